@@ -1,0 +1,40 @@
+#include "audio/speech.h"
+
+#include "audio/state.h"
+#include "platform/clock.h"
+#include "platform/sound.h"
+#include "shell/error.h"
+#include "shell/waits.h"
+
+namespace audio {
+
+AudioState Audio;
+
+void SpeakOut(int speaker, const QString& text)
+{
+    Q_UNUSED(speaker);
+    // Nothing to say, speech off, or no engine: silence.
+    if (text.isEmpty() || text.startsWith("<none>") || Audio.SpeechMode < 1)
+        return;
+}
+
+QString GetRandomText(int situation)
+{
+    Q_UNUSED(situation);
+    return QString();
+}
+
+void ShutSpeechUp() {}
+
+void ResetSpeechActions() {}
+
+void WaitForQuiet()
+{
+    shell::Trap("Speech:WaitForQuiet", [] {
+        const qint64 start = platform::TickCount();
+        while (platform::SoundPlaying() && platform::TickCount() - start <= kQuietWaitMs)
+            shell::GoDoEvents();
+    });
+}
+
+} // namespace audio

@@ -1,0 +1,5 @@
+#include "game/state.h"
+
+namespace game {
+DealState Deal;
+}

@@ -1,0 +1,13 @@
+#pragma once
+// The tick count: milliseconds on a monotonic clock since the program started.
+#include <QtGlobal>
+#include <functional>
+
+namespace platform {
+
+qint64 TickCount();
+
+// Tests step time by hand; an empty function puts the real clock back.
+void SetClockForTests(std::function<qint64()> clock);
+
+} // namespace platform

@@ -1,0 +1,161 @@
+#include "platform/instance.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <memory>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+std::unique_ptr<QLockFile>& Lock()
+{
+    static std::unique_ptr<QLockFile> lock;
+    return lock;
+}
+
+QLocalServer*& Server()
+{
+    static QLocalServer* server = nullptr;
+    return server;
+}
+
+// A folder that only this user may enter: ours, a directory, no access for group or others.
+bool IsPrivateFolder(const QString& path)
+{
+    struct stat st {};
+    const QByteArray p = QFile::encodeName(path);
+    if (::lstat(p.constData(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+
+bool MakePrivateFolder(const QString& path)
+{
+    const QByteArray p = QFile::encodeName(path);
+    if (!QFileInfo::exists(path)) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ::mkdir(p.constData(), 0700);
+    }
+    return IsPrivateFolder(path);
+}
+
+} // namespace
+
+QString RuntimeFolder()
+{
+    const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!xdg.isEmpty() && IsPrivateFolder(xdg))
+        return xdg;
+    const QString tmp = QDir::tempPath() + QString("/corvane-%1").arg(::getuid());
+    if (MakePrivateFolder(tmp))
+        return tmp;
+    // Someone else owns the temp name: keep the lock in the user's own cache folder.
+    const QString own = QDir::homePath() + "/.cache/corvane-runtime";
+    MakePrivateFolder(own);
+    return own;
+}
+
+bool TakeInstanceLock(const QString& name)
+{
+    if (Lock())
+        return true;
+    auto lock = std::make_unique<QLockFile>(RuntimeFolder() + "/" + name + ".lock");
+    // The lock names its process; a lock whose process has died is taken over at once.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        if (lock->error() != QLockFile::LockFailedError)
+            return false;
+        qint64 pid = 0;
+        QString host, app;
+        if (lock->getLockInfo(&pid, &host, &app) && pid > 0 && ::kill(pid_t(pid), 0) != 0
+            && lock->removeStaleLockFile() && lock->tryLock(0)) {
+            Lock() = std::move(lock);
+            return true;
+        }
+        return false;
+    }
+    Lock() = std::move(lock);
+    return true;
+}
+
+void ReleaseInstanceLock()
+{
+    if (Lock()) {
+        Lock()->unlock();
+        Lock().reset();
+    }
+}
+
+bool HoldsInstanceLock()
+{
+    return Lock() != nullptr;
+}
+
+bool ListenForWake(const QString& name, std::function<bool()> onWake)
+{
+    if (Server())
+        return true;
+    const QString path = RuntimeFolder() + "/" + name + ".sock";
+    // Only the lock holder listens, so a leftover socket of a dead copy can go.
+    QLocalServer::removeServer(path);
+    auto* server = new QLocalServer();
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(path)) {
+        delete server;
+        return false;
+    }
+    QObject::connect(server, &QLocalServer::newConnection, server, [server, onWake] {
+        while (QLocalSocket* peer = server->nextPendingConnection()) {
+            QObject::connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+            QObject::connect(peer, &QLocalSocket::readyRead, peer, [peer, onWake] {
+                if (!peer->canReadLine()) {
+                    if (peer->bytesAvailable() > 64)
+                        peer->abort();
+                    return;
+                }
+                const QByteArray line = peer->readLine(64);
+                if (line == kWakeRequest) {
+                    const bool woken = onWake && onWake();
+                    peer->write(woken ? kWakeDone : kWakeNotReady);
+                    peer->flush();
+                }
+                peer->disconnectFromServer();
+            });
+        }
+    });
+    Server() = server;
+    return true;
+}
+
+void StopListening()
+{
+    if (Server()) {
+        Server()->close();
+        delete Server();
+        Server() = nullptr;
+    }
+}
+
+QString SendWakeRequest(const QString& name, int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(RuntimeFolder() + "/" + name + ".sock");
+    if (!socket.waitForConnected(timeoutMs))
+        return QString();
+    socket.write(kWakeRequest);
+    socket.flush();
+    if (!socket.waitForBytesWritten(timeoutMs))
+        return QString();
+    QByteArray answer;
+    while (!answer.contains('\n') && socket.waitForReadyRead(timeoutMs))
+        answer += socket.readAll();
+    return QString::fromLatin1(answer).trimmed();
+}
+
+} // namespace platform

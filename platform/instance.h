@@ -1,0 +1,28 @@
+#pragma once
+// Single-instance lock and the wake request between two copies of the program.
+#include <QString>
+#include <functional>
+
+namespace platform {
+
+// Folder for the lock and the wake socket: the user's runtime folder, mode 0700.
+QString RuntimeFolder();
+
+// Tries to take the per-user instance lock; true when this process now holds it.
+bool TakeInstanceLock(const QString& name);
+void ReleaseInstanceLock();
+bool HoldsInstanceLock();
+
+// The fixed request a second copy sends and the answers of the first copy.
+inline constexpr char kWakeRequest[] = "CORVANE-WAKE\n";
+inline constexpr char kWakeDone[] = "WOKEN\n";
+inline constexpr char kWakeNotReady[] = "STARTING\n";
+
+// First copy: listens for the wake request. The handler answers true when it woke the window.
+bool ListenForWake(const QString& name, std::function<bool()> onWake);
+void StopListening();
+
+// Second copy: sends the wake request; returns the first copy's answer, or empty when none came.
+QString SendWakeRequest(const QString& name, int timeoutMs = 2000);
+
+} // namespace platform

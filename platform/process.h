@@ -1,0 +1,27 @@
+#pragma once
+// Starting and ending outside programs. A program is always a file and a list of arguments,
+// never one command line, so a blank in a folder name cannot split it.
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+inline constexpr qint32 kStillActive = 259;
+
+struct StartResult {
+    bool started = false;
+    qint64 pid = 0;
+    qint32 exitCode = 0; // the exit code, or kStillActive while the program runs
+};
+
+// Starts the program; with wait, blocks (without pumping events) until it ends.
+StartResult StartProgram(const QString& program, const QStringList& arguments, bool wait);
+
+// Exit code of a child started here: kStillActive while it runs; -1 when it is not ours.
+qint32 ChildExitCode(qint64 pid);
+
+// Ends a child that this program started and that still runs; true when it was ended.
+// A process id that is not one of our running children is left alone.
+bool EndChild(qint64 pid);
+
+} // namespace platform

@@ -1,0 +1,5 @@
+#include "prefs/state.h"
+
+namespace prefs {
+PrefsState Prefs;
+}

@@ -1,0 +1,112 @@
+#include "shell/files.h"
+
+#include "platform/clock.h"
+#include "prefsdialog/selector.h"
+#include "shell/error.h"
+#include "shell/state.h"
+#include "shell/waits.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace shell {
+namespace {
+
+bool HasWildcards(const QString& s)
+{
+    return s.contains('*') || s.contains('?');
+}
+
+// Ordinary files matching the name; wildcards apply to the file part only.
+QStringList Matches(const QString& name, int limit)
+{
+    QStringList found;
+    const int slash = int(name.lastIndexOf('/'));
+    const QString folder = slash >= 0 ? name.left(slash) : QString(".");
+    const QString file = slash >= 0 ? name.mid(slash + 1) : name;
+    if (file.isEmpty() || HasWildcards(folder))
+        return found;
+    if (!HasWildcards(file)) {
+        QFileInfo info(name);
+        if (info.exists() && info.isFile() && !info.isHidden())
+            found << info.absoluteFilePath();
+        return found;
+    }
+    QDir dir(folder.isEmpty() ? QString("/") : folder);
+    const auto entries = dir.entryInfoList({file}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& info : entries) {
+        found << info.absoluteFilePath();
+        if (limit > 0 && found.size() >= limit)
+            break;
+    }
+    return found;
+}
+
+} // namespace
+
+bool FileExists(const QString& name)
+{
+    try {
+        if (name.trimmed().isEmpty())
+            return false;
+        return !Matches(name, 1).isEmpty();
+    } catch (...) {
+        return false;
+    }
+}
+
+QString FilePath(const QString& name)
+{
+    return Trap("General:FilePath", [&] {
+        const int slash = int(name.lastIndexOf('/'));
+        return slash >= 0 ? name.left(slash) : QString();
+    }, name);
+}
+
+QString PathFile(const QString& name)
+{
+    return Trap("General:PathFile", [&] {
+        const int slash = int(name.lastIndexOf('/'));
+        return slash >= 0 ? name.mid(slash + 1) : name;
+    }, name);
+}
+
+QString CheckPath(const QString& name)
+{
+    return Trap("General:CheckPath", [&] {
+        if (FilePath(name).isEmpty() && !name.isEmpty())
+            return App.ProgramFolder + "/" + name;
+        return name;
+    }, name);
+}
+
+void KillFile(const QString& name)
+{
+    try {
+        if (!FileExists(name))
+            return;
+        for (const QString& f : Matches(name, 0))
+            QFile::remove(f);
+        const qint64 start = platform::TickCount();
+        while (FileExists(name) && platform::TickCount() - start < kKillFileWaitMs)
+            PumpEventsUnmarked();
+    } catch (...) {
+    }
+}
+
+void KillTempFile()
+{
+    Trap("General:KillTempFile", [] { KillFile(App.MakerFolder + "/Corvane Duel.tmp"); });
+}
+
+QString GetFileSpec(const QString& title, const QString& searchSpec, const QString& current)
+{
+    return Trap("General:GetFileSpec", [&] {
+        QString pattern = searchSpec;
+        if (const int bar = int(searchSpec.indexOf('|')); bar >= 0)
+            pattern = searchSpec.mid(bar + 2);
+        return prefsdialog::ShowSelector(title + " File Selector", pattern, current);
+    }, title, searchSpec, current);
+}
+
+} // namespace shell

@@ -1,0 +1,6 @@
+#include "shell/start.h"
+
+int main(int argc, char** argv)
+{
+    return shell::Main(argc, argv);
+}

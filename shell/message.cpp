@@ -1,0 +1,368 @@
+#include "shell/message.h"
+
+#include "audio/speech.h"
+#include "game/state.h"
+#include "online/state.h"
+#include "prefs/state.h"
+#include "shell/error.h"
+#include "shell/state.h"
+#include "shell/waits.h"
+#include "strategy/state.h"
+#include "table/state.h"
+#include "window/mainform.h"
+#include "window/state.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <cmath>
+
+namespace shell {
+namespace {
+
+constexpr int kButtonLefts[4] = {18, 102, 186, 270};
+constexpr int kButtonWidth = 67;   // 1005 twips
+constexpr int kButtonHeight = 25;  // 375 twips
+constexpr int kLogoLeft = 18;
+constexpr int kLogoSize = 32;
+constexpr int kIconTextLeft = 72;
+constexpr int kTwipsPerPixel = 15;
+constexpr int kExtraHeightTwips = 1300;
+constexpr int kTitleBarPixels = 24;
+
+int RoundHalfEven(double v)
+{
+    return int(std::nearbyint(v));
+}
+
+QColor FromColorRef(qint32 ref)
+{
+    return QColor(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF);
+}
+
+QPixmap Logo()
+{
+    QPixmap pix(kLogoSize, kLogoSize);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(20, 90, 50));
+    p.setPen(QPen(QColor(230, 200, 90), 2));
+    p.drawRoundedRect(QRectF(3, 1, 20, 28), 3, 3);
+    p.setBrush(Qt::white);
+    p.setPen(QPen(Qt::black, 1));
+    p.drawRoundedRect(QRectF(10, 3, 20, 28), 3, 3);
+    p.setPen(QColor(180, 20, 30));
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(14);
+    p.setFont(f);
+    p.drawText(QRectF(10, 3, 20, 28), Qt::AlignCenter, QString(QChar(0x2665)));
+    return pix;
+}
+
+QMainWindow* MainWindowIfVisible()
+{
+    QMainWindow* w = window::MainWindow();
+    return (w && w->isVisible()) ? w : nullptr;
+}
+
+} // namespace
+
+void SplitMessageText(const QString& text, QString& first, QString& second)
+{
+    first = text;
+    second.clear();
+    if (text.size() <= kMessageSplitAt)
+        return;
+    for (int k = kMessageSplitAt; k >= 1; --k) {
+        if (text.at(k - 1) == '\n') {
+            // The first part leaves out the line feed and the carriage return before it.
+            int end = k - 1;
+            if (end >= 1 && text.at(end - 1) == '\r')
+                --end;
+            first = text.left(end);
+            second = text.mid(k);
+            return;
+        }
+    }
+    // No line break in reach: split at the limit rather than show one unending line.
+    first = text.left(kMessageSplitAt);
+    second = text.mid(kMessageSplitAt);
+}
+
+Dialog::Dialog(const QString& first, const QString& second, int icon, const QString& caption)
+    : QDialog(MainWindowIfVisible(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName("Dialog");
+    setModal(true);
+    text_ = first + second;
+    caption_ = caption;
+    for (int i = 0; i < 2; ++i) {
+        Label1[i] = new QLabel(this);
+        Label1[i]->setObjectName(QString("Label1_%1").arg(i));
+        Label1[i]->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        Label1[i]->setTextFormat(Qt::PlainText);
+    }
+    Image2 = new QLabel(this);
+    Image2->setObjectName("Image2");
+    Image2->setPixmap(Logo());
+    for (int i = 0; i < 4; ++i) {
+        Command1[i] = new QPushButton(this);
+        Command1[i]->setObjectName(QString("Command1_%1").arg(i));
+        Command1[i]->setAutoDefault(false);
+        connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+    }
+    LayOut(first, second, icon, caption);
+}
+
+void Dialog::LayOut(const QString& first, const QString& second, int icon, const QString& caption)
+{
+    const float size = prefs::Prefs.DialogResize ? float(table::Display.StatusBarFontSize)
+                                                 : window::Main.DefaultMasterFontSize;
+    QFont font = QApplication::font();
+    font.setPointSizeF(size > 0 ? size : 8.25);
+    setFont(font);
+    const QFontMetrics fm(font);
+    auto measure = [&](const QString& t) {
+        return fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::TextExpandTabs, t).size();
+    };
+    const bool musicStatus = caption == "Music Status";
+    setWindowTitle(caption);
+
+    const QSize s1 = measure(first);
+    int H = s1.height() + 4;
+    int W = s1.width() + 4 + (musicStatus ? fm.horizontalAdvance("100") : 0);
+    int T = 24;
+    Label1[0]->setText(first);
+    if (!second.isEmpty()) {
+        T = 5;
+        const QSize s2 = measure(second);
+        Label1[1]->setText(second);
+        Label1[1]->setGeometry(0, T + H - 4, s2.width() + 4, s2.height() + 4);
+        Label1[1]->show();
+        H += s2.height() - 16;
+        W = std::max(W, s2.width() + 4);
+    } else {
+        Label1[1]->hide();
+    }
+    const int labelLeft = icon > 0 ? kIconTextLeft : kLogoLeft;
+    Image2->setVisible(icon > 0);
+
+    int n = 1;
+    for (int i = 0; i < 4; ++i) {
+        const QString& cap = App.DialogButtonCaptions[i];
+        Command1[i]->setText(cap);
+        Command1[i]->setVisible(!cap.isEmpty());
+        if (i > 0 && !cap.isEmpty())
+            n = i + 1;
+    }
+    ButtonTop = T + 24 + H;
+    const int R = W + labelLeft + kLogoLeft + 20;
+    const int B = kButtonLefts[n - 1] + kButtonWidth + kButtonLefts[0];
+    int width = 0;
+    int buttonShift = 0;
+    int textShift = 0;
+    int label0Width = W;
+    if (B < R) {
+        width = R;
+        buttonShift = RoundHalfEven((R - B) / 2.0);
+    } else {
+        width = B;
+        if (musicStatus)
+            label0Width = 2 * width; // its lines must never wrap
+        else
+            textShift = RoundHalfEven((B - R) / 2.0);
+    }
+    int logoTop = T + (H - kLogoSize) / 2;
+    int labelTop = T;
+    int buttonTop = ButtonTop;
+    int height = H + T + RoundHalfEven(double(kExtraHeightTwips) / kTwipsPerPixel) - kTitleBarPixels - 2;
+    const bool tutorialBox = icon == 0 && App.DialogButtonCaptions[2] == "Next >>" && strategy::Auto.TutorialActive;
+    if (tutorialBox) {
+        const int s = T / 2;
+        logoTop -= s;
+        labelTop -= s;
+        buttonTop -= RoundHalfEven(2.5 * s);
+        height -= RoundHalfEven(2.5 * s);
+    }
+    Label1[0]->setGeometry(labelLeft + textShift, labelTop, label0Width, s1.height() + 4);
+    if (!second.isEmpty())
+        Label1[1]->move(Label1[0]->x(), Label1[1]->y());
+    Image2->setGeometry(kLogoLeft, logoTop, kLogoSize, kLogoSize);
+    for (int i = 0; i < 4; ++i)
+        Command1[i]->setGeometry(kButtonLefts[i] + buttonShift, buttonTop, kButtonWidth, kButtonHeight);
+    ButtonTop = buttonTop;
+    setFixedSize(width, height);
+
+    // Place the box: over the main window when it shows, else on the screen.
+    QRect area;
+    if (QMainWindow* main = MainWindowIfVisible()) {
+        area = main->frameGeometry();
+        int x = area.x() + (area.width() - width) / 2;
+        int y = area.y() + (area.height() - height) / 2 + 10;
+        const auto& d = game::Deal;
+        if (tutorialBox && strategy::Auto.TutorialUnderbarMode == 0) {
+            if (d.Phase == 2 && d.PlayedCount * 2 != d.PackSize && d.PlayedCount < d.PackSize) {
+                x = area.right() - width;
+                y = main->geometry().top() + (main->menuBar() ? main->menuBar()->height() : 0);
+            } else if (d.Phase == 1 && (d.PlayerTricks + d.OpponentTricks) * 2 != d.PlayedCount
+                       && d.PlayedCount >= 1 && d.PlayedCount != d.PackSize) {
+                x = area.right() - width;
+            }
+        }
+        move(x, y);
+    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        area = screen->availableGeometry();
+        move(area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2);
+    }
+}
+
+void Dialog::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!activated_) {
+        activated_ = true;
+        Form_Activate();
+    }
+}
+
+void Dialog::Form_Activate()
+{
+    Trap("Message:Form_Activate", [this] {
+        if (caption_.contains("Abnormal Termination")
+            || (!text_.contains("turn to start.") && window::Main.StartupDone != -1))
+            raise();
+        const QColor back = FromColorRef(prefs::Prefs.DialogBackColor);
+        for (QLabel* label : Label1) {
+            const bool plain = palette().color(QPalette::Window) == back;
+            label->setFrameStyle(plain ? QFrame::NoFrame : (QFrame::Box | QFrame::Plain));
+            label->setAutoFillBackground(!plain);
+            QPalette pal = label->palette();
+            pal.setColor(QPalette::Window, back);
+            label->setPalette(pal);
+        }
+        const int def = App.DialogDefaultButton;
+        if (def >= 1 && def <= 4) {
+            Command1[def - 1]->setFocus();
+            Command1[def - 1]->setDefault(true);
+            if (strategy::Auto.TutorialActive || prefs::Prefs.AutoDialog)
+                QCursor::setPos(Command1[def - 1]->mapToGlobal(Command1[def - 1]->rect().center()));
+        }
+        GoDoEvents();
+        update();
+        if (App.DialogSpeechText != "Are You Sure?")
+            audio::SpeakOut(App.DialogSpeechVoice, App.DialogSpeechText);
+        else
+            audio::SpeakOut(App.DialogSpeechVoice, audio::GetRandomText(audio::ConfirmRemarkOffset + 11));
+        if (!App.DialogSpeechLine.isEmpty()) {
+            if (App.DialogSpeechLine == "Are You Sure?")
+                audio::SpeakOut(0, audio::GetRandomText(audio::ConfirmRemarkOffset + 11));
+            else
+                audio::SpeakOut(0, App.DialogSpeechLine);
+            App.DialogSpeechLine.clear();
+        }
+        App.DialogSpeechText.clear();
+        audio::ResetSpeechActions();
+    });
+}
+
+void Dialog::Command1_Click(int index)
+{
+    Trap("Message:Command1_Click", [this, index] {
+        App.DialogResult = qint16(index + 1);
+        if (!Form_Unload())
+            return;
+        done(index + 1);
+        PumpEventsUnmarked();
+        if (!App.NestedWindowOpen)
+            window::CheckMousePosition();
+    }, index);
+}
+
+bool Dialog::Form_Unload()
+{
+    // The program's end holds every window open until it closes them itself.
+    if (App.ProgramEnding)
+        return false;
+    try {
+        if (prefs::Prefs.SpeechInterrupt)
+            audio::ShutSpeechUp();
+    } catch (...) {
+    }
+    return true;
+}
+
+void Dialog::closeEvent(QCloseEvent* e)
+{
+    if (!Form_Unload()) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
+void Dialog::reject()
+{
+    if (Form_Unload())
+        QDialog::reject();
+}
+
+qint16 ShowMessage(const QString& text, int icon, const QString& button1, const QString& button2,
+                   const QString& button3, const QString& button4, int defaultButton,
+                   const QString& caption)
+{
+    qint16 result = 0;
+    bool opened = false;
+    Trap("Message:ShowMessage", [&] {
+        window::RaiseMain();
+        if (strategy::Auto.TutorialActive && caption != kTutorialCaption) {
+            result = qint16(defaultButton);
+            return;
+        }
+        QString first, second;
+        SplitMessageText(text, first, second);
+        if (App.MessageBoxUp == -1)
+            return;
+        App.MessageBoxUp = -1;
+        opened = true;
+        const QString buttons[4] = {button1, button2, button3, button4};
+        for (int i = 0; i < 4; ++i)
+            App.DialogButtonCaptions[i] = buttons[i];
+        App.DialogDefaultButton = qint16(defaultButton);
+        App.DialogResult = -998;
+        if (text.startsWith("Are You Sure?")) {
+            App.DialogSpeechVoice = 0;
+            App.DialogSpeechText = "Are You Sure?";
+        }
+        if (strategy::Auto.TutorialUnderbarMode == 0) {
+            Dialog dlg(first, second, icon, caption);
+            dlg.exec();
+        }
+        result = App.DialogResult == -998 ? qint16(defaultButton) : App.DialogResult;
+        App.MessageBoxUp = 0;
+        auto& link = online::Link;
+        if (link.LinkEndCause == 2 && link.LinkDropped) {
+            online::IPLinkDisconnect(false);
+            link.LinkDropped = 0;
+            link.LinkEndCause = -998;
+            audio::SpeakOut(0, "Your opponent has disconnected.");
+            ShowMessage("Your opponent has disconnected.\n\nYou are no longer online.", 2, "OK", "", "", "", 1,
+                        "Corvane Duel - Offline");
+        }
+    }, text, icon, button1, button2, button3, button4, defaultButton, caption);
+    // A fault must not leave every later box refused.
+    if (opened)
+        App.MessageBoxUp = 0;
+    return result;
+}
+
+} // namespace shell

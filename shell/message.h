@@ -1,0 +1,48 @@
+#pragma once
+// The program's own modal message box.
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+
+namespace shell {
+
+// Returns the number (1-4) of the button pressed; the default button when the box closed without
+// a press or was not shown; 0 when another box is already open.
+qint16 ShowMessage(const QString& text, int icon, const QString& button1, const QString& button2,
+                   const QString& button3, const QString& button4, int defaultButton,
+                   const QString& caption);
+
+// Splits a text longer than 1024 characters at its last line break within the first 1024.
+void SplitMessageText(const QString& text, QString& first, QString& second);
+
+inline constexpr int kMessageSplitAt = 1024;
+inline constexpr char kTutorialCaption[] = "Corvane Duel Tutorial";
+
+// The box's window, kept apart so tests can drive its buttons.
+class Dialog : public QDialog {
+    Q_OBJECT
+public:
+    Dialog(const QString& first, const QString& second, int icon, const QString& caption);
+    QLabel* Label1[2] {};
+    QLabel* Image2 = nullptr;
+    QPushButton* Command1[4] {};
+    int ButtonTop = 0;
+    void LayOut(const QString& first, const QString& second, int icon, const QString& caption);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void reject() override;
+
+private:
+    void Command1_Click(int index);
+    void Form_Activate();
+    bool Form_Unload();
+    bool activated_ = false;
+    QString text_;
+    QString caption_;
+};
+
+} // namespace shell

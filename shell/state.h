@@ -1,0 +1,62 @@
+#pragma once
+// Program-wide values of the application shell.
+#include <QString>
+#include <QtGlobal>
+
+namespace shell {
+
+inline constexpr char kProductName[] = "Corvane Duel";
+inline constexpr char kMakerName[] = "Pellmoor Games";
+inline constexpr char kMainCaption[] = "Corvane Duel by Pellmoor Games";
+inline constexpr char kVersionText[] = "2019";
+inline constexpr char kBuildNumber[] = "191026";
+inline constexpr char kProgramName[] = "Corvane"; // the program file's name without extension
+inline constexpr char kMutexName[] = "PLGCORVANE";
+inline constexpr char kDevMarkerFile[] = "devmode.plg";
+
+struct ShellState {
+    // Folders, fixed once at start.
+    QString ProgramFolder;
+    QString MakerFolder;
+    QString DataFolder;
+    qint16 DiagnosticMode = 0;
+
+    // Error reporter.
+    qint16 ErrorReportState = 0; // 0 none, 1 one reported, 2 ending after repeated faults
+    qint16 ErrorsContinuable = 0; // "MainLoadComplete" elsewhere: the load handler has finished
+    QString DiagFilePath;
+
+    // Event pump and stopwatch.
+    qint64 StopwatchStart = 0;
+    qint16 InDoEvents = 0;
+
+    // Message box.
+    qint16 MessageBoxUp = 0;
+    QString DialogButtonCaptions[4];
+    qint16 DialogDefaultButton = 0;
+    qint16 DialogResult = -998;
+    QString DialogSpeechText;
+    qint16 DialogSpeechVoice = 0;
+    QString DialogSpeechLine;
+    qint16 NestedWindowOpen = 0;
+    qint16 TutorialShiftDown = 0;
+
+    // Bell and wave volume.
+    quint32 SavedWaveVolume = 0;
+    qint16 SoundAvailable = 0;
+
+    // File selector.
+    QString SelectorResult;
+
+    // Running state between two copies: 1 starting, 2 finished starting.
+    qint16 RunState = 0;
+
+    // End of the program.
+    qint16 ProgramEnding = 0;
+    qint16 AccessClosed = 0;
+    qint16 EndingRequested = 0;
+};
+
+extern ShellState App;
+
+} // namespace shell

@@ -1,0 +1,95 @@
+#include "shell/waits.h"
+
+#include "audio/speech.h"
+#include "platform/clock.h"
+#include "shell/error.h"
+#include "shell/state.h"
+#include "strategy/state.h"
+#include "game/state.h"
+#include "table/linked.h"
+
+#include <QCoreApplication>
+
+namespace shell {
+
+void PumpEventsUnmarked()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void GoDoEvents()
+{
+    Trap("General:GoDoEvents", [] {
+        App.InDoEvents = -1;
+        PumpEventsUnmarked();
+        App.InDoEvents = 0;
+    });
+    App.InDoEvents = 0;
+}
+
+qint32 ElapsedTime(int mode)
+{
+    return Trap("General:ElapsedTime", [mode]() -> qint32 {
+        GoDoEvents();
+        const qint64 now = platform::TickCount();
+        if (mode == 1) {
+            App.StopwatchStart = now;
+            return 0;
+        }
+        // The monotonic count never wraps; an elapsed time beyond 24 days is held at the top.
+        return qint32(qMin<qint64>(now - App.StopwatchStart, std::numeric_limits<qint32>::max()));
+    }, mode);
+}
+
+void ForceWait(int milliseconds)
+{
+    Trap("General:ForceWait", [milliseconds] {
+        const auto& a = strategy::Auto;
+        ElapsedTime(1);
+        do {
+            PumpEventsUnmarked();
+            if (a.AutoPlayActive && !a.AutoPlayRequested && (a.AutoPlayMode || a.TutorialActive))
+                return; // stopping automatic play or the tutorial breaks the pause off
+        } while (ElapsedTime(2) <= milliseconds);
+    }, milliseconds);
+}
+
+void WaitAMoment(int milliseconds)
+{
+    Trap("General:WaitAMoment", [milliseconds] {
+        auto& a = strategy::Auto;
+        const bool movedByProgram = game::Deal.MouseMovedByProgram != 0;
+        game::Deal.MouseMovedByProgram = 0;
+        if (milliseconds == 0 || movedByProgram || a.AutoPlayStopping
+            || (a.AutoPlayActive && a.QuickAutoPlay))
+            return;
+        ForceWait(a.TutorialActive && a.TutorialSkipAhead ? 50 : milliseconds);
+    }, milliseconds);
+}
+
+void WaitForSilence()
+{
+    Trap("General:WaitForSilence", [] { audio::WaitForQuiet(); });
+}
+
+void WaitforLinkedProgram()
+{
+    Trap("General:WaitforLinkedProgram", [] {
+        bool seen = false;
+        qint32 elapsed = ElapsedTime(1);
+        do {
+            PumpEventsUnmarked();
+            elapsed = ElapsedTime(2);
+            if (!seen)
+                seen = table::LinkedProgActive() > 0;
+            if (seen) {
+                if (table::LinkedProgActive() == 0)
+                    return;
+                if (table::FoundWindowVisible())
+                    return;
+            }
+        } while (elapsed <= kLinkedProgramWaitMs);
+    });
+}
+
+} // namespace shell

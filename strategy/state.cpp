@@ -1,0 +1,5 @@
+#include "strategy/state.h"
+
+namespace strategy {
+AutoState Auto;
+}

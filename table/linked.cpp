@@ -1,0 +1,21 @@
+#include "table/linked.h"
+
+namespace table {
+
+qint32 LinkedProgActive()
+{
+    return 0;
+}
+
+bool FoundWindowVisible()
+{
+    return false;
+}
+
+} // namespace table
+
+#include "table/state.h"
+
+namespace table {
+DisplayState Display;
+}

@@ -1,0 +1,62 @@
+#include "tests/support/fixture.h"
+
+#include "audio/state.h"
+#include "commands/state.h"
+#include "game/state.h"
+#include "online/state.h"
+#include "platform/clock.h"
+#include "prefs/state.h"
+#include "shell/start.h"
+#include "shell/state.h"
+#include "strategy/state.h"
+#include "table/state.h"
+#include "window/state.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+#include <QWidget>
+
+namespace testsupport {
+
+QString TempHome()
+{
+    return qEnvironmentVariable("HOME");
+}
+
+QString BuildFolder()
+{
+    return QString::fromUtf8(CORVANE_BUILD_DIR);
+}
+
+void ResetProgramState()
+{
+    platform::SetClockForTests({});
+    shell::App = shell::ShellState{};
+    prefs::Prefs = prefs::PrefsState{};
+    game::Deal = game::DealState{};
+    strategy::Auto = strategy::AutoState{};
+    audio::Audio = audio::AudioState{};
+    commands::Menus = commands::MenusState{};
+    online::Link = online::LinkState{};
+    table::Display = table::DisplayState{};
+    window::Main = window::MainState{};
+    shell::App.ProgramFolder = BuildFolder() + "/programfolder";
+    shell::App.ErrorsContinuable = -1; // a fault in a test must not end the test binary
+    shell::SetFileLocations();
+}
+
+void WithModalDriver(const std::function<bool(QWidget*)>& onModal, const std::function<void()>& body)
+{
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (QWidget* w = QApplication::activeModalWidget(); w && w->isVisible())
+            onModal(w);
+    });
+    timer.start();
+    body();
+    timer.stop();
+}
+
+} // namespace testsupport

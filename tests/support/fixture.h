@@ -1,0 +1,31 @@
+#pragma once
+// Shared test fixtures: a private home per test binary, fresh program state, and a driver
+// for modal windows.
+#include <QString>
+#include <functional>
+#include <gtest/gtest.h>
+
+class QWidget;
+
+namespace testsupport {
+
+// The temporary home that every test binary runs in (HOME and the XDG folders point into it).
+QString TempHome();
+
+// Puts the program-wide values of every subsystem back to their start values and fixes the
+// folders under the temporary home.
+void ResetProgramState();
+
+// Runs an action on each modal window that opens while `body` runs (pressing its buttons, say).
+// The action gets the window; returning true means it handled (closed) it.
+void WithModalDriver(const std::function<bool(QWidget*)>& onModal, const std::function<void()>& body);
+
+// The build tree's folder that holds the programs.
+QString BuildFolder();
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override { ResetProgramState(); }
+};
+
+} // namespace testsupport

@@ -1,0 +1,16 @@
+#pragma once
+// Program-wide values of the main window.
+#include <QtGlobal>
+
+namespace window {
+
+struct MainState {
+    qint16 StartupDone = 0;        // -1 once the one-shot start timer has finished the start-up
+    qint16 StartHiddenMode = 0;    // -1 when the command line is "/S"
+    float DefaultMasterFontSize = 8.25f;
+    qint16 MainLoaded = 0;         // the main window exists; drawing services skip their work without it
+};
+
+extern MainState Main;
+
+} // namespace window
