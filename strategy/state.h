@@ -4,6 +4,20 @@
 
 namespace strategy {
 
+// One step of a move sequence: what a side does and with which card.
+struct ScenarioRecord {
+    qint16 kind = 0;     // 1 take a stock card, 2 play cards[1], 999 no move; 100 up: track events
+    qint16 count = 0;    // cards held; in record 1 of a table also the records in use
+    qint16 extra = 0;
+    qint16 cards[9] {};  // cards[1] is the move's card; cards[0] is not used
+    qint16 side = 0;
+    qint16 spare = 0;
+};
+
+inline constexpr int kScenarioRecords = 26;  // records 1 to 25 used
+inline constexpr int kTestHandSlots = 71;    // as many slots as a hand table, so any hand loads
+inline constexpr int kOtherHandEntries = 51; // entries 1 to 50
+
 struct AutoState {
     qint16 AutoPlayActive = 0;    // automatic play, AutoStep, the tutorial or the online loop plays
     qint16 AutoPlayMode = 0;      // -1 continuous, 0 step by step
@@ -13,8 +27,67 @@ struct AutoState {
     qint16 TutorialActive = 0;
     qint16 TutorialSkipAhead = 0;
     qint16 TutorialUnderbarMode = 0; // 0 no tutorial panel, 1 or 2 the explanation panel is in use
+    qint16 AutoPlaySpeed = 1000;     // ms per automatic move
+
+    // The card choice: skill of the move being computed and the thresholds that follow from it.
+    qint16 ActiveSkill = 0;
+    qint16 LeadStockThreshold = 0;
+    qint16 FollowStockThreshold = 0;
+    qint16 MinWinChance = 0;
+
+    // Working hand of the side to move; its slot numbers are the hand's slot numbers.
+    qint16 TestHand[kTestHandSlots] {};
+    qint16 TestHandCount = 0;
+    qint16 TestSuitCount[5] {};
+    qint16 OtherHand[kOtherHandEntries] {}; // the other side's cards (phase 2) or possible cards (phase 1)
+    qint16 OtherHandCount = 0;
+    qint16 OtherCount[5] {};                // per suit: entries of OtherHand, plus the card led
+    qint16 BoxPlayable = 0;                 // the side may answer from its box in this trick
+    qint16 PlayResultKind = 0;              // 1 reply that beats the lead, 2 lead, 3 reply that does not
+
+    // Move records.
+    ScenarioRecord OpponentScenarios[kScenarioRecords] {};
+    ScenarioRecord HeldOpponentScenarios[kScenarioRecords] {};
+    ScenarioRecord HeldPlayerScenarios[kScenarioRecords] {};
+    ScenarioRecord PlayerScenarios[kScenarioRecords] {};
+    qint16 OpponentScenarioIndex = 0;
+
+    // Card map: where each card is and who has seen it (suits 1-4, values 2-14).
+    qint16 CardMap[5][15] {};
+    qint16 KnownOpponentCards = 0;
+    qint16 KnownPlayerCards = 0;
+
+    // Hand profiles per suit 1-4 of the side to move (OtherCount above is shared with them).
+    qint16 OwnCount[5] {};
+    qint16 OwnHigh[5] {};
+    qint16 OwnHighSlot[5] {};
+    qint16 OwnLow[5] {};
+    qint16 OwnLowSlot[5] {};
+    qint16 OwnWinners[5] {};
+    qint16 OwnWinnersMark[5] {};
+    qint16 OtherHigh[5] {};
+    qint16 OtherLow[5] {};
+    qint16 OtherOverOwnHigh[5] {};
+
+    // Honours: trump honours played by each side since the deal began or the side last scored.
+    qint16 PlayerHonorsCount = 0;
+    qint16 OpponentHonorsCount = 0;
+
+    qint16 HandAnalysisActive = 0; // -1 while the hand analysis runs the hint
 };
 
 extern AutoState Auto;
+
+// Card-map codes.
+enum CardMapCode : qint16 {
+    MapUnplaced = 0,       // in the stock face down, or in the person's closed box
+    MapStockFaceUp = 1,
+    MapPlayedByComputer = 2,
+    MapPlayedByPerson = 3,
+    MapComputerSeen = 4,   // in the computer's hand, taken face up
+    MapComputerHidden = 5,
+    MapPersonSeen = 6,     // in the person's hand, taken face up
+    MapPersonHidden = 7,
+};
 
 } // namespace strategy
