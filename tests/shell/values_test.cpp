@@ -1,1 +1,106 @@
+#include "shell/state.h"
+#include "shell/values.h"
 #include "tests/support/fixture.h"
+
+#include <QDir>
+
+namespace {
+
+using testsupport::ProgramTest;
+
+TEST(ValueHelpers, LargerAndSmallerRoundHalvesToEven)
+{
+    struct Row { double a, b; qint16 larger, smaller; };
+    const Row rows[] = {
+        {3, 7, 7, 3}, {7, 3, 7, 3}, {5, 5, 5, 5}, {2.5, 1, 2, 1}, {3.5, 1, 4, 1}, {-2.5, -9, -2, -9},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.a << " " << r.b);
+        EXPECT_EQ(shell::LargerOf(r.a, r.b), r.larger);
+        EXPECT_EQ(shell::SmallerOf(r.a, r.b), r.smaller);
+    }
+}
+
+TEST_F(ProgramTest, LargerOfOutsideSixteenBitsReportsAndGivesZero)
+{
+    testsupport::BoxCloser closer;
+    qint16 larger = 1;
+    testsupport::WithModalDriver(std::ref(closer), [&] { larger = shell::LargerOf(40000, 1); });
+    EXPECT_EQ(larger, 0);
+    EXPECT_TRUE(closer.texts.join("|").contains("Location: General:LargerOf (40000, 1)"));
+    EXPECT_EQ(shell::App.ErrorReportState, 1); // the overflow reached the reporter
+}
+
+TEST(ValueHelpers, CheckLimitsTestsTheUpperBoundFirst)
+{
+    EXPECT_EQ(shell::CheckLimits(150, 0, 100), 100);
+    EXPECT_EQ(shell::CheckLimits(-5, 0, 100), 0);
+    EXPECT_EQ(shell::CheckLimits(42, 0, 100), 42);
+    EXPECT_EQ(shell::CheckLimits(100, 0, 100), 100);
+    EXPECT_EQ(shell::CheckLimits(50, 60, 40), 40);  // bounds crossed: above the upper gives the upper
+    EXPECT_EQ(shell::CheckLimits(30, 60, 40), 60);  // below both: the lower
+    EXPECT_DOUBLE_EQ(shell::CheckLimits(2.75, 0.5, 2.5), 2.5);
+}
+
+TEST(ValueHelpers, ReverseDigits)
+{
+    struct Row { double in, out; };
+    const Row rows[] = {
+        {1234, 4321}, {1200, 21}, {7, 7}, {0, 0}, {123.45, 54}, {999999999999999, 999999999999999},
+        {100000000000000, 1}, {3233, 3323},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.in);
+        EXPECT_DOUBLE_EQ(shell::ReverseDigits(r.in), r.out);
+    }
+}
+
+TEST(ValueHelpers, RightFormatPadsToThePatternLength)
+{
+    struct Row { double n; const char* pattern; const char* out; };
+    const Row rows[] = {
+        {42, "###0", "  42"}, {42, "00000", "00042"}, {123456, "#0", "123456"}, {0, "#0", " 0"},
+        {7, "######0", "      7"}, {12345, "####0", "12345"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.pattern);
+        EXPECT_EQ(shell::RightFormat(r.n, r.pattern), QString(r.out));
+    }
+}
+
+TEST(ValueHelpers, YesOrNo)
+{
+    EXPECT_EQ(shell::YesOrNo(true), "Yes");
+    EXPECT_EQ(shell::YesOrNo(false), "No");
+}
+
+TEST_F(ProgramTest, ValidPlayerNameRefusesWhatCannotBeAFileName)
+{
+    struct Row { const char* name; bool ok; };
+    const Row rows[] = {
+        {"Player", true}, {"Abcdefgh", true}, {"Abcdefghi", false}, {"", false}, {"Ann Lee", false},
+        {"a?b", false}, {"a*b", false}, {"a/b", false}, {"a\\b", false}, {"a:b", false},
+        {"a\"b", false}, {"a<b", false}, {"a>b", false}, {"a|b", false}, {"a\tb", false},
+        {".hidden", false}, {"..", false}, {"J.Smith", true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(shell::ValidPlayerName(r.name), r.ok);
+        // The test file never stays behind.
+        EXPECT_EQ(QDir(shell::App.MakerFolder).entryList({"*.tmp"}, QDir::Files).size(), 0);
+    }
+}
+
+TEST_F(ProgramTest, ValidPlayerNameRefusesAllWhenTheMakerFolderCannotBeWritten)
+{
+    shell::App.MakerFolder = testsupport::TempHome() + "/no such folder/deeper";
+    EXPECT_FALSE(shell::ValidPlayerName("Player"));
+}
+
+TEST(ValueHelpers, LegalFontNameChecksInstalledFamilies)
+{
+    EXPECT_TRUE(shell::LegalFontName("MS Shell Dlg"));
+    EXPECT_FALSE(shell::LegalFontName("No Such Font Family 9z"));
+}
+
+} // namespace

@@ -1,1 +1,159 @@
+#include "game/state.h"
+#include "platform/clock.h"
+#include "shell/state.h"
+#include "shell/waits.h"
+#include "strategy/state.h"
 #include "tests/support/fixture.h"
+
+#include <QTimer>
+
+namespace {
+
+// A clock that moves one millisecond each time it is read, so waits run the same on every machine.
+class Waits : public testsupport::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        platform::SetClockForTests([this] { return ++now; });
+    }
+    void TearDown() override { platform::SetClockForTests({}); }
+    qint64 now = 1000;
+};
+
+TEST_F(Waits, WaitAMomentOfZeroPumpsNothing)
+{
+    bool ran = false;
+    QTimer pending; // a pending event that a pump would deliver
+    pending.setSingleShot(true);
+    QObject::connect(&pending, &QTimer::timeout, [&] { ran = true; });
+    pending.start(0);
+    const qint64 before = now;
+    shell::WaitAMoment(0);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(now, before);
+}
+
+TEST_F(Waits, MouseMovedByProgramSkipsExactlyOnePause)
+{
+    game::Deal.MouseMovedByProgram = -1;
+    qint64 before = now;
+    shell::WaitAMoment(200);
+    EXPECT_EQ(now, before);
+    EXPECT_EQ(game::Deal.MouseMovedByProgram, 0);
+    before = now;
+    shell::WaitAMoment(200);
+    EXPECT_GT(now - before, 200);
+}
+
+TEST_F(Waits, SkipFlagsEndThePauseAtOnce)
+{
+    struct Row { const char* name; qint16 stopping, active, quick; bool skips; };
+    const Row rows[] = {
+        {"stopping", -1, 0, 0, true},
+        {"quick automatic play", 0, -1, -1, true},
+        {"quick without automatic play", 0, 0, -1, false},
+        {"automatic play at normal speed", 0, -1, 0, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        strategy::Auto = {};
+        strategy::Auto.AutoPlayStopping = r.stopping;
+        strategy::Auto.AutoPlayActive = r.active;
+        strategy::Auto.AutoPlayRequested = -1;
+        strategy::Auto.QuickAutoPlay = r.quick;
+        const qint64 before = now;
+        shell::WaitAMoment(300);
+        EXPECT_EQ(now == before, r.skips);
+    }
+}
+
+TEST_F(Waits, TutorialSkipAheadShortensThePauseTo50)
+{
+    strategy::Auto.TutorialActive = -1;
+    strategy::Auto.TutorialSkipAhead = -1;
+    strategy::Auto.AutoPlayActive = -1;
+    strategy::Auto.AutoPlayRequested = -1;
+    const qint64 before = now;
+    shell::WaitAMoment(3000);
+    EXPECT_GT(now - before, 50);
+    EXPECT_LT(now - before, 200);
+}
+
+TEST_F(Waits, ForceWaitEndsOnTheFirstReadingAboveTheLimit)
+{
+    shell::ForceWait(500);
+    EXPECT_GT(shell::ElapsedTime(2), 500);
+    // Each pass reads the clock once: the pause ends at 501, not later.
+    EXPECT_LE(shell::ElapsedTime(2), 503);
+}
+
+TEST_F(Waits, ForceWaitBreaksOffWhenAutomaticPlayIsStopped)
+{
+    auto& a = strategy::Auto;
+    a.AutoPlayActive = -1;
+    a.AutoPlayMode = -1;
+    a.AutoPlayRequested = -1;
+    QTimer stop;
+    stop.setInterval(0);
+    QObject::connect(&stop, &QTimer::timeout, [&] {
+        if (shell::ElapsedTime(2) > 100)
+            a.AutoPlayRequested = 0; // the stop button
+    });
+    stop.start();
+    shell::ForceWait(2000);
+    EXPECT_LT(shell::ElapsedTime(2), 2000);
+    EXPECT_EQ(a.AutoPlayRequested, 0);
+}
+
+TEST_F(Waits, NestedForceWaitRestartsTheSharedStopwatch)
+{
+    qint64 innerStart = 0;
+    bool once = false;
+    QTimer inner;
+    inner.setInterval(0);
+    QObject::connect(&inner, &QTimer::timeout, [&] {
+        if (!once && shell::ElapsedTime(2) > 100) {
+            once = true;
+            innerStart = now;
+            shell::ForceWait(300);
+        }
+    });
+    inner.start();
+    const qint64 outerStart = now;
+    shell::ForceWait(500);
+    inner.stop();
+    ASSERT_TRUE(once);
+    // The outer pause counts from the inner restart: 500 after the inner began, not 500 after its own.
+    EXPECT_GT(now - innerStart, 500);
+    EXPECT_GT(now - outerStart, 600);
+}
+
+TEST_F(Waits, InDoEventsIsClearAfterANestedPump)
+{
+    bool sawInside = false;
+    QTimer::singleShot(0, [&] {
+        sawInside = shell::App.InDoEvents == -1;
+        shell::GoDoEvents();
+    });
+    shell::GoDoEvents();
+    EXPECT_TRUE(sawInside);
+    EXPECT_EQ(shell::App.InDoEvents, 0);
+}
+
+TEST_F(Waits, ElapsedTimeRestartGivesZeroAndThenGrows)
+{
+    EXPECT_EQ(shell::ElapsedTime(1), 0);
+    const qint32 a = shell::ElapsedTime(2);
+    const qint32 b = shell::ElapsedTime(2);
+    EXPECT_GT(a, 0);
+    EXPECT_GT(b, a);
+}
+
+TEST_F(Waits, LinkedProgramWaitGivesUpAfterFifteenSeconds)
+{
+    shell::WaitforLinkedProgram();
+    EXPECT_GT(shell::ElapsedTime(2), shell::kLinkedProgramWaitMs);
+}
+
+} // namespace

@@ -13,7 +13,10 @@
 #include "window/state.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -44,6 +47,26 @@ void ResetProgramState()
     shell::App.ProgramFolder = BuildFolder() + "/programfolder";
     shell::App.ErrorsContinuable = -1; // a fault in a test must not end the test binary
     shell::SetFileLocations();
+}
+
+bool BoxCloser::operator()(QWidget* w)
+{
+    titles << w->windowTitle();
+    if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        texts << box->text();
+        QAbstractButton* b = box->defaultButton();
+        if (!b && !box->buttons().isEmpty())
+            b = box->buttons().first();
+        if (b)
+            b->click();
+        return true;
+    }
+    if (auto* dlg = qobject_cast<QDialog*>(w)) {
+        dlg->reject();
+        return true;
+    }
+    w->close();
+    return true;
 }
 
 void WithModalDriver(const std::function<bool(QWidget*)>& onModal, const std::function<void()>& body)

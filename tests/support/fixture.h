@@ -2,6 +2,7 @@
 // Shared test fixtures: a private home per test binary, fresh program state, and a driver
 // for modal windows.
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -19,6 +20,13 @@ void ResetProgramState();
 // Runs an action on each modal window that opens while `body` runs (pressing its buttons, say).
 // The action gets the window; returning true means it handled (closed) it.
 void WithModalDriver(const std::function<bool(QWidget*)>& onModal, const std::function<void()>& body);
+
+// Closes any modal window the way a person pressing Enter would; remembers the texts it saw.
+struct BoxCloser {
+    QStringList titles;
+    QStringList texts;
+    bool operator()(QWidget* w);
+};
 
 // The build tree's folder that holds the programs.
 QString BuildFolder();
