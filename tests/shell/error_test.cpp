@@ -1,1 +1,138 @@
+#include "prefs/state.h"
+#include "platform/stdbox.h"
+#include "shell/error.h"
+#include "shell/state.h"
 #include "tests/support/fixture.h"
+#include "window/state.h"
+
+#include <QFile>
+#include <QMessageBox>
+#include <cstdio>
+
+namespace {
+
+using testsupport::BoxCloser;
+using testsupport::ProgramTest;
+using testsupport::WithModalDriver;
+
+TEST(ErrorLocation, ArgumentsAreListedInTheirNaturalForm)
+{
+    struct Row { QString got; const char* want; };
+    const Row rows[] = {
+        {shell::Location("General:Main"), "General:Main"},
+        {shell::Location("Gamectrl:EndTrick", 3), "Gamectrl:EndTrick (3)"},
+        {shell::Location("Dialog:Command1_MouseDown", 1, 1, 1, 10, 12), "Dialog:Command1_MouseDown (1, 1, 1, 10, 12)"},
+        {shell::Location("Message:ShowMessage", QString("Are You Sure?"), 2, QString("Yes"), QString("No"), QString(),
+                         QString(), 1, QString("Corvane Duel")),
+         "Message:ShowMessage (Are You Sure?, 2, Yes, No, , , 1, Corvane Duel)"},
+        {shell::Location("General:CheckLimits", 2.5, true, false), "General:CheckLimits (2.5, True, False)"},
+        {shell::Location("General:ForceWait", qint16(500)), "General:ForceWait (500)"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(r.got, QString(r.want));
+}
+
+int Faulty(int n)
+{
+    return shell::Trap("Gamectrl:Faulty", [n]() -> int {
+        if (n > 0)
+            CV_RAISE(shell::kErrSubscript, "Subscript out of range");
+        return 7;
+    }, n);
+}
+
+TEST_F(ProgramTest, FirstFaultDuringPlayIsReportedAndTheProgramGoesOn)
+{
+    BoxCloser closer;
+    int result = -1;
+    WithModalDriver(std::ref(closer), [&] { result = Faulty(3); });
+    EXPECT_EQ(result, 0); // the trapped procedure returns as if it had completed
+    EXPECT_EQ(shell::App.ErrorReportState, 1);
+    ASSERT_EQ(closer.titles, QStringList({"Unexpected Program Error"}));
+    const QString box = closer.texts.first();
+    EXPECT_TRUE(box.startsWith("IMPORTANT: PLEASE INFORM PELLMOOR GAMES OF THE FOLLOWING:\n\n"));
+    EXPECT_TRUE(box.contains("\nLocation: Gamectrl:Faulty (3)\nLine: "));
+    EXPECT_TRUE(box.contains("Error: \"Subscript out of range\" (9)"));
+    EXPECT_TRUE(box.contains("Version: 2019 (191026)"));
+    EXPECT_TRUE(box.endsWith("error will be displayed, after which Corvane.exe will attempt to continue."));
+
+    const QString diag = shell::App.DataFolder + "/plgdiag.txt";
+    EXPECT_EQ(shell::App.DiagFilePath, diag);
+    const QString mail = platform::ClipboardText();
+    EXPECT_TRUE(mail.startsWith("To: "));
+    EXPECT_TRUE(mail.contains("\nSubject: Unexpected Program Error - Corvane\n\n"));
+    EXPECT_TRUE(mail.endsWith("ATTACHMENT: " + diag));
+    QFile file(diag);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString content = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(content.contains("Resolution: "));
+    EXPECT_TRUE(content.contains("Failed during startup")); // start-up never finished in this test
+}
+
+TEST_F(ProgramTest, LowGraphicsFaultOnlyWarnsAndIsNotTheFirstFault)
+{
+    BoxCloser closer;
+    WithModalDriver(std::ref(closer), [] { shell::ReportError(480, "Can't create AutoRedraw image", "Corvane:Form_Resize", 2); });
+    EXPECT_EQ(closer.titles, QStringList({"Cannot Display Images Reliably"}));
+    EXPECT_EQ(shell::App.ErrorReportState, 0);
+    WithModalDriver(std::ref(closer), [] { Faulty(1); });
+    EXPECT_EQ(closer.titles.last(), "Unexpected Program Error");
+    EXPECT_EQ(shell::App.ErrorReportState, 1);
+}
+
+TEST_F(ProgramTest, DiagnosticFileDropsTheStartupLineOnceStarted)
+{
+    window::Main.StartupDone = -1;
+    BoxCloser closer;
+    WithModalDriver(std::ref(closer), [] { Faulty(1); });
+    QFile file(shell::App.DataFolder + "/plgdiag.txt");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(QString::fromUtf8(file.readAll()).contains("Failed during startup"));
+}
+
+// The fatal paths end the process, so they run in a child of the death-test machinery.
+class FatalFaults : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        ProgramTest::SetUp();
+    }
+};
+
+TEST_F(FatalFaults, FirstFaultBeforeTheLoadHandlerFinishedEndsTheProgram)
+{
+    EXPECT_EXIT(
+        {
+            shell::App.ErrorsContinuable = 0;
+            BoxCloser closer;
+            WithModalDriver(std::ref(closer), [] { Faulty(1); });
+            std::exit(0); // not reached when the reporter ends the process
+        },
+        testing::ExitedWithCode(1), "");
+}
+
+TEST_F(FatalFaults, SecondFaultShowsCannotContinueAndEnds)
+{
+    EXPECT_EXIT(
+        {
+            // Names each box as it closes, on one line, so the parent can read the order.
+            const auto tell = [](QWidget* w) {
+                const auto* box = qobject_cast<QMessageBox*>(w);
+                std::fprintf(stderr, "[%s|%s]", qPrintable(w->windowTitle()),
+                             box ? qPrintable(box->text().replace('\n', ' ')) : "");
+                BoxCloser closer;
+                return closer(w);
+            };
+            WithModalDriver(tell, [&] {
+                Faulty(1);
+                prefs::Prefs.PlayerName = "Ann";
+                Faulty(2);
+            });
+            std::exit(0);
+        },
+        testing::ExitedWithCode(1),
+        "\\[Cannot Continue\\|Multiple errors encountered.  Cannot continue.\\]");
+}
+
+} // namespace

@@ -24,6 +24,8 @@ int main(int argc, char** argv)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    // As in the program: closing the last box must not end every event loop that follows.
+    QApplication::setQuitOnLastWindowClosed(false);
     const int result = RUN_ALL_TESTS();
     if (!::getenv("CORVANE_KEEP_TEST_HOME"))
         QDir(h).removeRecursively();
