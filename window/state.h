@@ -9,6 +9,7 @@ struct MainState {
     qint16 StartHiddenMode = 0;    // -1 when the command line is "/S"
     float DefaultMasterFontSize = 8.25f;
     qint16 MainLoaded = 0;         // the main window exists; drawing services skip their work without it
+    qint16 StartupInProgress = 0;  // -1 only during the load handler's first card-sheet build
 };
 
 extern MainState Main;

@@ -1,0 +1,26 @@
+#pragma once
+// Windows metafiles that wrap a bitmap (".wmf"), and the one picture loader of the program.
+// Only the bitmap-in-metafile case is read: the device-independent bitmaps of the metafile's
+// bitmap records are drawn into a picture of the metafile's window extent. Vector records are
+// skipped.
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace platform {
+
+// Decodes a metafile held in memory; a null image when it holds no readable bitmap.
+QImage ReadMetafile(const QByteArray& data);
+// Reads a ".wmf" file; a null image on any failure.
+QImage ReadMetafileFile(const QString& path);
+
+// A placeable metafile that wraps the image as one 24-bit bitmap, its window extent the
+// image's size.
+QByteArray MetafileFromImage(const QImage& image);
+bool WriteMetafileFile(const QString& path, const QImage& image);
+
+// Any picture file the program offers (bitmap, JPEG, PNG, GIF, metafile) at its natural
+// pixel size; a null image when the file is missing or cannot be decoded.
+QImage LoadPictureFile(const QString& path);
+
+} // namespace platform

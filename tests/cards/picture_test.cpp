@@ -1,0 +1,124 @@
+// The picture layer: block copies with raster operations, turned and transparent copies,
+// single pixels, and the picture box that keeps what is drawn into it.
+#include "platform/picturebox.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+constexpr QRgb kWhite = 0xFFFFFFFFu;
+constexpr QRgb kBlack = 0xFF000000u;
+
+Picture Gradient(int w, int h)
+{
+    Picture p(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            SetPixel(p, x, y, qRgb(x * 10, y * 10, (x + y) * 5));
+    return p;
+}
+
+} // namespace
+
+TEST(PictureTest, RasterOperationsCombineSourceAndDestinationPerChannel)
+{
+    struct Case { quint32 rop; QRgb src, dst, want; };
+    const Case cases[] = {
+        {SRCCOPY, qRgb(10, 20, 30), qRgb(200, 200, 200), qRgb(10, 20, 30)},
+        {NOTSRCCOPY, qRgb(10, 20, 30), qRgb(200, 200, 200), qRgb(245, 235, 225)},
+        {SRCAND, qRgb(0xF0, 0x0F, 0xFF), qRgb(0x3C, 0x3C, 0x00), qRgb(0x30, 0x0C, 0x00)},
+        {SRCPAINT, qRgb(0xF0, 0x0F, 0x00), qRgb(0x0F, 0x00, 0x01), qRgb(0xFF, 0x0F, 0x01)},
+        {MERGEPAINT, qRgb(255, 255, 255), qRgb(1, 2, 3), qRgb(1, 2, 3)},
+        {MERGEPAINT, qRgb(0, 0, 0), qRgb(1, 2, 3), qRgb(255, 255, 255)},
+        {SRCINVERT, qRgb(0xFF, 0, 0x0F), qRgb(0x0F, 0x0F, 0x0F), qRgb(0xF0, 0x0F, 0x00)},
+        {0x00990066 /* SRC XNOR DST via the general table */, qRgb(0xFF, 0, 0), qRgb(0xFF, 0xFF, 0), qRgb(0xFF, 0, 0xFF)},
+    };
+    for (const Case& c : cases) {
+        Picture src(1, 1), dst(1, 1);
+        SetPixel(src, 0, 0, c.src);
+        SetPixel(dst, 0, 0, c.dst);
+        BitBlt(dst, 0, 0, 1, 1, src, 0, 0, c.rop);
+        EXPECT_EQ(PixelAt(dst, 0, 0), c.want | kBlack) << std::hex << c.rop;
+    }
+}
+
+TEST(PictureTest, CopiesAreClippedToBothPictures)
+{
+    Picture src = Gradient(4, 4);
+    Picture dst(5, 5, kWhite);
+    // Starts above and left of the source and runs past the destination's edge.
+    BitBlt(dst, 3, 3, 6, 6, src, -1, -1, SRCCOPY);
+    EXPECT_EQ(PixelAt(dst, 3, 3), kWhite);          // would have come from (-1, -1): left alone
+    EXPECT_EQ(PixelAt(dst, 4, 4), PixelAt(src, 0, 0));
+    // Wholly outside: nothing happens and nothing is read.
+    BitBlt(dst, 0, 0, 3, 3, src, 10, 10, SRCCOPY);
+    EXPECT_EQ(PixelAt(dst, 0, 0), kWhite);
+    EXPECT_EQ(GetPixel(dst, 5, 0), 0xFFFFFFFFll);
+    SetPixel(dst, -1, 7, kBlack); // ignored, no fault
+}
+
+TEST(PictureTest, OverlappingCopyWithinOnePictureComesOutWhole)
+{
+    Picture p = Gradient(6, 1);
+    Picture before = p;
+    BitBlt(p, 1, 0, 5, 1, p, 0, 0, SRCCOPY);
+    for (int x = 1; x < 6; ++x)
+        EXPECT_EQ(PixelAt(p, x, 0), PixelAt(before, x - 1, 0));
+}
+
+TEST(PictureTest, HalfTurnPutsEachPixelTurnedAboutTheAnchor)
+{
+    Picture src = Gradient(3, 2);
+    Picture dst(10, 10, kWhite);
+    HalfTurnBlt(dst, 8, 7, 3, 2, src, 0, 0);
+    for (int j = 0; j < 2; ++j)
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(PixelAt(dst, 8 - i, 7 - j), PixelAt(src, i, j));
+    EXPECT_EQ(PixelAt(dst, 5, 7), kWhite);
+    // A negative-extent stretch of the same size is the same turn.
+    Picture viaStretch(10, 10, kWhite);
+    StretchBlt(viaStretch, 8, 7, -3, -2, src, 0, 0, 3, 2, SRCCOPY);
+    EXPECT_EQ(viaStretch.Image(), dst.Image());
+}
+
+TEST(PictureTest, TransparentCopyKeepsTheDestinationUnderTheKeyColour)
+{
+    const QRgb key = qRgb(255, 0, 255);
+    Picture src(2, 1);
+    SetPixel(src, 0, 0, key);
+    SetPixel(src, 1, 0, qRgb(1, 2, 3));
+    Picture dst(2, 1, qRgb(9, 9, 9));
+    dst.Clear();
+    TransparentBlt(dst, 0, 0, 2, 1, src, 0, 0, key);
+    EXPECT_EQ(PixelAt(dst, 0, 0), qRgb(9, 9, 9));
+    EXPECT_EQ(PixelAt(dst, 1, 0), qRgb(1, 2, 3));
+}
+
+TEST(PictureTest, ResizeKeepsTheOverlapAndFillsNewAreaWithBackColour)
+{
+    Picture p = Gradient(3, 3);
+    const QRgb corner = PixelAt(p, 2, 2);
+    p.SetBackColor(qRgb(0, 0, 200));
+    p.SetSize(5, 4);
+    EXPECT_EQ(PixelAt(p, 2, 2), corner);
+    EXPECT_EQ(PixelAt(p, 4, 3), qRgb(0, 0, 200));
+    EXPECT_EQ(FromColorRef(0x00332211), qRgb(0x11, 0x22, 0x33));
+    EXPECT_EQ(ToColorRef(qRgb(0x11, 0x22, 0x33)), 0x00332211);
+}
+
+TEST(PictureTest, PictureBoxKeepsDrawingAcrossRepaintsAndFollowsItsSize)
+{
+    PictureBox box(nullptr, qRgb(0, 128, 0));
+    box.SetPictureSize(20, 10);
+    box.Cls();
+    FillBox(box.Pic(), 2, 2, 4, 4, kBlack);
+    const QImage shown = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown.pixel(3, 3) | kBlack, kBlack);
+    EXPECT_EQ(shown.pixel(10, 5) | kBlack, qRgb(0, 128, 0));
+    box.resize(30, 12);
+    EXPECT_EQ(box.Pic().Width(), 30);
+    EXPECT_EQ(PixelAt(box.Pic(), 3, 3), kBlack); // still there after the resize
+}
