@@ -149,9 +149,7 @@ QString SendWakeRequest(const QString& name, int timeoutMs)
     if (!socket.waitForConnected(timeoutMs))
         return QString();
     socket.write(kWakeRequest);
-    socket.flush();
-    if (!socket.waitForBytesWritten(timeoutMs))
-        return QString();
+    socket.flush(); // writes now; waitForBytesWritten would then have nothing left to wait for
     QByteArray answer;
     while (!answer.contains('\n') && socket.waitForReadyRead(timeoutMs))
         answer += socket.readAll();

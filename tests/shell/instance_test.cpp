@@ -1,1 +1,174 @@
+#include "platform/instance.h"
+#include "shell/start.h"
+#include "shell/state.h"
 #include "tests/support/fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <memory>
+#include <signal.h>
+
+namespace {
+
+using testsupport::ProgramTest;
+
+// A copy of the program in its own folder, with a program folder beside it, so one copy can carry the
+// developer marker file without touching the build's own program folder.
+QString InstallCopy(const QString& where, bool devMarker)
+{
+    QDir().mkpath(where + "/programfolder");
+    const QString exe = where + "/corvane";
+    if (!QFile::exists(exe))
+        EXPECT_TRUE(QFile::copy(testsupport::BuildFolder() + "/corvane", exe));
+    QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (devMarker) {
+        QFile marker(where + "/programfolder/devmode.plg");
+        EXPECT_TRUE(marker.open(QIODevice::WriteOnly));
+    }
+    return exe;
+}
+
+class TwoCopies : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        static int n = 0;
+        base = testsupport::TempHome() + "/copies-" + QString::number(n++);
+        plain = InstallCopy(base + "/plain", false);
+        marked = InstallCopy(base + "/marked", true);
+    }
+    void TearDown() override
+    {
+        for (auto& p : procs) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+        procs.clear();
+        QDir(base).removeRecursively();
+    }
+    QProcess* Start(const QString& exe)
+    {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        p->setProcessEnvironment(env); // same home and runtime folder as this test
+        p->start(exe, {});
+        EXPECT_TRUE(p->waitForStarted(5000));
+        procs.push_back(std::move(p));
+        return procs.back().get();
+    }
+    // Asks over the wake socket until a copy that has finished starting answers.
+    bool WaitUntilStarted()
+    {
+        for (int i = 0; i < 400; ++i) {
+            if (platform::SendWakeRequest(shell::kMutexName, 500) == "WOKEN")
+                return true;
+            QThread::msleep(25);
+        }
+        return false;
+    }
+    QString base, plain, marked;
+    std::vector<std::unique_ptr<QProcess>> procs;
+};
+
+TEST_F(TwoCopies, SecondCopyWakesTheFirstAndEnds)
+{
+    QProcess* first = Start(plain);
+    ASSERT_TRUE(WaitUntilStarted());
+    QProcess* second = Start(plain);
+    ASSERT_TRUE(second->waitForFinished(20000));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+TEST_F(TwoCopies, MarkerFileLetsTheSecondCopyRunOnWithoutTheLock)
+{
+    Start(plain);
+    ASSERT_TRUE(WaitUntilStarted());
+    QProcess* full = Start(marked);
+    EXPECT_FALSE(full->waitForFinished(1500)); // still running: a full second instance
+    QProcess* third = Start(plain);
+    ASSERT_TRUE(third->waitForFinished(20000)); // the lock is still the first copy's
+    EXPECT_EQ(third->exitCode(), 0);
+    EXPECT_EQ(full->state(), QProcess::Running);
+}
+
+TEST_F(TwoCopies, LockIsFreeOnceTheFirstCopyIsKilled)
+{
+    struct Row { const char* name; bool waitForStart; };
+    const Row rows[] = {{"killed after start-up", true}, {"killed during start-up", false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QProcess* first = Start(plain);
+        if (r.waitForStart)
+            ASSERT_TRUE(WaitUntilStarted());
+        ::kill(pid_t(first->processId()), SIGKILL);
+        first->waitForFinished(5000);
+        QProcess* next = Start(plain);
+        EXPECT_TRUE(WaitUntilStarted()); // it took the lock and answers as the first copy
+        EXPECT_EQ(next->state(), QProcess::Running);
+        next->kill();
+        next->waitForFinished(5000);
+    }
+}
+
+TEST_F(ProgramTest, FoldersFollowThePerUserLayout)
+{
+    const QString home = testsupport::TempHome();
+    EXPECT_EQ(shell::App.MakerFolder, home + "/data/Pellmoor Games");
+    EXPECT_EQ(shell::App.DataFolder, home + "/Documents/Pellmoor Games/Corvane Duel");
+    for (const QString& f : {shell::App.MakerFolder + "/Turn Data", shell::App.MakerFolder + "/Downloads",
+                             shell::App.DataFolder})
+        EXPECT_TRUE(QFileInfo(f).isDir()) << f.toStdString();
+}
+
+TEST_F(ProgramTest, FolderSetupRemovesTheTransferFileAndSurvivesAFileInTheWay)
+{
+    QFile xfer(shell::App.MakerFolder + "/xferpend.cv");
+    ASSERT_TRUE(xfer.open(QIODevice::WriteOnly));
+    xfer.close();
+    QDir(shell::App.MakerFolder + "/Downloads").removeRecursively();
+    QFile blocker(shell::App.MakerFolder + "/Downloads");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    shell::SetFileLocations();
+    EXPECT_FALSE(QFile::exists(xfer.fileName()));
+    EXPECT_TRUE(QFileInfo(blocker.fileName()).isFile()); // left as it was, nothing lost
+    EXPECT_EQ(shell::App.ErrorReportState, 0);
+    QFile::remove(blocker.fileName());
+}
+
+TEST_F(ProgramTest, RuntimeFolderIsPrivate)
+{
+    const QFileInfo info(platform::RuntimeFolder());
+    EXPECT_TRUE(info.isDir());
+    EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                    | QFile::WriteOther | QFile::ExeOther),
+              QFile::Permissions());
+}
+
+} // namespace
+
+#include "window/mainform.h"
+
+namespace {
+
+TEST_F(testsupport::ProgramTest, WakeRaisesTheWindowOnlyOnceStartUpHasFinished)
+{
+    EXPECT_FALSE(window::WakeMain()); // no window yet
+    window::MainForm main;
+    shell::App.RunState = 1;
+    EXPECT_FALSE(window::WakeMain());
+    EXPECT_FALSE(main.isVisible());
+    shell::App.RunState = 2;
+    EXPECT_TRUE(window::WakeMain());
+    EXPECT_TRUE(main.isVisible());
+}
+
+} // namespace

@@ -1,1 +1,148 @@
+#include "shell/message.h"
+#include "shell/state.h"
+#include "strategy/state.h"
 #include "tests/support/fixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using testsupport::ProgramTest;
+using testsupport::WithModalDriver;
+
+shell::Dialog* OpenBox(QWidget* w)
+{
+    return qobject_cast<shell::Dialog*>(w);
+}
+
+TEST_F(ProgramTest, MessageBoxReturnsTheNumberOfTheButtonPressed)
+{
+    struct Row { int press; qint16 want; };
+    const Row rows[] = {{0, 1}, {1, 2}, {2, 3}, {3, 4}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.press);
+        QStringList shown;
+        const auto press = [&](QWidget* w) {
+            shell::Dialog* box = OpenBox(w);
+            for (QPushButton* b : box->Command1)
+                if (b->isVisible())
+                    shown << b->text();
+            QTest::mouseClick(box->Command1[r.press], Qt::LeftButton);
+            return true;
+        };
+        qint16 result = 0;
+        WithModalDriver(press, [&] { result = shell::ShowMessage("Pick one.", 1, "A", "B", "C", "D", 1, "Corvane Duel"); });
+        EXPECT_EQ(result, r.want);
+        EXPECT_EQ(shown, QStringList({"A", "B", "C", "D"}));
+        EXPECT_EQ(shell::App.MessageBoxUp, 0);
+    }
+}
+
+TEST_F(ProgramTest, MessageBoxClosedWithoutAPressGivesTheDefaultButton)
+{
+    bool noHasFocus = false;
+    int visible = 0;
+    const auto escape = [&](QWidget* w) {
+        shell::Dialog* box = OpenBox(w);
+        noHasFocus = box->Command1[1]->hasFocus() || box->focusWidget() == box->Command1[1];
+        for (QPushButton* b : box->Command1)
+            visible += b->isVisible();
+        QTest::keyClick(box, Qt::Key_Escape);
+        return true;
+    };
+    qint16 result = 0;
+    WithModalDriver(escape, [&] { result = shell::ShowMessage("Are You Sure?", 2, "Yes", "No", "", "", 2, "Corvane Duel"); });
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(visible, 2);
+    EXPECT_TRUE(noHasFocus);
+}
+
+TEST_F(ProgramTest, MessageBoxRefusesASecondBoxWhileOneIsOpen)
+{
+    qint16 inner = -1;
+    const auto nest = [&](QWidget* w) {
+        inner = shell::ShowMessage("Second", 1, "OK", "", "", "", 1, "Corvane Duel");
+        QTest::mouseClick(OpenBox(w)->Command1[0], Qt::LeftButton);
+        return true;
+    };
+    qint16 outer = 0;
+    WithModalDriver(nest, [&] { outer = shell::ShowMessage("First", 1, "OK", "", "", "", 1, "Corvane Duel"); });
+    EXPECT_EQ(inner, 0);
+    EXPECT_EQ(outer, 1);
+}
+
+TEST_F(ProgramTest, TutorialAnswersOtherBoxesWithTheirDefault)
+{
+    strategy::Auto.TutorialActive = -1;
+    QStringList seen;
+    const auto press = [&](QWidget* w) {
+        seen << w->windowTitle();
+        QTest::mouseClick(OpenBox(w)->Command1[2], Qt::LeftButton);
+        return true;
+    };
+    qint16 other = 0, tutorial = 0, underbar = 0;
+    WithModalDriver(press, [&] {
+        other = shell::ShowMessage("Deal again?", 1, "Yes", "No", "", "", 2, "Corvane Duel");
+        tutorial = shell::ShowMessage("Lead a card.", 0, "Help", "Stop", "Next >>", "", 3, "Corvane Duel Tutorial");
+        strategy::Auto.TutorialUnderbarMode = 1;
+        underbar = shell::ShowMessage("Lead a card.", 0, "Help", "Stop", "Next >>", "", 1, "Corvane Duel Tutorial");
+    });
+    EXPECT_EQ(other, 2);
+    EXPECT_EQ(tutorial, 3);
+    EXPECT_EQ(underbar, 1);
+    EXPECT_EQ(seen, QStringList({"Corvane Duel Tutorial"}));
+}
+
+TEST(MessageText, LongTextsSplitAtTheLastLineBreakInReach)
+{
+    struct Row { const char* name; QString text; int firstLen; QString secondStart; };
+    QString crlfAt900 = QString(898, 'a') + "\r\n" + QString(600, 'b');      // line feed at position 900
+    QString lfAt900 = QString(899, 'a') + "\n" + QString(600, 'b');
+    QString noBreak = QString(1500, 'c');
+    QString shortText = "Short\r\nline";
+    const Row rows[] = {
+        {"CR LF at 900", crlfAt900, 898, QString(600, 'b')},
+        {"LF alone keeps the character before it", lfAt900, 899, QString(600, 'b')},
+        {"no break splits at 1024", noBreak, 1024, QString(476, 'c')},
+        {"short text stays whole", shortText, int(shortText.size()), QString()},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QString first, second;
+        shell::SplitMessageText(r.text, first, second);
+        EXPECT_EQ(first.size(), r.firstLen);
+        EXPECT_EQ(second, r.secondStart);
+    }
+}
+
+TEST_F(ProgramTest, MessageBoxLayoutCentresTheNarrowerRow)
+{
+    struct Geometry { int width; int buttonLeft; int labelLeft; bool logo; };
+    const auto measure = [](const QString& text, int icon) {
+        Geometry g{};
+        const auto look = [&](QWidget* w) {
+            shell::Dialog* box = OpenBox(w);
+            g = {box->width(), box->Command1[0]->x(), box->Label1[0]->x(), box->Image2->isVisible()};
+            QTest::mouseClick(box->Command1[0], Qt::LeftButton);
+            return true;
+        };
+        WithModalDriver(look, [&] { shell::ShowMessage(text, icon, "OK", "", "", "", 1, "Corvane Duel"); });
+        return g;
+    };
+    const Geometry tiny = measure("Hi", 0);
+    EXPECT_GE(tiny.width, 18 + 67 + 18);
+    EXPECT_EQ(tiny.labelLeft > 18, true); // a short text is centred over the wider button row
+    EXPECT_FALSE(tiny.logo);
+
+    const Geometry wide = measure(QString("A line of text that is much wider than one button."), 1);
+    EXPECT_TRUE(wide.logo);
+    EXPECT_EQ(wide.labelLeft, 72);
+    EXPECT_NEAR(wide.buttonLeft + 67 / 2.0, wide.width / 2.0, 1.0); // the lone button stands centred
+
+    const Geometry noIcon = measure(QString("A line of text that is much wider than one button."), 0);
+    EXPECT_EQ(noIcon.labelLeft, 18);
+}
+
+} // namespace
