@@ -159,7 +159,9 @@ TEST_F(ProgramTest, RuntimeFolderIsPrivate)
 
 namespace {
 
-TEST_F(testsupport::ProgramTest, WakeRaisesTheWindowOnlyOnceStartUpHasFinished)
+using testsupport::ProgramTest;
+
+TEST_F(ProgramTest, WakeRaisesTheWindowOnlyOnceStartUpHasFinished)
 {
     EXPECT_FALSE(window::WakeMain()); // no window yet
     window::MainForm main;
