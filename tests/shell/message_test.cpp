@@ -3,6 +3,8 @@
 #include "strategy/state.h"
 #include "tests/support/fixture.h"
 
+#include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -125,6 +127,16 @@ TEST_F(ProgramTest, MessageBoxLayoutCentresTheNarrowerRow)
         const auto look = [&](QWidget* w) {
             shell::Dialog* box = OpenBox(w);
             g = {box->width(), box->Command1[0]->x(), box->Label1[0]->x(), box->Image2->isVisible()};
+            const QImage shot = box->grab().toImage();
+            QDir().mkpath(testsupport::BuildFolder() + "/screens");
+            shot.save(testsupport::BuildFolder() + "/screens/message_box_icon" + QString::number(icon) + ".png");
+            // The text is drawn: the label's area holds more than one colour.
+            const QImage label = shot.copy(box->Label1[0]->geometry());
+            bool inked = false;
+            for (int y = 0; y < label.height() && !inked; ++y)
+                for (int x = 0; x < label.width() && !inked; ++x)
+                    inked = label.pixel(x, y) != label.pixel(0, 0);
+            EXPECT_TRUE(inked);
             QTest::mouseClick(box->Command1[0], Qt::LeftButton);
             return true;
         };
