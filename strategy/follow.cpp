@@ -1,0 +1,192 @@
+#include "strategy/follow.h"
+
+#include "game/cards.h"
+#include "game/state.h"
+#include "shell/error.h"
+#include "strategy/cardmap.h"
+#include "strategy/state.h"
+
+namespace strategy {
+
+namespace {
+
+bool Live(qint16 card) { return card != game::kEmptySlot; }
+
+// The live card of the working hand with the lowest value among those the filter accepts; the
+// first slot on equal values. 0 when none.
+template <class F>
+qint16 LowestSlot(F&& accept)
+{
+    const auto& A = Auto;
+    qint16 best = 0, bestValue = 0;
+    for (int j = 1; j <= A.TestHandCount; ++j) {
+        const qint16 c = A.TestHand[j];
+        if (!Live(c) || !accept(c))
+            continue;
+        const qint16 v = game::Valueof(c);
+        if (best == 0 || v < bestValue) {
+            best = qint16(j);
+            bestValue = v;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+bool BetterCard(qint16 card1, qint16 card2, qint16 mode)
+{
+    bool result = false;
+    shell::Trap(
+        "Playlogic:BetterCard",
+        [&] {
+            const qint16 s1 = game::Suitof(card1), s2 = game::Suitof(card2);
+            const qint16 r1 = game::Valueof(card1), r2 = game::Valueof(card2);
+            const qint16 t = game::Deal.TrumpSuit;
+            switch (mode) {
+            case 1:
+                result = (s1 == s2 && r1 > r2) || (s1 != s2 && s1 == t && t != 0);
+                break;
+            case 3:
+                result = r1 > r2;
+                break;
+            case 4: {
+                const bool trump1 = t != 0 && s1 == t, trump2 = t != 0 && s2 == t;
+                if ((!trump1 && !trump2) || s1 == s2) {
+                    result = r1 > r2;
+                } else if (game::Deal.ActiveSkill < 4) {
+                    // A low trump is worth less than a plain picture card or ace.
+                    if (trump1)
+                        result = !(r2 >= 11 && r1 <= 10);
+                    else
+                        result = r2 < 10 && r1 > 11;
+                } else {
+                    // With trumps to spare a trump is worth more; a lone trump needs a margin.
+                    const int margin = Auto.OwnCount[t] > 1 ? 8 : -4;
+                    if (trump1)
+                        result = r2 - r1 < margin;
+                    else
+                        result = r1 - r2 >= margin;
+                }
+                break;
+            }
+            case 5:
+                result = s1 == s2;
+                break;
+            default:
+                result = s1 == s2 && r1 > r2;
+                break;
+            }
+        },
+        card1, card2, mode);
+    return result;
+}
+
+qint16 LowNonTrump()
+{
+    qint16 slot = 0;
+    shell::Trap("Playlogic:LowNonTrump", [&] {
+        const auto& A = Auto;
+        const qint16 t = game::Deal.TrumpSuit;
+        if (game::Deal.ActiveSkill == 5) {
+            // A low singleton that wins nothing is the card best thrown away.
+            qint16 bestValue = 0;
+            for (int s = 1; s <= 4; ++s) {
+                if (s == t || A.OwnCount[s] != 1 || A.OwnWinners[s] != 0 || A.OwnHigh[s] >= 9)
+                    continue;
+                if (slot == 0 || A.OwnHigh[s] < bestValue) {
+                    slot = A.OwnHighSlot[s];
+                    bestValue = A.OwnHigh[s];
+                }
+            }
+            if (slot != 0)
+                return;
+        }
+        slot = LowestSlot([&](qint16 c) { return game::Suitof(c) != t; });
+        if (slot == 0)
+            slot = LowestSlot([&](qint16 c) { return game::Suitof(c) == t; });
+    });
+    return slot;
+}
+
+qint16 LowestTrump()
+{
+    qint16 slot = 0;
+    shell::Trap("Playlogic:LowestTrump", [&] {
+        const qint16 t = game::Deal.TrumpSuit;
+        slot = LowestSlot([&](qint16 c) { return game::Suitof(c) == t; });
+        if (slot == 0)
+            slot = LowestSlot([](qint16) { return true; });
+    });
+    return slot;
+}
+
+bool Phase2ComeBackCovered()
+{
+    bool result = false;
+    shell::Trap("Playlogic:Phase2ComeBackCovered", [&] {
+        const auto& A = Auto;
+        const qint16 t = game::Deal.TrumpSuit;
+        for (int s = 1; s <= 4; ++s) {
+            const bool covered = A.OtherCount[s] == 0 || A.OwnWinnersMark[s] > 0
+                                 || (t != 0 && s != t && A.OwnCount[s] == 0 && A.OwnCount[t] > 0);
+            if (!covered)
+                return;
+        }
+        result = true;
+    });
+    return result;
+}
+
+qint16 BestFollowPhase1()
+{
+    qint16 slot = 0;
+    shell::Trap("Playlogic:BestFollowPhase1", [&] {
+        const auto& A = Auto;
+        const auto& D = game::Deal;
+        const qint16 led = D.PlayedCards[D.PlayedCount];
+        const qint16 ledSuit = game::Suitof(led);
+        const qint16 stockCard = D.Stock[D.StockPosition];
+
+        bool compete = Desirability(stockCard) > A.FollowStockThreshold;
+        if (!compete && D.ActiveSkill == 5 && game::Suitof(stockCard) == D.TrumpSuit)
+            compete = double(CountWinners()) < EstOtherWinners() - 2.0;
+
+        if (compete) {
+            if (A.OwnCount[ledSuit] > 0) {
+                const qint16 lowest = LowestSlot([&](qint16 c) { return game::Suitof(c) == ledSuit; });
+                const qint16 beating = LowestSlot(
+                    [&](qint16 c) { return game::Suitof(c) == ledSuit && BetterCard(c, led, 2); });
+                slot = beating != 0 ? beating : lowest;
+            } else {
+                slot = LowestTrump();
+            }
+            return;
+        }
+        if (!A.BoxPlayable)
+            slot = A.OwnLowSlot[ledSuit];
+        if (slot == 0)
+            slot = LowNonTrump();
+    });
+    return slot;
+}
+
+qint16 BestFollowPhase2()
+{
+    qint16 slot = 0;
+    shell::Trap("Playlogic:BestFollowPhase2", [&] {
+        const auto& D = game::Deal;
+        const qint16 led = D.PlayedCards[D.PlayedCount];
+        const qint16 ledSuit = game::Suitof(led), ledValue = game::Valueof(led);
+        if (Auto.OwnCount[ledSuit] < 1) {
+            slot = LowestTrump();
+            return;
+        }
+        slot = LowestSlot([&](qint16 c) { return game::Suitof(c) == ledSuit && game::Valueof(c) > ledValue; });
+        if (slot == 0)
+            slot = LowestSlot([&](qint16 c) { return game::Suitof(c) == ledSuit; });
+    });
+    return slot;
+}
+
+} // namespace strategy

@@ -1,0 +1,159 @@
+// What each side can know of the cards, and the evaluations built on it.
+#include "game/cards.h"
+#include "strategy/cardmap.h"
+#include "strategy/select.h"
+#include "tests/strategy/position.h"
+
+using namespace stest;
+using strategy::Auto;
+
+namespace {
+
+qint16 MapOf(qint16 card)
+{
+    return Auto.CardMap[game::Suitof(card)][game::Valueof(card)];
+}
+
+TEST_F(StrategyTest, CardMapRecordsWhereEachCardIsAndWhoHasSeenIt)
+{
+    auto& D = game::Deal;
+    SetHand(game::kComputer, {C("2C"), qint16(C("3C") + 2), 999, C("4C")});
+    SetHand(game::kPerson, {C("5D"), qint16(C("6D") + 2), C("7D")});
+    SetStockCard(C("KS"), 29);
+    Played(game::kComputer, C("8H"));
+    Played(game::kPerson, C("9H"));
+    // Entries beyond the count are from an earlier deal and say nothing.
+    D.PlayedCards[3] = qint16(C("AS") + 1);
+    strategy::LoadCardMap();
+    EXPECT_EQ(MapOf(C("KS")), strategy::MapStockFaceUp);
+    EXPECT_EQ(MapOf(C("8H")), strategy::MapPlayedByComputer);
+    EXPECT_EQ(MapOf(C("9H")), strategy::MapPlayedByPerson);
+    EXPECT_EQ(MapOf(C("2C")), strategy::MapComputerHidden);
+    EXPECT_EQ(MapOf(C("3C")), strategy::MapComputerSeen);
+    EXPECT_EQ(MapOf(C("6D")), strategy::MapPersonSeen);
+    EXPECT_EQ(MapOf(C("7D")), strategy::MapPersonHidden);
+    EXPECT_EQ(MapOf(C("AS")), strategy::MapUnplaced);
+    EXPECT_EQ(Auto.KnownOpponentCards, 1);
+    EXPECT_EQ(Auto.KnownPlayerCards, 1);
+
+    // Once the last stock card has gone no card is face up.
+    D.StockPosition = 53;
+    strategy::LoadCardMap();
+    EXPECT_EQ(MapOf(C("KS")), strategy::MapUnplaced);
+}
+
+TEST_F(StrategyTest, ClosedBoxesAreSeenOnlyByTheirOwner)
+{
+    auto& D = game::Deal;
+    SetHand(game::kComputer, {C("2C"), 999, 999, C("JC"), qint16(C("QC") + 2)});
+    D.SplitIndex[1] = 2;
+    D.OpponentBoxActive = -1;
+    SetHand(game::kPerson, {C("2D"), 999, 999, C("JD"), C("QD")});
+    D.SplitIndex[0] = 2;
+    D.PlayerBoxActive = -1;
+    strategy::LoadCardMap();
+    EXPECT_EQ(MapOf(C("JD")), strategy::MapUnplaced);
+    EXPECT_EQ(MapOf(C("2D")), strategy::MapPersonHidden);
+    EXPECT_EQ(MapOf(C("JC")), strategy::MapComputerHidden);
+    EXPECT_EQ(MapOf(C("QC")), strategy::MapComputerSeen);
+    // Opened, the person's box is placed like the rest of the hand.
+    D.PlayerBoxActive = 0;
+    strategy::LoadCardMap();
+    EXPECT_EQ(MapOf(C("JD")), strategy::MapPersonHidden);
+}
+
+// No trumps; the computer decides. Everything but the listed cards has been seen.
+void SetUpDesirability(const std::set<qint16>& unseen, std::initializer_list<qint16> person)
+{
+    ClearTable(0, 1);
+    SetHand(game::kComputer, {C("8S"), C("AS")});
+    SetHand(game::kPerson, person);
+    SetStockCard(C("10C"));
+    KnowAllBut(unseen, {});
+    ToMove(game::kComputer, 2);
+    strategy::LoadCardMap();
+}
+
+TEST_F(StrategyTest, DesirabilityIsTheShareOfUnseenCardsThatDoNotBeatTheCard)
+{
+    SetUpDesirability({C("9D"), C("2H"), C("3H"), C("4H"), C("5H"), C("6H"), C("7H"), C("2S")}, {});
+    EXPECT_EQ(strategy::Desirability(C("AS")), 100);
+    // One of eight: 12.5 goes to the even 12.
+    EXPECT_EQ(strategy::Desirability(C("8S")), 88);
+}
+
+TEST_F(StrategyTest, ACardSeenInTheOtherHandMayBeHeldButIsNotUnseen)
+{
+    SetUpDesirability({C("3D")}, {qint16(C("KS") + 2)});
+    EXPECT_EQ(strategy::CountBetterCards(C("QS"), 2, false), 1.0);
+    EXPECT_EQ(strategy::Desirability(C("QS")), 100);
+
+    SetUpDesirability({C("3D")}, {C("KS")});
+    EXPECT_EQ(strategy::CountBetterCards(C("QS"), 2, false), 1.0);
+    EXPECT_EQ(strategy::Desirability(C("QS")), 50);
+
+    // The person deciding sees the other way round: the computer's hidden cards are unseen.
+    game::Deal.WhoseTurn = game::kPerson;
+    EXPECT_EQ(strategy::Desirability(C("QS")), 100 - 100 * 1 / 3);
+}
+
+TEST_F(StrategyTest, ExpectedBetterCardsScaleWithTheOtherHandsShare)
+{
+    // The person holds three of the five cards the computer cannot place.
+    SetUpDesirability({C("3D"), C("KS")}, {C("AH"), C("4D"), C("5D")});
+    EXPECT_EQ(strategy::CountBetterCards(C("QS"), 2, false), 1.0);
+    EXPECT_DOUBLE_EQ(strategy::CountBetterCards(C("QS"), 2, true), 0.6);
+    EXPECT_DOUBLE_EQ(strategy::CountBetterCards(C("2S"), 3, true), 3.0);
+}
+
+TEST_F(StrategyTest, WinChanceScoresByTheFirstRuleThatApplies)
+{
+    // Every card the computer cannot place lies in the person's hand.
+    ClearTable(4, 1);
+    SetHand(game::kComputer, {C("QS"), C("AH"), C("5C")});
+    SetHand(game::kPerson, {C("KS"), C("2C"), C("3C"), C("4D")});
+    SetStockCard(C("10C"));
+    KnowAllBut({}, {});
+    ToMove(game::kComputer, 2);
+    strategy::LoadCardMap();
+    EXPECT_EQ(strategy::GetProbWin(C("QS")), 30);   // one higher spade expected in the other hand
+    EXPECT_EQ(strategy::GetProbWin(C("AH")), 100);  // no trump about
+    EXPECT_EQ(strategy::GetProbWin(C("5C")), 90);   // clubs expected, none higher
+}
+
+TEST_F(StrategyTest, ProfilesOfAReplyCountTheCardLed)
+{
+    ClearTable(4, 2);
+    SetHand(game::kComputer, {C("9C"), C("QC"), C("2D")});
+    SetHand(game::kPerson, {C("3C"), C("5S"), C("KS")});
+    Played(game::kPerson, C("KC"));
+    ToMove(game::kComputer, 5);
+    strategy::SetTestOpponent();
+    strategy::SetHandProfiles(false);
+    EXPECT_EQ(Auto.OtherCount[1], 2);
+    EXPECT_EQ(Auto.OtherHigh[1], 13);
+    EXPECT_EQ(Auto.OtherLow[1], 3);
+    EXPECT_EQ(Auto.OtherOverOwnHigh[1], 1);
+    EXPECT_EQ(Auto.OwnWinners[1], 0);
+    EXPECT_EQ(Auto.OwnWinnersMark[1], 0);
+    // A suit the other side cannot hold: every own card of it is a winner.
+    EXPECT_EQ(Auto.OwnWinners[2], 1);
+    EXPECT_GT(Auto.OwnWinnersMark[2], 0);
+    EXPECT_EQ(strategy::CountWinners(), 1);
+}
+
+TEST_F(StrategyTest, EstimateOfOtherWinnersWithAnEmptyStockIsTheCount)
+{
+    ClearTable(4, 2);
+    SetHand(game::kComputer, {C("9C"), C("2D")});
+    SetHand(game::kPerson, {C("KC"), C("AD"), C("3S")});
+    ToMove(game::kComputer, 5);
+    strategy::SetTestOpponent();
+    strategy::SetHandProfiles(true);
+    EXPECT_DOUBLE_EQ(strategy::EstOtherWinners(), 3.0); // KC, AD and the spade over a void
+    // With cards in the stock the estimate shrinks to the other hand's share.
+    game::Deal.StockPosition = 51;
+    EXPECT_DOUBLE_EQ(strategy::EstOtherWinners(), 1.5);
+}
+
+} // namespace

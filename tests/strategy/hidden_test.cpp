@@ -1,0 +1,128 @@
+// The choice reads only what the deciding side can know: two deals that differ only in the
+// other side's unseen cards give the same choice.
+#include "strategy/select.h"
+#include "tests/strategy/position.h"
+
+#include <algorithm>
+#include <random>
+
+using namespace stest;
+
+namespace {
+
+// A first-half position drawn from a seed: both hands, some tricks played, the stock card up,
+// the rest of the pack face down in the stock. `leading` picks who is to move: the side whose
+// choice is computed leads, or answers the other side's lead.
+struct RandomPosition {
+    std::vector<qint16> unplaced; // the stock's face-down cards after the face-up one
+};
+
+RandomPosition Draw(std::mt19937& rng, bool computerMoves, bool answering)
+{
+    ClearTable(int(rng() % 5), 1);
+    auto& D = game::Deal;
+    std::vector<qint16> pack;
+    for (int n = 1; n <= 52; ++n)
+        pack.push_back(qint16(n * 10));
+    std::shuffle(pack.begin(), pack.end(), rng);
+    size_t next = 0;
+
+    const int tricks = int(rng() % 12);
+    for (int i = 0; i < 2 * tricks; ++i)
+        Played(i % 2 ? game::kComputer : game::kPerson, pack[next++]);
+    D.TrickNumber = qint16(tricks + 1);
+    D.OpponentTricks = qint16(rng() % (tricks + 1));
+    D.PlayerTricks = qint16(tricks - D.OpponentTricks);
+    D.GameNumber = qint16(1 + rng() % 5);
+    D.RoundNumber = qint16(1 + rng() % 4);
+
+    // Cards taken face up carry marker 2 and are known to the other side.
+    auto hand = [&](int side) {
+        qint16* h = side == game::kComputer ? D.OpponentHand : D.PlayerHand;
+        for (int i = 1; i <= 13; ++i) {
+            const qint16 c = pack[next++];
+            h[i] = qint16(tricks > 0 && rng() % 3 == 0 ? c + 2 : c);
+        }
+    };
+    hand(game::kComputer);
+    hand(game::kPerson);
+    D.HandCount[0] = D.HandCount[1] = 13;
+    D.OpponentLiveCount = D.PlayerLiveCount = 13;
+
+    const int position = 27 + 2 * tricks;
+    SetStockCard(pack[next++], position);
+    RandomPosition result;
+    for (int p = position + 1; p <= 52; ++p) {
+        D.Stock[p] = pack[next++];
+        result.unplaced.push_back(D.Stock[p]);
+    }
+
+    const int mover = computerMoves ? game::kComputer : game::kPerson;
+    if (answering) {
+        // The other side leads one of its cards.
+        const int other = computerMoves ? game::kPerson : game::kComputer;
+        qint16* h = other == game::kComputer ? D.OpponentHand : D.PlayerHand;
+        const int slot = 1 + int(rng() % 13);
+        Played(other, h[slot]);
+        h[slot] = 999;
+        --(other == game::kComputer ? D.OpponentLiveCount : D.PlayerLiveCount);
+    }
+    ToMove(mover, 0);
+    return result;
+}
+
+// Exchanges the other side's cards that the mover has not seen with face-down stock cards.
+void ShuffleUnseen(std::mt19937& rng, bool computerMoves, RandomPosition& pos)
+{
+    auto& D = game::Deal;
+    qint16* other = computerMoves ? D.PlayerHand : D.OpponentHand;
+    std::shuffle(pos.unplaced.begin(), pos.unplaced.end(), rng);
+    size_t k = 0;
+    for (int i = 1; i <= 13 && k < pos.unplaced.size(); ++i) {
+        if (other[i] == 999 || other[i] % 10 != 0 || rng() % 2)
+            continue;
+        const qint16 hidden = other[i];
+        other[i] = pos.unplaced[k];
+        for (int p = D.StockPosition + 1; p <= 52; ++p)
+            if (D.Stock[p] == pos.unplaced[k])
+                D.Stock[p] = hidden;
+        pos.unplaced[k++] = hidden;
+    }
+}
+
+class HiddenTest : public StrategyTest, public ::testing::WithParamInterface<std::tuple<bool, bool>> {};
+
+TEST_P(HiddenTest, UnseenCardsDoNotChangeTheChoice)
+{
+    const auto [computerMoves, answering] = GetParam();
+    int compared = 0;
+    for (unsigned seed = 1; seed <= 150; ++seed) {
+        std::mt19937 rng(seed);
+        RandomPosition pos = Draw(rng, computerMoves, answering);
+        const game::DealState original = game::Deal;
+        for (int skill = 0; skill <= 5; ++skill) {
+            game::Deal = original;
+            game::Deal.ActiveSkill = qint16(skill);
+            const qint16 first = Choose();
+            ASSERT_GT(first, 0);
+            for (int variant = 0; variant < 3; ++variant) {
+                game::Deal = original;
+                game::Deal.ActiveSkill = qint16(skill);
+                RandomPosition changed = pos;
+                ShuffleUnseen(rng, computerMoves, changed);
+                EXPECT_EQ(Choose(), first) << "seed " << seed << " skill " << skill;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_EQ(compared, 150 * 6 * 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, HiddenTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) ? "Computer" : "Person")
+                                    + (std::get<1>(info.param) ? "Answers" : "Leads");
+                         });
+
+} // namespace

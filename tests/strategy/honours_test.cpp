@@ -1,0 +1,101 @@
+// Honours under the full and partial honours rules.
+#include "prefs/state.h"
+#include "strategy/honours.h"
+#include "tests/strategy/position.h"
+
+using namespace stest;
+
+namespace {
+
+struct Step {
+    int side;        // who plays
+    const char* card;
+    bool lastCard;   // the side's hand is empty after it
+};
+
+struct HonoursCase {
+    const char* name;
+    int trumps;
+    bool full, partial;
+    std::vector<Step> steps;
+    int personPoints, computerPoints;
+    int boxes;       // message boxes shown
+    const char* lastBoxText;
+};
+
+class HonoursTest : public StrategyTest, public ::testing::WithParamInterface<HonoursCase> {};
+
+TEST_P(HonoursTest, ScoresAsTheRulesSay)
+{
+    const HonoursCase& c = GetParam();
+    ClearTable(c.trumps, 2);
+    auto& D = game::Deal;
+    prefs::Prefs.FullHonors = c.full ? -1 : 0;
+    prefs::Prefs.PartialHonors = c.partial ? -1 : 0;
+    D.PlayerLiveCount = D.OpponentLiveCount = 13;
+    const auto boxes = AnsweringBoxes(1, [&] {
+        for (const Step& s : c.steps) {
+            Played(s.side, C(s.card));
+            qint16& live = s.side == game::kComputer ? D.OpponentLiveCount : D.PlayerLiveCount;
+            live = s.lastCard ? 0 : qint16(live - 1);
+            D.PlayStatus = s.side == game::kComputer ? 5 : 3;
+            strategy::CheckHonors();
+        }
+    });
+    EXPECT_EQ(D.PlayerRoundPoints, c.personPoints);
+    EXPECT_EQ(D.OpponentRoundPoints, c.computerPoints);
+    ASSERT_EQ(int(boxes.size()), c.boxes);
+    if (c.boxes > 0) {
+        EXPECT_EQ(boxes.back().caption, "Corvane Duel - Honors");
+        EXPECT_EQ(boxes.back().text, c.lastBoxText);
+    }
+}
+
+constexpr int P = game::kPerson;
+constexpr int O = game::kComputer;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HonoursTest,
+    ::testing::Values(
+        HonoursCase{"both_off", 4, false, false, {{P, "AH", false}}, 0, 0, 0, ""},
+        HonoursCase{"full_for_the_fourth", 4, true, false,
+                    {{P, "JH", false}, {O, "2C", false}, {P, "QH", false}, {P, "KH", false}, {O, "3C", false}, {P, "AH", false}},
+                    4, 0, 1, "You have scored full honors."},
+        HonoursCase{"full_split_scores_nothing", 4, true, false,
+                    {{O, "JH", false}, {O, "QH", false}, {O, "KH", false}, {P, "AH", false}}, 0, 0, 0, ""},
+        HonoursCase{"partial_needs_exactly_three", 4, false, true,
+                    {{P, "JH", false}, {P, "QH", false}, {P, "KH", false}, {P, "AH", true}}, 0, 0, 0, ""},
+        HonoursCase{"partial_when_the_hand_is_empty", 4, true, true,
+                    {{P, "JH", false}, {P, "QH", false}, {P, "KH", false}, {O, "AH", false}, {P, "2C", true}},
+                    2, 0, 1, "You have scored partial honors."},
+        HonoursCase{"computer_partial_with_a_plain_last_card", 3, false, true,
+                    {{O, "AS", false}, {O, "KS", false}, {O, "JS", false}, {P, "QS", false}, {O, "9D", true}},
+                    0, 2, 1, "The opponent has scored partial honors."},
+        HonoursCase{"computer_full", 1, true, true,
+                    {{O, "AC", false}, {O, "KC", false}, {O, "JC", false}, {O, "QC", false}}, 0, 4, 1,
+                    "The opponent has scored full honors."},
+        HonoursCase{"no_trumps_no_honours", 0, true, true,
+                    {{P, "JH", false}, {P, "QH", false}, {P, "KH", false}, {P, "AH", true}}, 0, 0, 0, ""}),
+    [](const ::testing::TestParamInfo<HonoursCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StrategyTest, FullHonoursScoreOnceAndAutomaticPlayShowsNoBox)
+{
+    ClearTable(4, 2);
+    auto& D = game::Deal;
+    prefs::Prefs.FullHonors = -1;
+    strategy::Auto.AutoPlayActive = -1;
+    D.PlayerLiveCount = 13;
+    const auto boxes = AnsweringBoxes(1, [&] {
+        for (const char* card : {"JH", "QH", "KH", "AH", "2H"}) {
+            Played(P, C(card));
+            --D.PlayerLiveCount;
+            D.PlayStatus = 3;
+            strategy::CheckHonors();
+        }
+    });
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(D.PlayerRoundPoints, 4);
+    EXPECT_EQ(D.PlayerHonorsCount, 0);
+}
+
+} // namespace

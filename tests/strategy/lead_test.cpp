@@ -1,0 +1,171 @@
+// The lead of both halves: the cards spent on the stock card, and the cascade of the second half.
+#include "game/cards.h"
+#include "strategy/cardmap.h"
+#include "strategy/follow.h"
+#include "strategy/lead.h"
+#include "strategy/select.h"
+#include "tests/strategy/position.h"
+
+#include <set>
+#include <vector>
+
+using namespace stest;
+using strategy::Auto;
+
+namespace {
+
+void PrepareLead(int side, int skill)
+{
+    ToMove(side, skill);
+    strategy::SetThresholds();
+    if (side == game::kComputer)
+        strategy::SetTestOpponent();
+    else
+        strategy::SetTestPlayer();
+    if (game::Deal.Phase != 2)
+        strategy::LoadCardMap();
+    strategy::SetHandProfiles(true);
+}
+
+struct StockCase {
+    const char* card;
+    const char* stock;
+    int trumps;
+    bool qualifies;
+};
+
+class QualifiesTest : public StrategyTest, public ::testing::WithParamInterface<StockCase> {};
+
+TEST_P(QualifiesTest, TheCardSpentStaysWithinTheStockCardsLimit)
+{
+    const StockCase& c = GetParam();
+    game::Deal.TrumpSuit = qint16(c.trumps);
+    EXPECT_EQ(strategy::QualifiesForStock(C(c.card), C(c.stock)), c.qualifies) << c.card << " for " << c.stock;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, QualifiesTest,
+    ::testing::Values(StockCase{"10S", "8H", 4, true}, StockCase{"JS", "8H", 4, false},
+                      StockCase{"6H", "8H", 4, true}, StockCase{"7H", "8H", 4, false},
+                      StockCase{"10S", "QC", 4, true}, StockCase{"JS", "QC", 4, false},
+                      StockCase{"JH", "QC", 4, true}, StockCase{"QH", "QC", 4, false},
+                      // Without trumps only cards two values below the stock card qualify.
+                      StockCase{"10S", "QC", 0, true}, StockCase{"JH", "QC", 0, false}));
+
+// First half, trumps hearts, the computer leads with the queen of clubs face up on the stock.
+// Every card but `unseen` and the person's two hidden clubs has been seen.
+void SetUpStockLead(const std::set<qint16>& unseen)
+{
+    ClearTable(4, 1);
+    SetHand(game::kComputer, {C("JS"), C("10S"), C("JH"), C("2D")});
+    SetHand(game::kPerson, {C("4C"), C("5C")});
+    SetStockCard(C("QC"));
+    std::set<qint16> placed = {C("JS"), C("10S"), C("JH"), C("2D"), C("4C"), C("5C"), C("QC")};
+    std::vector<qint16> known;
+    for (int n = 1; n <= 52; ++n)
+        if (!placed.count(qint16(n * 10)) && !unseen.count(qint16(n * 10)))
+            known.push_back(qint16(n * 10));
+    ASSERT_EQ(known.size() % 2, 0u);
+    for (size_t i = 0; i < known.size(); ++i)
+        Played(i % 2 ? game::kComputer : game::kPerson, known[i]);
+}
+
+TEST_F(StrategyTest, FirstHalfLeadSpendsTheFirstQualifyingCardOnADearStockCard)
+{
+    SetUpStockLead({C("2C"), C("3C"), C("6C")});
+    PrepareLead(game::kComputer, 2);
+    ASSERT_EQ(strategy::Desirability(C("QC")), 100);
+    // The jack of spades would come first but is too high to spend; the ten is the lead.
+    EXPECT_EQ(CardAt(game::kComputer, strategy::BestLeadPhase1()), C("10S"));
+}
+
+TEST_F(StrategyTest, FirstHalfLeadThrowsLowWhenTheStockCardIsNotWorthIt)
+{
+    SetUpStockLead({C("2C"), C("3C"), C("6C"), C("KC"), C("AC")});
+    PrepareLead(game::kComputer, 2);
+    ASSERT_EQ(strategy::Desirability(C("QC")), 71);
+    EXPECT_EQ(CardAt(game::kComputer, strategy::BestLeadPhase1()), C("2D"));
+}
+
+TEST_F(StrategyTest, FirstHalfLeadAtCarefreeIsTheRepeatablePick)
+{
+    SetUpStockLead({C("2C"), C("3C"), C("6C")});
+    PrepareLead(game::kComputer, 0);
+    const qint16 pick = strategy::AnyCard(false, 0);
+    ASSERT_NE(pick, 0);
+    EXPECT_EQ(strategy::BestLeadPhase1(), pick);
+}
+
+struct LeadCase {
+    const char* name;
+    int trumps;
+    int skill;
+    std::vector<const char*> own;
+    std::vector<const char*> other;
+    const char* expected; // nullptr: the last resort, AnyCard with the suit below
+    int lastResortSuit;
+};
+
+class LeadPhase2Test : public StrategyTest, public ::testing::WithParamInterface<LeadCase> {};
+
+TEST_P(LeadPhase2Test, CascadeGivesTheLead)
+{
+    const LeadCase& c = GetParam();
+    ClearTable(c.trumps, 2);
+    auto& D = game::Deal;
+    int n = 0;
+    for (const char* card : c.own)
+        D.OpponentHand[++n] = C(card);
+    D.HandCount[0] = D.OpponentLiveCount = qint16(n);
+    n = 0;
+    for (const char* card : c.other)
+        D.PlayerHand[++n] = C(card);
+    D.HandCount[1] = D.PlayerLiveCount = qint16(n);
+    PrepareLead(game::kComputer, c.skill);
+    const qint16 slot = strategy::BestLeadPhase2();
+    if (c.expected)
+        EXPECT_EQ(CardAt(game::kComputer, slot), C(c.expected)) << c.name;
+    else
+        EXPECT_EQ(slot, strategy::AnyCard(true, qint16(c.lastResortSuit))) << c.name;
+}
+
+const std::vector<const char*> kNineWithSingleton = {"4C", "2D", "3D", "5D", "6D", "2S", "3S", "5S", "6S"};
+const std::vector<const char*> kEightWithSingleton = {"4C", "2D", "3D", "5D", "6D", "2S", "3S", "5S"};
+const std::vector<const char*> kOtherForVoid = {"KC", "AD", "KD", "QD", "JD", "AS", "KS", "QS", "JS", "2H"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, LeadPhase2Test,
+    ::testing::Values(
+        LeadCase{"carefree throws low", 4, 0, {"AS", "9C", "3D", "2H"}, {"KS", "5D"}, "3D", 0},
+        LeadCase{"draw trumps", 3, 1, {"KS", "AS", "4D"}, {"7S", "9S", "5D"}, "AS", 0},
+        LeadCase{"cash a safe suit", 4, 1, {"KC", "2C", "AC", "4D"}, {"5C", "9C", "3H"}, "AC", 0},
+        LeadCase{"force a trump from Standard", 4, 2, {"8D", "4D", "3C"}, {"KC", "2H", "5S"}, "4D", 0},
+        LeadCase{"no forcing at Novice", 4, 1, {"8D", "4D", "3C"}, {"KC", "2H", "5S"}, nullptr, 0},
+        LeadCase{"no forcing with a ten or higher", 4, 2, {"3C", "10D", "QD"}, {"KC", "2H", "5S"}, nullptr, 0},
+        LeadCase{"make a void with nine cards", 4, 4, kNineWithSingleton, kOtherForVoid, "4C", 0},
+        LeadCase{"no void with eight cards", 4, 4, kEightWithSingleton, kOtherForVoid, nullptr, 0},
+        LeadCase{"low lead when covered", 4, 4, {"AC", "5C", "AD", "3D", "AH"}, {"KC", "9C", "QD", "JD", "9S", "8S"}, "3D", 0},
+        LeadCase{"no low lead from sevens", 4, 4, {"AC", "7C", "AD", "8D", "AH"}, {"KC", "9C", "QD", "JD", "9S", "8S"}, nullptr, 0},
+        LeadCase{"second card kept under the top", 4, 5, {"AC", "10C", "4C"}, {"KC", "3C", "2C", "5D"}, "10C", 0},
+        LeadCase{"second card refused", 4, 5, {"AC", "10C", "4C"}, {"KC", "5C", "2C", "5D"}, nullptr, 1}),
+    [](const ::testing::TestParamInfo<LeadCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (!isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
+
+TEST_F(StrategyTest, LastResortAtMasterLeadsFromTheFirstLongestSuit)
+{
+    ClearTable(4, 2);
+    SetHand(game::kComputer, {C("2C"), C("3C"), C("4C"), C("5C"), C("2H"), C("3H"), C("4H"), C("5H"), C("2S"), C("3S")});
+    SetHand(game::kPerson, {C("AC"), C("KC"), C("QC"), C("AH"), C("KH"), C("QH"), C("AS"), C("KS"), C("QS")});
+    PrepareLead(game::kComputer, 5);
+    EXPECT_EQ(strategy::Auto.TestSuitCount[1], 4);
+    EXPECT_EQ(game::Suitof(CardAt(game::kComputer, strategy::BestLeadPhase2())), 1);
+    PrepareLead(game::kComputer, 4);
+    EXPECT_EQ(CardAt(game::kComputer, strategy::BestLeadPhase2()), C("3S"));
+}
+
+} // namespace
