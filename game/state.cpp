@@ -2,4 +2,5 @@
 
 namespace game {
 DealState Deal;
+UndoCopyState PlayerUndoCopy;
 }

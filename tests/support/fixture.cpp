@@ -11,6 +11,11 @@
 #include "strategy/state.h"
 #include "table/state.h"
 #include "window/state.h"
+#include "table/services.h"
+#include "scores/entry.h"
+#include "online/gamesend.h"
+#include "cards/services.h"
+#include "audio/sounds.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -44,6 +49,12 @@ void ResetProgramState()
     online::Link = online::LinkState{};
     table::Display = table::DisplayState{};
     window::Main = window::MainState{};
+    game::PlayerUndoCopy = game::UndoCopyState{};
+    cards::Services = cards::CardServicesState{};
+    table::Services = table::TableServicesState{};
+    audio::Sounds = audio::SoundsState{};
+    online::GameLink = online::GameLinkState{};
+    scores::Board = scores::ScoreboardState{};
     shell::App.ProgramFolder = BuildFolder() + "/programfolder";
     shell::App.ErrorsContinuable = -1; // a fault in a test must not end the test binary
     shell::SetFileLocations();

@@ -1,0 +1,262 @@
+// The end of a deal and of a game: scoring, the result, and the next deal or the next game.
+#include "audio/sounds.h"
+#include "audio/speech.h"
+#include "game/cards.h"
+#include "game/flow.h"
+#include "game/standins.h"
+#include "game/state.h"
+#include "game/status.h"
+#include "online/gamesend.h"
+#include "online/state.h"
+#include "prefs/state.h"
+#include "scores/entry.h"
+#include "shell/error.h"
+#include "shell/message.h"
+#include "shell/state.h"
+#include "shell/waits.h"
+#include "strategy/state.h"
+#include "table/services.h"
+
+namespace game {
+namespace {
+
+bool AutoPlayStopAsked()
+{
+    const auto& a = strategy::Auto;
+    return (a.AutoPlayMode || a.TutorialActive) && !a.AutoPlayRequested && a.AutoPlayActive;
+}
+
+// Written as the number-to-text conversion writes it: a blank before a number that is not negative.
+QString SignedText(int n)
+{
+    return n >= 0 ? " " + QString::number(n) : QString::number(n);
+}
+
+} // namespace
+
+void EndRound(bool flag)
+{
+    shell::Trap("Gamectrl:EndRound", [] {
+        auto& d = Deal;
+        auto& p = prefs::Prefs;
+        auto& b = scores::Board;
+        const auto& a = strategy::Auto;
+        auto& app = shell::App;
+
+        const qint16 keptNoAnimation = p.NoAnimation;
+        const qint16 keptQuickDeal = p.QuickDeal;
+        const qint16 keptQuickDisplay = p.QuickDisplay;
+        d.NewDealRequested = 0;
+        if (online::Link.OnlineConnected && online::GameLink.LinkLevel >= 2)
+            online::GameLink.PacketInProgress = 0;
+        table::SetCanUndo(false);
+        struct Kept {
+            qint16 playerPoints, playerWon, playerTotal, opponentPoints, opponentWon, opponentTotal, skill, goal;
+        } const kept{d.PlayerRoundPoints, d.PlayerRoundsWon, d.PlayerGameTotal, d.OpponentRoundPoints,
+                     d.OpponentRoundsWon, d.OpponentGameTotal, b.SkillColumn, d.PointsGoal};
+        SetMousePointer(96);
+
+        d.PlayerGameTotal = qint16(d.PlayerGameTotal + d.PlayerRoundPoints);
+        d.OpponentGameTotal = qint16(d.OpponentGameTotal + d.OpponentRoundPoints);
+        const qint16 P = d.PlayerGameTotal;
+        const qint16 O = d.OpponentGameTotal;
+        d.PointsGoal = GetPointsGoal(P, O);
+        table::DrawButtonDown(14);
+
+        const bool personMore = d.PlayerRoundPoints > d.OpponentRoundPoints;
+        const bool computerMore = d.OpponentRoundPoints > d.PlayerRoundPoints;
+        if (p.ScoreByRound)
+            d.GameEnded = ((personMore && d.PlayerRoundsWon >= 2) || (computerMore && d.OpponentRoundsWon >= 2)) ? -1 : 0;
+        else
+            d.GameEnded = (P >= d.PointsGoal || O >= d.PointsGoal) ? -1 : 0;
+        ShowStatus(11);
+
+        QString sound;
+        int chat;
+        if (personMore) {
+            sound = p.SoundRoundWin;
+            d.RoundResultWord = "Won";
+            app.DialogSpeechVoice = 0;
+            chat = 5;
+            d.PlayerRoundsWon = qint16(d.PlayerRoundsWon + 1);
+        } else if (computerMore) {
+            sound = p.SoundRoundLose;
+            d.RoundResultWord = "Lost";
+            app.DialogSpeechVoice = 1;
+            chat = 4;
+            d.OpponentRoundsWon = qint16(d.OpponentRoundsWon + 1);
+        } else {
+            sound = p.SoundRoundWin;
+            d.RoundResultWord = "Tied";
+            app.DialogSpeechVoice = 1;
+            chat = 6;
+        }
+        if (!audio::Sounds.QuietAutoPlay && !d.GameEnded) {
+            shell::WaitForSilence();
+            audio::PlaySoundEffect(sound, true, false);
+        }
+        app.DialogSpeechText = audio::GetRandomText(chat);
+
+        scores::AddRoundToScoreboard(d.PlayerRoundPoints, d.OpponentRoundPoints);
+        d.Phase = 1;
+        audio::SpeakOut(app.DialogSpeechVoice, app.DialogSpeechText);
+        d.LastTrickWinner = kNoSide;
+        d.AutoPointerHeld = -1;
+
+        if (!a.AutoPlayActive) {
+            SetMousePointer(96);
+            b.RoundReplayChosen = b.RoundUndoChosen = b.OnlineReplayChosen = 0;
+            scores::ShowEndRoundDialog();
+            if (online::Link.OnlineConnected && b.OnlineReplayChosen) {
+                online::IPLinkPrepareDrop(true);
+                d.AutoPointerHeld = 0;
+                return;
+            }
+            if (!online::Link.OnlineConnected && (b.RoundReplayChosen || b.RoundUndoChosen)) {
+                d.GameEnded = 0;
+                scores::SubtractRoundFromScoreboard(d.PlayerRoundPoints, d.OpponentRoundPoints);
+                d.PlayerRoundPoints = kept.playerPoints;
+                d.PlayerRoundsWon = kept.playerWon;
+                d.PlayerGameTotal = kept.playerTotal;
+                d.OpponentRoundPoints = kept.opponentPoints;
+                d.OpponentRoundsWon = kept.opponentWon;
+                d.OpponentGameTotal = kept.opponentTotal;
+                b.SkillColumn = kept.skill;
+                d.PointsGoal = kept.goal;
+                d.AutoPointerHeld = 0;
+                if (b.RoundReplayChosen) {
+                    scores::RedrawScoresheet();
+                    ClickmenuRestartRound(true);
+                    return;
+                }
+                b.ReturnTurn = d.BackupTurn;
+                b.SkillColumn = kept.skill;
+                table::RedrawDisplay();
+                audio::SpeakOut(1, "You have returned to trick " + QString::number(b.ReturnTurn));
+                return;
+            }
+            scores::RedrawScoresheet();
+        } else {
+            scores::RedrawScoresheet();
+            shell::WaitForSilence();
+        }
+        d.TerminateAfterGame = 0;
+
+        if (!d.GameEnded) {
+            d.RoundNumber = qint16(d.RoundNumber + 1);
+            if (a.AutoPlayActive)
+                shell::WaitAMoment(p.AutoPlaySpeed);
+            table::DisplayGameCounter();
+            scores::ResetGameTotals();
+            d.RedealSameCards = 0;
+            d.AutoPointerHeld = 0;
+            NewDeal();
+            if (AutoPlayStopAsked())
+                return;
+        } else {
+            const bool won = P > O;
+            const bool lost = P < O;
+            const QString word = won ? "Won" : lost ? "Lost" : "Tied";
+            if (!a.AutoPlayActive) {
+                ShowStatus(12);
+                QString gameSound;
+                int chatList;
+                if (won) {
+                    gameSound = p.SoundGameWin;
+                    app.DialogSpeechVoice = 0;
+                    d.GameResultText = SignedText(P - O) + "points.";
+                    chatList = 8;
+                    b.GamesWon = qint16(b.GamesWon + 1);
+                } else if (lost) {
+                    gameSound = p.SoundGameLose;
+                    app.DialogSpeechVoice = 1;
+                    d.GameResultText = SignedText(O - P) + "points.";
+                    chatList = 7;
+                    b.GamesLost = qint16(b.GamesLost + 1);
+                } else {
+                    app.DialogSpeechVoice = 0;
+                    d.GameResultText = " with " + SignedText(P) + " points each";
+                    chatList = 9;
+                }
+                if (!gameSound.isEmpty()) {
+                    shell::WaitForSilence();
+                    audio::PlaySoundEffect(gameSound, true, false);
+                }
+                app.DialogSpeechText = audio::GetRandomText(chatList);
+            } else if (won) {
+                b.GamesWon = qint16(b.GamesWon + 1);
+            } else if (lost) {
+                b.GamesLost = qint16(b.GamesLost + 1);
+            }
+            const QString text = "You " + word + " This Game\n\n     Play Another?";
+            scores::AddGameToScoreboard(d.GameNumber, P, O);
+            scores::CheckScoremasts();
+            if (!a.AutoPlayActive) {
+                app.DialogSpeechLine = audio::GetRandomText(10);
+                d.GameEndBoxShowing = -1;
+                const qint16 answer = shell::ShowMessage(text, 2, "Yes", "No", "Scores", "", 1,
+                                                         "END OF GAME " + SignedText(d.GameNumber));
+                if (answer != 1) {
+                    if (online::Link.OnlineConnected) {
+                        d.GameEndBoxShowing = 0;
+                        online::IPLinkPrepareDrop(true);
+                        d.AutoPointerHeld = 0;
+                        return;
+                    }
+                    const qint16 keptStarter = d.GameStarter;
+                    d.GameNumber = qint16(d.GameNumber + 1);
+                    CheckGameMenu();
+                    d.GameStarter = WhoStartsGame(d.GameNumber);
+                    b.RoundCount = 0;
+                    d.DealPending = -1;
+                    d.AutoPointerHeld = 0;
+                    EndSession(4);
+                    if (app.EndingRequested)
+                        return;
+                    d.GameEndBoxShowing = 0;
+                    d.DealPending = 0;
+                    d.GameStarter = keptStarter;
+                    d.GameNumber = qint16(d.GameNumber - 1);
+                    CheckGameMenu();
+                }
+                d.GameEndBoxShowing = 0;
+            } else {
+                audio::SpeakOut(app.DialogSpeechVoice, app.DialogSpeechText);
+                shell::WaitForSilence();
+            }
+
+            scores::ResetRoundScores();
+            scores::ResetGameTotals();
+            table::ClearScoresheet();
+            d.DealSeed = -1;
+            d.GameNumber = qint16(d.GameNumber + 1);
+            CheckGameMenu();
+            d.RoundNumber = 1;
+            d.PlayerRoundsWon = d.OpponentRoundsWon = 0;
+            table::DisplayGameCounter();
+            d.PlayerGameTotal = d.OpponentGameTotal = 0;
+            d.PointsGoal = GetPointsGoal(0, 0);
+            table::DrawButtonDown(14);
+            scores::RedrawScoresheet();
+            if (a.AutoPlayActive)
+                shell::WaitAMoment(p.AutoPlaySpeed);
+            d.RedealSameCards = 0;
+            d.AutoPointerHeld = 0;
+            NewDeal();
+            if (AutoPlayStopAsked())
+                return;
+            if (p.ShowTipOfTheDay == -1)
+                DisplayTip();
+        }
+
+        if (d.FinishDealQuickly) {
+            p.NoAnimation = keptNoAnimation;
+            p.QuickDeal = keptQuickDeal;
+            p.QuickDisplay = keptQuickDisplay;
+            audio::SpeakOut(1, "And now to sleep.");
+            ClickmenuQuit();
+        }
+    }, flag);
+}
+
+} // namespace game

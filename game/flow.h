@@ -1,0 +1,80 @@
+#pragma once
+// The flow of a deal and a game: shuffle, deal, who starts, the person's and the computer's
+// cards, the stock cards, the end of a trick, of a deal and of a game. The person's moves are
+// calls: PlayerDiscard plays the card at Deal.SelectedHandPosition and the play runs on to the
+// person's next move before it returns.
+#include <QString>
+#include <QtGlobal>
+#include <cstdint>
+
+namespace game {
+
+// Shuffle.
+void Shuffle();
+// The pack one generator seed gives: positions 1..packSize of stock.
+void FillPack(double generatorSeed, qint16* stock, int packSize);
+double DrawRandomBaseSeed(double limit);
+
+// Dealing.
+void DealCards();
+void ConcludeDeal();
+void SwapCards();
+qint16 NormalizeOppCardNum(qint16 card);
+
+// A new deal and a new game.
+void InitializeGame();
+void InitiateRedeal(bool keepCards);
+void NewDeal();
+void RunCutForDeal(double keptSeed); // the cut: sets GameStarter, then the kept seed's pack
+void OpponentCutStock(qint16 position);
+void PlayerCutStock(qint16 position);
+void OpponentCutReturn(qint16& card);
+void PlayerCutReturn(qint16& card);
+
+// Who starts.
+qint16 WhoStartsRound(qint16 round);
+qint16 WhoStartsGame(qint16 gameNumber);
+void StartRound(bool flag);
+void ShowStarter(qint16 side);
+void ClickButtonToStart();
+QString GameRecordFile();
+
+// The person's card.
+void PlayerDiscard();
+bool ValidDiscard();
+void TransmitPlayerActions();
+void RemovePlayer(qint16 slot);
+void PlayerHilite(qint16 slot);
+void CheckPlayerHiliteCount();
+qint16 FirstPlayerLiveCard();
+qint16 PlayerSeq(qint16 card);
+
+// Stock cards.
+void DeckToPlayer();
+void DeckToOpponent();
+
+// The computer's turn.
+bool OpponentsTurn();
+void PlayOpponentTurn(int tag);
+void ExecuteOpponentSequence();
+void RecoverOpponentScenario();
+qint16 OppCardSeq(qint16 card);
+void OpponentDiscard();
+void OpponentTakeCard();
+void HiliteDiscard(int row, qint16 card);
+void ClearMustWait();
+
+// End of a trick, of a deal and of a game.
+void EndTrick();
+void SetPhase2();
+void EndRound(bool flag);
+
+// The undo copy of the person's side, taken before a first-half answer to the computer's lead.
+void BackupGameStatus(qint16 side, int mode);
+// Takes the person's answer back while the trick is still being decided.
+void UndoPlayer();
+
+// Turn backups are written only once the backup files exist.
+bool SavingTurns();
+
+} // namespace game

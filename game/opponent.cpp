@@ -1,0 +1,326 @@
+// The computer's turn: a stock card or a card to the trick (online: the partner's card).
+#include "audio/sounds.h"
+#include "cards/services.h"
+#include "commands/state.h"
+#include "game/cards.h"
+#include "game/flow.h"
+#include "game/rules.h"
+#include "game/sort.h"
+#include "game/standins.h"
+#include "game/state.h"
+#include "game/status.h"
+#include "online/gamesend.h"
+#include "online/state.h"
+#include "prefs/state.h"
+#include "shell/error.h"
+#include "shell/message.h"
+#include "shell/waits.h"
+#include "strategy/choice.h"
+#include "strategy/honours.h"
+#include "strategy/state.h"
+#include "table/services.h"
+
+#include <cmath>
+
+namespace game {
+namespace {
+
+void SetActiveSkill()
+{
+    Deal.ActiveSkill = strategy::Auto.TutorialActive ? 5 : prefs::Prefs.OpponentSkill[0];
+}
+
+bool AutoPlayStopAsked()
+{
+    const auto& a = strategy::Auto;
+    return a.AutoPlayActive && !a.AutoPlayRequested && (a.AutoPlayMode || a.TutorialActive);
+}
+
+// The partner's move: false when the wait was abandoned.
+bool AwaitPartnerMove()
+{
+    auto& d = Deal;
+    auto& gl = online::GameLink;
+    auto& link = online::Link;
+    table::ShowButtons(0);
+    SetMousePointer(98);
+    gl.OpponentMoveWait = 0;
+    if (online::DoIPActionsAndDropPending())
+        return false;
+    SetActiveSkill();
+    d.OpponentScenarioIndex = 0;
+    if (gl.SocketState != 7)
+        link.LinkDropped = -1;
+    gl.AckAwaited = 0;
+    gl.OpponentMoveText.clear();
+    while (gl.OpponentAwaitsMove[0] && online::LinkUp())
+        shell::GoDoEvents();
+    online::IPSendMCA("TRUE");
+    gl.AwaitingPeerMove = -1;
+    for (;;) {
+        shell::GoDoEvents();
+        if (gl.SocketState != 7)
+            link.LinkDropped = -1;
+        if (!gl.OpponentMoveText.isEmpty() && link.OnlineConnected) {
+            online::IPSendMCA("FALSE");
+            gl.AwaitingPeerMove = 0;
+            gl.OpponentMoveWait = -1;
+            d.OpponentScenarioIndex = 0;
+            QString text = gl.OpponentMoveText;
+            bool named = false;
+            if (text.startsWith("DS")) {
+                text = text.mid(2);
+                if (text.contains('/'))
+                    text.chop(1);
+                bool ok = false;
+                const int number = text.toInt(&ok);
+                if (ok && number >= 10 && number <= 529) {
+                    d.PeerMoveCard = NormalizeOppCardNum(qint16(number));
+                    named = OppCardSeq(d.PeerMoveCard) > 0;
+                }
+            }
+            // A move that names no card this hand holds cannot be played: the link is broken.
+            if (!named) {
+                link.LinkDropped = -1;
+                return false;
+            }
+            d.OpponentScenarioIndex = 1;
+            return true;
+        }
+        if (gl.DeferredDrop[0] || !link.OnlineConnected || link.LinkDropped)
+            return false;
+        if (d.OpponentScenarioIndex > 0 && !gl.AwaitingPeerMove)
+            return true;
+    }
+}
+
+} // namespace
+
+bool OpponentsTurn()
+{
+    return shell::Trap("Oppnent:OpponentsTurn", []() -> bool {
+        auto& d = Deal;
+        auto& gl = online::GameLink;
+        d.MustWait = -1;
+        d.WhoseTurn = kComputer;
+        ShowStatus(10);
+        const qint16 keptRejected = d.MousePressRejected;
+        d.MousePressRejected = -1;
+
+        if (d.OpponentAction == 3 && online::Link.OnlineConnected) {
+            if (!AwaitPartnerMove()) {
+                SetPlayStatus(d.PlayStatus);
+                SetMousePointer(96);
+                ClearMustWait();
+                d.MousePressRejected = keptRejected;
+                gl.OpponentMoveWait = 0;
+                return false;
+            }
+        } else {
+            SetMousePointer(97);
+        }
+        SetActiveSkill();
+
+        if (d.OpponentAction == 2) {
+            OpponentTakeCard();
+            d.WhoseTurn = kPerson;
+            if (strategy::Auto.AutoPlayActive)
+                d.ActiveSkill = prefs::Prefs.OpponentSkill[1];
+            SetPlayStatus(d.TrickLeader == kPerson ? kPersonPlays : kPersonTakes);
+        } else if (d.OpponentAction == 3) {
+            SetPlayStatus(kComputerPlays);
+            PlayOpponentTurn(20);
+            d.MousePressRejected = keptRejected;
+            gl.OpponentMoveWait = 0;
+            if (gl.ChatPending)
+                online::ClickOnlineChat();
+            d.WhoseTurn = kPerson;
+            if (d.TrickLeader == kPerson)
+                EndTrick();
+            else
+                SetPlayStatus(kPersonPlays);
+        }
+
+        ClearMustWait();
+        d.MousePressRejected = keptRejected;
+        if (online::Link.OnlineConnected) {
+            table::ShowButtons(0);
+            gl.OpponentMoveWait = 0;
+            online::DoIPActionsAndDropPending();
+        }
+        return true;
+    });
+}
+
+void PlayOpponentTurn(int tag)
+{
+    shell::Trap("Oppnent:PlayOpponentTurn", [] {
+        auto& d = Deal;
+        const qint16 slot = online::Link.OnlineConnected ? OppCardSeq(d.PeerMoveCard) : strategy::SelectPlayCard();
+        if (slot < 1 || slot > d.HandCount[0])
+            CV_RAISE(shell::kErrSubscript, "Subscript out of range");
+        ScenarioRecord& r = d.HeldOpponentScenarios[1];
+        r.Kind = 2;
+        r.Count = 1;
+        r.Cards[1] = d.OpponentHand[slot];
+        RecoverOpponentScenario();
+        if (strategy::Auto.AutoPlayActive)
+            shell::WaitAMoment(prefs::Prefs.AutoPlaySpeed);
+        else if (!d.QuickDisplayNow)
+            shell::WaitAMoment(800);
+        ExecuteOpponentSequence();
+    }, tag);
+}
+
+void RecoverOpponentScenario()
+{
+    shell::Trap("Oppnent:RecoverOpponentScenario", [] {
+        auto& d = Deal;
+        d.OpponentScenarioIndex = d.HeldOpponentScenarios[1].Count;
+        for (int i = 1; i <= d.OpponentScenarioIndex && i <= 25; ++i) {
+            const ScenarioRecord& h = d.HeldOpponentScenarios[i];
+            ScenarioRecord& o = d.OpponentScenarios[i];
+            const qint16 card0 = o.Cards[0];
+            o = h;
+            o.Cards[0] = card0;
+        }
+    });
+}
+
+void ExecuteOpponentSequence()
+{
+    shell::Trap("Oppnent:ExecuteOpponentSequence", [] {
+        auto& d = Deal;
+        RecoverOpponentScenario();
+        const int count = d.OpponentScenarioIndex;
+        for (int i = 1; i <= count; ++i) {
+            if (AutoPlayStopAsked())
+                return;
+            RecoverOpponentScenario();
+            if (i == 1 && d.OpponentScenarios[1].Kind == 2) {
+                d.OpponentPlaySlot = OppCardSeq(d.OpponentScenarios[i].Cards[1]);
+                OpponentDiscard();
+                if (d.LastTrickWinner == kComputer)
+                    return;
+            }
+            if (strategy::Auto.AutoPlayActive)
+                shell::GoDoEvents();
+        }
+    });
+}
+
+qint16 OppCardSeq(qint16 card)
+{
+    return shell::Trap("Oppnent:OppCardSeq", [=]() -> qint16 {
+        const auto& d = Deal;
+        for (int i = 1; i <= d.HandCount[0]; ++i)
+            if (d.OpponentHand[i] / 10 == card / 10)
+                return qint16(i);
+        return qint16(0);
+    }, card);
+}
+
+void OpponentDiscard()
+{
+    shell::Trap("Oppnent:OpponentDiscard", [] {
+        auto& d = Deal;
+        auto& t = table::Services;
+        const auto& p = prefs::Prefs;
+        const qint16 slot = d.OpponentPlaySlot;
+        if (slot < 1 || slot > d.HandCount[0] || d.OpponentHand[slot] == kEmptySlot)
+            CV_RAISE(shell::kErrSubscript, "Subscript out of range");
+        SetPlayStatus(d.PlayStatus);
+        const bool flip = !d.OpponentHandFaceUp;
+        const qint16 card = d.OpponentHand[slot];
+        d.PlayedCount = qint16(d.PlayedCount + 1);
+        d.PlayedCards[d.PlayedCount] = qint16((card / 10) * 10 + 1);
+        const qint16 shownSlot = d.OpponentHandFaceUp ? slot : cards::LastOpponentLive();
+        d.OpponentHand[slot] = kEmptySlot;
+        d.OpponentRemovedCount = qint16(d.OpponentRemovedCount + 1);
+        d.OpponentLiveCount = qint16(d.HandCount[0] - d.OpponentRemovedCount);
+        shell::WaitForSilence();
+        const qint16 last = cards::LastOpponentLive();
+        cards::FloatCardToOpponent(card, shownSlot, true, false);
+        if (!d.OpponentHandFaceUp) {
+            // A face-down hand closes up, so it does not show which card went.
+            if (slot <= last) {
+                for (int i = slot; i < last; ++i)
+                    d.OpponentHand[i] = d.OpponentHand[i + 1];
+                d.OpponentHand[last] = kEmptySlot;
+            }
+            if (d.Phase == 2)
+                SortOpponent();
+        }
+        shell::WaitForSilence();
+        cards::ShowOpponent(1);
+        cards::MoveFloatCard(1, flip, t.DiscardArea.Left + t.DiscardArea.Width - cards::DrawnCardWidth(),
+                             t.DiscardArea.Top);
+        cards::AddToDiscardDisplay(1);
+        audio::PlaySoundEffect(p.SoundCardPlace, false, false);
+        cards::HideFloatCard();
+        strategy::CheckHonors();
+        table::DisplayGameCounter();
+        if (d.PlayedCount % 2 == 1)
+            SetMousePointer(96);
+    });
+}
+
+void OpponentTakeCard()
+{
+    shell::Trap("Oppnent:OpponentTakeCard", [] {
+        auto& d = Deal;
+        DeckToOpponent();
+        if (d.StockPosition > d.PackSize && d.Phase == 1)
+            SetPhase2();
+    });
+}
+
+void HiliteDiscard(int row, qint16 card)
+{
+    shell::Trap("Oppnent:HiliteDiscard", [=] {
+        auto& d = Deal;
+        const auto& a = strategy::Auto;
+        if (!a.AutoPlayActive && d.InterleaveBoxCopy)
+            return;
+        const int speed = prefs::Prefs.AutoPlaySpeed;
+        if (a.AutoPlayActive)
+            shell::WaitAMoment(speed);
+        else if (!d.QuickDisplayNow)
+            shell::WaitAMoment(800);
+        d.PlayedHilites[row] = -1;
+        cards::PutImageDiscard(row, card);
+        d.PlayedHilites[row] = 0;
+        shell::WaitAMoment(a.AutoPlayActive ? speed : d.QuickDisplayNow ? 100 : 800);
+    }, row, card);
+}
+
+void ClearMustWait()
+{
+    shell::Trap("General:ClearMustWait", [] {
+        auto& d = Deal;
+        auto& gl = online::GameLink;
+        if (gl.DeferredDrop[0] == 1) {
+            if (online::Link.OnlineConnected)
+                online::IPSend("EX", "OK");
+            online::Link.LinkDropped = -1;
+            gl.DeferredDrop[0] = 0;
+            online::IPLinkDisconnect(gl.DeferredDrop[1] != 0);
+        } else if (gl.DeferredDrop[0] != 0) {
+            gl.DeferredDrop[0] = 0;
+            online::IPLinkDisconnect(false);
+        }
+        if (!strategy::Auto.AutoPlayActive) {
+            d.MustWait = 0;
+            commands::Menus.MenuBusy = 0;
+            if (!gl.HostWaiting)
+                EnableMenus();
+        }
+    });
+}
+
+bool SavingTurns()
+{
+    return false;
+}
+
+} // namespace game

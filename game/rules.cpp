@@ -1,0 +1,178 @@
+#include "game/rules.h"
+
+#include "game/cards.h"
+#include "game/state.h"
+#include "prefs/state.h"
+#include "shell/error.h"
+#include "table/services.h"
+
+namespace game {
+namespace {
+
+struct Side {
+    const qint16* Hand;
+    qint16 Count;
+    qint16 Split;
+    qint16 BoxActive;
+    qint16 Live;
+    qint16 TricksWon;
+};
+
+Side SideOf(qint16 side)
+{
+    const auto& d = Deal;
+    if (side == kComputer)
+        return {d.OpponentHand, d.HandCount[0], d.SplitIndex[1], d.OpponentBoxActive, d.OpponentLiveCount, d.OpponentTricks};
+    return {d.PlayerHand, d.HandCount[1], d.SplitIndex[0], d.PlayerBoxActive, d.PlayerLiveCount, d.PlayerTricks};
+}
+
+bool Holds(qint16 code)
+{
+    return code != kEmptySlot && code != 0;
+}
+
+} // namespace
+
+qint16 CardsInBox(qint16 side)
+{
+    const Side s = SideOf(side);
+    if (s.Split == kNoSplit)
+        return 0;
+    qint16 n = 0;
+    for (int i = qMax<int>(s.Split, 1); i <= s.Count && i <= kHandSlots; ++i)
+        if (Holds(s.Hand[i]))
+            ++n;
+    return n;
+}
+
+bool IsBoxCard(qint16 side, qint16 slot)
+{
+    const Side s = SideOf(side);
+    return s.Split != kNoSplit && slot > s.Split;
+}
+
+bool BoxFollowAllowed(qint16 side)
+{
+    const auto& d = Deal;
+    const Side s = SideOf(side);
+    if (s.TricksWon <= 0 || d.PlayedCount % 2 == 0)
+        return false;
+    const qint16 led = Suitof(d.PlayedCards[d.PlayedCount]);
+    const int mainEnd = s.Split == kNoSplit ? s.Count : s.Split - 1;
+    for (int i = 1; i <= mainEnd && i <= kHandSlots; ++i)
+        if (Holds(s.Hand[i]) && Suitof(s.Hand[i]) == led)
+            return false;
+    return true;
+}
+
+qint16 BoxRefusal(qint16 side, qint16 slot)
+{
+    const Side s = SideOf(side);
+    if (!IsBoxCard(side, slot) || s.Live - CardsInBox(side) <= 0)
+        return 0;
+    if (Deal.PlayedCount % 2 == 0)
+        return 12;
+    return BoxFollowAllowed(side) ? 0 : 13;
+}
+
+qint16 FollowRefusal(qint16 side, qint16 slot)
+{
+    const auto& d = Deal;
+    const Side s = SideOf(side);
+    if (IsBoxCard(side, slot) && s.Live > 4 && s.BoxActive)
+        return 11;
+    const qint16 led = Suitof(d.PlayedCards[d.PlayedCount]);
+    if (Suitof(s.Hand[slot]) == led)
+        return 0;
+    const int end = s.Split == kNoSplit ? s.Count : s.Split;
+    for (int i = 1; i <= end && i <= kHandSlots; ++i)
+        if (i != slot && Holds(s.Hand[i]) && Suitof(s.Hand[i]) == led)
+            return 15;
+    return 0;
+}
+
+qint16 PlayRefusal(qint16 side, qint16 slot)
+{
+    return shell::Trap("Gamectrl:PlayRefusal", [=]() -> qint16 {
+        const Side s = SideOf(side);
+        if (slot < 1 || slot > s.Count || slot > kHandSlots || !Holds(s.Hand[slot]))
+            return -1;
+        if (const qint16 box = BoxRefusal(side, slot))
+            return box;
+        if (Deal.PlayedCount % 2 == 1)
+            return FollowRefusal(side, slot);
+        return 0;
+    }, side, slot);
+}
+
+bool RulesActive()
+{
+    const auto& p = prefs::Prefs;
+    return p.NoTrumpRounds || p.SimpleBoxPlay || p.RotateTrumps || p.BoxDeal;
+}
+
+bool ScoresActive()
+{
+    const auto& p = prefs::Prefs;
+    return p.FullHonors || p.PartialHonors || p.ScoreByRound || p.AllTricks;
+}
+
+QStringList RulesPanelLines(bool scoring)
+{
+    const auto& p = prefs::Prefs;
+    QStringList lines;
+    if (scoring) {
+        if (!ScoresActive())
+            lines << "(None)";
+        if (p.ScoreByRound) lines << "Score Rounds";
+        if (p.AllTricks) lines << "All Tricks";
+        if (p.FullHonors) lines << "Full Honors";
+        if (p.PartialHonors) lines << "+ Part Honors";
+    } else {
+        if (!RulesActive())
+            lines << "(None)";
+        if (p.BoxDeal) lines << "Box Deal";
+        if (p.SimpleBoxPlay) lines << "+ Simple Play";
+        if (p.RotateTrumps) lines << "Trump Rotate";
+        if (p.NoTrumpRounds) lines << "+ No Trumps";
+    }
+    return lines;
+}
+
+void ShowRules()
+{
+    shell::Trap("Gamectrl:ShowRules", [] {
+        auto& d = Deal;
+        const bool visible = d.RulesPanelVisible != 0;
+        if ((d.ScorePanelShown && visible) || (!RulesActive() && !visible)) {
+            ShowScorePanel();
+            return;
+        }
+        if ((RulesActive() || ScoresActive()) && !prefs::Prefs.NoRulesPanel) {
+            table::DrawRulesPanel("Rules", RulesPanelLines(false));
+            d.RulesPanelVisible = -1;
+            d.ScorePanelShown = 0;
+        } else {
+            table::HideRulesPanel();
+            d.RulesPanelVisible = 0;
+        }
+    });
+}
+
+void ShowScorePanel()
+{
+    shell::Trap("Gamectrl:ShowScorePanel", [] {
+        auto& d = Deal;
+        if ((ScoresActive() || RulesActive()) && !prefs::Prefs.NoRulesPanel) {
+            table::DrawRulesPanel("Scoring", RulesPanelLines(true));
+            d.RulesPanelVisible = -1;
+            d.ScorePanelShown = -1;
+        } else {
+            table::HideRulesPanel();
+            d.RulesPanelVisible = 0;
+            d.ScorePanelShown = 0;
+        }
+    });
+}
+
+} // namespace game

@@ -1,0 +1,31 @@
+#pragma once
+// Which card a side may play (following suit and the box rules), and the rules panel.
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace game {
+
+// Live cards of the side's box (slots from SplitIndex to HandCount); 0 without a box.
+qint16 CardsInBox(qint16 side);
+// The slot lies in the side's box.
+bool IsBoxCard(qint16 side, qint16 slot);
+// A side answering with a box card while it holds cards outside the box may do so once it has
+// won a trick in this half and holds no main-part card of the led suit.
+bool BoxFollowAllowed(qint16 side);
+// The box rules for a card: 12 leading from the box, 13 answering from it; 0 when they allow it.
+qint16 BoxRefusal(qint16 side, qint16 slot);
+// An answer to the led card: 11 from a concealed box, 15 not following suit; 0 when allowed.
+qint16 FollowRefusal(qint16 side, qint16 slot);
+// Every rule together: 0 when the side may play the card of that slot now, -1 when the slot
+// holds no card, else the warning code.
+qint16 PlayRefusal(qint16 side, qint16 slot);
+
+bool RulesActive();
+bool ScoresActive();
+void ShowRules();
+void ShowScorePanel();
+// The lines of the rules face (scoring false) or the scoring face.
+QStringList RulesPanelLines(bool scoring);
+
+} // namespace game

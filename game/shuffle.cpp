@@ -1,0 +1,155 @@
+// The shuffle. The pack follows from one number on every copy, build and run, and must match
+// the online partner's: this file is compiled without floating-point contraction, and the
+// generator and the single-precision position formula below are fixed.
+#include "game/cards.h"
+#include "game/flow.h"
+#include "game/state.h"
+#include "audio/sounds.h"
+#include "online/gamesend.h"
+#include "online/state.h"
+#include "prefs/state.h"
+#include "shell/error.h"
+#include "shell/values.h"
+#include "shell/waits.h"
+#include "strategy/state.h"
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+
+namespace game {
+namespace {
+
+constexpr double kSeedLimit = 1e15; // ReverseDigits is exact below it
+
+// One draw r with 0 <= r < 1: the top 24 bits of the generator's output.
+float Draw(std::mt19937_64& g)
+{
+    return float(g() >> 40) * 0x1p-24f;
+}
+
+// A seed from outside (a record, the partner) that the shuffle can use.
+bool UsableSeed(double seed, bool zeroAllowed)
+{
+    return std::isfinite(seed) && seed == std::floor(seed) && seed < kSeedLimit
+           && (zeroAllowed ? seed >= 0 : seed > 0);
+}
+
+// The waiting side's seed from the partner. False when the wait was abandoned.
+bool AwaitPartnerSeed()
+{
+    auto& gl = online::GameLink;
+    while (gl.OnlineDealSeed == 0) {
+        if (online::DoIPActionsAndDropPending())
+            return false;
+        if (gl.LinkLevel < 3) {
+            online::IPWaitAMoment(0, 700);
+            online::IPSend("Rs", QString::number(gl.OnlineDealSeed, 'f', 0));
+            shell::GoDoEvents();
+        }
+    }
+    return true;
+}
+
+// A partner that names an impossible seed has a broken link.
+void BreakLink()
+{
+    online::Link.LinkDropped = -1;
+    online::DoIPActionsAndDropPending();
+}
+
+} // namespace
+
+double DrawRandomBaseSeed(double limit)
+{
+    // The system's random source, so that two fresh games in one second differ.
+    static std::random_device source;
+    std::uniform_int_distribution<std::int64_t> pick(0, std::int64_t(limit) - 1);
+    return double(pick(source));
+}
+
+void FillPack(double generatorSeed, qint16* stock, int packSize)
+{
+    // Reset, then seed: every draw follows from the generator seed alone.
+    std::mt19937_64 g{std::uint64_t(generatorSeed)};
+    for (int p = 1; p <= packSize; ++p)
+        stock[p] = 0;
+    const float size = float(packSize);
+    for (int code = 10; code <= 10 * packSize; code += 10) {
+        for (;;) {
+            const float r = Draw(g);
+            const int p = int(std::floor(size * r + 1.0f));
+            if (stock[p] == 0) {
+                stock[p] = qint16(code);
+                break;
+            }
+        }
+    }
+}
+
+void Shuffle()
+{
+    shell::Trap("Cardctrl:Shuffle", [] {
+        auto& d = Deal;
+        auto& gl = online::GameLink;
+        const auto& a = strategy::Auto;
+        const auto& p = prefs::Prefs;
+
+        shell::WaitForSilence();
+        audio::PlaySoundEffect(p.SoundShuffle, false, true);
+        shell::WaitForSilence();
+
+        d.PackSize = GetStockSize();
+
+        double seed = 0;
+        if (online::Link.OnlineConnected) {
+            if (gl.FirstOnlineDealSide == 0) {
+                if (WhoStartsRound(d.RoundNumber) == kComputer) {
+                    seed = DrawRandomBaseSeed(1e10);
+                    if (seed == 0)
+                        seed = 1; // 0 tells the waiting partner that no seed has come yet
+                    gl.OnlineDealSeed = seed;
+                    online::IPSend("DN", QString::number(gl.OnlineDealSeed, 'f', 0));
+                    while (gl.AwaitingAck)
+                        if (online::DoIPActionsAndDropPending())
+                            return;
+                } else {
+                    if (!AwaitPartnerSeed())
+                        return;
+                    seed = gl.OnlineDealSeed;
+                    if (!UsableSeed(seed, false)) {
+                        BreakLink();
+                        return;
+                    }
+                }
+            } else if (gl.FirstOnlineDealSide == 2) {
+                seed = gl.OnlineDealSeed;
+                if (!UsableSeed(seed, true)) {
+                    BreakLink();
+                    return;
+                }
+            } else {
+                seed = DrawRandomBaseSeed(1e10);
+                gl.OnlineDealSeed = seed;
+            }
+            gl.FirstOnlineDealSide = 0;
+        } else if (a.AutoPlayMode && a.AutoPlayActive) {
+            seed = double(d.GameNumber) * 46;
+        } else if (p.TournamentSequenceCode > 0) {
+            seed = (double(d.GameNumber) * 100 + p.TournamentSequenceCode) * 46;
+        } else if (d.DealSeed == -1 || !UsableSeed(d.DealSeed, true)) {
+            // No seed, or one no replay could have stored: a fresh game.
+            seed = DrawRandomBaseSeed(1e8);
+        } else {
+            seed = d.DealSeed;
+        }
+
+        const double s = shell::ReverseDigits(seed + 70.0 * d.RoundNumber);
+        FillPack(s, d.Stock, d.PackSize);
+
+        if (d.RoundNumber == 1)
+            d.DealSeed = seed;
+    });
+}
+
+} // namespace game

@@ -1,0 +1,154 @@
+// Who starts each game and each deal, the announcement of the starter and the start button.
+#include "audio/sounds.h"
+#include "audio/speech.h"
+#include "game/flow.h"
+#include "game/standins.h"
+#include "game/state.h"
+#include "online/gamesend.h"
+#include "online/state.h"
+#include "prefs/state.h"
+#include "scores/entry.h"
+#include "shell/error.h"
+#include "shell/message.h"
+#include "shell/state.h"
+#include "shell/waits.h"
+#include "strategy/state.h"
+#include "table/services.h"
+#include "window/state.h"
+
+#include <QFile>
+#include <QTextStream>
+
+namespace game {
+
+QString GameRecordFile()
+{
+    return shell::App.MakerFolder + "/Corvane Duel.tmp";
+}
+
+qint16 WhoStartsRound(qint16 round)
+{
+    return shell::Trap("Gamectrl:WhoStartsRound", [=]() -> qint16 {
+        auto& d = Deal;
+        const auto& b = scores::Board;
+        if (d.GameNumber == 1 && !online::Link.OnlineConnected && strategy::Auto.AutoPlayActive) {
+            d.GameStarter = kComputer;
+            return round % 2 == 1 ? kPerson : kComputer;
+        }
+        if (prefs::Prefs.LoserStarts && round > 1 && b.RoundCount >= 1 && b.RoundCount <= scores::kRoundRows) {
+            const qint16 person = b.RoundTable[b.RoundCount][3];
+            const qint16 computer = b.RoundTable[b.RoundCount][4];
+            if (person != computer)
+                return person > computer ? kComputer : kPerson;
+        }
+        if (d.GameStarter == kPerson)
+            return round % 2 == 1 ? kPerson : kComputer;
+        return round % 2 == 1 ? kComputer : kPerson;
+    }, round);
+}
+
+qint16 WhoStartsGame(qint16 gameNumber)
+{
+    return shell::Trap("Gamectrl:WhoStartsGame", [=]() -> qint16 {
+        qint16 side;
+        if (prefs::Prefs.LoserStarts && gameNumber > 1) {
+            // A missing or unreadable record counts as empty: the person starts.
+            side = kPerson;
+            QFile file(GameRecordFile());
+            if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+                QTextStream in(&file);
+                while (!in.atEnd()) {
+                    const QStringList f = in.readLine().split(',');
+                    if (f.size() < 6)
+                        continue;
+                    if (f[0].trimmed().toInt() == -1 && f[1].trimmed().toDouble() == -1)
+                        break;
+                    const bool personWon = f[4].trimmed().toInt() > f[5].trimmed().toInt();
+                    side = personWon ? kComputer : kPerson;
+                }
+            }
+        } else {
+            side = gameNumber % 2 == 1 ? kPerson : kComputer;
+        }
+        if (online::GameLink.OnlineRole == 1 && online::Link.OnlineConnected)
+            side = side == kPerson ? kComputer : kPerson;
+        return side;
+    }, gameNumber);
+}
+
+void StartRound(bool flag)
+{
+    shell::Trap("Gamectrl:StartRound", [] {
+        Deal.RedealSameCards = 0;
+        NewDeal();
+    }, flag);
+}
+
+void ShowStarter(qint16 side)
+{
+    shell::Trap("Gamectrl:ShowStarter", [=] {
+        auto& d = Deal;
+        const auto& p = prefs::Prefs;
+        if (online::GameLink.DeferredDrop[0] || window::Main.StartHiddenMode)
+            return;
+        QString open, close;
+        if (audio::Sounds.SpeechEngine == 2) {
+            open = "\\emp\\";
+        } else if (audio::Sounds.SpeechEngine == 3) {
+            open = "<emph>";
+            close = "</emph>";
+        }
+        // Numbers keep the blank that the number-to-text conversion puts before them.
+        if (d.RoundNumber == 1)
+            d.StarterText = "Game " + open + " " + QString::number(d.GameNumber) + " " + close;
+        else
+            d.StarterText = "Round " + open + " " + QString::number(d.RoundNumber) + " " + close;
+        shell::App.DialogSpeechText = audio::GetRandomText(side == kComputer ? 18 : 19);
+        shell::App.DialogSpeechVoice = 1;
+        if (p.NoStartReminder)
+            audio::SpeakOut(1, shell::App.DialogSpeechText);
+        if (strategy::Auto.AutoPlayActive)
+            return;
+        if (!d.FinishDealQuickly && !p.NoStartReminder) {
+            const QString name = side == kComputer ? "You" : "Opponent";
+            QString reason = " dealt.";
+            if (d.GameNumber > 1 && (!p.NewGameDealCut || (!d.RedealSameCards && !d.DealtAfterCut))) {
+                if (p.LoserStarts)
+                    reason = d.RoundNumber == 1 ? " won the previous game" : " won the previous round";
+                else
+                    reason = d.RoundNumber == 1 ? " led to the previous game" : " led to the previous round";
+            }
+            const QString text = name + reason + "\n\n"
+                                 + (side == kComputer ? "Opponent's turn to start." : "Your turn to start.");
+            const QString caption = "Game " + QString::number(d.GameNumber) + " - Round " + QString::number(d.RoundNumber);
+            shell::ShowMessage(text, 5, "OK", "", "", "", 1, caption);
+        }
+        shell::WaitForSilence();
+    }, side);
+}
+
+void ClickButtonToStart()
+{
+    shell::Trap("Gamectrl:ClickButtonToStart", [] {
+        auto& d = Deal;
+        d.MustWait = -1;
+        table::Services.WaitingForStart = 0;
+        if (d.StartButtonWait) {
+            table::RedrawStatusBar(true);
+            d.MustWait = 0;
+            return;
+        }
+        StartMenusEnabled(true);
+        table::ClearStatusBar();
+        if (prefs::Prefs.StatusScores)
+            scores::CheckScoremasts();
+        table::ShowButtons(0);
+        d.StartButtonDeal = -1;
+        d.NewDealRequested = -1;
+        StartRound(false);
+        d.MustWait = 0;
+        d.NewDealRequested = 0;
+    });
+}
+
+} // namespace game

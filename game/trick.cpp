@@ -1,0 +1,150 @@
+// The end of a trick: the winner, the pause to see it, the points, the trick pile, and the
+// play moving on (stock cards, the computer's lead, or the end of the deal).
+#include "audio/speech.h"
+#include "cards/services.h"
+#include "game/cards.h"
+#include "game/flow.h"
+#include "game/standins.h"
+#include "game/state.h"
+#include "game/status.h"
+#include "prefs/state.h"
+#include "scores/entry.h"
+#include "shell/error.h"
+#include "shell/waits.h"
+#include "strategy/state.h"
+#include "table/services.h"
+
+namespace game {
+
+void EndTrick()
+{
+    shell::Trap("Gamectrl:EndTrick", [] {
+        auto& d = Deal;
+        auto& t = table::Services;
+        const auto& p = prefs::Prefs;
+        const auto& a = strategy::Auto;
+        const qint16 startPhase = d.Phase;
+        const qint16 startRound = d.RoundNumber;
+        const qint16 startGame = d.GameNumber;
+
+        const qint16 lead = d.PlayedCards[d.PlayedCount - 1];
+        const qint16 reply = d.PlayedCards[d.PlayedCount];
+        const bool followerWins = FollowerWins(lead, reply, d.TrumpSuit);
+        const qint16 follower = d.TrickLeader == kPerson ? kComputer : kPerson;
+        const qint16 winner = followerWins ? follower : d.TrickLeader;
+        const qint16 winCard = followerWins ? reply : lead;
+        const qint16 loseCard = followerWins ? lead : reply;
+        if (p.NoAnimation)
+            HiliteDiscard(winner == kComputer ? 1 : 2, winCard);
+
+        d.MouseMovedByProgram = 0;
+        if (a.AutoPlayActive)
+            shell::WaitAMoment(p.AutoPlaySpeed);
+        else
+            shell::WaitAMoment(d.QuickDisplayNow ? 400 : 800);
+
+        const int w = cards::DrawnCardWidth();
+        const int h = cards::Services.CardHeight;
+        if (!p.NoAnimation)
+            cards::FloatCardToTrick(winner);
+        if (winner == kPerson) {
+            audio::SpeakOut(0, audio::GetRandomText(d.LastSpokenTrickWinner == kPerson ? 55 : 54));
+            shell::WaitForSilence();
+            d.LastSpokenTrickWinner = kPerson;
+        } else {
+            table::SetCanUndo(false);
+            audio::SpeakOut(1, audio::GetRandomText(d.LastSpokenTrickWinner == kComputer ? 53 : 52));
+            shell::WaitForSilence();
+            d.LastSpokenTrickWinner = kComputer;
+        }
+        if (!p.NoAnimation)
+            table::BoxClear(t.DiscardArea, t.DiscardArea.Width - w, winner == kPerson ? t.DiscardArea.Height - h : 0, w, h,
+                            p.MatColor);
+        else
+            table::BoxClear(t.DiscardArea, t.DiscardArea.Width - w, 0, w, t.DiscardArea.Height, p.MatColor);
+
+        if (d.Phase == 2 || p.AllTricks) {
+            scores::AddScoreEntry(winner, "Trick", 1, winCard, loseCard);
+            if (winner == kPerson)
+                d.PlayerRoundPoints = qint16(d.PlayerRoundPoints + 1);
+            else
+                d.OpponentRoundPoints = qint16(d.OpponentRoundPoints + 1);
+        }
+        scores::RedrawScoresheet();
+        const bool dealOver = d.PlayerLiveCount + d.OpponentLiveCount == 0;
+
+        if (winner == kComputer) {
+            cards::PutImageTrick(1, qint16(d.OpponentTricks + d.PlayerTricks), true);
+            d.OpponentTricks = qint16(d.OpponentTricks + 1);
+            d.LastTrickWinner = kComputer;
+            if (p.SimpleBoxPlay && d.OpponentBoxActive) {
+                cards::CollapseOpponentBox();
+                d.OpponentBoxActive = 0;
+            }
+            if (!dealOver) {
+                if (d.Phase == 1) {
+                    table::DrawButtonDown(13);
+                    d.OpponentAction = 2;
+                } else {
+                    if (d.Phase == startPhase) {
+                        d.TrickNumber = qint16(d.TrickNumber + 1);
+                        table::DrawButtonDown(17);
+                    }
+                    d.TrickLeader = kComputer;
+                    d.OpponentAction = 3;
+                }
+                if (!OpponentsTurn())
+                    return;
+                if (d.Phase == 1 && d.RoundNumber == startRound && d.GameNumber == startGame) {
+                    SetPlayStatus(kPersonPlays);
+                    AutoMouseToPlayer();
+                } else {
+                    SetPlayStatus(kPersonPlays);
+                    if (d.Phase == 1) {
+                        d.PlayerFocusSlot = qint16(FirstPlayerLiveCard() - 1);
+                        AutoMouseToPlayer();
+                    }
+                }
+            }
+        } else {
+            cards::PutImageTrick(2, qint16(d.OpponentTricks + d.PlayerTricks), true);
+            d.PlayerTricks = qint16(d.PlayerTricks + 1);
+            d.LastTrickWinner = kPerson;
+            if (d.PlayerBoxActive)
+                cards::FlipPlayerBox();
+            if (!dealOver) {
+                if (d.Phase == 1) {
+                    table::DrawButtonDown(13);
+                    DeckToPlayer();
+                } else {
+                    d.TrickLeader = kPerson;
+                }
+            }
+            if (d.Phase == 2 && startPhase == 2) {
+                d.TrickNumber = qint16(d.TrickNumber + 1);
+                table::DrawButtonDown(17);
+            }
+            SetPlayStatus(kPersonPlays);
+            SetMousePointer(96);
+        }
+        if (dealOver)
+            EndRound(false);
+    });
+}
+
+void SetPhase2()
+{
+    shell::Trap("Gamectrl:SetPhase2", [] {
+        auto& d = Deal;
+        d.Phase = 2;
+        audio::SpeakOut(0, audio::GetRandomText(51));
+        d.LastSpokenTrickWinner = kNoSide;
+        scores::RedrawScoresheet();
+        cards::RemoveTricks();
+        table::DrawButtonDown(15);
+        d.PlayerTricks = 0;
+        d.OpponentTricks = 0;
+    });
+}
+
+} // namespace game

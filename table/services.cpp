@@ -1,0 +1,119 @@
+#include "table/services.h"
+
+#include "game/standins.h"
+#include "game/state.h"
+#include "game/status.h"
+#include "shell/error.h"
+#include "strategy/state.h"
+#include "window/state.h"
+
+namespace table {
+
+TableServicesState Services;
+
+void DrawButtonDown(int) {}
+
+void DrawButtonUp(int item)
+{
+    auto& t = Services;
+    switch (item) {
+    case 995: {
+        static const char* const captions[] = {"", "Cut For Deal", "Wait!", "Cut Again"};
+        const qint16 state = game::Deal.CutState;
+        t.CentreItem = 995;
+        t.CentreCaption = state >= 1 && state <= 3 ? captions[state] : "";
+        break;
+    }
+    case 997: {
+        auto& a = strategy::Auto;
+        a.AutoPlayStopping = -1;
+        t.CentreItem = 997;
+        t.CentreCaption = "Please Wait";
+        break;
+    }
+    case 998:
+        t.CentreItem = 998;
+        t.CentreCaption = "Deal";
+        break;
+    case 999:
+        t.CentreItem = 999;
+        t.CentreCaption = strategy::Auto.TutorialActive ? "Tutorial Mode" : "Stop AutoPlay";
+        break;
+    default:
+        break;
+    }
+}
+
+void ShowButtons(int group)
+{
+    if (group == 0)
+        Services.CentreItem = 0;
+}
+
+void SetCanUndo(bool canUndo)
+{
+    Services.CanUndo = canUndo ? -1 : 0;
+}
+
+void DisplayGameCounter() {}
+void ClearCounters() {}
+void ClearStatusBar() {}
+void RedrawStatusBar(bool) {}
+void RefreshStatusBar() {}
+void PrintOnStatusBar(const QString&, int, int) {}
+
+void EnableStatusBar(bool enabled)
+{
+    Services.StatusBar.Enabled = enabled ? -1 : 0;
+}
+
+void ShowStartButton(bool movePointer)
+{
+    shell::Trap("Statusbar:ShowStartButton", [=] {
+        auto& d = game::Deal;
+        game::StartMenusEnabled(false);
+        d.WhoseTurn = 0;
+        d.StockPosition = -1;
+        game::SetMousePointer(96);
+        d.StatusText.clear();
+        if (!d.StartButtonWait)
+            game::ShowStatus(16);
+        Services.WaitingForStart = -1;
+        DrawButtonUp(998);
+        if (movePointer && window::Main.MainLoaded && Services.StartPointerMoved == 0)
+            Services.StartPointerMoved = -1;
+    }, movePointer);
+}
+
+void ClearDiscard(bool) {}
+void ClearDeckBox() {}
+void ClearScoresheet() {}
+
+void ClearDisplay(int mode)
+{
+    auto& t = Services;
+    for (Area* a : {&t.Scoresheet, &t.Rules, &t.PlayerArea, &t.OpponentArea, &t.DiscardArea, &t.DeckBox})
+        a->Visible = 0;
+    if (mode == 1) {
+        t.StatusBar.Visible = 0;
+        t.Table.Visible = 0;
+    }
+}
+
+void RedrawDisplay() {}
+
+void BoxClear(Area&, double, double, double, double, qint32) {}
+
+void DrawRulesPanel(const QString& heading, const QStringList& lines)
+{
+    Services.RulesHeading = heading;
+    Services.RulesLines = lines;
+    Services.Rules.Visible = -1;
+}
+
+void HideRulesPanel()
+{
+    Services.Rules.Visible = 0;
+}
+
+} // namespace table

@@ -1,0 +1,458 @@
+// Scripted deals: dealing, the person's and the computer's cards, stock cards, who starts,
+// the start button, the cut, refusals and the online partner's move.
+#include "tests/game/game_fixture.h"
+
+#include "game/cards.h"
+#include "game/flow.h"
+#include "game/rules.h"
+#include "game/state.h"
+#include "game/status.h"
+#include "online/gamesend.h"
+#include "online/state.h"
+#include "prefs/state.h"
+#include "scores/entry.h"
+#include "shell/state.h"
+#include "shell/values.h"
+#include "strategy/state.h"
+#include "table/services.h"
+
+#include <QFile>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+
+using gametest::GameTest;
+
+bool Holds(const qint16* hand, int count, int code)
+{
+    return std::find(hand + 1, hand + count + 1, code) != hand + count + 1;
+}
+
+// Clubs two to eight and hearts two to seven for the person; the ace and nine to king of clubs
+// and the ace to seven of diamonds for the computer; the eight of hearts turned up for trumps.
+void LayClubsAgainstClubs()
+{
+    gametest::LayStock({20, 30, 40, 50, 60, 70, 80, 410, 420, 430, 440, 450, 460},
+                       {10, 90, 100, 110, 120, 130, 140, 150, 160, 170, 180, 190, 200},
+                       {470, 210, 480});
+}
+
+TEST_F(GameTest, DealingGivesThePersonTheOddPositionsWhoeverLeads)
+{
+    auto& d = game::Deal;
+    for (qint16 starter : {game::kPerson, game::kComputer}) {
+        d.GameStarter = starter;
+        game::FillPack(611, d.Stock, 52);
+        d.PlayStatus = 1;
+        d.StockPosition = 1;
+        game::DealCards();
+        for (int i = 1; i <= 13; ++i) {
+            EXPECT_EQ(d.PlayerHand[i], d.Stock[2 * i - 1]);
+            EXPECT_EQ(d.OpponentHand[i], d.Stock[2 * i]);
+        }
+        EXPECT_EQ(d.StockPosition, 27);
+        EXPECT_EQ(d.TrumpSuit, game::Suitof(d.Stock[27]));
+        EXPECT_EQ(d.PlayerLiveCount, 13);
+        EXPECT_EQ(d.OpponentLiveCount, 13);
+        EXPECT_FALSE(d.DealInProgress);
+        EXPECT_FALSE(d.DealAnimating);
+    }
+}
+
+struct BoxLayout {
+    bool doubleSpread;
+    qint16 gapEnd, count, removed;
+};
+
+class BoxDealing : public GameTest, public ::testing::WithParamInterface<BoxLayout> {};
+
+TEST_P(BoxDealing, ElevenCardsAGapAndFourInTheBox)
+{
+    const BoxLayout c = GetParam();
+    auto& d = game::Deal;
+    prefs::Prefs.BoxDeal = -1;
+    prefs::Prefs.DoubleSpread = c.doubleSpread ? -1 : 0;
+    game::FillPack(4242, d.Stock, 52);
+    d.PlayStatus = 1;
+    d.StockPosition = 1;
+    game::DealCards();
+    for (int s = 1; s <= c.count; ++s) {
+        const bool gap = s >= 12 && s <= c.gapEnd;
+        EXPECT_EQ(d.PlayerHand[s] == 999, gap) << s;
+        EXPECT_EQ(d.OpponentHand[s] == 999, gap) << s;
+    }
+    EXPECT_EQ(d.HandCount[1], c.count);
+    EXPECT_EQ(d.HandCount[0], c.count);
+    EXPECT_EQ(d.PlayerRemovedCount, c.removed);
+    EXPECT_EQ(d.PlayerLiveCount, 15);
+    EXPECT_EQ(d.SplitIndex[0], 13);
+    EXPECT_EQ(d.SplitIndex[1], 13);
+    EXPECT_TRUE(d.PlayerBoxActive);
+    EXPECT_EQ(d.StockPosition, 31);
+    EXPECT_EQ(d.TrumpSuit, game::Suitof(d.Stock[31]));
+    // The box holds the dealt cards of steps 12 to 15.
+    EXPECT_EQ(d.PlayerHand[c.gapEnd + 1], d.Stock[23]);
+    EXPECT_EQ(d.PlayerHand[c.count], d.Stock[29]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spreads, BoxDealing, ::testing::Values(BoxLayout{false, 15, 19, 4}, BoxLayout{true, 13, 17, 2}));
+
+TEST_F(GameTest, TrumpRotationFollowsTheDealNumber)
+{
+    auto& d = game::Deal;
+    prefs::Prefs.RotateTrumps = -1;
+    const int plain[] = {4, 2, 3, 1, 4, 2};
+    const int withNoTrumps[] = {4, 2, 3, 1, 0, 4};
+    for (bool noTrumps : {false, true}) {
+        prefs::Prefs.NoTrumpRounds = noTrumps ? -1 : 0;
+        for (int r = 1; r <= 6; ++r) {
+            d.RoundNumber = qint16(r);
+            game::FillPack(r, d.Stock, 52);
+            d.StockPosition = 1;
+            game::DealCards();
+            EXPECT_EQ(d.TrumpSuit, noTrumps ? withNoTrumps[r - 1] : plain[r - 1]) << r;
+        }
+    }
+}
+
+TEST_F(GameTest, SwapAndPartnerCardLookUp)
+{
+    auto& d = game::Deal;
+    game::FillPack(99, d.Stock, 52);
+    d.StockPosition = 1;
+    game::DealCards();
+    const std::vector<int> person(d.PlayerHand + 1, d.PlayerHand + 14);
+    const std::vector<int> computer(d.OpponentHand + 1, d.OpponentHand + 14);
+    d.OpponentRemovedCount = 1;
+    game::SwapCards();
+    EXPECT_EQ(std::vector<int>(d.PlayerHand + 1, d.PlayerHand + 14), computer);
+    EXPECT_EQ(std::vector<int>(d.OpponentHand + 1, d.OpponentHand + 14), person);
+    EXPECT_EQ(d.PlayerRemovedCount, 1);
+    EXPECT_EQ(d.PlayerLiveCount, 12);
+    EXPECT_EQ(d.OpponentLiveCount, 13);
+
+    d.OpponentHand[3] = 152;
+    EXPECT_EQ(game::NormalizeOppCardNum(150), 152);
+    d.OpponentHand[3] = 140;
+    const bool held = Holds(d.OpponentHand, d.HandCount[0], 150) || Holds(d.OpponentHand, d.HandCount[0], 152);
+    if (!held)
+        EXPECT_EQ(game::NormalizeOppCardNum(150), 150);
+}
+
+TEST_F(GameTest, TheComputerWinsAndTakesTheFaceUpCard)
+{
+    auto& d = game::Deal;
+    LayClubsAgainstClubs();
+    game::NewDeal();
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    EXPECT_EQ(d.TrickLeader, game::kPerson);
+    EXPECT_EQ(d.TrumpSuit, 4);
+    EXPECT_EQ(d.StockPosition, 27);
+
+    gametest::PlaySlot(game::PlayerSeq(20)); // two of clubs; the computer follows with its ace
+    EXPECT_EQ(d.PlayedCards[1], 22);
+    EXPECT_EQ(d.PlayedCards[2], 11);
+    EXPECT_EQ(d.TrickWinners[1], game::kComputer);
+    EXPECT_EQ(d.OpponentTricks, 1);
+    EXPECT_TRUE(Holds(d.OpponentHand, d.HandCount[0], 472)); // face up, so marked
+    EXPECT_TRUE(Holds(d.PlayerHand, d.HandCount[1], 210));   // unseen
+    EXPECT_EQ(d.StockPosition, 29);
+    EXPECT_EQ(d.TrickNumber, 2);
+    // The computer has led the next trick already, and the person is to answer.
+    EXPECT_EQ(d.TrickLeader, game::kComputer);
+    EXPECT_EQ(d.PlayedCount, 3);
+    EXPECT_EQ(d.PlayedCards[3], 91);
+    EXPECT_EQ(d.PlayStatus, game::kPersonPlays);
+    EXPECT_EQ(d.PlayerRoundPoints + d.OpponentRoundPoints, 0); // first-half tricks do not score
+    EXPECT_EQ(d.MustWait, 0);
+    // The undo copy holds the position before the answer.
+    EXPECT_EQ(game::PlayerUndoCopy.PlayedCount, 0);
+
+    // A heart while clubs are held is refused and changes nothing.
+    const qint16 heart = game::PlayerSeq(410);
+    gametest::PlaySlot(heart);
+    EXPECT_EQ(d.StatusNoticeText, QString("You must follow suit."));
+    EXPECT_EQ(d.PlayedCount, 3);
+    EXPECT_EQ(d.PlayerHand[heart], 410);
+
+    gametest::PlaySlot(game::PlayerSeq(80)); // eight of clubs loses to the nine
+    EXPECT_EQ(d.TrickWinners[2], game::kComputer);
+    EXPECT_EQ(game::PlayerUndoCopy.PlayedCount, 3); // taken before the answer
+    EXPECT_TRUE(Holds(game::PlayerUndoCopy.PlayerHand, game::PlayerUndoCopy.HandCount, 80));
+    EXPECT_TRUE(Holds(d.OpponentHand, d.HandCount[0], 482)); // the next face-up card
+    EXPECT_EQ(d.StockPosition, 31);
+    EXPECT_EQ(d.TrickNumber, 3);
+}
+
+TEST_F(GameTest, ThePersonWinsTakesTheFaceUpCardAndLeads)
+{
+    auto& d = game::Deal;
+    LayClubsAgainstClubs();
+    game::NewDeal();
+    gametest::PlaySlot(game::PlayerSeq(410)); // a trump lead; the computer holds no hearts
+    EXPECT_EQ(d.TrickWinners[1], game::kPerson);
+    EXPECT_EQ(d.PlayerTricks, 1);
+    EXPECT_TRUE(Holds(d.PlayerHand, d.HandCount[1], 472));
+    EXPECT_TRUE(Holds(d.OpponentHand, d.HandCount[0], 210));
+    EXPECT_EQ(d.TrickLeader, game::kPerson);
+    EXPECT_EQ(d.PlayedCount, 2);
+    EXPECT_EQ(d.StockPosition, 29);
+    EXPECT_EQ(d.TrickNumber, 2);
+    EXPECT_EQ(d.PlayStatus, game::kPersonPlays);
+    EXPECT_EQ(d.LastTrickWinner, game::kPerson);
+    EXPECT_EQ(d.NewCardSlot, game::PlayerSeq(472)); // the taken card is marked in the hand
+}
+
+TEST_F(GameTest, PlaysOutOfTurnOrOfCardsNotHeldChangeNothing)
+{
+    auto& d = game::Deal;
+    // Before any deal.
+    d.PlayerHand[1] = 20;
+    d.HandCount[1] = 1;
+    d.PlayerLiveCount = 1;
+    gametest::PlaySlot(1);
+    EXPECT_EQ(d.PlayedCount, 0);
+    EXPECT_EQ(d.PlayerHand[1], 20);
+    EXPECT_EQ(d.StatusNoticeText, QString("Wait for your turn."));
+
+    LayClubsAgainstClubs();
+    game::NewDeal();
+    // The computer's turn.
+    d.PlayStatus = game::kComputerPlays;
+    gametest::PlaySlot(1);
+    EXPECT_EQ(d.PlayedCount, 0);
+    d.PlayStatus = game::kPersonPlays;
+    // An empty slot and a slot beyond the hand.
+    d.PlayerHand[2] = 999;
+    const qint16 live = d.PlayerLiveCount;
+    gametest::PlaySlot(2);
+    gametest::PlaySlot(qint16(d.HandCount[1] + 1));
+    gametest::PlaySlot(0);
+    EXPECT_EQ(d.PlayedCount, 0);
+    EXPECT_EQ(d.PlayerLiveCount, live);
+    EXPECT_EQ(shell::App.ErrorReportState, 0);
+}
+
+TEST_F(GameTest, BoxCardsAreRefusedWhileTheMainPartHoldsCards)
+{
+    auto& d = game::Deal;
+    prefs::Prefs.BoxDeal = -1;
+    d.DealSeed = 4242;
+    game::InitiateRedeal(false);
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    const qint16 boxSlot = d.HandCount[1]; // the last box card
+    ASSERT_TRUE(game::IsBoxCard(game::kPerson, boxSlot));
+    const qint16 card = d.PlayerHand[boxSlot];
+    const int played = d.PlayedCount;
+    gametest::PlaySlot(boxSlot);
+    EXPECT_EQ(d.PlayedCount, played);
+    EXPECT_EQ(d.PlayerHand[boxSlot], card);
+    EXPECT_EQ(d.StatusNoticeText, QString(played % 2 == 0 ? "You cannot lead from the box."
+                                                          : "You can follow from your main hand."));
+}
+
+TEST_F(GameTest, ReplayDealsTheSameCardsUnlessTournamentDealingChanged)
+{
+    auto& d = game::Deal;
+    d.DealSeed = 31337;
+    game::InitiateRedeal(false);
+    const std::vector<int> stock(d.Stock + 1, d.Stock + 53);
+    const std::vector<int> hand = gametest::CardsOf(d.PlayerHand, d.HandCount[1]);
+    game::InitiateRedeal(true);
+    EXPECT_EQ(std::vector<int>(d.Stock + 1, d.Stock + 53), stock);
+    EXPECT_EQ(gametest::CardsOf(d.PlayerHand, d.HandCount[1]), hand);
+
+    prefs::Prefs.TournamentSequenceCode = 3;
+    game::InitiateRedeal(true);
+    EXPECT_NE(std::vector<int>(d.Stock + 1, d.Stock + 53), stock);
+    EXPECT_EQ(d.RedealSameCards, 0);
+}
+
+TEST_F(GameTest, TheDealWaitsForTheStartButton)
+{
+    auto& d = game::Deal;
+    prefs::Prefs.AutoStart = 0;
+    d.DealSeed = 5;
+    qint16 stockWhileWaiting = 0;
+    qint16 waiting = 0;
+    QTimer::singleShot(0, [&] {
+        waiting = table::Services.WaitingForStart;
+        stockWhileWaiting = d.StockPosition;
+        game::ClickButtonToStart(); // the press while the set-up waits only releases it
+    });
+    game::NewDeal();
+    EXPECT_EQ(waiting, -1);
+    EXPECT_EQ(stockWhileWaiting, -1);
+    EXPECT_EQ(table::Services.WaitingForStart, 0);
+    EXPECT_EQ(d.StartButtonWait, 0);
+    EXPECT_EQ(d.PlayStatus, game::kPersonPlays);
+    EXPECT_EQ(d.PlayerLiveCount, 13);
+}
+
+TEST_F(GameTest, TheCutDecidesWhoDealsAndKeepsTheReplaySeed)
+{
+    auto& d = game::Deal;
+    prefs::Prefs.NewGameDealCut = -1;
+    d.DealSeed = 4242;
+    qint16 personCut = 0, computerCut = 0;
+    int presses = 0;
+    QTimer press;
+    press.setInterval(0);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        if (d.CutState == 1 || d.CutState == 3) {
+            personCut = d.Stock[13];
+            computerCut = d.Stock[26];
+            ++presses;
+            d.CutState = 2;
+        }
+    });
+    press.start();
+    game::NewDeal();
+    press.stop();
+    ASSERT_GE(presses, 1);
+    EXPECT_NE(game::Valueof(personCut), game::Valueof(computerCut));
+    EXPECT_EQ(d.GameStarter, game::Valueof(personCut) > game::Valueof(computerCut) ? game::kComputer : game::kPerson);
+    EXPECT_TRUE(d.DealtAfterCut);
+    EXPECT_EQ(d.CutState, 0);
+    EXPECT_EQ(table::Services.WaitingForStart, 0);
+    EXPECT_EQ(d.DealSeed, 4242);
+    qint16 expected[57] = {};
+    game::FillPack(shell::ReverseDigits(4242 + 70), expected, 52);
+    EXPECT_TRUE(std::equal(expected + 1, expected + 53, d.Stock + 1));
+}
+
+struct StartCase {
+    qint16 starter;
+    qint16 round;
+    qint16 expected;
+};
+
+class Alternation : public GameTest, public ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(Alternation, TheStarterLeadsTheOddDeals)
+{
+    const StartCase c = GetParam();
+    game::Deal.GameStarter = c.starter;
+    EXPECT_EQ(game::WhoStartsRound(c.round), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deals, Alternation, ::testing::Values(
+    StartCase{10, 1, 10}, StartCase{10, 2, 5}, StartCase{10, 3, 10},
+    StartCase{5, 1, 5}, StartCase{5, 2, 10}, StartCase{0, 1, 5}));
+
+TEST_F(GameTest, TheLoserOfTheLastDealLeads)
+{
+    auto& b = scores::Board;
+    prefs::Prefs.LoserStarts = -1;
+    game::Deal.GameStarter = game::kPerson;
+    b.RoundCount = 1;
+    b.RoundTable[1][3] = 3; // the person won 3 to 1
+    b.RoundTable[1][4] = 1;
+    EXPECT_EQ(game::WhoStartsRound(2), game::kComputer);
+    b.RoundTable[1][3] = 2; // tied: alternation decides
+    b.RoundTable[1][4] = 2;
+    EXPECT_EQ(game::WhoStartsRound(2), game::kComputer);
+    EXPECT_EQ(game::WhoStartsRound(3), game::kPerson);
+    b.RoundTable[1][3] = 0;
+    b.RoundTable[1][4] = 5;
+    EXPECT_EQ(game::WhoStartsRound(2), game::kPerson);
+}
+
+TEST_F(GameTest, TheFirstGameOfAutomaticPlayLetsThePersonLeadOddDeals)
+{
+    strategy::Auto.AutoPlayActive = -1;
+    game::Deal.GameStarter = game::kPerson;
+    EXPECT_EQ(game::WhoStartsRound(1), game::kPerson);
+    EXPECT_EQ(game::WhoStartsRound(2), game::kComputer);
+    EXPECT_EQ(game::Deal.GameStarter, game::kComputer);
+}
+
+TEST_F(GameTest, WhoStartsAGame)
+{
+    EXPECT_EQ(game::WhoStartsGame(1), game::kPerson);
+    EXPECT_EQ(game::WhoStartsGame(2), game::kComputer);
+    EXPECT_EQ(game::WhoStartsGame(3), game::kPerson);
+
+    prefs::Prefs.LoserStarts = -1;
+    QFile::remove(game::GameRecordFile());
+    EXPECT_EQ(game::WhoStartsGame(2), game::kPerson); // no record: the person, and no fault
+    EXPECT_EQ(shell::App.ErrorReportState, 0);
+    auto write = [](const char* text) {
+        QFile f(game::GameRecordFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    write("");
+    EXPECT_EQ(game::WhoStartsGame(2), game::kPerson);
+    write("52,46,2,11000,40,52\n52,46,2,11000,60,45\n");
+    EXPECT_EQ(game::WhoStartsGame(2), game::kComputer);
+    write("52,46,2,11000,60,45\n52,46,2,11000,50,50\n");
+    EXPECT_EQ(game::WhoStartsGame(2), game::kPerson); // a tie counts as won by the computer
+    write("52,46,2,11000,40,52\n-1,-1,0,0,0,0\n52,46,2,11000,60,45\n");
+    EXPECT_EQ(game::WhoStartsGame(2), game::kPerson); // lines after the end line are not read
+
+    online::Link.OnlineConnected = -1;
+    online::GameLink.OnlineRole = 1;
+    prefs::Prefs.LoserStarts = 0;
+    EXPECT_EQ(game::WhoStartsGame(1), game::kComputer); // the host names the partner
+}
+
+// ---- The online partner's move.
+
+class PartnerMove : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        auto& d = game::Deal;
+        LayClubsAgainstClubs();
+        game::NewDeal();
+        online::Link.OnlineConnected = -1;
+        online::GameLink.SocketState = 7;
+        d.OpponentAction = 3;
+        d.TrickLeader = game::kComputer;
+        d.PlayStatus = game::kComputerPlays;
+    }
+
+    // The partner's move arrives once this copy has announced that it waits for it.
+    bool Move(const QString& text)
+    {
+        QTimer arrive;
+        arrive.setInterval(0);
+        QObject::connect(&arrive, &QTimer::timeout, [&] {
+            if (online::GameLink.AwaitingPeerMove && online::GameLink.OpponentMoveText.isEmpty())
+                online::GameLink.OpponentMoveText = text;
+        });
+        arrive.start();
+        return game::OpponentsTurn();
+    }
+};
+
+TEST_F(PartnerMove, TheNamedCardIsPlayedWhateverItsMarker)
+{
+    auto& d = game::Deal;
+    d.OpponentHand[game::OppCardSeq(140)] = 142; // taken face up on this side
+    EXPECT_TRUE(Move("DS140/"));
+    EXPECT_EQ(d.PlayedCount, 1);
+    EXPECT_EQ(d.PlayedCards[1], 141);
+    EXPECT_FALSE(Holds(d.OpponentHand, d.HandCount[0], 142));
+    EXPECT_TRUE(online::GameLink.Sent.contains("MA TRUE"));
+    EXPECT_TRUE(online::GameLink.Sent.contains("MA FALSE"));
+}
+
+TEST_F(PartnerMove, ACardThePartnerDoesNotHoldBreaksTheLink)
+{
+    auto& d = game::Deal;
+    const std::vector<int> before = gametest::CardsOf(d.OpponentHand, d.HandCount[0]);
+    for (const char* text : {"DS270", "OOPS", "DS", "DSxyz"}) {
+        online::Link.OnlineConnected = -1;
+        online::Link.LinkDropped = 0;
+        EXPECT_FALSE(Move(text)) << text;
+        EXPECT_EQ(d.PlayedCount, 0) << text;
+        EXPECT_EQ(gametest::CardsOf(d.OpponentHand, d.HandCount[0]), before) << text;
+        EXPECT_TRUE(online::Link.LinkDropped) << text;
+    }
+}
+
+} // namespace

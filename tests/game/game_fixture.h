@@ -1,0 +1,38 @@
+#pragma once
+// Shared set-up for the game-flow tests: fresh state, a clock that makes every pause end at
+// once, no window, and helpers that play the person's moves by calls.
+#include "tests/support/fixture.h"
+
+#include <QtGlobal>
+#include <functional>
+#include <random>
+#include <vector>
+
+namespace gametest {
+
+class GameTest : public testsupport::ProgramTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    qint64 now = 1000;
+};
+
+// Every card code 10..520 of a hand table slots 1..count that holds a card.
+std::vector<int> CardsOf(const qint16* hand, int count);
+
+// The person's legal slots now.
+std::vector<qint16> LegalPersonSlots();
+
+// Plays the card at the slot as the person; runs until the person's next move.
+void PlaySlot(qint16 slot);
+
+// Presses the first button of every message box that opens while body runs.
+void AnswerBoxes(const std::function<void()>& body);
+
+// Independent statement of the trick rule (ace high, trumps beat other suits).
+bool ReplyWins(int lead, int reply, int trumps);
+
+// A stock that deals the given cards: person's hand, computer's hand, then the stock.
+void LayStock(const std::vector<int>& person, const std::vector<int>& computer, const std::vector<int>& rest);
+
+} // namespace gametest

@@ -1,0 +1,191 @@
+// Status codes and texts, warnings, and the rules panel.
+#include "tests/game/game_fixture.h"
+
+#include "game/rules.h"
+#include "game/standins.h"
+#include "game/state.h"
+#include "game/status.h"
+#include "online/state.h"
+#include "prefs/state.h"
+#include "strategy/state.h"
+#include "table/services.h"
+
+namespace {
+
+using gametest::GameTest;
+
+struct TextCase {
+    qint16 code;
+    const char* text;
+};
+
+class StatusTexts : public GameTest, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(StatusTexts, NormalView)
+{
+    const TextCase c = GetParam();
+    qint16 code = c.code;
+    game::ShowStatusDisplay(code);
+    EXPECT_EQ(game::Deal.StatusText, QString(c.text));
+    EXPECT_EQ(game::Deal.StatusDisplayCode, QString(c.text).isEmpty() ? 0 : c.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, StatusTexts, ::testing::Values(
+    TextCase{1, "Setting up game..."}, TextCase{2, "Shuffling..."}, TextCase{21, "Cutting for deal..."},
+    TextCase{3, "Dealing..."}, TextCase{5, "Play a card."}, TextCase{7, "Select at least three cards to meld."},
+    TextCase{9, "Click on the table to play the meld."}, TextCase{10, "Opponent is thinking..."},
+    TextCase{11, "End of round."}, TextCase{12, "End of game."}, TextCase{13, "Ready to start."},
+    TextCase{15, "End of AutoPlay."}, TextCase{16, "  <--- Press button to start"}, TextCase{0, ""},
+    TextCase{901, ""}));
+
+TEST_F(GameTest, DealHandshakeAndOnlineTextsFollowWhoLeads)
+{
+    auto& d = game::Deal;
+    d.GameStarter = game::kComputer; // the computer leads odd deals
+    d.RoundNumber = 1;
+    qint16 code = 39;
+    EXPECT_EQ(game::StatusTextFor(code), QString("Waiting for OK to deal..."));
+    d.RoundNumber = 2;
+    code = 39;
+    EXPECT_EQ(game::StatusTextFor(code), QString("Waiting for deal..."));
+    online::Link.OnlineConnected = -1;
+    code = 10;
+    EXPECT_EQ(game::StatusTextFor(code), QString("Waiting for online opponent..."));
+}
+
+TEST_F(GameTest, NoStatusAndStatusScoresLeaveOnlyTheStartPrompt)
+{
+    for (auto flag : {&prefs::PrefsState::NoStatus, &prefs::PrefsState::StatusScores}) {
+        prefs::Prefs = prefs::PrefsState{};
+        prefs::Prefs.*flag = -1;
+        qint16 code = 11;
+        game::ShowStatusDisplay(code);
+        EXPECT_EQ(game::Deal.StatusText, QString());
+        EXPECT_EQ(game::Deal.StatusDisplayCode, 0);
+        code = 16;
+        game::ShowStatusDisplay(code);
+        EXPECT_EQ(game::Deal.StatusText, QString("  <--- Press button to start"));
+    }
+}
+
+TEST_F(GameTest, AutomaticPlayViewNamesTheModeAndTheTurn)
+{
+    auto& a = strategy::Auto;
+    auto& d = game::Deal;
+    a.AutoPlayActive = -1;
+    d.DealPending = 0;
+    d.WhoseTurn = game::kPerson;
+    qint16 code = 0;
+    game::ShowStatusDisplay(code);
+    EXPECT_EQ(d.StatusText, QString("AutoStep: Player's Turn"));
+    EXPECT_EQ(code, 901);
+    EXPECT_EQ(d.StatusDisplayCode, 901);
+    d.WhoseTurn = game::kComputer;
+    a.AutoPlayMode = -1;
+    code = 5;
+    game::ShowStatusDisplay(code);
+    EXPECT_EQ(d.StatusText, QString("AutoPlay: Opponent's Turn"));
+    EXPECT_EQ(code, 902);
+    a.TutorialActive = -1;
+    code = 1;
+    game::ShowStatusDisplay(code);
+    EXPECT_EQ(d.StatusText, QString("Tutorial: Stopped"));
+    code = 15;
+    game::ShowStatusDisplay(code);
+    EXPECT_EQ(d.StatusText, QString("End of AutoPlay."));
+    d.PausedTrickWinner = game::kPerson;
+    code = 1002;
+    game::ShowStatusDisplay(code);
+    EXPECT_EQ(d.StatusText, QString("Tutorial Paused: (Player Wins Trick)"));
+    d.DealPending = -1;
+    code = 7;
+    game::ShowStatusDisplay(code);
+    EXPECT_EQ(d.StatusText, QString());
+}
+
+TEST_F(GameTest, SetPlayStatusPreparesThePersonsTurn)
+{
+    auto& d = game::Deal;
+    d.MeldSelectCount = 0;
+    game::SetPlayStatus(game::kPersonPlays);
+    EXPECT_EQ(d.PlayStatus, 3);
+    EXPECT_EQ(d.StatusText, QString("Play a card."));
+    d.MeldSelectCount = 2;
+    game::SetPlayStatus(3);
+    EXPECT_EQ(d.StatusText, QString("Select at least three cards to meld."));
+    d.WhoseTurn = game::kComputer;
+    game::SetPlayStatus(game::kPersonTakes);
+    EXPECT_EQ(d.WhoseTurn, game::kPerson);
+
+    // During automatic play the code is only stored.
+    strategy::Auto.AutoPlayActive = -1;
+    d.StatusText = "kept";
+    d.WhoseTurn = game::kComputer;
+    game::SetPlayStatus(2);
+    game::SetPlayStatus(3);
+    EXPECT_EQ(d.PlayStatus, 3);
+    EXPECT_EQ(d.StatusText, QString("kept"));
+    EXPECT_EQ(d.WhoseTurn, game::kComputer);
+}
+
+TEST_F(GameTest, AWarningReplacesTheTextUntilWithdrawn)
+{
+    auto& d = game::Deal;
+    qint16 code = 5;
+    game::ShowStatusDisplay(code);
+    game::ErrorMessage(15);
+    EXPECT_EQ(d.StatusNoticeText, QString("You must follow suit."));
+    EXPECT_EQ(d.LastErrorCode, 15);
+    game::ErrorMessage(0);
+    EXPECT_EQ(d.StatusNoticeText, QString());
+    EXPECT_EQ(d.StatusText, QString("Play a card."));
+}
+
+struct PanelCase {
+    const char* name;
+    bool box, simple, rotate, noTrump, byRounds, all, full, partial, noPanel, scoringShown;
+    bool visible;
+    const char* heading;
+    QStringList lines;
+};
+
+class RulesPanel : public GameTest, public ::testing::WithParamInterface<PanelCase> {};
+
+TEST_P(RulesPanel, ShowsTheVariationsThatAreOn)
+{
+    const PanelCase c = GetParam();
+    auto& p = prefs::Prefs;
+    p.BoxDeal = -c.box;
+    p.SimpleBoxPlay = -c.simple;
+    p.RotateTrumps = -c.rotate;
+    p.NoTrumpRounds = -c.noTrump;
+    p.ScoreByRound = -c.byRounds;
+    p.AllTricks = -c.all;
+    p.FullHonors = -c.full;
+    p.PartialHonors = -c.partial;
+    p.NoRulesPanel = -c.noPanel;
+    auto& d = game::Deal;
+    if (c.scoringShown) {
+        d.RulesPanelVisible = -1;
+        d.ScorePanelShown = -1;
+    }
+    game::ShowRules();
+    EXPECT_EQ(d.RulesPanelVisible != 0, c.visible);
+    EXPECT_EQ(table::Services.Rules.Visible != 0, c.visible);
+    if (c.visible) {
+        EXPECT_EQ(table::Services.RulesHeading, QString(c.heading));
+        EXPECT_EQ(table::Services.RulesLines, c.lines);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, RulesPanel, ::testing::Values(
+    PanelCase{"None", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, false, "", {}},
+    PanelCase{"OnlyScoring", 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, true, "Scoring", {"Score Rounds", "All Tricks"}},
+    PanelCase{"RulesFace", 1, 0, 1, 1, 0, 0, 0, 0, 0, 0, true, "Rules", {"Box Deal", "Trump Rotate", "+ No Trumps"}},
+    PanelCase{"ScoringChosenNone", 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, true, "Scoring", {"(None)"}},
+    PanelCase{"SimpleWithoutBox", 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, true, "Rules", {"+ Simple Play"}},
+    PanelCase{"Honours", 1, 0, 0, 0, 0, 0, 1, 1, 0, 1, true, "Scoring", {"Full Honors", "+ Part Honors"}},
+    PanelCase{"PanelOff", 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, false, "", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
