@@ -1,6 +1,8 @@
 #include "tests/support/fixture.h"
 
 #include "audio/state.h"
+#include "cards/sheetload.h"
+#include "cards/state.h"
 #include "commands/state.h"
 #include "game/state.h"
 #include "online/state.h"
@@ -49,6 +51,8 @@ void ResetProgramState()
     online::Link = online::LinkState{};
     table::Display = table::DisplayState{};
     window::Main = window::MainState{};
+    cards::Sheet = cards::SheetState{};
+    table::SheetLoad = table::SheetLoadState{};
     game::PlayerUndoCopy = game::UndoCopyState{};
     cards::Services = cards::CardServicesState{};
     table::Services = table::TableServicesState{};

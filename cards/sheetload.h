@@ -1,0 +1,19 @@
+#pragma once
+// The table display's share of the card sheet: sizing it for a card width, having the card
+// maker draw it, and putting the card back in use into its back cell.
+#include <QString>
+#include <QtGlobal>
+
+namespace table {
+
+void LoadCardImages(qint16 width, const QString& layoutFile);
+void LoadCustomCard();
+
+// Whether a build has finished, and the width of the last build that refitted the table.
+struct SheetLoadState {
+    qint16 CardSheetBuilt = 0;
+    qint16 LastSheetCardWidth = 0;
+};
+extern SheetLoadState SheetLoad;
+
+} // namespace table

@@ -1,0 +1,83 @@
+#pragma once
+// Program-wide values of the card images: the card sheet, the pictures it is built from, the
+// card design read last and the list of designs.
+#include "platform/picturebox.h"
+
+#include <QString>
+#include <QtGlobal>
+
+namespace cards {
+
+// The values of a card-design layout file, reset before each reading.
+struct DesignParams {
+    QString ImageSource;   // kept from the previous file when a file does not name it
+    QString ImageFile;
+    qint16 PipSuitX = 0;
+    qint16 PipSuitY = 0;
+    qint16 PicSuitX = 0;
+    qint16 PicSuitY = 0;
+    qint16 Corners = 0;
+    qint16 CornerWidth = 0;
+    qint16 CornerHeight = 0;
+    qint16 CardIndSuitY = 0;
+    qint16 CardIndNumY = 0;
+    qint16 CentPipAdjY[5] = {};    // entries 1 to 4, by suit row
+    qint16 PicSuitSide[4] = {};    // entries 1 to 3: jack, queen, king
+    qint16 RightPicOffset[5] = {}; // entries 1 to 4, by suit row
+    qint16 PictureSym = 0;
+    qint16 CardFrame = 0;
+    qint16 CardOverlay[3] = {};    // entries 1 and 2: picture rank and suit row
+    qint16 FixedJokers = 0;
+    QString DeckName;
+    qint16 DeckSizeMake = 0;
+};
+
+struct DesignEntry {
+    QString Name;       // without the size digit
+    qint16 Kind = 0;    // 1 custom, 2 program
+    qint16 Size = 0;    // the size digit
+};
+
+inline constexpr int kMaxDesigns = 100;
+
+struct SheetState {
+    // The card sheet (on the hidden services window) and the build's working pictures.
+    platform::Picture CardImages{0, 0, 0xFFFFFFFF};
+    platform::Picture Picture1{0, 0, 0xFFFFFFFF};     // one card while it is composed
+    platform::Picture Picture2{0, 0, 0xFFFFFFFF};     // the design picture
+    platform::Picture CardBackImages{0, 0, 0xFFFFFFFF}; // a picture of alternate backs
+
+    QString LoadedLayoutFile;
+    qint16 AltCardBacksApplied = -1;
+
+    // Derived from the design picture read last.
+    qint16 CardImageSizeClass = 2;
+    qint16 CellWidth = 71;
+    qint16 CellHeight = 96;
+    qint16 SymbolSize = 16;
+    qint16 SourceWidth = 0;
+    qint16 SourceHeight = 0;
+    QString ImageFolder;
+    DesignParams Design;
+
+    // Where the card last given to SetImageCoords lies in the sheet.
+    qint16 SheetX = 0;
+    qint16 SheetY = 0;
+    qint16 TransDCsReady = 0;
+
+    // The designs found on disk, entries 1 to DesignCount.
+    DesignEntry DesignList[kMaxDesigns + 1];
+    qint16 DesignCount = 0;
+    qint16 DesignNamesLoaded = 0;
+
+    // The main window's floating card: copies into it never get rounded corners. Set by the
+    // code that makes that picture box.
+    const platform::Picture* FloatCardPicture = nullptr;
+};
+
+extern SheetState Sheet;
+
+// Size class 1 to 4 of a card width (58, 72, 90, 112), 0 for any other width.
+int SizeCodeOfWidth(int width);
+
+} // namespace cards

@@ -1,0 +1,403 @@
+// The card sheet built from the generated designs: geometry at the four sizes, where each card
+// lies, index letters of every style, pip places, the redraw of the aces and courts, the
+// alternate and custom backs, and the failures of a missing layout file.
+#include "tests/cards/support.h"
+
+#include "cards/compose.h"
+#include "cards/copy.h"
+#include "cards/design.h"
+#include "cards/sheet.h"
+#include "platform/metafile.h"
+#include "window/state.h"
+
+#include <QDir>
+#include <QFile>
+#include <cmath>
+
+namespace {
+
+using cardtest::CardTest;
+using cardtest::CloseBoxes;
+using namespace cards;
+
+constexpr QRgb kWhite = 0xFFFFFFFFu;
+constexpr QRgb kBlack = 0xFF000000u;
+constexpr int kWidths[] = {58, 72, 90, 112};
+
+bool Load(int width)
+{
+    qint16 w = qint16(width);
+    return LoadCards(w);
+}
+
+QImage Cell(int column, int row)
+{
+    const int pitch = Services.CardWidth;
+    const int h = Services.CardHeight;
+    return Sheet.CardImages.Image().copy(column * pitch, row * h, pitch - 1, h);
+}
+
+// The design picture as it was loaded, for element comparisons.
+struct Strip {
+    int W = Sheet.CellWidth, H = Sheet.CellHeight, S = Sheet.SymbolSize, m = Sheet.SymbolSize + 1;
+    QRgb key = platform::PixelAt(Sheet.Picture2, 0, 0);
+    QRgb marker = platform::PixelAt(Sheet.Picture2, 1, 0);
+    QPoint At(int k, int n) const { return {4 * W + 1 + k * m, 1 + n * m}; }
+    int Width(int k, int n) const
+    {
+        return platform::PixelAt(Sheet.Picture2, At(k, n).x() + S - 1, At(k, n).y()) == marker ? S - 1 : S;
+    }
+};
+
+// True when every inked pixel of element (k, n) shows at (x, y) of the image.
+::testing::AssertionResult ElementAt(const QImage& card, int x, int y, int k, int n, int rows = -1)
+{
+    const Strip st;
+    const QPoint e = st.At(k, n);
+    const int w = st.Width(k, n);
+    const int h = rows < 0 ? st.S : rows;
+    int inked = 0;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            const QRgb src = platform::PixelAt(Sheet.Picture2, e.x() + i, e.y() + j);
+            if (src == st.key)
+                continue;
+            ++inked;
+            if ((card.pixel(x + i, y + j) | kBlack) != src)
+                return ::testing::AssertionFailure() << "element (" << k << ", " << n << ") pixel (" << i << ", " << j
+                                                     << ") not at (" << x + i << ", " << y + j << ")";
+        }
+    if (inked == 0)
+        return ::testing::AssertionFailure() << "element (" << k << ", " << n << ") is empty";
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(CardTest, SheetHasThirteenByFiveCellsAtEverySizeWithABlankLastColumn)
+{
+    for (int width : kWidths) {
+        SCOPED_TRACE(width);
+        ASSERT_TRUE(Load(width));
+        const int h = int(std::nearbyint(width * 96 / 72.0));
+        EXPECT_EQ(Services.CardWidth, width);
+        EXPECT_EQ(Services.CardHeight, h);
+        EXPECT_EQ(Sheet.CellWidth, width - 1);
+        EXPECT_EQ(Sheet.CellHeight, h);
+        EXPECT_EQ(Sheet.CardImageSizeClass, SizeCodeOfWidth(width));
+        ASSERT_EQ(Sheet.CardImages.Width(), 13 * width);
+        ASSERT_EQ(Sheet.CardImages.Height(), 5 * h);
+        EXPECT_TRUE(Sheet.LoadedLayoutFile.endsWith("/Cards/Layouts/Standard" + QString::number(SizeCodeOfWidth(width)) + ".txt"));
+        for (int row = 0; row < 5; ++row)
+            for (int column = 0; column < 13; ++column) {
+                const bool card = row < 4 || column <= 7 || column == 11;
+                const int x = column * width;
+                const int y = row * h;
+                for (int j = 0; j < h; ++j)
+                    ASSERT_EQ(platform::PixelAt(Sheet.CardImages, x + width - 1, y + j), kWhite) << column << "," << row;
+                if (card) {
+                    // Square black outline of a composed card.
+                    EXPECT_EQ(platform::PixelAt(Sheet.CardImages, x, y), kBlack);
+                    EXPECT_EQ(platform::PixelAt(Sheet.CardImages, x + width - 2, y + h - 1), kBlack);
+                } else {
+                    EXPECT_EQ(platform::PixelAt(Sheet.CardImages, x + width / 2, y + h / 2), kWhite);
+                }
+            }
+        Sheet.CardImages.Image().save(cardtest::ScreensFolder() + "/card-sheet-" + QString::number(width) + ".png");
+    }
+}
+
+TEST_F(CardTest, FirstBuildKeepsTheStartUpCardSize)
+{
+    table::SheetLoad.CardSheetBuilt = 0;
+    Services.CardWidth = 72;
+    Services.CardHeight = 96;
+    Sheet.LoadedLayoutFile = shell::App.ProgramFolder + "/Cards/Layouts/Standard3.txt";
+    table::LoadCardImages(90, Sheet.LoadedLayoutFile);
+    EXPECT_EQ(Services.CardWidth, 72);
+    EXPECT_EQ(Services.CardHeight, 96);
+    EXPECT_TRUE(table::SheetLoad.CardSheetBuilt);
+    EXPECT_EQ(table::SheetLoad.LastSheetCardWidth, 0);
+    qint16 width = 112;
+    ASSERT_TRUE(LoadCards(width));
+    EXPECT_EQ(Services.CardWidth, 112);
+    EXPECT_EQ(Services.CardHeight, 149);
+    EXPECT_EQ(table::SheetLoad.LastSheetCardWidth, 112);
+}
+
+TEST_F(CardTest, EachCardLiesInItsSuitRowAndValueColumn)
+{
+    ASSERT_TRUE(Load(72));
+    struct Case { qint16 card; int x, y; };
+    const int w = 72, h = 96;
+    const Case cases[] = {
+        {(13 * 3 + 1) * 10, 0, 2 * h},        // ace of hearts: suit 4, row 2
+        {(13 * 2 + 13) * 10 + 2, 12 * w, 3 * h}, // king of spades with a marker digit
+        {(13 * 0 + 2) * 10, 1 * w, 0},        // two of clubs
+        {(13 * 1 + 10) * 10 + 1, 9 * w, h},   // ten of diamonds
+    };
+    for (const Case& c : cases) {
+        SetImageCoords(c.card);
+        EXPECT_EQ(Sheet.SheetX, c.x) << c.card;
+        EXPECT_EQ(Sheet.SheetY, c.y) << c.card;
+    }
+    // Every face cell is the composition of that rank and suit row.
+    for (qint16 s = 1; s <= 4; ++s)
+        for (qint16 r = 1; r <= 13; ++r) {
+            DrawCard(RankIndex(r), s, Sheet.Design.Corners);
+            ASSERT_EQ(Cell(r - 1, s - 1), Sheet.Picture1.Image()) << "rank " << r << " row " << s;
+        }
+    // Red rows are red and black rows are not.
+    auto redPixels = [](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb p = img.pixel(x, y);
+                n += qRed(p) > 150 && qGreen(p) < 80 && qBlue(p) < 80;
+            }
+        return n;
+    };
+    for (int r = 2; r <= 10; ++r) {
+        EXPECT_GT(redPixels(Cell(r - 1, 1)), 20) << r;
+        EXPECT_GT(redPixels(Cell(r - 1, 2)), 20) << r;
+        EXPECT_EQ(redPixels(Cell(r - 1, 0)), 0) << r;
+        EXPECT_EQ(redPixels(Cell(r - 1, 3)), 0) << r;
+    }
+    // The back in use sits in the back cell; with back 3 it is column 4's back.
+    EXPECT_EQ(Cell(11, 4), Cell(2, 4));
+    prefs::Prefs.CardPicture = 3;
+    prefs::Prefs.CardReloadFlag = -1;
+    EXPECT_FALSE(Load(72)); // a forced reload rebuilds but reports false
+    EXPECT_EQ(Cell(11, 4), Cell(4, 4));
+}
+
+TEST_F(CardTest, IndexLettersFollowTheIndexStyle)
+{
+    struct Style { const char* lang; qint16 ace, jack, queen, king; };
+    const Style styles[] = {
+        {"Anglo-American (A/K/Q/J)", 1, 11, 12, 13},
+        {"German (A/K/D/B)", 1, 16, 20, 13},
+        {"French/Spanish (A/R/D/V)", 1, 33, 20, 32},
+        {"Dutch (A/H/V/B)", 1, 16, 21, 22},
+        {"Italian (A/R/D/F)", 1, 24, 20, 32},
+        {"Russian (T/K/D/B)", 26, 16, 27, 13},
+        {"Norwegian/Swedish (E/K/D/Kn)", 23, 25, 20, 13},
+        {"Danish (E/K/D/B)", 23, 16, 20, 13},
+        {"Finnish/Numerals (1/13/12/11)", 28, 29, 30, 31},
+        {"german (a/k/d/b)", 1, 11, 12, 13}, // letter case counts
+        {"", 1, 11, 12, 13},
+    };
+    for (int width : {58, 112}) {
+        for (const Style& st : styles) {
+            SCOPED_TRACE(QString("%1 at %2").arg(st.lang).arg(width).toStdString());
+            prefs::Prefs.CardLang = st.lang;
+            EXPECT_EQ(RankIndex(1), st.ace);
+            EXPECT_EQ(RankIndex(11), st.jack);
+            EXPECT_EQ(RankIndex(12), st.queen);
+            EXPECT_EQ(RankIndex(13), st.king);
+            EXPECT_EQ(RankIndex(7), 7);
+            ASSERT_TRUE(Load(width));
+            const DesignParams& d = Sheet.Design;
+            const int X = (d.CornerWidth - Sheet.SymbolSize) / 2 + 1;
+            const int codes[4][2] = {{1, st.ace}, {11, st.jack}, {12, st.queen}, {13, st.king}};
+            for (auto [rank, code] : codes) {
+                int pictureRank = 0, k = 0, n = 0;
+                ASSERT_TRUE(IndexCodeCell(code, pictureRank, k, n));
+                EXPECT_EQ(pictureRank, rank);
+                // Hearts take the red copy of the letter, spades the black one.
+                EXPECT_TRUE(ElementAt(Cell(rank - 1, 2), X, d.CardIndNumY, k + 2, n));
+                EXPECT_TRUE(ElementAt(Cell(rank - 1, 3), X, d.CardIndNumY, k, n));
+            }
+        }
+    }
+}
+
+TEST_F(CardTest, PipsStandWhereTheLayoutValuesPutThem)
+{
+    for (int width : {58, 72, 112}) {
+        SCOPED_TRACE(width);
+        ASSERT_TRUE(Load(width));
+        const DesignParams& d = Sheet.Design;
+        const Strip st;
+        const int W = st.W, H = st.H, S = st.S, S2 = S / 2;
+        for (int s = 1; s <= 4; ++s) {
+            const int f = st.Width(s - 1, 16) == S - 1 ? 1 : 0;
+            const int T = d.PipSuitY - S2 + 2, B = H - d.PipSuitY - S2 - 3, D = B - T;
+            const int C = d.PipSuitY - S2 + 1, L = d.PipSuitX - S2, R = W - L - S + f;
+            const int M3 = (W - S) / 2 + 1;
+            const int Mc = int(std::nearbyint((W - S + f) / 2.0));
+            // Upright pips are element row 16; turned ones row 19, made when the picture loads.
+            EXPECT_TRUE(ElementAt(Cell(1, s - 1), M3, T, s - 1, 16));
+            EXPECT_TRUE(ElementAt(Cell(1, s - 1), M3, B, s - 1, 19));
+            EXPECT_TRUE(ElementAt(Cell(2, s - 1), M3, C + D / 2 + d.CentPipAdjY[s], s - 1, 16));
+            EXPECT_TRUE(ElementAt(Cell(4, s - 1), Mc, C + D / 2 + d.CentPipAdjY[s], s - 1, 16));
+            for (int x : {L, R}) {
+                EXPECT_TRUE(ElementAt(Cell(7, s - 1), x, T + D / 3, s - 1, 16));
+                EXPECT_TRUE(ElementAt(Cell(7, s - 1), x, B - D / 3, s - 1, 19));
+            }
+            EXPECT_TRUE(ElementAt(Cell(9, s - 1), Mc, C + D / 6, s - 1, 16));
+            EXPECT_TRUE(ElementAt(Cell(9, s - 1), Mc, C + (5 * D) / 6, s - 1, 19));
+        }
+        // The turned pip is the upright one turned within its own width.
+        const int w = st.Width(3, 16);
+        for (int j = 0; j < S; ++j)
+            for (int i = 0; i < w; ++i)
+                ASSERT_EQ(platform::PixelAt(Sheet.Picture2, st.At(3, 19).x() + w - 1 - i, st.At(3, 19).y() + S - 1 - j),
+                          platform::PixelAt(Sheet.Picture2, st.At(3, 16).x() + i, st.At(3, 16).y() + j));
+    }
+}
+
+TEST_F(CardTest, IndexStyleRedrawChangesOnlyTheAcesAndCourts)
+{
+    ASSERT_TRUE(Load(72));
+    const QImage before = Sheet.CardImages.Image();
+    prefs::Prefs.CardLang = "Russian (T/K/D/B)";
+    ASSERT_TRUE(Load(72)); // same file: no rebuild, only the redraw
+    const QImage after = Sheet.CardImages.Image();
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < 13; ++column) {
+            const bool redrawn = row < 4 && (column == 0 || column >= 10);
+            const QRect cell(column * 72, row * 96, 72, 96);
+            const bool same = before.copy(cell) == after.copy(cell);
+            // The kings keep their letter K in this style, so they may come out unchanged.
+            if (!redrawn)
+                EXPECT_TRUE(same) << column << "," << row;
+            else if (column != 12)
+                EXPECT_FALSE(same) << column << "," << row;
+        }
+    // Back to the default style needs a rebuild.
+    prefs::Prefs.CardLang = "Anglo-American (A/K/Q/J)";
+    prefs::Prefs.CardReloadFlag = -1;
+    Load(72);
+    EXPECT_EQ(Sheet.CardImages.Image(), before);
+}
+
+TEST_F(CardTest, AlternateBacksComeFromTheOtherDesignsPicture)
+{
+    prefs::Prefs.CardBackDesign = "Nocturne";
+    for (int width : {72, 58}) {
+        SCOPED_TRACE(width);
+        ASSERT_TRUE(Load(width));
+        EXPECT_TRUE(Sheet.AltCardBacksApplied);
+        const int W = width - 1, H = Services.CardHeight;
+        const QImage alt = platform::LoadPictureFile(shell::App.ProgramFolder + "/Cards/Images/Nocturne"
+                                                     + QString::number(SizeCodeOfWidth(width)) + ".bmp");
+        const QPoint cells[6] = {{2, 4}, {3, 4}, {0, 5}, {1, 5}, {2, 5}, {3, 5}};
+        for (int n = 0; n < 6; ++n)
+            EXPECT_EQ(Cell(n + 2, 4), alt.copy(cells[n].x() * W, cells[n].y() * H, W, H)) << "back " << n + 1;
+        // The faces stay the Standard design's.
+        EXPECT_TRUE(Sheet.LoadedLayoutFile.endsWith("Standard" + QString::number(SizeCodeOfWidth(width)) + ".txt"));
+    }
+    // A second apply with nothing new loaded copies nothing.
+    platform::FillBox(Sheet.CardImages, 2 * 58, 4 * 77, 3 * 58 - 2, 5 * 77 - 1, kBlack);
+    ApplyAltCardbacks();
+    EXPECT_EQ(platform::PixelAt(Sheet.CardImages, 2 * 58 + 20, 4 * 77 + 20), kBlack);
+
+    // Same design for faces and backs: the design's own backs.
+    prefs::Prefs.CardBackDesign = "Standard";
+    prefs::Prefs.CardReloadFlag = -1;
+    Load(58);
+    DrawCardBack(1);
+    EXPECT_EQ(Cell(2, 4), Sheet.Picture1.Image());
+}
+
+TEST_F(CardTest, SecondDesignDiffersAndHasFourCornersAndAFrame)
+{
+    ASSERT_TRUE(Load(90));
+    const QImage standard = Sheet.CardImages.Image();
+    prefs::Prefs.CardDeckDesign = "Nocturne";
+    prefs::Prefs.CardBackDesign = "Nocturne";
+    ASSERT_TRUE(Load(90));
+    EXPECT_EQ(Sheet.Design.Corners, 4);
+    EXPECT_EQ(Sheet.Design.CardFrame, 1);
+    EXPECT_EQ(Sheet.Design.PictureSym, 0);
+    const QImage nocturne = Sheet.CardImages.Image();
+    int differing = 0;
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < (row < 4 ? 13 : 8); ++column)
+            differing += standard.copy(column * 90, row * 120, 89, 120) != nocturne.copy(column * 90, row * 120, 89, 120);
+    EXPECT_EQ(differing, 13 * 4 + 8);
+    // Four corners: the top-right index is the top-left one moved across.
+    const Strip st;
+    const DesignParams& d = Sheet.Design;
+    const int X = (d.CornerWidth - st.S) / 2 + 1;
+    const int k = 0, n = 0; // the letter "2"
+    const int f2 = st.Width(k, n) == st.S - 1 ? 1 : 0;
+    EXPECT_TRUE(ElementAt(Cell(1, 0), st.W - X - st.S + f2, d.CardIndNumY, k, n));
+    Sheet.CardImages.Image().save(cardtest::ScreensFolder() + "/card-sheet-nocturne-90.png");
+}
+
+TEST_F(CardTest, MissingLayoutFileTellsThePersonAndChangesNothing)
+{
+    ASSERT_TRUE(Load(72));
+    const QString loaded = Sheet.LoadedLayoutFile;
+    bool ok = true;
+    const cardtest::Boxes boxes = CloseBoxes([&] { ok = Load(60); });
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(boxes.captions, QStringList{"Corvane Duel Cannot Change Card Size"});
+    EXPECT_TRUE(boxes.Said("Cannot find file: " + shell::App.ProgramFolder + "/Cards/Layouts/Standard0.txt"));
+    EXPECT_EQ(Sheet.LoadedLayoutFile, loaded);
+
+    // A design name that could leave the card folders is never looked up.
+    for (const char* bad : {"../Standard", "a/b", "c:\\x", "..\\Standard"}) {
+        prefs::Prefs.CardDeckDesign = bad;
+        const cardtest::Boxes b = CloseBoxes([&] { ok = Load(72); });
+        EXPECT_FALSE(ok) << bad;
+        EXPECT_TRUE(b.Said("Cannot find file: ")) << bad;
+    }
+}
+
+TEST_F(CardTest, WithoutAllSizesTheStandardSizeIsLoaded)
+{
+    prefs::Prefs.DesignHasAllSizes = 0;
+    qint16 width = 112;
+    ASSERT_TRUE(LoadCards(width));
+    EXPECT_EQ(width, 72);
+    EXPECT_EQ(Services.CardWidth, 72);
+    EXPECT_TRUE(Sheet.LoadedLayoutFile.endsWith("Standard2.txt"));
+    // The build checked the design: the generated one has every size.
+    EXPECT_EQ(prefs::Prefs.DesignHasAllSizes, -1);
+    // An empty design name loads the standard design.
+    prefs::Prefs.CardDeckDesign.clear();
+    width = 90;
+    ASSERT_TRUE(LoadCards(width));
+    EXPECT_TRUE(Sheet.LoadedLayoutFile.endsWith("Standard3.txt"));
+}
+
+TEST_F(CardTest, CustomBackFillsTheBackCellAndAFailedOneLeavesBackOne)
+{
+    QTemporaryDir dir;
+    QImage picture(200, 120, QImage::Format_RGB32); // wider than a card: cut to its proportions
+    picture.fill(qRgb(10, 200, 30));
+    ASSERT_TRUE(platform::WriteMetafileFile(dir.filePath("Meadow.wmf"), picture));
+    prefs::Prefs.CardPicture = 7;
+    prefs::Prefs.CardFrame = 0;
+    prefs::Prefs.CustomCardFile = dir.filePath("Meadow.wmf");
+    ASSERT_TRUE(Load(72));
+    const QImage cell = Cell(11, 4);
+    EXPECT_EQ(cell.pixel(35, 48) | kBlack, qRgb(10, 200, 30));
+    EXPECT_EQ(cell.pixel(0, 48) | kBlack, kBlack);           // the frame
+    EXPECT_EQ(cell.pixel(0, 0) | kBlack, qRgb(128, 128, 128)); // rounded corner colour
+    EXPECT_EQ(cell.pixel(1, 1) | kBlack, kBlack);
+
+    // A picture that cannot be read, and a back number past the sheet, give back 1.
+    prefs::Prefs.CustomCardFile = dir.filePath("missing.wmf");
+    prefs::Prefs.CardPicture = 12;
+    prefs::Prefs.CardReloadFlag = -1;
+    Load(72);
+    EXPECT_EQ(Cell(11, 4), Cell(2, 4));
+}
+
+TEST_F(CardTest, ParametersComeFromTheLayoutFile)
+{
+    ASSERT_TRUE(Load(58));
+    const DesignParams& d = Sheet.Design;
+    EXPECT_EQ(d.ImageSource, "Cards");
+    EXPECT_EQ(d.ImageFile, "Standard1.bmp");
+    EXPECT_EQ(Sheet.ImageFolder, shell::App.ProgramFolder + "/Cards/Images");
+    EXPECT_EQ(Sheet.SourceWidth, 285);
+    EXPECT_EQ(Sheet.SourceHeight, 462);
+    EXPECT_EQ(Sheet.SymbolSize, 13);
+    EXPECT_EQ(d.CardOverlay[1], 1);
+    EXPECT_EQ(d.CardOverlay[2], 4);
+}
+
+} // namespace
