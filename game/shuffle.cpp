@@ -28,11 +28,11 @@ float Draw(std::mt19937_64& g)
     return float(g() >> 40) * 0x1p-24f;
 }
 
-// A seed from outside (a record, the partner) that the shuffle can use.
-bool UsableSeed(double seed, bool zeroAllowed)
+// A seed from outside (a record, the partner) that the shuffle can use: a whole number above
+// 0 and below 10^15, where ReverseDigits is exact.
+bool UsableSeed(double seed)
 {
-    return std::isfinite(seed) && seed == std::floor(seed) && seed < kSeedLimit
-           && (zeroAllowed ? seed >= 0 : seed > 0);
+    return std::isfinite(seed) && seed == std::floor(seed) && seed > 0 && seed < kSeedLimit;
 }
 
 // The waiting side's seed from the partner. False when the wait was abandoned.
@@ -62,9 +62,10 @@ void BreakLink()
 
 double DrawRandomBaseSeed(double limit)
 {
-    // The system's random source, so that two fresh games in one second differ.
+    // The system's random source, so that two fresh games in one second differ. Never 0: a
+    // seed of 0 stands for "no seed yet" between partners, and no record holds it.
     static std::random_device source;
-    std::uniform_int_distribution<std::int64_t> pick(0, std::int64_t(limit) - 1);
+    std::uniform_int_distribution<std::int64_t> pick(1, std::int64_t(limit) - 1);
     return double(pick(source));
 }
 
@@ -105,9 +106,7 @@ void Shuffle()
         if (online::Link.OnlineConnected) {
             if (gl.FirstOnlineDealSide == 0) {
                 if (WhoStartsRound(d.RoundNumber) == kComputer) {
-                    seed = DrawRandomBaseSeed(1e10);
-                    if (seed == 0)
-                        seed = 1; // 0 tells the waiting partner that no seed has come yet
+                    seed = DrawRandomBaseSeed(1e10); // never 0, which means "no seed yet"
                     gl.OnlineDealSeed = seed;
                     online::IPSend("DN", QString::number(gl.OnlineDealSeed, 'f', 0));
                     while (gl.AwaitingAck)
@@ -117,14 +116,14 @@ void Shuffle()
                     if (!AwaitPartnerSeed())
                         return;
                     seed = gl.OnlineDealSeed;
-                    if (!UsableSeed(seed, false)) {
+                    if (!UsableSeed(seed)) {
                         BreakLink();
                         return;
                     }
                 }
             } else if (gl.FirstOnlineDealSide == 2) {
                 seed = gl.OnlineDealSeed;
-                if (!UsableSeed(seed, true)) {
+                if (!UsableSeed(seed)) {
                     BreakLink();
                     return;
                 }
@@ -137,7 +136,7 @@ void Shuffle()
             seed = double(d.GameNumber) * 46;
         } else if (p.TournamentSequenceCode > 0) {
             seed = (double(d.GameNumber) * 100 + p.TournamentSequenceCode) * 46;
-        } else if (d.DealSeed == -1 || !UsableSeed(d.DealSeed, true)) {
+        } else if (d.DealSeed == -1 || !UsableSeed(d.DealSeed)) {
             // No seed, or one no replay could have stored: a fresh game.
             seed = DrawRandomBaseSeed(1e8);
         } else {

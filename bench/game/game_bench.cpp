@@ -45,8 +45,9 @@ void BM_ShuffleAndDeal(benchmark::State& state)
 {
     Fresh();
     prefs::Prefs.QuickDeal = -1;
-    game::Deal.DealSeed = 46;
+    double seed = 46;
     for (auto _ : state) {
+        game::Deal.DealSeed = seed++;
         game::Deal.RedealSameCards = 0;
         game::NewDeal();
         benchmark::DoNotOptimize(game::Deal.PlayerHand);

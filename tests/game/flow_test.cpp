@@ -252,6 +252,77 @@ TEST_F(GameTest, BoxCardsAreRefusedWhileTheMainPartHoldsCards)
                                                           : "You can follow from your main hand."));
 }
 
+// The person's own position decides whether a box card may answer: a trick won in this half
+// and no main-part card of the suit led.
+TEST_F(GameTest, TheBoxMayAnswerOnceATrickIsWonAndTheMainPartHasNoneOfTheSuit)
+{
+    auto& d = game::Deal;
+    d.CardSlices = 4;
+    // main part: two and three of clubs; gap; box: ace of hearts, two of hearts
+    const qint16 hand[] = {0, 20, 30, 999, 999, 999, 999, 400, 410};
+    std::copy(std::begin(hand), std::end(hand), d.PlayerHand);
+    d.HandCount[1] = 8;
+    d.PlayerRemovedCount = 4;
+    d.PlayerLiveCount = 4;
+    d.SplitIndex[0] = 3;
+    d.PlayerBoxActive = 0;
+    d.PlayedCount = 1;
+    d.PlayedCards[1] = 451; // the computer led the six of hearts
+    d.TrickLeader = game::kComputer;
+
+    d.PlayerTricks = 0;
+    EXPECT_EQ(game::PlayRefusal(game::kPerson, 7), 13); // no trick won yet in this half
+    d.PlayerTricks = 1;
+    EXPECT_EQ(game::PlayRefusal(game::kPerson, 7), 0);
+    EXPECT_EQ(game::PlayRefusal(game::kPerson, 1), 0);  // no heart in the main part: any card
+    d.PlayedCards[1] = 131;                             // a club led: the main part must follow
+    EXPECT_EQ(game::PlayRefusal(game::kPerson, 7), 13);
+    d.PlayedCount = 2;                                  // leading
+    EXPECT_EQ(game::PlayRefusal(game::kPerson, 8), 12);
+    EXPECT_EQ(game::PlayRefusal(game::kPerson, 4), -1); // the gap holds no card
+
+    // Only the box left: any box card, even from a concealed box.
+    d.PlayerHand[1] = d.PlayerHand[2] = 999;
+    d.PlayerRemovedCount = 6;
+    d.PlayerLiveCount = 2;
+    d.PlayerBoxActive = -1;
+    EXPECT_EQ(game::PlayRefusal(game::kPerson, 8), 0);
+}
+
+TEST_F(GameTest, AStoppedDealLeavesNoDealingFlagsSet)
+{
+    auto& d = game::Deal;
+    auto& a = strategy::Auto;
+    a.AutoPlayActive = -1;
+    a.AutoPlayMode = -1;
+    a.AutoPlayRequested = 0; // the stop was asked for
+    game::FillPack(7, d.Stock, 52);
+    d.StockPosition = 1;
+    game::DealCards();
+    EXPECT_EQ(d.HandCount[1], 0); // stopped before the first card
+    EXPECT_FALSE(d.DealInProgress);
+    EXPECT_FALSE(d.DealAnimating);
+}
+
+TEST_F(GameTest, ALinkDroppedDuringTheSendPutsTheBusyStateBack)
+{
+    auto& d = game::Deal;
+    LayClubsAgainstClubs();
+    game::NewDeal();
+    online::Link.OnlineConnected = -1;
+    online::Link.LinkDropped = -1;
+    d.MustWait = -1; // the mouse layer's busy flag
+    d.MousePressRejected = -1;
+    table::Services.StatusBar.Enabled = -1;
+    const qint16 slot = game::PlayerSeq(20);
+    gametest::PlaySlot(slot);
+    EXPECT_EQ(d.MustWait, -1);
+    EXPECT_EQ(d.MousePressRejected, -1);
+    EXPECT_EQ(table::Services.StatusBar.Enabled, -1);
+    EXPECT_EQ(d.PlayedCount, 0); // not sent, so not played
+    EXPECT_EQ(d.PlayerHand[slot], 20);
+}
+
 TEST_F(GameTest, ReplayDealsTheSameCardsUnlessTournamentDealingChanged)
 {
     auto& d = game::Deal;

@@ -128,7 +128,7 @@ TEST_F(GameTest, AFreshGameStoresItsRandomSeedForItsLaterDeals)
     d.RoundNumber = 1;
     game::Shuffle();
     const double seed = d.DealSeed;
-    EXPECT_GE(seed, 0);
+    EXPECT_GE(seed, 1);
     EXPECT_LT(seed, 1e8);
     EXPECT_EQ(seed, std::floor(seed));
     EXPECT_EQ(Stock(), ReferencePack(std::uint64_t(shell::ReverseDigits(seed + 70))));
@@ -155,11 +155,11 @@ TEST_F(GameTest, TwoFreshGamesDrawDifferentSeeds)
 TEST_F(GameTest, ASeedNoRecordCouldHoldDealsAFreshGame)
 {
     auto& d = game::Deal;
-    for (double bad : {-5.0, 1e15, 2.5e17, 12.5}) {
+    for (double bad : {-5.0, 0.0, 1e15, 2.5e17, 12.5}) {
         d.DealSeed = bad;
         d.RoundNumber = 1;
         game::Shuffle();
-        EXPECT_GE(d.DealSeed, 0) << bad;
+        EXPECT_GE(d.DealSeed, 1) << bad;
         EXPECT_LT(d.DealSeed, 1e8) << bad;
         EXPECT_TRUE(IsPermutation(Stock())) << bad;
     }
