@@ -1,18 +1,10 @@
 #pragma once
 // Program-wide values of computer play, automatic play and the tutorial.
+#include "game/state.h"
+
 #include <QtGlobal>
 
 namespace strategy {
-
-// One step of a move sequence: what a side does and with which card.
-struct ScenarioRecord {
-    qint16 kind = 0;     // 1 take a stock card, 2 play cards[1], 999 no move; 100 up: track events
-    qint16 count = 0;    // cards held; in record 1 of a table also the records in use
-    qint16 extra = 0;
-    qint16 cards[9] {};  // cards[1] is the move's card; cards[0] is not used
-    qint16 side = 0;
-    qint16 spare = 0;
-};
 
 inline constexpr int kScenarioRecords = 26;  // records 1 to 25 used
 inline constexpr int kTestHandSlots = 71;    // as many slots as a hand table, so any hand loads
@@ -27,10 +19,9 @@ struct AutoState {
     qint16 TutorialActive = 0;
     qint16 TutorialSkipAhead = 0;
     qint16 TutorialUnderbarMode = 0; // 0 no tutorial panel, 1 or 2 the explanation panel is in use
-    qint16 AutoPlaySpeed = 1000;     // ms per automatic move
 
-    // The card choice: skill of the move being computed and the thresholds that follow from it.
-    qint16 ActiveSkill = 0;
+    // The card choice: the thresholds that follow from the skill of the move being computed
+    // (game::Deal.ActiveSkill).
     qint16 LeadStockThreshold = 0;
     qint16 FollowStockThreshold = 0;
     qint16 MinWinChance = 0;
@@ -45,12 +36,9 @@ struct AutoState {
     qint16 BoxPlayable = 0;                 // the side may answer from its box in this trick
     qint16 PlayResultKind = 0;              // 1 reply that beats the lead, 2 lead, 3 reply that does not
 
-    // Move records.
-    ScenarioRecord OpponentScenarios[kScenarioRecords] {};
-    ScenarioRecord HeldOpponentScenarios[kScenarioRecords] {};
-    ScenarioRecord HeldPlayerScenarios[kScenarioRecords] {};
-    ScenarioRecord PlayerScenarios[kScenarioRecords] {};
-    qint16 OpponentScenarioIndex = 0;
+    // The person's move records (the computer's, and OpponentScenarioIndex, are in game::Deal).
+    game::ScenarioRecord HeldPlayerScenarios[kScenarioRecords] {};
+    game::ScenarioRecord PlayerScenarios[kScenarioRecords] {};
 
     // Card map: where each card is and who has seen it (suits 1-4, values 2-14).
     qint16 CardMap[5][15] {};
@@ -68,10 +56,6 @@ struct AutoState {
     qint16 OtherHigh[5] {};
     qint16 OtherLow[5] {};
     qint16 OtherOverOwnHigh[5] {};
-
-    // Honours: trump honours played by each side since the deal began or the side last scored.
-    qint16 PlayerHonorsCount = 0;
-    qint16 OpponentHonorsCount = 0;
 
     qint16 HandAnalysisActive = 0; // -1 while the hand analysis runs the hint
 };
