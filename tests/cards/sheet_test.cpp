@@ -6,6 +6,7 @@
 #include "cards/compose.h"
 #include "cards/copy.h"
 #include "cards/design.h"
+#include "cards/files.h"
 #include "cards/sheet.h"
 #include "platform/metafile.h"
 #include "window/state.h"
@@ -398,6 +399,32 @@ TEST_F(CardTest, ParametersComeFromTheLayoutFile)
     EXPECT_EQ(Sheet.SymbolSize, 13);
     EXPECT_EQ(d.CardOverlay[1], 1);
     EXPECT_EQ(d.CardOverlay[2], 4);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CardTest, ShippedPicturesAreTheOnesTheProgramLooksFor)
+{
+    const QString folder = shell::App.ProgramFolder;
+    // The install check's spelling; lookups in the program folder ignore letter case.
+    EXPECT_TRUE(CardFileExists(folder + "/cards/images/standard2.bmp"));
+    const QImage buttons = platform::LoadPictureFile(FindNoCase(folder + "/cards/allbutts.wmf"));
+    EXPECT_EQ(buttons.size(), QSize(310, 297));
+    // The groups' ground colour, read where the recolouring reads it.
+    for (int left : {0, 135, 235})
+        EXPECT_EQ(buttons.pixel(left + 2, 2) | kBlack, qRgb(192, 192, 192));
+    for (const char* name : {"/Effects/Mahogany.wmf", "/Effects/GreenCloth.wmf", "/CardBack/Tavel.wmf"})
+        EXPECT_FALSE(platform::LoadPictureFile(folder + name).isNull()) << name;
+    static const int kSizes[5][2] = {{0, 0}, {285, 462}, {355, 576}, {445, 720}, {555, 894}};
+    for (const char* design : {"Standard", "Nocturne"})
+        for (int size = 1; size <= 4; ++size) {
+            const QString stem = QString(design) + QString::number(size);
+            EXPECT_TRUE(CardFileExists(folder + "/Cards/Layouts/" + stem + ".txt")) << stem.toStdString();
+            const QImage pic = platform::LoadPictureFile(folder + "/Cards/Images/" + stem + ".bmp");
+            EXPECT_EQ(pic.size(), QSize(kSizes[size][0], kSizes[size][1])) << stem.toStdString();
+        }
 }
 
 } // namespace
