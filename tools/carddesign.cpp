@@ -298,27 +298,49 @@ void DrawCourtHalf(QPainter& p, const Half& h, int rank, int suitRow, const Styl
         p.drawPath(hair);
     }
 
-    // Robe and shoulders.
+    // Robe: rounded shoulders and straight sides, so that the two halves make one tall figure.
     QPainterPath robe;
-    robe.moveTo(h.P(0.06, 1.02));
-    robe.cubicTo(h.P(0.08, 0.78), h.P(0.2, 0.68), h.P(cx - 0.12, 0.64));
-    robe.lineTo(h.P(cx + 0.12, 0.64));
-    robe.cubicTo(h.P(0.86, 0.68), h.P(0.97, 0.78), h.P(0.98, 1.02));
+    robe.moveTo(h.P(0.1, 1.02));
+    robe.lineTo(h.P(0.1, 0.82));
+    robe.quadTo(h.P(0.1, 0.68), h.P(cx - 0.15, 0.64));
+    robe.lineTo(h.P(cx + 0.15, 0.64));
+    robe.quadTo(h.P(0.96, 0.68), h.P(0.96, 0.82));
+    robe.lineTo(h.P(0.96, 1.02));
     robe.closeSubpath();
     p.setBrush(c.primary);
     p.drawPath(robe);
-    // Robe pattern: a band down the middle and stripes on the shoulders.
+    // Sleeves in the second colour, a band down the front with buttons, and a patterned hem
+    // along the middle line, which meets its turned twin.
     p.setBrush(c.secondary);
-    p.drawRect(h.Box(cx - 0.07, 0.68, cx + 0.07, 1.02));
+    QPainterPath sleeves;
+    sleeves.moveTo(h.P(0.1, 0.8));
+    sleeves.quadTo(h.P(0.12, 0.7), h.P(0.26, 0.67));
+    sleeves.lineTo(h.P(0.3, 0.9));
+    sleeves.lineTo(h.P(0.1, 0.93));
+    sleeves.closeSubpath();
+    sleeves.moveTo(h.P(0.96, 0.8));
+    sleeves.quadTo(h.P(0.94, 0.7), h.P(0.84, 0.67));
+    sleeves.lineTo(h.P(0.8, 0.9));
+    sleeves.lineTo(h.P(0.96, 0.93));
+    sleeves.closeSubpath();
+    p.drawPath(sleeves);
+    p.drawRect(h.Box(cx - 0.06, 0.68, cx + 0.06, 0.95));
     p.setBrush(c.trim);
-    for (int i = 0; i < 3; ++i) {
-        const double v = 0.74 + i * 0.09;
-        p.drawEllipse(h.P(cx, v), h.U(0.025), h.V(0.022));
-    }
-    p.setPen(QPen(c.secondary, lw * 1.2));
-    p.drawLine(h.P(0.14, 0.86), h.P(0.34, 0.74));
-    p.drawLine(h.P(0.92, 0.86), h.P(0.8, 0.74));
-    p.setPen(outline);
+    for (int i = 0; i < 3; ++i)
+        p.drawEllipse(h.P(cx, 0.74 + i * 0.075), h.U(0.022), h.V(0.02));
+    p.setBrush(gold);
+    p.drawRect(h.Box(0.1, 0.95, 0.96, 1.02));
+    p.setBrush(c.primary);
+    for (double u = 0.14; u < 0.94; u += 0.1)
+        p.drawPath(SuitIn(2, h.Box(u, 0.955, u + 0.06, 1.0)));
+    // Hands: the king's on his sword or sceptre, the jack's on his halberd.
+    p.setBrush(skin);
+    if (rank == 13)
+        p.drawEllipse(h.P(0.1825, 0.86), h.U(0.05), h.V(0.04));
+    else if (rank == 11)
+        p.drawEllipse(h.P(0.872, 0.86), h.U(0.05), h.V(0.04));
+    else
+        p.drawEllipse(h.P(0.28, 0.9), h.U(0.05), h.V(0.04));
     // Small suit emblem on the chest.
     p.setBrush(Ink(st, suitRow) == st.red ? QColor(220, 40, 50) : QColor(25, 25, 35));
     p.setPen(QPen(QColor(250, 240, 220), lw * 0.6));
