@@ -62,24 +62,29 @@ void LoadCustomCard()
         if (image.isNull() || w <= 0 || h <= 0)
             throw std::runtime_error("no picture");
 
-        // Cut to the card's proportions (full width or full height), then stretched.
+        // Cut to the card's proportions (full width or full height) from the person's pan
+        // offsets, kept within the part that lies outside, then stretched.
         platform::Picture source;
         source.Load(image);
         int pw = source.Width();
         int ph = source.Height();
-        if (ph > double(pw) * h / w)
+        int sx = 0, sy = 0;
+        if (ph > double(pw) * h / w) {
             ph = int(std::nearbyint(double(pw) * h / w));
-        else if (pw > double(ph) * w / h)
+            sy = qBound(0, int(prefs::Prefs.CustomBackOffsetY), source.Height() - ph);
+        } else if (pw > double(ph) * w / h) {
             pw = int(std::nearbyint(double(ph) * w / h));
+            sx = qBound(0, int(prefs::Prefs.CustomBackOffsetX), source.Width() - pw);
+        }
 
         platform::Picture card(w, h, platform::FromColorRef(prefs::Prefs.DialogBackColor));
         if (prefs::Prefs.CardFrame) {
             const int f = w / 15;
             platform::FillBox(card, 0, 0, w, h, 0xFFFFFFFFu);
-            platform::StretchBlt(card, f, f, w - 2 * f - 1, h - 2 * f - 1, source, 0, 0, pw, ph, platform::SRCCOPY);
+            platform::StretchBlt(card, f, f, w - 2 * f - 1, h - 2 * f - 1, source, sx, sy, pw, ph, platform::SRCCOPY);
             platform::DrawBox(card, f, f, w - f - 1, h - f - 1, 0xFF000000u);
         } else {
-            platform::StretchBlt(card, 0, 0, w, h, source, 0, 0, pw, ph, platform::SRCCOPY);
+            platform::StretchBlt(card, 0, 0, w, h, source, sx, sy, pw, ph, platform::SRCCOPY);
         }
         cards::TrimCard(card, w, h, 0x808080);
         platform::BitBlt(cards::Sheet.CardImages, 11 * pitch, 4 * h, pitch, h, card, 0, 0, platform::SRCCOPY);

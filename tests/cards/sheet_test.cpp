@@ -366,13 +366,21 @@ TEST_F(CardTest, WithoutAllSizesTheStandardSizeIsLoaded)
 TEST_F(CardTest, CustomBackFillsTheBackCellAndAFailedOneLeavesBackOne)
 {
     QTemporaryDir dir;
-    QImage picture(200, 120, QImage::Format_RGB32); // wider than a card: cut to its proportions
+    // Wider than a card: cut to the card's proportions, from the left unless panned.
+    QImage picture(200, 120, QImage::Format_RGB32);
     picture.fill(qRgb(10, 200, 30));
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 100; ++x)
+            picture.setPixel(x, y, qRgb(200, 20, 20));
     ASSERT_TRUE(platform::WriteMetafileFile(dir.filePath("Meadow.wmf"), picture));
     prefs::Prefs.CardPicture = 7;
     prefs::Prefs.CardFrame = 0;
     prefs::Prefs.CustomCardFile = dir.filePath("Meadow.wmf");
     ASSERT_TRUE(Load(72));
+    EXPECT_EQ(Cell(11, 4).pixel(35, 48) | kBlack, qRgb(200, 20, 20));
+    prefs::Prefs.CustomBackOffsetX = 500; // beyond the part outside the card: held at its end
+    prefs::Prefs.CardReloadFlag = -1;
+    Load(72);
     const QImage cell = Cell(11, 4);
     EXPECT_EQ(cell.pixel(35, 48) | kBlack, qRgb(10, 200, 30));
     EXPECT_EQ(cell.pixel(0, 48) | kBlack, kBlack);           // the frame
