@@ -7,6 +7,7 @@
 #include "cards/copy.h"
 #include "cards/design.h"
 #include "cards/files.h"
+#include "cards/neighbours.h"
 #include "cards/sheet.h"
 #include "platform/metafile.h"
 #include "window/state.h"
@@ -433,6 +434,55 @@ TEST_F(CardTest, ShippedPicturesAreTheOnesTheProgramLooksFor)
             const QImage pic = platform::LoadPictureFile(folder + "/Cards/Images/" + stem + ".bmp");
             EXPECT_EQ(pic.size(), QSize(kSizes[size][0], kSizes[size][1])) << stem.toStdString();
         }
+}
+
+} // namespace
+
+namespace {
+
+// The calls the build makes into its neighbours, recorded.
+class NeighbourCallsTest : public CardTest {
+protected:
+    NeighbourCalls saved = Neighbours;
+    QStringList calls;
+    void SetUp() override
+    {
+        CardTest::SetUp();
+        Neighbours = NeighbourCalls{};
+        Neighbours.CheckmenuCards = [this](int code) { calls << QString("CheckmenuCards %1").arg(code); };
+        Neighbours.SetCardLimits = [this] { calls << "SetCardLimits"; };
+        Neighbours.SaveCardSize = [this] { calls << "SaveCardSize"; };
+        Neighbours.ColorButtons = [this] { calls << "ColorButtons"; };
+        Neighbours.ClearDisplay = [this](int mode) { calls << QString("ClearDisplay %1").arg(mode); };
+        Neighbours.SetSlices = [this] { calls << "SetSlices"; };
+        Neighbours.CheckCardBounds = [this](int a, int b) { calls << QString("CheckCardBounds %1 %2").arg(a).arg(b); };
+    }
+    void TearDown() override { Neighbours = saved; }
+};
+
+TEST_F(NeighbourCallsTest, BuildRefitsTheTableAndTicksTheMenuUnlessReloading)
+{
+    window::Main.StartupInProgress = -1;
+    table::SheetLoad.LastSheetCardWidth = 72;
+    ASSERT_TRUE(Load(112));
+    EXPECT_EQ(calls, QStringList({"SetSlices", "CheckCardBounds 3 1", "CheckmenuCards 4", "SetCardLimits", "ColorButtons"}));
+
+    // Same file again: no rebuild, but the closing steps run; after start-up they clear the
+    // display and save the size.
+    calls.clear();
+    window::Main.StartupInProgress = 0;
+    window::Main.StartupDone = -1;
+    platform::SetPixel(Sheet.CardImages, 5, 5, qRgb(1, 2, 3));
+    ASSERT_TRUE(Load(112));
+    EXPECT_EQ(platform::PixelAt(Sheet.CardImages, 5, 5), qRgb(1, 2, 3));
+    EXPECT_EQ(calls, QStringList({"CheckmenuCards 4", "SetCardLimits", "ColorButtons", "ClearDisplay 4", "SaveCardSize"}));
+
+    // A forced reload rebuilds and leaves all of those alone.
+    calls.clear();
+    prefs::Prefs.CardReloadFlag = -1;
+    EXPECT_FALSE(Load(112));
+    EXPECT_NE(platform::PixelAt(Sheet.CardImages, 5, 5), qRgb(1, 2, 3));
+    EXPECT_TRUE(calls.isEmpty()) << calls.join(", ").toStdString();
 }
 
 } // namespace
