@@ -3,21 +3,49 @@
 #include "game/rules.h"
 #include "game/state.h"
 #include "shell/error.h"
+#include "strategy/cardmap.h"
+#include "strategy/follow.h"
+#include "strategy/lead.h"
+#include "strategy/select.h"
+#include "strategy/state.h"
 
 namespace strategy {
 
-// Until the skill levels are built, the choice is the first card the rules allow.
 qint16 SelectPlayCard()
 {
-    return shell::Trap("Playlogic:SelectPlayCard", []() -> qint16 {
-        const auto& d = game::Deal;
-        const qint16 side = d.PlayStatus == 5 ? game::kComputer : game::kPerson;
-        const qint16 count = side == game::kComputer ? d.HandCount[0] : d.HandCount[1];
-        for (qint16 slot = 1; slot <= count; ++slot)
-            if (game::PlayRefusal(side, slot) == 0)
-                return slot;
-        return 0;
+    qint16 slot = 0;
+    shell::Trap("Playlogic:SelectPlayCard", [&] {
+        auto& A = Auto;
+        auto& D = game::Deal;
+        SetThresholds();
+        // A side whose cards all lie in its box and that has won nothing in this half plays blind.
+        if (D.PlayStatus == 5) {
+            SetTestOpponent();
+            if (game::CardsInBox(game::kComputer) == D.OpponentLiveCount && D.OpponentTricks == 0) {
+                slot = AnyCard(false, 0);
+                return;
+            }
+        } else {
+            SetTestPlayer();
+            if (game::CardsInBox(game::kPerson) == D.PlayerLiveCount && D.PlayerTricks == 0) {
+                slot = AnyCard(false, 0);
+                return;
+            }
+        }
+        // In the second half every card's place is known: the map is not needed.
+        if (D.Phase != 2)
+            LoadCardMap();
+        if (D.PlayedCount % 2 == 1) {
+            SetHandProfiles(false);
+            slot = D.Phase == 2 ? BestFollowPhase2() : BestFollowPhase1();
+            A.PlayResultKind = BetterCard(A.TestHand[slot], D.PlayedCards[D.PlayedCount], 1) ? 1 : 3;
+        } else {
+            SetHandProfiles(true);
+            slot = D.Phase == 2 ? BestLeadPhase2() : BestLeadPhase1();
+            A.PlayResultKind = 2;
+        }
     });
+    return slot;
 }
 
 } // namespace strategy

@@ -85,25 +85,6 @@ void ShowStartButton(bool movePointer)
     }, movePointer);
 }
 
-void ClearDiscard(bool) {}
-void ClearDeckBox() {}
-void ClearScoresheet() {}
-
-void ClearDisplay(int mode)
-{
-    auto& t = Services;
-    for (Area* a : {&t.Scoresheet, &t.Rules, &t.PlayerArea, &t.OpponentArea, &t.DiscardArea, &t.DeckBox})
-        a->Visible = 0;
-    if (mode == 1) {
-        t.StatusBar.Visible = 0;
-        t.Table.Visible = 0;
-    }
-}
-
-void RedrawDisplay() {}
-
-void BoxClear(Area&, double, double, double, double, qint32) {}
-
 void DrawRulesPanel(const QString& heading, const QStringList& lines)
 {
     Services.RulesHeading = heading;

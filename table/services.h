@@ -25,7 +25,6 @@ struct TableServicesState {
     qint16 CanUndo = 0;
     qint16 ButtonStates[7] = {};
     qint16 AutoPlayButtonsShown = 0;
-    qint16 LayoutHeld = 0;
     qint16 ButtonsLeft = 0;
     qint16 ButtonsRight = 0;
     qint16 ButtonSize = 22;

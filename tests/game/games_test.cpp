@@ -312,6 +312,7 @@ TEST_P(WholeGames, PlayedByCallsKeepTheRules)
                 referee.CheckDealEnd(dp, dc, tricks, false, d.PlayerGameTotal, d.OpponentGameTotal,
                                      d.PlayerRoundsWon, d.OpponentRoundsWon);
                 EXPECT_EQ(d.RoundNumber, round + 1);
+                EXPECT_EQ(d.PointsGoal, Goal(d.PlayerGameTotal, d.OpponentGameTotal, v.allTricks));
             } else {
                 ++games;
                 const auto [P, O] = LastGameRecord();
@@ -321,6 +322,7 @@ TEST_P(WholeGames, PlayedByCallsKeepTheRules)
                 EXPECT_EQ(d.GameNumber, gameNo + 1);
                 EXPECT_EQ(d.RoundNumber, 1);
                 EXPECT_EQ(d.PlayerGameTotal + d.OpponentGameTotal, 0);
+                EXPECT_EQ(d.PointsGoal, v.allTricks ? 100 : 50);
             }
             referee.CheckDealStart();
         }
