@@ -24,6 +24,10 @@ using gametest::ReplyWins;
 struct Variation {
     const char* name;
     bool rotate, noTrump, box, simpleBox, byRounds, allTricks, full, partial;
+    // Display preferences that take other roads through the flow: the computer's hand face up
+    // (sorted, not closed up), no animation, quick deal, wide spread, high-to-low sorting.
+    bool display = false;
+    bool loserStarts = false;
 };
 
 void PrintTo(const Variation& v, std::ostream* os)
@@ -246,6 +250,15 @@ TEST_P(WholeGames, PlayedByCallsKeepTheRules)
     p.AllTricks = v.allTricks ? -1 : 0;
     p.FullHonors = v.full ? -1 : 0;
     p.PartialHonors = v.partial ? -1 : 0;
+    p.LoserStarts = v.loserStarts ? -1 : 0;
+    if (v.display) {
+        p.ShowOpponentFaceUp = -1;
+        p.NoAnimation = -1;
+        p.QuickDeal = -1;
+        p.DoubleSpread = -1;
+        p.SortHighLow = -1;
+        p.QuickDisplay = -1;
+    }
     auto& d = game::Deal;
     d.DealSeed = 20240611;
 
@@ -313,6 +326,13 @@ TEST_P(WholeGames, PlayedByCallsKeepTheRules)
                                      d.PlayerRoundsWon, d.OpponentRoundsWon);
                 EXPECT_EQ(d.RoundNumber, round + 1);
                 EXPECT_EQ(d.PointsGoal, Goal(d.PlayerGameTotal, d.OpponentGameTotal, v.allTricks));
+                // The next deal is led by the loser of this one, or in turn after a tie.
+                const int leader = d.PlayedCount % 2 ? game::kComputer : game::kPerson;
+                if (v.loserStarts && dp != dc)
+                    EXPECT_EQ(leader, dp > dc ? game::kComputer : game::kPerson);
+                else if (!v.loserStarts)
+                    EXPECT_EQ(leader, (d.RoundNumber % 2 == 1) == (d.GameStarter == game::kPerson) ? game::kPerson
+                                                                                                   : game::kComputer);
             } else {
                 ++games;
                 const auto [P, O] = LastGameRecord();
@@ -323,6 +343,12 @@ TEST_P(WholeGames, PlayedByCallsKeepTheRules)
                 EXPECT_EQ(d.RoundNumber, 1);
                 EXPECT_EQ(d.PlayerGameTotal + d.OpponentGameTotal, 0);
                 EXPECT_EQ(d.PointsGoal, v.allTricks ? 100 : 50);
+                // A new game: alternation by game number, or the loser of the last game starts.
+                const int leader = d.PlayedCount % 2 ? game::kComputer : game::kPerson;
+                if (v.loserStarts)
+                    EXPECT_EQ(leader, P > O ? game::kComputer : game::kPerson);
+                else
+                    EXPECT_EQ(leader, d.GameNumber % 2 == 1 ? game::kPerson : game::kComputer);
             }
             referee.CheckDealStart();
         }
@@ -343,7 +369,10 @@ INSTANTIATE_TEST_SUITE_P(Variations, WholeGames, ::testing::Values(
     Variation{"AllTricks", false, false, false, false, false, true, false, false},
     Variation{"FullHonors", false, false, false, false, false, false, true, false},
     Variation{"PartialHonors", false, false, false, false, false, false, false, true},
-    Variation{"Everything", true, true, true, true, false, true, true, true}),
+    Variation{"Everything", true, true, true, true, false, true, true, true},
+    Variation{"FaceUpQuickBox", false, false, true, false, false, false, false, false, true},
+    Variation{"FaceUpQuickPlain", true, false, false, false, true, false, false, false, true},
+    Variation{"LoserStarts", false, false, false, false, false, false, false, false, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
