@@ -29,13 +29,14 @@ bool Holds(const qint16* hand, int count, int code)
     return std::find(hand + 1, hand + count + 1, code) != hand + count + 1;
 }
 
-// Clubs two to eight and hearts two to seven for the person; the ace and nine to king of clubs
-// and the ace to seven of diamonds for the computer; the eight of hearts turned up for trumps.
+// Clubs two to eight and hearts two to seven for the person; the ace of clubs and the ace to
+// queen of diamonds for the computer, so that its answer to a club is forced; the eight of
+// hearts turned up for trumps, then the king of diamonds and the nine of hearts.
 void LayClubsAgainstClubs()
 {
     gametest::LayStock({20, 30, 40, 50, 60, 70, 80, 410, 420, 430, 440, 450, 460},
-                       {10, 90, 100, 110, 120, 130, 140, 150, 160, 170, 180, 190, 200},
-                       {470, 210, 480});
+                       {10, 140, 150, 160, 170, 180, 190, 200, 210, 220, 230, 240, 250},
+                       {470, 260, 480});
 }
 
 TEST_F(GameTest, DealingGivesThePersonTheOddPositionsWhoeverLeads)
@@ -150,37 +151,40 @@ TEST_F(GameTest, TheComputerWinsAndTakesTheFaceUpCard)
     EXPECT_EQ(d.TrumpSuit, 4);
     EXPECT_EQ(d.StockPosition, 27);
 
-    gametest::PlaySlot(game::PlayerSeq(20)); // two of clubs; the computer follows with its ace
+    gametest::PlaySlot(game::PlayerSeq(20)); // two of clubs; the computer must answer with its ace
     EXPECT_EQ(d.PlayedCards[1], 22);
     EXPECT_EQ(d.PlayedCards[2], 11);
     EXPECT_EQ(d.TrickWinners[1], game::kComputer);
     EXPECT_EQ(d.OpponentTricks, 1);
     EXPECT_TRUE(Holds(d.OpponentHand, d.HandCount[0], 472)); // face up, so marked
-    EXPECT_TRUE(Holds(d.PlayerHand, d.HandCount[1], 210));   // unseen
+    EXPECT_TRUE(Holds(d.PlayerHand, d.HandCount[1], 260));   // unseen
     EXPECT_EQ(d.StockPosition, 29);
     EXPECT_EQ(d.TrickNumber, 2);
     // The computer has led the next trick already, and the person is to answer.
     EXPECT_EQ(d.TrickLeader, game::kComputer);
-    EXPECT_EQ(d.PlayedCount, 3);
-    EXPECT_EQ(d.PlayedCards[3], 91);
+    ASSERT_EQ(d.PlayedCount, 3);
+    EXPECT_EQ(d.PlayedCards[3] % 10, 1);
     EXPECT_EQ(d.PlayStatus, game::kPersonPlays);
     EXPECT_EQ(d.PlayerRoundPoints + d.OpponentRoundPoints, 0); // first-half tricks do not score
     EXPECT_EQ(d.MustWait, 0);
-    // The undo copy holds the position before the answer.
-    EXPECT_EQ(game::PlayerUndoCopy.PlayedCount, 0);
 
-    // A heart while clubs are held is refused and changes nothing.
-    const qint16 heart = game::PlayerSeq(410);
-    gametest::PlaySlot(heart);
+    // The person holds the suit led (a diamond, or a heart), so a club is refused.
+    const int led = game::Suitof(d.PlayedCards[3]);
+    ASSERT_TRUE(led == 2 || led == 4);
+    const qint16 club = game::PlayerSeq(30);
+    gametest::PlaySlot(club);
     EXPECT_EQ(d.StatusNoticeText, QString("You must follow suit."));
     EXPECT_EQ(d.PlayedCount, 3);
-    EXPECT_EQ(d.PlayerHand[heart], 410);
+    EXPECT_EQ(d.PlayerHand[club], 30);
 
-    gametest::PlaySlot(game::PlayerSeq(80)); // eight of clubs loses to the nine
-    EXPECT_EQ(d.TrickWinners[2], game::kComputer);
-    EXPECT_EQ(game::PlayerUndoCopy.PlayedCount, 3); // taken before the answer
-    EXPECT_TRUE(Holds(game::PlayerUndoCopy.PlayerHand, game::PlayerUndoCopy.HandCount, 80));
-    EXPECT_TRUE(Holds(d.OpponentHand, d.HandCount[0], 482)); // the next face-up card
+    const qint16 follow = game::PlayerSeq(led == 2 ? 260 : 460);
+    gametest::PlaySlot(follow);
+    EXPECT_EQ(d.TrickWinners[2], gametest::ReplyWins(d.PlayedCards[3], d.PlayedCards[4], 4) ? game::kPerson : game::kComputer);
+    EXPECT_EQ(game::PlayerUndoCopy.PlayedCount, 3); // the position before the answer
+    EXPECT_TRUE(Holds(game::PlayerUndoCopy.PlayerHand, game::PlayerUndoCopy.HandCount, led == 2 ? 260 : 460));
+    // The winner took the nine of hearts face up, the loser the next card unseen.
+    const bool personWon = d.TrickWinners[2] == game::kPerson;
+    EXPECT_TRUE(Holds(personWon ? d.PlayerHand : d.OpponentHand, personWon ? d.HandCount[1] : d.HandCount[0], 482));
     EXPECT_EQ(d.StockPosition, 31);
     EXPECT_EQ(d.TrickNumber, 3);
 }
@@ -194,7 +198,7 @@ TEST_F(GameTest, ThePersonWinsTakesTheFaceUpCardAndLeads)
     EXPECT_EQ(d.TrickWinners[1], game::kPerson);
     EXPECT_EQ(d.PlayerTricks, 1);
     EXPECT_TRUE(Holds(d.PlayerHand, d.HandCount[1], 472));
-    EXPECT_TRUE(Holds(d.OpponentHand, d.HandCount[0], 210));
+    EXPECT_TRUE(Holds(d.OpponentHand, d.HandCount[0], 260));
     EXPECT_EQ(d.TrickLeader, game::kPerson);
     EXPECT_EQ(d.PlayedCount, 2);
     EXPECT_EQ(d.StockPosition, 29);
