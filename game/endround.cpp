@@ -154,8 +154,10 @@ void EndRound(bool flag)
             if (AutoPlayStopAsked())
                 return;
         } else {
-            const bool won = P > O;
-            const bool lost = P < O;
+            // Under scoring by deals the side that won its third deal wins the game, whatever
+            // the points say; otherwise the points decide.
+            const bool won = p.ScoreByRound ? d.PlayerRoundsWon > d.OpponentRoundsWon : P > O;
+            const bool lost = p.ScoreByRound ? d.OpponentRoundsWon > d.PlayerRoundsWon : P < O;
             const QString word = won ? "Won" : lost ? "Lost" : "Tied";
             if (!a.AutoPlayActive) {
                 ShowStatus(12);

@@ -2,6 +2,7 @@
 // the start button, the cut, refusals and the online partner's move.
 #include "tests/game/game_fixture.h"
 
+#include "audio/sounds.h"
 #include "game/cards.h"
 #include "game/flow.h"
 #include "game/rules.h"
@@ -529,5 +530,72 @@ TEST_F(PartnerMove, ACardThePartnerDoesNotHoldBreaksTheLink)
         EXPECT_TRUE(online::Link.LinkDropped) << text;
     }
 }
+
+} // namespace
+
+namespace {
+
+struct EndCase {
+    const char* name;
+    qint16 personPoints, computerPoints, personTotal, computerTotal, personWon, computerWon;
+    bool byRounds;
+    const char* sound;
+    const char* word;
+    bool gameOver;
+    const char* gameText;
+};
+
+class DealEnd : public GameTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(DealEnd, ScoresTheDealAndDecidesTheGame)
+{
+    const EndCase c = GetParam();
+    auto& d = game::Deal;
+    auto& p = prefs::Prefs;
+    p.SoundRoundWin = "roundwin.wav";
+    p.SoundRoundLose = "roundlose.wav";
+    p.SoundGameWin = "gamewin.wav";
+    p.SoundGameLose = "gamelose.wav";
+    p.ScoreByRound = c.byRounds ? -1 : 0;
+    d.DealSeed = 8;
+    d.GameNumber = 3;
+    d.RoundNumber = 4;
+    d.PlayerRoundPoints = c.personPoints;
+    d.OpponentRoundPoints = c.computerPoints;
+    d.PlayerGameTotal = c.personTotal;
+    d.OpponentGameTotal = c.computerTotal;
+    d.PlayerRoundsWon = c.personWon;
+    d.OpponentRoundsWon = c.computerWon;
+    gametest::AnswerBoxes([] { game::EndRound(false); });
+
+    EXPECT_EQ(audio::Sounds.LastEffect, QString(c.sound));
+    EXPECT_EQ(d.RoundResultWord, QString(c.word));
+    EXPECT_EQ(scores::Board.EndRoundDialogsShown, 1);
+    if (c.gameOver) {
+        EXPECT_EQ(d.GameNumber, 4);
+        EXPECT_EQ(d.RoundNumber, 1);
+        EXPECT_EQ(d.PlayerGameTotal + d.OpponentGameTotal, 0);
+        EXPECT_EQ(d.GameResultText, QString(c.gameText));
+        EXPECT_EQ(scores::Board.GamesWon + scores::Board.GamesLost, QString(c.word) == "Tied" ? 0 : 1);
+    } else {
+        EXPECT_EQ(d.GameNumber, 3);
+        EXPECT_EQ(d.RoundNumber, 5);
+        EXPECT_EQ(d.PlayerGameTotal, c.personTotal + c.personPoints);
+        EXPECT_EQ(d.OpponentGameTotal, c.computerTotal + c.computerPoints);
+        EXPECT_EQ(d.PlayerRoundsWon, c.personWon + (c.personPoints > c.computerPoints));
+        EXPECT_EQ(d.OpponentRoundsWon, c.computerWon + (c.computerPoints > c.personPoints));
+    }
+    EXPECT_EQ(scores::Board.RoundCount, c.gameOver ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Results, DealEnd, ::testing::Values(
+    EndCase{"TiedDealPlaysTheWinSound", 6, 6, 10, 10, 0, 0, false, "roundwin.wav", "Tied", false, ""},
+    EndCase{"LostDeal", 4, 9, 10, 10, 0, 0, false, "roundlose.wav", "Lost", false, ""},
+    EndCase{"GoalRaisedWhenBothReachIt", 2, 11, 50, 40, 0, 0, false, "roundlose.wav", "Lost", false, ""},
+    EndCase{"GameWonPlaysOnlyTheGameSound", 7, 6, 45, 0, 0, 0, false, "gamewin.wav", "Won", true, " 46points."},
+    EndCase{"GameLost", 1, 12, 0, 40, 0, 0, false, "gamelose.wav", "Lost", true, " 51points."},
+    EndCase{"ThirdDealWonEndsAGameByDeals", 7, 6, 10, 80, 2, 1, true, "gamewin.wav", "Won", true, "-69points."},
+    EndCase{"SecondDealWonDoesNot", 7, 6, 100, 10, 1, 1, true, "roundwin.wav", "Won", false, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
