@@ -13,10 +13,6 @@ namespace strategy {
 
 namespace {
 
-// The single trump of a hand is led when it tops every trump the other side may hold (the rule
-// as written could never lead); chosen by the strength table.
-constexpr bool kLeadSingleTopTrump = true;
-
 bool Live(qint16 card) { return card != game::kEmptySlot; }
 
 } // namespace
@@ -155,12 +151,10 @@ qint16 BestLeadPhase2()
                     slot = A.OwnHighSlot[s];
                     return;
                 }
-        // 5 single trump: led when it outranks every trump the other side may hold.
-        if (skill >= 4 && kLeadSingleTopTrump && t != 0 && A.OwnCount[t] == 1 && A.OtherCount[t] >= 1
-            && A.OwnHigh[t] > A.OtherHigh[t]) {
-            slot = A.OwnHighSlot[t];
-            return;
-        }
+        // 5 single trump: its test compares the trump with the other side's best trump for
+        // equality, which two cards of one suit never meet, so it never leads. Leading the lone
+        // trump when it tops the other side's trumps instead was measured against this in the
+        // strength table and gained nothing, so the rule stays without effect.
         // 6 make a void
         if (skill >= 4 && A.OtherCount[t] > 0
             && A.TestSuitCount[1] + A.TestSuitCount[2] + A.TestSuitCount[3] + A.TestSuitCount[4] > 8)

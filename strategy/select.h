@@ -10,8 +10,4 @@ void SetTestPlayer();     // working hand of the person
 qint16 AnyCard(bool AvoidTrumps, qint16 Suit);   // repeatable pick of a slot of the working hand
 void SetFinalScenario();  // the held hint move becomes the person's move sequence
 
-// The whole choice for the side to move (PlayStatus 5 the computer, else the person) at
-// game::Deal.ActiveSkill, from what game::Deal.WhoseTurn can know. Returns a hand slot.
-qint16 ChoosePlayCard();
-
 } // namespace strategy

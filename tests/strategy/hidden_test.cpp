@@ -1,5 +1,8 @@
 // The choice reads only what the deciding side can know: two deals that differ only in the
 // other side's unseen cards give the same choice.
+#include "prefs/state.h"
+#include "strategy/hints.h"
+#include "strategy/mousehooks.h"
 #include "strategy/select.h"
 #include "tests/strategy/position.h"
 
@@ -124,5 +127,63 @@ INSTANTIATE_TEST_SUITE_P(Sides, HiddenTest,
                              return std::string(std::get<0>(info.param) ? "Computer" : "Person")
                                     + (std::get<1>(info.param) ? "Answers" : "Leads");
                          });
+
+// The same deal seen from the other seat: the person holds what the computer held and every
+// card's history is told the other way round.
+void Mirror()
+{
+    auto& D = game::Deal;
+    std::swap(D.PlayerHand, D.OpponentHand);
+    std::swap(D.HandCount[0], D.HandCount[1]);
+    std::swap(D.SplitIndex[0], D.SplitIndex[1]);
+    std::swap(D.PlayerLiveCount, D.OpponentLiveCount);
+    std::swap(D.PlayerRemovedCount, D.OpponentRemovedCount);
+    std::swap(D.PlayerTricks, D.OpponentTricks);
+    std::swap(D.PlayerBoxActive, D.OpponentBoxActive);
+    for (int i = 1; i <= D.PlayedCount; ++i)
+        D.PlayedCards[i] = qint16(D.PlayedCards[i] / 10 * 10 + (D.PlayedCards[i] % 10 == 1 ? 2 : 1));
+}
+
+class HintMirrorTest : public StrategyTest, public ::testing::WithParamInterface<bool> {};
+
+// The hint runs the computer's own reasoning for the person: in the mirrored deal it proposes
+// the card the computer chose. (A Master reply is left out: it weighs the computer's card
+// count, whichever side decides, and the answering side holds one card more.)
+TEST_P(HintMirrorTest, HintProposesTheComputersCardFromThePersonsSeat)
+{
+    const bool answering = GetParam();
+    qint16 pressed = 0;
+    strategy::TableMouse().MouseOnPlayer = [&](int, double, double) { pressed = game::Deal.PressedHandPosition; };
+    int compared = 0;
+    for (unsigned seed = 1; seed <= 100; ++seed) {
+        std::mt19937 rng(seed);
+        Draw(rng, true, answering);
+        const game::DealState original = game::Deal;
+        for (int skill = 0; skill <= (answering ? 4 : 5); ++skill) {
+            game::Deal = original;
+            game::Deal.ActiveSkill = qint16(skill);
+            const qint16 card = CardAt(game::kComputer, Choose());
+            const qint16 kind = strategy::Auto.PlayResultKind;
+
+            game::Deal = original;
+            Mirror();
+            game::Deal.PlayStatus = 3;
+            auto& a = strategy::Auto;
+            a.AutoPlayActive = a.AutoPlayMode = a.AutoPlayRequested = -1;
+            prefs::Prefs.OpponentSkill[1] = qint16(skill);
+            pressed = 0;
+            strategy::DoHint(1);
+            ASSERT_GT(pressed, 0) << "seed " << seed << " skill " << skill;
+            EXPECT_EQ(game::Deal.PlayerHand[pressed], card) << "seed " << seed << " skill " << skill;
+            EXPECT_EQ(strategy::Auto.PlayResultKind, kind);
+            ++compared;
+        }
+    }
+    strategy::TableMouse() = {};
+    EXPECT_EQ(compared, 100 * (answering ? 5 : 6));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tricks, HintMirrorTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Answer" : "Lead"); });
 
 } // namespace

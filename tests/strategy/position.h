@@ -139,14 +139,14 @@ protected:
 
 } // namespace stest
 
-#include "strategy/select.h"
+#include "strategy/choice.h"
 
 namespace stest {
 
 // The whole card choice for the side set up with ToMove.
 inline qint16 Choose()
 {
-    return strategy::ChoosePlayCard();
+    return strategy::SelectPlayCard();
 }
 
 } // namespace stest
