@@ -144,7 +144,14 @@ void Mirror()
         D.PlayedCards[i] = qint16(D.PlayedCards[i] / 10 * 10 + (D.PlayedCards[i] % 10 == 1 ? 2 : 1));
 }
 
-class HintMirrorTest : public StrategyTest, public ::testing::WithParamInterface<bool> {};
+class HintMirrorTest : public StrategyTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void TearDown() override
+    {
+        strategy::TableMouse() = {};
+        StrategyTest::TearDown();
+    }
+};
 
 // The hint runs the computer's own reasoning for the person: in the mirrored deal it proposes
 // the card the computer chose. (A Master reply is left out: it weighs the computer's card
@@ -179,7 +186,6 @@ TEST_P(HintMirrorTest, HintProposesTheComputersCardFromThePersonsSeat)
             ++compared;
         }
     }
-    strategy::TableMouse() = {};
     EXPECT_EQ(compared, 100 * (answering ? 5 : 6));
 }
 

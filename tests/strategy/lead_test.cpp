@@ -96,6 +96,24 @@ TEST_F(StrategyTest, FirstHalfLeadAtCarefreeIsTheRepeatablePick)
     EXPECT_EQ(strategy::BestLeadPhase1(), pick);
 }
 
+TEST_F(StrategyTest, FirstHalfLeadAtMasterSpendsALowTrumpWhenLongInTrumpsLate)
+{
+    // Two stock cards left; the computer holds six trumps, the other side at most one, above them.
+    ClearTable(4, 1);
+    SetHand(game::kComputer, {C("2H"), C("3H"), C("4H"), C("5H"), C("6H"), C("7H"), C("2C"), C("3C"), C("4D"),
+                              C("5D"), C("6S"), C("7S"), C("8S")});
+    SetHand(game::kPerson, {C("AC"), C("KC"), C("QC"), C("JC"), C("10C"), C("AD"), C("KD"), C("QD"), C("JD"),
+                            C("AS"), C("KS"), C("QS"), C("JS")});
+    SetStockCard(C("3D"), 51);
+    KnowAllBut({C("KH")}, {});
+    ASSERT_EQ(game::Deal.PlayedCount, 24);
+    PrepareLead(game::kComputer, 5);
+    ASSERT_EQ(strategy::Desirability(C("3D")), 0);
+    EXPECT_EQ(CardAt(game::kComputer, strategy::BestLeadPhase1()), C("2H"));
+    PrepareLead(game::kComputer, 4);
+    EXPECT_EQ(CardAt(game::kComputer, strategy::BestLeadPhase1()), C("2C"));
+}
+
 struct LeadCase {
     const char* name;
     int trumps;
