@@ -1,18 +1,95 @@
 #include "shell/end.h"
 
+#include "audio/prefs_hooks.h"
+#include "audio/speech.h"
+#include "commands/prefs_hooks.h"
+#include "commands/state.h"
+#include "game/state.h"
+#include "online/prefs_hooks.h"
+#include "online/state.h"
+#include "prefs/safemode.h"
+#include "prefs/state.h"
+#include "prefs/store.h"
+#include "prefsdialog/prefs_hooks.h"
 #include "shell/error.h"
 #include "shell/start.h"
 #include "shell/state.h"
+#include "shell/waits.h"
+#include "table/prefs_hooks.h"
+#include "window/mainform.h"
+#include "window/state.h"
+
+#include <QApplication>
+#include <QWidget>
 
 namespace shell {
+namespace {
+
+constexpr qint32 kNoPosition = -1;
+
+// The main window's position goes into the player's section while it can still be written.
+void SaveWindowPosition()
+{
+    float left = kNoPosition;
+    float top = kNoPosition;
+    window::MainForm* w = window::MainWindow();
+    if (w && window::Main.MainLoaded) {
+        const bool normal = !(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
+        const double twips = table::TwipsPerPixelY();
+        if (normal && w->x() > 0 && w->y() > 0) {
+            left = float(w->x() * twips);
+            top = float(w->y() * twips);
+        }
+    }
+    prefs::IniWrite(prefs::Prefs.PlayerName, "LastMainLeft", left, -999);
+    prefs::IniWrite(prefs::Prefs.PlayerName, "LastMainTop", top, -999);
+}
+
+} // namespace
+
+void CloseAccess()
+{
+    Trap("General:CloseAccess", [] {
+        if (App.AccessClosed)
+            return;
+        commands::DisableMenus();
+        if (window::MainForm* w = window::MainWindow())
+            w->setEnabled(false);
+        App.AccessClosed = -1;
+    });
+}
 
 void EndProgram()
 {
     Trap("General:EndProgram", [] {
-        App.ProgramEnding = -1;
+        CloseAccess();
+        const QString name = prefs::Prefs.PlayerName;
+        if (!name.isEmpty() && name != prefs::kFinishingMarker) {
+            SaveWindowPosition();
+            if (prefs::Prefs.SafeMode != -1)
+                prefs::BackupPrefs();
+        }
+        // From here on nothing reaches a player's section.
+        prefs::Prefs.PlayerName = prefs::kFinishingMarker;
         CloseMutex();
+        game::Deal.MustWait = 0;
+        online::IPClose();
+        audio::WaitForQuiet();
+        App.ProgramEnding = -1;
+        if (window::MainForm* w = window::MainWindow())
+            w->Timer2.stop();
+        prefsdialog::CloseConfig();
+        audio::CloseMuteCheck();
+        if (commands::Menus.SwitchTarget > 0)
+            WaitforLinkedProgram();
+        // Windows that refuse to close while the program ends (the main window among them) stay
+        // until the process ends.
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                top->close();
+        GoDoEvents();
+        App.EndingRequested = -1;
     });
-    App.EndingRequested = -1;
 }
 
 } // namespace shell

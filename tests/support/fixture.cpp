@@ -1,6 +1,10 @@
 #include "tests/support/fixture.h"
 
 #include "audio/state.h"
+#include "audio/prefs_hooks.h"
+#include "commands/prefs_hooks.h"
+#include "online/prefs_hooks.h"
+#include "table/prefs_hooks.h"
 #include "cards/sheetload.h"
 #include "cards/state.h"
 #include "commands/state.h"
@@ -51,6 +55,10 @@ void ResetProgramState()
     online::Link = online::LinkState{};
     table::Display = table::DisplayState{};
     window::Main = window::MainState{};
+    table::Sizes = table::WindowSizeState{};
+    commands::MenuItems = commands::PrefMenuItems{};
+    online::Masks = online::MaskState{};
+    audio::Devices = audio::DeviceState{};
     cards::Sheet = cards::SheetState{};
     table::SheetLoad = table::SheetLoadState{};
     game::PlayerUndoCopy = game::UndoCopyState{};

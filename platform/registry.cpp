@@ -1,0 +1,422 @@
+#include "platform/registry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QSaveFile>
+#include <QVector>
+#include <sys/stat.h>
+
+namespace platform {
+namespace {
+
+struct Key {
+    QString path;                              // as first written
+    QVector<QPair<QString, QString>> values;   // name, data
+};
+
+// Keyed by the lower-case path, so parents sort before their children and lookups ignore case.
+using Tree = QMap<QString, Key>;
+
+struct FileStamp {
+    bool present = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    qint64 mtimeNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+struct Store {
+    Tree tree;
+    bool loaded = false;
+    FileStamp stamp;
+    QList<Tree> snapshots; // one per open transaction
+    bool dirty = false;    // changed inside a transaction, not yet on disk
+};
+
+Store& S()
+{
+    static Store store;
+    return store;
+}
+
+QString Normal(QString path)
+{
+    // A key path is one line of the file.
+    path.replace('\n', ' ');
+    path.replace('\r', ' ');
+    while (path.endsWith('\\'))
+        path.chop(1);
+    while (path.startsWith('\\'))
+        path.remove(0, 1);
+    return path;
+}
+
+// The separator in map keys sorts below every character of a name, so a key's subkeys follow it
+// directly and a sibling whose name merely begins alike ("X Other" beside "X") sorts after them.
+constexpr QChar kSep = QChar(1);
+
+QString Lower(const QString& path)
+{
+    QString lower = path.toLower();
+    lower.replace('\\', kSep);
+    return lower;
+}
+
+FileStamp StampOf(const QString& file)
+{
+    FileStamp st;
+    struct stat sb {};
+    if (::stat(QFile::encodeName(file).constData(), &sb) == 0) {
+        st.present = true;
+        st.dev = sb.st_dev;
+        st.ino = sb.st_ino;
+        st.size = sb.st_size;
+        st.mtimeNs = qint64(sb.st_mtim.tv_sec) * 1000000000 + sb.st_mtim.tv_nsec;
+    }
+    return st;
+}
+
+// Text escapes of names and values: "\\", "\n", "\r", "\0", and in names "\=" and a leading "\[".
+// A backslash before any other character stands for itself.
+QString Escape(const QString& text, bool isName)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == QChar(0))
+            out += "\\0";
+        else if (isName && c == '=')
+            out += "\\=";
+        else if (isName && i == 0 && c == '[')
+            out += "\\[";
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString Unescape(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != '\\' || i + 1 == text.size()) {
+            out += c;
+            continue;
+        }
+        const QChar n = text.at(i + 1);
+        if (n == 'n')
+            out += '\n';
+        else if (n == 'r')
+            out += '\r';
+        else if (n == '0')
+            out += QChar(0);
+        else if (n == '\\' || n == '=' || n == '[')
+            out += n;
+        else {
+            out += c; // a plain backslash, as a hand-edited file may hold
+            continue;
+        }
+        ++i;
+    }
+    return out;
+}
+
+// The position of the first "=" not escaped by a backslash, or -1.
+qsizetype NameEnd(QStringView line)
+{
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line.at(i) == '\\')
+            ++i;
+        else if (line.at(i) == '=')
+            return i;
+    }
+    return -1;
+}
+
+void AddKeyTo(Tree& tree, const QString& path)
+{
+    // Every parent exists as a key of its own, as in the registry.
+    const QStringList parts = path.split('\\');
+    QString sofar;
+    for (const QString& part : parts) {
+        sofar = sofar.isEmpty() ? part : sofar + '\\' + part;
+        const QString lower = Lower(sofar);
+        if (!tree.contains(lower))
+            tree.insert(lower, Key{sofar, {}});
+    }
+}
+
+Tree Parse(const QByteArray& bytes)
+{
+    // Whatever the file holds, the lines that read as keys and values are kept; the rest is dropped
+    // and disappears with the next write.
+    Tree tree;
+    const QString text = QString::fromUtf8(bytes);
+    Key* current = nullptr;
+    for (QStringView line : QStringView(text).split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.size() >= 2 && line.startsWith('[') && line.endsWith(']')) {
+            const QString path = Normal(line.mid(1, line.size() - 2).toString());
+            current = nullptr;
+            if (path.isEmpty())
+                continue;
+            AddKeyTo(tree, path);
+            current = &tree[Lower(path)];
+            continue;
+        }
+        const qsizetype eq = NameEnd(line);
+        if (!current || eq < 0)
+            continue;
+        const QString name = Unescape(line.left(eq));
+        const QString data = Unescape(line.mid(eq + 1));
+        bool replaced = false;
+        for (auto& v : current->values) {
+            if (v.first.compare(name, Qt::CaseInsensitive) == 0) {
+                v.second = data;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            current->values.append({name, data});
+    }
+    return tree;
+}
+
+QByteArray Serialise(const Tree& tree)
+{
+    QString out;
+    for (const Key& key : tree) {
+        // Key paths keep their backslashes as they are: no path holds a line break.
+        out += '[' + key.path + "]\n";
+        for (const auto& v : key.values)
+            out += Escape(v.first, true) + '=' + Escape(v.second, false) + '\n';
+        out += '\n';
+    }
+    return out.toUtf8();
+}
+
+void Load()
+{
+    Store& s = S();
+    const QString file = RegistryFile();
+    s.stamp = StampOf(file);
+    s.tree.clear();
+    QFile f(file);
+    if (s.stamp.present && f.open(QIODevice::ReadOnly))
+        s.tree = Parse(f.readAll());
+    s.loaded = true;
+}
+
+// Picks up what another copy of the program wrote since we last looked; inside a transaction the
+// memory copy is the truth until it commits.
+void Fresh()
+{
+    Store& s = S();
+    if (!s.snapshots.isEmpty())
+        return;
+    if (!s.loaded || !(StampOf(RegistryFile()) == s.stamp))
+        Load();
+}
+
+bool Flush()
+{
+    Store& s = S();
+    const QString file = RegistryFile();
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    out.write(Serialise(s.tree));
+    const bool ok = out.commit();
+    s.stamp = StampOf(file);
+    return ok;
+}
+
+// After a change: at once to disk, or when the outermost transaction commits.
+bool Changed()
+{
+    Store& s = S();
+    if (!s.snapshots.isEmpty()) {
+        s.dirty = true;
+        return true;
+    }
+    return Flush();
+}
+
+bool HasChildren(const Tree& tree, const QString& lower)
+{
+    auto it = tree.lowerBound(lower + kSep);
+    return it != tree.end() && it.key().startsWith(lower + kSep);
+}
+
+} // namespace
+
+QString RegistryFile()
+{
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || !QDir::isAbsolutePath(config))
+        config = QDir::homePath() + "/.config";
+    return config + "/Pellmoor Games/registry.ini";
+}
+
+bool RegKeyExists(const QString& key)
+{
+    Fresh();
+    const QString path = Normal(key);
+    return !path.isEmpty() && S().tree.contains(Lower(path));
+}
+
+std::optional<QString> RegGetValue(const QString& key, const QString& name)
+{
+    Fresh();
+    auto it = S().tree.constFind(Lower(Normal(key)));
+    if (it == S().tree.cend())
+        return std::nullopt;
+    for (const auto& v : it->values)
+        if (v.first.compare(name, Qt::CaseInsensitive) == 0)
+            return v.second;
+    return std::nullopt;
+}
+
+bool RegCreateKey(const QString& key)
+{
+    Fresh();
+    const QString path = Normal(key);
+    if (path.isEmpty())
+        return false;
+    if (S().tree.contains(Lower(path)))
+        return true;
+    AddKeyTo(S().tree, path);
+    return Changed();
+}
+
+bool RegSetValue(const QString& key, const QString& name, const QString& data)
+{
+    Fresh();
+    const QString path = Normal(key);
+    if (path.isEmpty())
+        return false;
+    Tree& tree = S().tree;
+    AddKeyTo(tree, path);
+    Key& k = tree[Lower(path)];
+    for (auto& v : k.values) {
+        if (v.first.compare(name, Qt::CaseInsensitive) == 0) {
+            if (v.second == data)
+                return true;
+            v.second = data;
+            return Changed();
+        }
+    }
+    k.values.append({name, data});
+    return Changed();
+}
+
+bool RegDeleteKey(const QString& key)
+{
+    Fresh();
+    const QString lower = Lower(Normal(key));
+    Tree& tree = S().tree;
+    if (lower.isEmpty() || !tree.contains(lower) || HasChildren(tree, lower))
+        return false;
+    tree.remove(lower);
+    return Changed();
+}
+
+bool RegDeleteValue(const QString& key, const QString& name)
+{
+    Fresh();
+    auto it = S().tree.find(Lower(Normal(key)));
+    if (it == S().tree.end())
+        return false;
+    for (qsizetype i = 0; i < it->values.size(); ++i) {
+        if (it->values[i].first.compare(name, Qt::CaseInsensitive) == 0) {
+            it->values.removeAt(i);
+            return Changed();
+        }
+    }
+    return false;
+}
+
+QList<QPair<QString, QString>> RegValues(const QString& key)
+{
+    Fresh();
+    auto it = S().tree.constFind(Lower(Normal(key)));
+    if (it == S().tree.cend())
+        return {};
+    return QList<QPair<QString, QString>>(it->values.begin(), it->values.end());
+}
+
+QStringList RegKeyTree(const QString& key)
+{
+    Fresh();
+    QStringList keys;
+    const QString lower = Lower(Normal(key));
+    const Tree& tree = S().tree;
+    for (auto it = tree.lowerBound(lower); it != tree.end(); ++it) {
+        if (it.key() != lower && !it.key().startsWith(lower + kSep))
+            break;
+        keys << it->path;
+    }
+    return keys;
+}
+
+RegTransaction::RegTransaction()
+{
+    Fresh();
+    S().snapshots.append(S().tree);
+}
+
+RegTransaction::~RegTransaction()
+{
+    if (done_)
+        return;
+    Store& s = S();
+    s.tree = s.snapshots.takeLast();
+    if (s.snapshots.isEmpty() && s.dirty) {
+        // Only changes of inner transactions that committed remain; the outermost gave them up too.
+        s.dirty = false;
+    }
+}
+
+void RegTransaction::Commit()
+{
+    if (done_)
+        return;
+    done_ = true;
+    Store& s = S();
+    s.snapshots.removeLast();
+    if (s.snapshots.isEmpty() && s.dirty) {
+        s.dirty = false;
+        Flush();
+    }
+}
+
+void RegForgetCache()
+{
+    Store& s = S();
+    s.loaded = false;
+    s.tree.clear();
+    s.snapshots.clear();
+    s.dirty = false;
+}
+
+} // namespace platform

@@ -1,0 +1,441 @@
+#include "cards/services.h"
+#include "game/state.h"
+#include "prefs/catalogue.h"
+#include "prefs/options.h"
+#include "prefs/sizes.h"
+#include "prefs/store.h"
+#include "table/state.h"
+#include "tests/prefs/prefs_fixture.h"
+
+#include <QFontDatabase>
+#include <QSet>
+
+namespace {
+
+using namespace prefstest;
+using namespace prefs;
+
+class CatalogueTest : public PrefsTest {
+protected:
+    void SetUp() override
+    {
+        PrefsTest::SetUp();
+        defaultMusic_ = WriteFile(MusicFolder() + "/theme.mid");
+        Prefs.PlayerName = "Ann";
+    }
+    QStringList Keys(const QString& key)
+    {
+        QStringList names;
+        for (const auto& v : platform::RegValues(key))
+            names << v.first;
+        names.sort();
+        return names;
+    }
+    QString defaultMusic_;
+};
+
+// The keys of a player's section as the catalogue lists them.
+const QStringList kCatalogueKeys = {
+    "AutoStart", "NewGameDealCut", "QuickDeal", "QuietDeal", "LoserStarts", "NoStartReminder", "NoRUSure",
+    "ConfirmPlay", "NoDragDrop", "NoTurnSave", "DoubleAutoStep", "QuickDisplay", "RotateTrumps", "NoTrumpRounds",
+    "BoxDeal", "SimpleBoxPlay", "ScoreByRound", "AllTricks", "FullHonors", "PartialHonors", "ShowOpponent",
+    "QuickPeek", "NoPlayerSort", "SortBySuit", "SortHighLow", "StaggerHand", "DoubleSpread", "NoTakeHilite",
+    "NoAnimation", "NoFlip", "NoSuperSlide", "TrueSlide", "ConstantSpeed", "NoCardDrag", "NoStockHilite",
+    "AutoMouse", "AutoDialog", "StandardPointers", "MonoMouse", "NoOnlineMouse", "No3D", "NoRulesPanel", "NoTips",
+    "NoStatus", "TitleBarScores", "StatusScores", "HandwriteScores", "ScoresheetYouMe", "DialogResize",
+    "HoldWindowPos", "FullToolbar", "LeftToolbar", "NoBell", "SpeechInterrupt", "DisplayErrorBox", "ColorMelds",
+    "ShowEndTricks", "NoTrumpRoundsBonus", "ScoreDifferences", "MustOverPlay", "MustOverTrump", "Deal16",
+    "Stock64", "AutoKnock", "Penalty", "AutoSave", "CardFrame", "DealIndicator", "EnableToolbar", "SoundEnabled",
+    "AutoCardBack", "AutoRestore", "AutoResume", "ScoresheetNames", "ShrinkScoresheetNames", "TrueCorners",
+    "SheetScores", "SRConfAct", "SRConfGame", "SRConfDialog", "SRBeep", "SpeechRecBeta", "SRCustGram",
+    "SRCustTrain", "SRSayAgain", "ButtonNavigator", "MinState", "ExitMode", "CustomBackOffX", "CustomBackOffY",
+    "AutoPlaySpeed", "AnimationRate", "OpponentSkill", "CardPicture", "TableEffect", "MatEffect",
+    "TournamentSequenceCode", "MusicEnabled", "CustomHeight", "CustomWidth", "Resolution", "LastNonMaxRes",
+    "CardSize", "ShowTipOfTheDay", "MainTableColor", "MatColor", "ScoresheetBackColor", "ScoresheetTextColor",
+    "ErrorBackColor", "ErrorTextColor", "ScoreWinColor", "ScoreLossColor", "DialogBackColor", "CardHiliteColor",
+    "CardLang", "CardDeckDesign", "CardBackDesign", "MasterFontName", "TableEffectFile", "MatEffectFile",
+    "CustomCardFile", "Music", "SoundEntry", "SoundExit", "SoundGameWin", "SoundGameLose", "SoundRoundWin",
+    "SoundRoundLose", "SoundShuffle", "SoundCardPlace", "SoundKnock", "SoundWelcome", "SoundGoodbye",
+};
+
+TEST_F(CatalogueTest, TableHoldsEveryPreferenceOnceAndReadsAllButTheTip)
+{
+    QStringList names;
+    for (const PrefEntry& e : Catalogue()) {
+        names << e.Name;
+        if (QLatin1String(e.Name) != QLatin1String("ShowTipOfTheDay"))
+            EXPECT_GT(e.ReadStep, 0) << e.Name;
+    }
+    EXPECT_EQ(names.size(), QSet<QString>(names.begin(), names.end()).size());
+    QStringList want = kCatalogueKeys;
+    want.sort();
+    names.sort();
+    EXPECT_EQ(names, want);
+}
+
+TEST_F(CatalogueTest, AnEmptySectionReadsAsTheDefaults)
+{
+    Read();
+    struct Row { const char* name; qint32 got; qint32 want; };
+    const Row rows[] = {
+        {"AutoSave", Prefs.AutoSave, -1}, {"AutoStart", Prefs.AutoStart, 0}, {"AutoRestore", Prefs.AutoRestore, -1},
+        {"AutoResume", Prefs.AutoResume, -1}, {"AutoPlaySpeed", Prefs.AutoPlaySpeed, 1000},
+        {"AnimationRate", Prefs.AnimationRate, 2}, {"OpponentSkill", Prefs.OpponentSkill[0], 2},
+        {"CardPicture", Prefs.CardPicture, 1}, {"TableEffect", Prefs.TableEffect, -1}, {"MatEffect", Prefs.MatEffect, -1},
+        {"TournamentSequenceCode", Prefs.TournamentSequenceCode, -1}, {"MusicOn", Prefs.MusicOn, -1},
+        {"MusicPlayMethod", Prefs.MusicPlayMethod, 2}, {"ScoresheetBackColor", Prefs.ScoresheetBackColor, 14351358},
+        {"MainTableColor", Prefs.MainTableColor, 0x800080}, {"DialogBackColor", Prefs.DialogBackColor, qint32(0x8000000F)},
+        {"ErrorBackColor", Prefs.ErrorBackColor, 0x0000FF}, {"CardHiliteColor", Prefs.CardHiliteColor, 0x00FF00},
+        {"EnableToolbar", Prefs.EnableToolbar, -1}, {"ButtonNavigator", Prefs.ButtonNavigator, 0},
+        {"CardSizeRegular", Prefs.CardSizeRegular, -1},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(r.got, r.want) << r.name;
+    EXPECT_EQ(Prefs.CardLang, "Anglo-American (A/K/Q/J)");
+    EXPECT_EQ(Prefs.SoundCardPlace, shell::App.ProgramFolder + "/Sounds/card.wav");
+    EXPECT_EQ(Prefs.Music, defaultMusic_);
+    EXPECT_EQ(Prefs.TableEffectFile, shell::App.ProgramFolder + "/Effects/Mahogany.wmf");
+    EXPECT_EQ(Prefs.CustomCardFile, shell::App.ProgramFolder + "/CardBack/Tavel.wmf");
+}
+
+TEST_F(CatalogueTest, ASaveOfTheDefaultsHoldsOnlyTheAlwaysWrittenValues)
+{
+    Read(); // a new player's first reading ends with a save
+    const QStringList want = {
+        "AutoPlaySpeed", "AutoRestore", "ButtonNavigator", "CardBackDesign", "CardDeckDesign", "CardLang",
+        "CardSize", "ExitMode", "MasterFontName", "MatEffect", "MinState", "Resolution", "SRBeep", "SRConfAct",
+        "SRConfDialog", "SRConfGame", "SRCustGram", "SRCustTrain", "SRSayAgain", "ScoresheetNames", "SheetScores",
+        "ShrinkScoresheetNames", "SpeechRecBeta", "TableEffect", "TournamentSequenceCode", "TrueCorners",
+    };
+    EXPECT_EQ(Keys(PlayerKey("Ann")), want);
+    EXPECT_EQ(platform::RegGetValue(PlayerKey("Ann"), "AutoPlaySpeed").value_or(""), "1000");
+    EXPECT_EQ(platform::RegGetValue(PlayerKey("Ann"), "CardSize").value_or(""), "2");
+    EXPECT_EQ(platform::RegGetValue(ProductKey(), "AutoResume").value_or(""), "-1");
+}
+
+// An entry's value as a saved copy of the preferences holds it.
+qint32 ValueIn(const PrefEntry& e, const PrefsState& copy)
+{
+    const PrefsState now = Prefs;
+    Prefs = copy;
+    const qint32 v = e.Value();
+    Prefs = now;
+    return v;
+}
+
+// Every preference set away from its default and its skip value.
+void SetEveryPreference(const QString& folder)
+{
+    const QString font = [] {
+        for (const QString& f : QFontDatabase::families())
+            if (f != table::Display.MasterFontName)
+                return f;
+        return QString("MS Shell Dlg");
+    }();
+    for (const PrefEntry& e : Catalogue()) {
+        switch (e.Kind) {
+        case PrefKind::Truth: e.SetValue(e.Default ? 0 : -1); break;
+        case PrefKind::Integer: e.SetValue(e.Default + 3); break;
+        case PrefKind::Colour: e.SetValue(0x123456 + int(&e - &Catalogue()[0])); break;
+        case PrefKind::Text: e.SetText(e.Name + QString(" choice")); break; // designs: below
+        case PrefKind::File:
+        case PrefKind::Sound: e.SetText(WriteFile(folder + "/" + e.Name + ".file")); break;
+        }
+    }
+    // Values whose reading has rules of its own.
+    table::Display.MasterFontName = font;
+    Prefs.CardDeckDesign = "Nocturne"; // designs that the card loader can build
+    Prefs.CardBackDesign = "Nocturne";
+    Prefs.MinState = 1;
+    Prefs.ExitMode = 2;
+    Prefs.TableEffect = 0;
+    Prefs.MatEffect = -1;
+    Prefs.TournamentSequenceCode = -7; // a positive code would clear the cut for deal
+    Prefs.MusicOn = -1;
+    Prefs.MusicPlayMethod = 1;
+    Prefs.CardPicture = 3;
+    Prefs.CustomHeight = 700;
+    Prefs.CustomWidth = 900;
+    Prefs.ShowTipOfTheDay = 0;
+    table::Sizes.WindowSize800 = -1;
+    table::Sizes.WindowSizeHeight = 600;
+    SelectCardSize(3);
+    Prefs.CardSizePerWindow = -1;
+    Prefs.CardSizeAuto = 0;
+}
+
+TEST_F(CatalogueTest, EveryPreferenceSurvivesASaveAndARead)
+{
+    const QString folder = shell::App.DataFolder + "/chosen";
+    SetEveryPreference(folder);
+    SaveOptions();
+    const PrefsState saved = Prefs;
+    const QString savedFont = table::Display.MasterFontName;
+    EXPECT_EQ(platform::RegGetValue(PlayerKey("Ann"), "CardSize").value_or(""), "13");
+    EXPECT_EQ(platform::RegGetValue(PlayerKey("Ann"), "Resolution").value_or(""), "600");
+    EXPECT_EQ(platform::RegGetValue(PlayerKey("Ann"), "MusicEnabled").value_or(""), "11");
+    EXPECT_EQ(platform::RegGetValue(PlayerKey("Ann"), "ShowTipOfTheDay").value_or(""), "0");
+
+    NewRun();
+    table::Display.MasterFontName = "MS Shell Dlg";
+    Prefs.PlayerName = "Ann";
+    Read();
+    for (const PrefEntry& e : Catalogue()) {
+        if (!e.Member16 && !e.Member32 && !e.MemberText && !e.Get && e.Rule != PrefRule::LegalFont)
+            continue; // Resolution, CardSize and LastNonMaxRes hold no variable: checked below
+        if (QLatin1String(e.Name) == QLatin1String("ShowTipOfTheDay"))
+            continue; // read by the end of start-up, not here
+        SCOPED_TRACE(e.Name);
+        if (e.IsNumber())
+            EXPECT_EQ(e.Value(), ValueIn(e, saved));
+        else if (e.Rule == PrefRule::LegalFont)
+            EXPECT_EQ(e.Text(), savedFont);
+        else
+            EXPECT_EQ(e.Text(), saved.*e.MemberText);
+    }
+    EXPECT_EQ(table::Sizes.WindowSize800, -1);
+    EXPECT_EQ(table::Sizes.WindowSizeHeight, 600);
+    EXPECT_EQ(CurrentCardSize(), 3);
+    EXPECT_EQ(Prefs.CardSizePerWindow, -1);
+    EXPECT_EQ(Prefs.CustomBackOffsetX, saved.CustomBackOffX);
+    EXPECT_EQ(game::Deal.OpponentHandFaceUp, -1);
+    EXPECT_EQ(game::Deal.QuickDisplayNow, saved.QuickDisplay);
+}
+
+TEST_F(CatalogueTest, ASecondSaveWritesTheSameSection)
+{
+    SetEveryPreference(shell::App.DataFolder + "/chosen");
+    SaveOptions();
+    const auto first = platform::RegValues(PlayerKey("Ann"));
+    NewRun();
+    Prefs.PlayerName = "Ann";
+    Read();
+    Prefs.ShowTipOfTheDay = IniReadInteger("Ann", "ShowTipOfTheDay", -999); // the end of start-up reads it
+    SaveOptions();
+    auto second = platform::RegValues(PlayerKey("Ann"));
+    QStringList a, b;
+    for (const auto& v : first)
+        a << v.first + "=" + v.second;
+    for (const auto& v : second)
+        b << v.first + "=" + v.second;
+    a.sort();
+    b.sort();
+    EXPECT_EQ(b, a);
+}
+
+TEST_F(CatalogueTest, ReadingRulesTurnStoredCodesIntoUsableOnes)
+{
+    const QString key = PlayerKey("Ann");
+    struct Row { const char* name; const char* stored; qint16 PrefsState::*m; qint16 want; bool safe; };
+    const Row rows[] = {
+        {"TournamentSequenceCode", "0", &PrefsState::TournamentSequenceCode, -1, false},
+        {"TournamentSequenceCode", "5", &PrefsState::TournamentSequenceCode, 5, false},
+        {"TableEffect", "99", &PrefsState::TableEffect, -1, false},
+        {"TableEffect", "-1", &PrefsState::TableEffect, 0, true},
+        {"MatEffect", "0", &PrefsState::MatEffect, 0, false},
+        {"EnableToolbar", "-1", &PrefsState::EnableToolbar, 0, true},
+        {"SpeechRecBeta", "-1", &PrefsState::SpeechRecBeta, 0, true},
+        {"SpeechRecBeta", "-1", &PrefsState::SpeechRecBeta, -1, false},
+        {"OpponentSkill", "9", nullptr, 9, false}, // no range check
+        {"AnimationRate", "abc", &PrefsState::AnimationRate, 0, false},
+        {"AnimationRate", "99999", &PrefsState::AnimationRate, 2, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.name) + "=" + r.stored);
+        NewRun();
+        QFile::remove(platform::RegistryFile());
+        platform::RegForgetCache();
+        Prefs.PlayerName = "Ann";
+        Prefs.SafeMode = r.safe ? -1 : 0;
+        platform::RegSetValue(key, r.name, r.stored);
+        Read();
+        EXPECT_EQ(r.m ? Prefs.*r.m : Prefs.OpponentSkill[0], r.want);
+    }
+}
+
+TEST_F(CatalogueTest, MusicSettingHoldsOnOffAndThePlayMethod)
+{
+    struct Row { const char* stored; qint16 on; qint16 method; };
+    const Row rows[] = {{"3", 0, 3}, {"13", -1, 3}, {nullptr, -1, 2}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.stored ? r.stored : "absent");
+        NewRun();
+        Prefs.PlayerName = "Ann";
+        platform::RegDeleteValue(PlayerKey("Ann"), "MusicEnabled");
+        if (r.stored)
+            platform::RegSetValue(PlayerKey("Ann"), "MusicEnabled", r.stored);
+        Read();
+        EXPECT_EQ(Prefs.MusicOn, r.on);
+        EXPECT_EQ(Prefs.MusicPlayMethod, r.method);
+    }
+    // Without a music device music is off whatever is stored.
+    NewRun();
+    audio::Devices.MidiDevicePresent = 0;
+    Prefs.PlayerName = "Ann";
+    platform::RegSetValue(PlayerKey("Ann"), "MusicEnabled", "13");
+    Read();
+    EXPECT_EQ(Prefs.MusicOn, 0);
+}
+
+TEST_F(CatalogueTest, MissingMusicIsSwitchedOffFromTheNextReading)
+{
+    QDir(MusicFolder()).removeRecursively(); // no default music either
+    platform::RegSetValue(PlayerKey("Ann"), "MusicEnabled", "12");
+    platform::RegSetValue(PlayerKey("Ann"), "Music", shell::App.DataFolder + "/gone.mid");
+    Prefs.NoBell = -1;
+    Read();
+    EXPECT_EQ(Prefs.MusicOn, -1); // unchanged for this run
+    EXPECT_EQ(platform::RegGetValue(PlayerKey("Ann"), "MusicEnabled").value_or(""), "2");
+}
+
+TEST_F(CatalogueTest, ColoursAndFilesReadBackThroughTheirRules)
+{
+    const QString key = PlayerKey("Ann");
+    platform::RegSetValue(key, "MatColor", "green");
+    platform::RegSetValue(key, "TableEffectFile", "[none]");
+    platform::RegSetValue(key, "SoundShuffle", "[none]");
+    platform::RegSetValue(key, "MasterFontName", "No Such Font Family");
+    Read();
+    EXPECT_EQ(Prefs.MatColor, 0);
+    EXPECT_EQ(Prefs.TableEffectFile, shell::App.ProgramFolder + "/Effects/Mahogany.wmf");
+    EXPECT_EQ(Prefs.SoundShuffle, "");
+    EXPECT_EQ(table::Display.MasterFontName, "MS Shell Dlg");
+    SaveOptions();
+    EXPECT_EQ(platform::RegGetValue(key, "SoundShuffle").value_or(""), "[none]");
+}
+
+TEST_F(CatalogueTest, WindowAndCardSizesFollowTheStoredCodes)
+{
+    struct Row { const char* what; const char* resolution; const char* lastNonMax; const char* stored;
+                 qint16 height; qint16 cardSize; qint16 perWindow; qint16 autoSize; };
+    const Row rows[] = {
+        {"stored 2 means 800 x 600", "2", nullptr, "3", 600, 3, 0, 0},
+        {"640 x 480 is too low for large cards", "480", nullptr, "3", 480, 2, 0, 0},
+        {"800 x 600 is too low for huge cards", "600", nullptr, "4", 600, 3, 0, 0},
+        {"per window size", "768", nullptr, "13", 768, 3, -1, 0},
+        {"largest possible", "1024", nullptr, "24", 1024, 4, 0, -1},
+        {"custom without a width falls back", "0", nullptr, "2", 0, 2, 0, 0},
+        {"maximised after its last size", "-1", "768", "2", -1, 2, 0, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        NewRun();
+        QFile::remove(platform::RegistryFile());
+        platform::RegForgetCache();
+        Prefs.PlayerName = "Ann";
+        const QString key = PlayerKey("Ann");
+        platform::RegSetValue(key, "Resolution", r.resolution);
+        platform::RegSetValue(key, "CustomHeight", "300");
+        platform::RegSetValue(key, "CardSize", r.stored);
+        if (r.lastNonMax)
+            platform::RegSetValue(key, "LastNonMaxRes", r.lastNonMax);
+        Read();
+        EXPECT_EQ(table::Sizes.WindowSizeHeight, r.height ? r.height : DefaultResolution());
+        EXPECT_EQ(CurrentCardSize(), r.cardSize);
+        EXPECT_EQ(Prefs.CardSizePerWindow, r.perWindow);
+        EXPECT_EQ(Prefs.CardSizeAuto, r.autoSize);
+        EXPECT_EQ(Prefs.HoldWindowSize, 0);
+        EXPECT_EQ(table::Sizes.CustomSizeCaption, "Custom Size");
+    }
+}
+
+TEST_F(CatalogueTest, CardBackFallsBackToAFileThatExists)
+{
+    const QString key = PlayerKey("Ann");
+    struct Row { const char* what; qint16 picture; bool varbackPresent; qint16 wantPicture; QString wantFile; };
+    const QString tavel = shell::App.ProgramFolder + "/CardBack/Tavel.wmf";
+    const QString none = shell::App.ProgramFolder + "/CardBack/[none]";
+    const QString varback2 = shell::App.DataFolder + "/varback2.wmf";
+    const Row rows[] = {
+        {"picture back present", 8, true, 8, varback2},
+        {"picture back gone: the standard picture", 8, false, 8, tavel},
+        {"a standard back", 3, false, 3, tavel},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        NewRun();
+        QFile::remove(varback2);
+        ASSERT_TRUE(QFileInfo::exists(tavel));
+        if (r.varbackPresent)
+            WriteFile(varback2);
+        Prefs.PlayerName = "Ann";
+        platform::RegSetValue(key, "CardPicture", QString::number(r.picture));
+        Read();
+        EXPECT_EQ(Prefs.CardPicture, r.wantPicture);
+        EXPECT_EQ(Prefs.CustomCardFile, r.wantFile);
+    }
+    // Without the standard picture either, the first design's back is used.
+    NewRun();
+    QFile::remove(varback2);
+    QFile::remove(tavel);
+    Prefs.PlayerName = "Ann";
+    platform::RegSetValue(key, "CardPicture", "8");
+    Read();
+    EXPECT_EQ(Prefs.CardPicture, 1);
+    EXPECT_EQ(Prefs.CustomCardFile, none);
+}
+
+TEST_F(CatalogueTest, ALegacySectionIsReadThenMovedByTheFirstSave)
+{
+    const QString legacy = LegacyKey(kProduct, "Ann");
+    platform::RegSetValue(legacy, "AutoStart", "True");
+    platform::RegSetValue(legacy, "AnimationRate", "6");
+    platform::RegSetValue(legacy, "CardLang", "Deutsch (A/K/D/B)");
+    platform::RegSetValue(legacy, "LastNonMaxRes", "768");
+    Read();
+    EXPECT_EQ(Prefs.AutoStart, -1);
+    EXPECT_EQ(Prefs.AnimationRate, 6);
+    EXPECT_EQ(Prefs.CardLang, "Deutsch (A/K/D/B)");
+    EXPECT_FALSE(platform::RegKeyExists(legacy));
+    const QString key = PlayerKey("Ann");
+    EXPECT_EQ(platform::RegGetValue(key, "AutoStart").value_or(""), "-1");
+    EXPECT_EQ(platform::RegGetValue(key, "AnimationRate").value_or(""), "6");
+    EXPECT_EQ(platform::RegGetValue(key, "LastNonMaxRes").value_or(""), "768"); // carried across
+    NewRun();
+    Prefs.PlayerName = "Ann";
+    Read();
+    EXPECT_EQ(Prefs.AnimationRate, 6);
+    EXPECT_EQ(Prefs.LegacySectionActive, 0);
+}
+
+TEST_F(CatalogueTest, ANewPlayerInheritsAnotherPlayersPreferencesOnce)
+{
+    Prefs.PlayerName = "Ann";
+    Prefs.AnimationRate = 6;
+    Prefs.NoBell = -1;
+    Prefs.CardLang = "Deutsch (A/K/D/B)";
+    SaveOptions();
+    NewRun();
+    platform::RegSetValue(PlayerKey("Bob"), "InheritPending", "Ann");
+    Prefs.PlayerName = "Bob";
+    Read();
+    EXPECT_EQ(Prefs.PlayerName, "Bob");
+    EXPECT_EQ(Prefs.AnimationRate, 6);
+    EXPECT_EQ(Prefs.NoBell, -1);
+    EXPECT_FALSE(platform::RegGetValue(PlayerKey("Bob"), "InheritPending").has_value());
+    EXPECT_EQ(platform::RegGetValue(PlayerKey("Bob"), "AnimationRate").value_or(""), "6");
+    EXPECT_EQ(platform::RegGetValue(PlayerKey("Bob"), "CardLang").value_or(""), "Deutsch (A/K/D/B)");
+    EXPECT_EQ(platform::RegGetValue(PlayerKey("Ann"), "AnimationRate").value_or(""), "6");
+}
+
+TEST_F(CatalogueTest, ABadStoreFileReadsAsDefaultsAndTheNextSaveIsClean)
+{
+    const QByteArray good = "[" + PlayerKey("Ann").toUtf8() + "]\nAnimationRate=5\nAutoPlaySpeed=abc\n"
+                            "OpponentSkill=99999\nCardLang=" + QByteArray(300000, 'L') + "\n";
+    QByteArray garbage(20000, '\0');
+    for (int i = 0; i < garbage.size(); ++i)
+        garbage[i] = char((i * 37 + 11) % 256);
+    WriteFile(platform::RegistryFile(), good + garbage);
+    platform::RegForgetCache();
+    Read();
+    EXPECT_EQ(Prefs.AnimationRate, 5);  // the good value survives
+    EXPECT_EQ(Prefs.AutoPlaySpeed, 0);  // a word where a number belongs
+    EXPECT_EQ(Prefs.OpponentSkill[0], 2);
+    EXPECT_EQ(Prefs.CardLang.size(), 300000);
+    SaveOptions();
+    EXPECT_EQ(platform::RegGetValue(PlayerKey("Ann"), "AnimationRate").value_or(""), "5");
+    EXPECT_EQ(platform::RegGetValue(PlayerKey("Ann"), "AutoPlaySpeed").value_or(""), "0");
+    EXPECT_FALSE(platform::RegGetValue(PlayerKey("Ann"), "OpponentSkill").has_value());
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+#pragma once
+// A fresh, empty registry and the preference store's machine answers for each test: sound and
+// music devices present, a default music file in the user's music folder.
+#include "audio/prefs_hooks.h"
+#include "commands/prefs_hooks.h"
+#include "online/prefs_hooks.h"
+#include "platform/registry.h"
+#include "prefs/options.h"
+#include "prefs/state.h"
+#include "shell/message.h"
+#include "shell/state.h"
+#include "table/prefs_hooks.h"
+#include "tests/support/fixture.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <ostream>
+
+// Readable failure messages for Qt texts.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << '[' << l.join("\", \"").toStdString() << ']';
+}
+
+namespace prefstest {
+
+inline QString WriteFile(const QString& path, const QByteArray& bytes = "x")
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+    return path;
+}
+
+inline QString MusicFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+}
+
+inline QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline const char* const kSounds[] = {"plenter.wav", "plexit.wav", "plwngame.wav", "pllsgame.wav", "plwnrnd.wav",
+                                      "pllsrnd.wav", "shuffle.wav", "card.wav", "knock.wav", "welcome.wav",
+                                      "goodbye.wav"};
+
+// A program folder of the test's own: the build's card designs and pictures, the default sounds
+// (which the build does not make), and a card-back folder a test may empty.
+inline QString ProgramFolder()
+{
+    const QString folder = testsupport::TempHome() + "/program";
+    const QString built = testsupport::BuildFolder() + "/programfolder";
+    QDir().mkpath(folder + "/Sounds");
+    QDir().mkpath(folder + "/CardBack");
+    for (const QString& entry : QDir(built).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        if (entry != "CardBack" && entry != "Sounds")
+            QFile::link(built + "/" + entry, folder + "/" + entry);
+    for (const QString& back : QDir(built + "/CardBack").entryList(QDir::Files))
+        if (!QFileInfo::exists(folder + "/CardBack/" + back))
+            QFile::copy(built + "/CardBack/" + back, folder + "/CardBack/" + back);
+    for (const char* sound : kSounds)
+        if (!QFileInfo::exists(folder + "/Sounds/" + sound))
+            WriteFile(folder + "/Sounds/" + sound, "RIFF");
+    return folder;
+}
+
+// Presses the default button of any box that a neighbour's service puts up (a missing picture, say).
+inline bool PressDefault(QWidget* w)
+{
+    if (auto* box = qobject_cast<shell::Dialog*>(w)) {
+        const int def = shell::App.DialogDefaultButton;
+        QPushButton* b = (def >= 1 && def <= 4) ? box->Command1[def - 1] : box->Command1[0];
+        QTest::mouseClick(b, Qt::LeftButton);
+        return true;
+    }
+    if (auto* dialog = qobject_cast<QDialog*>(w)) {
+        dialog->reject();
+        return true;
+    }
+    return false;
+}
+
+// Reading all preferences, with any box along the way answered by its default.
+inline void Read()
+{
+    testsupport::WithModalDriver(PressDefault, [] { prefs::ReadOptions(); });
+}
+
+// Starts a "new process" on the same disk: program state back to its start, the store read afresh.
+inline void NewRun()
+{
+    testsupport::ResetProgramState();
+    shell::App.ProgramFolder = ProgramFolder();
+    platform::RegForgetCache();
+    table::Sizes = table::WindowSizeState{};
+    commands::MenuItems = commands::PrefMenuItems{};
+    online::Masks = online::MaskState{};
+    audio::Devices.MidiDevicePresent = -1;
+    shell::App.SoundAvailable = -1;
+    prefs::Prefs.DesignHasAllSizes = -1;
+    table::Sizes.RealScreenWidthPx = 1280;
+}
+
+class PrefsTest : public testsupport::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        QFile::remove(platform::RegistryFile());
+        QDir(MusicFolder()).removeRecursively();
+        NewRun();
+    }
+};
+
+inline constexpr char kUserMaker[] = "HKEY_CURRENT_USER\\Software\\Pellmoor Games";
+inline QString ProductKey() { return QString(kUserMaker) + "\\Corvane Duel"; }
+inline QString PlayerKey(const QString& name) { return ProductKey() + "\\" + name; }
+
+} // namespace prefstest

@@ -1,0 +1,164 @@
+#include "platform/registry.h"
+#include "tests/prefs/prefs_fixture.h"
+
+#include <stdexcept>
+
+namespace {
+
+using namespace prefstest;
+using platform::RegGetValue;
+using platform::RegSetValue;
+
+const QString kKey = "HKEY_CURRENT_USER\\Software\\Pellmoor Games\\Corvane Duel\\Ann";
+
+class RegistryTest : public PrefsTest {};
+
+TEST_F(RegistryTest, ValuesSurviveTheFileWithEveryAwkwardCharacter)
+{
+    struct Row { const char* name; QString data; };
+    const Row rows[] = {
+        {"Plain", "text"},
+        {"Spaces", "  around  "},
+        {"Empty", ""},
+        {"Equals=In=Name", "a=b"},
+        {"[Bracket", "[section]"},
+        {"Backslash", "C:\\folder\\file"},
+        {"Lines", "one\ntwo\r\nthree"},
+        {"Zero", QString("text") + QChar(0)},
+        {"Unicode", QString::fromUtf8("K\xC3\xB6nig \xE2\x99\xA0")},
+    };
+    for (const Row& r : rows)
+        ASSERT_TRUE(RegSetValue(kKey, r.name, r.data));
+    platform::RegForgetCache(); // read back from the file, not from memory
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(RegGetValue(kKey, r.name).value_or("<missing>"), r.data);
+    }
+}
+
+TEST_F(RegistryTest, NamesIgnoreCaseAndKeepTheirFirstSpelling)
+{
+    RegSetValue(kKey, "AutoSave", "0");
+    RegSetValue(kKey.toUpper(), "AUTOSAVE", "-1");
+    EXPECT_EQ(RegGetValue(kKey, "autosave").value_or(""), "-1");
+    ASSERT_EQ(platform::RegValues(kKey).size(), 1);
+    EXPECT_EQ(platform::RegValues(kKey).first().first, "AutoSave");
+}
+
+TEST_F(RegistryTest, KeysExistWithTheirParentsAndOnlyChildlessKeysDelete)
+{
+    EXPECT_FALSE(platform::RegKeyExists(kKey));
+    RegSetValue(kKey, "X", "1");
+    EXPECT_TRUE(platform::RegKeyExists(kKey));
+    EXPECT_TRUE(platform::RegKeyExists(ProductKey()));
+    EXPECT_FALSE(platform::RegDeleteKey(ProductKey())); // still has a player below it
+    EXPECT_TRUE(platform::RegKeyExists(kKey));
+    EXPECT_TRUE(platform::RegDeleteKey(kKey));
+    EXPECT_FALSE(platform::RegKeyExists(kKey));
+    EXPECT_TRUE(platform::RegDeleteKey(ProductKey()));
+    // An empty key is a key.
+    ASSERT_TRUE(platform::RegCreateKey(kKey));
+    platform::RegForgetCache();
+    EXPECT_TRUE(platform::RegKeyExists(kKey));
+    EXPECT_TRUE(platform::RegValues(kKey).isEmpty());
+}
+
+TEST_F(RegistryTest, KeyTreeListsParentsBeforeChildrenAndStaysInside)
+{
+    RegSetValue(kKey, "A", "1");
+    RegSetValue(kKey + "-PreSafe", "B", "2");
+    RegSetValue(QString(kUserMaker) + " Other\\X", "C", "3"); // a sibling whose name only begins alike
+    const QStringList tree = platform::RegKeyTree(kUserMaker);
+    EXPECT_EQ(tree, QStringList({kUserMaker, ProductKey(), kKey, kKey + "-PreSafe"}));
+}
+
+TEST_F(RegistryTest, ATransactionWritesTheFileOnceWhenItCommits)
+{
+    RegSetValue(kKey, "Before", "1");
+    const QByteArray before = ReadAll(platform::RegistryFile());
+    {
+        platform::RegTransaction t;
+        RegSetValue(kKey, "During", "2");
+        platform::RegDeleteValue(kKey, "Before");
+        EXPECT_EQ(ReadAll(platform::RegistryFile()), before); // nothing on disk yet
+        EXPECT_EQ(RegGetValue(kKey, "During").value_or(""), "2"); // but readers see it
+        t.Commit();
+    }
+    platform::RegForgetCache();
+    EXPECT_EQ(RegGetValue(kKey, "During").value_or(""), "2");
+    EXPECT_FALSE(RegGetValue(kKey, "Before").has_value());
+}
+
+TEST_F(RegistryTest, AFaultInsideATransactionLeavesTheStoreAsItWas)
+{
+    RegSetValue(kKey, "Keep", "1");
+    const QByteArray before = ReadAll(platform::RegistryFile());
+    try {
+        platform::RegTransaction t;
+        platform::RegDeleteKey(kKey);
+        RegSetValue(kKey, "Half", "x");
+        throw std::runtime_error("fault half-way");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(RegGetValue(kKey, "Keep").value_or(""), "1");
+    EXPECT_FALSE(RegGetValue(kKey, "Half").has_value());
+    EXPECT_EQ(ReadAll(platform::RegistryFile()), before);
+}
+
+TEST_F(RegistryTest, AnInnerRollbackKeepsTheOuterTransactionsWork)
+{
+    {
+        platform::RegTransaction outer;
+        RegSetValue(kKey, "Outer", "1");
+        {
+            platform::RegTransaction inner;
+            RegSetValue(kKey, "Inner", "2");
+        } // not committed
+        outer.Commit();
+    }
+    platform::RegForgetCache();
+    EXPECT_EQ(RegGetValue(kKey, "Outer").value_or(""), "1");
+    EXPECT_FALSE(RegGetValue(kKey, "Inner").has_value());
+}
+
+TEST_F(RegistryTest, ChangesByAnotherCopyOfTheProgramAreSeen)
+{
+    RegSetValue(kKey, "Mine", "1");
+    // Another process replaces the file (a new file, as our own writes make).
+    const QString other = platform::RegistryFile() + ".other";
+    WriteFile(other, "[" + kKey.toUtf8() + "]\nMine=2\nTheirs=3\n");
+    ASSERT_TRUE(QFile::remove(platform::RegistryFile()));
+    ASSERT_TRUE(QFile::rename(other, platform::RegistryFile()));
+    EXPECT_EQ(RegGetValue(kKey, "Mine").value_or(""), "2");
+    EXPECT_EQ(RegGetValue(kKey, "Theirs").value_or(""), "3");
+}
+
+TEST_F(RegistryTest, DamagedFilesReadWhatTheyCanAndTheNextWriteIsClean)
+{
+    struct Row { const char* what; QByteArray bytes; QString expectKeep; };
+    QByteArray binary(4096, '\0');
+    for (int i = 0; i < binary.size(); ++i)
+        binary[i] = char((i * 131 + 7) % 256);
+    const QByteArray good = "[" + kKey.toUtf8() + "]\nKeep=yes\n";
+    const Row rows[] = {
+        {"empty", "", ""},
+        {"truncated", good + "Other=som", "yes"},
+        {"binary", binary, ""},
+        {"binary after good lines", good + binary, "yes"},
+        {"values before any key", "Loose=1\n" + good, "yes"},
+        {"huge value", good + "Huge=" + QByteArray(2'000'000, 'a') + "\n", "yes"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        WriteFile(platform::RegistryFile(), r.bytes);
+        platform::RegForgetCache();
+        EXPECT_EQ(RegGetValue(kKey, "Keep").value_or(""), r.expectKeep);
+        ASSERT_TRUE(RegSetValue(kKey, "New", "1"));
+        platform::RegForgetCache();
+        EXPECT_EQ(RegGetValue(kKey, "New").value_or(""), "1");
+        EXPECT_EQ(RegGetValue(kKey, "Keep").value_or(""), r.expectKeep);
+        EXPECT_FALSE(RegGetValue(kKey, "Loose").has_value());
+    }
+}
+
+} // namespace
