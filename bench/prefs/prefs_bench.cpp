@@ -1,0 +1,82 @@
+// Reading and saving all preferences of a player whose section holds every preference: the whole
+// reading (which also applies the window size and rebuilds the card sheet), the store's share of
+// it (every catalogue entry read), and the full save (one replacement of the registry file).
+#include "audio/prefs_hooks.h"
+#include "platform/registry.h"
+#include "prefs/catalogue.h"
+#include "prefs/options.h"
+#include "prefs/state.h"
+#include "shell/state.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A player with every preference away from its default, saved once.
+void PreparePlayer()
+{
+    using namespace prefs;
+    Prefs.PlayerName = "Ann";
+    for (const PrefEntry& e : Catalogue()) {
+        if (e.Kind == PrefKind::Truth)
+            e.SetValue(e.Default ? 0 : -1);
+        else if (e.Kind == PrefKind::Colour)
+            e.SetValue(0x102030);
+    }
+    Prefs.AnimationRate = 4;
+    Prefs.CardDeckDesign = "Standard";
+    Prefs.CardBackDesign = "Standard";
+    SaveOptions();
+}
+
+void BM_ReadAllPreferences(benchmark::State& state)
+{
+    PreparePlayer();
+    for (auto _ : state)
+        prefs::ReadOptions();
+}
+BENCHMARK(BM_ReadAllPreferences)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadEveryCatalogueEntry(benchmark::State& state)
+{
+    PreparePlayer();
+    for (auto _ : state)
+        for (const prefs::PrefEntry& e : prefs::Catalogue())
+            if (e.ReadStep > 0 && e.Rule != prefs::PrefRule::Special)
+                prefs::ReadPref(e, prefs::Prefs.PlayerName);
+}
+BENCHMARK(BM_ReadEveryCatalogueEntry)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveAllPreferences(benchmark::State& state)
+{
+    PreparePlayer();
+    for (auto _ : state)
+        prefs::SaveOptions();
+}
+BENCHMARK(BM_SaveAllPreferences)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    shell::App.ProgramFolder = QString::fromUtf8(CORVANE_PROGRAM_FOLDER);
+    shell::App.MakerFolder = home.path();
+    shell::App.DataFolder = home.path();
+    shell::App.ErrorsContinuable = -1;
+    shell::App.SoundAvailable = -1;
+    audio::Devices.MidiDevicePresent = -1;
+    prefs::Prefs.DesignHasAllSizes = -1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
