@@ -5,6 +5,7 @@
 #include "commands/prefs_hooks.h"
 #include "commands/state.h"
 #include "game/state.h"
+#include "online/gamesend.h"
 #include "online/prefs_hooks.h"
 #include "online/state.h"
 #include "prefs/safemode.h"
@@ -73,6 +74,8 @@ void EndProgram()
         prefs::Prefs.PlayerName = prefs::kFinishingMarker;
         CloseMutex();
         game::Deal.MustWait = 0;
+        if (online::Link.OnlineConnected)
+            online::IPLinkPrepareDrop(false); // the partner hears of the end before the link closes
         online::IPClose();
         audio::WaitForQuiet();
         App.ProgramEnding = -1;

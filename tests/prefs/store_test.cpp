@@ -1,5 +1,6 @@
 #include "prefs/options.h"
 #include "prefs/store.h"
+#include "shell/values.h"
 #include "tests/prefs/prefs_fixture.h"
 
 namespace {
@@ -210,6 +211,35 @@ TEST_F(StoreTest, DeletesWorkOnEitherStoreAndNeverFail)
     EXPECT_TRUE(platform::RegValues(legacy).isEmpty());
     IniDelete("Cy");
     EXPECT_FALSE(platform::RegKeyExists(legacy));
+}
+
+} // namespace
+
+namespace {
+
+using namespace prefstest;
+using namespace prefs;
+
+class PlayerNameTest : public PrefsTest {};
+
+TEST_F(PlayerNameTest, NamesWithTheFilesOwnMarksKeepTheirOwnSection)
+{
+    // Brackets, equals signs, spaces and letters beyond ASCII mean nothing to the store file.
+    const QString names[] = {"Zo\u00eb", "[Ann]", "a=b", " Cy ", "Ann]\n[Bob"};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        Prefs.PlayerName = name;
+        Prefs.AnimationRate = 7;
+        SaveOptions();
+        platform::RegForgetCache();
+        EXPECT_EQ(IniReadInteger(name, "AnimationRate", 2), 7);
+    }
+    // None of them reached another player's section.
+    EXPECT_FALSE(platform::RegKeyExists(PlayerKey("Ann")));
+    EXPECT_FALSE(platform::RegKeyExists(PlayerKey("Bob")));
+    // A name that would make a path is refused before it becomes a section.
+    for (const char* bad : {"A\\B", "A/B", "A:B", "A*B", ""})
+        EXPECT_FALSE(shell::ValidPlayerName(bad)) << bad;
 }
 
 } // namespace
