@@ -25,6 +25,7 @@ struct CardServicesState {
     qint16 DeckBoxEmpty = 0;       // the stock box shows no card
     qint16 DeckBoxLeft = 0;        // the stock box's place in whole pixels (the deal sets it too)
     qint16 DeckBoxTop = 0;
+    qint16 DeckBoxMirror[2] = {};  // DeckBoxLeft and DeckBoxTop as the table display last set them
     qint16 FlipPacket = 0;         // the spare value SetFlipInfo keeps
     qint16 FlipCount = 0;
     qint16 FlipCard = 999;
@@ -56,6 +57,7 @@ struct CardServicesState {
     quint32 SlideCorners[13] = {};
 
     // ---- Off-screen pictures of the hidden services window.
+    platform::Picture FloatImage;            // picFloatCard's persistent image
     platform::Picture picfloattemp;          // the turning card
     platform::Picture PlayerSuperSlideArea;  // the interleaved hand
 };

@@ -1,9 +1,26 @@
 #include "window/mainform.h"
 
+#include "cards/hands.h"
+#include "cards/neighbours.h"
+#include "cards/prefs_hooks.h"
+#include "cards/files.h"
+#include "cards/services.h"
+#include "cards/sheet.h"
+#include "cards/state.h"
+#include "prefs/sizes.h"
+#include "prefs/state.h"
 #include "shell/end.h"
+#include "shell/files.h"
 #include "shell/error.h"
 #include "shell/start.h"
 #include "shell/state.h"
+#include "shell/waits.h"
+#include "table/areas.h"
+#include "table/backgrounds.h"
+#include "table/layout.h"
+#include "table/prefs_hooks.h"
+#include "table/sizes.h"
+#include "table/state.h"
 #include "window/state.h"
 
 #include <QApplication>
@@ -30,13 +47,118 @@ MainForm::MainForm()
     Timer2.setSingleShot(true);
     Timer2.setInterval(1);
     connect(&Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
+    BuildTableAreas();
 }
 
 MainForm::~MainForm()
 {
-    if (g_main == this)
+    if (g_main == this) {
         g_main = nullptr;
+        table::UnregisterAreas();
+    }
     Main.MainLoaded = 0;
+}
+
+void MainForm::BuildTableAreas()
+{
+    auto& t = table::Services;
+    auto& g = table::Display;
+    const QRgb back = platform::FromColorRef(prefs::Prefs.MainTableColor);
+    client_ = new platform::PictureBox(this, back);
+    client_->setObjectName("MainSurface");
+    setCentralWidget(client_);
+    auto make = [this](const char* name, table::Area& model, QRgb colour) {
+        auto* box = new platform::PictureBox(client_, colour);
+        box->setObjectName(name);
+        box->hide();
+        table::RegisterArea(model, box);
+        return box;
+    };
+    // Created bottom to top: the stock and the trick area lie on the table, the float card
+    // above every table area, the status bar and the tip above the float card.
+    const QRgb mat = platform::FromColorRef(prefs::Prefs.MatColor);
+    Table = make("Table", t.Table, mat);
+    DiscardArea = make("DiscardArea", t.DiscardArea, mat);
+    DeckBox = make("DeckBox", t.DeckBox, back);
+    OpponentArea = make("OpponentArea", t.OpponentArea, back);
+    PlayerArea = make("PlayerArea", t.PlayerArea, back);
+    picScoresheet = make("picScoresheet", t.Scoresheet, platform::FromColorRef(prefs::Prefs.ScoresheetBackColor));
+    picRules = make("picRules", t.Rules, platform::FromColorRef(prefs::Prefs.ScoresheetBackColor));
+    picBanner[0] = make("picBanner0", g.Banner[0], back);
+    picBanner[1] = make("picBanner1", g.Banner[1], back);
+    picFloatCard = make("picFloatCard", g.FloatCard, QApplication::palette().color(QPalette::Base).rgb());
+    picStatusBar = make("picStatusBar", t.StatusBar, QApplication::palette().color(QPalette::Button).rgb());
+    picTip = make("picTip", g.Tip, 0xFFFFFFE1u);
+    // As the window was designed: the status bar one pixel left of the client edge, 315 twips high.
+    t.StatusBar.Left = -1;
+    t.StatusBar.Height = 21;
+    cards::Sheet.FloatCardPicture = &cards::Services.FloatImage;
+    // Code that moves an area by its model is shown at the next pass of the event loop too.
+    areaSync_.setInterval(40);
+    connect(&areaSync_, &QTimer::timeout, this, [] { table::SyncAreas(); });
+    areaSync_.start();
+}
+
+void MainForm::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    if (Main.MainLoaded && Main.StartupDone && !table::Sizes.DrawingSuspended)
+        table::ResizeWindow(table::MainWindowState());
+}
+
+namespace {
+
+// The card images' calls into the table display and the preference store.
+void ConnectCardNeighbours()
+{
+    auto& n = cards::Neighbours;
+    n.CheckCardBounds = [](int newClass, int oldClass) { table::CheckCardBounds(newClass, oldClass); };
+    n.CheckTesselCards = [](const QString& name) { table::CheckTesselCards(name); };
+    n.SetSlices = [] { cards::SetSlices(); };
+    n.SetCardLimits = [] { table::SetCardLimits(); };
+    n.CheckmenuCards = [](int code) { prefs::CheckmenuCards(code); };
+    n.SaveCardSize = [] { prefs::SaveCardSize(); };
+    n.ClearDisplay = [](int mode) { table::ClearDisplay(mode); };
+}
+
+} // namespace
+
+void LoadTable()
+{
+    shell::Trap("Corvane:LoadTable", [] {
+        auto& cs = cards::Services;
+        cs.CardWidth = 72;
+        cs.CardHeight = 96;
+        ConnectCardNeighbours();
+        // Before the preferences are read the pictures are still "automatic" and unnamed:
+        // they take the program folder's default pictures, as a first reading gives them.
+        auto& p = prefs::Prefs;
+        const bool manyColours = table::GetSysColors() > 256;
+        if (p.TableEffect == 99)
+            p.TableEffect = manyColours ? -1 : 0;
+        if (p.MatEffect == 99)
+            p.MatEffect = manyColours ? -1 : 0;
+        if (p.TableEffectFile.isEmpty())
+            p.TableEffectFile = shell::App.ProgramFolder + "/Effects/Mahogany.wmf";
+        if (p.MatEffectFile.isEmpty())
+            p.MatEffectFile = shell::App.ProgramFolder + "/Effects/GreenCloth.wmf";
+        // A program folder without the pictures shows plain colours instead.
+        if (!shell::FileExists(p.TableEffectFile))
+            p.TableEffect = 0;
+        if (!shell::FileExists(p.MatEffectFile))
+            p.MatEffect = 0;
+        table::SetMasterFont();
+        table::CheckCardBounds(table::CardSizeCode(72), table::CardSizeCode(72));
+        // A program folder without the card design is the installation check's to report; the
+        // table then stays without cards rather than stopping the start on a message.
+        const QString design = p.CardDeckDesign.isEmpty() ? QString("Standard") : p.CardDeckDesign;
+        if (cards::CardFileExists(cards::LayoutFilePath(design, 2))) {
+            Main.StartupInProgress = -1;
+            cards::LoadCards(72);
+            Main.StartupInProgress = 0;
+        }
+        table::ApplyAreaColours();
+    });
 }
 
 void MainForm::Form_Load()
@@ -45,6 +167,8 @@ void MainForm::Form_Load()
         shell::App.RunState = 1;
         Main.MainLoaded = -1;
         Main.DefaultMasterFontSize = float(QApplication::font().pointSizeF());
+        table::Display.MasterFontSize = Main.DefaultMasterFontSize;
+        LoadTable();
         Timer2.start();
     });
     // From here on a first fault no longer ends the program.
@@ -59,18 +183,13 @@ void MainForm::Timer2_Timer()
                 const QRect area = screen->availableGeometry();
                 move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
             }
+            table::AdjustTableLayout();
+            table::RedrawDisplay();
             show();
         }
         Main.StartupDone = -1;
         shell::App.RunState = 2;
     });
-}
-
-void MainForm::paintEvent(QPaintEvent* e)
-{
-    QMainWindow::paintEvent(e);
-    QPainter p(this);
-    p.fillRect(rect(), QColor(0, 100, 40));
 }
 
 void MainForm::changeEvent(QEvent* e)
@@ -101,9 +220,17 @@ MainForm* MainWindow()
 
 void RaiseMain()
 {
-    MainForm* w = g_main;
-    if (w && (w->windowState() & Qt::WindowMinimized))
-        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
+    shell::Trap("Layout:RaiseMain", [] {
+        MainForm* w = g_main;
+        if (!w)
+            return;
+        // Minimising to the notification area hides the window; restoring shows it again.
+        if (prefs::Prefs.MinState == 1)
+            w->show();
+        if (w->windowState() & Qt::WindowMinimized)
+            w->setWindowState(w->preMinimizeState());
+        shell::GoDoEvents();
+    });
 }
 
 bool WakeMain()

@@ -10,6 +10,8 @@ struct MainState {
     float DefaultMasterFontSize = 8.25f;
     qint16 MainLoaded = 0;         // the main window exists; drawing services skip their work without it
     qint16 StartupInProgress = 0;  // -1 only during the load handler's first card-sheet build
+    qint16 DraggingCard = 0;       // the person drags a card with the mouse
+    qint16 DeckUpDuringDown = 0;   // the stock's release came while its press was still handled
 };
 
 extern MainState Main;

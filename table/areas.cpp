@@ -1,0 +1,328 @@
+#include "table/areas.h"
+
+#include "commands/prefs_hooks.h"
+#include "shell/error.h"
+#include "table/neighbours.h"
+#include "table/state.h"
+#include "window/mainform.h"
+#include "window/state.h"
+
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <cmath>
+#include <vector>
+
+namespace table {
+
+NeighbourCalls Neighbours;
+
+qint32 RoundEven(double v)
+{
+    return qint32(std::nearbyint(v));
+}
+
+qint32 IntDiv(double a, double b)
+{
+    const qint32 d = RoundEven(b);
+    if (d == 0)
+        CV_RAISE(11, "Division by zero");
+    return RoundEven(a) / d;
+}
+
+namespace {
+
+struct Registered {
+    Area* model;
+    platform::PictureBox* box;
+};
+
+std::vector<Registered>& Registry()
+{
+    static std::vector<Registered> list;
+    return list;
+}
+
+window::MainForm* Loaded()
+{
+    window::MainForm* w = window::MainWindow();
+    return (w && window::Main.MainLoaded) ? w : nullptr;
+}
+
+int MenuBarHeight()
+{
+    window::MainForm* w = window::MainWindow();
+    if (!w)
+        return 0;
+    QMenuBar* bar = w->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!bar || !bar->isVisibleTo(w) || bar->actions().isEmpty())
+        return 0;
+    return bar->height();
+}
+
+// The caption and frame that the outer rectangle counts on top of the window's geometry
+// (which already holds the menu bar).
+int ExtraWidth() { return 2 * GetSystemMetrics(SM_CXFRAME); }
+int ExtraHeight() { return GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFRAME); }
+
+QRect ScreenRect(bool available)
+{
+    const ScreenSize& s = Display.Screen;
+    if (s.Width > 0 && s.Height > 0) {
+        if (available)
+            return QRect(0, 0, s.AvailableWidth > 0 ? s.AvailableWidth : s.Width,
+                         s.AvailableHeight > 0 ? s.AvailableHeight : s.Height);
+        return QRect(0, 0, s.Width, s.Height);
+    }
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        return available ? screen->availableGeometry() : screen->geometry();
+    return QRect(0, 0, 1024, 768);
+}
+
+} // namespace
+
+int GetSystemMetrics(int index)
+{
+    const SystemMetrics& m = Display.Metrics;
+    switch (index) {
+    case SM_CYCAPTION: return m.CaptionHeight;
+    case SM_CYMENU: return m.MenuHeight >= 0 ? m.MenuHeight : MenuBarHeight();
+    case SM_CXFRAME: return m.FrameWidth;
+    case SM_CYFRAME: return m.FrameHeight;
+    case SM_CXFULLSCREEN: return ScreenRect(true).width();
+    // The full-screen client height leaves out a caption; the callers add it back.
+    case SM_CYFULLSCREEN: return ScreenRect(true).height() - m.CaptionHeight;
+    case 0: return ScreenRect(false).width();   // SM_CXSCREEN
+    case 1: return ScreenRect(false).height();  // SM_CYSCREEN
+    default: return 0;
+    }
+}
+
+qint32 MainLeftTwips()
+{
+    if (window::MainForm* w = window::MainWindow())
+        return qint32(w->geometry().x()) * Display.TwipsPerPixelX;
+    return Display.MainLeft;
+}
+
+qint32 MainTopTwips()
+{
+    if (window::MainForm* w = window::MainWindow())
+        return qint32(w->geometry().y()) * Display.TwipsPerPixelY;
+    return Display.MainTop;
+}
+
+qint32 MainWidthTwips()
+{
+    if (window::MainForm* w = window::MainWindow())
+        return qint32(w->geometry().width() + ExtraWidth()) * Display.TwipsPerPixelX;
+    return Display.MainWidth;
+}
+
+qint32 MainHeightTwips()
+{
+    if (window::MainForm* w = window::MainWindow())
+        return qint32(w->geometry().height() + ExtraHeight()) * Display.TwipsPerPixelY;
+    return Display.MainHeight;
+}
+
+double MainWidthPx()
+{
+    return double(MainWidthTwips()) / Display.TwipsPerPixelX;
+}
+
+double MainHeightPx()
+{
+    return double(MainHeightTwips()) / Display.TwipsPerPixelY;
+}
+
+void MoveMain(qint32 left, qint32 top, qint32 width, qint32 height)
+{
+    Display.MainLeft = left;
+    Display.MainTop = top;
+    Display.MainWidth = width;
+    Display.MainHeight = height;
+    if (window::MainForm* w = window::MainWindow()) {
+        const int x = RoundEven(double(left) / Display.TwipsPerPixelX);
+        const int y = RoundEven(double(top) / Display.TwipsPerPixelY);
+        const int cw = std::max(1, RoundEven(double(width) / Display.TwipsPerPixelX) - ExtraWidth());
+        const int ch = std::max(1, RoundEven(double(height) / Display.TwipsPerPixelY) - ExtraHeight());
+        w->setGeometry(x, y, cw, ch);
+    }
+}
+
+int MainWindowState()
+{
+    if (window::MainForm* w = window::MainWindow()) {
+        const Qt::WindowStates s = w->windowState();
+        if (s & Qt::WindowMinimized)
+            return 1;
+        return (s & Qt::WindowMaximized) ? 2 : 0;
+    }
+    return Display.MainState;
+}
+
+void SetMainWindowState(int state)
+{
+    Display.MainState = qint16(state);
+    if (window::MainForm* w = window::MainWindow()) {
+        Qt::WindowStates s = w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+        if (state == 1)
+            s |= Qt::WindowMinimized;
+        else if (state == 2)
+            s |= Qt::WindowMaximized;
+        w->setWindowState(s);
+    }
+}
+
+bool MainVisible()
+{
+    window::MainForm* w = window::MainWindow();
+    return w && w->isVisible();
+}
+
+void ShowMain()
+{
+    if (window::MainForm* w = Loaded())
+        w->show();
+}
+
+void RefreshMain()
+{
+    if (platform::PictureBox* s = MainSurface())
+        s->Refresh();
+}
+
+double MenuBarOffset()
+{
+    return shell::Trap("General:MenuBarOffset", []() -> double {
+        window::MainForm* w = window::MainWindow();
+        if (!w)
+            return 0;
+        QMenuBar* bar = w->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!bar || bar->actions().size() < 2)
+            return 0;
+        const QRect first = bar->actionGeometry(bar->actions().first());
+        const QRect last = bar->actionGeometry(bar->actions().last());
+        const double t = first.top();
+        const double b = first.bottom() + 1;
+        const double l = last.bottom() + 1;
+        if (b - t == 0)
+            CV_RAISE(11, "Division by zero");
+        return ((l - t) / (b - t) - 1) * GetSystemMetrics(SM_CYMENU);
+    });
+}
+
+qint32 ToolBarTopOffset()
+{
+    return commands::ToolBarTopOffset();
+}
+
+qint32 ToolBarLeftOffset()
+{
+    return Neighbours.ToolBarLeftOffset ? Neighbours.ToolBarLeftOffset() : 0;
+}
+
+// ---- Areas.
+
+platform::PictureBox* BoxOf(const Area& area)
+{
+    if (!Loaded())
+        return nullptr;
+    for (const Registered& r : Registry())
+        if (r.model == &area)
+            return r.box;
+    return nullptr;
+}
+
+platform::PictureBox* MainSurface()
+{
+    window::MainForm* w = Loaded();
+    return w ? w->Client() : nullptr;
+}
+
+void RegisterArea(Area& area, platform::PictureBox* box)
+{
+    for (Registered& r : Registry())
+        if (r.model == &area) {
+            r.box = box;
+            return;
+        }
+    Registry().push_back({&area, box});
+}
+
+void UnregisterAreas()
+{
+    Registry().clear();
+}
+
+bool Drawing()
+{
+    return Loaded() != nullptr;
+}
+
+void Place(Area& area)
+{
+    platform::PictureBox* box = BoxOf(area);
+    if (!box)
+        return;
+    const QRect r(RoundEven(area.Left), RoundEven(area.Top), std::max(0, RoundEven(area.Width)),
+                  std::max(0, RoundEven(area.Height)));
+    if (box->geometry() != r)
+        box->setGeometry(r);
+    const bool visible = area.Visible != 0;
+    if (box->isVisibleTo(box->parentWidget()) != visible)
+        box->setVisible(visible);
+    box->setEnabled(area.Enabled != 0);
+}
+
+void SyncAreas()
+{
+    if (!Loaded())
+        return;
+    for (Registered& r : Registry())
+        Place(*r.model);
+}
+
+platform::Picture& Pic(Area& area)
+{
+    platform::PictureBox* box = BoxOf(area);
+    if (!box) {
+        // Callers draw only while Drawing(); a scratch picture keeps a stray call harmless.
+        static platform::Picture scratch;
+        scratch.SetSize(std::max(1, RoundEven(area.Width)), std::max(1, RoundEven(area.Height)));
+        return scratch;
+    }
+    Place(area);
+    return box->Pic();
+}
+
+void Refresh(Area& area)
+{
+    if (platform::PictureBox* box = BoxOf(area)) {
+        Place(area);
+        box->Refresh();
+    }
+}
+
+void SetVisible(Area& area, bool visible)
+{
+    area.Visible = visible ? -1 : 0;
+    Place(area);
+}
+
+void Move(Area& area, double left, double top, double width, double height)
+{
+    area.Left = left;
+    area.Top = top;
+    area.Width = width;
+    area.Height = height;
+    Place(area);
+}
+
+Area& FloatCardArea()
+{
+    return Display.FloatCard;
+}
+
+} // namespace table

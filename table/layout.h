@@ -1,0 +1,50 @@
+#pragma once
+// Placing the table areas for the card size and the window size, the card-size classes and
+// rescaling, the master font, and the screen and window sizes.
+#include "table/services.h"
+
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+class QComboBox;
+
+namespace table {
+
+// ---- Table layout.
+void AdjustTableLayout();
+void PositionScoresheet();
+void PositionOpponentArea();
+void ShowLabels(bool visible);
+
+// ---- Card size.
+void AutoSizeCards();
+qint16 CardSizeCode(int width);
+void CheckCardBounds(int newClass, int oldClass);
+// Empty when a fault came before the test.
+std::optional<bool> CanShrinkNames(double size);
+void CheckTesselCards(const QString& designName);
+
+// ---- Master font and fonts.
+QString PreferredMasterFont(const QString& candidate);
+void SetMasterFont();
+QString GetSystemDefaultFontName();
+std::optional<double> GetSystemDefaultFontSize();
+void FillComboWithFonts(QComboBox* combo);
+void LoadFontConfig(QComboBox* cboFont);
+
+// ---- Screen metrics and window sizes.
+void SetTaskBarAdjust();
+qint32 RealScreenWidth();   // twips, less a task bar at the side
+qint32 RealScreenHeight();  // twips, less a task bar at the top or bottom
+double ScreenHeightScale(); // SetScreenRes's result: the height scale for a 640 x 480 window
+void CheckWindowBounds(int width, int height);
+void CheckResizeOK();
+void CheckWindowSizeSetting();
+void ResizeWindow(int windowState);
+void WindowPosition(int mode);
+
+// ---- Borders.
+void Effect3D(Area& box, bool sunken, bool clearFirst);
+
+} // namespace table

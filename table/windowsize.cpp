@@ -1,0 +1,400 @@
+// Screen metrics, the window-size presets, the custom size and the resize handling.
+#include "cards/hands.h"
+#include "cards/prefs_hooks.h"
+#include "cards/services.h"
+#include "prefs/sizes.h"
+#include "prefs/state.h"
+#include "prefs/store.h"
+#include "shell/error.h"
+#include "strategy/state.h"
+#include "table/areas.h"
+#include "table/backgrounds.h"
+#include "table/layout.h"
+#include "table/neighbours.h"
+#include "table/prefs_hooks.h"
+#include "table/sizes.h"
+#include "table/state.h"
+#include "window/mainform.h"
+
+#include <QApplication>
+#include <cmath>
+
+namespace table {
+namespace {
+
+qint32 ScreenWidthTwips() { return qint32(GetSystemMetrics(0)) * Display.TwipsPerPixelX; }
+qint32 ScreenHeightTwips() { return qint32(GetSystemMetrics(1)) * Display.TwipsPerPixelY; }
+
+void ClearPresetFlags()
+{
+    Sizes.WindowSize640 = Sizes.WindowSize800 = Sizes.WindowSize1024 = Sizes.WindowSize1280 = 0;
+}
+
+// Raises a flag for the length of a call and puts back what it held before.
+class HeldFlag {
+public:
+    explicit HeldFlag(qint16& flag) : flag_(flag), kept_(flag) { flag_ = -1; }
+    ~HeldFlag() { flag_ = kept_; }
+    HeldFlag(const HeldFlag&) = delete;
+    HeldFlag& operator=(const HeldFlag&) = delete;
+
+private:
+    qint16& flag_;
+    qint16 kept_;
+};
+
+// The fit test of a preset switch: the window's present height against a card size's need.
+qint16 Fits(double threshold)
+{
+    return MainHeightPx() >= threshold + MenuBarOffset() + ToolBarTopOffset() ? -1 : 0;
+}
+
+void SwitchToPreset(const char* where, int width, int height, qint16 WindowSizeState::*flag)
+{
+    shell::Trap(where, [&] {
+        auto& p = prefs::Prefs;
+        ClearPresetFlags();
+        Sizes.WindowSizeCustomActive = 0;
+        Sizes.*flag = -1;
+        if (p.CustomWidth == 0)
+            Sizes.WindowSizeCustom = 0;
+        p.CardSizeFits1 = -1;
+        switch (width) {
+        case 640:
+            p.CardSizeFits2 = Fits(453);
+            p.CardSizeFits3 = p.CardSizeFits4 = 0;
+            break;
+        case 800:
+            p.CardSizeFits2 = -1;
+            p.CardSizeFits3 = Fits(555);
+            p.CardSizeFits4 = 0;
+            break;
+        case 1024:
+            p.CardSizeFits2 = p.CardSizeFits3 = -1;
+            p.CardSizeFits4 = Fits(690);
+            break;
+        default:
+            p.CardSizeFits2 = p.CardSizeFits3 = p.CardSizeFits4 = -1;
+            break;
+        }
+        Display.PresetSwitchPending = -1;
+        // The sheet is rebuilt only for a window that shows it; the size flags follow either way.
+        const bool rebuild = Drawing();
+        if (width == 640 && (p.CardSizeLarge || p.CardSizeHuge)) {
+            if (rebuild && !cards::LoadCards(72))
+                return;
+            p.CardSizeLarge = p.CardSizeHuge = 0;
+            p.CardSizeRegular = -1;
+        } else if (width == 800 && p.CardSizeHuge) {
+            if (rebuild && !cards::LoadCards(90))
+                return;
+            p.CardSizeHuge = 0;
+            p.CardSizeLarge = -1;
+        }
+        CheckWindowBounds(width, height);
+        Sizes.WindowSizeHeight = qint16(height);
+    });
+}
+
+} // namespace
+
+// ---- Screen.
+
+void SetTaskBarAdjust()
+{
+    shell::Trap("Layout:SetTaskBarAdjust", [] {
+        auto& g = Display;
+        const double screenW = double(ScreenWidthTwips()) / g.TwipsPerPixelX;
+        const int w = GetSystemMetrics(SM_CXFULLSCREEN);
+        g.TaskBarWidth = screenW > w ? RoundEven(screenW - w) : 0;
+        g.TaskBarWidth *= g.TwipsPerPixelX;
+        const double screenH = double(ScreenHeightTwips()) / g.TwipsPerPixelY;
+        const int h = GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION);
+        g.TaskBarHeight = screenH > h ? RoundEven(screenH - h) : 0;
+        g.TaskBarHeight *= g.TwipsPerPixelY;
+    });
+}
+
+qint32 RealScreenWidth()
+{
+    return shell::Trap("Layout:RealScreenWidth", []() -> qint32 {
+        SetTaskBarAdjust();
+        return ScreenWidthTwips() - Display.TaskBarWidth;
+    });
+}
+
+qint32 RealScreenHeight()
+{
+    return shell::Trap("Layout:RealScreenHeight", []() -> qint32 {
+        SetTaskBarAdjust();
+        return ScreenHeightTwips() - Display.TaskBarHeight;
+    });
+}
+
+double TwipsPerPixelY()
+{
+    return Display.TwipsPerPixelY;
+}
+
+double ScreenHeightScale()
+{
+    return shell::Trap("Layout:SetScreenRes", []() -> double {
+        Sizes.RealScreenWidthPx = qint16(RoundEven(double(RealScreenWidth()) / Display.TwipsPerPixelX));
+        if (Sizes.RealScreenWidthPx == 0)
+            CV_RAISE(11, "Division by zero");
+        Display.ScreenScale = 640.0 / Sizes.RealScreenWidthPx;
+        const double aspect = double(ScreenHeightTwips()) / ScreenWidthTwips();
+        return Display.ScreenScale * 0.75 / aspect;
+    });
+}
+
+void SetScreenRes()
+{
+    ScreenHeightScale();
+}
+
+// ---- Presets, custom size and maximised.
+
+void SwitchToRes640() { SwitchToPreset("Layout:SwitchToRes640", 640, 480, &WindowSizeState::WindowSize640); }
+void SwitchToRes800() { SwitchToPreset("Layout:SwitchToRes800", 800, 600, &WindowSizeState::WindowSize800); }
+void SwitchToRes1024() { SwitchToPreset("Layout:SwitchToRes1024", 1024, 768, &WindowSizeState::WindowSize1024); }
+void SwitchToRes1280() { SwitchToPreset("Layout:SwitchToRes1280", 1280, 1024, &WindowSizeState::WindowSize1280); }
+
+void SwitchToResCustom()
+{
+    shell::Trap("Layout:SwitchToResCustom", [] {
+        const auto& p = prefs::Prefs;
+        // Twips in 32 bits: a custom size above 2184 pixels is as good as any other.
+        const qint32 height = qint32(Display.TwipsPerPixelY) * p.CustomHeight;
+        const qint32 width = qint32(Display.TwipsPerPixelX) * p.CustomWidth;
+        const qint32 top = RoundEven((RealScreenHeight() - height) / 2.0);
+        const qint32 left = RoundEven((RealScreenWidth() - width) / 2.0);
+        if (MainWindowState() == 2)
+            SetMainWindowState(0);
+        {
+            HeldFlag frozen(Sizes.DrawingSuspended);
+            MoveMain(left, top, width, height);
+        }
+        ClearPresetFlags();
+        SetmenuresCustomCaption();
+        Sizes.WindowSizeCustomActive = -1;
+        Sizes.WindowSizeHeight = p.CustomHeight;
+        CheckWindowBounds(p.CustomWidth, p.CustomHeight);
+        AdjustTableLayout();
+    });
+}
+
+void SwitchToResMax()
+{
+    shell::Trap("Layout:SwitchToResMax", [] {
+        if (MainWindowState() != 2)
+            MoveMain(Sizes.MainWindowLeft, MainTopTwips(), MainWidthTwips(), MainHeightTwips());
+        if (platform::PictureBox* s = MainSurface())
+            s->Cls();
+        Sizes.WindowSizeHeight = -1;
+        SetMainWindowState(2);
+    });
+}
+
+void SetmenuresCustomCaption()
+{
+    shell::Trap("Layout:SetmenuresCustomCaption", [] {
+        Sizes.CustomSizeCaption = QString("Custom (%1 x %2)").arg(prefs::Prefs.CustomWidth).arg(prefs::Prefs.CustomHeight);
+        Sizes.WindowSizeCustom = -1;
+    });
+}
+
+void WindowPosition(int mode)
+{
+    shell::Trap("Layout:WindowPosition", [&] {
+        qint32* r = Display.SavedWindowRect;
+        if (mode == 1) {
+            r[0] = MainLeftTwips();
+            r[1] = MainWidthTwips();
+            r[2] = MainTopTwips();
+            r[3] = MainHeightTwips();
+        } else {
+            MoveMain(r[0], r[2], r[1], r[3]);
+        }
+    }, mode);
+}
+
+void ResizeWindow(int windowState)
+{
+    shell::Trap("Layout:ResizeWindow", [&] {
+        auto& g = Display;
+        if (Sizes.ResizeInProgress)
+            return;
+        if (strategy::Auto.TutorialActive) {
+            HeldFlag busy(Sizes.ResizeInProgress);
+            SetMainWindowState(0);
+            return;
+        }
+        HeldFlag busy(Sizes.ResizeInProgress);
+        qint32 r = -999;
+        const QString& player = prefs::Prefs.PlayerName;
+        if (windowState == 2 && Sizes.WindowSizeHeight != -1)
+            prefs::IniWrite(player, "LastNonMaxRes", Sizes.WindowSizeCustomActive ? 0 : Sizes.WindowSizeHeight, -999);
+        else if (windowState == 0 && g.LastResizeState == 2)
+            r = prefs::IniReadInteger(player, "LastNonMaxRes", -999);
+        if (windowState == 0 || windowState == 2)
+            ClearDisplay(1);
+        if ((windowState == 1 && g.LastResizeState == 0) || (windowState == 0 && g.LastResizeState == 1)) {
+            g.LastResizeState = qint16(MainWindowState());
+            return;
+        }
+        if (strategy::Auto.AutoPlayActive) {
+            if (MainWindowState() != g.LastResizeState)
+                SetMainWindowState(g.LastResizeState);
+            else
+                WindowPosition(2);
+            RedrawDisplay();
+            return;
+        }
+        switch (r) {
+        case 480: SwitchToRes640(); break;
+        case 600: SwitchToRes800(); break;
+        case 768: SwitchToRes1024(); break;
+        case 1024: SwitchToRes1280(); break;
+        case 0: {
+            const qint16 kept = Sizes.ResizeInProgress;
+            Sizes.ResizeInProgress = 0;
+            SwitchToResCustom();
+            Sizes.ResizeInProgress = kept;
+            break;
+        }
+        default: break;
+        }
+        if (windowState == 0 || windowState == 2) {
+            ClearDisplay(1);
+            {
+                HeldFlag frozen(Sizes.DrawingSuspended);
+                HeldFlag bar(Display.StatusBarBusy);
+                CheckResizeOK();
+                AdjustTableLayout();
+                if (Neighbours.SetButtonPositions)
+                    Neighbours.SetButtonPositions();
+                // The redraw waits for the frozen flag to fall; the status bar's batch flag stays
+                // up through it, as the bar is refreshed once at its end.
+                Sizes.DrawingSuspended = 0;
+                RedrawDisplay();
+            }
+            WindowPosition(1);
+        }
+        g.LastResizeState = qint16(windowState);
+    }, windowState);
+}
+
+// ---- Sizing the window for a nominal size, and the resize check.
+
+void CheckWindowBounds(int W, int H)
+{
+    shell::Trap("Layout:CheckWindowBounds", [&] {
+        auto& g = Display;
+        const auto& p = prefs::Prefs;
+        const double screenW = ScreenWidthTwips();
+        const double screenH = ScreenHeightTwips();
+        const double aspect = screenH / screenW;
+        if (g.PresetSwitchPending)
+            SetVisible(Services.Table, false);
+        if (Sizes.RealScreenWidthPx <= 0)
+            SetScreenRes();
+        g.ScreenScale = double(W) / Sizes.RealScreenWidthPx;
+        qint32 width = RoundEven(screenW * g.ScreenScale);
+        if (RealScreenWidth() < width)
+            width = RealScreenWidth();
+        qint32 height = RoundEven(screenH * (g.ScreenScale * 0.75 / aspect));
+        const int menu = GetSystemMetrics(SM_CYMENU);
+        if (menu > 18)
+            height += (menu - 17) * g.TwipsPerPixelY;
+        if (RealScreenHeight() < height)
+            height = RealScreenHeight();
+        if (qint32(W) * g.TwipsPerPixelX < width)
+            width = qint32(W) * g.TwipsPerPixelX;
+        if (qint32(H) * g.TwipsPerPixelY < height)
+            height = qint32(H) * g.TwipsPerPixelY;
+        const qint32 top = std::max(0, RoundEven((RealScreenHeight() - height) / 2.0));
+        const qint32 left = RoundEven((RealScreenWidth() - width) / 2.0);
+        const qint16 keptBusy = Sizes.ResizeInProgress;
+        Sizes.ResizeInProgress = -1;
+        if (MainWindowState() == 2) {
+            SetMainWindowState(0);
+            RefreshMain();
+        }
+        if (!p.PrefsReloading)
+            CheckMainEffect(4, double(width) / g.TwipsPerPixelX, double(height) / g.TwipsPerPixelY);
+        if (g.LastResizeState != 2) {
+            MoveMain(left, top, width, height);
+            RefreshMain();
+        }
+        WindowPosition(1);
+        Sizes.ResizeInProgress = keptBusy;
+        cards::SetSlices();
+        if (!p.PrefsReloading) {
+            ShowLabels(false);
+            ClearScoresheet();
+            AdjustTableLayout();
+            if (Neighbours.SetButtonPositions)
+                Neighbours.SetButtonPositions();
+            RedrawStatusBar(true);
+            if (g.PresetSwitchPending && !p.HoldWindowSize)
+                ShowMain();
+        }
+        g.PresetSwitchPending = 0;
+    }, W, H);
+}
+
+void CheckResizeOK()
+{
+    shell::Trap("Layout:CheckResizeOK", [] {
+        auto& g = Display;
+        const qint32 tbT = ToolBarTopOffset();
+        if (MainWidthTwips() < 590 * g.TwipsPerPixelX)
+            MoveMain(MainLeftTwips(), MainTopTwips(), 590 * g.TwipsPerPixelX, MainHeightTwips());
+        const qint32 minH = (tbT + 400) * g.TwipsPerPixelY;
+        if (MainHeightTwips() < minH)
+            MoveMain(MainLeftTwips(), MainTopTwips(), MainWidthTwips(), minH);
+        CheckMainEffect(4, -1, -1);
+        RefreshMain();
+        SetCardLimits();
+        ClearPresetFlags();
+        Sizes.WindowSizeCustom = Sizes.WindowSizeCustomActive = -1;
+        AutoSizeCards();
+        if (MainHeightPx() < 453 && cards::Services.CardWidth == 72)
+            MoveMain(MainLeftTwips(), MainTopTwips(), MainWidthTwips(), 453 * g.TwipsPerPixelY);
+        CheckWindowSizeSetting();
+        if (!prefs::Prefs.HoldWindowSize && prefs::Prefs.AutoSave)
+            prefs::SaveWindowSize(-999);
+    });
+}
+
+void CheckWindowSizeSetting()
+{
+    shell::Trap("Layout:CheckWindowSizeSetting", [] {
+        auto& p = prefs::Prefs;
+        ClearPresetFlags();
+        Sizes.WindowSizeCustomActive = 0;
+        if (p.CustomWidth == 0)
+            Sizes.WindowSizeCustom = 0;
+        const qint32 w = RoundEven(double(MainWidthTwips()) / Display.TwipsPerPixelX);
+        const qint32 h = RoundEven(double(MainHeightTwips()) / Display.TwipsPerPixelY);
+        if (w == 640 && h == 480)
+            Sizes.WindowSize640 = -1;
+        else if (w == 800 && h == 600)
+            Sizes.WindowSize800 = -1;
+        else if (w == 1024 && h == 768)
+            Sizes.WindowSize1024 = -1;
+        else if (w == 1280 && h == 1024)
+            Sizes.WindowSize1280 = -1;
+        else if (MainWindowState() == 0) {
+            p.CustomHeight = qint16(h);
+            p.CustomWidth = qint16(w);
+            prefs::IniWrite(p.PlayerName, "CustomHeight", p.CustomHeight, -1);
+            prefs::IniWrite(p.PlayerName, "CustomWidth", p.CustomWidth, -1);
+            SetmenuresCustomCaption();
+            Sizes.WindowSizeCustom = Sizes.WindowSizeCustomActive = -1;
+        }
+    });
+}
+
+} // namespace table
