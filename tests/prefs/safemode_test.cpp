@@ -3,6 +3,7 @@
 #include "prefs/store.h"
 #include "shell/end.h"
 #include "shell/message.h"
+#include "table/neighbours.h"
 #include "tests/prefs/prefs_fixture.h"
 
 #include <QLabel>
@@ -93,6 +94,18 @@ TEST_F(SafeModeTest, AfterACrashTheQuestionOffersQuitSafeAndNormal)
     EXPECT_FALSE(text.contains("plgdump.txt"));
     EXPECT_EQ(Prefs.SafeMode, 0);
     EXPECT_EQ(LastExit(), "0");
+}
+
+TEST_F(SafeModeTest, TheSplashClosesBeforeTheQuestion)
+{
+    IniWrite(kProduct, kLastExitOK, 0, 99);
+    Answer answer{{"Normal"}};
+    int boxesBeforeClose = -1;
+    table::Neighbours.CloseSplash = [&] { boxesBeforeClose = int(answer.captions.size()); };
+    Check(answer);
+    table::Neighbours.CloseSplash = nullptr;
+    EXPECT_EQ(boxesBeforeClose, 0);
+    EXPECT_EQ(answer.captions.size(), 1);
 }
 
 TEST_F(SafeModeTest, TheDumpIsNamedOnlyWhenTheWindowWasClosedFromOutsideAndTheDumpIsThere)
