@@ -387,9 +387,9 @@ RegTransaction::RegTransaction()
 
 RegTransaction::~RegTransaction()
 {
-    if (done_)
-        return;
     Store& s = S();
+    if (done_ || s.snapshots.isEmpty())
+        return;
     s.tree = s.snapshots.takeLast();
     if (s.snapshots.isEmpty() && s.dirty) {
         // Only changes of inner transactions that committed remain; the outermost gave them up too.
@@ -399,10 +399,10 @@ RegTransaction::~RegTransaction()
 
 void RegTransaction::Commit()
 {
-    if (done_)
+    Store& s = S();
+    if (done_ || s.snapshots.isEmpty())
         return;
     done_ = true;
-    Store& s = S();
     s.snapshots.removeLast();
     if (s.snapshots.isEmpty() && s.dirty) {
         s.dirty = false;
