@@ -12,6 +12,7 @@
 #include "strategy/hints.h"
 #include "strategy/state.h"
 
+#include <QFile>
 #include <functional>
 #include <random>
 #include <vector>
@@ -104,6 +105,9 @@ inline GameResult PlayGame(int gameNumber, int computerSkill, const Seat& person
     }
     if (d.GameNumber == started)
         return result;
+    // Each finished game appends a line to the game-record file; games here are independent, and
+    // a file that grows over thousands of games would slow every later one.
+    QFile::remove(game::GameRecordFile());
     // The finished game's deals stand in the score table's rows.
     result.finished = true;
     result.deals = lastRound;
