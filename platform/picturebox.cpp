@@ -1,6 +1,8 @@
 #include "platform/picturebox.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QPalette>
 #include <QResizeEvent>
 #include <algorithm>
 #include <cstring>
@@ -65,6 +67,20 @@ bool Clip(int& x, int& y, int& w, int& h, int& sx, int& sy, int dw, int dh, int 
 QRgb FromColorRef(qint32 ref)
 {
     const quint32 v = quint32(ref);
+    // A set top bit names a system colour by its index instead of a colour of its own.
+    if (v & 0x80000000u) {
+        const QPalette pal = QGuiApplication::palette();
+        switch (v & 0xFF) {
+        case 5: return pal.color(QPalette::Base).rgb();           // window background
+        case 8: return pal.color(QPalette::Text).rgb();           // window text
+        case 13: return pal.color(QPalette::Highlight).rgb();
+        case 14: return pal.color(QPalette::HighlightedText).rgb();
+        case 18: return pal.color(QPalette::ButtonText).rgb();
+        case 24: return pal.color(QPalette::ToolTipBase).rgb();
+        case 15:                                                  // button face
+        default: return pal.color(QPalette::Button).rgb();
+        }
+    }
     return qRgb(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
 }
 

@@ -3,6 +3,7 @@
 #include "audio/speech.h"
 #include "game/state.h"
 #include "online/state.h"
+#include "platform/picturebox.h"
 #include "prefs/state.h"
 #include "shell/error.h"
 #include "shell/state.h"
@@ -41,11 +42,6 @@ constexpr int kTitleBarPixels = 24;
 int RoundHalfEven(double v)
 {
     return int(std::nearbyint(v));
-}
-
-QColor FromColorRef(qint32 ref)
-{
-    return QColor(ref & 0xFF, (ref >> 8) & 0xFF, (ref >> 16) & 0xFF);
 }
 
 QPixmap Logo()
@@ -241,7 +237,7 @@ void Dialog::Form_Activate()
         if (caption_.contains("Abnormal Termination")
             || (!text_.contains("turn to start.") && window::Main.StartupDone != -1))
             raise();
-        const QColor back = FromColorRef(prefs::Prefs.DialogBackColor);
+        const QColor back = QColor(platform::FromColorRef(prefs::Prefs.DialogBackColor));
         for (QLabel* label : Label1) {
             const bool plain = palette().color(QPalette::Window) == back;
             label->setFrameStyle(plain ? QFrame::NoFrame : (QFrame::Box | QFrame::Plain));

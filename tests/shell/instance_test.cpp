@@ -20,6 +20,11 @@ using testsupport::ProgramTest;
 QString InstallCopy(const QString& where, bool devMarker)
 {
     QDir().mkpath(where + "/programfolder");
+    // The copy reads the build's own program files (card designs, pictures) through links.
+    const QDir shipped(testsupport::BuildFolder() + "/programfolder");
+    for (const QString& entry : shipped.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+        if (entry != "devmode.plg")
+            QFile::link(shipped.filePath(entry), where + "/programfolder/" + entry);
     const QString exe = where + "/corvane";
     if (!QFile::exists(exe))
         EXPECT_TRUE(QFile::copy(testsupport::BuildFolder() + "/corvane", exe));
