@@ -2,6 +2,7 @@
 // the strongest level beats the weakest.
 #include "game/rules.h"
 #include "strategy/choice.h"
+#include "shell/state.h"
 #include "strategy/state.h"
 #include "tests/strategy/position.h"
 #include "tests/strategy/selfplay.h"
@@ -70,6 +71,7 @@ TEST_P(LegalityTest, EveryChoiceIsLegalAtEveryLevel)
     }
     EXPECT_EQ(games, 24);
     EXPECT_GT(checked, 24 * 40);
+    EXPECT_EQ(shell::App.ErrorReportState, 0) << "a fault was reported during play";
 }
 
 INSTANTIATE_TEST_SUITE_P(
