@@ -344,13 +344,20 @@ void BoxClear(Area& box, double x, double y, double width, double height, qint32
         const auto& p = prefs::Prefs;
         const bool hand = IsArea(box, t.PlayerArea) || IsArea(box, t.OpponentArea) || IsArea(box, t.DeckBox);
         const bool onTable = IsArea(box, t.DiscardArea) || IsArea(box, t.Table);
+        // A fractional rectangle is cleared whole: every pixel it touches, so that no edge of a
+        // card drawn at the rounded place stays behind.
+        const int x0 = int(std::floor(x));
+        const int y0 = int(std::floor(y));
+        const int w = int(std::ceil(x + width)) - x0;
+        const int h = int(std::ceil(y + height)) - y0;
+        if (width <= 0 || height <= 0)
+            return;
         if (hand && p.TableEffect && Display.MainEffectLoaded)
-            DrawBackground(box, x, y, width, height, Display.picBackground);
+            DrawBackground(box, x0, y0, w, h, Display.picBackground);
         else if (onTable && p.MatEffect && Display.MatEffectLoaded)
-            DrawBackground(box, x, y, width, height, Display.picTableCloth);
-        else if (Whole(width) > 0 && Whole(height) > 0)
-            platform::FillBox(Pic(box), Whole(x), Whole(y), Whole(x) + Whole(width) - 1, Whole(y) + Whole(height) - 1,
-                              Colour(colour));
+            DrawBackground(box, x0, y0, w, h, Display.picTableCloth);
+        else
+            platform::FillBox(Pic(box), x0, y0, x0 + w - 1, y0 + h - 1, Colour(colour));
     }, 0, x, y, width, height, colour);
 }
 

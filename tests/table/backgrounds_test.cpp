@@ -1,0 +1,136 @@
+// The background and the table cloth: one tiling phase across every area, the plain colours,
+// and a picture that has gone.
+#include "tests/table/table_fixture.h"
+
+#include "cards/services.h"
+#include "prefs/state.h"
+#include "shell/message.h"
+#include "shell/state.h"
+#include "table/areas.h"
+#include "table/backgrounds.h"
+#include "table/layout.h"
+#include "table/state.h"
+#include "window/mainform.h"
+
+#include <QApplication>
+
+namespace {
+
+using tabletest::PixelOf;
+using tabletest::TableTest;
+using tabletest::TestPattern;
+
+class BackgroundTest : public TableTest {
+protected:
+    void SetUp() override
+    {
+        TableTest::SetUp();
+        auto& g = table::Display;
+        auto& p = prefs::Prefs;
+        bg = TestPattern(37, 23, 1);
+        cloth = TestPattern(29, 31, 77);
+        g.picBackground.Load(bg);
+        g.picTableCloth.Load(cloth);
+        g.MainEffectLoaded = g.MatEffectLoaded = -1;
+        p.TableEffect = p.MatEffect = -1;
+    }
+    QRgb Bg(int x, int y) const { return bg.pixel(x % 37, y % 23) | 0xFF000000u; }
+    QRgb Cloth(int x, int y) const { return cloth.pixel(x % 29, y % 31) | 0xFF000000u; }
+    QImage bg, cloth;
+};
+
+TEST_F(BackgroundTest, EveryAreaContinuesThePatternOfTheWindowOrTheTable)
+{
+    auto& t = table::Services;
+    table::CheckMainEffect(4, -1, -1);
+    table::CheckTableEffect(4);
+    cards::ClearPlayer(true);
+    table::ClearDeckBox();
+    table::ClearDiscard(true);
+    const platform::Picture& main = form->Client()->Pic();
+    for (QPoint p : {QPoint(5, 300), QPoint(40, 250), QPoint(760, 5)})
+        EXPECT_EQ(main.Image().pixel(p) | 0xFF000000u, Bg(p.x(), p.y())) << p.x() << "," << p.y();
+    const int pl = int(t.PlayerArea.Left), pt = int(t.PlayerArea.Top);
+    for (QPoint p : {QPoint(0, 0), QPoint(333, 50), QPoint(700, 95)})
+        EXPECT_EQ(PixelOf(t.PlayerArea, p.x(), p.y()), Bg(p.x() + pl, p.y() + pt));
+    ASSERT_LT(t.DeckBox.Left, t.Table.Left); // the stock beside the table shows the background
+    const int dl = int(t.DeckBox.Left), dt = int(t.DeckBox.Top);
+    for (QPoint p : {QPoint(0, 0), QPoint(40, 60)})
+        EXPECT_EQ(PixelOf(t.DeckBox, p.x(), p.y()), Bg(p.x() + dl, p.y() + dt));
+    const int ox = int(t.DiscardArea.Left - t.Table.Left), oy = int(t.DiscardArea.Top - t.Table.Top);
+    for (QPoint p : {QPoint(0, 0), QPoint(100, 150), QPoint(350, 190)})
+        EXPECT_EQ(PixelOf(t.DiscardArea, p.x(), p.y()), Cloth(p.x() + ox, p.y() + oy));
+    for (QPoint p : {QPoint(5, 5), QPoint(400, 300)})
+        EXPECT_EQ(PixelOf(t.Table, p.x(), p.y()), Cloth(p.x(), p.y()));
+    // The table keeps its sunken border over the cloth.
+    EXPECT_EQ(PixelOf(t.Table, 0, 5), qRgb(0, 0, 0));
+    EXPECT_EQ(PixelOf(t.Table, int(t.Table.Width) - 1, 5), qRgb(255, 255, 255));
+    tabletest::SaveScreen("table-backgrounds");
+}
+
+TEST_F(BackgroundTest, ZeroSizedRectanglesPaintNothingAndSmallPatternsRepeat)
+{
+    platform::Picture target(50, 40, 0xFF123456u);
+    const platform::Picture pattern = [&] { platform::Picture p; p.Load(bg); return p; }();
+    table::TilePattern(target, 3, 3, 0, 20, pattern, 0, 0);
+    table::TilePattern(target, 3, 3, 20, 0, pattern, 0, 0);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 50; ++x)
+            ASSERT_EQ(target.Image().pixel(x, y) | 0xFF000000u, 0xFF123456u);
+    table::TilePattern(target, 0, 0, 50, 40, pattern, 5, 7);
+    EXPECT_EQ(target.Image().pixel(49, 39) | 0xFF000000u, Bg(49 + 5, 39 + 7));
+    EXPECT_EQ(target.Image().pixel(32, 16) | 0xFF000000u, Bg(32 + 5, 16 + 7)); // crosses a tile edge
+}
+
+TEST_F(BackgroundTest, PlainColoursWhenTheEffectsAreOff)
+{
+    auto& p = prefs::Prefs;
+    p.TableEffect = p.MatEffect = 0;
+    p.MatColor = 0x0000C000;
+    table::ApplyAreaColours();
+    table::CheckMainEffect(4, -1, -1);
+    table::CheckTableEffect(4);
+    EXPECT_EQ(table::Display.MainEffectLoaded, 0);
+    EXPECT_TRUE(table::Display.picBackground.IsEmpty());
+    EXPECT_EQ(PixelOf(table::Services.DiscardArea, 10, 10), qRgb(0, 0xC0, 0));
+}
+
+TEST_F(BackgroundTest, APictureThatHasGoneGivesTheMessageOnceAndTheEffectGoesOff)
+{
+    auto& p = prefs::Prefs;
+    auto& g = table::Display;
+    g.MainEffectLoaded = 0;
+    p.TableEffectFile = testsupport::TempHome() + "/gone.wmf";
+    testsupport::BoxCloser closer;
+    testsupport::WithModalDriver(std::ref(closer), [] { table::CheckMainEffect(1, -1, -1); });
+    ASSERT_EQ(closer.titles.size(), 1);
+    EXPECT_EQ(closer.titles[0], "Missing Main Effect File");
+    EXPECT_EQ(p.TableEffect, 0);
+    testsupport::WithModalDriver(std::ref(closer), [] { table::CheckMainEffect(1, -1, -1); });
+    EXPECT_EQ(closer.titles.size(), 1); // off now: no second message
+
+    g.MatEffectLoaded = 0;
+    p.MatEffectFile = testsupport::TempHome() + "/gone-too.wmf";
+    testsupport::WithModalDriver(std::ref(closer), [] { table::CheckTableEffect(1); });
+    ASSERT_EQ(closer.titles.size(), 2);
+    EXPECT_EQ(closer.titles[1], "Missing Table Effect File");
+    EXPECT_EQ(p.MatEffect, 0);
+}
+
+TEST_F(BackgroundTest, TheShippedPicturesLoad)
+{
+    auto& p = prefs::Prefs;
+    auto& g = table::Display;
+    g.MainEffectLoaded = g.MatEffectLoaded = 0;
+    g.picBackground = g.picTableCloth = platform::Picture();
+    p.TableEffectFile = shell::App.ProgramFolder + "/Effects/Mahogany.wmf";
+    p.MatEffectFile = shell::App.ProgramFolder + "/Effects/GreenCloth.wmf";
+    table::RedrawDisplay();
+    EXPECT_EQ(g.MainEffectLoaded, -1);
+    EXPECT_EQ(g.MatEffectLoaded, -1);
+    EXPECT_GT(g.picBackground.Width(), 0);
+    EXPECT_GT(g.picTableCloth.Width(), 0);
+    tabletest::SaveScreen("table-shipped-backgrounds");
+}
+
+} // namespace

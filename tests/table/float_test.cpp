@@ -1,0 +1,181 @@
+// The float card: timed moves under a stepped clock, the animation-off rules, rounded corners
+// over the cloth, and the turn.
+#include "tests/table/table_fixture.h"
+
+#include "cards/copy.h"
+#include "cards/floatcard.h"
+#include "cards/hands.h"
+#include "cards/services.h"
+#include "cards/state.h"
+#include "game/state.h"
+#include "platform/clock.h"
+#include "prefs/state.h"
+#include "shell/waits.h"
+#include "table/areas.h"
+#include "table/backgrounds.h"
+#include "table/state.h"
+#include "window/mainform.h"
+#include "window/state.h"
+
+namespace {
+
+using tabletest::PixelOf;
+using tabletest::SheetPixel;
+using tabletest::TableTest;
+using tabletest::TestPattern;
+
+class FloatTest : public TableTest {
+protected:
+    table::Area& F() { return table::FloatCardArea(); }
+    void Lift(qint16 card, double x, double y)
+    {
+        table::Move(F(), x, y, cards::Services.CardWidth - 1, cards::Services.CardHeight);
+        cards::ShowFloatCard(card);
+    }
+    QRgb FloatPixel(int x, int y) { return cards::FloatPic().Image().pixel(x, y) | 0xFF000000u; }
+};
+
+TEST(FloatTiming, BaseTimeByAnimationRate)
+{
+    const int want[] = {0, 100, 200, 300, 400, 500, 600, 800, 1000, 0};
+    for (int rate = 0; rate <= 9; ++rate) {
+        prefs::Prefs.AnimationRate = qint16(rate);
+        EXPECT_EQ(cards::NormalFightTime(), want[rate]) << rate;
+    }
+    prefs::Prefs.AnimationRate = 2;
+}
+
+TEST_F(FloatTest, AMoveEndsAtItsTargetAndLeavesNoMovingFlag)
+{
+    Lift(330, 100, 150);
+    const qint64 before = reads;
+    cards::MoveFloatCard(1, false, 400, 300);
+    EXPECT_EQ(QPointF(F().Left, F().Top), QPointF(400, 300));
+    EXPECT_TRUE(F().Visible);
+    EXPECT_EQ(cards::Services.FloatMoving, 0);
+    EXPECT_EQ(form->picFloatCard->geometry(), QRect(400, 300, 71, 96));
+    // Paced by the clock: a move of this length takes part of the base time, read by the ms.
+    EXPECT_GT(reads - before, 30);
+}
+
+TEST_F(FloatTest, NoAnimationOrAHiddenCardChangesNothing)
+{
+    Lift(330, 100, 150);
+    prefs::Prefs.NoAnimation = -1;
+    cards::MoveFloatCard(1, false, 400, 300);
+    cards::PositionFloatCard(500, 200);
+    EXPECT_EQ(QPointF(F().Left, F().Top), QPointF(100, 150));
+    // A drag follows NoCardDrag instead.
+    window::Main.DraggingCard = -1;
+    cards::PositionFloatCard(500, 200);
+    EXPECT_EQ(QPointF(F().Left, F().Top), QPointF(500, 200));
+    window::Main.DraggingCard = 0;
+    prefs::Prefs.NoAnimation = 0;
+    cards::HideFloatCard();
+    EXPECT_EQ(F().Left, -300);
+    EXPECT_FALSE(F().Visible);
+    cards::MoveFloatCard(1, false, 400, 300);
+    EXPECT_EQ(F().Left, -300);
+    EXPECT_EQ(cards::Services.FloatMoving, 0);
+}
+
+TEST_F(FloatTest, ARateOutsideOneToEightJumpsToTheTarget)
+{
+    prefs::Prefs.AnimationRate = 9;
+    Lift(330, 100, 150);
+    cards::MoveFloatCard(1, true, 250, 260);
+    EXPECT_EQ(QPointF(F().Left, F().Top), QPointF(250, 260));
+    EXPECT_EQ(F().Height, cards::Services.CardHeight);
+}
+
+TEST_F(FloatTest, TheCornersOfAMovingCardTakeTheClothUnderThem)
+{
+    auto& g = table::Display;
+    const QImage cloth = TestPattern(29, 31, 5);
+    g.picTableCloth.Load(cloth);
+    g.MatEffectLoaded = -1;
+    prefs::Prefs.MatEffect = -1;
+    auto& t = table::Services;
+    table::SetVisible(t.Table, true);
+    table::CheckTableEffect(4);
+    Lift(330, 100, 150);
+    const double x = t.Table.Left + 300;
+    const double y = t.Table.Top + 20;
+    cards::MoveFloatCard(1, false, x, y);
+    const int W = cards::Services.CardWidth - 1;
+    const int H = cards::Services.CardHeight;
+    auto under = [&](int px, int py) { return PixelOf(t.Table, int(x - t.Table.Left) + px, int(y - t.Table.Top) + py); };
+    EXPECT_EQ(FloatPixel(0, 0), under(0, 0));
+    EXPECT_EQ(FloatPixel(1, 0), under(1, 0));
+    EXPECT_EQ(FloatPixel(W - 1, H - 1), under(W - 1, H - 1));
+    EXPECT_EQ(FloatPixel(1, 1), qRgb(0, 0, 0));
+    EXPECT_EQ(FloatPixel(W - 2, H - 2), qRgb(0, 0, 0));
+    // Inside, the card's face.
+    cards::SetImageCoords(330);
+    EXPECT_EQ(FloatPixel(20, 40), SheetPixel(cards::Sheet.SheetX + 20, cards::Sheet.SheetY + 40));
+    tabletest::SaveScreen("table-float-corners");
+}
+
+TEST_F(FloatTest, SquareCornersWithoutTrueCorners)
+{
+    prefs::Prefs.TrueCorners = 0;
+    Lift(330, 100, 150);
+    cards::SetImageCoords(330);
+    const QRgb before = FloatPixel(0, 0);
+    cards::GetFloatCorners(300, 200, 71, 96);
+    cards::SetFloatCorners(true);
+    EXPECT_EQ(FloatPixel(0, 0), before);
+}
+
+TEST_F(FloatTest, ATurnShowsTheFarSideAtTheEnd)
+{
+    for (qint16 noFlip : {qint16(0), qint16(-1)}) {
+        prefs::Prefs.NoFlip = noFlip;
+        Lift(330, 100, 150);
+        cards::SetFlipInfo(1, 1, 999);
+        cards::MoveFloatCard(0, true, 100, 150);
+        EXPECT_EQ(FloatPixel(30, 50), SheetPixel(cards::BackSheetX() + 30, cards::BackSheetY() + 50)) << noFlip;
+        EXPECT_EQ(F().Width, cards::Services.CardWidth - 1);
+        cards::HideFloatCard();
+    }
+}
+
+TEST_F(FloatTest, APacketTurnsItsCardsBacksOutsideTheDeal)
+{
+    auto& d = game::Deal;
+    d.PlayStatus = 3;
+    d.TrickPileStep = 18;
+    table::Move(F(), 100, 150, 3 * 18 + 71, 96);
+    cards::ShowFloatCard(330);
+    cards::SetFlipInfo(4, 1, 140);
+    cards::FlipFloat();
+    const platform::Picture& temp = cards::Services.picfloattemp;
+    cards::SetImageCoords(140);
+    EXPECT_EQ(temp.Image().pixel(5, 40) | 0xFF000000u, SheetPixel(cards::Sheet.SheetX + 5, cards::Sheet.SheetY + 40));
+    EXPECT_EQ(temp.Image().pixel(3 * 18 + 20, 40) | 0xFF000000u,
+              SheetPixel(cards::BackSheetX() + 20, cards::BackSheetY() + 40));
+}
+
+TEST_F(FloatTest, InterleavingWithASpacingOfZeroNeitherDividesByZeroNorSticks)
+{
+    auto& d = game::Deal;
+    d.PlayStatus = 3;
+    d.DealPending = 0;
+    for (int i = 1; i <= 5; ++i)
+        d.PlayerHand[i] = qint16(10 * i);
+    d.HandCount[1] = d.PlayerLiveCount = 5;
+    cards::AdjustPlayerDisplay();
+    d.PlayerHandWidth[1] = 0;
+    Lift(20, table::Services.PlayerArea.Left + 50, table::Services.PlayerArea.Top - 10);
+    cards::SuperSlideInit(50, 2, 2, true);
+    ASSERT_TRUE(cards::Services.SuperSlideActive);
+    qint16 slot = 2;
+    cards::SuperSlidePrepare(slot, F().Left, F().Top);
+    cards::SuperSlideApply(4, true);
+    cards::SuperSlideCheckPop();
+    EXPECT_EQ(cards::Services.SlideGapColumn, 2); // unmoved: no column to find without a spacing
+    cards::HideFloatCard();
+    EXPECT_FALSE(cards::Services.SuperSlideActive);
+}
+
+} // namespace

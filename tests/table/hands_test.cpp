@@ -1,0 +1,231 @@
+// Hand layout and drawing: slots, overlap, stagger, marks, reordering and the box.
+#include "tests/table/table_fixture.h"
+
+#include "cards/copy.h"
+#include "cards/hands.h"
+#include "cards/services.h"
+#include "cards/state.h"
+#include "game/state.h"
+#include "prefs/state.h"
+#include "table/areas.h"
+#include "table/state.h"
+
+namespace {
+
+using tabletest::PixelOf;
+using tabletest::SheetPixel;
+using tabletest::TableTest;
+
+struct Fit {
+    int card, areaWidth, count, spacing, slices, left;
+};
+
+class HandFit : public TableTest, public ::testing::WithParamInterface<Fit> {};
+
+TEST_P(HandFit, SlotsFitTheArea)
+{
+    const Fit f = GetParam();
+    UseCards(f.card);
+    auto& d = game::Deal;
+    table::Move(table::Services.PlayerArea, 1, table::Services.PlayerArea.Top, f.areaWidth, cards::Services.CardHeight);
+    cards::SetSlices();
+    for (int i = 1; i <= f.count; ++i)
+        d.PlayerHand[i] = qint16(10 * i);
+    d.HandCount[1] = d.PlayerLiveCount = qint16(f.count);
+    cards::AdjustPlayerDisplay();
+    EXPECT_EQ(d.PlayerHandWidth[1], f.spacing);
+    EXPECT_EQ(d.CardSlicesShown, f.slices);
+    EXPECT_EQ(d.PlayerHandWidth[0], (f.count - 1) * f.spacing + f.card - 1);
+    EXPECT_EQ(d.PlayerHandLeft, f.left);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HandFit,
+                         ::testing::Values(Fit{72, 600, 13, 18, 4, 156},  // fits: the default spread
+                                           Fit{72, 600, 30, 17, 5, 18},   // 612 > 600: 20, 19, 18, 17
+                                           Fit{72, 400, 20, 16, 5, 12},   // 12.5 rounds to 12
+                                           Fit{90, 600, 26, 19, 5, 18})); // 23 raised to 24 first
+
+TEST_F(TableTest, AnAreaNarrowerThanItsSlotsStillGetsASpacing)
+{
+    auto& d = game::Deal;
+    table::Move(table::Services.PlayerArea, 1, 400, 10, 96);
+    d.HandCount[1] = 30;
+    qint16 spacing = 0, slices = 0;
+    cards::SetHorizontalOffset(game::kPerson, 30, spacing, slices);
+    EXPECT_EQ(spacing, 1);
+    EXPECT_GE(slices, 1);
+}
+
+TEST_F(TableTest, StaggerOffsetsBySuit)
+{
+    cards::SetPlayerStagger(100);
+    const auto& s = cards::Services.StaggerOffsets;
+    EXPECT_EQ(s[3], 0);   // hearts highest
+    EXPECT_EQ(s[2], 16);
+    EXPECT_EQ(s[1], 32);
+    EXPECT_EQ(s[0], 48);  // clubs lowest
+    cards::SetPlayerStagger(50);
+    EXPECT_EQ(s[2], 8);
+    EXPECT_EQ(s[0], 24);
+    cards::SetPlayerStagger(0);
+    EXPECT_EQ(s[0], 0);
+}
+
+class HandDrawing : public TableTest {
+protected:
+    void Deal(std::initializer_list<qint16> person, std::initializer_list<qint16> computer)
+    {
+        auto& d = game::Deal;
+        d.DealPending = 0;
+        int i = 0;
+        for (qint16 c : person)
+            d.PlayerHand[++i] = c;
+        d.HandCount[1] = d.PlayerLiveCount = qint16(i);
+        i = 0;
+        for (qint16 c : computer)
+            d.OpponentHand[++i] = c;
+        d.HandCount[0] = d.OpponentLiveCount = qint16(i);
+        cards::SetSlices();
+        cards::AdjustPlayerDisplay();
+        cards::AdjustOpponentDisplay(1);
+    }
+    // The card's own pixel at a point inside its visible strip, read from the sheet.
+    QRgb Face(qint16 card, int x, int y)
+    {
+        cards::SetImageCoords(card);
+        return SheetPixel(cards::Sheet.SheetX + x, cards::Sheet.SheetY + y);
+    }
+    int SlotX(int slot) const { return int(game::Deal.PlayerHandLeft + (slot - 1) * game::Deal.PlayerHandWidth[1]); }
+};
+
+TEST_F(HandDrawing, EachSlotShowsItsCardAndTheLastOneWhole)
+{
+    Deal({20, 150, 280, 410, 140}, {30, 40, 50});
+    cards::ShowPlayer(true);
+    auto& area = table::Services.PlayerArea;
+    const qint16 cards[] = {0, 20, 150, 280, 410, 140};
+    for (int s = 1; s <= 5; ++s)
+        EXPECT_EQ(PixelOf(area, SlotX(s) + 6, 50), Face(cards[s], 6, 50)) << "slot " << s;
+    // The last card shows its right edge too; left of the hand lies the background.
+    EXPECT_EQ(PixelOf(area, SlotX(5) + 60, 50), Face(140, 60, 50));
+    EXPECT_EQ(PixelOf(area, SlotX(1) - 3, 50), table::Pic(area).BackColor());
+    EXPECT_TRUE(area.Visible);
+    tabletest::SaveScreen("table-hand");
+}
+
+TEST_F(HandDrawing, AStaggeredHandLowersClubsMostAndHeartsNot)
+{
+    Deal({20, 150, 280, 410}, {30});
+    cards::Services.HandStaggered = -1;
+    cards::SetPlayerStagger(100);
+    cards::ShowPlayer(true);
+    auto& area = table::Services.PlayerArea;
+    // Clubs (slot 1) drawn 48 px lower, hearts (410, slot 4) not at all.
+    EXPECT_EQ(PixelOf(area, SlotX(1) + 6, 48 + 10), Face(20, 6, 10));
+    EXPECT_EQ(PixelOf(area, SlotX(4) + 6, 10), Face(410, 6, 10));
+    EXPECT_EQ(PixelOf(area, SlotX(2) + 6, 32 + 10), Face(150, 6, 10)); // diamonds
+}
+
+TEST_F(HandDrawing, MarkedCardsAreTintedAndTheNewCardIsLightGreen)
+{
+    Deal({20, 150, 280}, {30});
+    auto& d = game::Deal;
+    prefs::Prefs.CardHiliteColor = 0x000000FF; // red
+    d.PlayerHilites[1] = -1;
+    d.NewCardMark = -1;
+    d.NewCardSlot = 3;
+    cards::ShowPlayer(true);
+    auto& area = table::Services.PlayerArea;
+    const QRgb marked = PixelOf(area, SlotX(1) + 6, 50);
+    const QRgb plain = Face(20, 6, 50);
+    EXPECT_NE(marked, plain);
+    EXPECT_EQ(qGreen(marked), 0); // the face seen through red
+    const QRgb fresh = PixelOf(area, SlotX(3) + 30, 50);
+    EXPECT_NE(fresh, Face(280, 30, 50));
+    EXPECT_EQ(prefs::Prefs.CardHiliteColor, 0x000000FF); // put back after the new-card mark
+}
+
+TEST_F(HandDrawing, TheComputersHandIsBacksUnlessShownFaceUp)
+{
+    Deal({20}, {30, 40, 50});
+    cards::ShowOpponent(1);
+    auto& area = table::Services.OpponentArea;
+    const int x = game::Deal.OpponentHandLeft + 5;
+    EXPECT_EQ(PixelOf(area, x, 40), SheetPixel(cards::BackSheetX() + 5, cards::BackSheetY() + 40));
+    game::Deal.OpponentHandFaceUp = -1;
+    cards::ShowOpponent(1);
+    EXPECT_EQ(PixelOf(area, x, 40), Face(30, 5, 40));
+}
+
+TEST_F(HandDrawing, TrailingEmptySlotsNarrowTheHandOnlyInTheStockHalf)
+{
+    Deal({20, 150, 280, 999, 999, 999}, {30});
+    auto& d = game::Deal;
+    const double full = d.PlayerHandWidth[0];
+    d.Phase = 2;
+    cards::AdjustPlayerWidth();
+    EXPECT_EQ(d.PlayerHandWidth[0], full);
+    d.Phase = 1;
+    cards::AdjustPlayerWidth();
+    EXPECT_EQ(d.PlayerHandWidth[0], full - 3 * d.PlayerHandWidth[1]);
+}
+
+TEST_F(HandDrawing, ShiftingCardsKeepsMarksAndLosesNothing)
+{
+    Deal({10, 20, 30, 40, 50, 60, 70, 80, 90}, {100});
+    auto& d = game::Deal;
+    d.PlayerHilites[3] = -1;
+    cards::ShiftPlayerCards(3, 7);
+    const qint16 right[] = {10, 20, 40, 50, 60, 70, 30, 80, 90};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(d.PlayerHand[i + 1], right[i]) << i + 1;
+    EXPECT_EQ(d.PlayerHilites[7], -1);
+    EXPECT_EQ(d.PlayerHilites[3], 0);
+    EXPECT_EQ(d.PlayerFocusSlot, 7);
+    cards::ShiftPlayerCards(9, 2);
+    const qint16 left[] = {10, 20, 90, 40, 50, 60, 70, 30, 80};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(d.PlayerHand[i + 1], left[i]) << i + 1;
+    EXPECT_EQ(d.PlayerFocusSlot, 3);
+    EXPECT_EQ(d.PlayerHilites[8], -1);
+    cards::ShiftPlayerCards(4, 4); // equal slots: nothing moves, nothing is lost
+    EXPECT_EQ(d.PlayerHand[4], 40);
+    EXPECT_EQ(d.PlayerHand[5], 50);
+    EXPECT_EQ(d.MeldSelectCount, 1);
+}
+
+TEST_F(HandDrawing, TheBoxFlipsFromItsFirstSlotAndCollapsesUnderSimpleBoxPlay)
+{
+    // Eleven open cards, a gap of four, the box of four.
+    auto& d = game::Deal;
+    std::initializer_list<qint16> hand = {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 999, 999, 999, 999,
+                                          120, 130, 140, 150};
+    Deal(hand, {160});
+    d.PlayerLiveCount = 15;
+    d.SplitIndex[0] = 12;
+    d.PlayerBoxActive = -1;
+    cards::ShowPlayer(true);
+    auto& area = table::Services.PlayerArea;
+    const int boxX = SlotX(16) + 5;
+    EXPECT_EQ(PixelOf(area, boxX, 40), SheetPixel(cards::BackSheetX() + 5, cards::BackSheetY() + 40));
+    prefs::Prefs.SimpleBoxPlay = -1;
+    cards::FlipPlayerBox();
+    EXPECT_EQ(d.PlayerBoxActive, 0);
+    EXPECT_EQ(d.SplitIndex[0], game::kNoSplit);
+    EXPECT_FALSE(table::FloatCardArea().Visible);
+    EXPECT_EQ(cards::Services.BoxFlipActive, 0);
+    int held = 0;
+    for (int i = 1; i <= d.HandCount[1]; ++i)
+        held += d.PlayerHand[i] != 999 ? 1 : 0;
+    EXPECT_EQ(held, 15);
+}
+
+TEST_F(HandDrawing, CollapsingAnUnsplitComputerHandChangesNothing)
+{
+    Deal({20}, {30, 40, 50});
+    cards::CollapseOpponentBox();
+    EXPECT_EQ(game::Deal.OpponentHand[2], 40);
+    EXPECT_EQ(game::Deal.HandCount[0], 3);
+}
+
+} // namespace

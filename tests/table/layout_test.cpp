@@ -1,0 +1,248 @@
+// Placing the table areas for the window and card sizes, and what follows the card size.
+#include "tests/table/table_fixture.h"
+
+#include "cards/services.h"
+#include "game/state.h"
+#include "prefs/state.h"
+#include "table/areas.h"
+#include "table/layout.h"
+#include "table/neighbours.h"
+#include "table/state.h"
+#include "window/mainform.h"
+#include "window/state.h"
+
+#include <QFontDatabase>
+#include <cmath>
+
+namespace {
+
+using tabletest::TableTest;
+
+struct Placement {
+    int window[2];
+    int card;
+};
+
+void PrintTo(const Placement& p, std::ostream* os)
+{
+    *os << p.window[0] << "x" << p.window[1] << " cards " << p.card;
+}
+
+class AreaPlacement : public TableTest, public ::testing::WithParamInterface<Placement> {};
+
+double Even(double v) { return std::nearbyint(v); }
+
+// The widget on screen sits where its model says, rounded.
+void ExpectPlaced(table::Area& a, const char* name)
+{
+    platform::PictureBox* box = table::BoxOf(a);
+    ASSERT_NE(box, nullptr) << name;
+    EXPECT_EQ(box->geometry(), QRect(Even(a.Left), Even(a.Top), Even(a.Width), Even(a.Height))) << name;
+}
+
+TEST_P(AreaPlacement, AreasFollowTheWindowAndCardSize)
+{
+    const Placement c = GetParam();
+    UseCards(c.card);
+    SizeWindow(c.window[0], c.window[1]);
+    const auto& t = table::Services;
+    const double W = c.window[0];
+    const double H = c.window[1];
+    const int cw = c.card - 1;
+    const int ch = int(Even(c.card * 96 / 72.0));
+    const double bar = c.card < 90 ? 21 : c.card == 90 ? 26 : 33;
+
+    // The arithmetic written out again for a window without caption, frame, menu or toolbar.
+    const double tableLeft = std::max(71, cw) + 2;
+    const double tableWidth = W - 2 * tableLeft;
+    const double tableTop = ch + 1;
+    const double tableHeight = Even(H - 2 * tableTop - bar + 2) + 1;
+    EXPECT_EQ(t.StatusBar.Height, bar);
+    EXPECT_EQ(t.StatusBar.Top, H - bar + 2);
+    EXPECT_EQ(t.StatusBar.Width, W + 2);
+    EXPECT_EQ(t.StatusBar.Left, -1);
+    EXPECT_EQ(t.Table.Left, tableLeft);
+    EXPECT_EQ(t.Table.Width, tableWidth);
+    EXPECT_EQ(t.Table.Top, tableTop);
+    EXPECT_EQ(t.Table.Height, tableHeight);
+    EXPECT_EQ(t.DeckBox.Top, tableTop + 2);
+    EXPECT_EQ(t.DeckBox.Left, int(Even(tableLeft - cw + 1)) / 2);
+    EXPECT_EQ(t.DeckBox.Width, cw);
+    EXPECT_EQ(t.DeckBox.Height, ch);
+    EXPECT_EQ(t.OpponentArea.Top, 1);
+    EXPECT_EQ(t.OpponentArea.Left, tableLeft + 6);
+    EXPECT_EQ(t.OpponentArea.Width, tableWidth - 12);
+    EXPECT_EQ(t.OpponentArea.Height, ch);
+    EXPECT_EQ(t.DiscardArea.Left, tableLeft + 2);
+    EXPECT_EQ(t.DiscardArea.Height, 2 * ch + 2);
+    EXPECT_DOUBLE_EQ(t.DiscardArea.Top, (tableHeight - (2 * ch + 2)) / 2 + tableTop);
+    EXPECT_DOUBLE_EQ(t.DiscardArea.Width, (cw + tableWidth) / 2 - 2);
+    EXPECT_EQ(t.PlayerArea.Left, 1);
+    EXPECT_EQ(t.PlayerArea.Top, tableTop + tableHeight);
+    EXPECT_EQ(t.PlayerArea.Width, W - 2);
+    EXPECT_EQ(t.PlayerArea.Height, ch);
+    EXPECT_EQ(t.Scoresheet.Left, tableLeft + tableWidth + 2);
+    EXPECT_EQ(t.Scoresheet.Width, W - (tableLeft + tableWidth + 2) - 2);
+    EXPECT_EQ(t.Scoresheet.Top, tableTop + 1);
+    EXPECT_EQ(t.Rules.Top, tableTop + ch + 4);
+    EXPECT_EQ(t.Rules.Width, tableLeft - 2 - 1);
+    const auto& b = table::Display.Banner;
+    EXPECT_EQ(b[0].Left, 1);
+    EXPECT_DOUBLE_EQ(b[1].Left, W - 1 - b[1].Width);
+    EXPECT_EQ(b[0].Top, 12);
+    EXPECT_EQ(table::Display.TrickOffsets[0], Even(ch * 5 / 6.0));
+    EXPECT_EQ(table::Display.TrickOffsets[1], Even(ch / 6.0));
+    for (auto* a : {&table::Services.Table, &table::Services.DeckBox, &table::Services.OpponentArea,
+                    &table::Services.DiscardArea, &table::Services.PlayerArea, &table::Services.StatusBar})
+        ExpectPlaced(*a, "area");
+}
+
+INSTANTIATE_TEST_SUITE_P(PresetsAndSizes, AreaPlacement,
+                         ::testing::Values(Placement{{640, 480}, 58}, Placement{{640, 480}, 72},
+                                           Placement{{640, 480}, 90}, Placement{{640, 480}, 112},
+                                           Placement{{800, 600}, 58}, Placement{{800, 600}, 72},
+                                           Placement{{800, 600}, 90}, Placement{{800, 600}, 112},
+                                           Placement{{1024, 768}, 58}, Placement{{1024, 768}, 72},
+                                           Placement{{1024, 768}, 90}, Placement{{1024, 768}, 112},
+                                           Placement{{1280, 1024}, 58}, Placement{{1280, 1024}, 72},
+                                           Placement{{1280, 1024}, 90}, Placement{{1280, 1024}, 112}));
+
+TEST_F(TableTest, KnownPlacesFor800x600WithStandardCards)
+{
+    const auto& t = table::Services;
+    EXPECT_EQ(QRectF(t.Table.Left, t.Table.Top, t.Table.Width, t.Table.Height), QRectF(73, 97, 654, 388));
+    EXPECT_EQ(QPointF(t.DeckBox.Left, t.DeckBox.Top), QPointF(1, 99));
+    EXPECT_EQ(t.PlayerArea.Top, 485);
+    EXPECT_EQ(t.StatusBar.Top, 581);
+    EXPECT_EQ(t.DiscardArea.Width, 360.5); // kept fractional; the widget gets 360
+    EXPECT_EQ(table::BoxOf(table::Services.DiscardArea)->width(), 360);
+}
+
+TEST_F(TableTest, ACaptionFrameAndMenuLineComeOffTheClientArea)
+{
+    auto& m = table::Display.Metrics;
+    m.CaptionHeight = 19;
+    m.MenuHeight = 19;
+    m.FrameWidth = 4;
+    m.FrameHeight = 4;
+    SizeWindow(800, 600);
+    const auto& t = table::Services;
+    EXPECT_EQ(t.StatusBar.Top, 600 - 38 - 21 - 8 + 2);
+    EXPECT_EQ(t.Table.Width, 800 - 2 * 73 - 8);
+    EXPECT_EQ(t.Table.Height, std::nearbyint(600 - 38 - 2 * 97 - 21 - 8 + 2) + 1);
+    EXPECT_EQ(t.PlayerArea.Width, 800 - 8 - 2);
+    EXPECT_EQ(t.Scoresheet.Width, 800 - t.Scoresheet.Left - 2 - 8);
+}
+
+TEST_F(TableTest, ALeftToolbarShiftsTheTableStockAndHands)
+{
+    table::Neighbours.ToolBarLeftOffset = [] { return 28; };
+    SizeWindow(800, 600);
+    const auto& t = table::Services;
+    EXPECT_EQ(t.Table.Left, 73 + 28);
+    EXPECT_EQ(t.Table.Width, 800 - 2 * 101 + 28);
+    EXPECT_EQ(t.OpponentArea.Left, 101 + 6 + 28); // shifted twice
+    EXPECT_EQ(t.PlayerArea.Left, 29);
+    EXPECT_EQ(t.DeckBox.Left, (101 - 71 + 28 + 1) / 2);
+    EXPECT_EQ(table::Display.Banner[0].Left, 29);
+    EXPECT_EQ(t.Rules.Left, 30);
+    table::Neighbours.ToolBarLeftOffset = nullptr;
+}
+
+TEST_F(TableTest, TheCutCentresTheStockWithACardPlaceOnEachSide)
+{
+    game::Deal.CutState = 1;
+    table::AdjustTableLayout();
+    const auto& t = table::Services;
+    EXPECT_EQ(t.DeckBox.Left, 73 + (654 - 71) / 2);
+    EXPECT_EQ(t.DeckBox.Top, 97 + (388 - 96) / 2);
+    EXPECT_EQ(t.OpponentArea.Left, t.DeckBox.Left + 71 + 5);
+    EXPECT_EQ(t.OpponentArea.Top, t.DeckBox.Top - 30);
+    EXPECT_EQ(t.PlayerArea.Left, t.DeckBox.Left - 71 - 5);
+    EXPECT_EQ(t.PlayerArea.Top, t.DeckBox.Top + 30);
+    EXPECT_EQ(t.PlayerArea.Width, 71);
+    // The deal keeps the stock's place in whole pixels too.
+    EXPECT_EQ(cards::Services.DeckBoxLeft, t.DeckBox.Left);
+    game::Deal.CutState = 0;
+    table::AdjustTableLayout();
+    EXPECT_EQ(t.DeckBox.Left, 1);
+    EXPECT_EQ(t.PlayerArea.Width, 798);
+}
+
+TEST_F(TableTest, CardSizeClassesScaleFontBarAndBannersBothWays)
+{
+    auto& g = table::Display;
+    const double font = g.MasterFontSize;
+    const double bannerWidth = g.Banner[0].Width;
+    UseCards(58); // same class as 72: nothing scales
+    EXPECT_DOUBLE_EQ(g.MasterFontSize, font);
+    UseCards(112);
+    EXPECT_DOUBLE_EQ(g.MasterFontSize, font * 1.5625);
+    EXPECT_DOUBLE_EQ(g.Banner[0].Width, bannerWidth * 1.5625);
+    EXPECT_EQ(table::Services.StatusBar.Height, 33);
+    UseCards(90);
+    EXPECT_DOUBLE_EQ(g.MasterFontSize, font * 1.5625 * 0.8);
+    UseCards(72);
+    EXPECT_NEAR(g.MasterFontSize, font, 1e-9);
+    EXPECT_NEAR(g.Banner[0].Width, bannerWidth, 1e-9);
+    EXPECT_EQ(table::Services.StatusBar.Height, 21);
+    EXPECT_EQ(cards::Services.CardHeight, 96);
+}
+
+TEST(CardSizes, SizeClassesAreExact)
+{
+    const struct { int width, code; } rows[] = {{0, 1}, {58, 1}, {72, 1}, {89, 1}, {90, 2}, {91, 3}, {112, 3}};
+    for (const auto& r : rows)
+        EXPECT_EQ(table::CardSizeCode(r.width), r.code) << r.width;
+}
+
+TEST_F(TableTest, AutoSizePicksTheCardForTheWindowHeight)
+{
+    window::Main.StartupDone = -1;
+    prefs::Prefs.DesignHasAllSizes = -1;
+    struct Row { int perWindow, largest, height, card; };
+    const Row rows[] = {{-1, 0, 1004, 112}, {-1, 0, 1003, 90}, {-1, 0, 555, 72}, {-1, 0, 554, 58},
+                        {0, -1, 690, 112}, {0, -1, 689, 90}, {0, -1, 453, 72}, {0, -1, 452, 58}};
+    for (const Row& r : rows) {
+        prefs::Prefs.CardSizePerWindow = qint16(r.perWindow);
+        prefs::Prefs.CardSizeAuto = qint16(r.largest);
+        table::MoveMain(0, 0, 1200 * 15, r.height * 15);
+        table::AutoSizeCards();
+        EXPECT_EQ(cards::Services.CardWidth, r.card) << r.height;
+    }
+    // "Do not change sizes" only shrinks, and from 112 straight to 58 in a low window.
+    prefs::Prefs.CardSizePerWindow = prefs::Prefs.CardSizeAuto = 0;
+    UseCards(112);
+    table::MoveMain(0, 0, 1200 * 15, 1100 * 15);
+    table::AutoSizeCards();
+    EXPECT_EQ(cards::Services.CardWidth, 112);
+    table::MoveMain(0, 0, 1200 * 15, 440 * 15);
+    table::AutoSizeCards();
+    EXPECT_EQ(cards::Services.CardWidth, 58);
+}
+
+TEST(Fonts, PreferredFontIsAnInstalledFamilyAndFallsBack)
+{
+    const QString pick = table::PreferredMasterFont("No Such Font At All");
+    EXPECT_TRUE(pick == "MS Shell Dlg" || QFontDatabase::hasFamily(pick)) << pick.toStdString();
+    const QStringList families = QFontDatabase::families();
+    ASSERT_FALSE(families.isEmpty());
+    const bool named = QFontDatabase::hasFamily("Tahoma") || QFontDatabase::hasFamily("Arial")
+                       || QFontDatabase::hasFamily("MS Sans Serif");
+    if (!named) // the candidate is the fourth choice, taken when it is installed
+        EXPECT_EQ(table::PreferredMasterFont(families.first()), families.first());
+}
+
+TEST_F(TableTest, SetMasterFontReplacesAnUninstalledNameAndAppliesTheSize)
+{
+    auto& g = table::Display;
+    g.MasterFontName = "No Such Font At All";
+    g.MasterFontSize = 11;
+    table::SetMasterFont();
+    EXPECT_NE(g.MasterFontName, "No Such Font At All");
+    EXPECT_TRUE(g.MasterFontName == "MS Shell Dlg" || QFontDatabase::hasFamily(g.MasterFontName));
+    EXPECT_DOUBLE_EQ(form->picStatusBar->font().pointSizeF(), 11);
+    EXPECT_FALSE(form->picStatusBar->font().bold());
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+#include "tests/table/table_fixture.h"
+
+#include "cards/services.h"
+#include "cards/sheet.h"
+#include "cards/state.h"
+#include "platform/clock.h"
+#include "prefs/state.h"
+#include "table/areas.h"
+#include "table/layout.h"
+#include "table/state.h"
+#include "window/mainform.h"
+#include "window/state.h"
+
+#include <QApplication>
+#include <QDir>
+
+namespace tabletest {
+
+void TableTest::SetUp()
+{
+    ProgramTest::SetUp();
+    // A millisecond every third reading: each animation step reads the stopwatch about twice,
+    // so every step comes on time and every frame is drawn.
+    platform::SetClockForTests([this] { return 1000 + ++reads / 3; });
+    auto& p = prefs::Prefs;
+    p.TableEffect = 0;
+    p.MatEffect = 0;
+    p.AnimationRate = 2;
+    p.TrueCorners = -1;
+    p.AutoStart = -1;
+    p.NoStartReminder = -1;
+    // A screen large enough for every window size, with no task bar.
+    table::Display.Screen = {1600, 1200, 1600, 1200};
+    form = std::make_unique<window::MainForm>();
+    window::Main.MainLoaded = -1;
+    window::LoadTable();
+    SizeWindow(800, 600);
+    form->show();
+    QApplication::processEvents();
+}
+
+void TableTest::TearDown()
+{
+    form.reset();
+    window::Main.MainLoaded = 0;
+    platform::SetClockForTests({});
+}
+
+void TableTest::SizeWindow(int width, int height)
+{
+    const auto& g = table::Display;
+    table::MoveMain(0, 0, width * g.TwipsPerPixelX, height * g.TwipsPerPixelY);
+    QApplication::processEvents();
+    table::AdjustTableLayout();
+    table::SyncAreas();
+}
+
+void TableTest::UseCards(int width)
+{
+    prefs::Prefs.DesignHasAllSizes = -1;
+    cards::LoadCards(width);
+    table::SyncAreas();
+}
+
+QRgb PixelOf(table::Area& area, int x, int y)
+{
+    return table::Pic(area).Image().pixel(x, y) | 0xFF000000u;
+}
+
+QRgb SheetPixel(int x, int y)
+{
+    return cards::Sheet.CardImages.Image().pixel(x, y) | 0xFF000000u;
+}
+
+QImage SaveScreen(const QString& name)
+{
+    window::MainForm* w = window::MainWindow();
+    const QImage shot = w->grab().toImage();
+    const QString folder = testsupport::BuildFolder() + "/screens";
+    QDir().mkpath(folder);
+    shot.save(folder + "/" + name + ".png");
+    return shot;
+}
+
+QImage TestPattern(int width, int height, int salt)
+{
+    QImage img(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            img.setPixel(x, y, qRgb((x * 7 + salt) % 256, (y * 11 + salt) % 256, (x * y + salt) % 256));
+    return img;
+}
+
+} // namespace tabletest

@@ -1,0 +1,218 @@
+// The stock box and the trick area: what they show, the end of a trick and gathering.
+#include "tests/table/table_fixture.h"
+
+#include "cards/copy.h"
+#include "cards/floatcard.h"
+#include "cards/hands.h"
+#include "cards/services.h"
+#include "cards/state.h"
+#include "cards/stock.h"
+#include "game/state.h"
+#include "prefs/state.h"
+#include "table/areas.h"
+#include "table/backgrounds.h"
+#include "table/state.h"
+
+namespace {
+
+using tabletest::PixelOf;
+using tabletest::SheetPixel;
+using tabletest::TableTest;
+
+QRgb BackPixel(int x, int y) { return SheetPixel(cards::BackSheetX() + x, cards::BackSheetY() + y); }
+
+QRgb FacePixel(qint16 card, int x, int y)
+{
+    cards::SetImageCoords(card);
+    return SheetPixel(cards::Sheet.SheetX + x, cards::Sheet.SheetY + y);
+}
+
+class TrickTest : public TableTest {
+protected:
+    void SetUp() override
+    {
+        TableTest::SetUp();
+        auto& d = game::Deal;
+        d.DealPending = 0;
+        d.PackSize = 52;
+        for (int i = 1; i <= 52; ++i)
+            d.Stock[i] = qint16(10 * i);
+        d.StockPosition = 27;
+        d.Phase = 1;
+        d.PlayStatus = 3;
+        table::SetVisible(table::Services.Table, true);
+        table::CheckTableEffect(4);
+    }
+    int ColumnX() { return int(table::Services.DiscardArea.Width) - (cards::Services.CardWidth - 1); }
+};
+
+TEST_F(TrickTest, AWonTrickSlidesTurnsAndLandsOnItsWinnersPile)
+{
+    auto& d = game::Deal;
+    auto& area = table::Services.DiscardArea;
+    const int H = cards::Services.CardHeight;
+    d.PlayedCards[1] = 331;
+    d.PlayedCards[2] = 142;
+    d.PlayedCount = 2;
+    cards::PutImageDiscard(1, 330);
+    cards::PutImageDiscard(2, 140);
+    EXPECT_EQ(PixelOf(area, ColumnX() + 10, H + 2 + 30), FacePixel(140, 10, 30));
+    cards::FloatCardToTrick(game::kPerson);
+    EXPECT_TRUE(table::FloatCardArea().Visible);
+    cards::PutImageTrick(2, 0, true);
+    EXPECT_EQ(d.TrickWinners[1], game::kPerson);
+    const int y0 = int(std::nearbyint(area.Height / 2 - table::Display.TrickOffsets[1]));
+    EXPECT_EQ(PixelOf(area, 18 + 10, y0 + 30), BackPixel(10, 30));
+    EXPECT_EQ(PixelOf(area, ColumnX() + 10, 30), table::Pic(area).BackColor()); // the column is cleared
+    EXPECT_FALSE(table::FloatCardArea().Visible);
+    EXPECT_EQ(cards::Services.FloatMoving, 0);
+    tabletest::SaveScreen("table-trick-landed");
+
+    // The computer's next trick lands 2 px further right on the higher pile.
+    d.PlayerTricks = 1;
+    prefs::Prefs.NoAnimation = -1;
+    cards::PutImageTrick(1, 1, true);
+    EXPECT_EQ(d.TrickWinners[2], game::kComputer);
+    const int y1 = int(std::nearbyint(area.Height / 2 - table::Display.TrickOffsets[0]));
+    EXPECT_EQ(PixelOf(area, 20 + 10, y1 + 5), BackPixel(10, 5));
+}
+
+TEST_F(TrickTest, TheReviewSpreadWidensTheAreaWithAStepOfAtLeastTwoFifthsOfACard)
+{
+    auto& d = game::Deal;
+    auto& t = table::Services;
+    t.Table.Width = 700;
+    for (int i = 1; i <= 26; ++i) {
+        d.PlayedCards[i] = qint16(10 * i + (i % 2 ? 1 : 2));
+        d.TrickWinners[(i + 1) / 2] = i % 4 ? game::kComputer : game::kPerson;
+    }
+    d.PlayedCount = 26;
+    d.OpponentTricks = 7;
+    d.PlayerTricks = 6;
+    cards::ShowTricks(1);
+    EXPECT_EQ(t.DiscardArea.Width, 696);
+    EXPECT_EQ(d.TrickPileStep, 40);
+    d.OpponentTricks = 1;
+    d.PlayerTricks = 1;
+    t.Table.Width = 60;
+    cards::ShowTricks(1);
+    EXPECT_EQ(d.TrickPileStep, 28); // 71 / 2.5 rounded
+}
+
+TEST_F(TrickTest, StockCountAndWhatTheStockShows)
+{
+    auto& d = game::Deal;
+    const struct { int position, count; } rows[] = {{27, 26}, {52, 1}, {53, 0}, {0, 52}};
+    for (const auto& r : rows) {
+        d.StockPosition = qint16(r.position);
+        EXPECT_EQ(cards::StockCount(), r.count) << r.position;
+    }
+    auto& box = table::Services.DeckBox;
+    d.StockPosition = 27;
+    cards::ShowDeck();
+    EXPECT_EQ(PixelOf(box, 10, 30), FacePixel(270, 10, 30));
+    EXPECT_EQ(cards::Services.DeckFaceUp, -1);
+    d.DealPending = -1; // a deal being set up shows the back whatever the position
+    cards::ShowDeck();
+    EXPECT_EQ(PixelOf(box, 10, 30), BackPixel(10, 30));
+    EXPECT_EQ(cards::Services.DeckFaceUp, 0);
+    d.DealPending = 0;
+    d.StockPosition = 1;
+    cards::ShowDeck();
+    EXPECT_EQ(PixelOf(box, 10, 30), BackPixel(10, 30));
+}
+
+TEST_F(TrickTest, TheBackAt999NeverShowsTheTable)
+{
+    table::SetVisible(table::Services.Table, false);
+    cards::ShowDeckBack(999);
+    EXPECT_FALSE(table::Services.Table.Visible);
+    cards::ShowDeckBack(cards::kSrcCopy);
+    EXPECT_TRUE(table::Services.Table.Visible);
+}
+
+TEST_F(TrickTest, TakingTheLastCardHidesTheStockAndLeavesItFaceUp)
+{
+    auto& d = game::Deal;
+    d.StockPosition = 52;
+    cards::FloatCardToDeck(true, true);
+    EXPECT_FALSE(table::Services.DeckBox.Visible);
+    EXPECT_EQ(cards::Services.DeckFaceUp, -1);
+    EXPECT_TRUE(table::FloatCardArea().Visible);
+    cards::HideFloatCard();
+}
+
+TEST_F(TrickTest, GatheringWithoutTricksChangesNothing)
+{
+    auto& d = game::Deal;
+    const double left = table::Services.DeckBox.Left;
+    cards::RemoveTricks();
+    EXPECT_EQ(d.StockPosition, 27);
+    EXPECT_EQ(table::Services.DeckBox.Left, left);
+}
+
+TEST_F(TrickTest, GatheringTheHalfLeavesOneTrickAndTheStockAtHome)
+{
+    auto& d = game::Deal;
+    auto& t = table::Services;
+    for (int k = 1; k <= 6; ++k)
+        d.TrickWinners[k] = k % 2 ? game::kComputer : game::kPerson;
+    d.OpponentTricks = 3;
+    d.PlayerTricks = 3;
+    d.Phase = 2;
+    cards::SetDeckBoxPlace(t.Table.Left + 200, t.Table.Top + 100);
+    const qint16 offset = table::Display.TrickOffsets[1];
+    cards::RemoveTricks();
+    EXPECT_EQ(d.OpponentTricks, 1);
+    EXPECT_EQ(d.PlayerTricks, 0);
+    EXPECT_EQ(table::Display.TrickOffsets[1], offset);
+    EXPECT_EQ(d.StockPosition, 53);
+    EXPECT_EQ(t.DeckBox.Top, t.Table.Top + 2);
+    EXPECT_EQ(t.DeckBox.Left, 1);
+    EXPECT_EQ(cards::Services.GatheringTricks, 0);
+    EXPECT_FALSE(table::FloatCardArea().Visible);
+    EXPECT_EQ(PixelOf(t.DeckBox, 10, 30), BackPixel(10, 30)); // the play-out half shows a back
+}
+
+TEST_F(TrickTest, GatheringWithoutAnimationKeepsTheCounts)
+{
+    auto& d = game::Deal;
+    prefs::Prefs.NoAnimation = -1;
+    d.OpponentTricks = 2;
+    d.PlayerTricks = 1;
+    cards::RemoveTricks();
+    EXPECT_EQ(d.OpponentTricks, 2);
+    EXPECT_EQ(d.PlayerTricks, 1);
+    EXPECT_EQ(d.StockPosition, 53);
+}
+
+TEST_F(TrickTest, TheSkipFlagOnlyClearsItself)
+{
+    auto& d = game::Deal;
+    cards::Services.SkipNextCardReturn = -1;
+    cards::ReturnCardsToStock();
+    EXPECT_EQ(cards::Services.SkipNextCardReturn, 0);
+    EXPECT_EQ(d.StockPosition, 27);
+}
+
+TEST_F(TrickTest, ASingleCardLeftReturnsFromWhereItLies)
+{
+    auto& d = game::Deal;
+    for (int i = 1; i <= 5; ++i)
+        d.PlayerHand[i] = 999;
+    d.PlayerHand[3] = 140;
+    d.HandCount[1] = 5;
+    d.PlayerLiveCount = 1;
+    d.OpponentLiveCount = 0;
+    cards::SetSlices();
+    cards::AdjustPlayerDisplay();
+    cards::ShowPlayer(true);
+    cards::ReturnCardsToStock();
+    EXPECT_EQ(d.HandCount[1], 0);
+    EXPECT_FALSE(table::Services.PlayerArea.Visible);
+    EXPECT_FALSE(table::FloatCardArea().Visible);
+    EXPECT_EQ(cards::Services.FloatMoving, 0);
+    EXPECT_EQ(d.StockPosition, 51);
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+// Screen metrics, window sizes, the resize check and the custom size.
+#include "tests/table/table_fixture.h"
+
+#include "cards/services.h"
+#include "prefs/state.h"
+#include "table/areas.h"
+#include "table/layout.h"
+#include "table/prefs_hooks.h"
+#include "table/state.h"
+#include "window/state.h"
+
+namespace {
+
+using tabletest::TableTest;
+
+class WindowSizeTest : public TableTest {
+protected:
+    void SetUp() override
+    {
+        TableTest::SetUp();
+        table::Sizes = table::WindowSizeState{};
+        Screen(1280, 1024, 1280, 984); // task bar 40 px at the bottom
+    }
+    void Screen(int w, int h, int aw, int ah)
+    {
+        table::Display.Screen = {w, h, aw, ah};
+        table::SetScreenRes();
+    }
+    QRect WindowPx() const
+    {
+        return QRect(table::MainLeftTwips() / 15, table::MainTopTwips() / 15, table::MainWidthTwips() / 15,
+                     table::MainHeightTwips() / 15);
+    }
+};
+
+TEST_F(WindowSizeTest, TaskBarEdgeDecidesWhichSizeItTakes)
+{
+    table::SetTaskBarAdjust();
+    EXPECT_EQ(table::Display.TaskBarWidth, 0);
+    EXPECT_EQ(table::Display.TaskBarHeight, 40 * 15);
+    Screen(1280, 1024, 1240, 1024);
+    table::SetTaskBarAdjust();
+    EXPECT_EQ(table::Display.TaskBarWidth, 40 * 15);
+    EXPECT_EQ(table::Display.TaskBarHeight, 0);
+    EXPECT_EQ(table::RealScreenWidth(), 1240 * 15);
+}
+
+TEST_F(WindowSizeTest, ScreenScaleOfAFullScreen)
+{
+    Screen(1280, 1024, 1280, 1024);
+    EXPECT_DOUBLE_EQ(table::ScreenHeightScale(), 0.46875);
+    EXPECT_EQ(table::Sizes.RealScreenWidthPx, 1280);
+    EXPECT_DOUBLE_EQ(table::Display.ScreenScale, 0.5);
+}
+
+TEST_F(WindowSizeTest, PresetsAreSizedAndCentredInTheUsableScreen)
+{
+    table::SwitchToRes1024();
+    EXPECT_EQ(WindowPx(), QRect(128, 108, 1024, 768));
+    EXPECT_EQ(table::Sizes.WindowSize1024, -1);
+    EXPECT_EQ(table::Sizes.WindowSizeHeight, 768);
+    EXPECT_EQ(table::Display.PresetSwitchPending, 0);
+    // The height is three quarters of the width; the nominal 1024 only caps it.
+    table::SwitchToRes1280();
+    EXPECT_EQ(WindowPx().size(), QSize(1280, 960));
+    table::Display.Metrics.MenuHeight = 20;
+    table::SwitchToRes1280();
+    EXPECT_EQ(WindowPx().size(), QSize(1280, 963));
+    table::SwitchToRes800();
+    EXPECT_EQ(WindowPx().size(), QSize(800, 600)); // 603 computed, 600 nominal
+    // The table was laid out for the new size.
+    EXPECT_EQ(table::Services.Table.Width, 800 - 2 * 73);
+}
+
+TEST_F(WindowSizeTest, APresetLargerThanTheScreenShrinksToItsTopLeft)
+{
+    Screen(1024, 768, 1024, 768);
+    table::SwitchToRes1280();
+    EXPECT_EQ(WindowPx(), QRect(0, 0, 1024, 768));
+}
+
+TEST_F(WindowSizeTest, TheResizeCheckKeepsTheMinimumSize)
+{
+    window::Main.StartupDone = -1;
+    prefs::Prefs.DesignHasAllSizes = -1;
+    table::MoveMain(0, 0, 500 * 15, 350 * 15);
+    table::CheckResizeOK();
+    EXPECT_EQ(WindowPx().size(), QSize(590, 400));
+    EXPECT_EQ(cards::Services.CardWidth, 58);
+}
+
+TEST_F(WindowSizeTest, StandardCardsOnlyKeepTheWindowAt453)
+{
+    window::Main.StartupDone = -1;
+    prefs::Prefs.DesignHasAllSizes = 0;
+    table::MoveMain(0, 0, 700 * 15, 420 * 15);
+    table::CheckResizeOK();
+    EXPECT_EQ(cards::Services.CardWidth, 72);
+    EXPECT_EQ(WindowPx().height(), 453);
+}
+
+TEST_F(WindowSizeTest, ANonPresetSizeIsRecordedAsTheCustomSize)
+{
+    table::MoveMain(0, 0, 801 * 15, 600 * 15);
+    table::CheckWindowSizeSetting();
+    EXPECT_EQ(prefs::Prefs.CustomWidth, 801);
+    EXPECT_EQ(prefs::Prefs.CustomHeight, 600);
+    EXPECT_EQ(table::Sizes.WindowSizeCustomActive, -1);
+    EXPECT_EQ(table::Sizes.CustomSizeCaption, "Custom (801 x 600)");
+    table::MoveMain(0, 0, 800 * 15, 600 * 15);
+    table::CheckWindowSizeSetting();
+    EXPECT_EQ(table::Sizes.WindowSize800, -1);
+    EXPECT_EQ(table::Sizes.WindowSizeCustomActive, 0);
+    EXPECT_EQ(table::Sizes.WindowSizeCustom, -1); // still offered
+    EXPECT_EQ(prefs::Prefs.CustomWidth, 801);
+}
+
+TEST_F(WindowSizeTest, CustomSizesBeyond2184PixelsAndBeyondTheScreen)
+{
+    Screen(3000, 2000, 3000, 2000);
+    prefs::Prefs.CustomWidth = 2500;
+    prefs::Prefs.CustomHeight = 1500;
+    table::SwitchToResCustom();
+    EXPECT_EQ(WindowPx().size(), QSize(2500, 1500)); // 37500 twips wide: no 16-bit overflow
+    EXPECT_EQ(table::Sizes.WindowSizeCustomActive, -1);
+    prefs::Prefs.CustomWidth = 4000;
+    prefs::Prefs.CustomHeight = 2600;
+    table::SwitchToResCustom();
+    EXPECT_EQ(WindowPx().size(), QSize(3000, 2000)); // clamped to the usable screen
+    EXPECT_EQ(WindowPx().topLeft(), QPoint(0, 0));
+}
+
+TEST_F(WindowSizeTest, WindowPositionSavesAndRestoresTheRectangle)
+{
+    table::MoveMain(30 * 15, 40 * 15, 700 * 15, 500 * 15);
+    table::WindowPosition(1);
+    table::MoveMain(0, 0, 900 * 15, 650 * 15);
+    table::WindowPosition(2);
+    EXPECT_EQ(WindowPx(), QRect(30, 40, 700, 500));
+}
+
+} // namespace
