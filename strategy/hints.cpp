@@ -135,14 +135,7 @@ void HoldPlayerScenario()
         const int count = D.OpponentScenarioIndex;
         for (int i = 1; i <= count && i < kScenarioRecords; ++i) {
             const auto& from = D.OpponentScenarios[i];
-            auto& to = A.HeldPlayerScenarios[i];
-            to.Kind = from.Kind;
-            to.Count = from.Count;
-            to.Extra = from.Extra;
-            for (int k = 1; k <= 8; ++k)
-                to.Cards[k] = from.Cards[k];
-            to.Side = from.Side;
-            to.Spare = from.Spare;
+            A.HeldPlayerScenarios[i] = from;
         }
         A.HeldPlayerScenarios[1].Count = qint16(count);
     });

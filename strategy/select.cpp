@@ -153,14 +153,7 @@ void SetFinalScenario()
         game::Deal.OpponentScenarioIndex = qint16(count);
         for (int i = 1; i <= count && i < kScenarioRecords; ++i) {
             const auto& from = A.HeldPlayerScenarios[i];
-            auto& to = A.PlayerScenarios[i];
-            to.Kind = from.Kind;
-            to.Count = from.Count;
-            to.Extra = from.Extra;
-            for (int k = 1; k <= 8; ++k)
-                to.Cards[k] = from.Cards[k];
-            to.Side = from.Side;
-            to.Spare = from.Spare;
+            A.PlayerScenarios[i] = from;
         }
     });
 }
