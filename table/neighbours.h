@@ -16,6 +16,7 @@ struct NeighbourCalls {
     std::function<void()> CloseSplash;           // closes the splash and clears SplashShowing
     std::function<void()> SetSlices;             // refits the hands' slices
     std::function<bool()> BriefOverviewShown;    // the tutorial's overview was shown (unset: yes)
+    std::function<bool()> FileSelectorShowing;   // the file selector window is on screen
 };
 
 extern NeighbourCalls Neighbours;

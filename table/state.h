@@ -70,6 +70,11 @@ struct DisplayState {
     qint16 ScreenSizeComboLoading = 0;
     qint16 StatusBarBusy = 0;          // a batch of status-bar items is being drawn
 
+    // ---- A custom picture fitted to card size: its pan range and drag scale.
+    qint16 CustomBackSlackX = 0;
+    qint16 CustomBackSlackY = 0;
+    qint16 CustomBackDragScale = 1;
+
     // ---- Backgrounds.
     qint16 MainEffectLoaded = 0;
     qint16 MatEffectLoaded = 0;

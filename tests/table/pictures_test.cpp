@@ -1,0 +1,79 @@
+// A picture file fitted to card size in the float card: its pan range and the frame.
+#include "tests/table/table_fixture.h"
+
+#include "cards/floatcard.h"
+#include "prefs/state.h"
+#include "table/areas.h"
+#include "table/pictures.h"
+#include "table/state.h"
+
+#include <QFrame>
+
+namespace {
+
+using tabletest::TableTest;
+
+QString WritePicture(int w, int h, const QString& name)
+{
+    const QString path = testsupport::TempHome() + "/" + name + ".png";
+    tabletest::TestPattern(w, h, 9).save(path);
+    return path;
+}
+
+TEST_F(TableTest, AFittedPictureGetsThePanRangeOfItsLongerSide)
+{
+    auto& g = table::Display;
+    auto& p = prefs::Prefs;
+    p.CardFrame = 0;
+    struct Row { int pw, ph, slackX, slackY, scale; };
+    const Row rows[] = {{284, 192, 142, 0, 2},  // twice as wide as a card: half its width to pan
+                        {71, 200, 0, 104, 1},   // taller than a card
+                        {72, 96, 0, 0, 1},      // a slack of one pixel counts as none
+                        {71, 96, 0, 0, 1}};     // a card's own proportions
+    for (const Row& r : rows) {
+        g.CustomBackDragScale = 1;
+        table::PicfileToFloat(WritePicture(r.pw, r.ph, QString("p%1x%2").arg(r.pw).arg(r.ph)), 71, 96, true);
+        EXPECT_EQ(g.CustomBackSlackX, r.slackX) << r.pw << "x" << r.ph;
+        EXPECT_EQ(g.CustomBackSlackY, r.slackY) << r.pw << "x" << r.ph;
+        EXPECT_EQ(g.CustomBackDragScale, r.scale) << r.pw << "x" << r.ph;
+        EXPECT_EQ(table::FloatCardArea().Width, 71);
+    }
+}
+
+TEST_F(TableTest, AStoredPanBeyondTheSlackIsCutBackAndAMissingFileDrawsNothing)
+{
+    auto& p = prefs::Prefs;
+    p.CustomBackOffsetX = 500;
+    p.CustomBackOffsetY = 7;
+    table::PicfileToFloat(WritePicture(284, 192, "wide"), 71, 96, true);
+    EXPECT_EQ(p.CustomBackOffsetX, 142);
+    EXPECT_EQ(p.CustomBackOffsetY, 0);
+    const QImage before = cards::FloatPic().Image();
+    p.CustomBackOffsetX = 3;
+    table::PicfileToFloat(testsupport::TempHome() + "/none.png", 71, 96, true);
+    EXPECT_EQ(cards::FloatPic().Image(), before);
+    EXPECT_EQ(p.CustomBackOffsetX, 3);
+}
+
+TEST_F(TableTest, WithACardFrameThePictureSitsInsideABlackFrame)
+{
+    prefs::Prefs.CardFrame = -1;
+    table::PicfileToFloat(WritePicture(71, 96, "framed"), 71, 96, true);
+    const QImage& img = cards::FloatPic().Image();
+    const int f = 71 / 15;
+    EXPECT_EQ(img.pixel(1, 1) | 0xFF000000u, qRgb(255, 255, 255));
+    EXPECT_EQ(img.pixel(f, 40) | 0xFF000000u, qRgb(0, 0, 0));
+    EXPECT_EQ(img.pixel(71 - f - 1, 40) | 0xFF000000u, qRgb(0, 0, 0));
+}
+
+TEST_F(TableTest, FlatLookTakesTheDialogColourAndNoBorder)
+{
+    QFrame frame;
+    frame.setFrameShape(QFrame::Box);
+    prefs::Prefs.DialogBackColor = 0x00102030;
+    table::SetControl2D(&frame);
+    EXPECT_EQ(frame.frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(frame.palette().color(QPalette::Window), QColor(0x30, 0x20, 0x10));
+}
+
+} // namespace
