@@ -8,6 +8,7 @@
 #include "window/state.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
 #include <cmath>
@@ -238,7 +239,13 @@ platform::PictureBox* BoxOf(const Area& area)
 platform::PictureBox* MainSurface()
 {
     window::MainForm* w = Loaded();
-    return w ? w->Client() : nullptr;
+    if (!w)
+        return nullptr;
+    // A window not yet shown has not placed its client area: place it now, so that what is
+    // painted there covers the whole client area.
+    if (QLayout* layout = w->layout())
+        layout->activate();
+    return w->Client();
 }
 
 void RegisterArea(Area& area, platform::PictureBox* box)

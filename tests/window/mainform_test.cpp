@@ -1,0 +1,94 @@
+// The main window's start-up builds the card sheet, lays the table out and draws it, and a
+// resize lays it out again.
+#include "tests/support/fixture.h"
+
+#include "cards/services.h"
+#include "cards/state.h"
+#include "prefs/state.h"
+#include "shell/state.h"
+#include "table/areas.h"
+#include "table/prefs_hooks.h"
+#include "table/state.h"
+#include "window/mainform.h"
+#include "window/state.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+
+namespace {
+
+using testsupport::ProgramTest;
+
+void RunUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+class MainFormTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        table::Sizes = table::WindowSizeState{};
+        table::Display.Screen = {1280, 1024, 1280, 1024};
+    }
+    void TearDown() override { window::Main.MainLoaded = 0; }
+};
+
+TEST_F(MainFormTest, StartUpDrawsTheTableWithItsAreasInPlace)
+{
+    window::MainForm form;
+    form.Form_Load();
+    RunUntil([] { return window::Main.StartupDone != 0; });
+    ASSERT_EQ(window::Main.StartupDone, -1);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(cards::Sheet.CardImages.Width(), 13 * 72); // the card sheet was built
+    const auto& t = table::Services;
+    EXPECT_TRUE(t.Table.Visible);
+    EXPECT_TRUE(form.Table->isVisible());
+    EXPECT_EQ(form.Table->geometry(), QRect(73, 97, form.Client()->width() - 146, int(t.Table.Height)));
+    EXPECT_TRUE(form.DeckBox->isVisible());
+    EXPECT_EQ(form.DeckBox->geometry().size(), QSize(71, 96));
+    // The stock shows the chosen back.
+    const int bx = (prefs::Prefs.CardPicture + 1) * 72;
+    EXPECT_EQ(form.DeckBox->Pic().Image().pixel(20, 40) | 0xFF000000u,
+              cards::Sheet.CardImages.Image().pixel(bx + 20, 4 * 96 + 40) | 0xFF000000u);
+    // The background covers the whole client area, in one phase with the window's origin.
+    const platform::Picture& bg = table::Display.picBackground;
+    ASSERT_GT(bg.Width(), 0);
+    const QImage& surface = form.Client()->Pic().Image();
+    for (QPoint p : {QPoint(30, 5), QPoint(790, 590), QPoint(20, 560)})
+        EXPECT_EQ(surface.pixel(p) | 0xFF000000u, bg.Image().pixel(p.x() % bg.Width(), p.y() % bg.Height()) | 0xFF000000u)
+            << p.x() << "," << p.y();
+    QDir().mkpath(testsupport::BuildFolder() + "/screens");
+    form.grab().save(testsupport::BuildFolder() + "/screens/startup-table.png");
+}
+
+TEST_F(MainFormTest, AResizeLaysTheTableOutAgain)
+{
+    window::MainForm form;
+    form.Form_Load();
+    RunUntil([] { return window::Main.StartupDone != 0; });
+    form.resize(1000, 700);
+    RunUntil([&] { return int(table::Services.Table.Width) == 1000 - 146; });
+    EXPECT_EQ(table::Services.Table.Width, 1000 - 146);
+    EXPECT_EQ(table::Services.PlayerArea.Width, 998);
+    EXPECT_EQ(form.PlayerArea->width(), 998);
+    EXPECT_EQ(table::Sizes.WindowSizeCustomActive, -1); // no preset size: recorded as the custom one
+    EXPECT_EQ(prefs::Prefs.CustomWidth, 1000);
+}
+
+TEST_F(MainFormTest, RaiseMainBringsAMinimisedWindowBack)
+{
+    window::MainForm form;
+    form.show();
+    form.setWindowState(Qt::WindowMinimized);
+    window::RaiseMain();
+    EXPECT_FALSE(form.windowState() & Qt::WindowMinimized);
+}
+
+} // namespace
