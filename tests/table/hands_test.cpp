@@ -20,6 +20,11 @@ struct Fit {
     int card, areaWidth, count, spacing, slices, left;
 };
 
+void PrintTo(const Fit& f, std::ostream* os)
+{
+    *os << f.count << " slots of " << f.card << " in " << f.areaWidth;
+}
+
 class HandFit : public TableTest, public ::testing::WithParamInterface<Fit> {};
 
 TEST_P(HandFit, SlotsFitTheArea)

@@ -1,0 +1,95 @@
+// Which card sizes fit, and the preferences window's card-size and window-size lists.
+#include "tests/table/table_fixture.h"
+
+#include "prefs/state.h"
+#include "table/areas.h"
+#include "table/prefs_hooks.h"
+#include "table/sizes.h"
+#include "table/state.h"
+
+#include <QComboBox>
+
+namespace {
+
+using tabletest::TableTest;
+
+QStringList Items(const QComboBox& box)
+{
+    QStringList list;
+    for (int i = 0; i < box.count(); ++i)
+        list << box.itemText(i);
+    return list;
+}
+
+class SizeListTest : public TableTest {
+protected:
+    void SetUp() override
+    {
+        TableTest::SetUp();
+        table::Sizes = table::WindowSizeState{};
+        lists.cboCardSize = &cardBox;
+        lists.cboScreenSize = &screenBox;
+        lists.Visible = true;
+    }
+    void Height(int h) { table::MoveMain(0, 0, 800 * 15, h * 15); }
+    QComboBox cardBox, screenBox;
+    table::SizeLists lists;
+};
+
+TEST_F(SizeListTest, A540PixelWindowFitsTheTwoSmallerSizes)
+{
+    auto& p = prefs::Prefs;
+    Height(540);
+    table::SetCardLimits();
+    EXPECT_EQ(p.CardSizeFits1, -1);
+    EXPECT_EQ(p.CardSizeFits2, -1);
+    EXPECT_EQ(p.CardSizeFits3, 0);
+    EXPECT_EQ(p.CardSizeFits4, 0);
+}
+
+TEST_F(SizeListTest, TheWindowSizeListOffersWhatTheScreenHolds)
+{
+    table::Display.Screen = {1024, 768, 1024, 768};
+    table::SetScreenSizeControl(lists);
+    EXPECT_EQ(Items(screenBox), QStringList({"640x480", "800x600", "1024x768", "Maximized"}));
+    prefs::Prefs.CustomWidth = 900;
+    prefs::Prefs.CustomHeight = 700;
+    table::Sizes.WindowSizeCustomActive = -1;
+    table::SetScreenSizeControl(lists);
+    EXPECT_EQ(Items(screenBox), QStringList({"640x480", "800x600", "1024x768", "Custom (900 x 700)", "Maximized"}));
+    EXPECT_EQ(screenBox.currentIndex(), 3);
+    EXPECT_EQ(table::Display.PendingScreenSize, 5);
+    EXPECT_EQ(table::Display.ScreenSizeComboLoading, 0);
+}
+
+TEST_F(SizeListTest, ADesignWithTheStandardSizeOnlyOffersIt)
+{
+    prefs::Prefs.DesignHasAllSizes = 0;
+    table::SetCardSizeControl(1, lists);
+    EXPECT_EQ(Items(cardBox), QStringList({"Standard"}));
+    EXPECT_EQ(prefs::Prefs.CardSizeRegular, -1);
+    EXPECT_EQ(table::Display.CardSizeInUse, 2);
+}
+
+TEST_F(SizeListTest, ChoosingASmallWindowShrinksTheCardChoice)
+{
+    auto& p = prefs::Prefs;
+    auto& g = table::Display;
+    p.DesignHasAllSizes = -1;
+    Height(600);
+    struct Row { const char* key; int mode, was, now; };
+    const Row rows[] = {{"64", 0, 3, 2}, {"64", 1, 3, 1}, {"12", 1, 2, 3}, {"12", 2, 1, 4}, {"80", 0, 4, 3}};
+    for (const Row& r : rows) {
+        g.CardSizeChoice = qint16(r.was);
+        lists.ResizeMode = r.mode;
+        table::CheckCardSizes(r.key, lists);
+        EXPECT_EQ(g.CardSizeChoice, r.now) << r.key << " mode " << r.mode;
+    }
+    p.CardSizeLarge = 0;
+    p.CardSizeRegular = -1;
+    table::CheckCardSizes("64", lists);
+    table::SetCardSizeControl(4, lists);
+    EXPECT_EQ(Items(cardBox), QStringList({"Small", "Standard"}));
+}
+
+} // namespace
