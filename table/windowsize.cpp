@@ -240,7 +240,7 @@ void ResizeWindow(int windowState)
         if (windowState == 0 || windowState == 2)
             ClearDisplay(1);
         if ((windowState == 1 && g.LastResizeState == 0) || (windowState == 0 && g.LastResizeState == 1)) {
-            g.LastResizeState = qint16(MainWindowState());
+            g.LastResizeState = qint16(windowState);
             return;
         }
         if (strategy::Auto.AutoPlayActive) {
@@ -267,16 +267,17 @@ void ResizeWindow(int windowState)
         }
         if (windowState == 0 || windowState == 2) {
             ClearDisplay(1);
+            const qint16 keptFrozen = Sizes.DrawingSuspended;
             {
-                HeldFlag frozen(Sizes.DrawingSuspended);
+                // The status bar's batch flag stays up through the redraw: the bar is refreshed
+                // once at its end.
                 HeldFlag bar(Display.StatusBarBusy);
+                Sizes.DrawingSuspended = -1;
                 CheckResizeOK();
                 AdjustTableLayout();
                 if (Neighbours.SetButtonPositions)
                     Neighbours.SetButtonPositions();
-                // The redraw waits for the frozen flag to fall; the status bar's batch flag stays
-                // up through it, as the bar is refreshed once at its end.
-                Sizes.DrawingSuspended = 0;
+                Sizes.DrawingSuspended = keptFrozen;
                 RedrawDisplay();
             }
             WindowPosition(1);

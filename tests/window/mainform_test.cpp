@@ -5,6 +5,8 @@
 #include "cards/services.h"
 #include "cards/state.h"
 #include "prefs/state.h"
+#include "prefs/store.h"
+#include "table/layout.h"
 #include "shell/state.h"
 #include "table/areas.h"
 #include "table/prefs_hooks.h"
@@ -80,6 +82,25 @@ TEST_F(MainFormTest, AResizeLaysTheTableOutAgain)
     EXPECT_EQ(form.PlayerArea->width(), 998);
     EXPECT_EQ(table::Sizes.WindowSizeCustomActive, -1); // no preset size: recorded as the custom one
     EXPECT_EQ(prefs::Prefs.CustomWidth, 1000);
+}
+
+TEST_F(MainFormTest, MaximisingRemembersThePresetAndRestoringSwitchesBack)
+{
+    window::MainForm form;
+    form.Form_Load();
+    RunUntil([] { return window::Main.StartupDone != 0; });
+    prefs::Prefs.PlayerName = "Ann";
+    table::SwitchToRes800();
+    ASSERT_EQ(table::Sizes.WindowSizeHeight, 600);
+    table::ResizeWindow(2);
+    EXPECT_EQ(prefs::IniReadInteger("Ann", "LastNonMaxRes", -999), 600);
+    EXPECT_EQ(table::Display.LastResizeState, 2);
+    table::Sizes.WindowSize800 = 0;
+    table::ResizeWindow(0);
+    EXPECT_EQ(table::Sizes.WindowSize800, -1);
+    EXPECT_EQ(table::Sizes.WindowSizeHeight, 600);
+    EXPECT_EQ(table::Display.LastResizeState, 0);
+    EXPECT_EQ(table::Sizes.ResizeInProgress, 0);
 }
 
 TEST_F(MainFormTest, RaiseMainBringsAMinimisedWindowBack)
