@@ -42,6 +42,8 @@ protected:
 TEST_F(BackgroundTest, EveryAreaContinuesThePatternOfTheWindowOrTheTable)
 {
     auto& t = table::Services;
+    for (table::Area* a : {&t.Table, &t.PlayerArea, &t.DeckBox, &t.DiscardArea})
+        table::SetVisible(*a, true);
     table::CheckMainEffect(4, -1, -1);
     table::CheckTableEffect(4);
     cards::ClearPlayer(true);
