@@ -3,6 +3,7 @@
 #include "audio/prefs_hooks.h"
 #include "audio/state.h"
 #include "cards/services.h"
+#include "cards/sheetload.h"
 #include "commands/prefs_hooks.h"
 #include "game/state.h"
 #include "game/status.h"

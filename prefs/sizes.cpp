@@ -1,7 +1,7 @@
 #include "prefs/sizes.h"
 
 #include "cards/neighbours.h"
-#include "cards/prefs_hooks.h"
+#include "cards/sheet.h"
 #include "prefs/safemode.h"
 #include "prefs/state.h"
 #include "prefs/store.h"

@@ -1,8 +1,6 @@
 #pragma once
-// What the preference store asks of the table display before the table display's own window
-// sizing lands: the window-size values and the switches, the colour count, the master font and
-// the colours. Each keeps the values the preference store relies on; sizing and painting happen
-// only while the main window is loaded.
+// What the preference store asks of the table display: the window-size values and the switches,
+// the colour count, the master font and the colours.
 #include <QString>
 #include <QtGlobal>
 
@@ -39,6 +37,5 @@ void SwitchToRes1024();
 void SwitchToRes1280();
 void SwitchToResCustom();
 void SwitchToResMax();
-void LoadCustomCard();
 
 } // namespace table

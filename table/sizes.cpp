@@ -1,6 +1,6 @@
 #include "table/sizes.h"
 
-#include "cards/prefs_hooks.h"
+#include "cards/sheet.h"
 #include "prefs/sizes.h"
 #include "prefs/state.h"
 #include "shell/error.h"

@@ -1,6 +1,6 @@
 // Screen metrics, the window-size presets, the custom size and the resize handling.
 #include "cards/hands.h"
-#include "cards/prefs_hooks.h"
+#include "cards/sheet.h"
 #include "cards/services.h"
 #include "prefs/sizes.h"
 #include "prefs/state.h"

@@ -2,13 +2,17 @@
 
 #include "cards/hands.h"
 #include "cards/neighbours.h"
-#include "cards/prefs_hooks.h"
+#include "cards/sheet.h"
 #include "cards/files.h"
 #include "cards/services.h"
 #include "cards/sheet.h"
 #include "cards/state.h"
+#include "prefs/options.h"
+#include "prefs/safemode.h"
 #include "prefs/sizes.h"
+#include "prefs/store.h"
 #include "prefs/state.h"
+#include "scores/players.h"
 #include "shell/end.h"
 #include "shell/files.h"
 #include "shell/error.h"
@@ -166,9 +170,20 @@ void MainForm::Form_Load()
     shell::Trap("Corvane:Form_Load", [this] {
         shell::App.RunState = 1;
         Main.MainLoaded = -1;
+        // Checking Registry: an older per-application store keeps the product values until moved.
+        prefs::CheckWhichRegSect(QString(prefs::kProduct) + "\\" + prefs::kProduct);
+        if (prefs::Prefs.LegacySectionActive) {
+            for (const char* name : {prefs::kLastExitOK, "LastPlayer"})
+                prefs::IniWriteString(prefs::kProduct, name, prefs::IniReadString(prefs::kProduct, name, ""), "");
+        }
+        prefs::IniWrite(prefs::kProduct, "RunningHwnd", qint32(winId()), 999);
+        prefs::IniWrite(prefs::kProduct, "RunState", 1, 99);
         Main.DefaultMasterFontSize = float(QApplication::font().pointSizeF());
         table::Display.MasterFontSize = Main.DefaultMasterFontSize;
         LoadTable();
+        prefs::CheckSafeMode();
+        scores::SwitchPlayers(1);
+        prefs::ReadOptions();
         Timer2.start();
     });
     // From here on a first fault no longer ends the program.
@@ -189,6 +204,8 @@ void MainForm::Timer2_Timer()
         }
         Main.StartupDone = -1;
         shell::App.RunState = 2;
+        prefs::IniWrite(prefs::kProduct, "RunningHwnd", qint32(winId()), 999);
+        prefs::IniWrite(prefs::kProduct, "RunState", 2, 99);
     });
 }
 
@@ -206,6 +223,9 @@ void MainForm::closeEvent(QCloseEvent* e)
         return;
     }
     shell::Trap("Corvane:Form_QueryUnload", [] {
+        // A close by the person or the program is a clean exit: the next start asks nothing.
+        shell::KillFile(shell::App.DataFolder + "/plgdump.txt");
+        prefs::IniWrite(prefs::kProduct, prefs::kLastExitOK, -1, 99);
         shell::EndProgram();
         shell::CloseMutex();
     });

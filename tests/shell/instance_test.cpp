@@ -45,6 +45,13 @@ protected:
         base = testsupport::TempHome() + "/copies-" + QString::number(n++);
         plain = InstallCopy(base + "/plain", false);
         marked = InstallCopy(base + "/marked", true);
+        // Each test's copies get a home of their own: a killed copy leaves its abnormal end behind.
+        home = base + "/home";
+        for (const char* sub : {"/data", "/config", "/runtime", "/Documents"})
+            QDir().mkpath(home + sub);
+        QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", (home + "/runtime").toLocal8Bit());
     }
     void TearDown() override
     {
@@ -53,6 +60,7 @@ protected:
             p->waitForFinished(5000);
         }
         procs.clear();
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
         QDir(base).removeRecursively();
     }
     QProcess* Start(const QString& exe)
@@ -61,23 +69,31 @@ protected:
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        p->setProcessEnvironment(env); // same home and runtime folder as this test
+        env.insert("HOME", home);
+        env.insert("XDG_DATA_HOME", home + "/data");
+        env.insert("XDG_CONFIG_HOME", home + "/config");
+        env.insert("XDG_RUNTIME_DIR", home + "/runtime");
+        p->setProcessEnvironment(env);
         p->start(exe, {});
         EXPECT_TRUE(p->waitForStarted(5000));
         procs.push_back(std::move(p));
         return procs.back().get();
     }
-    // Asks over the wake socket until a copy that has finished starting answers.
-    bool WaitUntilStarted()
+    // Asks over the wake socket until the lock holder answers; "WOKEN" once it has finished starting.
+    QString WaitForAnswer(const QString& wanted = QString())
     {
+        QString answer;
         for (int i = 0; i < 400; ++i) {
-            if (platform::SendWakeRequest(shell::kMutexName, 500) == "WOKEN")
-                return true;
+            answer = platform::SendWakeRequest(shell::kMutexName, 500);
+            if (!answer.isEmpty() && (wanted.isEmpty() || answer == wanted))
+                return answer;
             QThread::msleep(25);
         }
-        return false;
+        return answer;
     }
-    QString base, plain, marked;
+    bool WaitUntilStarted() { return WaitForAnswer("WOKEN") == "WOKEN"; }
+    QString base, plain, marked, home;
+    QByteArray savedRuntime;
     std::vector<std::unique_ptr<QProcess>> procs;
 };
 
@@ -116,7 +132,9 @@ TEST_F(TwoCopies, LockIsFreeOnceTheFirstCopyIsKilled)
         ::kill(pid_t(first->processId()), SIGKILL);
         first->waitForFinished(5000);
         QProcess* next = Start(plain);
-        EXPECT_TRUE(WaitUntilStarted()); // it took the lock and answers as the first copy
+        // It took the lock and answers as the first copy. After a kill that came once start-up had
+        // finished, it then asks about the abnormal end, so it may still be starting.
+        EXPECT_FALSE(WaitForAnswer().isEmpty());
         EXPECT_EQ(next->state(), QProcess::Running);
         next->kill();
         next->waitForFinished(5000);
