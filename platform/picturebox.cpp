@@ -62,6 +62,17 @@ bool Clip(int& x, int& y, int& w, int& h, int& sx, int& sy, int dw, int dh, int 
     return cut(x, sx, w, dw, srcW) && cut(y, sy, h, dh, srcH);
 }
 
+// A copy within one picture reads from a snapshot, so overlapping blocks come out whole.
+const QImage* CopySource(const Picture& dst, const Picture& src, int& sx, int& sy, int w, int h, QImage& snapshot)
+{
+    if (&src != &dst)
+        return &src.Image();
+    snapshot = src.Image().copy(sx, sy, w, h);
+    sx = 0;
+    sy = 0;
+    return &snapshot;
+}
+
 } // namespace
 
 QRgb FromColorRef(qint32 ref)
@@ -130,15 +141,8 @@ void BitBlt(Picture& dst, int x, int y, int w, int h, const Picture& src, int sx
         return;
     if (!Clip(x, y, w, h, sx, sy, dst.Width(), dst.Height(), src.Width(), src.Height()))
         return;
-    // A copy within one picture reads from a snapshot, so overlapping blocks come out whole.
     QImage snapshot;
-    const QImage* from = &src.Image();
-    if (&src == &dst) {
-        snapshot = src.Image().copy(sx, sy, w, h);
-        from = &snapshot;
-        sx = 0;
-        sy = 0;
-    }
+    const QImage* from = CopySource(dst, src, sx, sy, w, h, snapshot);
     QImage& to = dst.Image();
     for (int j = 0; j < h; ++j) {
         const auto* s = reinterpret_cast<const quint32*>(from->constScanLine(sy + j)) + sx;
@@ -218,13 +222,7 @@ void TransparentBlt(Picture& dst, int x, int y, int w, int h, const Picture& src
     if (!Clip(x, y, w, h, sx, sy, dst.Width(), dst.Height(), src.Width(), src.Height()))
         return;
     QImage snapshot;
-    const QImage* from = &src.Image();
-    if (&src == &dst) {
-        snapshot = src.Image().copy(sx, sy, w, h);
-        from = &snapshot;
-        sx = 0;
-        sy = 0;
-    }
+    const QImage* from = CopySource(dst, src, sx, sy, w, h, snapshot);
     const quint32 k = key & kRgbMask;
     QImage& to = dst.Image();
     for (int j = 0; j < h; ++j) {
