@@ -205,12 +205,12 @@ qint16 GetPlayerX(qint16 card)
     shell::Trap(
         "Playlogic:GetPlayerX",
         [&] {
-            const auto& D = game::Deal;
-            for (int i = 1; i <= D.HandCount[1]; ++i)
-                if (D.PlayerHand[i] / 10 == card / 10) {
-                    x = qint16(std::nearbyint(D.PlayerHandLeft + D.PlayerHandWidth[1] * (i - 1)));
-                    return;
-                }
+            // The card's left edge in the person's hand, from the slot that holds it.
+            const qint16 slot = GetPlayerSeq(card);
+            if (slot > 0) {
+                const auto& D = game::Deal;
+                x = qint16(std::nearbyint(D.PlayerHandLeft + D.PlayerHandWidth[1] * (slot - 1)));
+            }
         },
         card);
     return x;
