@@ -241,6 +241,9 @@ void Dialog::Form_Activate()
         for (QLabel* label : Label1) {
             const bool plain = palette().color(QPalette::Window) == back;
             label->setFrameStyle(plain ? QFrame::NoFrame : (QFrame::Box | QFrame::Plain));
+            // The border takes its width from inside the label: give it back so no text is clipped.
+            const int grow = 2 * label->frameWidth();
+            label->resize(label->width() + grow, label->height() + grow);
             label->setAutoFillBackground(!plain);
             QPalette pal = label->palette();
             pal.setColor(QPalette::Window, back);

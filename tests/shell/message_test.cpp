@@ -137,6 +137,11 @@ TEST_F(ProgramTest, MessageBoxLayoutCentresTheNarrowerRow)
                 for (int x = 0; x < label.width() && !inked; ++x)
                     inked = label.pixel(x, y) != label.pixel(0, 0);
             EXPECT_TRUE(inked);
+            // The whole text fits inside the label's border.
+            QLabel* l = box->Label1[0];
+            const QSize need = l->fontMetrics().boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft, l->text()).size();
+            EXPECT_GE(l->contentsRect().width(), need.width());
+            EXPECT_GE(l->contentsRect().height(), need.height());
             QTest::mouseClick(box->Command1[0], Qt::LeftButton);
             return true;
         };
