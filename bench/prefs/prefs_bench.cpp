@@ -8,8 +8,8 @@
 #include "prefs/state.h"
 #include "shell/state.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
+#include "bench/support/bench_main.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -61,22 +61,10 @@ BENCHMARK(BM_SaveAllPreferences)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    qputenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit());
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    shell::App.ProgramFolder = QString::fromUtf8(CORVANE_PROGRAM_FOLDER);
-    shell::App.MakerFolder = home.path();
-    shell::App.DataFolder = home.path();
-    shell::App.ErrorsContinuable = -1;
-    shell::App.SoundAvailable = -1;
-    audio::Devices.MidiDevicePresent = -1;
-    prefs::Prefs.DesignHasAllSizes = -1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, [] {
+        shell::App.ProgramFolder = QString::fromUtf8(CORVANE_PROGRAM_FOLDER);
+        shell::App.SoundAvailable = -1;
+        audio::Devices.MidiDevicePresent = -1;
+        prefs::Prefs.DesignHasAllSizes = -1;
+    });
 }

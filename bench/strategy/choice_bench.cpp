@@ -1,6 +1,6 @@
 // Time of one card choice per skill level, over positions met in seeded games, and of a whole
 // game played by calls with the computer's choice on both seats (the hint's on the person's).
-#include "bench/strategy/bench_main.h"
+#include "bench/support/bench_main.h"
 #include "tests/strategy/selfplay.h"
 
 #include <algorithm>

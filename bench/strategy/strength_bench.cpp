@@ -4,7 +4,7 @@
 // legal card from the person's seat only (the computer's seat always plays by the card choice),
 // so its games against a level are twice as many seeds in that one seat.
 // Seeds: --seeds=N before the benchmark flags (default 1000).
-#include "bench/strategy/bench_main.h"
+#include "bench/support/bench_main.h"
 #include "tests/strategy/selfplay.h"
 
 #include <cmath>

@@ -566,7 +566,7 @@ TEST_P(DealEnd, ScoresTheDealAndDecidesTheGame)
     d.OpponentGameTotal = c.computerTotal;
     d.PlayerRoundsWon = c.personWon;
     d.OpponentRoundsWon = c.computerWon;
-    gametest::AnswerBoxes([] { game::EndRound(false); });
+    testsupport::AnswerFirstButton([] { game::EndRound(false); });
 
     EXPECT_EQ(audio::Sounds.LastEffect, QString(c.sound));
     EXPECT_EQ(d.RoundResultWord, QString(c.word));

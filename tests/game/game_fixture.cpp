@@ -52,19 +52,6 @@ void PlaySlot(qint16 slot)
     game::PlayerDiscard();
 }
 
-void AnswerBoxes(const std::function<void()>& body)
-{
-    testsupport::WithModalDriver(
-        [](QWidget* w) {
-            if (auto* box = qobject_cast<shell::Dialog*>(w)) {
-                box->Command1[0]->click();
-                return true;
-            }
-            return false;
-        },
-        body);
-}
-
 bool ReplyWins(int lead, int reply, int trumps)
 {
     const int ln = lead / 10, rn = reply / 10;

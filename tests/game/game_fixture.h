@@ -26,9 +26,6 @@ std::vector<qint16> LegalPersonSlots();
 // Plays the card at the slot as the person; runs until the person's next move.
 void PlaySlot(qint16 slot);
 
-// Presses the first button of every message box that opens while body runs.
-void AnswerBoxes(const std::function<void()>& body);
-
 // Independent statement of the trick rule (ace high, trumps beat other suits).
 bool ReplyWins(int lead, int reply, int trumps);
 

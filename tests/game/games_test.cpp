@@ -266,7 +266,7 @@ TEST_P(WholeGames, PlayedByCallsKeepTheRules)
     std::mt19937 choose(7);
     int games = 0;
     int refusedTries = 0;
-    gametest::AnswerBoxes([&] {
+    testsupport::AnswerFirstButton([&] {
         game::InitiateRedeal(false);
         referee.CheckDealStart();
         const int firstGame = d.GameNumber;

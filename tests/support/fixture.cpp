@@ -12,6 +12,7 @@
 #include "online/state.h"
 #include "platform/clock.h"
 #include "prefs/state.h"
+#include "shell/message.h"
 #include "shell/start.h"
 #include "shell/state.h"
 #include "strategy/state.h"
@@ -103,6 +104,19 @@ void WithModalDriver(const std::function<bool(QWidget*)>& onModal, const std::fu
     timer.start();
     body();
     timer.stop();
+}
+
+void AnswerFirstButton(const std::function<void()>& body)
+{
+    WithModalDriver(
+        [](QWidget* w) {
+            if (auto* box = qobject_cast<shell::Dialog*>(w)) {
+                box->Command1[0]->click();
+                return true;
+            }
+            return false;
+        },
+        body);
 }
 
 } // namespace testsupport

@@ -28,6 +28,9 @@ struct BoxCloser {
     bool operator()(QWidget* w);
 };
 
+// Runs `body`, answering each of the program's own message boxes with its first button.
+void AnswerFirstButton(const std::function<void()>& body);
+
 // The build tree's folder that holds the programs.
 QString BuildFolder();
 

@@ -24,19 +24,6 @@ using tabletest::PixelOf;
 using tabletest::SheetPixel;
 using tabletest::TableTest;
 
-void Answering(const std::function<void()>& body)
-{
-    testsupport::WithModalDriver(
-        [](QWidget* w) {
-            if (auto* box = qobject_cast<shell::Dialog*>(w)) {
-                box->Command1[0]->click();
-                return true;
-            }
-            return false;
-        },
-        body);
-}
-
 qint16 FirstLegalSlot()
 {
     for (qint16 s = 1; s <= game::Deal.HandCount[1]; ++s)
@@ -71,7 +58,7 @@ TEST_F(TableTest, ASeededDealPlayedByCallsShowsOnTheTable)
     });
     watch.start();
 
-    Answering([&] { game::InitiateRedeal(false); });
+    testsupport::AnswerFirstButton([&] { game::InitiateRedeal(false); });
     ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
     ASSERT_EQ(d.PlayerLiveCount, 13);
     tabletest::SaveScreen("deal-start");
@@ -98,7 +85,7 @@ TEST_F(TableTest, ASeededDealPlayedByCallsShowsOnTheTable)
         const qint16 slot = FirstLegalSlot();
         ASSERT_NE(slot, 0);
         d.SelectedHandPosition = slot;
-        Answering([] { game::PlayerDiscard(); });
+        testsupport::AnswerFirstButton([] { game::PlayerDiscard(); });
         ++plays;
         EXPECT_EQ(cards::Services.FloatMoving, 0);
         if (!midSaved && d.Phase == 1 && d.OpponentTricks + d.PlayerTricks >= 6) {

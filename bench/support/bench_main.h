@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-inline int RunBenchmarks(int argc, char** argv)
+// `prepare` runs once the application and the private folders exist, before any benchmark.
+template <class Prepare = void (*)()>
+int RunBenchmarks(int argc, char** argv, Prepare prepare = [] {})
 {
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
@@ -18,6 +20,7 @@ inline int RunBenchmarks(int argc, char** argv)
     shell::App.MakerFolder = home.path();
     shell::App.DataFolder = home.path();
     shell::App.ErrorsContinuable = -1;
+    prepare();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
