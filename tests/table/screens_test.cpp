@@ -1,0 +1,89 @@
+// The table as drawn at each card size, after a seeded deal and a few tricks, compared pixel for
+// pixel with the pictures recorded beside the tests (kept as hashes of their pixels). Each picture
+// is saved under build/screens/ to look at; CORVANE_RECORD=1 records the hashes anew.
+#include "tests/table/table_fixture.h"
+
+#include "game/flow.h"
+#include "game/rules.h"
+#include "game/state.h"
+#include "game/status.h"
+#include "prefs/state.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using tabletest::TableTest;
+
+QString KeptFile()
+{
+    return QString::fromUtf8(CORVANE_SOURCE_DIR) + "/tests/data/screens.txt";
+}
+
+QByteArray PixelHash(const QImage& shot)
+{
+    const QImage img = shot.convertToFormat(QImage::Format_RGB32);
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (int y = 0; y < img.height(); ++y)
+        h.addData(QByteArrayView(reinterpret_cast<const char*>(img.constScanLine(y)), img.width() * 4));
+    return h.result().toHex();
+}
+
+class Screens : public TableTest {};
+
+TEST_F(Screens, TheTableAtEachCardSizeLooksAsRecorded)
+{
+    struct Size {
+        int card, width, height;
+    };
+    const Size sizes[] = {{58, 640, 480}, {72, 800, 600}, {90, 1024, 768}, {112, 1280, 1024}};
+    QStringList lines;
+    for (const Size& s : sizes) {
+        for (int stage = 0; stage < 3; ++stage) {
+            testsupport::ResetProgramState();
+            TearDown();
+            SetUp();
+            auto& d = game::Deal;
+            prefs::Prefs.NoAnimation = -1;
+            prefs::Prefs.QuickDeal = -1;
+            UseCards(s.card);
+            SizeWindow(s.width, s.height);
+            d.DealSeed = 777 + s.card;
+            testsupport::AnswerFirstButton([] { game::InitiateRedeal(false); });
+            ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+            // Stage 0 the fresh deal, 1 after four of the person's moves, 2 after twelve.
+            const int moves = stage == 0 ? 0 : stage == 1 ? 4 : 12;
+            for (int m = 0; m < moves && d.PlayStatus == game::kPersonPlays; ++m) {
+                qint16 slot = 0;
+                for (qint16 i = 1; i <= d.HandCount[1] && !slot; ++i)
+                    if (game::PlayRefusal(game::kPerson, i) == 0)
+                        slot = i;
+                ASSERT_NE(slot, 0);
+                d.SelectedHandPosition = slot;
+                testsupport::AnswerFirstButton([] { game::PlayerDiscard(); });
+            }
+            const QString name = QString("table-%1-stage%2").arg(s.card).arg(stage);
+            const QImage shot = tabletest::SaveScreen(name);
+            lines << name + ' ' + QString::fromLatin1(PixelHash(shot));
+        }
+    }
+    const QString all = lines.join('\n') + '\n';
+    if (qEnvironmentVariableIntValue("CORVANE_RECORD") == 1) {
+        QDir().mkpath(QFileInfo(KeptFile()).path());
+        QFile kept(KeptFile());
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        kept.write(all.toUtf8());
+        GTEST_SKIP() << "recorded anew";
+    }
+    QFile kept(KeptFile());
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << "no kept pictures at " << KeptFile().toStdString();
+    const QStringList want = QString::fromUtf8(kept.readAll()).split('\n');
+    const QStringList got = all.split('\n');
+    ASSERT_EQ(got.size(), want.size());
+    for (int i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i].toStdString(), want[i].toStdString());
+}
+
+} // namespace
