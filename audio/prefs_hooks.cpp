@@ -19,9 +19,6 @@ namespace audio {
     return QString();
 }
 
-// No music device is driven yet, so music stays off.
-DeviceState Devices;
-
 [[gnu::weak]] void StopMusic() {}
 [[gnu::weak]] void StartMusic(const QString&) {}
 [[gnu::weak]] void SwitchMusic(int) {}

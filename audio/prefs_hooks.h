@@ -6,13 +6,6 @@
 
 namespace audio {
 
-// Whether the machine has a music output (to join the audio state; set at start).
-struct DeviceState {
-    qint16 MidiDevicePresent = 0; // -1 when music can be played
-};
-
-extern DeviceState Devices;
-
 QString FindAMidi();               // the first music file found, or empty
 void StopMusic();
 void StartMusic(const QString& file);

@@ -8,8 +8,6 @@
 
 namespace audio {
 
-AudioState Audio;
-
 void SpeakOut(int speaker, const QString& text)
 {
     Q_UNUSED(speaker);

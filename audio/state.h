@@ -1,11 +1,26 @@
 #pragma once
 // Program-wide values of sound, music and speech.
+#include <QString>
 #include <QtGlobal>
 
 namespace audio {
 
+// Whether the machine has a music output (set at start).
+struct DeviceState {
+    qint16 MidiDevicePresent = 0; // -1 when music can be played
+};
+
+struct SoundsState {
+    qint16 QuietAutoPlay = 0;    // automatic play runs "Quietly": no effects, no speech
+    qint16 SpeechEngine = 0;     // 0 none, 1 the word library, 2 and 3 the two speech interfaces
+    QString LastEffect;          // the last effect asked for
+    qint32 EffectCount = 0;
+};
+
 struct AudioState {
     qint16 SpeechMode = 0; // 0 off, 1 terse, 2 standard; negative while set aside
+    DeviceState Devices;
+    SoundsState Sounds;
 };
 
 extern AudioState Audio;

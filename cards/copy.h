@@ -1,7 +1,7 @@
 #pragma once
 // Copying cards out of the card sheet: the card's place, the copy with rounded corners and
 // highlight, the frame of a loose card picture, and the transparent copy.
-#include "platform/picturebox.h"
+#include "platform/picture.h"
 
 #include <QtGlobal>
 

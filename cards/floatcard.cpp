@@ -6,6 +6,7 @@
 #include "cards/hands.h"
 #include "cards/services.h"
 #include "cards/state.h"
+#include "table/arith.h"
 #include "game/cards.h"
 #include "game/flow.h"
 #include "game/state.h"

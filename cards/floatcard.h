@@ -1,6 +1,6 @@
 #pragma once
 // The float card that carries every moving card, its corners and its turn.
-#include "platform/picturebox.h"
+#include "platform/picture.h"
 
 #include <QtGlobal>
 

@@ -7,6 +7,7 @@
 #include "cards/floatcard.h"
 #include "cards/services.h"
 #include "cards/state.h"
+#include "table/arith.h"
 #include "game/cards.h"
 #include "game/flow.h"
 #include "game/sort.h"
@@ -460,7 +461,7 @@ qint16 LastOpponentLive()
 void ClearPlayer(bool refresh)
 {
     shell::Trap("Carddisp:ClearPlayer", [&] {
-        if (table::Sizes.DrawingSuspended)
+        if (table::Display.Sizes.DrawingSuspended)
             return;
         auto& area = table::Services.PlayerArea;
         if (table::Drawing()) {
@@ -478,7 +479,7 @@ void ClearPlayer(bool refresh)
 void ClearOpponent()
 {
     shell::Trap("Carddisp:ClearOpponent", [] {
-        if (table::Sizes.DrawingSuspended || !table::Drawing())
+        if (table::Display.Sizes.DrawingSuspended || !table::Drawing())
             return;
         auto& area = table::Services.OpponentArea;
         if (prefs::Prefs.TableEffect && table::Display.MainEffectLoaded)

@@ -5,6 +5,4 @@
 
 namespace cards {
 
-CardServicesState Services;
-
 } // namespace cards

@@ -25,4 +25,7 @@ void ApplyAltCardbacks();
 // custom ones (name ending in " *") under the data folder.
 QString LayoutFilePath(const QString& design, int sizeCode);
 
+// Size class 1 to 4 of a card width (58, 72, 90, 112), 0 for any other width.
+int SizeCodeOfWidth(int width);
+
 } // namespace cards

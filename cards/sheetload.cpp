@@ -1,4 +1,5 @@
 #include "cards/sheetload.h"
+#include "table/state.h"
 
 #include "cards/copy.h"
 #include "cards/neighbours.h"
@@ -14,13 +15,11 @@
 
 namespace table {
 
-SheetLoadState SheetLoad;
-
 void LoadCardImages(qint16 width, const QString& layoutFile)
 {
     shell::Trap("Layout:LoadCardImages", [&] {
         auto& cardsState = cards::Services;
-        if (SheetLoad.CardSheetBuilt) {
+        if (Display.SheetLoad.CardSheetBuilt) {
             cardsState.CardWidth = width;
             cardsState.CardHeight = qint16(std::nearbyint(width * 96 / 72.0));
         }
@@ -39,16 +38,16 @@ void LoadCardImages(qint16 width, const QString& layoutFile)
         if (!prefs::Prefs.CardReloadFlag) {
             if (cards::Neighbours.SetSlices)
                 cards::Neighbours.SetSlices();
-            if (SheetLoad.CardSheetBuilt) {
+            if (Display.SheetLoad.CardSheetBuilt) {
                 if (cards::Neighbours.CheckCardBounds)
                     cards::Neighbours.CheckCardBounds(cards::CardSizeCode(width),
-                                                      cards::CardSizeCode(SheetLoad.LastSheetCardWidth));
-                SheetLoad.LastSheetCardWidth = width;
+                                                      cards::CardSizeCode(Display.SheetLoad.LastSheetCardWidth));
+                Display.SheetLoad.LastSheetCardWidth = width;
             }
         }
         if (prefs::Prefs.CardPicture > 6)
             LoadCustomCard();
-        SheetLoad.CardSheetBuilt = -1;
+        Display.SheetLoad.CardSheetBuilt = -1;
     }, width, layoutFile);
 }
 

@@ -9,11 +9,4 @@ namespace table {
 void LoadCardImages(qint16 width, const QString& layoutFile);
 void LoadCustomCard();
 
-// Whether a build has finished, and the width of the last build that refitted the table.
-struct SheetLoadState {
-    qint16 CardSheetBuilt = 0;
-    qint16 LastSheetCardWidth = 0;
-};
-extern SheetLoadState SheetLoad;
-
 } // namespace table

@@ -1,7 +1,7 @@
 #pragma once
 // Program-wide values of the card images: the card sheet, the pictures it is built from, the
 // card design read last and the list of designs.
-#include "platform/picturebox.h"
+#include "platform/picture.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -75,9 +75,67 @@ struct SheetState {
     const platform::Picture* FloatCardPicture = nullptr;
 };
 
-extern SheetState Sheet;
+struct CardServicesState {
+    qint16 CardWidth = 72;   // pixels; the drawn width is one less
+    qint16 CardHeight = 96;
+    qint16 FloatCardVisible = 0;   // picFloatCard is shown: a card is in flight
+    qint16 SuperSlideActive = 0;   // a gap is open in the person's hand
+    qint16 SlideGapColumn = 0;
+    qint16 DragSlot = 0;
+    qint16 CardsShownOnTable = 0;  // the show-cards mode
+    qint16 HandStaggered = 0;
+    qint16 StaggerOffsets[5] = {}; // by suit - 1; element 4 is never set
+    qint16 StaggerPercent = 0;
+    qint16 SkipNextCardReturn = 0;
+    qint16 DeckBoxVisible = 0;
+    qint16 DeckBoxEmpty = 0;       // the stock box shows no card
+    qint16 DeckBoxLeft = 0;        // the stock box's place in whole pixels (the deal sets it too)
+    qint16 DeckBoxTop = 0;
+    qint16 DeckBoxMirror[2] = {};  // DeckBoxLeft and DeckBoxTop as the table display last set them
+    qint16 FlipPacket = 0;         // the spare value SetFlipInfo keeps
+    qint16 FlipCount = 0;
+    qint16 FlipCard = 999;
 
-// Size class 1 to 4 of a card width (58, 72, 90, 112), 0 for any other width.
-int SizeCodeOfWidth(int width);
+    // ---- Hand layout.
+    qint16 SliceWidth = 18;
+
+    // ---- Stock, tricks, box.
+    qint16 DeckFaceUp = 0;
+    qint16 GatheringTricks = 0;
+    qint16 BoxFlipActive = 0;
+
+    // ---- Float card.
+    qint16 FloatMoving = 0;
+    qint16 FloatSentBack = 0;
+    quint32 CornerColours[5][4] = {};  // corners 1-4, pixels 1-3 (0x00BBGGRR as read)
+
+    // ---- Interleaving.
+    qint16 SlideGapOpen = 0;
+    qint16 SlideReentryPending = 0;
+    qint16 SlideLastX = 0;
+    qint16 SlideNewX = 0;
+    qint16 SlideDirection = 1;
+    qint16 SlidePending = -998;
+    qint16 SlideFloatX = 0;
+    qint16 SlideFloatY = 0;
+    qint16 SlideFloatHeight = 0;
+    qint16 SlideFloatBehind = 0;
+    quint32 SlideCorners[13] = {};
+
+    // ---- Off-screen pictures of the hidden services window.
+    platform::Picture FloatImage;            // picFloatCard's persistent image
+    platform::Picture picfloattemp;          // the turning card
+    platform::Picture PlayerSuperSlideArea;  // the interleaved hand
+};
+
+// The card images' one program-wide instance; Sheet and Services name its two parts.
+struct CardsState {
+    SheetState Sheet;
+    CardServicesState Services;
+};
+
+extern CardsState Cards;
+inline SheetState& Sheet = Cards.Sheet;
+inline CardServicesState& Services = Cards.Services;
 
 } // namespace cards

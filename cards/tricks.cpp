@@ -8,6 +8,7 @@
 #include "cards/hands.h"
 #include "cards/services.h"
 #include "cards/state.h"
+#include "table/arith.h"
 #include "cards/stock.h"
 #include "game/sort.h"
 #include "game/standins.h"
@@ -182,7 +183,7 @@ void ShowTricks(int mode)
                     PutImageTrick(d.TrickWinners[i] == game::kComputer ? 1 : 2, qint16(i - 1), false);
             }
         }
-        if (!table::Sizes.DrawingSuspended)
+        if (!table::Display.Sizes.DrawingSuspended)
             table::SetVisible(area, true);
         if (mode != 1 && d.PlayedCount % 2 == 1 && d.WhoseTurn == game::kPerson && !Services.GatheringTricks) {
             PutImageDiscard(1, d.PlayedCards[d.PlayedCount]);

@@ -19,8 +19,6 @@
 
 namespace commands {
 
-MenusState Menus;
-
 void ClickmenuDiag(bool silent)
 {
     shell::Trap("Menus:ClickmenuDiag", [silent] {

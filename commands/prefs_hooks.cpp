@@ -2,8 +2,6 @@
 
 namespace commands {
 
-PrefMenuItems MenuItems;
-
 // The game menu's new-game and replay items do not exist yet.
 [[gnu::weak]] void CheckGameMenu() {}
 // No toolbar is built yet.

@@ -6,16 +6,6 @@
 
 namespace commands {
 
-// Whether each menu item that reading the preferences governs is shown (to join the menus' state).
-struct PrefMenuItems {
-    bool menusaferestore = false;   // "&Restore Pre-"Safe Mode" Preferences"
-    bool menuTerminate = false;     // "Ter&minate"
-    bool menuenabletoolbar = true;  // "Hide &Toolbar"
-    bool menuReturnTurn = true;     // "Undo &Previous Turn"
-};
-
-extern PrefMenuItems MenuItems;
-
 void CheckGameMenu();
 qint32 ToolBarTopOffset();  // pixels of a toolbar at the top, else 0
 void DisableMenus();

@@ -4,9 +4,18 @@
 
 namespace commands {
 
+// Whether each menu item that reading the preferences governs is shown.
+struct PrefMenuItems {
+    bool menusaferestore = false;   // "&Restore Pre-"Safe Mode" Preferences"
+    bool menuTerminate = false;     // "Ter&minate"
+    bool menuenabletoolbar = true;  // "Hide &Toolbar"
+    bool menuReturnTurn = true;     // "Undo &Previous Turn"
+};
+
 struct MenusState {
     qint16 MenuBusy = 0;    // every menu command only rings the bell while set
     qint16 SwitchTarget = 0; // 0 none, 1..8 a sibling program, -1 Terminate from the tray menu
+    PrefMenuItems MenuItems;
 };
 
 extern MenusState Menus;

@@ -140,7 +140,7 @@ void DealCards()
                 PlaceDealtCard(kPerson, i);
                 PlaceDealtCard(kComputer, i);
             } else {
-                if (AutoPlayStopAsked() || online::GameLink.DeferredDrop[0])
+                if (AutoPlayStopAsked() || online::Link.GameLink.DeferredDrop[0])
                     return;
                 const qint16 first = WhoStartsRound(d.RoundNumber);
                 const qint16 second = first == kPerson ? kComputer : kPerson;
@@ -165,7 +165,7 @@ void DealCards()
         }
         table::DisplayGameCounter();
 
-        if (online::GameLink.OnlineRole == 2 && online::Link.OnlineConnected)
+        if (online::Link.GameLink.OnlineRole == 2 && online::Link.OnlineConnected)
             SwapCards();
     });
 }

@@ -1,4 +1,5 @@
 // The end of a deal and of a game: scoring, the result, and the next deal or the next game.
+#include "audio/state.h"
 #include "audio/sounds.h"
 #include "audio/speech.h"
 #include "game/cards.h"
@@ -47,8 +48,8 @@ void EndRound(bool flag)
         const qint16 keptQuickDeal = p.QuickDeal;
         const qint16 keptQuickDisplay = p.QuickDisplay;
         d.NewDealRequested = 0;
-        if (online::Link.OnlineConnected && online::GameLink.LinkLevel >= 2)
-            online::GameLink.PacketInProgress = 0;
+        if (online::Link.OnlineConnected && online::Link.GameLink.LinkLevel >= 2)
+            online::Link.GameLink.PacketInProgress = 0;
         table::SetCanUndo(false);
         struct Kept {
             qint16 playerPoints, playerWon, playerTotal, opponentPoints, opponentWon, opponentTotal, skill, goal;
@@ -91,7 +92,7 @@ void EndRound(bool flag)
             app.DialogSpeechVoice = 1;
             chat = 6;
         }
-        if (!audio::Sounds.QuietAutoPlay && !d.GameEnded) {
+        if (!audio::Audio.Sounds.QuietAutoPlay && !d.GameEnded) {
             shell::WaitForSilence();
             audio::PlaySoundEffect(sound, true, false);
         }

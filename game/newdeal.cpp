@@ -48,7 +48,7 @@ bool AwaitPartner(const qint16& flag)
 bool DealRendezvousApplies()
 {
     const auto& d = Deal;
-    return (d.GameNumber > 1 || d.RoundNumber > 1) && online::GameLink.LinkLevel > 1 && online::Link.OnlineConnected;
+    return (d.GameNumber > 1 || d.RoundNumber > 1) && online::Link.GameLink.LinkLevel > 1 && online::Link.OnlineConnected;
 }
 
 } // namespace
@@ -106,7 +106,7 @@ void NewDeal()
     shell::Trap("Gamectrl:NewDeal", [] {
         auto& d = Deal;
         auto& t = table::Services;
-        auto& gl = online::GameLink;
+        auto& gl = online::Link.GameLink;
         const auto& p = prefs::Prefs;
         const auto& a = strategy::Auto;
         auto& cs = cards::Services;

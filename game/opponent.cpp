@@ -10,6 +10,7 @@
 #include "game/state.h"
 #include "game/status.h"
 #include "online/gamesend.h"
+#include "online/link.h"
 #include "online/state.h"
 #include "prefs/state.h"
 #include "shell/error.h"
@@ -40,7 +41,7 @@ bool AutoPlayStopAsked()
 bool AwaitPartnerMove()
 {
     auto& d = Deal;
-    auto& gl = online::GameLink;
+    auto& gl = online::Link.GameLink;
     auto& link = online::Link;
     table::ShowButtons(0);
     SetMousePointer(98);
@@ -100,7 +101,7 @@ bool OpponentsTurn()
 {
     return shell::Trap("Oppnent:OpponentsTurn", []() -> bool {
         auto& d = Deal;
-        auto& gl = online::GameLink;
+        auto& gl = online::Link.GameLink;
         d.MustWait = -1;
         d.WhoseTurn = kComputer;
         ShowStatus(10);
@@ -298,7 +299,7 @@ void ClearMustWait()
 {
     shell::Trap("General:ClearMustWait", [] {
         auto& d = Deal;
-        auto& gl = online::GameLink;
+        auto& gl = online::Link.GameLink;
         if (gl.DeferredDrop[0] == 1) {
             if (online::Link.OnlineConnected)
                 online::IPSend("EX", "OK");

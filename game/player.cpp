@@ -148,7 +148,7 @@ void TransmitPlayerActions()
 {
     shell::Trap("Playr:TransmitPlayerActions", [] {
         auto& d = Deal;
-        auto& gl = online::GameLink;
+        auto& gl = online::Link.GameLink;
         auto& t = table::Services;
         if (!online::Link.OnlineConnected)
             return;

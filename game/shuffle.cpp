@@ -38,7 +38,7 @@ bool UsableSeed(double seed)
 // The waiting side's seed from the partner. False when the wait was abandoned.
 bool AwaitPartnerSeed()
 {
-    auto& gl = online::GameLink;
+    auto& gl = online::Link.GameLink;
     while (gl.OnlineDealSeed == 0) {
         if (online::DoIPActionsAndDropPending())
             return false;
@@ -92,7 +92,7 @@ void Shuffle()
 {
     shell::Trap("Cardctrl:Shuffle", [] {
         auto& d = Deal;
-        auto& gl = online::GameLink;
+        auto& gl = online::Link.GameLink;
         const auto& a = strategy::Auto;
         const auto& p = prefs::Prefs;
 

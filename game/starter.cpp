@@ -1,4 +1,5 @@
 // Who starts each game and each deal, the announcement of the starter and the start button.
+#include "audio/state.h"
 #include "audio/sounds.h"
 #include "audio/speech.h"
 #include "game/flow.h"
@@ -70,7 +71,7 @@ qint16 WhoStartsGame(qint16 gameNumber)
         } else {
             side = gameNumber % 2 == 1 ? kPerson : kComputer;
         }
-        if (online::GameLink.OnlineRole == 1 && online::Link.OnlineConnected)
+        if (online::Link.GameLink.OnlineRole == 1 && online::Link.OnlineConnected)
             side = side == kPerson ? kComputer : kPerson;
         return side;
     }, gameNumber);
@@ -89,12 +90,12 @@ void ShowStarter(qint16 side)
     shell::Trap("Gamectrl:ShowStarter", [=] {
         auto& d = Deal;
         const auto& p = prefs::Prefs;
-        if (online::GameLink.DeferredDrop[0] || window::Main.StartHiddenMode)
+        if (online::Link.GameLink.DeferredDrop[0] || window::Main.StartHiddenMode)
             return;
         QString open, close;
-        if (audio::Sounds.SpeechEngine == 2) {
+        if (audio::Audio.Sounds.SpeechEngine == 2) {
             open = "\\emp\\";
-        } else if (audio::Sounds.SpeechEngine == 3) {
+        } else if (audio::Audio.Sounds.SpeechEngine == 3) {
             open = "<emph>";
             close = "</emph>";
         }

@@ -1,6 +1,5 @@
 #include "game/state.h"
 
 namespace game {
-DealState Deal;
-UndoCopyState PlayerUndoCopy;
+GameState Game;
 }

@@ -160,8 +160,6 @@ struct DealState {
     qint16 RulesPanelVisible = 0;
 };
 
-extern DealState Deal;
-
 // The undo copy: the person's side of the deal just before a first-half answer to the
 // computer's lead. The computer's hand, the stock and the played cards are not in it.
 struct UndoCopyState {
@@ -180,6 +178,14 @@ struct UndoCopyState {
     ScoreEntry RoundDetails[kRoundDetails + 1];
 };
 
-extern UndoCopyState PlayerUndoCopy;
+// The flow's one program-wide instance; Deal and PlayerUndoCopy name its two parts.
+struct GameState {
+    DealState Deal;
+    UndoCopyState PlayerUndoCopy;
+};
+
+extern GameState Game;
+inline DealState& Deal = Game.Deal;
+inline UndoCopyState& PlayerUndoCopy = Game.PlayerUndoCopy;
 
 } // namespace game

@@ -3,14 +3,13 @@
 #include "game/flow.h"
 #include "game/state.h"
 #include "game/status.h"
+#include "online/link.h"
 #include "online/state.h"
 #include "platform/clock.h"
 #include "shell/error.h"
 #include "shell/waits.h"
 
 namespace online {
-
-GameLinkState GameLink;
 
 bool LinkUp()
 {
@@ -22,9 +21,9 @@ void IPSend(const QString& code, const QString& payload)
     shell::Trap("IPLink:IPSend", [&] {
         if (!Link.OnlineConnected)
             return;
-        GameLink.SendInProgress = -1;
-        GameLink.Sent << code + " " + payload;
-        GameLink.SendInProgress = 0;
+        Link.GameLink.SendInProgress = -1;
+        Link.GameLink.Sent << code + " " + payload;
+        Link.GameLink.SendInProgress = 0;
     }, code, payload);
 }
 
@@ -32,7 +31,7 @@ void IPSendMCA(const QString& truth)
 {
     shell::Trap("IPLink:IPSendMCA", [&] {
         if (truth == "TRUE")
-            while (GameLink.OpponentAwaitsMove[0] && LinkUp())
+            while (Link.GameLink.OpponentAwaitsMove[0] && LinkUp())
                 shell::GoDoEvents();
         IPSend("MA", truth);
     }, truth);
@@ -41,7 +40,7 @@ void IPSendMCA(const QString& truth)
 bool DoIPActionsAndDropPending()
 {
     return shell::Trap("IPLink:DoIPActionsAndDropPending", []() -> bool {
-        if (!LinkUp() || GameLink.DeferredDrop[0]) {
+        if (!LinkUp() || Link.GameLink.DeferredDrop[0]) {
             game::SetPlayStatus(game::Deal.PlayStatus);
             if (game::Deal.MustWait)
                 game::ClearMustWait();
@@ -59,9 +58,9 @@ void IPWaitAMoment(int kind, int milliseconds)
         while (platform::TickCount() - start <= milliseconds) {
             if (!LinkUp())
                 return;
-            if (kind == 3 && GameLink.OpponentAwaitsMove[0] && !GameLink.OpponentAwaitsMove[1])
+            if (kind == 3 && Link.GameLink.OpponentAwaitsMove[0] && !Link.GameLink.OpponentAwaitsMove[1])
                 return;
-            if ((kind == 1 || kind == 2) && !GameLink.AwaitingAck)
+            if ((kind == 1 || kind == 2) && !Link.GameLink.AwaitingAck)
                 return;
             shell::GoDoEvents();
         }
@@ -72,7 +71,7 @@ void IPLinkPrepareDrop(bool flag)
 {
     shell::Trap("IPLink:IPLinkPrepareDrop", [=] {
         if (!game::Deal.DealPending && game::Deal.PlayStatus != game::kNoGame)
-            GameLink.DeferredDrop[0] = 1;
+            Link.GameLink.DeferredDrop[0] = 1;
         else
             IPLinkDisconnect(false);
     }, flag);
@@ -80,7 +79,7 @@ void IPLinkPrepareDrop(bool flag)
 
 void ClickOnlineChat()
 {
-    GameLink.ChatPending = 0;
+    Link.GameLink.ChatPending = 0;
 }
 
 } // namespace online

@@ -1,8 +1,8 @@
+#include "online/link.h"
+
 #include "online/state.h"
 
 namespace online {
-
-LinkState Link;
 
 void IPLinkDisconnect(bool announce)
 {

@@ -4,8 +4,6 @@
 
 namespace online {
 
-MaskState Masks;
-
 // No online preference is held yet, so there is nothing to read or write.
 [[gnu::weak]] void OnlineOptionsRead() {}
 [[gnu::weak]] void OnlineOptionsSave() {}

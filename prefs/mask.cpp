@@ -2,6 +2,7 @@
 
 #include "game/state.h"
 #include "online/prefs_hooks.h"
+#include "online/state.h"
 #include "prefs/state.h"
 #include "shell/error.h"
 
@@ -82,8 +83,8 @@ void OnlinePrefsDecode(qint32 mask)
 QString OnlinePrefsDiscrepencies()
 {
     return shell::Trap("Options:OnlinePrefsDiscrepencies", [] {
-        const qint32 own = online::Masks.OnlinePrefsWorking;
-        const qint32 peer = online::Masks.OnlinePrefsPeer;
+        const qint32 own = online::Link.Masks.OnlinePrefsWorking;
+        const qint32 peer = online::Link.Masks.OnlinePrefsPeer;
         QString text;
         for (const MaskBit& m : kMask) {
             if ((own & m.Bit) == (peer & m.Bit))

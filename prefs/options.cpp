@@ -5,9 +5,11 @@
 #include "cards/services.h"
 #include "cards/sheetload.h"
 #include "commands/prefs_hooks.h"
+#include "commands/state.h"
 #include "game/state.h"
 #include "game/status.h"
 #include "online/prefs_hooks.h"
+#include "online/state.h"
 #include "platform/registry.h"
 #include "prefs/catalogue.h"
 #include "prefs/mask.h"
@@ -58,13 +60,13 @@ void SwitchToSizeCode(qint32 code, bool allowMaximised)
     switch (code) {
     case -1:
         if (allowMaximised)
-            table::Sizes.WindowSizeHeight = -1;
+            table::Display.Sizes.WindowSizeHeight = -1;
         break;
     case 0: {
-        const qint16 kept = table::Sizes.ResizeInProgress;
-        table::Sizes.ResizeInProgress = 0;
+        const qint16 kept = table::Display.Sizes.ResizeInProgress;
+        table::Display.Sizes.ResizeInProgress = 0;
         table::SwitchToResCustom();
-        table::Sizes.ResizeInProgress = kept;
+        table::Display.Sizes.ResizeInProgress = kept;
         break;
     }
     case 480: table::SwitchToRes640(); break;
@@ -83,8 +85,8 @@ void ReadWindowSize()
     if (custom) {
         table::SetmenuresCustomCaption();
     } else {
-        table::Sizes.WindowSizeCustom = 0;
-        table::Sizes.CustomSizeCaption = "Custom Size";
+        table::Display.Sizes.WindowSizeCustom = 0;
+        table::Display.Sizes.CustomSizeCaption = "Custom Size";
     }
     const qint32 def = DefaultResolution();
     qint32 code = IniReadInteger(Prefs.PlayerName, "Resolution", qint16(def));
@@ -95,11 +97,11 @@ void ReadWindowSize()
     else if (code == 2)
         code = 600;
     Prefs.HoldWindowSize = -1;
-    if (table::Sizes.RealScreenWidthPx <= 0)
+    if (table::Display.Sizes.RealScreenWidthPx <= 0)
         table::SetScreenRes();
-    if (code > table::Sizes.RealScreenWidthPx)
-        code = table::Sizes.RealScreenWidthPx;
-    table::Sizes.WindowSizeCustomActive = 0;
+    if (code > table::Display.Sizes.RealScreenWidthPx)
+        code = table::Display.Sizes.RealScreenWidthPx;
+    table::Display.Sizes.WindowSizeCustomActive = 0;
     const bool noCustom = Prefs.CustomHeight == 0 || Prefs.CustomWidth == 0;
     if (Prefs.SafeMode || (code == 0 && noCustom))
         code = def;
@@ -110,7 +112,7 @@ void ReadWindowSize()
         if (last != -999) {
             SwitchToSizeCode(last, false);
             if (window::MainForm* w = window::MainWindow(); w && window::Main.MainLoaded)
-                table::Sizes.MainWindowLeft = qint32(w->x() * table::TwipsPerPixelY());
+                table::Display.Sizes.MainWindowLeft = qint32(w->x() * table::TwipsPerPixelY());
         }
     }
     SwitchToSizeCode(code, true);
@@ -144,7 +146,7 @@ void ApplyCardSize(qint32 code)
     }
     // Cards must fit the window's height beside the toolbar and the menu bar.
     const double offsets = commands::ToolBarTopOffset();
-    double h = table::Sizes.WindowSizeHeight;
+    double h = table::Display.Sizes.WindowSizeHeight;
     if (h == -1)
         h = table::RealScreenHeight() / table::TwipsPerPixelY() + 2 * kFrameWidthPx;
     if (code >= 2 && code <= 4 && h < kFitsRegular + offsets)
@@ -238,10 +240,10 @@ void ReadOptions()
         if (Prefs.SafeMode)
             IniWrite(backup, "PreSafeActive", 1, -999);
         Prefs.PreSafeActive = IniReadInteger(backup, "PreSafeActive", -999);
-        commands::MenuItems.menusaferestore = Prefs.PreSafeActive == 1;
+        commands::Menus.MenuItems.menusaferestore = Prefs.PreSafeActive == 1;
 
         ReadStep(5);
-        commands::MenuItems.menuTerminate = Prefs.ExitMode != 0;
+        commands::Menus.MenuItems.menuTerminate = Prefs.ExitMode != 0;
 
         ReadStep(6);
         Prefs.CustomBackOffsetX = Prefs.CustomBackOffX;
@@ -251,9 +253,9 @@ void ReadOptions()
         ReadStep(7);
         ReadStep(8);
         ReadStep(9);
-        commands::MenuItems.menuenabletoolbar = Prefs.EnableToolbar != 0;
+        commands::Menus.MenuItems.menuenabletoolbar = Prefs.EnableToolbar != 0;
         ReadStep(10);
-        commands::MenuItems.menuReturnTurn = Prefs.NoTurnSave == 0;
+        commands::Menus.MenuItems.menuReturnTurn = Prefs.NoTurnSave == 0;
         ReadStep(11);
         commands::CheckGameMenu();
         ReadStep(12);
@@ -303,7 +305,7 @@ void ReadOptions()
             Prefs.NewGameDealCut = 0;
         if (!Prefs.PrefsReloading)
             table::Services.WaitingForStart = 0;
-        if (audio::Devices.MidiDevicePresent != -1)
+        if (audio::Audio.Devices.MidiDevicePresent != -1)
             Prefs.MusicOn = 0;
         if (shell::App.SoundAvailable != -1)
             Prefs.SoundEnabled = 0;
@@ -347,7 +349,7 @@ void ReadOptions()
             }
         },
         [] {
-            online::Masks.OnlinePrefsAgreed[1] = OnlinePrefsEncode();
+            online::Link.Masks.OnlinePrefsAgreed[1] = OnlinePrefsEncode();
             online::OnlineOptionsRead();
             if (!Prefs.PrefsReloading)
                 audio::InitListen(2);
@@ -361,12 +363,12 @@ void ReadOptions()
             }
         },
         [] {
-            if (table::Sizes.WindowSizeHeight == -1) {
-                table::Sizes.DrawingSuspended = 0;
-                const qint16 kept = table::Sizes.ResizeInProgress;
-                table::Sizes.ResizeInProgress = 0;
+            if (table::Display.Sizes.WindowSizeHeight == -1) {
+                table::Display.Sizes.DrawingSuspended = 0;
+                const qint16 kept = table::Display.Sizes.ResizeInProgress;
+                table::Display.Sizes.ResizeInProgress = 0;
                 table::SwitchToResMax();
-                table::Sizes.ResizeInProgress = kept;
+                table::Display.Sizes.ResizeInProgress = kept;
             }
         },
         [] {

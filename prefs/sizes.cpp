@@ -19,7 +19,7 @@ bool Maximised()
 {
     if (window::MainForm* w = window::MainWindow(); w && window::Main.MainLoaded)
         return w->isMaximized();
-    return table::Sizes.WindowSizeHeight == -1;
+    return table::Display.Sizes.WindowSizeHeight == -1;
 }
 
 void ClearInUse()
@@ -117,7 +117,7 @@ void SaveWindowSize(qint32 skip)
     shell::Trap("Options:SaveWindowSize", [&] {
         if (Prefs.PlayerName == kFinishingMarker)
             return;
-        const table::WindowSizeState& s = table::Sizes;
+        const table::WindowSizeState& s = table::Display.Sizes;
         qint32 resolution = 0;
         if (s.WindowSize640)
             resolution = 480;

@@ -11,8 +11,6 @@
 
 namespace scores {
 
-ScoreboardState Board;
-
 void RedrawScoresheet() {}
 
 void AddScoreEntry(qint16 side, const QString& text, qint16 points, qint16 winCard, qint16 loseCard)

@@ -3,28 +3,9 @@
 // The score sheet and the scoreboard window are not drawn yet; the records are kept.
 #include <QString>
 #include <QtGlobal>
+#include "scores/state.h"
 
 namespace scores {
-
-inline constexpr int kRoundRows = 80;
-
-struct ScoreboardState {
-    qint16 RoundCount = 0;               // deals of the game in progress in the score table
-    qint16 RoundTable[kRoundRows + 1][5] = {}; // columns: 1 skill, 2 date code, 3 the person, 4 the computer
-    qint16 SkillColumn = 0;
-    qint32 PlayerRunningTotal = 0;
-    qint32 OpponentRunningTotal = 0;
-    qint16 GamesWon = 0;
-    qint16 GamesLost = 0;
-    qint16 ScoreboardOutdated = 0;
-    qint16 RoundReplayChosen = 0;        // how the end-of-deal dialog was closed
-    qint16 RoundUndoChosen = 0;
-    qint16 OnlineReplayChosen = 0;
-    qint16 ReturnTurn = 0;
-    qint32 EndRoundDialogsShown = 0;
-};
-
-extern ScoreboardState Board;
 
 // Score sheet.
 void RedrawScoresheet();

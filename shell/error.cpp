@@ -12,8 +12,6 @@
 
 namespace shell {
 
-ShellState App;
-
 namespace {
 
 inline constexpr char kSupportAddress[] = "support@pellmoor-games.example";

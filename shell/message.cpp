@@ -2,6 +2,7 @@
 
 #include "audio/speech.h"
 #include "game/state.h"
+#include "online/link.h"
 #include "online/state.h"
 #include "platform/picturebox.h"
 #include "prefs/state.h"

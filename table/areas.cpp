@@ -4,6 +4,7 @@
 #include "shell/error.h"
 #include "table/neighbours.h"
 #include "table/state.h"
+#include "table/arith.h"
 #include "window/mainform.h"
 #include "window/state.h"
 
@@ -17,19 +18,6 @@
 namespace table {
 
 NeighbourCalls Neighbours;
-
-qint32 RoundEven(double v)
-{
-    return qint32(std::nearbyint(v));
-}
-
-qint32 IntDiv(double a, double b)
-{
-    const qint32 d = RoundEven(b);
-    if (d == 0)
-        CV_RAISE(11, "Division by zero");
-    return RoundEven(a) / d;
-}
 
 namespace {
 

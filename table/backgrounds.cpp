@@ -18,6 +18,7 @@
 #include "table/neighbours.h"
 #include "table/prefs_hooks.h"
 #include "table/state.h"
+#include "table/arith.h"
 #include "window/mainform.h"
 
 #include <QApplication>
@@ -271,7 +272,7 @@ void ClearDeckBox()
     shell::Trap("Layout:ClearDeckBox", [] {
         auto& t = Services;
         cards::TakeDeckBoxPlace();
-        if (Sizes.DrawingSuspended || !Drawing())
+        if (Display.Sizes.DrawingSuspended || !Drawing())
             return;
         Area& box = t.DeckBox;
         platform::Picture& pic = Pic(box);
@@ -292,7 +293,7 @@ void ClearDiscard(bool refresh)
 {
     shell::Trap("Layout:ClearDiscard", [&] {
         auto& t = Services;
-        if (Sizes.DrawingSuspended || !Drawing())
+        if (Display.Sizes.DrawingSuspended || !Drawing())
             return;
         Area& box = t.DiscardArea;
         if (prefs::Prefs.MatEffect && Display.MatEffectLoaded)
@@ -307,7 +308,7 @@ void ClearDiscard(bool refresh)
 void ClearScoresheet()
 {
     shell::Trap("Layout:ClearScoresheet", [] {
-        if (Sizes.DrawingSuspended || !Drawing())
+        if (Display.Sizes.DrawingSuspended || !Drawing())
             return;
         Effect3D(Services.Scoresheet, false, true);
     });
@@ -366,7 +367,7 @@ void RedrawDisplay()
     shell::Trap("Layout:RedrawDisplay", [] {
         auto& t = Services;
         const auto& d = game::Deal;
-        if (Sizes.DrawingSuspended)
+        if (Display.Sizes.DrawingSuspended)
             return;
         ApplyAreaColours();
         ClearScoresheet();

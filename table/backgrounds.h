@@ -1,7 +1,7 @@
 #pragma once
 // The main background and the table cloth: loading, tiling with one phase across all areas,
 // and clearing each table area to what lies behind it.
-#include "platform/picturebox.h"
+#include "platform/picture.h"
 #include "table/services.h"
 
 namespace table {

@@ -16,6 +16,7 @@
 #include "table/neighbours.h"
 #include "table/prefs_hooks.h"
 #include "table/state.h"
+#include "table/arith.h"
 #include "window/mainform.h"
 #include "window/state.h"
 
@@ -190,7 +191,7 @@ void PositionOpponentArea()
 void ShowLabels(bool visible)
 {
     shell::Trap("Layout:ShowLabels", [&] {
-        if (Sizes.DrawingSuspended)
+        if (Display.Sizes.DrawingSuspended)
             return;
         SetVisible(Display.Banner[0], visible);
         SetVisible(Display.Banner[1], visible);

@@ -13,9 +13,3 @@ bool FoundWindowVisible()
 }
 
 } // namespace table
-
-#include "table/state.h"
-
-namespace table {
-DisplayState Display;
-}

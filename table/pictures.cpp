@@ -9,6 +9,7 @@
 #include "table/areas.h"
 #include "table/neighbours.h"
 #include "table/state.h"
+#include "table/arith.h"
 
 #include <QApplication>
 #include <QFrame>

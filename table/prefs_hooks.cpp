@@ -8,8 +8,6 @@
 
 namespace table {
 
-WindowSizeState Sizes;
-
 
 double GetSysColors()
 {

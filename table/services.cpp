@@ -9,8 +9,6 @@
 
 namespace table {
 
-TableServicesState Services;
-
 void DrawButtonDown(int) {}
 
 void DrawButtonUp(int item)

@@ -161,9 +161,9 @@ void SetScreenSizeControl(const SizeLists& lists)
         auto& g = Display;
         const auto& p = prefs::Prefs;
         SetScreenRes();
-        const int screen = Sizes.RealScreenWidthPx;
+        const int screen = Display.Sizes.RealScreenWidthPx;
         const bool custom = p.CustomWidth >= 1 && p.CustomHeight >= 1;
-        Sizes.WindowSizeCustom = custom ? -1 : 0;
+        Display.Sizes.WindowSizeCustom = custom ? -1 : 0;
         QComboBox* box = lists.cboScreenSize;
         if (box)
             box->clear();
@@ -180,13 +180,13 @@ void SetScreenSizeControl(const SizeLists& lists)
                 position = count;
             }
         };
-        add("640x480", true, Sizes.WindowSize640, 1);
-        add("800x600", screen >= 800, Sizes.WindowSize800, 2);
-        add("1024x768", screen >= 1024, Sizes.WindowSize1024, 3);
-        add("1280x1024", screen >= 1280, Sizes.WindowSize1280, 4);
+        add("640x480", true, Display.Sizes.WindowSize640, 1);
+        add("800x600", screen >= 800, Display.Sizes.WindowSize800, 2);
+        add("1024x768", screen >= 1024, Display.Sizes.WindowSize1024, 3);
+        add("1280x1024", screen >= 1280, Display.Sizes.WindowSize1280, 4);
         if (custom)
             SetmenuresCustomCaption();
-        add(Sizes.CustomSizeCaption, custom, Sizes.WindowSizeCustomActive, 5);
+        add(Display.Sizes.CustomSizeCaption, custom, Display.Sizes.WindowSizeCustomActive, 5);
         add("Maximized", true, Maximised(), 6);
         g.ScreenSizeComboLoading = -1;
         if (box)
@@ -200,7 +200,7 @@ void SwitchRes(int code)
 {
     shell::Trap("Options:SwitchRes", [&] {
         ClearDisplay(1);
-        Sizes.DrawingSuspended = -1;
+        Display.Sizes.DrawingSuspended = -1;
         switch (code) {
         case 1: SwitchToRes640(); break;
         case 2: SwitchToRes800(); break;
@@ -212,7 +212,7 @@ void SwitchRes(int code)
         }
     }, code);
     // Drawing comes back even when a switch failed half way, so the table is never left blank.
-    Sizes.DrawingSuspended = 0;
+    Display.Sizes.DrawingSuspended = 0;
     RedrawDisplay();
 }
 

@@ -1,12 +1,71 @@
 #pragma once
 // Program-wide values of the table display.
-#include "platform/picturebox.h"
-#include "table/services.h"
+#include "platform/picture.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace table {
+
+// A picture area of the main window, in pixels.
+struct Area {
+    double Left = 0;
+    double Top = 0;
+    double Width = 0;
+    double Height = 0;
+    qint16 Visible = 0;
+    qint16 Enabled = -1;
+};
+
+struct TableServicesState {
+    qint16 WaitingForStart = 0;
+    qint16 StartPointerMoved = 0;
+    qint16 CanUndo = 0;
+    qint16 ButtonStates[7] = {};
+    qint16 AutoPlayButtonsShown = 0;
+    qint16 ButtonsLeft = 0;
+    qint16 ButtonsRight = 0;
+    qint16 ButtonSize = 22;
+    qint16 CentreItem = 0;        // the large centre button now drawn: 995, 997, 998 or 999
+    QString CentreCaption;
+
+    // The table areas, laid out for 72-pixel cards in a 640 x 480 window until the layout
+    // of the table display places them.
+    Area Table{88, 104, 460, 180, 0, -1};
+    Area PlayerArea{1, 284, 630, 96, 0, -1};
+    Area OpponentArea{94, 1, 448, 96, 0, -1};
+    Area DiscardArea{90, 104, 264, 180, 0, -1};
+    Area DeckBox{8, 106, 72, 96, 0, -1};
+    Area StatusBar{0, 400, 640, 44, 0, -1};
+    Area Scoresheet{552, 104, 84, 180, 0, -1};
+    Area Rules{552, 290, 84, 60, 0, -1};
+
+    QString RulesHeading;          // the rules panel as last drawn
+    QStringList RulesLines;
+};
+
+// The window-size values of the table display.
+struct WindowSizeState {
+    qint16 WindowSize640 = 0;
+    qint16 WindowSize800 = 0;
+    qint16 WindowSize1024 = 0;
+    qint16 WindowSize1280 = 0;
+    qint16 WindowSizeCustomActive = 0;
+    qint16 WindowSizeCustom = 0;
+    qint16 WindowSizeHeight = 0;   // 480, 600, 768, 1024, the custom height, or -1 maximised
+    QString CustomSizeCaption = "Custom Size";
+    qint32 MainWindowLeft = 0;     // twips
+    qint16 DrawingSuspended = 0;
+    qint16 ResizeInProgress = 0;
+    qint16 RealScreenWidthPx = 0;  // 0 until measured
+};
+
+// Whether a build has finished, and the width of the last build that refitted the table.
+struct SheetLoadState {
+    qint16 CardSheetBuilt = 0;
+    qint16 LastSheetCardWidth = 0;
+};
 
 // The main window's non-client parts, in pixels. The window manager draws the real caption and
 // frame outside the window's geometry, so they count 0 here; the menu line is the menu bar's
@@ -80,13 +139,19 @@ struct DisplayState {
     qint16 MatEffectLoaded = 0;
     platform::Picture picBackground;
     platform::Picture picTableCloth;
+
+    WindowSizeState Sizes;
+    SheetLoadState SheetLoad;
 };
 
-extern DisplayState Display;
+// The table display's one program-wide instance; Display and Services name its two parts.
+struct TableState {
+    DisplayState Display;
+    TableServicesState Services;
+};
 
-// Rounding used for every stored fraction: halves go to the even neighbour.
-qint32 RoundEven(double v);
-// The integer division "\": both operands rounded, the quotient truncated toward zero.
-qint32 IntDiv(double a, double b);
+extern TableState Table;
+inline DisplayState& Display = Table.Display;
+inline TableServicesState& Services = Table.Services;
 
 } // namespace table

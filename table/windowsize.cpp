@@ -14,6 +14,7 @@
 #include "table/prefs_hooks.h"
 #include "table/sizes.h"
 #include "table/state.h"
+#include "table/arith.h"
 #include "window/mainform.h"
 
 #include <QApplication>
@@ -27,7 +28,7 @@ qint32 ScreenHeightTwips() { return qint32(GetSystemMetrics(1)) * Display.TwipsP
 
 void ClearPresetFlags()
 {
-    Sizes.WindowSize640 = Sizes.WindowSize800 = Sizes.WindowSize1024 = Sizes.WindowSize1280 = 0;
+    Display.Sizes.WindowSize640 = Display.Sizes.WindowSize800 = Display.Sizes.WindowSize1024 = Display.Sizes.WindowSize1280 = 0;
 }
 
 // Raises a flag for the length of a call and puts back what it held before.
@@ -54,10 +55,10 @@ void SwitchToPreset(const char* where, int width, int height, qint16 WindowSizeS
     shell::Trap(where, [&] {
         auto& p = prefs::Prefs;
         ClearPresetFlags();
-        Sizes.WindowSizeCustomActive = 0;
-        Sizes.*flag = -1;
+        Display.Sizes.WindowSizeCustomActive = 0;
+        Display.Sizes.*flag = -1;
         if (p.CustomWidth == 0)
-            Sizes.WindowSizeCustom = 0;
+            Display.Sizes.WindowSizeCustom = 0;
         p.CardSizeFits1 = -1;
         switch (width) {
         case 640:
@@ -92,7 +93,7 @@ void SwitchToPreset(const char* where, int width, int height, qint16 WindowSizeS
             p.CardSizeLarge = -1;
         }
         CheckWindowBounds(width, height);
-        Sizes.WindowSizeHeight = qint16(height);
+        Display.Sizes.WindowSizeHeight = qint16(height);
     });
 }
 
@@ -139,10 +140,10 @@ double TwipsPerPixelY()
 double ScreenHeightScale()
 {
     return shell::Trap("Layout:SetScreenRes", []() -> double {
-        Sizes.RealScreenWidthPx = qint16(RoundEven(double(RealScreenWidth()) / Display.TwipsPerPixelX));
-        if (Sizes.RealScreenWidthPx == 0)
+        Display.Sizes.RealScreenWidthPx = qint16(RoundEven(double(RealScreenWidth()) / Display.TwipsPerPixelX));
+        if (Display.Sizes.RealScreenWidthPx == 0)
             CV_RAISE(11, "Division by zero");
-        Display.ScreenScale = 640.0 / Sizes.RealScreenWidthPx;
+        Display.ScreenScale = 640.0 / Display.Sizes.RealScreenWidthPx;
         const double aspect = double(ScreenHeightTwips()) / ScreenWidthTwips();
         return Display.ScreenScale * 0.75 / aspect;
     });
@@ -172,13 +173,13 @@ void SwitchToResCustom()
         if (MainWindowState() == 2)
             SetMainWindowState(0);
         {
-            HeldFlag frozen(Sizes.DrawingSuspended);
+            HeldFlag frozen(Display.Sizes.DrawingSuspended);
             MoveMain(left, top, width, height);
         }
         ClearPresetFlags();
         SetmenuresCustomCaption();
-        Sizes.WindowSizeCustomActive = -1;
-        Sizes.WindowSizeHeight = p.CustomHeight;
+        Display.Sizes.WindowSizeCustomActive = -1;
+        Display.Sizes.WindowSizeHeight = p.CustomHeight;
         CheckWindowBounds(p.CustomWidth, p.CustomHeight);
         AdjustTableLayout();
     });
@@ -188,10 +189,10 @@ void SwitchToResMax()
 {
     shell::Trap("Layout:SwitchToResMax", [] {
         if (MainWindowState() != 2)
-            MoveMain(Sizes.MainWindowLeft, MainTopTwips(), MainWidthTwips(), MainHeightTwips());
+            MoveMain(Display.Sizes.MainWindowLeft, MainTopTwips(), MainWidthTwips(), MainHeightTwips());
         if (platform::PictureBox* s = MainSurface())
             s->Cls();
-        Sizes.WindowSizeHeight = -1;
+        Display.Sizes.WindowSizeHeight = -1;
         SetMainWindowState(2);
     });
 }
@@ -199,8 +200,8 @@ void SwitchToResMax()
 void SetmenuresCustomCaption()
 {
     shell::Trap("Layout:SetmenuresCustomCaption", [] {
-        Sizes.CustomSizeCaption = QString("Custom (%1 x %2)").arg(prefs::Prefs.CustomWidth).arg(prefs::Prefs.CustomHeight);
-        Sizes.WindowSizeCustom = -1;
+        Display.Sizes.CustomSizeCaption = QString("Custom (%1 x %2)").arg(prefs::Prefs.CustomWidth).arg(prefs::Prefs.CustomHeight);
+        Display.Sizes.WindowSizeCustom = -1;
     });
 }
 
@@ -223,18 +224,18 @@ void ResizeWindow(int windowState)
 {
     shell::Trap("Layout:ResizeWindow", [&] {
         auto& g = Display;
-        if (Sizes.ResizeInProgress)
+        if (Display.Sizes.ResizeInProgress)
             return;
         if (strategy::Auto.TutorialActive) {
-            HeldFlag busy(Sizes.ResizeInProgress);
+            HeldFlag busy(Display.Sizes.ResizeInProgress);
             SetMainWindowState(0);
             return;
         }
-        HeldFlag busy(Sizes.ResizeInProgress);
+        HeldFlag busy(Display.Sizes.ResizeInProgress);
         qint32 r = -999;
         const QString& player = prefs::Prefs.PlayerName;
-        if (windowState == 2 && Sizes.WindowSizeHeight != -1)
-            prefs::IniWrite(player, "LastNonMaxRes", Sizes.WindowSizeCustomActive ? 0 : Sizes.WindowSizeHeight, -999);
+        if (windowState == 2 && Display.Sizes.WindowSizeHeight != -1)
+            prefs::IniWrite(player, "LastNonMaxRes", Display.Sizes.WindowSizeCustomActive ? 0 : Display.Sizes.WindowSizeHeight, -999);
         else if (windowState == 0 && g.LastResizeState == 2)
             r = prefs::IniReadInteger(player, "LastNonMaxRes", -999);
         if (windowState == 0 || windowState == 2)
@@ -257,27 +258,27 @@ void ResizeWindow(int windowState)
         case 768: SwitchToRes1024(); break;
         case 1024: SwitchToRes1280(); break;
         case 0: {
-            const qint16 kept = Sizes.ResizeInProgress;
-            Sizes.ResizeInProgress = 0;
+            const qint16 kept = Display.Sizes.ResizeInProgress;
+            Display.Sizes.ResizeInProgress = 0;
             SwitchToResCustom();
-            Sizes.ResizeInProgress = kept;
+            Display.Sizes.ResizeInProgress = kept;
             break;
         }
         default: break;
         }
         if (windowState == 0 || windowState == 2) {
             ClearDisplay(1);
-            const qint16 keptFrozen = Sizes.DrawingSuspended;
+            const qint16 keptFrozen = Display.Sizes.DrawingSuspended;
             {
                 // The status bar's batch flag stays up through the redraw: the bar is refreshed
                 // once at its end.
                 HeldFlag bar(Display.StatusBarBusy);
-                Sizes.DrawingSuspended = -1;
+                Display.Sizes.DrawingSuspended = -1;
                 CheckResizeOK();
                 AdjustTableLayout();
                 if (Neighbours.SetButtonPositions)
                     Neighbours.SetButtonPositions();
-                Sizes.DrawingSuspended = keptFrozen;
+                Display.Sizes.DrawingSuspended = keptFrozen;
                 RedrawDisplay();
             }
             WindowPosition(1);
@@ -298,9 +299,9 @@ void CheckWindowBounds(int W, int H)
         const double aspect = screenH / screenW;
         if (g.PresetSwitchPending)
             SetVisible(Services.Table, false);
-        if (Sizes.RealScreenWidthPx <= 0)
+        if (Display.Sizes.RealScreenWidthPx <= 0)
             SetScreenRes();
-        g.ScreenScale = double(W) / Sizes.RealScreenWidthPx;
+        g.ScreenScale = double(W) / Display.Sizes.RealScreenWidthPx;
         qint32 width = RoundEven(screenW * g.ScreenScale);
         if (RealScreenWidth() < width)
             width = RealScreenWidth();
@@ -316,8 +317,8 @@ void CheckWindowBounds(int W, int H)
             height = qint32(H) * g.TwipsPerPixelY;
         const qint32 top = std::max(0, RoundEven((RealScreenHeight() - height) / 2.0));
         const qint32 left = RoundEven((RealScreenWidth() - width) / 2.0);
-        const qint16 keptBusy = Sizes.ResizeInProgress;
-        Sizes.ResizeInProgress = -1;
+        const qint16 keptBusy = Display.Sizes.ResizeInProgress;
+        Display.Sizes.ResizeInProgress = -1;
         if (MainWindowState() == 2) {
             SetMainWindowState(0);
             RefreshMain();
@@ -329,7 +330,7 @@ void CheckWindowBounds(int W, int H)
             RefreshMain();
         }
         WindowPosition(1);
-        Sizes.ResizeInProgress = keptBusy;
+        Display.Sizes.ResizeInProgress = keptBusy;
         cards::SetSlices();
         if (!p.PrefsReloading) {
             ShowLabels(false);
@@ -359,7 +360,7 @@ void CheckResizeOK()
         RefreshMain();
         SetCardLimits();
         ClearPresetFlags();
-        Sizes.WindowSizeCustom = Sizes.WindowSizeCustomActive = -1;
+        Display.Sizes.WindowSizeCustom = Display.Sizes.WindowSizeCustomActive = -1;
         AutoSizeCards();
         if (MainHeightPx() < 453 && cards::Services.CardWidth == 72)
             MoveMain(MainLeftTwips(), MainTopTwips(), MainWidthTwips(), 453 * g.TwipsPerPixelY);
@@ -374,26 +375,26 @@ void CheckWindowSizeSetting()
     shell::Trap("Layout:CheckWindowSizeSetting", [] {
         auto& p = prefs::Prefs;
         ClearPresetFlags();
-        Sizes.WindowSizeCustomActive = 0;
+        Display.Sizes.WindowSizeCustomActive = 0;
         if (p.CustomWidth == 0)
-            Sizes.WindowSizeCustom = 0;
+            Display.Sizes.WindowSizeCustom = 0;
         const qint32 w = RoundEven(double(MainWidthTwips()) / Display.TwipsPerPixelX);
         const qint32 h = RoundEven(double(MainHeightTwips()) / Display.TwipsPerPixelY);
         if (w == 640 && h == 480)
-            Sizes.WindowSize640 = -1;
+            Display.Sizes.WindowSize640 = -1;
         else if (w == 800 && h == 600)
-            Sizes.WindowSize800 = -1;
+            Display.Sizes.WindowSize800 = -1;
         else if (w == 1024 && h == 768)
-            Sizes.WindowSize1024 = -1;
+            Display.Sizes.WindowSize1024 = -1;
         else if (w == 1280 && h == 1024)
-            Sizes.WindowSize1280 = -1;
+            Display.Sizes.WindowSize1280 = -1;
         else if (MainWindowState() == 0) {
             p.CustomHeight = qint16(h);
             p.CustomWidth = qint16(w);
             prefs::IniWrite(p.PlayerName, "CustomHeight", p.CustomHeight, -1);
             prefs::IniWrite(p.PlayerName, "CustomWidth", p.CustomWidth, -1);
             SetmenuresCustomCaption();
-            Sizes.WindowSizeCustom = Sizes.WindowSizeCustomActive = -1;
+            Display.Sizes.WindowSizeCustom = Display.Sizes.WindowSizeCustomActive = -1;
         }
     });
 }

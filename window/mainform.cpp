@@ -34,8 +34,6 @@
 
 namespace window {
 
-MainState Main;
-
 namespace {
 MainForm* g_main = nullptr;
 constexpr int kStartWidth = 800;
@@ -106,7 +104,7 @@ void MainForm::BuildTableAreas()
 void MainForm::resizeEvent(QResizeEvent* e)
 {
     QMainWindow::resizeEvent(e);
-    if (Main.MainLoaded && Main.StartupDone && !table::Sizes.DrawingSuspended)
+    if (Main.MainLoaded && Main.StartupDone && !table::Display.Sizes.DrawingSuspended)
         table::ResizeWindow(table::MainWindowState());
 }
 

@@ -5,6 +5,7 @@
 #include "cards/services.h"
 #include "cards/sheet.h"
 #include "cards/sheetload.h"
+#include "table/state.h"
 #include "cards/state.h"
 #include "prefs/state.h"
 #include "shell/state.h"
@@ -23,7 +24,7 @@ void Fresh()
     prefs::Prefs.CardBackDesign = "Standard";
     prefs::Prefs.CardLang = "Anglo-American (A/K/Q/J)";
     prefs::Prefs.CardReloadFlag = -1; // every call rebuilds
-    table::SheetLoad.CardSheetBuilt = -1;
+    table::Display.SheetLoad.CardSheetBuilt = -1;
 }
 
 void BM_BuildSheet(benchmark::State& state)

@@ -1,6 +1,7 @@
 // Reading and saving all preferences of a player whose section holds every preference: the whole
 // reading (which also applies the window size and rebuilds the card sheet), the store's share of
 // it (every catalogue entry read), and the full save (one replacement of the registry file).
+#include "audio/state.h"
 #include "audio/prefs_hooks.h"
 #include "platform/registry.h"
 #include "prefs/catalogue.h"
@@ -64,7 +65,7 @@ int main(int argc, char** argv)
     return RunBenchmarks(argc, argv, [] {
         shell::App.ProgramFolder = QString::fromUtf8(CORVANE_PROGRAM_FOLDER);
         shell::App.SoundAvailable = -1;
-        audio::Devices.MidiDevicePresent = -1;
+        audio::Audio.Devices.MidiDevicePresent = -1;
         prefs::Prefs.DesignHasAllSizes = -1;
     });
 }

@@ -109,20 +109,20 @@ TEST_F(CardTest, SheetHasThirteenByFiveCellsAtEverySizeWithABlankLastColumn)
 
 TEST_F(CardTest, FirstBuildKeepsTheStartUpCardSize)
 {
-    table::SheetLoad.CardSheetBuilt = 0;
+    table::Display.SheetLoad.CardSheetBuilt = 0;
     Services.CardWidth = 72;
     Services.CardHeight = 96;
     Sheet.LoadedLayoutFile = shell::App.ProgramFolder + "/Cards/Layouts/Standard3.txt";
     table::LoadCardImages(90, Sheet.LoadedLayoutFile);
     EXPECT_EQ(Services.CardWidth, 72);
     EXPECT_EQ(Services.CardHeight, 96);
-    EXPECT_TRUE(table::SheetLoad.CardSheetBuilt);
-    EXPECT_EQ(table::SheetLoad.LastSheetCardWidth, 0);
+    EXPECT_TRUE(table::Display.SheetLoad.CardSheetBuilt);
+    EXPECT_EQ(table::Display.SheetLoad.LastSheetCardWidth, 0);
     qint16 width = 112;
     ASSERT_TRUE(LoadCards(width));
     EXPECT_EQ(Services.CardWidth, 112);
     EXPECT_EQ(Services.CardHeight, 149);
-    EXPECT_EQ(table::SheetLoad.LastSheetCardWidth, 112);
+    EXPECT_EQ(table::Display.SheetLoad.LastSheetCardWidth, 112);
 }
 
 TEST_F(CardTest, EachCardLiesInItsSuitRowAndValueColumn)
@@ -463,7 +463,7 @@ protected:
 TEST_F(NeighbourCallsTest, BuildRefitsTheTableAndTicksTheMenuUnlessReloading)
 {
     window::Main.StartupInProgress = -1;
-    table::SheetLoad.LastSheetCardWidth = 72;
+    table::Display.SheetLoad.LastSheetCardWidth = 72;
     ASSERT_TRUE(Load(112));
     EXPECT_EQ(calls, QStringList({"SetSlices", "CheckCardBounds 3 1", "CheckmenuCards 4", "SetCardLimits", "ColorButtons"}));
 

@@ -7,6 +7,7 @@
 #include "prefs/state.h"
 #include "shell/message.h"
 #include "shell/state.h"
+#include "table/state.h"
 #include "tests/support/fixture.h"
 
 #include <QLabel>
@@ -57,9 +58,7 @@ protected:
     void SetUp() override
     {
         testsupport::ProgramTest::SetUp();
-        cards::Sheet = cards::SheetState{};
-        table::SheetLoad = table::SheetLoadState{};
-        table::SheetLoad.CardSheetBuilt = -1; // as after the start-up build: each build sets the size
+        table::Display.SheetLoad.CardSheetBuilt = -1; // as after the start-up build: each build sets the size
         cards::Services.CardWidth = 72;
         cards::Services.CardHeight = 96;
         prefs::Prefs.DesignHasAllSizes = -1;

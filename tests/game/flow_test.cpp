@@ -1,5 +1,6 @@
 // Scripted deals: dealing, the person's and the computer's cards, stock cards, who starts,
 // the start button, the cut, refusals and the online partner's move.
+#include "audio/state.h"
 #include "tests/game/game_fixture.h"
 
 #include "audio/sounds.h"
@@ -469,7 +470,7 @@ TEST_F(GameTest, WhoStartsAGame)
     EXPECT_EQ(game::WhoStartsGame(2), game::kPerson); // lines after the end line are not read
 
     online::Link.OnlineConnected = -1;
-    online::GameLink.OnlineRole = 1;
+    online::Link.GameLink.OnlineRole = 1;
     prefs::Prefs.LoserStarts = 0;
     EXPECT_EQ(game::WhoStartsGame(1), game::kComputer); // the host names the partner
 }
@@ -485,7 +486,7 @@ protected:
         LayClubsAgainstClubs();
         game::NewDeal();
         online::Link.OnlineConnected = -1;
-        online::GameLink.SocketState = 7;
+        online::Link.GameLink.SocketState = 7;
         d.OpponentAction = 3;
         d.TrickLeader = game::kComputer;
         d.PlayStatus = game::kComputerPlays;
@@ -497,8 +498,8 @@ protected:
         QTimer arrive;
         arrive.setInterval(0);
         QObject::connect(&arrive, &QTimer::timeout, [&] {
-            if (online::GameLink.AwaitingPeerMove && online::GameLink.OpponentMoveText.isEmpty())
-                online::GameLink.OpponentMoveText = text;
+            if (online::Link.GameLink.AwaitingPeerMove && online::Link.GameLink.OpponentMoveText.isEmpty())
+                online::Link.GameLink.OpponentMoveText = text;
         });
         arrive.start();
         return game::OpponentsTurn();
@@ -513,8 +514,8 @@ TEST_F(PartnerMove, TheNamedCardIsPlayedWhateverItsMarker)
     EXPECT_EQ(d.PlayedCount, 1);
     EXPECT_EQ(d.PlayedCards[1], 141);
     EXPECT_FALSE(Holds(d.OpponentHand, d.HandCount[0], 142));
-    EXPECT_TRUE(online::GameLink.Sent.contains("MA TRUE"));
-    EXPECT_TRUE(online::GameLink.Sent.contains("MA FALSE"));
+    EXPECT_TRUE(online::Link.GameLink.Sent.contains("MA TRUE"));
+    EXPECT_TRUE(online::Link.GameLink.Sent.contains("MA FALSE"));
 }
 
 TEST_F(PartnerMove, ACardThePartnerDoesNotHoldBreaksTheLink)
@@ -568,7 +569,7 @@ TEST_P(DealEnd, ScoresTheDealAndDecidesTheGame)
     d.OpponentRoundsWon = c.computerWon;
     testsupport::AnswerFirstButton([] { game::EndRound(false); });
 
-    EXPECT_EQ(audio::Sounds.LastEffect, QString(c.sound));
+    EXPECT_EQ(audio::Audio.Sounds.LastEffect, QString(c.sound));
     EXPECT_EQ(d.RoundResultWord, QString(c.word));
     EXPECT_EQ(scores::Board.EndRoundDialogsShown, 1);
     if (c.gameOver) {

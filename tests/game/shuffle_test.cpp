@@ -168,7 +168,7 @@ TEST_F(GameTest, ASeedNoRecordCouldHoldDealsAFreshGame)
 TEST_F(GameTest, ThePartnersBadSeedBreaksTheLinkAndLeavesThePack)
 {
     auto& d = game::Deal;
-    auto& gl = online::GameLink;
+    auto& gl = online::Link.GameLink;
     online::Link.OnlineConnected = -1;
     gl.OnlineRole = 2;
     gl.FirstOnlineDealSide = 0;

@@ -1,3 +1,4 @@
+#include "audio/state.h"
 #include "cards/services.h"
 #include "game/state.h"
 #include "prefs/catalogue.h"
@@ -157,8 +158,8 @@ void SetEveryPreference(const QString& folder)
     Prefs.CustomHeight = 700;
     Prefs.CustomWidth = 900;
     Prefs.ShowTipOfTheDay = 0;
-    table::Sizes.WindowSize800 = -1;
-    table::Sizes.WindowSizeHeight = 600;
+    table::Display.Sizes.WindowSize800 = -1;
+    table::Display.Sizes.WindowSizeHeight = 600;
     SelectCardSize(3);
     Prefs.CardSizePerWindow = -1;
     Prefs.CardSizeAuto = 0;
@@ -193,8 +194,8 @@ TEST_F(CatalogueTest, EveryPreferenceSurvivesASaveAndARead)
         else
             EXPECT_EQ(e.Text(), saved.*e.MemberText);
     }
-    EXPECT_EQ(table::Sizes.WindowSize800, -1);
-    EXPECT_EQ(table::Sizes.WindowSizeHeight, 600);
+    EXPECT_EQ(table::Display.Sizes.WindowSize800, -1);
+    EXPECT_EQ(table::Display.Sizes.WindowSizeHeight, 600);
     EXPECT_EQ(CurrentCardSize(), 3);
     EXPECT_EQ(Prefs.CardSizePerWindow, -1);
     EXPECT_EQ(Prefs.CustomBackOffsetX, saved.CustomBackOffX);
@@ -270,7 +271,7 @@ TEST_F(CatalogueTest, MusicSettingHoldsOnOffAndThePlayMethod)
     }
     // Without a music device music is off whatever is stored.
     NewRun();
-    audio::Devices.MidiDevicePresent = 0;
+    audio::Audio.Devices.MidiDevicePresent = 0;
     Prefs.PlayerName = "Ann";
     platform::RegSetValue(PlayerKey("Ann"), "MusicEnabled", "13");
     Read();
@@ -330,12 +331,12 @@ TEST_F(CatalogueTest, WindowAndCardSizesFollowTheStoredCodes)
         if (r.lastNonMax)
             platform::RegSetValue(key, "LastNonMaxRes", r.lastNonMax);
         Read();
-        EXPECT_EQ(table::Sizes.WindowSizeHeight, r.height ? r.height : DefaultResolution());
+        EXPECT_EQ(table::Display.Sizes.WindowSizeHeight, r.height ? r.height : DefaultResolution());
         EXPECT_EQ(CurrentCardSize(), r.cardSize);
         EXPECT_EQ(Prefs.CardSizePerWindow, r.perWindow);
         EXPECT_EQ(Prefs.CardSizeAuto, r.autoSize);
         EXPECT_EQ(Prefs.HoldWindowSize, 0);
-        EXPECT_EQ(table::Sizes.CustomSizeCaption, "Custom Size");
+        EXPECT_EQ(table::Display.Sizes.CustomSizeCaption, "Custom Size");
     }
 }
 

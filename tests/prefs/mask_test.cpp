@@ -1,3 +1,4 @@
+#include "online/state.h"
 #include "game/state.h"
 #include "prefs/mask.h"
 #include "prefs/options.h"
@@ -63,8 +64,8 @@ TEST_F(MaskTest, DifferencesSayWhatTakingThePartnersMaskDoes)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(QString("%1 %2").arg(r.own).arg(r.peer).toStdString());
-        online::Masks.OnlinePrefsWorking = r.own;
-        online::Masks.OnlinePrefsPeer = r.peer;
+        online::Link.Masks.OnlinePrefsWorking = r.own;
+        online::Link.Masks.OnlinePrefsPeer = r.peer;
         EXPECT_EQ(OnlinePrefsDiscrepencies(), r.want);
     }
 }
@@ -128,7 +129,7 @@ TEST_F(MaskTest, ReadingStoresTheOwnMaskForOnlinePlay)
     platform::RegSetValue(PlayerKey("Ann"), "BoxDeal", "-1");
     platform::RegSetValue(PlayerKey("Ann"), "PartialHonors", "True");
     Read();
-    EXPECT_EQ(online::Masks.OnlinePrefsAgreed[1], 4 + 128);
+    EXPECT_EQ(online::Link.Masks.OnlinePrefsAgreed[1], 4 + 128);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #pragma once
 // A fresh, empty registry and the preference store's machine answers for each test: sound and
 // music devices present, a default music file in the user's music folder.
+#include "commands/state.h"
+#include "online/state.h"
+#include "audio/state.h"
 #include "audio/prefs_hooks.h"
 #include "commands/prefs_hooks.h"
 #include "online/prefs_hooks.h"
@@ -10,6 +13,7 @@
 #include "shell/message.h"
 #include "shell/state.h"
 #include "table/prefs_hooks.h"
+#include "table/state.h"
 #include "tests/support/fixture.h"
 
 #include <QDialog>
@@ -106,13 +110,10 @@ inline void NewRun()
     testsupport::ResetProgramState();
     shell::App.ProgramFolder = ProgramFolder();
     platform::RegForgetCache();
-    table::Sizes = table::WindowSizeState{};
-    commands::MenuItems = commands::PrefMenuItems{};
-    online::Masks = online::MaskState{};
-    audio::Devices.MidiDevicePresent = -1;
+    audio::Audio.Devices.MidiDevicePresent = -1;
     shell::App.SoundAvailable = -1;
     prefs::Prefs.DesignHasAllSizes = -1;
-    table::Sizes.RealScreenWidthPx = 1280;
+    table::Display.Sizes.RealScreenWidthPx = 1280;
 }
 
 class PrefsTest : public testsupport::ProgramTest {

@@ -1,3 +1,4 @@
+#include "commands/state.h"
 #include "prefs/options.h"
 #include "prefs/safemode.h"
 #include "prefs/store.h"
@@ -186,7 +187,7 @@ TEST_F(SafeModeTest, ASafeRunForcesTheSafeSettingsAndKeepsTheBackup)
     EXPECT_EQ(Prefs.CardPicture, 1);
     EXPECT_EQ(Prefs.CustomCardFile, shell::App.ProgramFolder + "/CardBack/[none]");
     EXPECT_EQ(Prefs.AnimationRate, 6); // what safe mode does not touch stays
-    EXPECT_TRUE(commands::MenuItems.menusaferestore);
+    EXPECT_TRUE(commands::Menus.MenuItems.menusaferestore);
     EXPECT_EQ(platform::RegGetValue(PlayerKey("Ann-PreSafe"), kPreSafeActive).value_or(""), "1");
     EXPECT_EQ(platform::RegGetValue(PlayerKey("Ann"), "EnableToolbar").value_or(""), "0"); // saved as the player's own
     shell::EndProgram(); // no backup in safe mode
@@ -198,7 +199,7 @@ TEST_F(SafeModeTest, ASafeRunForcesTheSafeSettingsAndKeepsTheBackup)
     Answer fourth;
     StartRun(fourth);
     EXPECT_EQ(Prefs.SafeMode, 0);
-    EXPECT_TRUE(commands::MenuItems.menusaferestore);
+    EXPECT_TRUE(commands::Menus.MenuItems.menusaferestore);
     EXPECT_EQ(Prefs.EnableToolbar, 0);
     const QString own = Prefs.PlayerName;
     IniDelete(own);

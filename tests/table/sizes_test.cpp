@@ -26,7 +26,7 @@ protected:
     void SetUp() override
     {
         TableTest::SetUp();
-        table::Sizes = table::WindowSizeState{};
+        table::Display.Sizes = table::WindowSizeState{};
         lists.cboCardSize = &cardBox;
         lists.cboScreenSize = &screenBox;
         lists.Visible = true;
@@ -54,7 +54,7 @@ TEST_F(SizeListTest, TheWindowSizeListOffersWhatTheScreenHolds)
     EXPECT_EQ(Items(screenBox), QStringList({"640x480", "800x600", "1024x768", "Maximized"}));
     prefs::Prefs.CustomWidth = 900;
     prefs::Prefs.CustomHeight = 700;
-    table::Sizes.WindowSizeCustomActive = -1;
+    table::Display.Sizes.WindowSizeCustomActive = -1;
     table::SetScreenSizeControl(lists);
     EXPECT_EQ(Items(screenBox), QStringList({"640x480", "800x600", "1024x768", "Custom (900 x 700)", "Maximized"}));
     EXPECT_EQ(screenBox.currentIndex(), 3);

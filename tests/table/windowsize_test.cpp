@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         TableTest::SetUp();
-        table::Sizes = table::WindowSizeState{};
+        table::Display.Sizes = table::WindowSizeState{};
         Screen(1280, 1024, 1280, 984); // task bar 40 px at the bottom
     }
     void Screen(int w, int h, int aw, int ah)
@@ -49,7 +49,7 @@ TEST_F(WindowSizeTest, ScreenScaleOfAFullScreen)
 {
     Screen(1280, 1024, 1280, 1024);
     EXPECT_DOUBLE_EQ(table::ScreenHeightScale(), 0.46875);
-    EXPECT_EQ(table::Sizes.RealScreenWidthPx, 1280);
+    EXPECT_EQ(table::Display.Sizes.RealScreenWidthPx, 1280);
     EXPECT_DOUBLE_EQ(table::Display.ScreenScale, 0.5);
 }
 
@@ -57,8 +57,8 @@ TEST_F(WindowSizeTest, PresetsAreSizedAndCentredInTheUsableScreen)
 {
     table::SwitchToRes1024();
     EXPECT_EQ(WindowPx(), QRect(128, 108, 1024, 768));
-    EXPECT_EQ(table::Sizes.WindowSize1024, -1);
-    EXPECT_EQ(table::Sizes.WindowSizeHeight, 768);
+    EXPECT_EQ(table::Display.Sizes.WindowSize1024, -1);
+    EXPECT_EQ(table::Display.Sizes.WindowSizeHeight, 768);
     EXPECT_EQ(table::Display.PresetSwitchPending, 0);
     // The height is three quarters of the width; the nominal 1024 only caps it.
     table::SwitchToRes1280();
@@ -105,13 +105,13 @@ TEST_F(WindowSizeTest, ANonPresetSizeIsRecordedAsTheCustomSize)
     table::CheckWindowSizeSetting();
     EXPECT_EQ(prefs::Prefs.CustomWidth, 801);
     EXPECT_EQ(prefs::Prefs.CustomHeight, 600);
-    EXPECT_EQ(table::Sizes.WindowSizeCustomActive, -1);
-    EXPECT_EQ(table::Sizes.CustomSizeCaption, "Custom (801 x 600)");
+    EXPECT_EQ(table::Display.Sizes.WindowSizeCustomActive, -1);
+    EXPECT_EQ(table::Display.Sizes.CustomSizeCaption, "Custom (801 x 600)");
     table::MoveMain(0, 0, 800 * 15, 600 * 15);
     table::CheckWindowSizeSetting();
-    EXPECT_EQ(table::Sizes.WindowSize800, -1);
-    EXPECT_EQ(table::Sizes.WindowSizeCustomActive, 0);
-    EXPECT_EQ(table::Sizes.WindowSizeCustom, -1); // still offered
+    EXPECT_EQ(table::Display.Sizes.WindowSize800, -1);
+    EXPECT_EQ(table::Display.Sizes.WindowSizeCustomActive, 0);
+    EXPECT_EQ(table::Display.Sizes.WindowSizeCustom, -1); // still offered
     EXPECT_EQ(prefs::Prefs.CustomWidth, 801);
 }
 
@@ -122,7 +122,7 @@ TEST_F(WindowSizeTest, CustomSizesBeyond2184PixelsAndBeyondTheScreen)
     prefs::Prefs.CustomHeight = 1500;
     table::SwitchToResCustom();
     EXPECT_EQ(WindowPx().size(), QSize(2500, 1500)); // 37500 twips wide: no 16-bit overflow
-    EXPECT_EQ(table::Sizes.WindowSizeCustomActive, -1);
+    EXPECT_EQ(table::Display.Sizes.WindowSizeCustomActive, -1);
     prefs::Prefs.CustomWidth = 4000;
     prefs::Prefs.CustomHeight = 2600;
     table::SwitchToResCustom();

@@ -35,7 +35,7 @@ protected:
     void SetUp() override
     {
         ProgramTest::SetUp();
-        table::Sizes = table::WindowSizeState{};
+        table::Display.Sizes = table::WindowSizeState{};
         table::Display.Screen = {1280, 1024, 1280, 1024};
     }
     void TearDown() override { window::Main.MainLoaded = 0; }
@@ -80,7 +80,7 @@ TEST_F(MainFormTest, AResizeLaysTheTableOutAgain)
     EXPECT_EQ(table::Services.Table.Width, 1000 - 146);
     EXPECT_EQ(table::Services.PlayerArea.Width, 998);
     EXPECT_EQ(form.PlayerArea->width(), 998);
-    EXPECT_EQ(table::Sizes.WindowSizeCustomActive, -1); // no preset size: recorded as the custom one
+    EXPECT_EQ(table::Display.Sizes.WindowSizeCustomActive, -1); // no preset size: recorded as the custom one
     EXPECT_EQ(prefs::Prefs.CustomWidth, 1000);
 }
 
@@ -91,16 +91,16 @@ TEST_F(MainFormTest, MaximisingRemembersThePresetAndRestoringSwitchesBack)
     RunUntil([] { return window::Main.StartupDone != 0; });
     prefs::Prefs.PlayerName = "Ann";
     table::SwitchToRes800();
-    ASSERT_EQ(table::Sizes.WindowSizeHeight, 600);
+    ASSERT_EQ(table::Display.Sizes.WindowSizeHeight, 600);
     table::ResizeWindow(2);
     EXPECT_EQ(prefs::IniReadInteger("Ann", "LastNonMaxRes", -999), 600);
     EXPECT_EQ(table::Display.LastResizeState, 2);
-    table::Sizes.WindowSize800 = 0;
+    table::Display.Sizes.WindowSize800 = 0;
     table::ResizeWindow(0);
-    EXPECT_EQ(table::Sizes.WindowSize800, -1);
-    EXPECT_EQ(table::Sizes.WindowSizeHeight, 600);
+    EXPECT_EQ(table::Display.Sizes.WindowSize800, -1);
+    EXPECT_EQ(table::Display.Sizes.WindowSizeHeight, 600);
     EXPECT_EQ(table::Display.LastResizeState, 0);
-    EXPECT_EQ(table::Sizes.ResizeInProgress, 0);
+    EXPECT_EQ(table::Display.Sizes.ResizeInProgress, 0);
 }
 
 TEST_F(MainFormTest, RaiseMainBringsAMinimisedWindowBack)

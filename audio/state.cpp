@@ -1,0 +1,5 @@
+#include "audio/state.h"
+
+namespace audio {
+AudioState Audio;
+}

@@ -1,0 +1,5 @@
+#include "commands/state.h"
+
+namespace commands {
+MenusState Menus;
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The life of the link to the online partner.
+
+namespace online {
+
+// Ends online play; announce shows "You are no longer online.".
+void IPLinkDisconnect(bool announce);
+
+} // namespace online

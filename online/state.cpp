@@ -1,0 +1,5 @@
+#include "online/state.h"
+
+namespace online {
+LinkState Link;
+}

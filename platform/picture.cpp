@@ -1,0 +1,297 @@
+#include "platform/picture.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+#include <QResizeEvent>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr QImage::Format kFormat = QImage::Format_RGB32;
+constexpr quint32 kRgbMask = 0x00FFFFFFu;
+constexpr quint32 kOpaque = 0xFF000000u;
+// The brush of a fresh device context is white: the pattern operand of every operation.
+constexpr quint32 kPattern = 0x00FFFFFFu;
+
+// One pixel of a ternary raster operation: bit (P<<2 | S<<1 | D) of the operation's index.
+quint32 Ternary(quint32 index, quint32 s, quint32 d)
+{
+    quint32 out = 0;
+    for (int bit = 0; bit < 8; ++bit) {
+        if (!(index & (1u << bit)))
+            continue;
+        const quint32 p = (bit & 4) ? kPattern : ~kPattern;
+        const quint32 sv = (bit & 2) ? s : ~s;
+        const quint32 dv = (bit & 1) ? d : ~d;
+        out |= p & sv & dv;
+    }
+    return out & kRgbMask;
+}
+
+inline quint32 Combine(quint32 rop, quint32 s, quint32 d)
+{
+    switch (rop) {
+    case SRCCOPY: return s;
+    case NOTSRCCOPY: return ~s & kRgbMask;
+    case SRCAND: return s & d;
+    case SRCPAINT: return s | d;
+    case SRCINVERT: return s ^ d;
+    case MERGEPAINT: return (~s | d) & kRgbMask;
+    case DSTINVERT: return ~d & kRgbMask;
+    case BLACKNESS: return 0;
+    case WHITENESS: return kRgbMask;
+    default: return Ternary((rop >> 16) & 0xFF, s, d);
+    }
+}
+
+// Clips a w x h copy from (sx, sy) to (x, y) to both pictures; false when nothing is left.
+bool Clip(int& x, int& y, int& w, int& h, int& sx, int& sy, int dw, int dh, int srcW, int srcH)
+{
+    if (w <= 0 || h <= 0)
+        return false;
+    auto cut = [](int& d, int& s, int& n, int dLimit, int sLimit) {
+        if (d < 0) { s -= d; n += d; d = 0; }
+        if (s < 0) { d -= s; n += s; s = 0; }
+        n = std::min({n, dLimit - d, sLimit - s});
+        return n > 0;
+    };
+    return cut(x, sx, w, dw, srcW) && cut(y, sy, h, dh, srcH);
+}
+
+// A copy within one picture reads from a snapshot, so overlapping blocks come out whole.
+const QImage* CopySource(const Picture& dst, const Picture& src, int& sx, int& sy, int w, int h, QImage& snapshot)
+{
+    if (&src != &dst)
+        return &src.Image();
+    snapshot = src.Image().copy(sx, sy, w, h);
+    sx = 0;
+    sy = 0;
+    return &snapshot;
+}
+
+} // namespace
+
+QRgb FromColorRef(qint32 ref)
+{
+    const quint32 v = quint32(ref);
+    // A set top bit names a system colour by its index instead of a colour of its own.
+    if (v & 0x80000000u) {
+        const QPalette pal = QGuiApplication::palette();
+        switch (v & 0xFF) {
+        case 5: return pal.color(QPalette::Base).rgb();           // window background
+        case 8: return pal.color(QPalette::Text).rgb();           // window text
+        case 13: return pal.color(QPalette::Highlight).rgb();
+        case 14: return pal.color(QPalette::HighlightedText).rgb();
+        case 18: return pal.color(QPalette::ButtonText).rgb();
+        case 24: return pal.color(QPalette::ToolTipBase).rgb();
+        case 15:                                                  // button face
+        default: return pal.color(QPalette::Button).rgb();
+        }
+    }
+    return qRgb(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
+}
+
+qint32 ToColorRef(QRgb rgb)
+{
+    return qint32(quint32(qRed(rgb)) | (quint32(qGreen(rgb)) << 8) | (quint32(qBlue(rgb)) << 16));
+}
+
+Picture::Picture(int width, int height, QRgb back)
+    : back_(back | kOpaque)
+{
+    SetSize(width, height);
+    Clear();
+}
+
+void Picture::SetSize(int width, int height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == image_.width() && height == image_.height())
+        return;
+    QImage next(width, height, kFormat);
+    next.fill(back_);
+    if (!image_.isNull()) {
+        const int cw = std::min(width, image_.width());
+        const int ch = std::min(height, image_.height());
+        for (int j = 0; j < ch; ++j)
+            std::memcpy(next.scanLine(j), image_.constScanLine(j), size_t(cw) * 4);
+    }
+    image_ = std::move(next);
+}
+
+void Picture::Clear()
+{
+    if (!image_.isNull())
+        image_.fill(back_);
+}
+
+void Picture::Load(const QImage& image)
+{
+    image_ = image.convertToFormat(kFormat);
+}
+
+void BitBlt(Picture& dst, int x, int y, int w, int h, const Picture& src, int sx, int sy, quint32 rop)
+{
+    if (dst.IsEmpty() || src.IsEmpty())
+        return;
+    if (!Clip(x, y, w, h, sx, sy, dst.Width(), dst.Height(), src.Width(), src.Height()))
+        return;
+    QImage snapshot;
+    const QImage* from = CopySource(dst, src, sx, sy, w, h, snapshot);
+    QImage& to = dst.Image();
+    for (int j = 0; j < h; ++j) {
+        const auto* s = reinterpret_cast<const quint32*>(from->constScanLine(sy + j)) + sx;
+        auto* d = reinterpret_cast<quint32*>(to.scanLine(y + j)) + x;
+        if (rop == SRCCOPY) {
+            std::memcpy(d, s, size_t(w) * 4);
+            continue;
+        }
+        for (int i = 0; i < w; ++i)
+            d[i] = kOpaque | Combine(rop, s[i] & kRgbMask, d[i] & kRgbMask);
+    }
+}
+
+void HalfTurnBlt(Picture& dst, int ax, int ay, int w, int h, const Picture& src, int sx, int sy)
+{
+    if (dst.IsEmpty() || src.IsEmpty() || w <= 0 || h <= 0)
+        return;
+    QImage block = src.Image().copy(sx, sy, w, h); // outside the source reads as nothing
+    QImage& to = dst.Image();
+    for (int j = 0; j < h; ++j) {
+        const int sRow = sy + j;
+        const int dy = ay - j;
+        if (sRow < 0 || sRow >= src.Height() || dy < 0 || dy >= to.height())
+            continue;
+        const auto* s = reinterpret_cast<const quint32*>(block.constScanLine(j));
+        auto* d = reinterpret_cast<quint32*>(to.scanLine(dy));
+        for (int i = 0; i < w; ++i) {
+            const int sCol = sx + i;
+            const int dx = ax - i;
+            if (sCol < 0 || sCol >= src.Width() || dx < 0 || dx >= to.width())
+                continue;
+            d[dx] = s[i] | kOpaque;
+        }
+    }
+}
+
+void StretchBlt(Picture& dst, int x, int y, int w, int h, const Picture& src, int sx, int sy,
+                int sw, int sh, quint32 rop)
+{
+    if (dst.IsEmpty() || src.IsEmpty() || w == 0 || h == 0 || sw <= 0 || sh <= 0)
+        return;
+    if ((w < 0 || h < 0) && std::abs(w) == sw && std::abs(h) == sh) {
+        // A turned copy without scaling: pixel for pixel.
+        Picture turned(sw, sh);
+        BitBlt(turned, 0, 0, sw, sh, src, sx, sy, SRCCOPY);
+        Picture placed(sw, sh);
+        QImage& out = placed.Image();
+        for (int j = 0; j < sh; ++j) {
+            const auto* s = reinterpret_cast<const quint32*>(turned.Image().constScanLine(j));
+            auto* d = reinterpret_cast<quint32*>(out.scanLine(h < 0 ? sh - 1 - j : j));
+            for (int i = 0; i < sw; ++i)
+                d[w < 0 ? sw - 1 - i : i] = s[i];
+        }
+        const int left = w < 0 ? x - sw + 1 : x;
+        const int top = h < 0 ? y - sh + 1 : y;
+        BitBlt(dst, left, top, sw, sh, placed, 0, 0, rop);
+        return;
+    }
+    QImage part = src.Image().copy(sx, sy, sw, sh);
+    const bool flipX = w < 0;
+    const bool flipY = h < 0;
+    const int aw = std::abs(w);
+    const int ah = std::abs(h);
+    QImage scaled = part.scaled(aw, ah, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                        .mirrored(flipX, flipY)
+                        .convertToFormat(kFormat);
+    Picture tmp;
+    tmp.Load(scaled);
+    BitBlt(dst, flipX ? x - aw + 1 : x, flipY ? y - ah + 1 : y, aw, ah, tmp, 0, 0, rop);
+}
+
+void TransparentBlt(Picture& dst, int x, int y, int w, int h, const Picture& src, int sx, int sy,
+                    QRgb key)
+{
+    if (dst.IsEmpty() || src.IsEmpty())
+        return;
+    if (!Clip(x, y, w, h, sx, sy, dst.Width(), dst.Height(), src.Width(), src.Height()))
+        return;
+    QImage snapshot;
+    const QImage* from = CopySource(dst, src, sx, sy, w, h, snapshot);
+    const quint32 k = key & kRgbMask;
+    QImage& to = dst.Image();
+    for (int j = 0; j < h; ++j) {
+        const auto* s = reinterpret_cast<const quint32*>(from->constScanLine(sy + j)) + sx;
+        auto* d = reinterpret_cast<quint32*>(to.scanLine(y + j)) + x;
+        for (int i = 0; i < w; ++i)
+            if ((s[i] & kRgbMask) != k)
+                d[i] = s[i] | kOpaque;
+    }
+}
+
+qint64 GetPixel(const Picture& pic, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= pic.Width() || y >= pic.Height())
+        return 0xFFFFFFFFll;
+    return qint64(pic.Image().pixel(x, y) | kOpaque);
+}
+
+QRgb PixelAt(const Picture& pic, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= pic.Width() || y >= pic.Height())
+        return qRgb(0, 0, 0);
+    return pic.Image().pixel(x, y) | kOpaque;
+}
+
+void SetPixel(Picture& pic, int x, int y, QRgb colour)
+{
+    if (x < 0 || y < 0 || x >= pic.Width() || y >= pic.Height())
+        return;
+    pic.Image().setPixel(x, y, colour | kOpaque);
+}
+
+void FillBox(Picture& pic, int x1, int y1, int x2, int y2, QRgb colour)
+{
+    if (pic.IsEmpty())
+        return;
+    const int left = std::max(std::min(x1, x2), 0);
+    const int right = std::min(std::max(x1, x2), pic.Width() - 1);
+    const int top = std::max(std::min(y1, y2), 0);
+    const int bottom = std::min(std::max(y1, y2), pic.Height() - 1);
+    for (int j = top; j <= bottom; ++j) {
+        auto* d = reinterpret_cast<quint32*>(pic.Image().scanLine(j));
+        std::fill(d + left, d + right + 1, colour | kOpaque);
+    }
+}
+
+void DrawLine(Picture& pic, int x1, int y1, int x2, int y2, QRgb colour)
+{
+    // Bresenham, both ends drawn.
+    int dx = std::abs(x2 - x1), sxs = x1 < x2 ? 1 : -1;
+    int dy = -std::abs(y2 - y1), sys = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        SetPixel(pic, x1, y1, colour);
+        if (x1 == x2 && y1 == y2)
+            break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) { err += dy; x1 += sxs; }
+        if (e2 <= dx) { err += dx; y1 += sys; }
+    }
+}
+
+void DrawBox(Picture& pic, int x1, int y1, int x2, int y2, QRgb colour)
+{
+    DrawLine(pic, x1, y1, x2, y1, colour);
+    DrawLine(pic, x2, y1, x2, y2, colour);
+    DrawLine(pic, x2, y2, x1, y2, colour);
+    DrawLine(pic, x1, y2, x1, y1, colour);
+}
+
+
+} // namespace platform

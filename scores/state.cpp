@@ -1,0 +1,5 @@
+#include "scores/state.h"
+
+namespace scores {
+ScoreboardState Board;
+}

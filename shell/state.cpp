@@ -1,0 +1,5 @@
+#include "shell/state.h"
+
+namespace shell {
+ShellState App;
+}

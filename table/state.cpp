@@ -1,0 +1,5 @@
+#include "table/state.h"
+
+namespace table {
+TableState Table;
+}

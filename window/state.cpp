@@ -1,0 +1,5 @@
+#include "window/state.h"
+
+namespace window {
+MainState Main;
+}
