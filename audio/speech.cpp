@@ -35,4 +35,37 @@ void WaitForQuiet()
     });
 }
 
+void CheckWSEngineClosed()
+{
+    try {
+        if (!Audio.Speech.WinSpeechOpen)
+            return;
+        WaitForQuiet();
+        Audio.Speech.WinSpeechOpen = 0;
+    } catch (...) {
+        // Failures in closing the library are ignored.
+    }
+}
+
+void ReadSpeechRegistry()
+{
+    shell::Trap("Speech:ReadSpeechRegistry", [] {
+        // No engine is installed: the settings in force stay as they are.
+    });
+}
+
+void WriteSpeechRegistry()
+{
+    shell::Trap("Speech:WriteSpeechRegistry", [] {
+        // No engine is installed: there are no settings of an engine to keep.
+    });
+}
+
+void InitListen(int mode)
+{
+    shell::Trap("Listen:InitListen", [] {
+        // No recogniser is installed: there is nothing to start listening with.
+    }, mode);
+}
+
 } // namespace audio

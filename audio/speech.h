@@ -9,6 +9,13 @@ QString GetRandomText(int situation);
 void ShutSpeechUp();
 void ResetSpeechActions();
 void WaitForQuiet(); // pumps events until the last sound or speech has ended, at most 4 s
+void CheckWSEngineClosed(); // closes the word library when it is open
+// The player's speech settings. They belong to the speech engines, none of which is present
+// yet: with no engine there is nothing to read or write.
+void ReadSpeechRegistry();
+void WriteSpeechRegistry();
+// Listening for spoken commands; there is no recogniser yet to start.
+void InitListen(int mode);
 
 inline constexpr int kQuietWaitMs = 4000;
 inline constexpr int ConfirmRemarkOffset = 0;

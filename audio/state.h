@@ -17,10 +17,25 @@ struct SoundsState {
     qint32 EffectCount = 0;
 };
 
+// What the music player is asked to play.
+struct MusicState {
+    QString File;
+    qint16 Playing = 0;
+    qint16 Mode = 0;
+    qint16 MuteWatched = 0;     // the mixer's mute and volume are being watched
+};
+
+// The speech engines' library state.
+struct SpeechState {
+    qint16 WinSpeechOpen = 0;   // the word library is open
+};
+
 struct AudioState {
     qint16 SpeechMode = 0; // 0 off, 1 terse, 2 standard; negative while set aside
     DeviceState Devices;
     SoundsState Sounds;
+    MusicState Music;
+    SpeechState Speech;
 };
 
 extern AudioState Audio;

@@ -8,7 +8,7 @@
 #include "cards/state.h"
 #include "table/arith.h"
 #include "game/cards.h"
-#include "game/flow.h"
+#include "game/rules.h"
 #include "game/state.h"
 #include "prefs/state.h"
 #include "shell/error.h"

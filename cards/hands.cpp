@@ -9,7 +9,7 @@
 #include "cards/state.h"
 #include "table/arith.h"
 #include "game/cards.h"
-#include "game/flow.h"
+#include "game/rules.h"
 #include "game/sort.h"
 #include "game/state.h"
 #include "online/state.h"
@@ -19,7 +19,7 @@
 #include "strategy/state.h"
 #include "table/areas.h"
 #include "table/backgrounds.h"
-#include "table/prefs_hooks.h"
+#include "table/windowsize.h"
 #include "table/services.h"
 #include "table/state.h"
 

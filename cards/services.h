@@ -31,7 +31,6 @@ void ShowTopDeckCard();
 void ShowDeckNone();
 void SlideDeckBox(double left, double top);
 void ReturnCardsToStock();
-qint16 StockCount();
 
 // Hands.
 void ShowPlayer(bool visibleNow);

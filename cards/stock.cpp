@@ -133,18 +133,6 @@ void ShowDeckNone()
     });
 }
 
-qint16 StockCount()
-{
-    return shell::Trap("Carddisp:StockCount", []() -> qint16 {
-        const auto& d = D();
-        if (d.StockPosition > d.PackSize)
-            return 0;
-        if (d.StockPosition >= 1)
-            return qint16(d.PackSize - d.StockPosition + 1);
-        return d.PackSize;
-    });
-}
-
 void ShowFloatDeal(int n)
 {
     shell::Trap("Animate:ShowFloatDeal", [&] {

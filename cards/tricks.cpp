@@ -8,16 +8,16 @@
 #include "cards/hands.h"
 #include "cards/services.h"
 #include "cards/state.h"
-#include "table/arith.h"
 #include "cards/stock.h"
 #include "game/sort.h"
-#include "game/standins.h"
 #include "game/state.h"
 #include "prefs/state.h"
 #include "shell/error.h"
+#include "shell/pointer.h"
 #include "shell/waits.h"
 #include "table/areas.h"
-#include "table/prefs_hooks.h"
+#include "table/arith.h"
+#include "table/windowsize.h"
 #include "table/services.h"
 #include "table/state.h"
 
@@ -252,7 +252,7 @@ void ReturnCardsToStock()
             Services.SkipNextCardReturn = 0;
             return;
         }
-        game::SetMousePointer(97);
+        shell::SetMousePointer(97);
         const qint16 keptCorners = p.TrueCorners;
         d.StockPosition = qint16(d.PackSize - 1);
         if (!table::Drawing()) {

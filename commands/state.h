@@ -14,6 +14,7 @@ struct PrefMenuItems {
 
 struct MenusState {
     qint16 MenuBusy = 0;    // every menu command only rings the bell while set
+    qint16 MenusDisabled = 0; // the menu bar is greyed
     qint16 SwitchTarget = 0; // 0 none, 1..8 a sibling program, -1 Terminate from the tray menu
     PrefMenuItems MenuItems;
 };

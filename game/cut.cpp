@@ -5,15 +5,18 @@
 #include "cards/services.h"
 #include "game/cards.h"
 #include "game/flow.h"
+#include "game/neighbours.h"
 #include "game/rules.h"
-#include "game/standins.h"
 #include "game/state.h"
 #include "game/status.h"
 #include "prefs/state.h"
+#include "shell/door.h"
 #include "shell/error.h"
+#include "shell/pointer.h"
 #include "shell/state.h"
 #include "shell/waits.h"
 #include "table/services.h"
+#include "window/mouseact.h"
 
 namespace game {
 namespace {
@@ -84,7 +87,7 @@ void RunCutForDeal(double keptSeed)
         ShowStatus(21);
         d.CutState = 1;
         t.WaitingForStart = -1;
-        StartMenusEnabled(false);
+        shell::Knock(Neighbours.StartMenusEnabled, false);
         d.WhoseTurn = kPerson;
 
         qint16 personCard = 0;
@@ -96,8 +99,8 @@ void RunCutForDeal(double keptSeed)
             if (d.GameNumber % 2 == 0)
                 OpponentCutStock(computerPos);
             table::DrawButtonUp(995);
-            AutoMouseToStart();
-            SetMousePointer(96);
+            window::AutoMouseToStart();
+            shell::SetMousePointer(96);
             ClearMustWait();
             audio::SpeakOut(0, audio::GetRandomText(d.CutState == 1 ? 13 : 14));
             // The press of the cut button (or the spoken "Cut") sets CutState to 2.
@@ -110,7 +113,7 @@ void RunCutForDeal(double keptSeed)
                 return;
             d.MustWait = -1;
             table::DrawButtonUp(995);
-            SetMousePointer(97);
+            shell::SetMousePointer(97);
             table::EnableStatusBar(false);
             PlayerCutStock(personPos);
             if (d.GameNumber % 2 != 0)
@@ -138,7 +141,7 @@ void RunCutForDeal(double keptSeed)
         shell::WaitAMoment(1200);
         OpponentCutReturn(computerCard);
         PlayerCutReturn(personCard);
-        SetMousePointer(97);
+        shell::SetMousePointer(97);
         d.DealtAfterCut = -1;
         d.DealSeed = keptSeed;
         Shuffle();

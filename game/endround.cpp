@@ -1,18 +1,20 @@
 // The end of a deal and of a game: scoring, the result, and the next deal or the next game.
-#include "audio/state.h"
 #include "audio/sounds.h"
 #include "audio/speech.h"
+#include "audio/state.h"
 #include "game/cards.h"
 #include "game/flow.h"
-#include "game/standins.h"
+#include "game/neighbours.h"
 #include "game/state.h"
 #include "game/status.h"
 #include "online/gamesend.h"
 #include "online/state.h"
 #include "prefs/state.h"
 #include "scores/entry.h"
+#include "shell/door.h"
 #include "shell/error.h"
 #include "shell/message.h"
+#include "shell/pointer.h"
 #include "shell/state.h"
 #include "shell/waits.h"
 #include "strategy/state.h"
@@ -55,7 +57,7 @@ void EndRound(bool flag)
             qint16 playerPoints, playerWon, playerTotal, opponentPoints, opponentWon, opponentTotal, skill, goal;
         } const kept{d.PlayerRoundPoints, d.PlayerRoundsWon, d.PlayerGameTotal, d.OpponentRoundPoints,
                      d.OpponentRoundsWon, d.OpponentGameTotal, b.SkillColumn, d.PointsGoal};
-        SetMousePointer(96);
+        shell::SetMousePointer(96);
 
         d.PlayerGameTotal = qint16(d.PlayerGameTotal + d.PlayerRoundPoints);
         d.OpponentGameTotal = qint16(d.OpponentGameTotal + d.OpponentRoundPoints);
@@ -105,7 +107,7 @@ void EndRound(bool flag)
         d.AutoPointerHeld = -1;
 
         if (!a.AutoPlayActive) {
-            SetMousePointer(96);
+            shell::SetMousePointer(96);
             b.RoundReplayChosen = b.RoundUndoChosen = b.OnlineReplayChosen = 0;
             scores::ShowEndRoundDialog();
             if (online::Link.OnlineConnected && b.OnlineReplayChosen) {
@@ -208,19 +210,19 @@ void EndRound(bool flag)
                     }
                     const qint16 keptStarter = d.GameStarter;
                     d.GameNumber = qint16(d.GameNumber + 1);
-                    CheckGameMenu();
+                    shell::Knock(Neighbours.CheckGameMenu);
                     d.GameStarter = WhoStartsGame(d.GameNumber);
                     b.RoundCount = 0;
                     d.DealPending = -1;
                     d.AutoPointerHeld = 0;
-                    EndSession(4);
+                    shell::Knock(Neighbours.EndSession, 4);
                     if (app.EndingRequested)
                         return;
                     d.GameEndBoxShowing = 0;
                     d.DealPending = 0;
                     d.GameStarter = keptStarter;
                     d.GameNumber = qint16(d.GameNumber - 1);
-                    CheckGameMenu();
+                    shell::Knock(Neighbours.CheckGameMenu);
                 }
                 d.GameEndBoxShowing = 0;
             } else {
@@ -233,7 +235,7 @@ void EndRound(bool flag)
             table::ClearScoresheet();
             d.DealSeed = -1;
             d.GameNumber = qint16(d.GameNumber + 1);
-            CheckGameMenu();
+            shell::Knock(Neighbours.CheckGameMenu);
             d.RoundNumber = 1;
             d.PlayerRoundsWon = d.OpponentRoundsWon = 0;
             table::DisplayGameCounter();
@@ -249,7 +251,7 @@ void EndRound(bool flag)
             if (AutoPlayStopAsked())
                 return;
             if (p.ShowTipOfTheDay == -1)
-                DisplayTip();
+                shell::Knock(Neighbours.DisplayTip);
         }
 
         if (d.FinishDealQuickly) {
@@ -257,7 +259,7 @@ void EndRound(bool flag)
             p.QuickDeal = keptQuickDeal;
             p.QuickDisplay = keptQuickDisplay;
             audio::SpeakOut(1, "And now to sleep.");
-            ClickmenuQuit();
+            shell::Knock(Neighbours.ClickmenuQuit);
         }
     }, flag);
 }

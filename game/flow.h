@@ -3,6 +3,8 @@
 // cards, the stock cards, the end of a trick, of a deal and of a game. The person's moves are
 // calls: PlayerDiscard plays the card at Deal.SelectedHandPosition and the play runs on to the
 // person's next move before it returns.
+#include "game/rules.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <cstdint>
@@ -25,6 +27,8 @@ qint16 NormalizeOppCardNum(qint16 card);
 void InitializeGame();
 void InitiateRedeal(bool keepCards);
 void NewDeal();
+// The Restart Round command: the same deal dealt again from the same pack.
+void ClickmenuRestartRound(bool confirmed);
 void RunCutForDeal(double keptSeed); // the cut: sets GameStarter, then the kept seed's pack
 void OpponentCutStock(qint16 position);
 void PlayerCutStock(qint16 position);
@@ -37,7 +41,8 @@ qint16 WhoStartsGame(qint16 gameNumber);
 void StartRound(bool flag);
 void ShowStarter(qint16 side);
 void ClickButtonToStart();
-QString GameRecordFile();
+// Offers the start button: the flow waits for it, the status bar shows it.
+void ShowStartButton(bool movePointer);
 
 // The person's card.
 void PlayerDiscard();
@@ -45,9 +50,6 @@ bool ValidDiscard();
 void TransmitPlayerActions();
 void RemovePlayer(qint16 slot);
 void PlayerHilite(qint16 slot);
-void CheckPlayerHiliteCount();
-qint16 FirstPlayerLiveCard();
-qint16 PlayerSeq(qint16 card);
 
 // Stock cards.
 void DeckToPlayer();
@@ -58,7 +60,6 @@ bool OpponentsTurn();
 void PlayOpponentTurn(int tag);
 void ExecuteOpponentSequence();
 void RecoverOpponentScenario();
-qint16 OppCardSeq(qint16 card);
 void OpponentDiscard();
 void OpponentTakeCard();
 void HiliteDiscard(int row, qint16 card);

@@ -5,20 +5,22 @@
 #include "cards/services.h"
 #include "game/cards.h"
 #include "game/flow.h"
+#include "game/neighbours.h"
 #include "game/rules.h"
 #include "game/sort.h"
-#include "game/standins.h"
 #include "game/state.h"
 #include "game/status.h"
 #include "online/gamesend.h"
 #include "online/state.h"
 #include "prefs/state.h"
 #include "scores/entry.h"
+#include "shell/door.h"
 #include "shell/error.h"
 #include "shell/state.h"
 #include "shell/waits.h"
 #include "strategy/state.h"
 #include "table/services.h"
+#include "window/mouseact.h"
 
 #include <cmath>
 
@@ -62,7 +64,7 @@ void InitializeGame()
             && !online::Link.OnlineConnected) {
             table::ClearStatusBar();
             d.StartButtonWait = -1;
-            table::ShowStartButton(true);
+            ShowStartButton(true);
             const qint16 rejected = d.MousePressRejected;
             const qint16 mustWait = d.MustWait;
             const qint16 mouseUp = d.MouseUpInProgress[0];
@@ -142,7 +144,7 @@ void NewDeal()
         }
         if (p.StatusScores)
             ShowStatus(2);
-        MouseInhibit(true);
+        window::MouseInhibit(true);
         const double keptSeed = d.DealSeed;
         d.DealUntouched = -1;
 
@@ -256,7 +258,7 @@ void NewDeal()
 
         // After the deal.
         d.DealPending = 0;
-        StartMenusEnabled(true);
+        shell::Knock(Neighbours.StartMenusEnabled, true);
         SortOpponent();
         d.Phase = 1;
         if (!p.QuickDeal) {
@@ -276,7 +278,7 @@ void NewDeal()
         table::DrawButtonDown(13);
         table::DrawButtonDown(15);
         table::DrawButtonDown(17);
-        MouseInhibit(false);
+        window::MouseInhibit(false);
 
         if (p.QuickDeal) {
             SortPlayer(1);
@@ -323,7 +325,7 @@ void NewDeal()
         table::DrawButtonDown(16);
         table::RefreshStatusBar();
         if (Offline())
-            EnableDoctorHandMenu(true);
+            shell::Knock(Neighbours.EnableDoctorHandMenu, true);
         d.PlayerFocusSlot = 0;
 
         // Online play rendezvous.
@@ -352,7 +354,7 @@ void NewDeal()
             if (OpponentsTurn()) {
                 ClearMustWait();
                 SetPlayStatus(kPersonPlays);
-                AutoMouseToPlayer();
+                window::AutoMouseToPlayer();
             } else {
                 table::EnableStatusBar(true);
                 return;
@@ -363,12 +365,23 @@ void NewDeal()
             SetPlayStatus(kPersonPlays);
             t.DeckBox.Enabled = 0;
             d.MustWait = keptMustWait;
-            AutoMouseToPlayer();
+            window::AutoMouseToPlayer();
             ClearMustWait();
             online::IPSend("AK", "OK");
         }
         table::EnableStatusBar(true);
     });
+}
+
+void ClickmenuRestartRound(bool confirmed)
+{
+    shell::Trap("Gamectrl:ClickmenuRestartRound", [] {
+        table::DisplayGameCounter();
+        Deal.RedealSameCards = -1;
+        Deal.NewDealRequested = -1;
+        NewDeal();
+        Deal.NewDealRequested = 0;
+    }, confirmed);
 }
 
 } // namespace game

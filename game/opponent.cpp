@@ -4,17 +4,19 @@
 #include "commands/state.h"
 #include "game/cards.h"
 #include "game/flow.h"
+#include "game/neighbours.h"
 #include "game/rules.h"
 #include "game/sort.h"
-#include "game/standins.h"
 #include "game/state.h"
 #include "game/status.h"
 #include "online/gamesend.h"
 #include "online/link.h"
 #include "online/state.h"
 #include "prefs/state.h"
+#include "shell/door.h"
 #include "shell/error.h"
 #include "shell/message.h"
+#include "shell/pointer.h"
 #include "shell/waits.h"
 #include "strategy/choice.h"
 #include "strategy/honours.h"
@@ -44,7 +46,7 @@ bool AwaitPartnerMove()
     auto& gl = online::Link.GameLink;
     auto& link = online::Link;
     table::ShowButtons(0);
-    SetMousePointer(98);
+    shell::SetMousePointer(98);
     gl.OpponentMoveWait = 0;
     if (online::DoIPActionsAndDropPending())
         return false;
@@ -111,14 +113,14 @@ bool OpponentsTurn()
         if (d.OpponentAction == 3 && online::Link.OnlineConnected) {
             if (!AwaitPartnerMove()) {
                 SetPlayStatus(d.PlayStatus);
-                SetMousePointer(96);
+                shell::SetMousePointer(96);
                 ClearMustWait();
                 d.MousePressRejected = keptRejected;
                 gl.OpponentMoveWait = 0;
                 return false;
             }
         } else {
-            SetMousePointer(97);
+            shell::SetMousePointer(97);
         }
         SetActiveSkill();
 
@@ -210,17 +212,6 @@ void ExecuteOpponentSequence()
     });
 }
 
-qint16 OppCardSeq(qint16 card)
-{
-    return shell::Trap("Oppnent:OppCardSeq", [=]() -> qint16 {
-        const auto& d = Deal;
-        for (int i = 1; i <= d.HandCount[0]; ++i)
-            if (d.OpponentHand[i] / 10 == card / 10)
-                return qint16(i);
-        return qint16(0);
-    }, card);
-}
-
 void OpponentDiscard()
 {
     shell::Trap("Oppnent:OpponentDiscard", [] {
@@ -262,7 +253,7 @@ void OpponentDiscard()
         strategy::CheckHonors();
         table::DisplayGameCounter();
         if (d.PlayedCount % 2 == 1)
-            SetMousePointer(96);
+            shell::SetMousePointer(96);
     });
 }
 
@@ -314,7 +305,7 @@ void ClearMustWait()
             d.MustWait = 0;
             commands::Menus.MenuBusy = 0;
             if (!gl.HostWaiting)
-                EnableMenus();
+                shell::Knock(Neighbours.EnableMenus);
         }
     });
 }

@@ -4,16 +4,19 @@
 #include "cards/services.h"
 #include "game/cards.h"
 #include "game/flow.h"
+#include "game/neighbours.h"
 #include "game/rules.h"
-#include "game/standins.h"
 #include "game/state.h"
 #include "game/status.h"
 #include "online/gamesend.h"
 #include "online/state.h"
 #include "prefs/state.h"
 #include "scores/entry.h"
+#include "shell/door.h"
 #include "shell/error.h"
+#include "shell/pointer.h"
 #include "shell/waits.h"
+#include "shell/warning.h"
 #include "strategy/choice.h"
 #include "strategy/honours.h"
 #include "strategy/state.h"
@@ -33,17 +36,17 @@ void PlayerDiscard()
             CV_RAISE(shell::kErrSubscript, "Subscript out of range");
         // Only a card the person holds, and only when it is the person's move.
         if (d.PlayStatus != kPersonPlays) {
-            ErrorMessage(1);
+            shell::ErrorMessage(1);
             return;
         }
         if (slot < 1 || slot > d.HandCount[1] || d.PlayerHand[slot] == kEmptySlot || d.PlayerHand[slot] == 0)
             return;
         const qint16 card = d.PlayerHand[slot];
 
-        EnableDoctorHandMenu(false);
+        shell::Knock(Neighbours.EnableDoctorHandMenu, false);
         d.PressedHandPosition = 0;
         if (d.MeldSelectCount >= 1) {
-            ErrorMessage(11);
+            shell::ErrorMessage(11);
             if (cs.FloatCardVisible)
                 cards::ReturnFloatCardToPlayer();
             return;
@@ -51,7 +54,7 @@ void PlayerDiscard()
         if (const qint16 refusal = BoxRefusal(kPerson, slot)) {
             if (cs.FloatCardVisible)
                 cards::ReturnFloatCardToPlayer();
-            ErrorMessage(refusal);
+            shell::ErrorMessage(refusal);
             return;
         }
         if (d.TrickLeader == kComputer && !ValidDiscard())
@@ -115,9 +118,9 @@ void PlayerDiscard()
         strategy::CheckHonors();
 
         if (d.TrickLeader == kComputer) {
-            SetMousePointer(97);
+            shell::SetMousePointer(97);
             EndTrick();
-            SetMousePointer(96);
+            shell::SetMousePointer(96);
             return;
         }
         d.LastTrickWinner = kPerson;
@@ -125,7 +128,7 @@ void PlayerDiscard()
                                 ? d.OpponentLiveCount > d.PlayerLiveCount
                                 : true;
         if (answer) {
-            SetMousePointer(97);
+            shell::SetMousePointer(97);
             SetPlayStatus(kComputerPlays);
             d.OpponentAction = 3;
             OpponentsTurn();
@@ -137,7 +140,7 @@ bool ValidDiscard()
 {
     return shell::Trap("Playr:ValidDiscard", []() -> bool {
         if (const qint16 refusal = FollowRefusal(kPerson, Deal.SelectedHandPosition)) {
-            ErrorMessage(refusal);
+            shell::ErrorMessage(refusal);
             return false;
         }
         return true;
@@ -217,40 +220,6 @@ void PlayerHilite(qint16 slot)
         }
         SetPlayStatus(d.PlayStatus);
     }, slot);
-}
-
-void CheckPlayerHiliteCount()
-{
-    shell::Trap("Playr:CheckPlayerHiliteCount", [] {
-        auto& d = Deal;
-        qint16 n = 0;
-        for (int i = 1; i <= d.HandCount[1]; ++i)
-            if (d.PlayerHilites[i] != 0)
-                ++n;
-        d.MeldSelectCount = n;
-    });
-}
-
-qint16 FirstPlayerLiveCard()
-{
-    return shell::Trap("Playr:FirstPlayerLiveCard", []() -> qint16 {
-        const auto& d = Deal;
-        for (int i = 1; i <= d.HandCount[1]; ++i)
-            if (d.PlayerHand[i] != kEmptySlot)
-                return qint16(i);
-        return qint16(d.HandCount[1] + 1);
-    });
-}
-
-qint16 PlayerSeq(qint16 card)
-{
-    return shell::Trap("Playr:PlayerSeq", [=]() -> qint16 {
-        const auto& d = Deal;
-        for (int i = 1; i <= d.HandCount[1]; ++i)
-            if (d.PlayerHand[i] / 10 == card / 10)
-                return qint16(i);
-        return qint16(0);
-    }, card);
 }
 
 } // namespace game

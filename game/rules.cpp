@@ -4,7 +4,7 @@
 #include "game/state.h"
 #include "prefs/state.h"
 #include "shell/error.h"
-#include "table/services.h"
+#include "shell/state.h"
 
 namespace game {
 namespace {
@@ -139,40 +139,66 @@ QStringList RulesPanelLines(bool scoring)
     return lines;
 }
 
-void ShowRules()
+void CheckPlayerHiliteCount()
 {
-    shell::Trap("Gamectrl:ShowRules", [] {
+    shell::Trap("Playr:CheckPlayerHiliteCount", [] {
         auto& d = Deal;
-        const bool visible = d.RulesPanelVisible != 0;
-        if ((d.ScorePanelShown && visible) || (!RulesActive() && !visible)) {
-            ShowScorePanel();
-            return;
-        }
-        if ((RulesActive() || ScoresActive()) && !prefs::Prefs.NoRulesPanel) {
-            table::DrawRulesPanel("Rules", RulesPanelLines(false));
-            d.RulesPanelVisible = -1;
-            d.ScorePanelShown = 0;
-        } else {
-            table::HideRulesPanel();
-            d.RulesPanelVisible = 0;
-        }
+        qint16 n = 0;
+        for (int i = 1; i <= d.HandCount[1]; ++i)
+            if (d.PlayerHilites[i] != 0)
+                ++n;
+        d.MeldSelectCount = n;
     });
 }
 
-void ShowScorePanel()
+qint16 FirstPlayerLiveCard()
 {
-    shell::Trap("Gamectrl:ShowScorePanel", [] {
-        auto& d = Deal;
-        if ((ScoresActive() || RulesActive()) && !prefs::Prefs.NoRulesPanel) {
-            table::DrawRulesPanel("Scoring", RulesPanelLines(true));
-            d.RulesPanelVisible = -1;
-            d.ScorePanelShown = -1;
-        } else {
-            table::HideRulesPanel();
-            d.RulesPanelVisible = 0;
-            d.ScorePanelShown = 0;
-        }
+    return shell::Trap("Playr:FirstPlayerLiveCard", []() -> qint16 {
+        const auto& d = Deal;
+        for (int i = 1; i <= d.HandCount[1]; ++i)
+            if (d.PlayerHand[i] != kEmptySlot)
+                return qint16(i);
+        return qint16(d.HandCount[1] + 1);
     });
+}
+
+qint16 PlayerSeq(qint16 card)
+{
+    return shell::Trap("Playr:PlayerSeq", [=]() -> qint16 {
+        const auto& d = Deal;
+        for (int i = 1; i <= d.HandCount[1]; ++i)
+            if (d.PlayerHand[i] / 10 == card / 10)
+                return qint16(i);
+        return qint16(0);
+    }, card);
+}
+
+qint16 OppCardSeq(qint16 card)
+{
+    return shell::Trap("Oppnent:OppCardSeq", [=]() -> qint16 {
+        const auto& d = Deal;
+        for (int i = 1; i <= d.HandCount[0]; ++i)
+            if (d.OpponentHand[i] / 10 == card / 10)
+                return qint16(i);
+        return qint16(0);
+    }, card);
+}
+
+qint16 StockCount()
+{
+    return shell::Trap("Carddisp:StockCount", []() -> qint16 {
+        const auto& d = Deal;
+        if (d.StockPosition > d.PackSize)
+            return 0;
+        if (d.StockPosition >= 1)
+            return qint16(d.PackSize - d.StockPosition + 1);
+        return d.PackSize;
+    });
+}
+
+QString GameRecordFile()
+{
+    return shell::App.MakerFolder + "/Corvane Duel.tmp";
 }
 
 } // namespace game

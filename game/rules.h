@@ -1,5 +1,6 @@
 #pragma once
-// Which card a side may play (following suit and the box rules), and the rules panel.
+// Which card a side may play (following suit and the box rules), the lines of the rules panel,
+// and the lookups in the hands and the stock that the flow and the display share.
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -23,9 +24,19 @@ qint16 PlayRefusal(qint16 side, qint16 slot);
 
 bool RulesActive();
 bool ScoresActive();
-void ShowRules();
-void ShowScorePanel();
 // The lines of the rules face (scoring false) or the scoring face.
 QStringList RulesPanelLines(bool scoring);
+
+// The person's highlighted cards counted into MeldSelectCount.
+void CheckPlayerHiliteCount();
+// The first slot of the person's hand that holds a card (one past the end when none does).
+qint16 FirstPlayerLiveCard();
+// The slot of a card in the person's or the computer's hand, 0 when it is not there.
+qint16 PlayerSeq(qint16 card);
+qint16 OppCardSeq(qint16 card);
+// The cards left in the stock.
+qint16 StockCount();
+// The file that records the finished games of the session.
+QString GameRecordFile();
 
 } // namespace game

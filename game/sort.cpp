@@ -1,7 +1,7 @@
 #include "game/sort.h"
 
 #include "game/cards.h"
-#include "game/flow.h"
+#include "game/rules.h"
 #include "game/state.h"
 #include "prefs/state.h"
 #include "shell/error.h"

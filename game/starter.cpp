@@ -1,16 +1,19 @@
 // Who starts each game and each deal, the announcement of the starter and the start button.
-#include "audio/state.h"
 #include "audio/sounds.h"
 #include "audio/speech.h"
+#include "audio/state.h"
 #include "game/flow.h"
-#include "game/standins.h"
+#include "game/neighbours.h"
 #include "game/state.h"
+#include "game/status.h"
 #include "online/gamesend.h"
 #include "online/state.h"
 #include "prefs/state.h"
 #include "scores/entry.h"
+#include "shell/door.h"
 #include "shell/error.h"
 #include "shell/message.h"
+#include "shell/pointer.h"
 #include "shell/state.h"
 #include "shell/waits.h"
 #include "strategy/state.h"
@@ -21,11 +24,6 @@
 #include <QTextStream>
 
 namespace game {
-
-QString GameRecordFile()
-{
-    return shell::App.MakerFolder + "/Corvane Duel.tmp";
-}
 
 qint16 WhoStartsRound(qint16 round)
 {
@@ -139,7 +137,7 @@ void ClickButtonToStart()
             d.MustWait = 0;
             return;
         }
-        StartMenusEnabled(true);
+        shell::Knock(Neighbours.StartMenusEnabled, true);
         table::ClearStatusBar();
         if (prefs::Prefs.StatusScores)
             scores::CheckScoremasts();
@@ -150,6 +148,25 @@ void ClickButtonToStart()
         d.MustWait = 0;
         d.NewDealRequested = 0;
     });
+}
+
+void ShowStartButton(bool movePointer)
+{
+    shell::Trap("Statusbar:ShowStartButton", [=] {
+        auto& d = Deal;
+        auto& t = table::Services;
+        shell::Knock(Neighbours.StartMenusEnabled, false);
+        d.WhoseTurn = 0;
+        d.StockPosition = -1;
+        shell::SetMousePointer(96);
+        d.StatusText.clear();
+        if (!d.StartButtonWait)
+            ShowStatus(16);
+        t.WaitingForStart = -1;
+        table::DrawButtonUp(998);
+        if (movePointer && window::Main.MainLoaded && t.StartPointerMoved == 0)
+            t.StartPointerMoved = -1;
+    }, movePointer);
 }
 
 } // namespace game

@@ -96,6 +96,7 @@ struct DealState {
     qint16 PressedHandPosition = 0;
     qint16 SelectedHandPosition = 0;
     qint16 PlayerFocusSlot = 0;
+    qint16 PlayerJustSwitched = 0; // a change of player has just happened
     qint16 MeldSelectCount = 0;
     qint16 DealUntouched = -1;
     qint16 PlayerAreaCleared = -1;

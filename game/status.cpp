@@ -1,11 +1,14 @@
 #include "game/status.h"
 
 #include "game/flow.h"
-#include "game/standins.h"
+#include "game/neighbours.h"
+#include "game/rules.h"
 #include "game/state.h"
 #include "online/state.h"
 #include "prefs/state.h"
+#include "shell/door.h"
 #include "shell/error.h"
+#include "shell/warning.h"
 #include "strategy/state.h"
 #include "table/services.h"
 
@@ -20,10 +23,10 @@ void SetPlayStatus(qint16 code)
             return;
         if (code == kPersonTakes) {
             d.WhoseTurn = kPerson;
-            EnableSwapCardsMenu(true);
-            ErrorMessage(0);
+            shell::Knock(Neighbours.EnableSwapCardsMenu, true);
+            shell::ErrorMessage(0);
         } else if (code == kPersonPlays) {
-            ErrorMessage(0);
+            shell::ErrorMessage(0);
             table::Services.PlayerArea.Enabled = -1;
             qint16 text = 5;
             if (d.MeldSelectCount == 1 || d.MeldSelectCount == 2)
@@ -103,6 +106,42 @@ void ShowStatusDisplay(qint16& code)
         d.StatusDisplayCode = t.isEmpty() ? 0 : code;
         table::RefreshStatusBar();
     }, code);
+}
+
+void ShowRules()
+{
+    shell::Trap("Gamectrl:ShowRules", [] {
+        auto& d = Deal;
+        const bool visible = d.RulesPanelVisible != 0;
+        if ((d.ScorePanelShown && visible) || (!RulesActive() && !visible)) {
+            ShowScorePanel();
+            return;
+        }
+        if ((RulesActive() || ScoresActive()) && !prefs::Prefs.NoRulesPanel) {
+            table::DrawRulesPanel("Rules", RulesPanelLines(false));
+            d.RulesPanelVisible = -1;
+            d.ScorePanelShown = 0;
+        } else {
+            table::HideRulesPanel();
+            d.RulesPanelVisible = 0;
+        }
+    });
+}
+
+void ShowScorePanel()
+{
+    shell::Trap("Gamectrl:ShowScorePanel", [] {
+        auto& d = Deal;
+        if ((ScoresActive() || RulesActive()) && !prefs::Prefs.NoRulesPanel) {
+            table::DrawRulesPanel("Scoring", RulesPanelLines(true));
+            d.RulesPanelVisible = -1;
+            d.ScorePanelShown = -1;
+        } else {
+            table::HideRulesPanel();
+            d.RulesPanelVisible = 0;
+            d.ScorePanelShown = 0;
+        }
+    });
 }
 
 } // namespace game

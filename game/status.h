@@ -21,4 +21,8 @@ inline void ShowStatus(qint16 code) { ShowStatusDisplay(code); }
 // The text a status code gives now (code may change as in ShowStatusDisplay).
 QString StatusTextFor(qint16& code);
 
+// The rules panel, or the scoring notes, as the rule variations in force give them.
+void ShowRules();
+void ShowScorePanel();
+
 } // namespace game

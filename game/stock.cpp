@@ -3,15 +3,18 @@
 #include "cards/services.h"
 #include "game/cards.h"
 #include "game/flow.h"
+#include "game/neighbours.h"
 #include "game/sort.h"
-#include "game/standins.h"
 #include "game/state.h"
 #include "game/status.h"
 #include "prefs/state.h"
+#include "shell/door.h"
 #include "shell/error.h"
+#include "shell/pointer.h"
 #include "shell/waits.h"
 #include "strategy/state.h"
 #include "table/services.h"
+#include "window/mouseact.h"
 
 #include <cmath>
 
@@ -32,7 +35,7 @@ void DeckToPlayer()
         const qint16 marker = d.StockPosition % 2 == 1 ? 2 : 0;
         if (!p.NoTakeHilite && !a.AutoPlayRequested)
             d.NewCardMark = -1;
-        EnableSwapCardsMenu(false);
+        shell::Knock(Neighbours.EnableSwapCardsMenu, false);
 
         const qint16 c = qint16(d.Stock[d.StockPosition] + marker);
         d.HandCount[1] = qint16(d.HandCount[1] + 1);
@@ -118,7 +121,7 @@ void DeckToPlayer()
         if (droppedIntoGap)
             cs.SlideGapColumn = qint16(f - 1);
         shell::WaitForSilence();
-        AutoMouseToPlayer();
+        window::AutoMouseToPlayer();
         cards::MoveFloatCard(1, false, std::nearbyint(target), y + stagger);
         d.StockPosition = qint16(d.StockPosition - 1);
         cards::FloatCardToDeck(true, true);
@@ -151,7 +154,7 @@ void DeckToPlayer()
         }
         if (OpponentsTurn()) {
             SetPlayStatus(kPersonPlays);
-            SetMousePointer(96);
+            shell::SetMousePointer(96);
         }
     });
 }

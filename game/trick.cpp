@@ -4,15 +4,16 @@
 #include "cards/services.h"
 #include "game/cards.h"
 #include "game/flow.h"
-#include "game/standins.h"
 #include "game/state.h"
 #include "game/status.h"
 #include "prefs/state.h"
 #include "scores/entry.h"
 #include "shell/error.h"
+#include "shell/pointer.h"
 #include "shell/waits.h"
 #include "strategy/state.h"
 #include "table/services.h"
+#include "window/mouseact.h"
 
 namespace game {
 
@@ -97,12 +98,12 @@ void EndTrick()
                     return;
                 if (d.Phase == 1 && d.RoundNumber == startRound && d.GameNumber == startGame) {
                     SetPlayStatus(kPersonPlays);
-                    AutoMouseToPlayer();
+                    window::AutoMouseToPlayer();
                 } else {
                     SetPlayStatus(kPersonPlays);
                     if (d.Phase == 1) {
                         d.PlayerFocusSlot = qint16(FirstPlayerLiveCard() - 1);
-                        AutoMouseToPlayer();
+                        window::AutoMouseToPlayer();
                     }
                 }
             }
@@ -125,7 +126,7 @@ void EndTrick()
                 table::DrawButtonDown(17);
             }
             SetPlayStatus(kPersonPlays);
-            SetMousePointer(96);
+            shell::SetMousePointer(96);
         }
         if (dealOver)
             EndRound(false);

@@ -10,4 +10,9 @@ void IPLinkDisconnect(bool announce)
     Link.OnlineConnected = 0;
 }
 
+void IPClose()
+{
+    Link.OnlineConnected = 0;
+}
+
 } // namespace online

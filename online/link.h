@@ -5,5 +5,7 @@ namespace online {
 
 // Ends online play; announce shows "You are no longer online.".
 void IPLinkDisconnect(bool announce);
+// Closes the sockets of the game link.
+void IPClose();
 
 } // namespace online

@@ -1,11 +1,11 @@
 #include "prefs/catalogue.h"
 
-#include "audio/prefs_hooks.h"
+#include "audio/musicfile.h"
 #include "prefs/store.h"
 #include "shell/files.h"
 #include "shell/state.h"
 #include "shell/values.h"
-#include "table/prefs_hooks.h"
+#include "table/screen.h"
 #include "table/state.h"
 
 #include <QGuiApplication>

@@ -1,7 +1,6 @@
 #include "prefs/mask.h"
 
 #include "game/state.h"
-#include "online/prefs_hooks.h"
 #include "online/state.h"
 #include "prefs/state.h"
 #include "shell/error.h"

@@ -1,31 +1,35 @@
 #include "prefs/options.h"
 
-#include "audio/prefs_hooks.h"
+#include "audio/musicfile.h"
+#include "audio/music.h"
+#include "audio/speech.h"
 #include "audio/state.h"
 #include "cards/services.h"
 #include "cards/sheetload.h"
-#include "commands/prefs_hooks.h"
 #include "commands/state.h"
 #include "game/state.h"
 #include "game/status.h"
-#include "online/prefs_hooks.h"
+#include "online/options.h"
 #include "online/state.h"
 #include "platform/registry.h"
 #include "prefs/catalogue.h"
 #include "prefs/mask.h"
+#include "prefs/cardswitch.h"
 #include "prefs/sizes.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
-#include "prefsdialog/prefs_hooks.h"
+#include "prefs/neighbours.h"
+#include "shell/door.h"
 #include "shell/bell.h"
 #include "shell/error.h"
 #include "shell/files.h"
 #include "shell/message.h"
 #include "shell/state.h"
 #include "shell/waits.h"
-#include "table/prefs_hooks.h"
+#include "table/screen.h"
+#include "table/windowsize.h"
+#include "table/areas.h"
 #include "table/services.h"
-#include "window/mainform.h"
 #include "window/state.h"
 
 #include <QDir>
@@ -111,8 +115,8 @@ void ReadWindowSize()
             last = def;
         if (last != -999) {
             SwitchToSizeCode(last, false);
-            if (window::MainForm* w = window::MainWindow(); w && window::Main.MainLoaded)
-                table::Display.Sizes.MainWindowLeft = qint32(w->x() * table::TwipsPerPixelY());
+            if (table::MainWidget() && window::Main.MainLoaded)
+                table::Display.Sizes.MainWindowLeft = qint32(table::MainFrameLeft() * table::TwipsPerPixelY());
         }
     }
     SwitchToSizeCode(code, true);
@@ -145,7 +149,7 @@ void ApplyCardSize(qint32 code)
         code -= 10;
     }
     // Cards must fit the window's height beside the toolbar and the menu bar.
-    const double offsets = commands::ToolBarTopOffset();
+    const double offsets = table::ToolBarTopOffset();
     double h = table::Display.Sizes.WindowSizeHeight;
     if (h == -1)
         h = table::RealScreenHeight() / table::TwipsPerPixelY() + 2 * kFrameWidthPx;
@@ -222,7 +226,6 @@ void ReadOptions()
         }
     });
     bool completed = false;
-    ConnectNeighbours();
     shell::Trap("Options:ReadOptions", [&] {
         if (!Prefs.PrefsReloading) {
             game::SetPlayStatus(0);
@@ -257,7 +260,7 @@ void ReadOptions()
         ReadStep(10);
         commands::Menus.MenuItems.menuReturnTurn = Prefs.NoTurnSave == 0;
         ReadStep(11);
-        commands::CheckGameMenu();
+        shell::Knock(Neighbours.CheckGameMenu);
         ReadStep(12);
         ReadStep(13);
         ReadStep(14);
@@ -385,7 +388,7 @@ void ReadOptions()
                 continue;
             try {
                 MissingMusic(musicDefaultFound, true);
-                prefsdialog::SetConfigSelector();
+                shell::Knock(Neighbours.SetConfigSelector);
             } catch (...) {
             }
             return;

@@ -11,7 +11,8 @@
 #include "shell/message.h"
 #include "shell/state.h"
 #include "shell/waits.h"
-#include "table/neighbours.h"
+#include "prefs/neighbours.h"
+#include "shell/door.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -81,8 +82,7 @@ void CheckSafeMode()
         const qint16 lastExit = IniReadInteger(kProduct, kLastExitOK, -1);
         if (lastExit != -1) {
             // The question must not hide behind the splash.
-            if (table::Neighbours.CloseSplash)
-                table::Neighbours.CloseSplash();
+            shell::Knock(Neighbours.CloseSplash);
             shell::SoundBell();
             const qint16 answer = shell::ShowMessage(AbnormalEndText(lastExit), 2, "Quit", "Safe", "Normal", "", 3,
                                                      "Corvane Duel - Abnormal Termination Detected");

@@ -1,14 +1,12 @@
 #include "prefs/sizes.h"
 
-#include "cards/neighbours.h"
 #include "cards/sheet.h"
-#include "prefs/safemode.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
 #include "shell/error.h"
-#include "table/prefs_hooks.h"
+#include "table/windowsize.h"
+#include "table/areas.h"
 #include "table/services.h"
-#include "window/mainform.h"
 #include "window/state.h"
 
 namespace prefs {
@@ -17,37 +15,14 @@ namespace {
 // The main window's state when it is loaded; otherwise the size that reading last chose.
 bool Maximised()
 {
-    if (window::MainForm* w = window::MainWindow(); w && window::Main.MainLoaded)
-        return w->isMaximized();
+    if (table::MainWidget() && window::Main.MainLoaded)
+        return table::MainWindowState() == 2;
     return table::Display.Sizes.WindowSizeHeight == -1;
 }
 
 void ClearInUse()
 {
     Prefs.CardSizeSmall = Prefs.CardSizeRegular = Prefs.CardSizeLarge = Prefs.CardSizeHuge = 0;
-}
-
-void SwitchCards(const char* where, int code, bool redraw, bool redrawWhileReloading)
-{
-    shell::Trap(where, [&] {
-        const bool draw = redraw && (redrawWhileReloading || !Prefs.PrefsReloading);
-        if (draw)
-            table::ClearDisplay(4);
-        if (cards::LoadCards(kCardWidths[code])) {
-            if (!Prefs.CardSizeAuto && !Prefs.CardSizePerWindow) {
-                CheckmenuCards(code);
-                CheckAutoSaveConfig();
-            }
-        } else {
-            // The design cannot be built at this size: this player goes back to the standard designs.
-            Prefs.CardDeckDesign = "Standard";
-            Prefs.CardBackDesign = "Standard";
-            IniWriteString(Prefs.PlayerName, "CardDeckDesign", Prefs.CardDeckDesign, "");
-            IniWriteString(Prefs.PlayerName, "CardBackDesign", Prefs.CardBackDesign, "");
-        }
-        if (draw)
-            table::RedrawDisplay();
-    }, redraw);
 }
 
 } // namespace
@@ -134,18 +109,5 @@ void SaveWindowSize(qint32 skip)
         IniWrite(Prefs.PlayerName, "CustomWidth", Prefs.CustomWidth, 0);
     }, skip);
 }
-
-void ConnectNeighbours()
-{
-    if (!cards::Neighbours.CheckmenuCards)
-        cards::Neighbours.CheckmenuCards = [](int code) { CheckmenuCards(code); };
-    if (!cards::Neighbours.SaveCardSize)
-        cards::Neighbours.SaveCardSize = [] { SaveCardSize(); };
-}
-
-void SwitchToSmallCards(bool redraw) { SwitchCards("Options:SwitchToSmallCards", 1, redraw, true); }
-void SwitchToRegularCards(bool redraw) { SwitchCards("Options:SwitchToRegularCards", 2, redraw, false); }
-void SwitchToLargeCards(bool redraw) { SwitchCards("Options:SwitchToLargeCards", 3, redraw, true); }
-void SwitchToHugeCards(bool redraw) { SwitchCards("Options:SwitchToHugeCards", 4, redraw, true); }
 
 } // namespace prefs

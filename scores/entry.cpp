@@ -1,6 +1,6 @@
 #include "scores/entry.h"
 
-#include "game/flow.h"
+#include "game/rules.h"
 #include "game/state.h"
 #include "shell/error.h"
 

@@ -1,48 +1,32 @@
 #include "shell/error.h"
 
-#include "commands/diag.h"
-#include "prefs/state.h"
-#include "shell/end.h"
-#include "shell/start.h"
+#include "shell/log.h"
+#include "shell/neighbours.h"
 #include "shell/state.h"
-#include "platform/folders.h"
-#include "platform/stdbox.h"
-
-#include <QStringList>
 
 namespace shell {
 
 namespace {
 
-inline constexpr char kSupportAddress[] = "support@pellmoor-games.example";
-
-// Inside the reporter a failing step is skipped and the next one runs.
-template <class F>
-void Skip(F&& step)
+// With no reporter (the rules run alone, or before start-up has filled the door) the fault is
+// kept in the shell's state and logged, so a caller or a test still sees it.
+void Record(qint32 number, const QString& description, const QString& location, qint32 line)
 {
-    try {
-        step();
-    } catch (...) {
-    }
+    auto& a = App;
+    a.LastFaultNumber = number;
+    a.LastFaultText = description;
+    a.LastFaultLocation = location;
+    a.LastFaultLine = line;
+    ++a.FaultCount;
+    qCWarning(lcShell).noquote() << "fault" << number << description << "at" << location << "line" << line;
 }
 
-void CloseSplash()
+void Pass(qint32 number, const QString& description, const QString& location, qint32 line)
 {
-    // The splash window comes with the start-up screens; nothing is open before it exists.
-}
-
-QString ReportText(qint32 number, const QString& description, const QString& location, qint32 line)
-{
-    QStringList lines;
-    lines << "Windows Version: " + platform::SystemName()
-          << "User Files: " + App.DataFolder
-          << "App Data: " + App.MakerFolder
-          << QString("Program: ") + kProgramName + ".exe"
-          << QString("Version: ") + kVersionText + " (" + kBuildNumber + ")"
-          << "Location: " + location
-          << "Line: " + QString::number(line)
-          << "Error: \"" + description + "\" (" + QString::number(number) + ")";
-    return lines.join("\n");
+    if (Neighbours.ReportError)
+        Neighbours.ReportError(number, description, location, line);
+    else
+        Record(number, description, location, line);
 }
 
 } // namespace
@@ -58,75 +42,18 @@ void ReportCaught(const QString& location)
     try {
         throw;
     } catch (const Fault& f) {
-        ReportError(f.Number, f.Description, location, f.Line);
+        Pass(f.Number, f.Description, location, f.Line);
     } catch (const std::bad_alloc&) {
-        ReportError(kErrOutOfMemory, "Out of memory", location, 0);
+        Pass(kErrOutOfMemory, "Out of memory", location, 0);
     } catch (const std::out_of_range& e) {
-        ReportError(kErrSubscript, "Subscript out of range", location, 0);
+        Pass(kErrSubscript, "Subscript out of range", location, 0);
     } catch (const std::overflow_error&) {
-        ReportError(kErrOverflow, "Overflow", location, 0);
+        Pass(kErrOverflow, "Overflow", location, 0);
     } catch (const std::exception& e) {
-        ReportError(kErrInternal, QString::fromLocal8Bit(e.what()), location, 0);
+        Pass(kErrInternal, QString::fromLocal8Bit(e.what()), location, 0);
     } catch (...) {
-        ReportError(kErrInternal, "Internal error", location, 0);
+        Pass(kErrInternal, "Internal error", location, 0);
     }
-}
-
-void ReportError(qint32 number, const QString& description, const QString& location, qint32 line)
-{
-    // A fault raised by the end steps of a failing program ends it at once, never a second round.
-    if (App.ErrorReportState >= 2)
-        platform::EndProcessNow(1);
-
-    Skip(CloseSplash);
-    if (App.ErrorReportState == 0) {
-        if (number == kErrLowGraphics) {
-            Skip([] {
-                platform::StandardErrorBox(
-                    "Cannot Display Images Reliably",
-                    "Your computer appears to be low on graphics resources.\n\n"
-                    "As a result, you may encounter game display errors.\n\n"
-                    "The solution is to close down some other programs or restart Windows.");
-            });
-            return;
-        }
-        App.ErrorReportState = 1;
-        QString report;
-        Skip([&] { report = ReportText(number, description, location, line); });
-        const QString diagPath = App.DataFolder + "/plgdiag.txt";
-        Skip([&] {
-            platform::SetClipboardText(QString("To: ") + kSupportAddress + "\n"
-                                       + "Subject: Unexpected Program Error - " + kProgramName + "\n\n"
-                                       + report + "\n\nATTACHMENT: " + diagPath);
-        });
-        QString box;
-        Skip([&] {
-            box = "IMPORTANT: PLEASE INFORM PELLMOOR GAMES OF THE FOLLOWING:\n\n" + report + "\n\n"
-                  + "When you press \"OK\", details of how to notify Pellmoor Games of this\n";
-            if (App.ErrorsContinuable)
-                box += QString("error will be displayed, after which ") + kProgramName
-                       + ".exe will attempt to continue.";
-            else
-                box += QString("error will be displayed.  Unfortunately ") + kProgramName
-                       + ".exe is unable to continue.";
-        });
-        Skip([&] { App.DiagFilePath = diagPath; });
-        // The writer traps its own faults: one of them arrives here as a second fault.
-        commands::ClickmenuDiag(true);
-        Skip(CloseSplash);
-        Skip([&] { platform::StandardErrorBox("Unexpected Program Error", box); });
-        if (App.ErrorsContinuable)
-            return;
-        platform::EndProcessNow(1);
-    }
-
-    if (App.ErrorReportState == 1) {
-        Skip([] { platform::StandardErrorBox("Cannot Continue", "Multiple errors encountered.\n\nCannot continue."); });
-    }
-    App.ErrorReportState = 2;
-    prefs::Prefs.PlayerName.clear();
-    Skip([] { EndProgram(); });
-    platform::EndProcessNow(1);
 }
 
 } // namespace shell

@@ -1,5 +1,6 @@
 #pragma once
-// The one error reporter and the trap every procedure puts around its body.
+// The trap every procedure puts around its body. A caught fault goes through the shell's door
+// to the reporter; with the door empty it is kept in the shell's state and logged.
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -36,8 +37,6 @@ inline constexpr qint32 kErrInternal = 51;
 }
 #define CV_RAISE(number, description) ::shell::Raise((number), (description), __LINE__)
 
-void ReportError(qint32 number, const QString& description, const QString& location, qint32 line);
-
 // Argument values as the location text shows them.
 QString FormatArg(const QString& v);
 QString FormatArg(const char* v);
@@ -60,7 +59,8 @@ QString Location(const char* where, const A&... args)
     return text;
 }
 
-void ReportCaught(const QString& location); // reports the exception being handled
+// Reports the exception being handled, with its number, text and the procedure's location.
+void ReportCaught(const QString& location);
 
 // Runs a procedure's body; a fault is reported with the procedure's location and the
 // procedure then returns a default value, as if it had completed.

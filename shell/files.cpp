@@ -1,10 +1,9 @@
 #include "shell/files.h"
 
 #include "platform/clock.h"
-#include "prefsdialog/selector.h"
 #include "shell/error.h"
 #include "shell/state.h"
-#include "shell/waits.h"
+#include "shell/pump.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -97,16 +96,6 @@ void KillFile(const QString& name)
 void KillTempFile()
 {
     Trap("General:KillTempFile", [] { KillFile(App.MakerFolder + "/Corvane Duel.tmp"); });
-}
-
-QString GetFileSpec(const QString& title, const QString& searchSpec, const QString& current)
-{
-    return Trap("General:GetFileSpec", [&] {
-        QString pattern = searchSpec;
-        if (const int bar = int(searchSpec.indexOf('|')); bar >= 0)
-            pattern = searchSpec.mid(bar + 2);
-        return prefsdialog::ShowSelector(title + " File Selector", pattern, current);
-    }, title, searchSpec, current);
 }
 
 } // namespace shell

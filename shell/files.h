@@ -10,7 +10,6 @@ QString PathFile(const QString& name);    // the file part
 QString CheckPath(const QString& name);   // a bare name completed with the program folder
 void KillFile(const QString& name);       // wildcards allowed in the file part
 void KillTempFile();
-QString GetFileSpec(const QString& title, const QString& searchSpec, const QString& current);
 
 // How long KillFile waits for a file that will not go away.
 inline constexpr int kKillFileWaitMs = 3000;

@@ -2,7 +2,6 @@
 
 #include "audio/speech.h"
 #include "game/state.h"
-#include "online/link.h"
 #include "online/state.h"
 #include "platform/picturebox.h"
 #include "prefs/state.h"
@@ -11,7 +10,9 @@
 #include "shell/waits.h"
 #include "strategy/state.h"
 #include "table/state.h"
-#include "window/mainform.h"
+#include "shell/door.h"
+#include "shell/neighbours.h"
+#include "table/areas.h"
 #include "window/state.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
@@ -68,7 +70,7 @@ QPixmap Logo()
 
 QMainWindow* MainWindowIfVisible()
 {
-    QMainWindow* w = window::MainWindow();
+    QMainWindow* w = table::MainWidget();
     return (w && w->isVisible()) ? w : nullptr;
 }
 
@@ -284,7 +286,7 @@ void Dialog::Command1_Click(int index)
         done(index + 1);
         PumpEventsUnmarked();
         if (!App.NestedWindowOpen)
-            window::CheckMousePosition();
+            Knock(Neighbours.CheckMousePosition);
     }, index);
 }
 
@@ -323,7 +325,7 @@ qint16 ShowMessage(const QString& text, int icon, const QString& button1, const 
     qint16 result = 0;
     bool opened = false;
     Trap("Message:ShowMessage", [&] {
-        window::RaiseMain();
+        Knock(Neighbours.RaiseMain);
         if (strategy::Auto.TutorialActive && caption != kTutorialCaption) {
             result = qint16(defaultButton);
             return;
@@ -351,7 +353,7 @@ qint16 ShowMessage(const QString& text, int icon, const QString& button1, const 
         App.MessageBoxUp = 0;
         auto& link = online::Link;
         if (link.LinkEndCause == 2 && link.LinkDropped) {
-            online::IPLinkDisconnect(false);
+            Knock(Neighbours.IPLinkDisconnect, false);
             link.LinkDropped = 0;
             link.LinkEndCause = -998;
             audio::SpeakOut(0, "Your opponent has disconnected.");

@@ -1,12 +1,25 @@
 #include "shell/start.h"
 
+#include "cards/hands.h"
+#include "cards/neighbours.h"
+#include "game/status.h"
+#include "online/link.h"
 #include "platform/folders.h"
 #include "platform/instance.h"
 #include "shell/error.h"
 #include "shell/files.h"
+#include "shell/neighbours.h"
+#include "shell/report.h"
+#include "shell/folders.h"
 #include "shell/state.h"
 #include "shell/waits.h"
+#include "prefs/sizes.h"
+#include "table/layout.h"
+#include "table/neighbours.h"
+#include "table/services.h"
+#include "table/sizes.h"
 #include "window/mainform.h"
+#include "window/mouseact.h"
 #include "window/state.h"
 
 #include <QApplication>
@@ -15,72 +28,30 @@
 #include <memory>
 
 namespace shell {
-namespace {
 
-// Folder names of the per-user layout.
-constexpr char kTurnData[] = "Turn Data";
-constexpr char kDownloads[] = "Downloads";
-constexpr char kTransferFile[] = "xferpend.cv";
-
-void MakeIfMissing(const QString& path)
+void FillNeighbours()
 {
-    // An existing folder counts as present; a folder that cannot be made fails later, where it is used.
-    if (!QFileInfo(path).isDir())
-        platform::MakeFolder(path);
-}
+    auto& s = shell::Neighbours;
+    s.ReportError = [](qint32 number, const QString& description, const QString& location, qint32 line) {
+        ReportError(number, description, location, line);
+    };
+    s.CheckMousePosition = [] { window::CheckMousePosition(); };
+    s.RaiseMain = [] { window::RaiseMain(); };
+    s.IPLinkDisconnect = [](bool announce) { online::IPLinkDisconnect(announce); };
 
-} // namespace
+    auto& c = cards::Neighbours;
+    c.CheckCardBounds = [](int newClass, int oldClass) { table::CheckCardBounds(newClass, oldClass); };
+    c.CheckTesselCards = [](const QString& name) { table::CheckTesselCards(name); };
+    c.SetSlices = [] { cards::SetSlices(); };
+    c.SetCardLimits = [] { table::SetCardLimits(); };
+    c.CheckmenuCards = [](int code) { prefs::CheckmenuCards(code); };
+    c.SaveCardSize = [] { prefs::SaveCardSize(); };
+    c.ClearDisplay = [](int mode) { table::ClearDisplay(mode); };
 
-QString GetSpecialfolder(int csidl)
-{
-    try {
-        QString path = platform::SpecialFolder(csidl);
-        if (path.size() > 1 && path.endsWith('/'))
-            path.chop(1);
-        return path;
-    } catch (...) {
-        return QString();
-    }
-}
+    table::Neighbours.ShowRules = [] { game::ShowRules(); };
 
-QString WindowsVersion()
-{
-    // Every branch on the version takes the newest layout the program knows.
-    return Trap("General:WindowsVersion", [] { return QString("Win 8"); });
-}
-
-QString GetWindowsSysDir()
-{
-    return Trap("General:GetWindowsSysDir", [] {
-        QString dir = QFileInfo("/usr/lib").isDir() ? QString("/usr/lib") : QString();
-        if (!dir.endsWith('/'))
-            dir += '/';
-        return dir;
-    });
-}
-
-void SetFileLocations()
-{
-    Trap("General:SetFileLocations", [] {
-        const QString version = WindowsVersion();
-        if (version == "XP" || version == "Vista" || version == "Win 7" || version == "Win 8") {
-            App.MakerFolder = GetSpecialfolder(platform::CSIDL_APPDATA);
-            MakeIfMissing(App.MakerFolder + "/" + kMakerName);
-            App.MakerFolder += QString("/") + kMakerName;
-            MakeIfMissing(App.MakerFolder + "/" + kTurnData);
-            MakeIfMissing(App.MakerFolder + "/" + kDownloads);
-            App.DataFolder = GetSpecialfolder(platform::CSIDL_PERSONAL);
-            MakeIfMissing(App.DataFolder + "/" + kMakerName);
-            App.DataFolder += QString("/") + kMakerName;
-            if (FileExists(App.MakerFolder + "/" + kTransferFile))
-                KillFile(App.MakerFolder + "/" + kTransferFile);
-            MakeIfMissing(App.DataFolder + "/" + kProductName);
-            App.DataFolder += QString("/") + kProductName;
-        } else {
-            App.MakerFolder = App.ProgramFolder;
-            App.DataFolder = App.ProgramFolder;
-        }
-    });
+    // The menus and toolbar, the splash, the tip of the day, the ending's questions, the tutorial
+    // and the Preferences window do not exist yet: their entries stay empty.
 }
 
 void SetMutex()

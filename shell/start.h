@@ -1,14 +1,12 @@
 #pragma once
-// Program start: folders, the developer marker file and the single-instance lock.
+// Program start: the developer marker file, the single-instance lock and the main window.
 #include <QString>
 
 namespace shell {
 
 int Main(int argc, char** argv);   // the program's entry point; returns the process exit code
-void SetFileLocations();
-QString GetSpecialfolder(int csidl);
-QString WindowsVersion();
-QString GetWindowsSysDir();
+// Fills every door upward with the program's own operations; the main window does it as it is made.
+void FillNeighbours();
 bool AppAlreadyRunning();
 void SetMutex();
 void CloseMutex();

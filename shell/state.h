@@ -25,6 +25,12 @@ struct ShellState {
     qint16 ErrorReportState = 0; // 0 none, 1 one reported, 2 ending after repeated faults
     qint16 ErrorsContinuable = 0; // "MainLoadComplete" elsewhere: the load handler has finished
     QString DiagFilePath;
+    // The last fault the trap caught while no reporter stood behind its door.
+    qint32 LastFaultNumber = 0;
+    QString LastFaultText;
+    QString LastFaultLocation;
+    qint32 LastFaultLine = 0;
+    qint32 FaultCount = 0;
 
     // Event pump and stopwatch.
     qint64 StopwatchStart = 0;
@@ -44,6 +50,10 @@ struct ShellState {
     // Bell and wave volume.
     quint32 SavedWaveVolume = 0;
     qint16 SoundAvailable = 0;
+
+    // Mouse pointer: the code shown, and the flag that applies a code even when it is shown already.
+    qint16 CurrentPointerCode = 96;
+    qint16 MousePointerRefresh = 0;
 
     // File selector.
     QString SelectorResult;

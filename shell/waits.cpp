@@ -1,5 +1,7 @@
 #include "shell/waits.h"
 
+#include "shell/pump.h"
+
 #include "audio/speech.h"
 #include "platform/clock.h"
 #include "shell/error.h"
@@ -11,11 +13,6 @@
 #include <QCoreApplication>
 
 namespace shell {
-
-void PumpEventsUnmarked()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
 
 void GoDoEvents()
 {

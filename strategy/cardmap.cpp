@@ -1,6 +1,6 @@
 #include "strategy/cardmap.h"
 
-#include "cards/services.h"
+#include "game/rules.h"
 #include "game/cards.h"
 #include "game/state.h"
 #include "shell/error.h"
@@ -300,7 +300,7 @@ double EstOtherWinners()
         const auto& A = Auto;
         const int s = A.OtherOverOwnHigh[1] + A.OtherOverOwnHigh[2] + A.OtherOverOwnHigh[3] + A.OtherOverOwnHigh[4];
         const int live = game::Deal.OpponentLiveCount;
-        const int divisor = cards::StockCount() + live;
+        const int divisor = game::StockCount() + live;
         if (divisor == 0)
             CV_RAISE(kErrDivisionByZero, "Division by zero");
         result = double(s) * double(live) / double(divisor);

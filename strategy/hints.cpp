@@ -11,9 +11,9 @@
 #include "shell/state.h"
 #include "shell/waits.h"
 #include "strategy/choice.h"
-#include "strategy/mousehooks.h"
 #include "strategy/select.h"
 #include "strategy/state.h"
+#include "window/mouseact.h"
 
 #include <cmath>
 
@@ -109,8 +109,8 @@ void DoHint(int mode)
             if (takeOnly) {
                 game::ClearMustWait();
                 cards::ClearPlayerHilites();
-                DeckMouseDown(1, 0, 2, cards::Services.CardHeight);
-                DeckMouseUp(1, 0, 2, cards::Services.CardHeight);
+                window::DeckMouseDown(1, 0, 2, cards::Services.CardHeight);
+                window::DeckMouseUp(1, 0, 2, cards::Services.CardHeight);
             } else {
                 DoPlayerScenario();
             }
@@ -169,13 +169,13 @@ void DoPlayerScenario()
         if (move.Kind == 2) {
             // The tutorial's explanation track takes its entry for this move here once it exists.
             D.PressedHandPosition = GetPlayerSeq(move.Cards[1]);
-            MouseOnPlayer(3, 0, 0);
+            window::MouseOnPlayer(3, 0, 0);
             if (D.LastTrickWinner != game::kPerson)
                 return;
             shell::WaitForSilence();
         } else if (move.Kind == 1) {
-            DeckMouseDown(1, 0, 5, cards::Services.CardHeight);
-            MouseOnDeck(1, 0, 0);
+            window::DeckMouseDown(1, 0, 5, cards::Services.CardHeight);
+            window::MouseOnDeck(1, 0, 0);
         } else {
             shell::WaitForSilence();
         }

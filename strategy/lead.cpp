@@ -1,6 +1,6 @@
 #include "strategy/lead.h"
 
-#include "cards/services.h"
+#include "game/rules.h"
 #include "game/cards.h"
 #include "game/state.h"
 #include "shell/error.h"
@@ -34,7 +34,7 @@ namespace {
 double ExpectedShare(int count)
 {
     const int live = game::Deal.OpponentLiveCount;
-    const int divisor = live + cards::StockCount();
+    const int divisor = live + game::StockCount();
     if (divisor == 0)
         CV_RAISE(11, "Division by zero");
     return double(count) * double(live) / double(divisor);
@@ -86,7 +86,7 @@ qint16 BestLeadPhase1()
 
         if (slot == 0 && D.ActiveSkill == 5) {
             // Long in trumps late in the stock: a low trump takes the card cheaply.
-            if (cards::StockCount() < D.OpponentLiveCount
+            if (game::StockCount() < D.OpponentLiveCount
                 && ExpectedShare(A.OtherCount[t]) + 4.0 < double(A.OwnCount[t])
                 && A.OwnLow[t] < A.OtherLow[t])
                 slot = LowestTrump();

@@ -1,23 +1,22 @@
 #include "table/areas.h"
 
-#include "commands/prefs_hooks.h"
+#include "platform/pointer.h"
+#include "shell/door.h"
 #include "shell/error.h"
 #include "table/neighbours.h"
 #include "table/state.h"
 #include "table/arith.h"
-#include "window/mainform.h"
 #include "window/state.h"
 
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
 #include <cmath>
 #include <vector>
 
 namespace table {
-
-NeighbourCalls Neighbours;
 
 namespace {
 
@@ -32,15 +31,18 @@ std::vector<Registered>& Registry()
     return list;
 }
 
-window::MainForm* Loaded()
+// The main window, as it registered itself, and its client area.
+QMainWindow* g_main = nullptr;
+platform::PictureBox* g_client = nullptr;
+
+QMainWindow* Loaded()
 {
-    window::MainForm* w = window::MainWindow();
-    return (w && window::Main.MainLoaded) ? w : nullptr;
+    return (g_main && window::Main.MainLoaded) ? g_main : nullptr;
 }
 
 int MenuBarHeight()
 {
-    window::MainForm* w = window::MainWindow();
+    QMainWindow* w = g_main;
     if (!w)
         return 0;
     QMenuBar* bar = w->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
@@ -89,28 +91,28 @@ int GetSystemMetrics(int index)
 
 qint32 MainLeftTwips()
 {
-    if (window::MainForm* w = window::MainWindow())
+    if (QMainWindow* w = g_main)
         return qint32(w->geometry().x()) * Display.TwipsPerPixelX;
     return Display.MainLeft;
 }
 
 qint32 MainTopTwips()
 {
-    if (window::MainForm* w = window::MainWindow())
+    if (QMainWindow* w = g_main)
         return qint32(w->geometry().y()) * Display.TwipsPerPixelY;
     return Display.MainTop;
 }
 
 qint32 MainWidthTwips()
 {
-    if (window::MainForm* w = window::MainWindow())
+    if (QMainWindow* w = g_main)
         return qint32(w->geometry().width() + ExtraWidth()) * Display.TwipsPerPixelX;
     return Display.MainWidth;
 }
 
 qint32 MainHeightTwips()
 {
-    if (window::MainForm* w = window::MainWindow())
+    if (QMainWindow* w = g_main)
         return qint32(w->geometry().height() + ExtraHeight()) * Display.TwipsPerPixelY;
     return Display.MainHeight;
 }
@@ -131,7 +133,7 @@ void MoveMain(qint32 left, qint32 top, qint32 width, qint32 height)
     Display.MainTop = top;
     Display.MainWidth = width;
     Display.MainHeight = height;
-    if (window::MainForm* w = window::MainWindow()) {
+    if (QMainWindow* w = g_main) {
         const int x = RoundEven(double(left) / Display.TwipsPerPixelX);
         const int y = RoundEven(double(top) / Display.TwipsPerPixelY);
         const int cw = std::max(1, RoundEven(double(width) / Display.TwipsPerPixelX) - ExtraWidth());
@@ -142,7 +144,7 @@ void MoveMain(qint32 left, qint32 top, qint32 width, qint32 height)
 
 int MainWindowState()
 {
-    if (window::MainForm* w = window::MainWindow()) {
+    if (QMainWindow* w = g_main) {
         const Qt::WindowStates s = w->windowState();
         if (s & Qt::WindowMinimized)
             return 1;
@@ -154,7 +156,7 @@ int MainWindowState()
 void SetMainWindowState(int state)
 {
     Display.MainState = qint16(state);
-    if (window::MainForm* w = window::MainWindow()) {
+    if (QMainWindow* w = g_main) {
         Qt::WindowStates s = w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
         if (state == 1)
             s |= Qt::WindowMinimized;
@@ -164,15 +166,21 @@ void SetMainWindowState(int state)
     }
 }
 
+int MainFrameLeft()
+{
+    QMainWindow* w = g_main;
+    return w ? w->x() : 0;
+}
+
 bool MainVisible()
 {
-    window::MainForm* w = window::MainWindow();
+    QMainWindow* w = g_main;
     return w && w->isVisible();
 }
 
 void ShowMain()
 {
-    if (window::MainForm* w = Loaded())
+    if (QMainWindow* w = Loaded())
         w->show();
 }
 
@@ -185,7 +193,7 @@ void RefreshMain()
 double MenuBarOffset()
 {
     return shell::Trap("General:MenuBarOffset", []() -> double {
-        window::MainForm* w = window::MainWindow();
+        QMainWindow* w = g_main;
         if (!w)
             return 0;
         QMenuBar* bar = w->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
@@ -204,12 +212,29 @@ double MenuBarOffset()
 
 qint32 ToolBarTopOffset()
 {
-    return commands::ToolBarTopOffset();
+    return shell::Knock(Neighbours.ToolBarTopOffset);
 }
 
 qint32 ToolBarLeftOffset()
 {
-    return Neighbours.ToolBarLeftOffset ? Neighbours.ToolBarLeftOffset() : 0;
+    return shell::Knock(Neighbours.ToolBarLeftOffset);
+}
+
+void RegisterMainWindow(QMainWindow* window, platform::PictureBox* client)
+{
+    g_main = window;
+    g_client = window ? client : nullptr;
+}
+
+QMainWindow* MainWidget()
+{
+    return g_main;
+}
+
+void MovePointerTo(double x, double y)
+{
+    if (platform::PictureBox* s = MainSurface())
+        platform::MovePointer(s, QPoint(RoundEven(x), RoundEven(y)));
 }
 
 // ---- Areas.
@@ -226,14 +251,14 @@ platform::PictureBox* BoxOf(const Area& area)
 
 platform::PictureBox* MainSurface()
 {
-    window::MainForm* w = Loaded();
+    QMainWindow* w = Loaded();
     if (!w)
         return nullptr;
     // A window not yet shown has not placed its client area: place it now, so that what is
     // painted there covers the whole client area.
     if (QLayout* layout = w->layout())
         layout->activate();
-    return w->Client();
+    return g_client;
 }
 
 void RegisterArea(Area& area, platform::PictureBox* box)

@@ -8,6 +8,8 @@
 
 #include <QtGlobal>
 
+class QMainWindow;
+
 namespace table {
 
 // ---- System metrics (pixels), by the platform's index numbers.
@@ -30,6 +32,8 @@ double MainHeightPx();
 void MoveMain(qint32 left, qint32 top, qint32 width, qint32 height);
 int MainWindowState();
 void SetMainWindowState(int state);
+// The left edge of the main window's frame on the screen, pixels (0 without a window).
+int MainFrameLeft();
 bool MainVisible();
 void ShowMain();
 void RefreshMain();
@@ -39,6 +43,13 @@ double MenuBarOffset();
 // The toolbar's share of the client area, pixels.
 qint32 ToolBarTopOffset();
 qint32 ToolBarLeftOffset();
+
+// ---- The main window registers itself (and its client area) as it is made, and null as it goes.
+void RegisterMainWindow(QMainWindow* window, platform::PictureBox* client);
+// The registered main window, loaded or not; null when there is none.
+QMainWindow* MainWidget();
+// The screen pointer to a point of the client area (pixels); nothing without a window.
+void MovePointerTo(double x, double y);
 
 // ---- Areas.
 // The window's picture box for an area; null while no main window is loaded.

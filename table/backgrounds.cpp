@@ -10,16 +10,16 @@
 #include "prefs/state.h"
 #include "scores/entry.h"
 #include "shell/bell.h"
+#include "shell/door.h"
 #include "shell/error.h"
 #include "shell/message.h"
 #include "shell/waits.h"
 #include "table/areas.h"
 #include "table/layout.h"
 #include "table/neighbours.h"
-#include "table/prefs_hooks.h"
+#include "table/windowsize.h"
 #include "table/state.h"
 #include "table/arith.h"
-#include "window/mainform.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -393,7 +393,7 @@ void RedrawDisplay()
         RedrawStatusBar(false);
         scores::RedrawScoresheet();
         SetVisible(t.Scoresheet, true);
-        game::ShowRules();
+        shell::Knock(Neighbours.ShowRules);
         if (Drawing() && !MainVisible()) {
             if (d.DealPending)
                 ShowMain();
@@ -425,6 +425,11 @@ void ApplyAreaColours()
     Pic(t.Scoresheet).SetBackColor(Colour(p.ScoresheetBackColor));
     if (platform::PictureBox* s = MainSurface())
         s->Pic().SetBackColor(main);
+}
+
+void ShowColors()
+{
+    ApplyAreaColours();
 }
 
 } // namespace table

@@ -14,16 +14,16 @@
 #include "strategy/state.h"
 #include "table/areas.h"
 #include "table/neighbours.h"
-#include "table/prefs_hooks.h"
+#include "table/windowsize.h"
 #include "table/state.h"
 #include "table/arith.h"
-#include "window/mainform.h"
 #include "window/state.h"
 
 #include <QComboBox>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QMainWindow>
 #include <cmath>
 
 namespace table {
@@ -389,7 +389,7 @@ void SetMasterFont()
         // "MS Shell Dlg" stands for the system's own font, which Qt knows by its real name.
         const QString family = g.MasterFontName == "MS Shell Dlg"
             ? QFontDatabase::systemFont(QFontDatabase::GeneralFont).family() : g.MasterFontName;
-        QWidget* surfaces[] = {window::MainWindow(), BoxOf(Services.StatusBar), BoxOf(Services.Scoresheet),
+        QWidget* surfaces[] = {MainWidget(), BoxOf(Services.StatusBar), BoxOf(Services.Scoresheet),
                                BoxOf(Services.Rules)};
         for (QWidget* w : surfaces)
             if (w && window::Main.MainLoaded)

@@ -1,6 +1,7 @@
 #pragma once
-// Calls from the table display into the toolbar, the status bar's geometry and the splash
-// window, whose owners set them when they land. One left empty does nothing (an offset reads 0).
+// The table display's door upward: the toolbar, the splash window, the tutorial, the file
+// selector and the game flow's rules panel live above the display. Start-up fills the entries whose owners exist; one left empty
+// is skipped (an offset reads 0).
 #include <QtGlobal>
 #include <functional>
 
@@ -9,12 +10,13 @@ class QWidget;
 namespace table {
 
 struct NeighbourCalls {
+    std::function<qint32()> ToolBarTopOffset;    // height of a toolbar docked at the top, shown
     std::function<qint32()> ToolBarLeftOffset;   // width of a toolbar docked at the left, shown
     std::function<void()> CheckToolBarDisplay;   // restores the toolbar's saved button layout
     std::function<QWidget*()> Toolbar;           // the toolbar, to keep it above the float card
     std::function<void()> SetButtonPositions;    // the status bar's buttons for its height
     std::function<void()> CloseSplash;           // closes the splash and clears SplashShowing
-    std::function<void()> SetSlices;             // refits the hands' slices
+    std::function<void()> ShowRules;             // the game flow draws the rules panel in force
     std::function<bool()> BriefOverviewShown;    // the tutorial's overview was shown (unset: yes)
     std::function<bool()> FileSelectorShowing;   // the file selector window is on screen
 };

@@ -1,11 +1,7 @@
 #include "table/services.h"
 
-#include "game/standins.h"
 #include "game/state.h"
-#include "game/status.h"
-#include "shell/error.h"
 #include "strategy/state.h"
-#include "window/state.h"
 
 namespace table {
 
@@ -22,13 +18,10 @@ void DrawButtonUp(int item)
         t.CentreCaption = state >= 1 && state <= 3 ? captions[state] : "";
         break;
     }
-    case 997: {
-        auto& a = strategy::Auto;
-        a.AutoPlayStopping = -1;
+    case 997:
         t.CentreItem = 997;
         t.CentreCaption = "Please Wait";
         break;
-    }
     case 998:
         t.CentreItem = 998;
         t.CentreCaption = "Deal";
@@ -63,24 +56,6 @@ void PrintOnStatusBar(const QString&, int, int) {}
 void EnableStatusBar(bool enabled)
 {
     Services.StatusBar.Enabled = enabled ? -1 : 0;
-}
-
-void ShowStartButton(bool movePointer)
-{
-    shell::Trap("Statusbar:ShowStartButton", [=] {
-        auto& d = game::Deal;
-        game::StartMenusEnabled(false);
-        d.WhoseTurn = 0;
-        d.StockPosition = -1;
-        game::SetMousePointer(96);
-        d.StatusText.clear();
-        if (!d.StartButtonWait)
-            game::ShowStatus(16);
-        Services.WaitingForStart = -1;
-        DrawButtonUp(998);
-        if (movePointer && window::Main.MainLoaded && Services.StartPointerMoved == 0)
-            Services.StartPointerMoved = -1;
-    }, movePointer);
 }
 
 void DrawRulesPanel(const QString& heading, const QStringList& lines)

@@ -21,7 +21,6 @@ void ClearCounters();
 void ClearStatusBar();
 void RedrawStatusBar(bool clearFirst);
 void RefreshStatusBar();
-void ShowStartButton(bool movePointer);
 void PrintOnStatusBar(const QString& text, int x, int y);
 void EnableStatusBar(bool enabled);
 

@@ -6,7 +6,7 @@
 #include "shell/error.h"
 #include "table/areas.h"
 #include "table/layout.h"
-#include "table/prefs_hooks.h"
+#include "table/windowsize.h"
 #include "table/state.h"
 
 #include <QComboBox>

@@ -11,11 +11,10 @@
 #include "table/backgrounds.h"
 #include "table/layout.h"
 #include "table/neighbours.h"
-#include "table/prefs_hooks.h"
+#include "table/windowsize.h"
 #include "table/sizes.h"
 #include "table/state.h"
 #include "table/arith.h"
-#include "window/mainform.h"
 
 #include <QApplication>
 #include <cmath>

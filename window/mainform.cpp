@@ -1,7 +1,6 @@
 #include "window/mainform.h"
 
 #include "cards/hands.h"
-#include "cards/neighbours.h"
 #include "cards/sheet.h"
 #include "cards/files.h"
 #include "cards/services.h"
@@ -15,6 +14,7 @@
 #include "scores/players.h"
 #include "shell/end.h"
 #include "shell/files.h"
+#include "shell/doors.h"
 #include "shell/error.h"
 #include "shell/start.h"
 #include "shell/state.h"
@@ -22,7 +22,8 @@
 #include "table/areas.h"
 #include "table/backgrounds.h"
 #include "table/layout.h"
-#include "table/prefs_hooks.h"
+#include "table/screen.h"
+#include "table/windowsize.h"
 #include "table/sizes.h"
 #include "table/state.h"
 #include "window/state.h"
@@ -43,6 +44,7 @@ constexpr int kStartHeight = 600;
 MainForm::MainForm()
 {
     g_main = this;
+    shell::FillNeighbours();
     setObjectName("MainForm");
     setWindowTitle(shell::kMainCaption);
     resize(kStartWidth, kStartHeight);
@@ -57,6 +59,8 @@ MainForm::~MainForm()
     if (g_main == this) {
         g_main = nullptr;
         table::UnregisterAreas();
+        table::RegisterMainWindow(nullptr, nullptr);
+        shell::ClearNeighbours();
     }
     Main.MainLoaded = 0;
 }
@@ -69,6 +73,7 @@ void MainForm::BuildTableAreas()
     client_ = new platform::PictureBox(this, back);
     client_->setObjectName("MainSurface");
     setCentralWidget(client_);
+    table::RegisterMainWindow(this, client_);
     auto make = [this](const char* name, table::Area& model, QRgb colour) {
         auto* box = new platform::PictureBox(client_, colour);
         box->setObjectName(name);
@@ -108,30 +113,12 @@ void MainForm::resizeEvent(QResizeEvent* e)
         table::ResizeWindow(table::MainWindowState());
 }
 
-namespace {
-
-// The card images' calls into the table display and the preference store.
-void ConnectCardNeighbours()
-{
-    auto& n = cards::Neighbours;
-    n.CheckCardBounds = [](int newClass, int oldClass) { table::CheckCardBounds(newClass, oldClass); };
-    n.CheckTesselCards = [](const QString& name) { table::CheckTesselCards(name); };
-    n.SetSlices = [] { cards::SetSlices(); };
-    n.SetCardLimits = [] { table::SetCardLimits(); };
-    n.CheckmenuCards = [](int code) { prefs::CheckmenuCards(code); };
-    n.SaveCardSize = [] { prefs::SaveCardSize(); };
-    n.ClearDisplay = [](int mode) { table::ClearDisplay(mode); };
-}
-
-} // namespace
-
 void LoadTable()
 {
     shell::Trap("Corvane:LoadTable", [] {
         auto& cs = cards::Services;
         cs.CardWidth = 72;
         cs.CardHeight = 96;
-        ConnectCardNeighbours();
         // Before the preferences are read the pictures are still "automatic" and unnamed:
         // they take the program folder's default pictures, as a first reading gives them.
         auto& p = prefs::Prefs;
@@ -261,11 +248,6 @@ bool WakeMain()
     w->raise();
     w->activateWindow();
     return true;
-}
-
-void CheckMousePosition()
-{
-    // Parking the pointer needs the table's hand and stock; with no table there is nowhere to go.
 }
 
 } // namespace window

@@ -47,7 +47,6 @@ private:
 MainForm* MainWindow();     // the loaded main window, or null
 void RaiseMain();           // out of the taskbar or the notification area, to its remembered state
 bool WakeMain();            // a second copy asked: raise the window once start-up has finished
-void CheckMousePosition();  // parks the pointer for the next action
 
 // The table stage of the start-up: sheet, sizes, layout and first drawing of the table.
 void LoadTable();

@@ -12,6 +12,7 @@ struct MainState {
     qint16 StartupInProgress = 0;  // -1 only during the load handler's first card-sheet build
     qint16 DraggingCard = 0;       // the person drags a card with the mouse
     qint16 DeckUpDuringDown = 0;   // the stock's release came while its press was still handled
+    qint16 ModalWindowUp = 0;      // a window that places the pointer itself stands over the table
 };
 
 extern MainState Main;

@@ -2,7 +2,6 @@
 // reading (which also applies the window size and rebuilds the card sheet), the store's share of
 // it (every catalogue entry read), and the full save (one replacement of the registry file).
 #include "audio/state.h"
-#include "audio/prefs_hooks.h"
 #include "platform/registry.h"
 #include "prefs/catalogue.h"
 #include "prefs/options.h"

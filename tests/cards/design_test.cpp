@@ -108,9 +108,9 @@ TEST_F(DesignFilesTest, LayoutFileLinesAndTheirResults)
         Sheet.LoadedLayoutFile = file;
         platform::SetClipboardText("");
         const cardtest::Boxes boxes = CloseBoxes([] { GetParameters(); });
-        EXPECT_EQ(shell::App.ErrorReportState != 0, c.fault);
+        EXPECT_EQ(shell::App.FaultCount != 0, c.fault);
         if (c.fault)
-            EXPECT_TRUE(platform::ClipboardText().contains("Location: Cardmake:GetParameters\n"));
+            EXPECT_EQ(shell::App.LastFaultLocation, "Cardmake:GetParameters");
         if (c.box)
             EXPECT_TRUE(boxes.Said(c.box));
         else if (!c.fault)
@@ -181,7 +181,7 @@ TEST_F(DesignFilesTest, TooManyDesignsOrANameWithoutSizeDigitIsAFault)
     CloseBoxes([] { LoadCardDesignNames(); });
     EXPECT_FALSE(Sheet.DesignNamesLoaded);
     EXPECT_EQ(Sheet.DesignCount, 100);
-    EXPECT_TRUE(platform::ClipboardText().contains("Location: Cardmake:LoadCardDesignNames\n"));
+    EXPECT_EQ(shell::App.LastFaultLocation, "Cardmake:LoadCardDesignNames");
 
     testsupport::ResetProgramState();
     Sheet = SheetState{};
@@ -191,7 +191,8 @@ TEST_F(DesignFilesTest, TooManyDesignsOrANameWithoutSizeDigitIsAFault)
     Write(data + "/CustomCards/Layouts/Plain.txt", {"' no size digit"});
     CloseBoxes([] { LoadCardDesignNames(); });
     EXPECT_FALSE(Sheet.DesignNamesLoaded);
-    EXPECT_EQ(shell::App.ErrorReportState, 1);
+    EXPECT_EQ(shell::App.FaultCount, 1);
+    EXPECT_EQ(shell::App.LastFaultLocation, "Cardmake:LoadCardDesignNames");
 }
 
 TEST(CardNamesTest, StripHelpersAndNameSafety)

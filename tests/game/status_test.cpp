@@ -2,7 +2,7 @@
 #include "tests/game/game_fixture.h"
 
 #include "game/rules.h"
-#include "game/standins.h"
+#include "shell/warning.h"
 #include "game/state.h"
 #include "game/status.h"
 #include "online/state.h"
@@ -133,10 +133,10 @@ TEST_F(GameTest, AWarningReplacesTheTextUntilWithdrawn)
     auto& d = game::Deal;
     qint16 code = 5;
     game::ShowStatusDisplay(code);
-    game::ErrorMessage(15);
+    shell::ErrorMessage(15);
     EXPECT_EQ(d.StatusNoticeText, QString("You must follow suit."));
     EXPECT_EQ(d.LastErrorCode, 15);
-    game::ErrorMessage(0);
+    shell::ErrorMessage(0);
     EXPECT_EQ(d.StatusNoticeText, QString());
     EXPECT_EQ(d.StatusText, QString("Play a card."));
 }

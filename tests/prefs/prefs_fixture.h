@@ -4,15 +4,13 @@
 #include "commands/state.h"
 #include "online/state.h"
 #include "audio/state.h"
-#include "audio/prefs_hooks.h"
-#include "commands/prefs_hooks.h"
-#include "online/prefs_hooks.h"
 #include "platform/registry.h"
 #include "prefs/options.h"
 #include "prefs/state.h"
 #include "shell/message.h"
+#include "shell/start.h"
 #include "shell/state.h"
-#include "table/prefs_hooks.h"
+#include "table/windowsize.h"
 #include "table/state.h"
 #include "tests/support/fixture.h"
 
@@ -104,10 +102,12 @@ inline void Read()
     testsupport::WithModalDriver(PressDefault, [] { prefs::ReadOptions(); });
 }
 
-// Starts a "new process" on the same disk: program state back to its start, the store read afresh.
+// Starts a "new process" on the same disk: program state back to its start, the store read afresh,
+// and the doors upward filled as start-up fills them.
 inline void NewRun()
 {
     testsupport::ResetProgramState();
+    shell::FillNeighbours();
     shell::App.ProgramFolder = ProgramFolder();
     platform::RegForgetCache();
     audio::Audio.Devices.MidiDevicePresent = -1;

@@ -1,10 +1,10 @@
 #include "commands/state.h"
+#include "prefs/neighbours.h"
 #include "prefs/options.h"
 #include "prefs/safemode.h"
 #include "prefs/store.h"
 #include "shell/end.h"
 #include "shell/message.h"
-#include "table/neighbours.h"
 #include "tests/prefs/prefs_fixture.h"
 
 #include <QLabel>
@@ -102,9 +102,9 @@ TEST_F(SafeModeTest, TheSplashClosesBeforeTheQuestion)
     IniWrite(kProduct, kLastExitOK, 0, 99);
     Answer answer{{"Normal"}};
     int boxesBeforeClose = -1;
-    table::Neighbours.CloseSplash = [&] { boxesBeforeClose = int(answer.captions.size()); };
+    prefs::Neighbours.CloseSplash = [&] { boxesBeforeClose = int(answer.captions.size()); };
     Check(answer);
-    table::Neighbours.CloseSplash = nullptr;
+    prefs::Neighbours.CloseSplash = nullptr;
     EXPECT_EQ(boxesBeforeClose, 0);
     EXPECT_EQ(answer.captions.size(), 1);
 }

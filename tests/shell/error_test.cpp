@@ -1,6 +1,9 @@
 #include "prefs/state.h"
 #include "platform/stdbox.h"
 #include "shell/error.h"
+#include "shell/neighbours.h"
+#include "shell/report.h"
+#include "shell/start.h"
 #include "shell/state.h"
 #include "tests/support/fixture.h"
 #include "window/state.h"
@@ -41,7 +44,40 @@ int Faulty(int n)
     }, n);
 }
 
-TEST_F(ProgramTest, FirstFaultDuringPlayIsReportedAndTheProgramGoesOn)
+// The trap with the reporter behind its door, as start-up leaves it.
+class ReporterTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        shell::FillNeighbours();
+    }
+};
+
+TEST_F(ProgramTest, WithNoReporterTheTrapKeepsEachFaultAndShowsNothing)
+{
+    ASSERT_FALSE(shell::Neighbours.ReportError);
+    BoxCloser closer;
+    int result = -1;
+    WithModalDriver(std::ref(closer), [&] { result = Faulty(3); });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(closer.titles.isEmpty());
+    EXPECT_EQ(shell::App.ErrorReportState, 0);
+    const auto& a = shell::App;
+    EXPECT_EQ(a.LastFaultNumber, shell::kErrSubscript);
+    EXPECT_EQ(a.LastFaultText, "Subscript out of range");
+    EXPECT_EQ(a.LastFaultLocation, "Gamectrl:Faulty (3)");
+    EXPECT_GT(a.LastFaultLine, 0);
+    EXPECT_EQ(a.FaultCount, 1);
+
+    // A fault that is no fault of ours is kept with its own number, and each one counts.
+    shell::Trap("Gamectrl:Alloc", [] { throw std::bad_alloc(); });
+    EXPECT_EQ(a.LastFaultNumber, shell::kErrOutOfMemory);
+    EXPECT_EQ(a.LastFaultLocation, "Gamectrl:Alloc");
+    EXPECT_EQ(a.FaultCount, 2);
+}
+
+TEST_F(ReporterTest, FirstFaultDuringPlayIsReportedAndTheProgramGoesOn)
 {
     BoxCloser closer;
     int result = -1;
@@ -69,7 +105,7 @@ TEST_F(ProgramTest, FirstFaultDuringPlayIsReportedAndTheProgramGoesOn)
     EXPECT_TRUE(content.contains("Failed during startup")); // start-up never finished in this test
 }
 
-TEST_F(ProgramTest, LowGraphicsFaultOnlyWarnsAndIsNotTheFirstFault)
+TEST_F(ReporterTest, LowGraphicsFaultOnlyWarnsAndIsNotTheFirstFault)
 {
     BoxCloser closer;
     WithModalDriver(std::ref(closer), [] { shell::ReportError(480, "Can't create AutoRedraw image", "Corvane:Form_Resize", 2); });
@@ -80,7 +116,7 @@ TEST_F(ProgramTest, LowGraphicsFaultOnlyWarnsAndIsNotTheFirstFault)
     EXPECT_EQ(shell::App.ErrorReportState, 1);
 }
 
-TEST_F(ProgramTest, DiagnosticFileDropsTheStartupLineOnceStarted)
+TEST_F(ReporterTest, DiagnosticFileDropsTheStartupLineOnceStarted)
 {
     window::Main.StartupDone = -1;
     BoxCloser closer;
@@ -91,12 +127,12 @@ TEST_F(ProgramTest, DiagnosticFileDropsTheStartupLineOnceStarted)
 }
 
 // The fatal paths end the process, so they run in a child of the death-test machinery.
-class FatalFaults : public ProgramTest {
+class FatalFaults : public ReporterTest {
 protected:
     void SetUp() override
     {
         GTEST_FLAG_SET(death_test_style, "threadsafe");
-        ProgramTest::SetUp();
+        ReporterTest::SetUp();
     }
 };
 

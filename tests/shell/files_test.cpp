@@ -1,4 +1,5 @@
 #include "shell/files.h"
+#include "shell/filespec.h"
 #include "shell/state.h"
 #include "tests/support/fixture.h"
 

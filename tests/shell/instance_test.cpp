@@ -1,4 +1,5 @@
 #include "platform/instance.h"
+#include "shell/folders.h"
 #include "shell/start.h"
 #include "shell/state.h"
 #include "tests/support/fixture.h"

@@ -1,3 +1,4 @@
+#include "shell/error.h"
 #include "shell/state.h"
 #include "shell/values.h"
 #include "tests/support/fixture.h"
@@ -23,12 +24,12 @@ TEST(ValueHelpers, LargerAndSmallerRoundHalvesToEven)
 
 TEST_F(ProgramTest, LargerOfOutsideSixteenBitsReportsAndGivesZero)
 {
-    testsupport::BoxCloser closer;
-    qint16 larger = 1;
-    testsupport::WithModalDriver(std::ref(closer), [&] { larger = shell::LargerOf(40000, 1); });
+    const qint16 larger = shell::LargerOf(40000, 1);
     EXPECT_EQ(larger, 0);
-    EXPECT_TRUE(closer.texts.join("|").contains("Location: General:LargerOf (40000, 1)"));
-    EXPECT_EQ(shell::App.ErrorReportState, 1); // the overflow reached the reporter
+    // With no reporter behind the trap's door the overflow is kept in the shell's state.
+    EXPECT_EQ(shell::App.LastFaultNumber, shell::kErrOverflow);
+    EXPECT_EQ(shell::App.LastFaultLocation, "General:LargerOf (40000, 1)");
+    EXPECT_EQ(shell::App.FaultCount, 1);
 }
 
 TEST(ValueHelpers, CheckLimitsTestsTheUpperBoundFirst)

@@ -4,7 +4,7 @@
 #include "strategy/choice.h"
 #include "shell/state.h"
 #include "strategy/state.h"
-#include "tests/strategy/position.h"
+#include "tests/strategy/boxes.h"
 #include "tests/strategy/selfplay.h"
 
 using namespace stest;

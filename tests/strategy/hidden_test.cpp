@@ -2,9 +2,8 @@
 // other side's unseen cards give the same choice.
 #include "prefs/state.h"
 #include "strategy/hints.h"
-#include "strategy/mousehooks.h"
 #include "strategy/select.h"
-#include "tests/strategy/position.h"
+#include "tests/strategy/boxes.h"
 
 #include <algorithm>
 #include <random>
@@ -144,14 +143,7 @@ void Mirror()
         D.PlayedCards[i] = qint16(D.PlayedCards[i] / 10 * 10 + (D.PlayedCards[i] % 10 == 1 ? 2 : 1));
 }
 
-class HintMirrorTest : public StrategyTest, public ::testing::WithParamInterface<bool> {
-protected:
-    void TearDown() override
-    {
-        strategy::TableMouse() = {};
-        StrategyTest::TearDown();
-    }
-};
+class HintMirrorTest : public FlowTest, public ::testing::WithParamInterface<bool> {};
 
 // The hint runs the computer's own reasoning for the person: in the mirrored deal it proposes
 // the card the computer chose. (A Master reply is left out: it weighs the computer's card
@@ -159,8 +151,6 @@ protected:
 TEST_P(HintMirrorTest, HintProposesTheComputersCardFromThePersonsSeat)
 {
     const bool answering = GetParam();
-    qint16 pressed = 0;
-    strategy::TableMouse().MouseOnPlayer = [&](int, double, double) { pressed = game::Deal.PressedHandPosition; };
     int compared = 0;
     for (unsigned seed = 1; seed <= 100; ++seed) {
         std::mt19937 rng(seed);
@@ -172,17 +162,28 @@ TEST_P(HintMirrorTest, HintProposesTheComputersCardFromThePersonsSeat)
             const qint16 card = CardAt(game::kComputer, Choose());
             const qint16 kind = strategy::Auto.PlayResultKind;
 
+            // The reasoning from the person's seat, as the hint runs it: the same card, the same kind.
+            game::Deal = original;
+            Mirror();
+            game::Deal.PlayStatus = 3;
+            game::Deal.WhoseTurn = game::kPerson;
+            game::Deal.ActiveSkill = qint16(skill);
+            EXPECT_EQ(CardAt(game::kPerson, Choose()), card) << "seed " << seed << " skill " << skill;
+            EXPECT_EQ(strategy::Auto.PlayResultKind, kind) << "seed " << seed << " skill " << skill;
+
             game::Deal = original;
             Mirror();
             game::Deal.PlayStatus = 3;
             auto& a = strategy::Auto;
             a.AutoPlayActive = a.AutoPlayMode = a.AutoPlayRequested = -1;
             prefs::Prefs.OpponentSkill[1] = qint16(skill);
-            pressed = 0;
-            strategy::DoHint(1);
-            ASSERT_GT(pressed, 0) << "seed " << seed << " skill " << skill;
-            EXPECT_EQ(game::Deal.PlayerHand[pressed], card) << "seed " << seed << " skill " << skill;
-            EXPECT_EQ(strategy::Auto.PlayResultKind, kind);
+            // The hint's move is the person's card played next, whatever the flow does after it.
+            const qint16 before = game::Deal.PlayedCount;
+            AnsweringBoxes(1, [] { strategy::DoHint(1); });
+            ASSERT_GT(game::Deal.PlayedCount, before) << "seed " << seed << " skill " << skill;
+            const qint16 entry = game::Deal.PlayedCards[before + 1];
+            ASSERT_EQ(entry % 10, 2) << "seed " << seed << " skill " << skill;
+            EXPECT_EQ(entry / 10, card / 10) << "seed " << seed << " skill " << skill;
             ++compared;
         }
     }

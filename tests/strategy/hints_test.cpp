@@ -1,37 +1,38 @@
-// Hints, the hand analysis and the held move, with the table's mouse operations recorded.
+// Hints, the hand analysis and the held move, judged by the moves they make on the table.
 #include "game/cards.h"
 #include "prefs/state.h"
 #include "strategy/choice.h"
 #include "strategy/hints.h"
-#include "strategy/mousehooks.h"
-#include "tests/strategy/position.h"
+#include "tests/strategy/boxes.h"
 
 using namespace stest;
 using strategy::Auto;
 
 namespace {
 
-// Records the made-up presses instead of carrying them out.
-class HintTest : public StrategyTest {
+// The made-up presses are carried out by the table's own mouse operations; a test sees them in
+// the cards the person played and took.
+class HintTest : public FlowTest {
 protected:
-    void SetUp() override
+    // The cards the person has played since the deal was set up, as card codes.
+    std::vector<qint16> PersonPlays() const
     {
-        StrategyTest::SetUp();
-        auto& ops = strategy::TableMouse();
-        ops.MouseOnPlayer = [this](int action, double, double) {
-            presses.push_back("player " + std::to_string(action) + " slot "
-                              + std::to_string(game::Deal.PressedHandPosition));
-        };
-        ops.MouseOnDeck = [this](int, double, double) { presses.push_back("deck"); };
-        ops.DeckMouseDown = [this](int, int, double x, double) { presses.push_back("down " + std::to_string(int(x))); };
-        ops.DeckMouseUp = [this](int, int, double x, double) { presses.push_back("up " + std::to_string(int(x))); };
+        std::vector<qint16> out;
+        const auto& D = game::Deal;
+        for (int i = 1; i <= D.PlayedCount; ++i)
+            if (D.PlayedCards[i] % 10 == 2)
+                out.push_back(qint16(D.PlayedCards[i] / 10 * 10));
+        return out;
     }
-    void TearDown() override
+    // The person holds the card.
+    bool PersonHolds(qint16 card) const
     {
-        strategy::TableMouse() = {};
-        StrategyTest::TearDown();
+        const auto& D = game::Deal;
+        for (int i = 1; i <= D.HandCount[1]; ++i)
+            if (D.PlayerHand[i] / 10 == card / 10)
+                return true;
+        return false;
     }
-    std::vector<std::string> presses;
 };
 
 struct HintCase {
@@ -59,7 +60,8 @@ TEST_P(HintTextTest, ProposesTheCardWithItsPrefix)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Corvane Duel Hint");
     EXPECT_EQ(boxes[0].text, QString::fromUtf8(c.text));
-    EXPECT_TRUE(presses.empty()) << "No Thanks makes no move";
+    EXPECT_TRUE(PersonPlays().empty()) << "No Thanks makes no move";
+    EXPECT_TRUE(PersonHolds(C(c.personCard)));
     EXPECT_EQ(game::Deal.ActiveSkill, 5);
     EXPECT_EQ(game::Deal.WhoseTurn, game::kPerson);
 }
@@ -76,28 +78,35 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HintTest, DoItAfterTheComputerWonTakesTheUnseenStockCard)
 {
-    ClearTable(4, 1);
-    SetHand(game::kPerson, {C("2C"), C("5D")});
-    SetStockCard(C("7S"), 28);
     auto& D = game::Deal;
-    D.PlayStatus = 2;
-    D.LastTrickWinner = game::kComputer;
+    const auto setUp = [&](qint16 lastWinner) {
+        ClearTable(4, 1);
+        SetHand(game::kPerson, {C("2C"), C("5D")});
+        SetHand(game::kComputer, {C("3D"), C("4D")});
+        SetStockCard(C("7S"), 28);
+        D.PlayStatus = 2;
+        D.DealPending = 0;
+        D.LastTrickWinner = lastWinner;
+    };
+    setUp(game::kComputer);
     auto boxes = AnsweringBoxes(2, [] { strategy::DoHint(1); });
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Opponent won trick.  Take a card.");
-    EXPECT_TRUE(presses.empty());
+    EXPECT_FALSE(PersonHolds(C("7S"))) << "No Thanks takes nothing";
+    EXPECT_EQ(D.StockPosition, 28);
 
     boxes = AnsweringBoxes(1, [] { strategy::DoHint(1); });
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(presses, (std::vector<std::string>{"down 2", "up 2"}));
+    ASSERT_GE(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Opponent won trick.  Take a card.");
+    EXPECT_TRUE(PersonHolds(C("7S")));
+    EXPECT_TRUE(PersonPlays().empty());
 
-    // After the person won, the box is empty and the narrator says why.
-    presses.clear();
-    D.LastTrickWinner = game::kPerson;
+    // After the person won, the box is empty and the narrator says why; Do It takes the card.
+    setUp(game::kPerson);
     boxes = AnsweringBoxes(1, [] { strategy::DoHint(1); });
-    ASSERT_EQ(boxes.size(), 1u);
+    ASSERT_GE(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "");
-    EXPECT_EQ(presses, (std::vector<std::string>{"down 2", "up 2"}));
+    EXPECT_TRUE(PersonHolds(C("7S")));
 }
 
 TEST_F(HintTest, HandAnalysisShowsItsBoxAndMakesNoMove)
@@ -110,7 +119,8 @@ TEST_F(HintTest, HandAnalysisShowsItsBoxAndMakesNoMove)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Player Hand Analysis");
     EXPECT_EQ(boxes[0].text, "Cards in Hand: ");
-    EXPECT_TRUE(presses.empty());
+    EXPECT_TRUE(PersonPlays().empty());
+    EXPECT_TRUE(PersonHolds(C("2C")) && PersonHolds(C("5D")));
     EXPECT_EQ(Auto.HandAnalysisActive, 0);
 }
 
@@ -126,13 +136,15 @@ TEST_F(HintTest, AutomaticPlayMovesAtOnceAtTheAutomaticPlayersSkill)
     Auto.AutoPlayMode = -1;
     Auto.AutoPlayRequested = -1;
     prefs::Prefs.OpponentSkill[1] = 3;
+    EXPECT_EQ(D.ActiveSkill, 2) << "set before the move";
     const auto boxes = AnsweringBoxes(1, [] { strategy::DoHint(1); });
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(D.ActiveSkill, 3);
-    EXPECT_EQ(presses, (std::vector<std::string>{"player 3 slot 2"}));
+    // The automatic player's skill chose the King: it takes the trick.
+    ASSERT_FALSE(PersonPlays().empty());
+    EXPECT_EQ(PersonPlays().front(), C("KC"));
+    EXPECT_TRUE(PersonHolds(C("2C")));
 
     // Having to take a stock card, automatic play takes it.
-    presses.clear();
     ClearTable(4, 1);
     Auto.AutoPlayActive = -1;
     Auto.AutoPlayMode = -1;
@@ -140,9 +152,10 @@ TEST_F(HintTest, AutomaticPlayMovesAtOnceAtTheAutomaticPlayersSkill)
     SetHand(game::kPerson, {C("2C")});
     SetStockCard(C("7S"), 28);
     D.PlayStatus = 2;
+    D.DealPending = 0;
     D.OpponentScenarioIndex = 1;
-    strategy::DoHint(1);
-    EXPECT_EQ(presses, (std::vector<std::string>{"down 5", "deck"}));
+    AnsweringBoxes(1, [] { strategy::DoHint(1); });
+    EXPECT_TRUE(PersonHolds(C("7S")));
 }
 
 TEST_F(HintTest, AStoppedAutoStepOrAnEmptySequenceMakesNoMove)
@@ -153,19 +166,21 @@ TEST_F(HintTest, AStoppedAutoStepOrAnEmptySequenceMakesNoMove)
     held = {};
     held.Kind = 2;
     held.Cards[1] = C("2C");
-    strategy::DoPlayerScenario();
-    EXPECT_TRUE(presses.empty());
+    game::Deal.PlayStatus = 3;
+    AnsweringBoxes(1, [] { strategy::DoPlayerScenario(); });
+    EXPECT_TRUE(PersonPlays().empty());
 
     held.Count = 1;
     Auto.AutoPlayActive = -1;
     Auto.AutoPlayMode = 0;
     Auto.AutoPlayRequested = 0;
-    strategy::DoPlayerScenario();
-    EXPECT_TRUE(presses.empty());
+    AnsweringBoxes(1, [] { strategy::DoPlayerScenario(); });
+    EXPECT_TRUE(PersonPlays().empty());
 
     Auto.AutoPlayActive = 0;
-    strategy::DoPlayerScenario();
-    EXPECT_EQ(presses, (std::vector<std::string>{"player 3 slot 1"}));
+    AnsweringBoxes(1, [] { strategy::DoPlayerScenario(); });
+    ASSERT_FALSE(PersonPlays().empty());
+    EXPECT_EQ(PersonPlays().front(), C("2C"));
 }
 
 TEST_F(StrategyTest, HandLookupsFindTheCard)

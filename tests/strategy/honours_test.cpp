@@ -1,7 +1,7 @@
 // Honours under the full and partial honours rules.
 #include "prefs/state.h"
 #include "strategy/honours.h"
-#include "tests/strategy/position.h"
+#include "tests/strategy/boxes.h"
 
 using namespace stest;
 

@@ -150,36 +150,3 @@ inline qint16 Choose()
 }
 
 } // namespace stest
-
-#include "shell/message.h"
-
-#include <QLabel>
-#include <QPushButton>
-#include <functional>
-
-namespace stest {
-
-struct SeenBox {
-    QString caption;
-    QString text;
-};
-
-// Runs body, answering every message box that opens with the button of that number (1 to 4);
-// returns the boxes seen.
-inline std::vector<SeenBox> AnsweringBoxes(int button, const std::function<void()>& body)
-{
-    std::vector<SeenBox> seen;
-    testsupport::WithModalDriver(
-        [&](QWidget* w) {
-            auto* box = qobject_cast<shell::Dialog*>(w);
-            if (!box)
-                return false;
-            seen.push_back({box->windowTitle(), box->Label1[0]->text()});
-            box->Command1[button - 1]->click();
-            return true;
-        },
-        body);
-    return seen;
-}
-
-} // namespace stest

@@ -3,7 +3,7 @@
 
 #include "prefs/state.h"
 #include "table/areas.h"
-#include "table/prefs_hooks.h"
+#include "table/windowsize.h"
 #include "table/sizes.h"
 #include "table/state.h"
 

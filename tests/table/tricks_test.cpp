@@ -7,6 +7,7 @@
 #include "cards/services.h"
 #include "cards/state.h"
 #include "cards/stock.h"
+#include "game/rules.h"
 #include "game/state.h"
 #include "prefs/state.h"
 #include "table/areas.h"
@@ -105,7 +106,7 @@ TEST_F(TrickTest, StockCountAndWhatTheStockShows)
     const struct { int position, count; } rows[] = {{27, 26}, {52, 1}, {53, 0}, {0, 52}};
     for (const auto& r : rows) {
         d.StockPosition = qint16(r.position);
-        EXPECT_EQ(cards::StockCount(), r.count) << r.position;
+        EXPECT_EQ(game::StockCount(), r.count) << r.position;
     }
     auto& box = table::Services.DeckBox;
     d.StockPosition = 27;

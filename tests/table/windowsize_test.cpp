@@ -5,7 +5,7 @@
 #include "prefs/state.h"
 #include "table/areas.h"
 #include "table/layout.h"
-#include "table/prefs_hooks.h"
+#include "table/windowsize.h"
 #include "table/state.h"
 #include "window/state.h"
 

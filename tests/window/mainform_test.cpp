@@ -9,7 +9,7 @@
 #include "table/layout.h"
 #include "shell/state.h"
 #include "table/areas.h"
-#include "table/prefs_hooks.h"
+#include "table/windowsize.h"
 #include "table/state.h"
 #include "window/mainform.h"
 #include "window/state.h"

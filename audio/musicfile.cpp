@@ -1,11 +1,11 @@
-#include "audio/prefs_hooks.h"
+#include "audio/musicfile.h"
 
 #include <QDir>
 #include <QStandardPaths>
 
 namespace audio {
 
-[[gnu::weak]] QString FindAMidi()
+QString FindAMidi()
 {
     // There is no system media folder here; the user's music folder is the one place to look.
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
@@ -18,15 +18,5 @@ namespace audio {
     }
     return QString();
 }
-
-[[gnu::weak]] void StopMusic() {}
-[[gnu::weak]] void StartMusic(const QString&) {}
-[[gnu::weak]] void SwitchMusic(int) {}
-// No speech engine or recognition is present yet: nothing to close, read, write or start.
-[[gnu::weak]] void CheckWSEngineClosed() {}
-[[gnu::weak]] void ReadSpeechRegistry() {}
-[[gnu::weak]] void WriteSpeechRegistry() {}
-[[gnu::weak]] void InitListen(int) {}
-[[gnu::weak]] void CloseMuteCheck() {}
 
 } // namespace audio

@@ -1,6 +1,4 @@
-#include "table/prefs_hooks.h"
-
-#include "table/backgrounds.h"
+#include "table/screen.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -8,17 +6,11 @@
 
 namespace table {
 
-
 double GetSysColors()
 {
     const QScreen* s = QGuiApplication::primaryScreen();
     const int depth = s ? s->depth() : 24;
     return std::pow(2.0, depth);
-}
-
-void ShowColors()
-{
-    ApplyAreaColours();
 }
 
 } // namespace table

@@ -1,7 +1,6 @@
-#include "game/standins.h"
+#include "shell/warning.h"
 
 #include "audio/speech.h"
-#include "game/flow.h"
 #include "game/state.h"
 #include "game/status.h"
 #include "prefs/state.h"
@@ -11,7 +10,7 @@
 #include "strategy/state.h"
 #include "table/services.h"
 
-namespace game {
+namespace shell {
 
 QString ErrorText(qint16 code)
 {
@@ -29,25 +28,25 @@ QString ErrorText(qint16 code)
 
 void ErrorMessage(qint16 code)
 {
-    shell::Trap("General:ErrorMessage", [=] {
-        auto& d = Deal;
+    Trap("General:ErrorMessage", [=] {
+        auto& d = game::Deal;
         if (strategy::Auto.AutoPlayStopping)
             return;
         if (code == 0) {
             if (!d.StatusNoticeText.isEmpty()) {
                 qint16 shown = d.StatusDisplayCode;
-                ShowStatusDisplay(shown);
+                game::ShowStatusDisplay(shown);
             }
             d.LastErrorCode = 0;
             return;
         }
         const QString text = ErrorText(code);
         if (code != d.LastErrorCode)
-            shell::SoundBell();
+            SoundBell();
         d.StatusNoticeText = text;
         d.LastErrorCode = code;
         if (prefs::Prefs.DisplayErrorBox) {
-            shell::ShowMessage(text, 1, "OK", "Assist", "", "", 1, "You Can't Do That");
+            ShowMessage(text, 1, "OK", "Assist", "", "", 1, "You Can't Do That");
         } else {
             table::DrawButtonDown(11);
             audio::SpeakOut(0, text);
@@ -55,30 +54,4 @@ void ErrorMessage(qint16 code)
     }, code);
 }
 
-void SetMousePointer(int code) { Q_UNUSED(code); }
-void MouseInhibit(bool inhibit) { Q_UNUSED(inhibit); }
-void AutoMouseToPlayer() {}
-void AutoMouseToStart() {}
-void StartMenusEnabled(bool enabled) { Q_UNUSED(enabled); }
-void EnableMenus() {}
-void CheckGameMenu() {}
-void EnableDoctorHandMenu(bool enabled) { Q_UNUSED(enabled); }
-void EnableSwapCardsMenu(bool enabled) { Q_UNUSED(enabled); }
-
-void ClickmenuRestartRound(bool confirmed)
-{
-    shell::Trap("Gamectrl:ClickmenuRestartRound", [] {
-        table::DisplayGameCounter();
-        Deal.RedealSameCards = -1;
-        Deal.NewDealRequested = -1;
-        NewDeal();
-        Deal.NewDealRequested = 0;
-    }, confirmed);
-}
-
-void ClickmenuQuit() {}
-
-void EndSession(int mode) { Q_UNUSED(mode); }
-void DisplayTip() {}
-
-} // namespace game
+} // namespace shell

@@ -1,12 +1,10 @@
 #pragma once
-// What the preference store asks of the table display: the window-size values and the switches,
-// the colour count, the master font and the colours.
-#include <QString>
+// The screen and the main window's preset sizes: measuring the screen, switching the window to a
+// preset, the custom size's caption, the master font and the colours of the areas.
 #include <QtGlobal>
 
 namespace table {
 
-double GetSysColors();          // colours the screen shows
 void SetScreenRes();            // measures the screen
 double TwipsPerPixelY();
 qint32 RealScreenHeight();      // twips, less the task bar

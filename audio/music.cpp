@@ -1,0 +1,34 @@
+#include "audio/music.h"
+
+#include "audio/state.h"
+#include "shell/error.h"
+
+namespace audio {
+
+void StopMusic()
+{
+    shell::Trap("Sound:StopMusic", [] { Audio.Music.Playing = 0; });
+}
+
+void StartMusic(const QString& file)
+{
+    shell::Trap("Sound:StartMusic", [&] {
+        auto& m = Audio.Music;
+        m.File = file;
+        // Without a music output nothing plays, and nothing is marked as playing.
+        m.Playing = Audio.Devices.MidiDevicePresent == -1 && !file.isEmpty() ? -1 : 0;
+    }, file);
+}
+
+void SwitchMusic(int mode)
+{
+    shell::Trap("Sound:SwitchMusic", [=] { Audio.Music.Mode = qint16(mode); }, mode);
+}
+
+void CloseMuteCheck()
+{
+    // The mixer is not watched yet, so there is no watch to stop.
+    Audio.Music.MuteWatched = 0;
+}
+
+} // namespace audio

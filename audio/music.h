@@ -1,0 +1,13 @@
+#pragma once
+// Background music and the mixer's mute watch. Music is not played yet: the calls keep what is
+// asked for (the file, the mode) so that the music player takes it over when it comes.
+#include <QString>
+
+namespace audio {
+
+void StopMusic();
+void StartMusic(const QString& file);
+void SwitchMusic(int mode);
+void CloseMuteCheck();     // stops watching the mixer's mute and volume
+
+} // namespace audio

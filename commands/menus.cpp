@@ -1,0 +1,21 @@
+#include "commands/menus.h"
+
+#include "commands/state.h"
+#include "shell/error.h"
+#include "window/mainform.h"
+
+#include <QMenuBar>
+
+namespace commands {
+
+void DisableMenus()
+{
+    shell::Trap("Mainmenu:DisableMenus", [] {
+        Menus.MenusDisabled = -1;
+        if (window::MainForm* w = window::MainWindow())
+            if (QMenuBar* bar = w->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
+                bar->setEnabled(false);
+    });
+}
+
+} // namespace commands

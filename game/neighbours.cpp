@@ -1,0 +1,5 @@
+#include "game/neighbours.h"
+
+namespace game {
+NeighbourCalls Neighbours;
+}

@@ -1,0 +1,5 @@
+#include "prefs/neighbours.h"
+
+namespace prefs {
+NeighbourCalls Neighbours;
+}

@@ -1,0 +1,27 @@
+#include "prefsdialog/config.h"
+
+#include "shell/error.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace prefsdialog {
+
+namespace {
+QPointer<QWidget> g_config;
+}
+
+void RegisterConfig(QWidget* window)
+{
+    g_config = window;
+}
+
+void CloseConfig()
+{
+    shell::Trap("Config:CloseConfig", [] {
+        if (g_config)
+            g_config->close();
+    });
+}
+
+} // namespace prefsdialog

@@ -1,0 +1,20 @@
+#include "shell/doors.h"
+
+#include "cards/neighbours.h"
+#include "game/neighbours.h"
+#include "prefs/neighbours.h"
+#include "shell/neighbours.h"
+#include "table/neighbours.h"
+
+namespace shell {
+
+void ClearNeighbours()
+{
+    shell::Neighbours = shell::NeighbourCalls{};
+    prefs::Neighbours = prefs::NeighbourCalls{};
+    game::Neighbours = game::NeighbourCalls{};
+    cards::Neighbours = cards::NeighbourCalls{};
+    table::Neighbours = table::NeighbourCalls{};
+}
+
+} // namespace shell

@@ -1,0 +1,5 @@
+#include "shell/neighbours.h"
+
+namespace shell {
+NeighbourCalls Neighbours;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The shell's door upward: the trap hands a caught fault to the error reporter of the program
+// layer, and the message box reaches the main window's pointer and raising and the online link.
+// Start-up fills it; left empty, the trap keeps the fault in the shell's state and the box skips
+// the call.
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+
+namespace shell {
+
+struct NeighbourCalls {
+    std::function<void(qint32 number, const QString& description, const QString& location, qint32 line)> ReportError;
+    std::function<void()> CheckMousePosition;        // the pointer back to the table after a box closes
+    std::function<void()> RaiseMain;                 // the main window out of the taskbar or tray
+    std::function<void(bool announce)> IPLinkDisconnect; // ends online play
+};
+
+extern NeighbourCalls Neighbours;
+
+} // namespace shell

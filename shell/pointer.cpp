@@ -1,0 +1,30 @@
+#include "shell/pointer.h"
+
+#include "platform/pointer.h"
+#include "shell/error.h"
+#include "shell/state.h"
+#include "table/areas.h"
+
+#include <QMainWindow>
+
+namespace shell {
+
+void SetMousePointer(int code)
+{
+    Trap("General:SetMousePointer", [=] {
+        auto& a = App;
+        const int wanted = code == 999 ? a.CurrentPointerCode : code;
+        if (wanted == a.CurrentPointerCode && !a.MousePointerRefresh && code != 999)
+            return;
+        if (code != 999)
+            a.CurrentPointerCode = qint16(code);
+        // The program's own pointer pictures come with the pointer preferences; until then the
+        // system's shapes stand for them.
+        const platform::PointerShape shape = wanted == 97 ? platform::PointerShape::Wait
+                                             : wanted == 98 ? platform::PointerShape::Busy
+                                                            : platform::PointerShape::Normal;
+        platform::ShowPointer(table::MainWidget(), shape);
+    }, code);
+}
+
+} // namespace shell

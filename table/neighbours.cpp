@@ -1,0 +1,5 @@
+#include "table/neighbours.h"
+
+namespace table {
+NeighbourCalls Neighbours;
+}

@@ -1,0 +1,32 @@
+#include "tests/support/home.h"
+
+#include <QDir>
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace testsupport {
+
+QString MakeTestHome()
+{
+    char pattern[] = "/tmp/corvane-test-XXXXXX";
+    const char* home = ::mkdtemp(pattern);
+    if (!home)
+        return QString();
+    const QString h = QString::fromLocal8Bit(home);
+    for (const char* sub : {"/data", "/config", "/runtime", "/Documents"})
+        QDir().mkpath(h + sub);
+    ::chmod((h + "/runtime").toLocal8Bit().constData(), 0700);
+    ::setenv("HOME", home, 1);
+    ::setenv("XDG_DATA_HOME", (h + "/data").toLocal8Bit().constData(), 1);
+    ::setenv("XDG_CONFIG_HOME", (h + "/config").toLocal8Bit().constData(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (h + "/runtime").toLocal8Bit().constData(), 1);
+    return h;
+}
+
+void RemoveTestHome(const QString& home)
+{
+    if (!home.isEmpty() && !::getenv("CORVANE_KEEP_TEST_HOME"))
+        QDir(home).removeRecursively();
+}
+
+} // namespace testsupport
