@@ -59,7 +59,7 @@ void SuperSlideApply(int mode, bool flag);
 // Trick area.
 void AddToDiscardDisplay(int row);
 void PutImageDiscard(int row, qint16 card);
-void PutImageTrick(int pile, qint16 completed, bool record);
+void PutImageTrick(int pile, qint16 completed, bool newTrick); // a new trick is laid with its animation
 void RemoveTricks();
 void ShowTricks(int mode);
 

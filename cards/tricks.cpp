@@ -96,23 +96,17 @@ void AddToDiscardDisplay(int row)
     }, row);
 }
 
-void PutImageTrick(int pile, qint16 completed, bool record)
+void PutImageTrick(int pile, qint16 completed, bool newTrick)
 {
     const int side = pile;
     const qint16 index = completed;
-    const bool isNew = record;
+    const bool isNew = newTrick;
     shell::Trap("Carddisp:PutImageTrick", [&] {
         auto& d = D();
         auto& area = Discard();
         const auto& g = table::Display;
         const int x0 = 2 * index;
         const int y0 = RoundEven(area.Height / 2 - g.TrickOffsets[side == 1 ? 0 : 1]);
-        if (isNew) {
-            const int k = d.OpponentTricks + d.PlayerTricks + 1;
-            if (k < 0 || k > game::kTrickSlots)
-                CV_RAISE(shell::kErrSubscript, "Subscript out of range");
-            d.TrickWinners[k] = side == 1 ? game::kComputer : game::kPerson;
-        }
         if (!table::Drawing())
             return;
         const int dw = DrawnW();

@@ -74,6 +74,11 @@ void EndTrick()
         scores::RedrawScoresheet();
         const bool dealOver = d.PlayerLiveCount + d.OpponentLiveCount == 0;
 
+        // The flow records the trick's winner; the display then lays the trick on its pile.
+        const int completed = d.OpponentTricks + d.PlayerTricks + 1;
+        if (completed < 1 || completed > kTrickSlots)
+            CV_RAISE(shell::kErrSubscript, "Subscript out of range");
+        d.TrickWinners[completed] = winner;
         if (winner == kComputer) {
             cards::PutImageTrick(1, qint16(d.OpponentTricks + d.PlayerTricks), true);
             d.OpponentTricks = qint16(d.OpponentTricks + 1);

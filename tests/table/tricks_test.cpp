@@ -61,7 +61,7 @@ TEST_F(TrickTest, AWonTrickSlidesTurnsAndLandsOnItsWinnersPile)
     cards::FloatCardToTrick(game::kPerson);
     EXPECT_TRUE(table::FloatCardArea().Visible);
     cards::PutImageTrick(2, 0, true);
-    EXPECT_EQ(d.TrickWinners[1], game::kPerson);
+    EXPECT_EQ(d.TrickWinners[1], 0) << "the flow records the winner; drawing leaves the deal alone";
     const int y0 = int(std::nearbyint(area.Height / 2 - table::Display.TrickOffsets[1]));
     EXPECT_EQ(PixelOf(area, 18 + 10, y0 + 30), BackPixel(10, 30));
     EXPECT_EQ(PixelOf(area, ColumnX() + 10, 30), table::Pic(area).BackColor()); // the column is cleared
@@ -73,7 +73,6 @@ TEST_F(TrickTest, AWonTrickSlidesTurnsAndLandsOnItsWinnersPile)
     d.PlayerTricks = 1;
     prefs::Prefs.NoAnimation = -1;
     cards::PutImageTrick(1, 1, true);
-    EXPECT_EQ(d.TrickWinners[2], game::kComputer);
     const int y1 = int(std::nearbyint(area.Height / 2 - table::Display.TrickOffsets[0]));
     EXPECT_EQ(PixelOf(area, 20 + 10, y1 + 5), BackPixel(10, 5));
 }
