@@ -95,5 +95,5 @@ BENCHMARK(BM_WholeGameBothSeatsComputer)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarks(argc, argv);
+    return RunBenchmarksWithoutApplication(argc, argv);
 }

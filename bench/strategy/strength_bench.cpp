@@ -118,5 +118,5 @@ int main(int argc, char** argv)
             rest.push_back(argv[i]);
     }
     int n = int(rest.size());
-    return RunBenchmarks(n, rest.data());
+    return RunBenchmarksWithoutApplication(n, rest.data());
 }
