@@ -6,6 +6,7 @@
 #include "game/cards.h"
 #include "game/flow.h"
 #include "game/neighbours.h"
+#include "game/pauses.h"
 #include "game/rules.h"
 #include "game/state.h"
 #include "game/status.h"
@@ -123,7 +124,7 @@ void RunCutForDeal(double keptSeed)
             if (Valueof(personCard) != Valueof(computerCard))
                 break;
             audio::SpeakOut(0, audio::GetRandomText(15));
-            shell::WaitAMoment(1200);
+            shell::WaitAMoment(kCutPause);
             OpponentCutReturn(computerCard);
             PlayerCutReturn(personCard);
             d.DealSeed = -1;
@@ -138,7 +139,7 @@ void RunCutForDeal(double keptSeed)
             d.GameStarter = kPerson;
             audio::SpeakOut(1, audio::GetRandomText(16));
         }
-        shell::WaitAMoment(1200);
+        shell::WaitAMoment(kCutPause);
         OpponentCutReturn(computerCard);
         PlayerCutReturn(personCard);
         shell::SetMousePointer(97);

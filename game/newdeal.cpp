@@ -6,6 +6,7 @@
 #include "game/cards.h"
 #include "game/flow.h"
 #include "game/neighbours.h"
+#include "game/pauses.h"
 #include "game/rules.h"
 #include "game/sort.h"
 #include "game/state.h"
@@ -235,7 +236,7 @@ void NewDeal()
         cards::FloatCardToDeck(true, true);
         cs.DeckBoxVisible = 0;
         if (!p.QuickDeal) {
-            shell::WaitAMoment(a.AutoPlayActive ? p.AutoPlaySpeed : 150);
+            shell::WaitAMoment(a.AutoPlayActive ? p.AutoPlaySpeed : kDealSettlePause);
             const double top = WhoStartsRound(d.RoundNumber) == kPerson ? topDealer : bottomDealer;
             cs.DeckBoxTop = qint16(top);
             cards::MoveFloatCard(3, false, cs.DeckBoxLeft, top);

@@ -5,6 +5,7 @@
 #include "game/cards.h"
 #include "game/flow.h"
 #include "game/neighbours.h"
+#include "game/pauses.h"
 #include "game/rules.h"
 #include "game/sort.h"
 #include "game/state.h"
@@ -170,7 +171,7 @@ void PlayOpponentTurn(int tag)
         if (strategy::Auto.AutoPlayActive)
             shell::WaitAMoment(prefs::Prefs.AutoPlaySpeed);
         else if (!d.QuickDisplayNow)
-            shell::WaitAMoment(800);
+            shell::WaitAMoment(kComputerCardPause);
         ExecuteOpponentSequence();
     }, tag);
 }
@@ -278,11 +279,11 @@ void HiliteDiscard(int row, qint16 card)
         if (a.AutoPlayActive)
             shell::WaitAMoment(speed);
         else if (!d.QuickDisplayNow)
-            shell::WaitAMoment(800);
+            shell::WaitAMoment(kComputerCardPause);
         d.PlayedHilites[row] = -1;
         cards::PutImageDiscard(row, card);
         d.PlayedHilites[row] = 0;
-        shell::WaitAMoment(a.AutoPlayActive ? speed : d.QuickDisplayNow ? 100 : 800);
+        shell::WaitAMoment(a.AutoPlayActive ? speed : d.QuickDisplayNow ? kQuickComputerCardPause : kComputerCardPause);
     }, row, card);
 }
 

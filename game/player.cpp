@@ -5,6 +5,7 @@
 #include "game/cards.h"
 #include "game/flow.h"
 #include "game/neighbours.h"
+#include "game/pauses.h"
 #include "game/rules.h"
 #include "game/state.h"
 #include "game/status.h"
@@ -173,7 +174,7 @@ void TransmitPlayerActions()
         while (!gl.OpponentAwaitsMove[0] || gl.OpponentAwaitsMove[1]) {
             if (online::DoIPActionsAndDropPending())
                 return;
-            online::IPWaitAMoment(3, 500);
+            online::IPWaitAMoment(3, kPartnerMoveWait);
         }
         gl.SendInProgress = -1;
         gl.LastMoveMessage = "DS" + QString::number(d.PlayerHand[d.SelectedHandPosition]);

@@ -3,6 +3,7 @@
 // generator and the single-precision position formula below are fixed.
 #include "game/cards.h"
 #include "game/flow.h"
+#include "game/pauses.h"
 #include "game/state.h"
 #include "audio/sounds.h"
 #include "online/gamesend.h"
@@ -43,7 +44,7 @@ bool AwaitPartnerSeed()
         if (online::DoIPActionsAndDropPending())
             return false;
         if (gl.LinkLevel < 3) {
-            online::IPWaitAMoment(0, 700);
+            online::IPWaitAMoment(0, kPartnerSeedWait);
             online::IPSend("Rs", QString::number(gl.OnlineDealSeed, 'f', 0));
             shell::GoDoEvents();
         }

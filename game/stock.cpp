@@ -4,6 +4,7 @@
 #include "game/cards.h"
 #include "game/flow.h"
 #include "game/neighbours.h"
+#include "game/pauses.h"
 #include "game/sort.h"
 #include "game/state.h"
 #include "game/status.h"
@@ -184,7 +185,7 @@ void DeckToOpponent()
                 else
                     cards::ShowDeckBack(cards::kNotSrcCopy);
             }
-            shell::WaitAMoment(a.AutoPlayActive ? p.AutoPlaySpeed : d.QuickDisplayNow ? 100 : 800);
+            shell::WaitAMoment(a.AutoPlayActive ? p.AutoPlaySpeed : d.QuickDisplayNow ? kQuickStockCardPause : kStockCardPause);
         }
         const double x = d.OpponentHandLeft + cards::LastOpponentLive() * d.OpponentHandStep;
         if (faceUp && !d.OpponentHandFaceUp) {

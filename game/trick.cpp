@@ -4,6 +4,7 @@
 #include "cards/services.h"
 #include "game/cards.h"
 #include "game/flow.h"
+#include "game/pauses.h"
 #include "game/state.h"
 #include "game/status.h"
 #include "prefs/state.h"
@@ -42,7 +43,7 @@ void EndTrick()
         if (a.AutoPlayActive)
             shell::WaitAMoment(p.AutoPlaySpeed);
         else
-            shell::WaitAMoment(d.QuickDisplayNow ? 400 : 800);
+            shell::WaitAMoment(d.QuickDisplayNow ? kQuickTrickSeenPause : kTrickSeenPause);
 
         const int w = cards::DrawnCardWidth();
         const int h = cards::Services.CardHeight;

@@ -1,0 +1,147 @@
+// Every door upward, entry by entry: which ones a loaded main window fills, and that they are
+// all empty again once it is gone. The sizes of the door structs hold the list complete: an entry
+// added to a door without a row here fails the count.
+#include "tests/support/fixture.h"
+
+#include "cards/neighbours.h"
+#include "game/neighbours.h"
+#include "game/state.h"
+#include "game/status.h"
+#include "prefs/neighbours.h"
+#include "prefs/state.h"
+#include "shell/error.h"
+#include "shell/neighbours.h"
+#include "shell/state.h"
+#include "table/neighbours.h"
+#include "table/state.h"
+#include "window/mainform.h"
+#include "window/state.h"
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using testsupport::ProgramTest;
+
+struct DoorEntry {
+    const char* door;
+    const char* entry;
+    std::function<bool()> filled;
+    bool filledByTheMainWindow;
+};
+
+#define CV_ENTRY(ns, name, expected) \
+    DoorEntry { #ns, #name, [] { return bool(ns::Neighbours.name); }, expected }
+
+std::vector<DoorEntry> Entries()
+{
+    return {
+        CV_ENTRY(shell, ReportError, true),
+        CV_ENTRY(shell, CheckMousePosition, true),
+        CV_ENTRY(shell, RaiseMain, true),
+        CV_ENTRY(shell, IPLinkDisconnect, true),
+
+        CV_ENTRY(prefs, CheckGameMenu, false),       // the menus
+        CV_ENTRY(prefs, SetConfigSelector, false),   // the Preferences window
+        CV_ENTRY(prefs, CloseSplash, false),         // the splash window
+
+        CV_ENTRY(game, StartMenusEnabled, false),    // the menus
+        CV_ENTRY(game, EnableMenus, false),
+        CV_ENTRY(game, CheckGameMenu, false),
+        CV_ENTRY(game, EnableDoctorHandMenu, false),
+        CV_ENTRY(game, EnableSwapCardsMenu, false),
+        CV_ENTRY(game, ClickmenuQuit, false),
+        CV_ENTRY(game, EndSession, false),           // the ending's questions
+        CV_ENTRY(game, DisplayTip, false),           // the tip of the day
+
+        CV_ENTRY(cards, CloseSplash, false),
+        CV_ENTRY(cards, CheckmenuCards, true),
+        CV_ENTRY(cards, SetCardLimits, true),
+        CV_ENTRY(cards, SaveCardSize, true),
+        CV_ENTRY(cards, ColorButtons, false),        // the status bar's buttons
+        CV_ENTRY(cards, ClearDisplay, true),
+        CV_ENTRY(cards, CheckTesselCards, true),
+        CV_ENTRY(cards, SetSlices, true),
+        CV_ENTRY(cards, CheckCardBounds, true),
+
+        CV_ENTRY(table, ToolBarTopOffset, false),    // the toolbar
+        CV_ENTRY(table, ToolBarLeftOffset, false),
+        CV_ENTRY(table, CheckToolBarDisplay, false),
+        CV_ENTRY(table, Toolbar, false),
+        CV_ENTRY(table, SetButtonPositions, false),  // the status bar's geometry
+        CV_ENTRY(table, CloseSplash, false),
+        CV_ENTRY(table, ShowRules, true),
+        CV_ENTRY(table, BriefOverviewShown, false),  // the tutorial
+        CV_ENTRY(table, FileSelectorShowing, false), // the file selector window
+    };
+}
+
+#undef CV_ENTRY
+
+int Rows(const std::vector<DoorEntry>& entries, const char* door)
+{
+    int n = 0;
+    for (const DoorEntry& e : entries)
+        n += QString(e.door) == door;
+    return n;
+}
+
+TEST_F(ProgramTest, TheDoorListIsComplete)
+{
+    // Every entry is one std::function, and every std::function has the same size.
+    constexpr size_t entry = sizeof(std::function<void()>);
+    const auto entries = Entries();
+    EXPECT_EQ(sizeof(shell::NeighbourCalls), Rows(entries, "shell") * entry);
+    EXPECT_EQ(sizeof(prefs::NeighbourCalls), Rows(entries, "prefs") * entry);
+    EXPECT_EQ(sizeof(game::NeighbourCalls), Rows(entries, "game") * entry);
+    EXPECT_EQ(sizeof(cards::NeighbourCalls), Rows(entries, "cards") * entry);
+    EXPECT_EQ(sizeof(table::NeighbourCalls), Rows(entries, "table") * entry);
+}
+
+TEST_F(ProgramTest, ALoadedMainWindowFillsTheDoorsWhoseOwnersExistAndLeavesNoneBehind)
+{
+    const auto entries = Entries();
+    for (const DoorEntry& e : entries)
+        EXPECT_FALSE(e.filled()) << e.door << "::" << e.entry << " before the window";
+    {
+        auto form = std::make_unique<window::MainForm>();
+        for (const DoorEntry& e : entries)
+            EXPECT_EQ(e.filled(), e.filledByTheMainWindow) << e.door << "::" << e.entry;
+    }
+    for (const DoorEntry& e : entries)
+        EXPECT_FALSE(e.filled()) << e.door << "::" << e.entry << " after the window";
+}
+
+// Through the doors a fault reaches the reporter, and the display's redraw reaches the flow's
+// rules panel; with the doors empty neither happens.
+TEST_F(ProgramTest, CallsThroughTheDoorsReachTheirOwners)
+{
+    auto& d = game::Deal;
+    d.RulesPanelVisible = 0;
+    d.ScorePanelShown = 0;
+    prefs::Prefs.RotateTrumps = -1; // a rule variation in force: the panel has lines to show
+    const auto fault = [] {
+        shell::Trap("Gamectrl:Door", [] { CV_RAISE(shell::kErrSubscript, "Subscript out of range"); });
+    };
+    testsupport::BoxCloser closer;
+
+    // No window: the fault stays in the shell's state and no box opens.
+    testsupport::WithModalDriver(std::ref(closer), fault);
+    EXPECT_EQ(shell::App.FaultCount, 1);
+    EXPECT_EQ(shell::App.ErrorReportState, 0);
+    EXPECT_TRUE(closer.titles.isEmpty());
+
+    auto form = std::make_unique<window::MainForm>();
+    testsupport::WithModalDriver(std::ref(closer), fault);
+    EXPECT_EQ(shell::App.ErrorReportState, 1);
+    EXPECT_EQ(shell::App.FaultCount, 1) << "the reporter took the second fault";
+    EXPECT_TRUE(closer.titles.contains("Unexpected Program Error"));
+
+    table::Neighbours.ShowRules();
+    EXPECT_NE(table::Services.Rules.Visible, 0);
+    EXPECT_EQ(table::Services.RulesHeading, "Rules");
+    EXPECT_FALSE(table::Services.RulesLines.isEmpty());
+}
+
+} // namespace
