@@ -102,7 +102,6 @@ void PutImageTrick(int pile, qint16 completed, bool newTrick)
     const qint16 index = completed;
     const bool isNew = newTrick;
     shell::Trap("Carddisp:PutImageTrick", [&] {
-        auto& d = D();
         auto& area = Discard();
         const auto& g = table::Display;
         const int x0 = 2 * index;

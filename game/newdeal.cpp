@@ -17,6 +17,7 @@
 #include "scores/entry.h"
 #include "shell/door.h"
 #include "shell/error.h"
+#include "shell/log.h"
 #include "shell/state.h"
 #include "shell/waits.h"
 #include "strategy/state.h"
@@ -114,6 +115,7 @@ void NewDeal()
         const auto& a = strategy::Auto;
         auto& cs = cards::Services;
 
+        qCDebug(lcGame) << "new deal" << d.RoundNumber << "of game" << d.GameNumber << "seed" << d.DealSeed;
         // Preparation.
         d.LastSpokenTrickWinner = kNoSide;
         const qint16 keptMustWait = d.MustWait;

@@ -7,6 +7,7 @@
 #include "online/state.h"
 #include "platform/clock.h"
 #include "shell/error.h"
+#include "shell/log.h"
 #include "shell/waits.h"
 
 namespace online {
@@ -22,6 +23,7 @@ void IPSend(const QString& code, const QString& payload)
         if (!Link.OnlineConnected)
             return;
         Link.GameLink.SendInProgress = -1;
+        qCDebug(lcOnline) << "send" << code << payload;
         Link.GameLink.Sent << code + " " + payload;
         Link.GameLink.SendInProgress = 0;
     }, code, payload);

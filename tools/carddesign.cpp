@@ -689,7 +689,7 @@ void DrawStrip(QImage& pic, const Geo& g, const Style& st, const QFont& font)
     for (const LetterCell& cell : Letters()) {
         for (int red = 0; red < 2; ++red) {
             const QColor ink = red ? st.red : st.black;
-            QImage e = Element(S, false, st.face, [&](QPainter& p, QRectF box) {
+            QImage e = Element(S, false, st.face, [&](QPainter& p, QRectF) {
                 p.setPen(Qt::NoPen);
                 p.setBrush(ink);
                 const double hgt = std::round(S * 0.74);

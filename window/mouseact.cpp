@@ -67,7 +67,7 @@ void AutoMouseToPlayer()
             CV_RAISE(shell::kErrSubscript, "Subscript out of range");
         const table::Area& a = table::Services.PlayerArea;
         const double spacing = d.PlayerHandWidth[1];
-        const qint16 offset = qint16((slot - 1) * qint16(spacing));
+        const qint16 offset = qint16((slot - 1) * qint16(std::nearbyint(spacing)));
         const double x = std::nearbyint(a.Left + d.PlayerHandLeft + offset + spacing / 2);
         double y = std::nearbyint(a.Top + a.Height / 2);
         const auto& cs = cards::Services;

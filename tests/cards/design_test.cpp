@@ -109,12 +109,14 @@ TEST_F(DesignFilesTest, LayoutFileLinesAndTheirResults)
         platform::SetClipboardText("");
         const cardtest::Boxes boxes = CloseBoxes([] { GetParameters(); });
         EXPECT_EQ(shell::App.FaultCount != 0, c.fault);
-        if (c.fault)
+        if (c.fault) {
             EXPECT_EQ(shell::App.LastFaultLocation, "Cardmake:GetParameters");
-        if (c.box)
+        }
+        if (c.box) {
             EXPECT_TRUE(boxes.Said(c.box));
-        else if (!c.fault)
+        } else if (!c.fault) {
             EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join("|").toStdString();
+        }
         if (c.check)
             c.check(Sheet.Design);
     }

@@ -260,10 +260,11 @@ TEST_F(CardTest, IndexStyleRedrawChangesOnlyTheAcesAndCourts)
             const QRect cell(column * 72, row * 96, 72, 96);
             const bool same = before.copy(cell) == after.copy(cell);
             // The kings keep their letter K in this style, so they may come out unchanged.
-            if (!redrawn)
+            if (!redrawn) {
                 EXPECT_TRUE(same) << column << "," << row;
-            else if (column != 12)
+            } else if (column != 12) {
                 EXPECT_FALSE(same) << column << "," << row;
+            }
         }
     // Back to the default style needs a rebuild.
     prefs::Prefs.CardLang = "Anglo-American (A/K/Q/J)";

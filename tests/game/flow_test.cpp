@@ -139,8 +139,9 @@ TEST_F(GameTest, SwapAndPartnerCardLookUp)
     EXPECT_EQ(game::NormalizeOppCardNum(150), 152);
     d.OpponentHand[3] = 140;
     const bool held = Holds(d.OpponentHand, d.HandCount[0], 150) || Holds(d.OpponentHand, d.HandCount[0], 152);
-    if (!held)
+    if (!held) {
         EXPECT_EQ(game::NormalizeOppCardNum(150), 150);
+    }
 }
 
 TEST_F(GameTest, TheComputerWinsAndTakesTheFaceUpCard)

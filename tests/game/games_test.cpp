@@ -328,11 +328,12 @@ TEST_P(WholeGames, PlayedByCallsKeepTheRules)
                 EXPECT_EQ(d.PointsGoal, Goal(d.PlayerGameTotal, d.OpponentGameTotal, v.allTricks));
                 // The next deal is led by the loser of this one, or in turn after a tie.
                 const int leader = d.PlayedCount % 2 ? game::kComputer : game::kPerson;
-                if (v.loserStarts && dp != dc)
+                if (v.loserStarts && dp != dc) {
                     EXPECT_EQ(leader, dp > dc ? game::kComputer : game::kPerson);
-                else if (!v.loserStarts)
+                } else if (!v.loserStarts) {
                     EXPECT_EQ(leader, (d.RoundNumber % 2 == 1) == (d.GameStarter == game::kPerson) ? game::kPerson
                                                                                                    : game::kComputer);
+                }
             } else {
                 ++games;
                 const auto [P, O] = LastGameRecord();

@@ -64,8 +64,9 @@ TEST_F(CatalogueTest, TableHoldsEveryPreferenceOnceAndReadsAllButTheTip)
     QStringList names;
     for (const PrefEntry& e : Catalogue()) {
         names << e.Name;
-        if (QLatin1String(e.Name) != QLatin1String("ShowTipOfTheDay"))
+        if (QLatin1String(e.Name) != QLatin1String("ShowTipOfTheDay")) {
             EXPECT_GT(e.ReadStep, 0) << e.Name;
+        }
     }
     EXPECT_EQ(names.size(), QSet<QString>(names.begin(), names.end()).size());
     QStringList want = kCatalogueKeys;

@@ -20,9 +20,9 @@ using testsupport::WithModalDriver;
 // Answers each of the program's message boxes with the button of the given caption, noting what it showed.
 struct Answer {
     QStringList press; // one caption per box, in order
-    QStringList captions;
-    QStringList texts;
-    QStringList buttons;
+    QStringList captions = {};
+    QStringList texts = {};
+    QStringList buttons = {};
     bool operator()(QWidget* w)
     {
         auto* box = qobject_cast<shell::Dialog*>(w);

@@ -27,8 +27,9 @@ QString InstallCopy(const QString& where, bool devMarker)
         if (entry != "devmode.plg")
             QFile::link(shipped.filePath(entry), where + "/programfolder/" + entry);
     const QString exe = where + "/corvane";
-    if (!QFile::exists(exe))
+    if (!QFile::exists(exe)) {
         EXPECT_TRUE(QFile::copy(testsupport::BuildFolder() + "/corvane", exe));
+    }
     QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (devMarker) {
         QFile marker(where + "/programfolder/devmode.plg");
@@ -128,8 +129,9 @@ TEST_F(TwoCopies, LockIsFreeOnceTheFirstCopyIsKilled)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         QProcess* first = Start(plain);
-        if (r.waitForStart)
+        if (r.waitForStart) {
             ASSERT_TRUE(WaitUntilStarted());
+        }
         ::kill(pid_t(first->processId()), SIGKILL);
         first->waitForFinished(5000);
         QProcess* next = Start(plain);

@@ -55,9 +55,10 @@ TEST_P(LegalityTest, EveryChoiceIsLegalAtEveryLevel)
                 // it when the main part holds nothing of the suit led: the person's concealed-box
                 // refusal does not bind the computer then, while following suit still does.
                 const qint16 refusal = game::PlayRefusal(game::kComputer, reply);
-                if (!(refusal == 11 && strategy::Auto.BoxPlayable))
+                if (!(refusal == 11 && strategy::Auto.BoxPlayable)) {
                     EXPECT_EQ(refusal, 0)
                         << "computer slot " << reply << " skill " << skill << " trick " << d.TrickNumber;
+                }
                 ++checked;
             }
             d = keptDeal;

@@ -229,8 +229,9 @@ TEST(Fonts, PreferredFontIsAnInstalledFamilyAndFallsBack)
     ASSERT_FALSE(families.isEmpty());
     const bool named = QFontDatabase::hasFamily("Tahoma") || QFontDatabase::hasFamily("Arial")
                        || QFontDatabase::hasFamily("MS Sans Serif");
-    if (!named) // the candidate is the fourth choice, taken when it is installed
+    if (!named) { // the candidate is the fourth choice, taken when it is installed
         EXPECT_EQ(table::PreferredMasterFont(families.first()), families.first());
+    }
 }
 
 TEST_F(TableTest, SetMasterFontReplacesAnUninstalledNameAndAppliesTheSize)
