@@ -6,6 +6,7 @@
 #include "prefs/state.h"
 #include "shell/end.h"
 #include "shell/error.h"
+#include "shell/splash.h"
 #include "shell/state.h"
 
 #include <QStringList>
@@ -24,11 +25,6 @@ void Skip(F&& step)
         step();
     } catch (...) {
     }
-}
-
-void CloseSplash()
-{
-    // The splash window comes with the start-up screens; nothing is open before it exists.
 }
 
 QString ReportText(qint32 number, const QString& description, const QString& location, qint32 line)

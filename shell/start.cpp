@@ -4,12 +4,14 @@
 #include "cards/neighbours.h"
 #include "game/status.h"
 #include "online/link.h"
+#include "prefs/neighbours.h"
 #include "platform/folders.h"
 #include "platform/instance.h"
 #include "shell/error.h"
 #include "shell/files.h"
 #include "shell/neighbours.h"
 #include "shell/report.h"
+#include "shell/splash.h"
 #include "shell/folders.h"
 #include "shell/state.h"
 #include "shell/waits.h"
@@ -39,7 +41,11 @@ void FillNeighbours()
     s.RaiseMain = [] { window::RaiseMain(); };
     s.IPLinkDisconnect = [](bool announce) { online::IPLinkDisconnect(announce); };
 
+    prefs::Neighbours.CloseSplash = [] { CloseSplash(); };
+    table::Neighbours.CloseSplash = [] { CloseSplash(); };
+
     auto& c = cards::Neighbours;
+    c.CloseSplash = [] { CloseSplash(); };
     c.CheckCardBounds = [](int newClass, int oldClass) { table::CheckCardBounds(newClass, oldClass); };
     c.CheckTesselCards = [](const QString& name) { table::CheckTesselCards(name); };
     c.SetSlices = [] { cards::SetSlices(); };
@@ -50,8 +56,9 @@ void FillNeighbours()
 
     table::Neighbours.ShowRules = [] { game::ShowRules(); };
 
-    // The menus and toolbar, the splash, the tip of the day, the ending's questions, the tutorial
-    // and the Preferences window do not exist yet: their entries stay empty.
+    // The menus and toolbar, the status bar's buttons, the tip of the day, the ending's
+    // questions, the tutorial and the Preferences window do not exist yet: their entries stay
+    // empty.
 }
 
 void SetMutex()

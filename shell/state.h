@@ -58,6 +58,9 @@ struct ShellState {
     // File selector.
     QString SelectorResult;
 
+    // The splash window (or the about box) is on screen.
+    qint16 SplashShowing = 0;
+
     // Running state between two copies: 1 starting, 2 finished starting.
     qint16 RunState = 0;
 

@@ -44,7 +44,7 @@ std::vector<DoorEntry> Entries()
 
         CV_ENTRY(prefs, CheckGameMenu, false),       // the menus
         CV_ENTRY(prefs, SetConfigSelector, false),   // the Preferences window
-        CV_ENTRY(prefs, CloseSplash, false),         // the splash window
+        CV_ENTRY(prefs, CloseSplash, true),
 
         CV_ENTRY(game, StartMenusEnabled, false),    // the menus
         CV_ENTRY(game, EnableMenus, false),
@@ -55,7 +55,7 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(game, EndSession, false),           // the ending's questions
         CV_ENTRY(game, DisplayTip, false),           // the tip of the day
 
-        CV_ENTRY(cards, CloseSplash, false),
+        CV_ENTRY(cards, CloseSplash, true),
         CV_ENTRY(cards, CheckmenuCards, true),
         CV_ENTRY(cards, SetCardLimits, true),
         CV_ENTRY(cards, SaveCardSize, true),
@@ -70,7 +70,7 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(table, CheckToolBarDisplay, false),
         CV_ENTRY(table, Toolbar, false),
         CV_ENTRY(table, SetButtonPositions, false),  // the status bar's geometry
-        CV_ENTRY(table, CloseSplash, false),
+        CV_ENTRY(table, CloseSplash, true),
         CV_ENTRY(table, ShowRules, true),
         CV_ENTRY(table, BriefOverviewShown, false),  // the tutorial
         CV_ENTRY(table, FileSelectorShowing, false), // the file selector window
