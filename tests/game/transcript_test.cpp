@@ -5,12 +5,12 @@
 // CORVANE_RECORD=1 writes the kept file anew (after a deliberate change of behaviour only).
 #include "tests/game/game_fixture.h"
 #include "tests/strategy/selfplay.h"
+#include "tests/support/kept.h"
 
 #include "game/state.h"
 #include "scores/entry.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QTextStream>
 
@@ -80,11 +80,6 @@ private:
     int seen_ = 0;
 };
 
-QString KeptFile()
-{
-    return QString::fromUtf8(CORVANE_SOURCE_DIR) + "/tests/data/transcript.txt";
-}
-
 class Transcript : public gametest::GameTest {};
 
 TEST_F(Transcript, WholeGamesAtEveryLevelPlayAsRecorded)
@@ -126,20 +121,7 @@ TEST_F(Transcript, WholeGamesAtEveryLevelPlayAsRecorded)
     written.write(full.toUtf8());
     written.close();
 
-    if (qEnvironmentVariableIntValue("CORVANE_RECORD") == 1) {
-        QDir().mkpath(QFileInfo(KeptFile()).path());
-        QFile kept(KeptFile());
-        ASSERT_TRUE(kept.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        kept.write(all.toUtf8());
-        GTEST_SKIP() << "recorded anew";
-    }
-    QFile kept(KeptFile());
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << "no kept transcript at " << KeptFile().toStdString();
-    const QStringList want = QString::fromUtf8(kept.readAll()).split('\n');
-    const QStringList got = all.split('\n');
-    ASSERT_EQ(got.size(), want.size());
-    for (int i = 0; i < got.size(); ++i)
-        EXPECT_EQ(got[i].toStdString(), want[i].toStdString()) << "game line " << i + 1;
+    testsupport::CompareWithKept("transcript.txt", all);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The table as drawn at each card size, after a seeded deal and a few tricks, compared pixel for
 // pixel with the pictures recorded beside the tests (kept as hashes of their pixels). Each picture
 // is saved under build/screens/ to look at; CORVANE_RECORD=1 records the hashes anew.
+#include "tests/support/kept.h"
 #include "tests/table/table_fixture.h"
 
 #include "game/flow.h"
@@ -10,17 +11,10 @@
 #include "prefs/state.h"
 
 #include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
 
 namespace {
 
 using tabletest::TableTest;
-
-QString KeptFile()
-{
-    return QString::fromUtf8(CORVANE_SOURCE_DIR) + "/tests/data/screens.txt";
-}
 
 QByteArray PixelHash(const QImage& shot)
 {
@@ -70,20 +64,7 @@ TEST_F(Screens, TheTableAtEachCardSizeLooksAsRecorded)
         }
     }
     const QString all = lines.join('\n') + '\n';
-    if (qEnvironmentVariableIntValue("CORVANE_RECORD") == 1) {
-        QDir().mkpath(QFileInfo(KeptFile()).path());
-        QFile kept(KeptFile());
-        ASSERT_TRUE(kept.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        kept.write(all.toUtf8());
-        GTEST_SKIP() << "recorded anew";
-    }
-    QFile kept(KeptFile());
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << "no kept pictures at " << KeptFile().toStdString();
-    const QStringList want = QString::fromUtf8(kept.readAll()).split('\n');
-    const QStringList got = all.split('\n');
-    ASSERT_EQ(got.size(), want.size());
-    for (int i = 0; i < got.size(); ++i)
-        EXPECT_EQ(got[i].toStdString(), want[i].toStdString());
+    testsupport::CompareWithKept("screens.txt", all);
 }
 
 } // namespace
