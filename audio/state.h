@@ -30,12 +30,20 @@ struct SpeechState {
     qint16 WinSpeechOpen = 0;   // the word library is open
 };
 
+// Spoken answers to the open dialog: the words its buttons answer to.
+struct VoiceState {
+    qint16 VoiceDialogOpen = 0;      // a dialog with voice-commanded buttons is open
+    QString VoiceDialogButtons[4];   // the captions a recognised word may press, empty for none
+    qint16 SpeechDialogOpen = 0;     // the program's message box listens for its button words
+};
+
 struct AudioState {
     qint16 SpeechMode = 0; // 0 off, 1 terse, 2 standard; negative while set aside
     DeviceState Devices;
     SoundsState Sounds;
     MusicState Music;
     SpeechState Speech;
+    VoiceState Voice;
 };
 
 extern AudioState Audio;

@@ -1,18 +1,21 @@
 #include "shell/message.h"
 
 #include "audio/speech.h"
+#include "audio/state.h"
 #include "game/state.h"
 #include "online/state.h"
 #include "platform/picturebox.h"
 #include "prefs/state.h"
+#include "shell/door.h"
 #include "shell/error.h"
+#include "shell/neighbours.h"
+#include "shell/pointer.h"
 #include "shell/state.h"
 #include "shell/waits.h"
 #include "strategy/state.h"
-#include "table/state.h"
-#include "shell/door.h"
-#include "shell/neighbours.h"
 #include "table/areas.h"
+#include "table/services.h"
+#include "table/state.h"
 #include "window/state.h"
 
 #include <QApplication>
@@ -23,6 +26,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -105,6 +109,11 @@ Dialog::Dialog(const QString& first, const QString& second, int icon, const QStr
     setModal(true);
     text_ = first + second;
     caption_ = caption;
+    // Over every window: the question after an abnormal end, and any box before start-up is done
+    // (the splash or another program's window may stand in front).
+    if (caption_.contains("Abnormal Termination")
+        || (!text_.contains("turn to start.") && window::Main.StartupDone != -1))
+        setWindowFlag(Qt::WindowStaysOnTopHint);
     for (int i = 0; i < 2; ++i) {
         Label1[i] = new QLabel(this);
         Label1[i]->setObjectName(QString("Label1_%1").arg(i));
@@ -119,6 +128,7 @@ Dialog::Dialog(const QString& first, const QString& second, int icon, const QStr
         Command1[i]->setObjectName(QString("Command1_%1").arg(i));
         Command1[i]->setAutoDefault(false);
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        Command1[i]->installEventFilter(this);
     }
     LayOut(first, second, icon, caption);
 }
@@ -237,9 +247,10 @@ void Dialog::showEvent(QShowEvent* e)
 void Dialog::Form_Activate()
 {
     Trap("Message:Form_Activate", [this] {
-        if (caption_.contains("Abnormal Termination")
-            || (!text_.contains("turn to start.") && window::Main.StartupDone != -1))
-            raise();
+        if (online::Link.OnlineConnected && !online::Link.LinkDropped)
+            Knock(Neighbours.SetEventCatcher, true);
+        if (table::Services.WaitingForStart != -1)
+            table::ClearButtonHilite();
         const QColor back = QColor(platform::FromColorRef(prefs::Prefs.DialogBackColor));
         for (QLabel* label : Label1) {
             const bool plain = palette().color(QPalette::Window) == back;
@@ -260,6 +271,11 @@ void Dialog::Form_Activate()
                 QCursor::setPos(Command1[def - 1]->mapToGlobal(Command1[def - 1]->rect().center()));
         }
         GoDoEvents();
+        // The box shows the normal pointer and puts back the one it found when it closes.
+        App.BoxPointerCode = App.CurrentPointerCode;
+        App.MousePointerRefresh = -1;
+        SetMousePointer(96);
+        App.MousePointerRefresh = 0;
         update();
         if (App.DialogSpeechText != "Are You Sure?")
             audio::SpeakOut(App.DialogSpeechVoice, App.DialogSpeechText);
@@ -273,8 +289,40 @@ void Dialog::Form_Activate()
             App.DialogSpeechLine.clear();
         }
         App.DialogSpeechText.clear();
+
+        // The box's buttons answer to their spoken captions; a dialog under it gets its own back.
+        auto& v = audio::Audio.Voice;
+        if (v.VoiceDialogOpen) {
+            for (int i = 0; i < 4; ++i)
+                App.SavedVoiceButtons[i] = v.VoiceDialogButtons[i];
+            App.SavedVoiceTaken = -1;
+            v.VoiceDialogOpen = 0;
+        } else {
+            App.SavedVoiceTaken = 0;
+        }
         audio::ResetSpeechActions();
+        for (int i = 0; i < 4; ++i)
+            v.VoiceDialogButtons[i] = Command1[i]->isEnabled() && Command1[i]->isVisible() ? Command1[i]->text() : QString();
+        v.SpeechDialogOpen = -1;
     });
+}
+
+bool Dialog::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonPress) {
+        for (QPushButton* b : Command1)
+            if (watched == b)
+                Command1_MouseDown(static_cast<QMouseEvent*>(e)->modifiers());
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void Dialog::Command1_MouseDown(Qt::KeyboardModifiers modifiers)
+{
+    // The tutorial's "Next >>" reads whether Shift alone was held.
+    App.TutorialShiftDown = (modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == Qt::ShiftModifier
+                                ? -1
+                                : 0;
 }
 
 void Dialog::Command1_Click(int index)
@@ -285,6 +333,7 @@ void Dialog::Command1_Click(int index)
             return;
         done(index + 1);
         PumpEventsUnmarked();
+        SetMousePointer(App.BoxPointerCode);
         if (!App.NestedWindowOpen)
             Knock(Neighbours.CheckMousePosition);
     }, index);
@@ -296,8 +345,25 @@ bool Dialog::Form_Unload()
     if (App.ProgramEnding)
         return false;
     try {
+        auto& v = audio::Audio.Voice;
+        if (App.SavedVoiceTaken) {
+            v.VoiceDialogOpen = -1;
+            for (int i = 0; i < 4; ++i)
+                v.VoiceDialogButtons[i] = App.SavedVoiceButtons[i];
+            v.SpeechDialogOpen = -1;
+        } else {
+            v.VoiceDialogOpen = 0;
+            v.SpeechDialogOpen = 0;
+        }
+    } catch (...) {
+    }
+    try {
         if (prefs::Prefs.SpeechInterrupt)
             audio::ShutSpeechUp();
+    } catch (...) {
+    }
+    try {
+        Knock(Neighbours.SetEventCatcher, false);
     } catch (...) {
     }
     return true;
@@ -325,10 +391,15 @@ qint16 ShowMessage(const QString& text, int icon, const QString& button1, const 
     qint16 result = 0;
     bool opened = false;
     Trap("Message:ShowMessage", [&] {
-        Knock(Neighbours.RaiseMain);
+        if (table::MainWindowState() == 1)
+            Knock(Neighbours.RaiseMain);
         if (strategy::Auto.TutorialActive && caption != kTutorialCaption) {
             result = qint16(defaultButton);
             return;
+        }
+        if (App.SplashShowing) {
+            Knock(Neighbours.CloseSplash);
+            App.SplashShowing = 0;
         }
         QString first, second;
         SplitMessageText(text, first, second);

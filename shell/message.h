@@ -33,11 +33,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
 
 private:
     void Command1_Click(int index);
+    void Command1_MouseDown(Qt::KeyboardModifiers modifiers);
     void Form_Activate();
     bool Form_Unload();
     bool activated_ = false;

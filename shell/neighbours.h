@@ -14,6 +14,8 @@ struct NeighbourCalls {
     std::function<void()> CheckMousePosition;        // the pointer back to the table after a box closes
     std::function<void()> RaiseMain;                 // the main window out of the taskbar or tray
     std::function<void(bool announce)> IPLinkDisconnect; // ends online play
+    std::function<void(bool on)> SetEventCatcher;    // deferred online actions run while a box is up
+    std::function<void()> CloseSplash;               // closes the splash and clears SplashShowing
 };
 
 extern NeighbourCalls Neighbours;

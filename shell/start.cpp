@@ -40,6 +40,7 @@ void FillNeighbours()
     s.CheckMousePosition = [] { window::CheckMousePosition(); };
     s.RaiseMain = [] { window::RaiseMain(); };
     s.IPLinkDisconnect = [](bool announce) { online::IPLinkDisconnect(announce); };
+    s.CloseSplash = [] { CloseSplash(); };
 
     prefs::Neighbours.CloseSplash = [] { CloseSplash(); };
     table::Neighbours.CloseSplash = [] { CloseSplash(); };

@@ -46,6 +46,9 @@ struct ShellState {
     QString DialogSpeechLine;
     qint16 NestedWindowOpen = 0;
     qint16 TutorialShiftDown = 0;
+    qint16 BoxPointerCode = 96;      // the pointer the open box found and puts back
+    QString SavedVoiceButtons[4];    // the voice words of the dialog under the open box
+    qint16 SavedVoiceTaken = 0;      // they were taken when the box opened
 
     // Bell and wave volume.
     quint32 SavedWaveVolume = 0;

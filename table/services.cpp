@@ -1,6 +1,9 @@
 #include "table/services.h"
 
 #include "game/state.h"
+#include "online/state.h"
+#include "shell/error.h"
+#include "shell/pointer.h"
 #include "strategy/state.h"
 
 namespace table {
@@ -52,6 +55,22 @@ void ClearStatusBar() {}
 void RedrawStatusBar(bool) {}
 void RefreshStatusBar() {}
 void PrintOnStatusBar(const QString&, int, int) {}
+
+void ClearButtonHilite()
+{
+    shell::Trap("Statusbar:ClearButtonHilite", [] {
+        auto& t = Services;
+        const auto& a = strategy::Auto;
+        // The hover's tip, timer and highlight frame come with the status bar's buttons; the
+        // highlight itself ends here.
+        if (a.AutoPlayActive && a.AutoPlayMode && !online::Link.OnlineConnected) {
+            shell::SetMousePointer(97);
+            return;
+        }
+        if (t.HiliteButton >= 1 && !a.AutoPlayStopping && !t.WaitingForStart)
+            t.HiliteButton = 0;
+    });
+}
 
 void EnableStatusBar(bool enabled)
 {

@@ -23,6 +23,8 @@ void RedrawStatusBar(bool clearFirst);
 void RefreshStatusBar();
 void PrintOnStatusBar(const QString& text, int x, int y);
 void EnableStatusBar(bool enabled);
+// Ends the hover highlight of a status-bar button.
+void ClearButtonHilite();
 
 // Table areas.
 void ClearDiscard(bool refresh);

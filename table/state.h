@@ -27,6 +27,7 @@ struct TableServicesState {
     qint16 ButtonsLeft = 0;
     qint16 ButtonsRight = 0;
     qint16 ButtonSize = 22;
+    qint16 HiliteButton = 0;      // the status-bar button highlighted under the pointer, 0 none
     qint16 CentreItem = 0;        // the large centre button now drawn: 995, 997, 998 or 999
     QString CentreCaption;
 

@@ -1,5 +1,11 @@
+#include "audio/state.h"
+#include "online/state.h"
 #include "shell/message.h"
+#include "shell/neighbours.h"
+#include "shell/pointer.h"
 #include "shell/state.h"
+#include "table/state.h"
+#include "window/state.h"
 #include "strategy/state.h"
 #include "tests/support/fixture.h"
 
@@ -8,6 +14,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -160,6 +167,138 @@ TEST_F(ProgramTest, MessageBoxLayoutCentresTheNarrowerRow)
 
     const Geometry noIcon = measure(QString("A line of text that is much wider than one button."), 0);
     EXPECT_EQ(noIcon.labelLeft, 18);
+}
+
+} // namespace
+
+namespace {
+
+// Runs one box, doing `inside` while it is open and then pressing its first button.
+qint16 OneBox(const QString& text, const QString& caption, const std::function<void(shell::Dialog*)>& inside,
+              const QString& button1 = "Yes", const QString& button2 = "No")
+{
+    qint16 result = 0;
+    WithModalDriver(
+        [&](QWidget* w) {
+            shell::Dialog* box = OpenBox(w);
+            if (!box)
+                return false;
+            inside(box);
+            QTest::mouseClick(box->Command1[0], Qt::LeftButton);
+            return true;
+        },
+        [&] { result = shell::ShowMessage(text, 1, button1, button2, "", "", 1, caption); });
+    return result;
+}
+
+TEST_F(ProgramTest, TheBoxRaisesTheMainWindowOnlyWhenItIsMinimised)
+{
+    int raised = 0;
+    shell::Neighbours.RaiseMain = [&] { ++raised; };
+    struct Row { qint16 state; int raises; };
+    for (const Row& r : {Row{0, 0}, Row{2, 0}, Row{1, 1}}) {
+        raised = 0;
+        table::Display.MainState = r.state;
+        OneBox("Go on?", "Corvane Duel", [](shell::Dialog*) {});
+        EXPECT_EQ(raised, r.raises) << "window state " << r.state;
+    }
+}
+
+TEST_F(ProgramTest, TheBoxClosesTheSplashFirst)
+{
+    int closed = 0;
+    shell::Neighbours.CloseSplash = [&] { ++closed; };
+    shell::App.SplashShowing = -1;
+    bool splashGoneWhileOpen = false;
+    OneBox("Go on?", "Corvane Duel", [&](shell::Dialog*) { splashGoneWhileOpen = shell::App.SplashShowing == 0; });
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(splashGoneWhileOpen);
+    OneBox("Again?", "Corvane Duel", [](shell::Dialog*) {});
+    EXPECT_EQ(closed, 1) << "no splash, nothing to close";
+}
+
+TEST_F(ProgramTest, TheBoxStaysOnTopBeforeStartUpEndsAndForAnAbnormalEnd)
+{
+    struct Row { const char* text; const char* caption; qint16 startupDone; bool onTop; };
+    const Row rows[] = {
+        {"Reading preferences.", "Corvane Duel", 0, true},
+        {"Press Deal to take your turn to start.", "Corvane Duel", 0, false},
+        {"A question in play.", "Corvane Duel", -1, false},
+        {"The program did not end properly.", "Corvane Duel - Abnormal Termination", -1, true},
+    };
+    for (const Row& r : rows) {
+        window::Main.StartupDone = r.startupDone;
+        bool onTop = false;
+        OneBox(r.text, r.caption, [&](shell::Dialog* box) { onTop = box->windowFlags() & Qt::WindowStaysOnTopHint; });
+        EXPECT_EQ(onTop, r.onTop) << r.caption << ": " << r.text;
+    }
+}
+
+TEST_F(ProgramTest, TheBoxLendsItsButtonWordsToVoiceAndGivesTheDialogUnderItsOwnBack)
+{
+    auto& v = audio::Audio.Voice;
+    v.VoiceDialogOpen = -1;
+    v.VoiceDialogButtons[0] = "Deal";
+    v.VoiceDialogButtons[1] = "Close";
+    QStringList whileOpen;
+    qint16 listening = 0;
+    OneBox("Save the game?", "Corvane Duel", [&](shell::Dialog*) {
+        for (const QString& w : v.VoiceDialogButtons)
+            whileOpen << w;
+        listening = v.SpeechDialogOpen;
+    });
+    EXPECT_EQ(whileOpen, QStringList({"Yes", "No", "", ""}));
+    EXPECT_EQ(listening, -1);
+    EXPECT_EQ(v.VoiceDialogOpen, -1);
+    EXPECT_EQ(v.VoiceDialogButtons[0], "Deal");
+    EXPECT_EQ(v.VoiceDialogButtons[1], "Close");
+    EXPECT_EQ(v.SpeechDialogOpen, -1);
+
+    // With no dialog under it, the box leaves voice commands off when it closes.
+    v = audio::VoiceState{};
+    OneBox("Save the game?", "Corvane Duel", [](shell::Dialog*) {});
+    EXPECT_EQ(v.VoiceDialogOpen, 0);
+    EXPECT_EQ(v.SpeechDialogOpen, 0);
+}
+
+TEST_F(ProgramTest, APressWithShiftAloneIsRemembered)
+{
+    struct Row { Qt::KeyboardModifiers keys; qint16 shiftDown; };
+    for (const Row& r : {Row{Qt::ShiftModifier, -1}, Row{Qt::NoModifier, 0},
+                         Row{Qt::ShiftModifier | Qt::ControlModifier, 0}}) {
+        shell::App.TutorialShiftDown = 7;
+        WithModalDriver(
+            [&](QWidget* w) {
+                shell::Dialog* box = OpenBox(w);
+                if (!box)
+                    return false;
+                QTest::mouseClick(box->Command1[0], Qt::LeftButton, r.keys);
+                return true;
+            },
+            [] { shell::ShowMessage("Next?", 0, "Next >>", "", "", "", 1, "Corvane Duel"); });
+        EXPECT_EQ(shell::App.TutorialShiftDown, r.shiftDown);
+    }
+}
+
+TEST_F(ProgramTest, TheBoxShowsTheNormalPointerAndPutsBackTheOneItFound)
+{
+    shell::SetMousePointer(97);
+    qint16 whileOpen = 0;
+    OneBox("Go on?", "Corvane Duel", [&](shell::Dialog*) { whileOpen = shell::App.CurrentPointerCode; });
+    EXPECT_EQ(whileOpen, 96);
+    EXPECT_EQ(shell::App.CurrentPointerCode, 97);
+}
+
+TEST_F(ProgramTest, OnlineTheEventCatcherRunsWhileTheBoxIsUp)
+{
+    QList<bool> switched;
+    shell::Neighbours.SetEventCatcher = [&](bool on) { switched << on; };
+    OneBox("Offline question.", "Corvane Duel", [](shell::Dialog*) {});
+    EXPECT_EQ(switched, QList<bool>({false})) << "closing always switches it off";
+    switched.clear();
+    online::Link.OnlineConnected = -1;
+    OneBox("Online question.", "Corvane Duel", [](shell::Dialog*) {});
+    EXPECT_EQ(switched, QList<bool>({true, false}));
 }
 
 } // namespace
