@@ -618,4 +618,15 @@ void SlideStagger(int percent)
     ShowPlayer(false);
 }
 
+void CopyFloatCardTo(table::Area& holder)
+{
+    shell::Trap("Carddisp:CopyFloatCardTo", [&] {
+        if (!table::Drawing())
+            return;
+        platform::BitBlt(table::Pic(holder), 0, 0, RoundEven(holder.Width), RoundEven(holder.Height), FloatPic(), 0, 0,
+                         platform::SRCCOPY);
+        table::Refresh(holder);
+    });
+}
+
 } // namespace cards

@@ -4,6 +4,7 @@
 // winners, stock position, box layout, hand layout) whether or not a window shows it; the
 // drawing, animation and pauses happen only while the main window is loaded.
 #include "cards/state.h"
+#include "table/state.h"
 #include "platform/picture.h"
 
 #include <QtGlobal>
@@ -23,6 +24,8 @@ void ReturnFloatCardToPlayer();
 void SetFlipInfo(qint16 packet, qint16 count, qint16 card);
 void GetFloatCorners(double x, double y, double width, double height);
 void SetFloatCorners(bool bottomToo);
+// The floating card's picture copied into a holder area that takes the card's place.
+void CopyFloatCardTo(table::Area& holder);
 
 // Stock box.
 void ShowDeckBack(int rasterOp);

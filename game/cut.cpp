@@ -2,6 +2,7 @@
 // the higher card deals and the other side leads.
 #include "audio/sounds.h"
 #include "audio/speech.h"
+#include "cards/hands.h"
 #include "cards/services.h"
 #include "game/cards.h"
 #include "game/flow.h"
@@ -16,6 +17,8 @@
 #include "shell/pointer.h"
 #include "shell/state.h"
 #include "shell/waits.h"
+#include "table/areas.h"
+#include "table/layout.h"
 #include "table/services.h"
 #include "window/mouseact.h"
 
@@ -37,10 +40,16 @@ void CutCardUp(const char* where, qint16 position, bool computer)
         cards::GetFloatCorners(x, y, cs.CardWidth, cs.CardHeight);
         cards::MoveFloatCard(0, true, x, y);
         cards::SetFloatCorners(false);
+        // The holder takes the card's place and picture; without animation the card never turned,
+        // so its face is drawn there directly.
+        const auto& deck = table::Services.DeckBox;
         holder.Left = x;
         holder.Top = y;
-        holder.Width = cs.CardWidth;
-        holder.Height = cs.CardHeight;
+        holder.Width = deck.Width;
+        holder.Height = deck.Height;
+        cards::CopyFloatCardTo(holder);
+        if (prefs::Prefs.NoAnimation)
+            cards::DrawCardAt(holder, 0, 0, d.Stock[position]);
         if (computer)
             audio::PlaySoundEffect(prefs::Prefs.SoundCardPlace, false, false);
         holder.Visible = -1;
@@ -81,6 +90,7 @@ void RunCutForDeal(double keptSeed)
         auto& t = table::Services;
         if (!t.Table.Visible) {
             t.Table.Visible = -1;
+            table::Effect3D(t.Table, true, true);
             t.Scoresheet.Visible = -1;
             ShowRules();
         }
@@ -115,6 +125,9 @@ void RunCutForDeal(double keptSeed)
             d.MustWait = -1;
             table::DrawButtonUp(995);
             shell::SetMousePointer(97);
+            // The pointer leaves the button, so the "Wait!" caption is not hidden under it.
+            table::MovePointerTo(t.StatusBar.Left + t.ButtonsLeft + qint16(6 * t.ButtonSize + 10) / 2.0,
+                                 t.StatusBar.Top - t.ButtonSize);
             table::EnableStatusBar(false);
             PlayerCutStock(personPos);
             if (d.GameNumber % 2 != 0)
@@ -161,7 +174,7 @@ void RunCutForDeal(double keptSeed)
         t.PlayerArea.Visible = -1;
         t.OpponentArea.Visible = 0;
         t.OpponentArea.Left = t.Table.Left + 6;
-        t.OpponentArea.Top = 1;
+        t.OpponentArea.Top = table::ToolBarTopOffset() + 1;
         t.OpponentArea.Width = t.Table.Width - 12;
         t.OpponentArea.Height = cs.CardHeight;
         cards::ClearOpponent();

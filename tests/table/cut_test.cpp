@@ -1,0 +1,90 @@
+// The cut for deal on the table: the cut cards lie face up in their holders beside the stock
+// while the cut is decided, and the hand areas go back to their places afterwards.
+#include "tests/table/table_fixture.h"
+
+#include "cards/copy.h"
+#include "cards/services.h"
+#include "cards/state.h"
+#include "game/flow.h"
+#include "game/state.h"
+#include "prefs/state.h"
+#include "table/areas.h"
+#include "table/neighbours.h"
+#include "table/state.h"
+
+#include <QTimer>
+
+namespace {
+
+using tabletest::PixelOf;
+using tabletest::SheetPixel;
+using tabletest::TableTest;
+
+QRgb FacePixel(qint16 card, int x, int y)
+{
+    cards::SetImageCoords(card);
+    return SheetPixel(cards::Sheet.SheetX + x, cards::Sheet.SheetY + y);
+}
+
+class CutTest : public TableTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CutTest, TheCutCardsShowFaceUpInTheirHoldersAndTheAreasGoBack)
+{
+    const bool noAnimation = GetParam();
+    auto& d = game::Deal;
+    auto& t = table::Services;
+    prefs::Prefs.NewGameDealCut = -1;
+    prefs::Prefs.NoAnimation = noAnimation ? -1 : 0;
+    table::Neighbours.ToolBarTopOffset = [] { return 28; };
+    d.DealSeed = 4242;
+    d.GameNumber = 1; // the person cuts first, then the computer
+
+    struct Seen {
+        bool done = false;
+        QRgb person = 0, personWant = 0, computer = 0, computerWant = 0;
+        double personLeft = 0, computerTop = 0, deckLeft = 0, deckTop = 0;
+    } seen;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (d.CutState == 1 || d.CutState == 3) {
+            d.CutState = 2; // the cut button is pressed
+            return;
+        }
+        // Both cards are up and the cut is being decided: look at the holders once.
+        if (!seen.done && d.CutState == 2 && t.PlayerArea.Visible && t.OpponentArea.Visible
+            && !table::FloatCardArea().Visible) {
+            seen.done = true;
+            seen.person = PixelOf(t.PlayerArea, 20, 40);
+            seen.personWant = FacePixel(d.Stock[13], 20, 40);
+            seen.computer = PixelOf(t.OpponentArea, 20, 40);
+            seen.computerWant = FacePixel(d.Stock[26], 20, 40);
+            seen.personLeft = t.PlayerArea.Left;
+            seen.computerTop = t.OpponentArea.Top;
+            seen.deckLeft = cards::Services.DeckBoxLeft;
+            seen.deckTop = cards::Services.DeckBoxTop;
+            tabletest::SaveScreen(noAnimation ? "cut-cards-no-animation" : "cut-cards");
+        }
+    });
+    watch.start();
+    testsupport::AnswerFirstButton([] { game::NewDeal(); });
+    watch.stop();
+    table::Neighbours.ToolBarTopOffset = nullptr;
+
+    ASSERT_TRUE(seen.done);
+    EXPECT_EQ(seen.person, seen.personWant);
+    EXPECT_EQ(seen.computer, seen.computerWant);
+    EXPECT_EQ(seen.personLeft, seen.deckLeft - cards::DrawnCardWidth() - 5);
+    EXPECT_EQ(seen.computerTop, seen.deckTop - 30);
+
+    // Afterwards the computer's area sits below the toolbar, the person's below the table.
+    EXPECT_EQ(d.CutState, 0);
+    EXPECT_EQ(t.OpponentArea.Top, 28 + 1);
+    EXPECT_EQ(t.OpponentArea.Left, t.Table.Left + 6);
+    EXPECT_EQ(t.PlayerArea.Top, t.Table.Top + t.Table.Height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Animation, CutTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "NoAnimation" : "Animated"); });
+
+} // namespace
