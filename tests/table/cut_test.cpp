@@ -8,10 +8,12 @@
 #include "game/flow.h"
 #include "game/state.h"
 #include "prefs/state.h"
+#include "platform/picture.h"
 #include "table/areas.h"
 #include "table/neighbours.h"
 #include "table/state.h"
 
+#include <QCursor>
 #include <QTimer>
 
 namespace {
@@ -38,11 +40,17 @@ TEST_P(CutTest, TheCutCardsShowFaceUpInTheirHoldersAndTheAreasGoBack)
     table::Neighbours.ToolBarTopOffset = [] { return 28; };
     d.DealSeed = 4242;
     d.GameNumber = 1; // the person cuts first, then the computer
+    t.Table.Visible = 0; // the first deal shows the table with its border
+    platform::Picture& tablePic = table::Pic(t.Table);
+    platform::FillBox(tablePic, 0, 0, tablePic.Width() - 1, tablePic.Height() - 1, tablePic.BackColor());
+    t.ButtonsLeft = 40;
+    t.ButtonSize = 22;
 
     struct Seen {
         bool done = false;
         QRgb person = 0, personWant = 0, computer = 0, computerWant = 0;
         double personLeft = 0, computerTop = 0, deckLeft = 0, deckTop = 0;
+        QPoint pointer;
     } seen;
     QTimer watch;
     watch.setInterval(0);
@@ -63,6 +71,7 @@ TEST_P(CutTest, TheCutCardsShowFaceUpInTheirHoldersAndTheAreasGoBack)
             seen.computerTop = t.OpponentArea.Top;
             seen.deckLeft = cards::Services.DeckBoxLeft;
             seen.deckTop = cards::Services.DeckBoxTop;
+            seen.pointer = table::MainSurface()->mapFromGlobal(QCursor::pos());
             tabletest::SaveScreen(noAnimation ? "cut-cards-no-animation" : "cut-cards");
         }
     });
@@ -72,6 +81,11 @@ TEST_P(CutTest, TheCutCardsShowFaceUpInTheirHoldersAndTheAreasGoBack)
     table::Neighbours.ToolBarTopOffset = nullptr;
 
     ASSERT_TRUE(seen.done);
+    // While the cut is decided the pointer stands off the cut button, above the status bar.
+    EXPECT_EQ(seen.pointer, QPoint(int(t.StatusBar.Left) + 40 + (6 * 22 + 10) / 2, int(t.StatusBar.Top) - 22));
+    // The table's sunken border: dark at the top left, light at the bottom right.
+    EXPECT_EQ(PixelOf(t.Table, 0, 20), 0xFF000000u);
+    EXPECT_EQ(PixelOf(t.Table, int(t.Table.Width) - 1, 20), 0xFFFFFFFFu);
     EXPECT_EQ(seen.person, seen.personWant);
     EXPECT_EQ(seen.computer, seen.computerWant);
     EXPECT_EQ(seen.personLeft, seen.deckLeft - cards::DrawnCardWidth() - 5);
