@@ -629,4 +629,35 @@ void CopyFloatCardTo(table::Area& holder)
     });
 }
 
+void FloatPlayerStrip(double stripWidth)
+{
+    shell::Trap("Carddisp:FloatPlayerStrip", [&] {
+        if (!table::Drawing())
+            return;
+        auto& d = D();
+        auto& area = table::Services.PlayerArea;
+        auto& f = Float();
+        f.Left = area.Left + d.PlayerHandLeft;
+        f.Top = area.Top;
+        f.Width = stripWidth;
+        f.Height = Services.CardHeight;
+        platform::Picture& pic = FloatPic();
+        platform::BitBlt(pic, 0, 0, RoundEven(stripWidth), Services.CardHeight, table::Pic(area), d.PlayerHandLeft, 0,
+                         platform::SRCCOPY);
+        SetFloatVisible(true);
+    }, stripWidth);
+}
+
+void FloatCardBacks(int count, int step)
+{
+    shell::Trap("Carddisp:FloatCardBacks", [&] {
+        if (!table::Drawing())
+            return;
+        platform::Picture& pic = FloatPic();
+        for (int i = 1; i <= count; ++i)
+            CrdBlt(pic, (i - 1) * step, 0, DrawnW(), Services.CardHeight, BackSheetX(), BackSheetY(), platform::SRCCOPY);
+        SetFloatVisible(true);
+    }, count, step);
+}
+
 } // namespace cards

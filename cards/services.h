@@ -26,6 +26,11 @@ void GetFloatCorners(double x, double y, double width, double height);
 void SetFloatCorners(bool bottomToo);
 // The floating card's picture copied into a holder area that takes the card's place.
 void CopyFloatCardTo(table::Area& holder);
+// The person's hand as dealt, a strip one card high from PlayerHandLeft, lifted into the floating
+// card over it, which then shows; the hand's own area is left as it is.
+void FloatPlayerStrip(double stripWidth);
+// The chosen card back drawn into the floating card `count` times, `step` pixels apart.
+void FloatCardBacks(int count, int step);
 
 // Stock box.
 void ShowDeckBack(int rasterOp);

@@ -294,16 +294,25 @@ void NewDeal()
         } else {
             shell::WaitForSilence();
             const bool reveal = !p.NoFlip && !p.NoAnimation;
+            const bool box = p.BoxDeal == -1;
+            const double strip = box ? (GetDealSize() - 5) * d.PlayerHandStep + cards::DrawnCardWidth()
+                                     : d.PlayerHandWidth[0];
             if (reveal) {
-                if (p.BoxDeal)
+                // The dealt hand rides in the floating card while the hand below is cleared.
+                cards::FloatPlayerStrip(strip);
+                if (box) {
                     cards::ClearPlayerLeft();
-                else
+                } else {
                     cards::ClearPlayer(true);
+                    t.PlayerArea.Visible = 0;
+                }
             }
             SortPlayer(1);
             cards::ShowOpponent(1);
             if (reveal && !AutoPlayStopAsked()) {
                 cards::SetPlayerStagger(0);
+                // The hand is turned over from its backs to its faces on the spot.
+                cards::FloatCardBacks(box ? GetDealSize() - 4 : GetDealSize(), d.PlayerHandStep);
                 cards::SetFloatCorners(false);
                 cards::SetFlipInfo(d.HandCount[1], 1, d.PlayerHand[1]);
                 cards::MoveFloatCard(0, true, t.PlayerArea.Left + d.PlayerHandLeft, t.PlayerArea.Top);

@@ -3,6 +3,7 @@
 #include "tests/table/table_fixture.h"
 
 #include "cards/copy.h"
+#include "cards/floatcard.h"
 #include "cards/hands.h"
 #include "cards/services.h"
 #include "cards/state.h"
@@ -106,5 +107,67 @@ TEST_F(TableTest, ASeededDealPlayedByCallsShowsOnTheTable)
     EXPECT_FALSE(table::FloatCardArea().Visible);
     EXPECT_GE(plays, 13);
 }
+
+} // namespace
+
+namespace {
+
+// The dealt hand is turned over on the spot: it rides in the floating card, first as a row of the
+// chosen backs a hand step apart, while the person's area is hidden; then it shows face up.
+class RevealTest : public TableTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RevealTest, TheDealtHandTurnsOverFromItsBacks)
+{
+    const bool box = GetParam();
+    auto& d = game::Deal;
+    auto& t = table::Services;
+    auto& p = prefs::Prefs;
+    p.NoAnimation = 0;
+    p.NoFlip = 0;
+    p.QuickDeal = 0;
+    p.BoxDeal = box ? -1 : 0;
+    SizeWindow(800, 600);
+    d.DealSeed = 4242;
+
+    struct Seen {
+        bool done = false;
+        bool areaShown = true;
+        QRgb backs[3] = {};
+        QRgb want = 0;
+    } seen;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const auto& f = table::FloatCardArea();
+        const double strip = box ? 10 * d.PlayerHandStep + cards::DrawnCardWidth() : d.PlayerHandWidth[0];
+        if (seen.done || !f.Visible || d.PlayerLiveCount == 0 || f.Width != strip)
+            return;
+        seen.done = true;
+        seen.areaShown = t.PlayerArea.Visible != 0;
+        const int step = d.PlayerHandStep;
+        const int last = box ? 10 : 12;
+        const int xs[3] = {8, 5 * step + 8, last * step + 8};
+        for (int i = 0; i < 3; ++i)
+            seen.backs[i] = cards::FloatPic().Image().pixel(xs[i], 40) | 0xFF000000u;
+        seen.want = SheetPixel(cards::BackSheetX() + 8, cards::BackSheetY() + 40);
+    });
+    watch.start();
+    testsupport::AnswerFirstButton([&] { game::InitiateRedeal(false); });
+    watch.stop();
+
+    ASSERT_TRUE(seen.done) << "the hand never rode in the floating card";
+    EXPECT_EQ(seen.areaShown, box) << "only the whole hand's area is hidden";
+    for (QRgb back : seen.backs)
+        EXPECT_EQ(back, seen.want);
+    // Afterwards the hand lies face up in its area.
+    EXPECT_TRUE(t.PlayerArea.Visible);
+    EXPECT_FALSE(table::FloatCardArea().Visible);
+    cards::SetImageCoords(d.PlayerHand[1]);
+    EXPECT_EQ(PixelOf(t.PlayerArea, d.PlayerHandLeft + 8, 60),
+              SheetPixel(cards::Sheet.SheetX + 8, cards::Sheet.SheetY + 60));
+}
+
+INSTANTIATE_TEST_SUITE_P(Deals, RevealTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Box" : "Plain"); });
 
 } // namespace
