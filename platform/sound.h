@@ -1,11 +1,21 @@
 #pragma once
-// Sound output: the default warning sound, the plain beep and the wave-output volume.
-// Until a sound library is chosen there is no wave-output device: the volume is kept in memory.
+// Sound output: the audio and music devices, the default warning sound, the plain beep and the
+// wave-output volume. The volume is kept in memory.
+#include <QStringList>
 #include <QtGlobal>
 
 namespace platform {
 
+// Audio output devices the sound driver lists; 0 when no driver could start.
 int WaveOutDeviceCount();
+// 1 when music can be played: an audio output, the mixer's MIDI decoder and a soundfont for it;
+// otherwise 0. Asked of the mixer once per process.
+int MidiOutDeviceCount();
+
+// How the driver's answers become those counts.
+int WaveOutCountFrom(bool driverStarted, int listedDevices);
+int MidiOutCountFrom(const QStringList& musicDecoders, bool soundFontFound);
+
 void PlayDefaultSound();   // asynchronous; returns at once
 void PlainBeep();
 bool SoundPlaying();       // a sound started here still plays
