@@ -1,4 +1,5 @@
-// Test binaries of the services and above: a fresh temporary home, offscreen, and a QApplication.
+// Test binaries of the services and above: a fresh temporary home, offscreen, the silent sound
+// driver, and a QApplication.
 #include "tests/support/home.h"
 
 #include <QApplication>
@@ -12,6 +13,9 @@ int main(int argc, char** argv)
         return 2;
     if (!::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // A machine without a sound card still has the one device of the silent driver.
+    if (!::getenv("SDL_AUDIODRIVER"))
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     // As in the program: closing the last box must not end every event loop that follows.
