@@ -18,6 +18,7 @@
 #include "shell/error.h"
 #include "shell/start.h"
 #include "shell/state.h"
+#include "shell/sysdetails.h"
 #include "shell/waits.h"
 #include "table/areas.h"
 #include "table/backgrounds.h"
@@ -154,6 +155,7 @@ void MainForm::Form_Load()
 {
     shell::Trap("Corvane:Form_Load", [this] {
         shell::App.RunState = 1;
+        shell::GetSysDetails();
         Main.MainLoaded = -1;
         // Checking Registry: an older per-application store keeps the product values until moved.
         prefs::CheckWhichRegSect(QString(prefs::kProduct) + "\\" + prefs::kProduct);
