@@ -1,6 +1,6 @@
 #pragma once
-// A fresh, empty registry and the preference store's machine answers for each test: sound and
-// music devices present, a default music file in the user's music folder.
+// A fresh, empty registry for each test, and the machine's sound and music devices as the start
+// finds them (the tests' silent sound driver has one).
 #include "commands/state.h"
 #include "online/state.h"
 #include "audio/state.h"
@@ -10,6 +10,7 @@
 #include "shell/message.h"
 #include "shell/start.h"
 #include "shell/state.h"
+#include "shell/sysdetails.h"
 #include "table/windowsize.h"
 #include "table/state.h"
 #include "tests/support/fixture.h"
@@ -110,8 +111,7 @@ inline void NewRun()
     shell::FillNeighbours();
     shell::App.ProgramFolder = ProgramFolder();
     platform::RegForgetCache();
-    audio::Audio.Devices.MidiDevicePresent = -1;
-    shell::App.SoundAvailable = -1;
+    shell::GetSysDetails();
     prefs::Prefs.DesignHasAllSizes = -1;
     table::Display.Sizes.RealScreenWidthPx = 1280;
 }
