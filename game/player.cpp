@@ -19,8 +19,11 @@
 #include "shell/waits.h"
 #include "shell/warning.h"
 #include "strategy/choice.h"
+#include "strategy/hints.h"
 #include "strategy/honours.h"
+#include "strategy/tutorial.h"
 #include "strategy/state.h"
+#include "table/areas.h"
 #include "table/services.h"
 
 namespace game {
@@ -87,12 +90,13 @@ void PlayerDiscard()
         d.PlayedCount = qint16(d.PlayedCount + 1);
         d.PlayedCards[d.PlayedCount] = qint16((card / 10) * 10 + 2);
         if (!cs.FloatCardVisible)
-            cards::FloatCardToPlayer(card, d.PlayerHandLeft + (slot - 1) * d.PlayerHandWidth[1], true);
+            cards::FloatCardToPlayer(card, strategy::GetPlayerX(card), true);
         const bool gap = cs.SuperSlideActive != 0;
         if (gap) {
             shell::WaitForSilence();
             qint16 pressed = d.PressedHandPosition;
-            cards::SuperSlidePrepare(pressed, t.PlayerArea.Left, t.PlayerArea.Top);
+            const auto& f = table::FloatCardArea();
+            cards::SuperSlidePrepare(pressed, f.Left, f.Top);
             cards::SuperSlideApply(4, false);
         } else {
             RemovePlayer(slot);
@@ -116,6 +120,8 @@ void PlayerDiscard()
         table::DrawButtonDown(13);
         cards::AddToDiscardDisplay(2);
         cards::HideFloatCard();
+        if (strategy::Auto.TutorialUnderbarMode > 0)
+            strategy::DescribeScenarioTrack(4);
         strategy::CheckHonors();
 
         if (d.TrickLeader == kComputer) {

@@ -19,6 +19,7 @@ struct AutoState {
     qint16 TutorialActive = 0;
     qint16 TutorialSkipAhead = 0;
     qint16 TutorialUnderbarMode = 0; // 0 no tutorial panel, 1 or 2 the explanation panel is in use
+    qint16 ScenarioTrackCount = 0;   // the explanations gathered on the scenario track
 
     // The card choice: the thresholds that follow from the skill of the move being computed
     // (game::Deal.ActiveSkill).

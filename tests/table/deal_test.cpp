@@ -171,3 +171,36 @@ INSTANTIATE_TEST_SUITE_P(Deals, RevealTest, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Box" : "Plain"); });
 
 } // namespace
+
+namespace {
+
+// A clicked card starts its flight from its own place in the hand, a whole pixel.
+TEST_F(TableTest, AClickedCardStartsFromItsPlaceInTheHand)
+{
+    auto& d = game::Deal;
+    prefs::Prefs.NoAnimation = 0;
+    prefs::Prefs.QuickDeal = -1;
+    d.DealSeed = 4242;
+    testsupport::AnswerFirstButton([] { game::InitiateRedeal(false); });
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    ASSERT_EQ(d.PlayedCount % 2, 0) << "the person leads this deal";
+
+    // A spacing with a half pixel: the second card's place is rounded to the even pixel.
+    d.PlayerHandWidth[1] = 18.5;
+    const qint16 slot = 2;
+    double startLeft = -1;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (startLeft < 0 && table::FloatCardArea().Visible)
+            startLeft = table::FloatCardArea().Left;
+    });
+    watch.start();
+    d.SelectedHandPosition = slot;
+    testsupport::AnswerFirstButton([] { game::PlayerDiscard(); });
+    watch.stop();
+    ASSERT_GE(startLeft, 0);
+    EXPECT_EQ(startLeft, table::Services.PlayerArea.Left + d.PlayerHandLeft + 18);
+}
+
+} // namespace

@@ -1,0 +1,18 @@
+#include "strategy/tutorial.h"
+
+#include "shell/error.h"
+#include "strategy/state.h"
+
+namespace strategy {
+
+void DescribeScenarioTrack(int mode)
+{
+    shell::Trap("Tutorial:DescribeScenarioTrack", [] {
+        // Nothing is gathered on the track until the moves record their explanations there; with
+        // an empty track there is nothing to show.
+        if (Auto.ScenarioTrackCount == 0)
+            return;
+    }, mode);
+}
+
+} // namespace strategy
