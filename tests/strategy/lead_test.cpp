@@ -126,21 +126,39 @@ struct LeadCase {
 
 class LeadPhase2Test : public StrategyTest, public ::testing::WithParamInterface<LeadCase> {};
 
-TEST_P(LeadPhase2Test, CascadeGivesTheLead)
+// A row's name as a test name.
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
 {
-    const LeadCase& c = GetParam();
-    ClearTable(c.trumps, 2);
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (!isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+}
+
+// Second half: the computer holds `own` and leads, the person holds `other`; the slot led.
+qint16 LeadInSecondHalf(int trumps, int skill, const std::vector<const char*>& own,
+                        const std::vector<const char*>& other)
+{
+    ClearTable(trumps, 2);
     auto& D = game::Deal;
     int n = 0;
-    for (const char* card : c.own)
+    for (const char* card : own)
         D.OpponentHand[++n] = C(card);
     D.HandCount[0] = D.OpponentLiveCount = qint16(n);
     n = 0;
-    for (const char* card : c.other)
+    for (const char* card : other)
         D.PlayerHand[++n] = C(card);
     D.HandCount[1] = D.PlayerLiveCount = qint16(n);
-    PrepareLead(game::kComputer, c.skill);
-    const qint16 slot = strategy::BestLeadPhase2();
+    PrepareLead(game::kComputer, skill);
+    return strategy::BestLeadPhase2();
+}
+
+TEST_P(LeadPhase2Test, CascadeGivesTheLead)
+{
+    const LeadCase& c = GetParam();
+    const qint16 slot = LeadInSecondHalf(c.trumps, c.skill, c.own, c.other);
     if (c.expected)
         EXPECT_EQ(CardAt(game::kComputer, slot), C(c.expected)) << c.name;
     else
@@ -166,13 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         LeadCase{"no low lead from sevens", 4, 4, {"AC", "7C", "AD", "8D", "AH"}, {"KC", "9C", "QD", "JD", "9S", "8S"}, nullptr, 0},
         LeadCase{"second card kept under the top", 4, 5, {"AC", "10C", "4C"}, {"KC", "3C", "2C", "5D"}, "10C", 0},
         LeadCase{"second card refused", 4, 5, {"AC", "10C", "4C"}, {"KC", "5C", "2C", "5D"}, nullptr, 1}),
-    [](const ::testing::TestParamInfo<LeadCase>& info) {
-        std::string name = info.param.name;
-        for (char& ch : name)
-            if (!isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+    CaseName<LeadCase>);
 
 TEST_F(StrategyTest, LastResortAtMasterLeadsFromTheFirstLongestSuit)
 {
@@ -185,5 +197,112 @@ TEST_F(StrategyTest, LastResortAtMasterLeadsFromTheFirstLongestSuit)
     PrepareLead(game::kComputer, 4);
     EXPECT_EQ(CardAt(game::kComputer, strategy::BestLeadPhase2()), C("3S"));
 }
+
+// Positions in which one step of the second-half cascade decides: the card it leads, and the
+// card it would lead with the wrong end of the suit or the wrong suit. Below a step's level the
+// lead comes from the later steps, and `notLead` is the step's own card.
+struct RuleCase {
+    const char* name;
+    int trumps;
+    int skill;
+    std::vector<const char*> own;
+    std::vector<const char*> other;
+    const char* lead;
+    const char* notLead;
+};
+
+class LeadRuleTest : public StrategyTest, public ::testing::WithParamInterface<RuleCase> {};
+
+TEST_P(LeadRuleTest, TheRuleThatDecidesLeadsItsCard)
+{
+    const RuleCase& c = GetParam();
+    const qint16 led = CardAt(game::kComputer, LeadInSecondHalf(c.trumps, c.skill, c.own, c.other));
+    EXPECT_EQ(led, C(c.lead)) << c.name << ": leads " << c.lead << ", not " << c.notLead;
+}
+
+// Hearts are trumps throughout. Where the lead below a step's level is the last resort, it is
+// the first card the pick accepts from slot 1 (three cards) or slot 4 (four cards) on.
+INSTANTIATE_TEST_SUITE_P(
+    Steps, LeadRuleTest,
+    ::testing::Values(
+        // Two winners in clubs against three clubs: not safe to cash whole, so the first winner
+        // in hand order goes, not the first club.
+        RuleCase{"two winners lead the first of them in hand order", 4, 1, {"2C", "KC", "AC"}, {"QC", "5C", "4C"},
+                 "KC", "2C"},
+        RuleCase{"two trump winners lead the first of them in hand order", 4, 3, {"2H", "KH", "AH"},
+                 {"QH", "5H", "4H"}, "KH", "2H"},
+        RuleCase{"below Expert two trump winners wait", 4, 2, {"2H", "KH", "AH"}, {"QH", "5H", "4H"}, "2H", "KH"},
+        // The other side has no trumps and no diamonds: the king of diamonds cannot be beaten.
+        RuleCase{"a suit the other side cannot follow is led from the top", 4, 3, {"3D", "KD", "5C"}, {"9C", "4S"},
+                 "KD", "3D"},
+        RuleCase{"below Expert the suit the other side lacks is not cashed", 4, 2, {"3D", "KD", "5C"}, {"9C", "4S"},
+                 "3D", "KD"},
+        // The other side's single trump is the ace: the lowest trump draws it.
+        RuleCase{"a lone high trump is drawn with the lowest trump", 4, 4, {"9H", "5H", "7H"}, {"AH", "2C"}, "5H",
+                 "9H"},
+        RuleCase{"below Champion the lone high trump is not drawn", 4, 3, {"9H", "5H", "7H"}, {"AH", "2C"}, "9H",
+                 "5H"},
+        // More trumps on the other side and no card below ten in its void suits: the suit with
+        // the lower card forces a trump with that card.
+        RuleCase{"the longer trump hand is forced from the suit with the lowest card", 4, 3,
+                 {"10D", "JD", "QC", "KC"}, {"2H", "3H", "4S"}, "10D", "QC"},
+        RuleCase{"below Expert the longer trump hand is not forced", 4, 2, {"10D", "JD", "QC", "KC"},
+                 {"2H", "3H", "4S"}, "KC", "10D"},
+        // A suit in which the other side holds one card below the side's best is always safe to
+        // cash, so it goes before the singleton is caught with the highest card above it.
+        RuleCase{"a safe suit is cashed before a singleton is caught", 4, 3, {"2C", "10C", "3D", "KD"},
+                 {"9C", "5D"}, "10C", "KD"}),
+    CaseName<RuleCase>);
+
+// First half, hearts trumps, the king of clubs face up with two stock cards left. The computer
+// holds the jack of spades and the 3 and 2 of diamonds; the person holds three cards unseen by
+// it; `unseen` are the other cards it has not seen, every other card has been played. The jack
+// of spades is the best card to spend on the king; Master keeps it when it is a top card of a
+// suit the other side is expected to follow and a higher club may take the king anyway.
+struct DropCase {
+    const char* name;
+    int skill;
+    std::set<qint16> person;
+    std::set<qint16> unseen;
+    const char* lead;
+    const char* notLead;
+};
+
+class StockLeadDropTest : public StrategyTest, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(StockLeadDropTest, MasterKeepsATopCardOfASuitTheOtherSideFollows)
+{
+    const DropCase& c = GetParam();
+    ClearTable(4, 1);
+    SetHand(game::kComputer, {C("JS"), C("3D"), C("2D")});
+    auto& D = game::Deal;
+    int n = 0;
+    for (qint16 card : c.person)
+        D.PlayerHand[++n] = card;
+    D.HandCount[1] = D.PlayerLiveCount = qint16(n);
+    SetStockCard(C("KC"), 51);
+    KnowAllBut(c.unseen, {});
+    ASSERT_EQ(D.PlayedCount, 40); // nothing went into the person's hand face up
+    PrepareLead(game::kComputer, c.skill);
+    EXPECT_EQ(CardAt(game::kComputer, strategy::BestLeadPhase1()), C(c.lead))
+        << c.name << ": leads " << c.lead << ", not " << c.notLead;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Master, StockLeadDropTest,
+    ::testing::Values(
+        // The ace of clubs is about; two spades below the jack against one winner, with three of
+        // the five cards not yet placed expected in the person's hand.
+        DropCase{"Master keeps the top card and throws low", 5, {C("AC"), C("9S"), C("4C")},
+                 {C("8S"), C("10D"), C("4D"), C("2C"), C("3C")}, "2D", "JS"},
+        DropCase{"below Master the top card goes for the stock card", 4, {C("AC"), C("9S"), C("4C")},
+                 {C("8S"), C("10D"), C("4D"), C("2C"), C("3C")}, "JS", "2D"},
+        // No club above the king is left: nothing else can take it.
+        DropCase{"Master plays for a stock card nothing higher can take", 5, {C("5C"), C("9S"), C("4C")},
+                 {C("8S"), C("10D"), C("4D"), C("2C"), C("3C")}, "JS", "2D"},
+        // A single spade the other side may hold: less than the one winner expected there.
+        DropCase{"Master plays for the stock card when the other side is short in the suit", 5,
+                 {C("AC"), C("9S"), C("4C")}, {C("5D"), C("10D"), C("4D"), C("2C"), C("3C")}, "JS", "2D"}),
+    CaseName<DropCase>);
 
 } // namespace
