@@ -1,0 +1,168 @@
+// Interleaving: a card dragged across the person's hand passes between the cards. Its insertion
+// column follows the card's left edge, and the hand area shows the dragged card over the cards up
+// to that column and under the cards after it.
+#include "tests/table/table_fixture.h"
+
+#include "cards/copy.h"
+#include "cards/floatcard.h"
+#include "cards/hands.h"
+#include "cards/services.h"
+#include "cards/state.h"
+#include "game/state.h"
+#include "prefs/state.h"
+#include "table/areas.h"
+#include "table/state.h"
+
+#include <vector>
+
+namespace {
+
+using tabletest::PixelOf;
+using tabletest::SheetPixel;
+using tabletest::TableTest;
+
+// Two cards of each suit, clubs to hearts, so that a staggered hand steps up suit by suit: the
+// 2 and 5 of clubs, of diamonds, of spades and of hearts. The 2 of diamonds is dragged.
+const qint16 kHand[9] = {0, 20, 50, 150, 180, 280, 310, 410, 440};
+constexpr int kDragged = 3;
+constexpr int kSpacing = 18;
+// The row of the hand area the points are read on: below the lowest stagger, within the
+// dragged card while it lies over the hand.
+constexpr int kRow = 60;
+// The dragged card's top over the hand (10 pixels stick out above the hand area) and clear above it.
+constexpr int kOver = -10;
+constexpr int kClear = -120;
+
+// A point of the hand area, x from the hand's first slot, and what shows there: a slot's card,
+// or 0 for the dragged card.
+struct Point {
+    int x;
+    int shows;
+};
+
+// One mouse position: the dragged card's left edge from the hand's first slot and its top from
+// the hand area's top; the insertion column it gives, the height of the card left in front of
+// the table, and points that show the card between its neighbours.
+struct Position {
+    int x;
+    int top;
+    int column;
+    int inFront;
+    std::vector<Point> points;
+};
+
+// Right across the hand, back past its first card, then lifted clear and brought back further
+// right. Slot k starts at 18 (k - 1); the card is 71 pixels wide. Over the hand, moving right or
+// left, the column is the one under the card's left edge. A position is judged clear or not from
+// where the card lay before it.
+const std::vector<Position> kAcrossAndBack = {
+    {40, kOver, 3, 10, {{51, 0}, {59, 4}}}, // over the 5 of clubs, under the 5 of diamonds
+    {58, kOver, 4, 10, {{69, 0}, {77, 5}}},
+    {76, kOver, 5, 10, {{87, 0}, {95, 6}}},
+    {94, kOver, 6, 10, {{105, 0}, {113, 7}}},
+    {112, kOver, 7, 10, {{123, 0}, {131, 8}}},
+    {130, kOver, 8, 10, {{140, 0}, {190, 0}}}, // over every card
+    {112, kOver, 7, 10, {{123, 0}, {131, 8}}},
+    {76, kOver, 5, 10, {{87, 0}, {95, 6}}},    // two columns at once
+    {40, kOver, 3, 10, {{51, 0}, {59, 4}}},
+    {22, kOver, 2, 10, {{41, 0}, {59, 4}}},    // the dragged card's own slot is no card: after the 5 of clubs still
+    {4, kOver, 1, 10, {{15, 0}, {23, 2}}},
+    {-4, kOver, 0, 10, {{-2, 0}, {5, 1}, {30, 2}}}, // left of the hand: under every card
+    {4, kOver, 1, 10, {{15, 0}, {23, 2}}},
+    // Lifted above the hand: kept whole in front, the hand shows no part of it.
+    {4, kClear, 1, 96, {{15, 1}}},
+    {130, kClear, 1, 96, {{140, 8}}},
+    // Down over the hand from clear above: still in the old column for this one position...
+    {112, kOver, 1, 10, {{123, 7}, {140, 8}}},
+    // ...then at the column under its left edge, though it moves left.
+    {94, kOver, 6, 10, {{105, 0}, {113, 7}}},
+};
+
+struct Look {
+    const char* name;
+    bool staggered;
+    bool trueCorners;
+};
+
+class InterleaveTest : public TableTest, public ::testing::WithParamInterface<Look> {
+protected:
+    void SetUp() override
+    {
+        TableTest::SetUp();
+        auto& d = game::Deal;
+        d.PlayStatus = 3;
+        d.DealPending = 0;
+        for (int i = 1; i <= 8; ++i)
+            d.PlayerHand[i] = kHand[i];
+        d.HandCount[1] = d.PlayerLiveCount = 8;
+        prefs::Prefs.TrueCorners = GetParam().trueCorners ? -1 : 0;
+        cards::Services.HandStaggered = GetParam().staggered ? -1 : 0;
+        cards::SetPlayerStagger(100);
+        // Every pixel of every card differs from its neighbours, so a point tells which card it shows.
+        auto& sheet = cards::Sheet.CardImages;
+        sheet.Load(tabletest::TestPattern(sheet.Width(), sheet.Height(), 3));
+        cards::SetSlices();
+        cards::AdjustPlayerDisplay();
+        cards::ShowPlayer(true);
+    }
+
+    // The colour of a card's face at a point of its own picture.
+    static QRgb Face(qint16 card, int x, int y)
+    {
+        cards::SetImageCoords(card);
+        return SheetPixel(cards::Sheet.SheetX + x, cards::Sheet.SheetY + y);
+    }
+    // How far a slot's card lies below the hand area's top: in a staggered hand clubs 48 pixels,
+    // diamonds 32, spades 16, hearts not at all.
+    int Stagger(int slot) const
+    {
+        const int staggered[9] = {0, 48, 48, 32, 32, 16, 16, 0, 0};
+        return GetParam().staggered ? staggered[slot] : 0;
+    }
+};
+
+TEST_P(InterleaveTest, ADragAcrossTheHandPassesBetweenTheCards)
+{
+    auto& d = game::Deal;
+    auto& area = table::Services.PlayerArea;
+    auto& f = table::FloatCardArea();
+    for (int i = 1; i <= 8; ++i)
+        ASSERT_EQ(d.PlayerHand[i], kHand[i]) << "the layout sorted the hand";
+    ASSERT_EQ(d.PlayerHandWidth[1], kSpacing);
+    ASSERT_EQ(cards::Services.CardWidth, 72);
+    const int left = d.PlayerHandLeft;
+
+    // Picked up from its slot, as the first mouse move of a drag does.
+    d.PressedHandPosition = kDragged;
+    table::Move(f, area.Left + left + (kDragged - 1) * kSpacing, area.Top + kOver, 71, 96);
+    cards::ShowFloatCard(kHand[kDragged]);
+    cards::SuperSlideInit(left + (kDragged - 1) * kSpacing, kDragged, kDragged, true);
+    ASSERT_TRUE(cards::Services.SuperSlideActive);
+
+    for (const Position& p : kAcrossAndBack) {
+        qint16 pressed = kDragged;
+        cards::SuperSlidePrepare(pressed, area.Left + left + p.x, area.Top + p.top);
+        cards::SuperSlideApply(4, true);
+        EXPECT_EQ(cards::Services.SlideGapColumn, p.column) << "card at " << p.x << ", " << p.top;
+        EXPECT_EQ(f.Left, area.Left + left + p.x);
+        EXPECT_EQ(f.Height, p.inFront) << "card at " << p.x << ", " << p.top;
+        for (const Point& q : p.points) {
+            const QRgb want = q.shows == 0
+                                  ? Face(kHand[kDragged], q.x - p.x, kRow - p.top)
+                                  : Face(kHand[q.shows], q.x - (q.shows - 1) * kSpacing, kRow - Stagger(q.shows));
+            EXPECT_EQ(PixelOf(area, left + q.x, kRow), want)
+                << "card at " << p.x << ", " << p.top << ": point " << q.x << " should show "
+                << (q.shows == 0 ? std::string("the dragged card") : "slot " + std::to_string(q.shows));
+        }
+    }
+    EXPECT_TRUE(cards::Services.SlideGapOpen);
+    tabletest::SaveScreen(QString("table-interleave-") + GetParam().name);
+    cards::HideFloatCard();
+    EXPECT_FALSE(cards::Services.SuperSlideActive);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, InterleaveTest,
+                         ::testing::Values(Look{"Flat", false, false}, Look{"Staggered", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
