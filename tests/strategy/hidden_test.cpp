@@ -13,13 +13,18 @@ using namespace stest;
 namespace {
 
 // A first-half position drawn from a seed: both hands, some tricks played, the stock card up,
-// the rest of the pack face down in the stock. `leading` picks who is to move: the side whose
-// choice is computed leads, or answers the other side's lead.
+// the rest of the pack face down in the stock. The side whose choice is computed leads, or
+// answers the other side's lead. Under the box deal each hand holds eleven cards, a gap of four
+// empty slots and its closed box of four, as dealt.
 struct RandomPosition {
     std::vector<qint16> unplaced; // the stock's face-down cards after the face-up one
 };
 
-RandomPosition Draw(std::mt19937& rng, bool computerMoves, bool answering)
+constexpr int kMainCards = 11;
+constexpr int kBoxFirst = 16; // the box's first slot, after the gap
+constexpr int kBoxSlots = 19;
+
+RandomPosition Draw(std::mt19937& rng, bool computerMoves, bool answering, bool box = false)
 {
     ClearTable(int(rng() % 5), 1);
     auto& D = game::Deal;
@@ -29,7 +34,8 @@ RandomPosition Draw(std::mt19937& rng, bool computerMoves, bool answering)
     std::shuffle(pack.begin(), pack.end(), rng);
     size_t next = 0;
 
-    const int tricks = int(rng() % 12);
+    // With the box deal 30 cards are dealt, so the stock lasts one trick less.
+    const int tricks = int(rng() % (box ? 11 : 12));
     for (int i = 0; i < 2 * tricks; ++i)
         Played(i % 2 ? game::kComputer : game::kPerson, pack[next++]);
     D.TrickNumber = qint16(tricks + 1);
@@ -38,20 +44,35 @@ RandomPosition Draw(std::mt19937& rng, bool computerMoves, bool answering)
     D.GameNumber = qint16(1 + rng() % 5);
     D.RoundNumber = qint16(1 + rng() % 4);
 
-    // Cards taken face up carry marker 2 and are known to the other side.
+    // Cards taken face up carry marker 2 and are known to the other side; they never go into
+    // a box, which holds what was dealt into it.
     auto hand = [&](int side) {
         qint16* h = side == game::kComputer ? D.OpponentHand : D.PlayerHand;
-        for (int i = 1; i <= 13; ++i) {
+        for (int i = 1; i <= (box ? kMainCards : 13); ++i) {
             const qint16 c = pack[next++];
             h[i] = qint16(tricks > 0 && rng() % 3 == 0 ? c + 2 : c);
         }
+        if (!box)
+            return;
+        for (int i = kMainCards + 1; i < kBoxFirst; ++i)
+            h[i] = game::kEmptySlot;
+        for (int i = kBoxFirst; i <= kBoxSlots; ++i)
+            h[i] = pack[next++];
     };
     hand(game::kComputer);
     hand(game::kPerson);
-    D.HandCount[0] = D.HandCount[1] = 13;
-    D.OpponentLiveCount = D.PlayerLiveCount = 13;
+    if (box) {
+        D.HandCount[0] = D.HandCount[1] = kBoxSlots;
+        D.OpponentRemovedCount = D.PlayerRemovedCount = kBoxFirst - kMainCards - 1;
+        D.OpponentLiveCount = D.PlayerLiveCount = 15;
+        D.SplitIndex[0] = D.SplitIndex[1] = 13;
+        D.PlayerBoxActive = D.OpponentBoxActive = -1;
+    } else {
+        D.HandCount[0] = D.HandCount[1] = 13;
+        D.OpponentLiveCount = D.PlayerLiveCount = 13;
+    }
 
-    const int position = 27 + 2 * tricks;
+    const int position = (box ? 31 : 27) + 2 * tricks;
     SetStockCard(pack[next++], position);
     RandomPosition result;
     for (int p = position + 1; p <= 52; ++p) {
@@ -61,10 +82,10 @@ RandomPosition Draw(std::mt19937& rng, bool computerMoves, bool answering)
 
     const int mover = computerMoves ? game::kComputer : game::kPerson;
     if (answering) {
-        // The other side leads one of its cards.
+        // The other side leads one of its cards (from outside its box).
         const int other = computerMoves ? game::kPerson : game::kComputer;
         qint16* h = other == game::kComputer ? D.OpponentHand : D.PlayerHand;
-        const int slot = 1 + int(rng() % 13);
+        const int slot = 1 + int(rng() % (box ? kMainCards : 13));
         Played(other, h[slot]);
         h[slot] = 999;
         --(other == game::kComputer ? D.OpponentLiveCount : D.PlayerLiveCount);
@@ -73,14 +94,16 @@ RandomPosition Draw(std::mt19937& rng, bool computerMoves, bool answering)
     return result;
 }
 
-// Exchanges the other side's cards that the mover has not seen with face-down stock cards.
+// Exchanges the other side's cards that the mover has not seen, its closed box included, with
+// face-down stock cards.
 void ShuffleUnseen(std::mt19937& rng, bool computerMoves, RandomPosition& pos)
 {
     auto& D = game::Deal;
     qint16* other = computerMoves ? D.PlayerHand : D.OpponentHand;
+    const int count = computerMoves ? D.HandCount[1] : D.HandCount[0];
     std::shuffle(pos.unplaced.begin(), pos.unplaced.end(), rng);
     size_t k = 0;
-    for (int i = 1; i <= 13 && k < pos.unplaced.size(); ++i) {
+    for (int i = 1; i <= count && k < pos.unplaced.size(); ++i) {
         if (other[i] == 999 || other[i] % 10 != 0 || rng() % 2)
             continue;
         const qint16 hidden = other[i];
@@ -92,15 +115,15 @@ void ShuffleUnseen(std::mt19937& rng, bool computerMoves, RandomPosition& pos)
     }
 }
 
-class HiddenTest : public StrategyTest, public ::testing::WithParamInterface<std::tuple<bool, bool>> {};
+class HiddenTest : public StrategyTest, public ::testing::WithParamInterface<std::tuple<bool, bool, bool>> {};
 
 TEST_P(HiddenTest, UnseenCardsDoNotChangeTheChoice)
 {
-    const auto [computerMoves, answering] = GetParam();
+    const auto [computerMoves, answering, box] = GetParam();
     int compared = 0;
     for (unsigned seed = 1; seed <= 150; ++seed) {
         std::mt19937 rng(seed);
-        RandomPosition pos = Draw(rng, computerMoves, answering);
+        RandomPosition pos = Draw(rng, computerMoves, answering, box);
         const game::DealState original = game::Deal;
         for (int skill = 0; skill <= 5; ++skill) {
             game::Deal = original;
@@ -121,10 +144,11 @@ TEST_P(HiddenTest, UnseenCardsDoNotChangeTheChoice)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, HiddenTest,
-                         ::testing::Combine(::testing::Bool(), ::testing::Bool()),
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool(), ::testing::Bool()),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param) ? "Computer" : "Person")
-                                    + (std::get<1>(info.param) ? "Answers" : "Leads");
+                                    + (std::get<1>(info.param) ? "Answers" : "Leads")
+                                    + (std::get<2>(info.param) ? "BoxDeal" : "");
                          });
 
 // The same deal seen from the other seat: the person holds what the computer held and every
