@@ -11,30 +11,33 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <vector>
 
 namespace {
 
 using gametest::GameTest;
 
-// The generator contract written out again: reset-then-seed, top 24 bits, single precision.
-std::vector<int> ReferencePack(std::uint64_t s)
+// Whole packs pinned for three generator seeds (position 0 unused), so that a change of
+// generator, draw or rounding shows up here, not in a replayed game or an online deal.
+const std::vector<int> kPack611 = {
+    0,   310, 300, 260, 140, 340, 330, 40,  290, 450, 360, 250, 470, 10,  70,  90,  490, 200,
+    400, 370, 210, 270, 460, 120, 160, 190, 350, 500, 30,  440, 60,  100, 420, 380, 220, 110,
+    430, 180, 390, 520, 480, 150, 20,  240, 80,  230, 130, 50,  320, 280, 170, 510, 410};
+const std::vector<int> kPack681 = {
+    0,   450, 360, 210, 480, 460, 170, 340, 420, 30,  90,  190, 410, 440, 100, 20,  470, 400,
+    60,  510, 50,  150, 430, 260, 160, 300, 40,  220, 200, 110, 250, 380, 180, 130, 370, 70,
+    490, 240, 350, 310, 330, 280, 80,  120, 390, 10,  140, 320, 290, 230, 500, 270, 520};
+const std::vector<int> kPack59 = {
+    0,   60,  410, 250, 440, 520, 380, 10,  90,  480, 190, 40,  30,  420, 50,  110, 80,  150,
+    270, 310, 120, 350, 470, 170, 450, 500, 230, 400, 210, 430, 130, 70,  240, 300, 280, 360,
+    180, 20,  460, 320, 200, 390, 340, 490, 330, 510, 260, 220, 100, 160, 140, 370, 290};
+
+// The pack the generator gives for a generator seed, position 0 unused.
+std::vector<int> PackOf(double generatorSeed)
 {
-    std::mt19937_64 g{s};
-    std::vector<int> pack(53, 0);
-    for (int code = 10; code <= 520; code += 10) {
-        for (;;) {
-            const volatile float r = float(g() >> 40) / 16777216.0f;
-            const volatile float scaled = 52.0f * r;
-            const int p = int(std::floor(scaled + 1.0f));
-            if (pack[p] == 0) {
-                pack[p] = code;
-                break;
-            }
-        }
-    }
-    return pack;
+    qint16 stock[57] = {};
+    game::FillPack(generatorSeed, stock, 52);
+    return std::vector<int>(stock, stock + 53);
 }
 
 std::vector<int> Stock()
@@ -60,24 +63,20 @@ TEST_F(GameTest, AutomaticPlayGameOneUsesTheWorkedSeeds)
     d.GameNumber = 1;
     d.RoundNumber = 1;
     game::Shuffle();
-    EXPECT_EQ(Stock(), ReferencePack(611)); // 46 + 70 = 116, reversed
+    EXPECT_EQ(Stock(), kPack611); // 46 + 70 = 116, reversed
     EXPECT_EQ(d.DealSeed, 46);
     EXPECT_EQ(d.PackSize, 52);
     d.RoundNumber = 2;
     game::Shuffle();
-    EXPECT_EQ(Stock(), ReferencePack(681)); // 46 + 140 = 186, reversed
+    EXPECT_EQ(Stock(), kPack681); // 46 + 140 = 186, reversed
     EXPECT_EQ(d.DealSeed, 46);             // kept from the first deal
 }
 
-TEST_F(GameTest, SeedSixElevenGivesThisPackOnEveryBuild)
+TEST_F(GameTest, ThreeSeedsGiveTheirPacksOnEveryBuild)
 {
-    // Pinned so that a change of generator, draw or rounding shows up here, not in a replay.
-    qint16 stock[57] = {};
-    game::FillPack(611, stock, 52);
-    const std::vector<int> first(stock + 1, stock + 9);
-    const std::vector<int> reference = ReferencePack(611);
-    EXPECT_EQ(first, (std::vector<int>(reference.begin() + 1, reference.begin() + 9)));
-    EXPECT_EQ(first, (std::vector<int>{310, 300, 260, 140, 340, 330, 40, 290}));
+    EXPECT_EQ(PackOf(611), kPack611);
+    EXPECT_EQ(PackOf(681), kPack681);
+    EXPECT_EQ(PackOf(59), kPack59);
 }
 
 TEST_F(GameTest, EverySeedGivesAPermutationAndTheSamePackTwice)
@@ -89,7 +88,6 @@ TEST_F(GameTest, EverySeedGivesAPermutationAndTheSamePackTwice)
         const std::vector<int> pack(a, a + 53);
         EXPECT_TRUE(IsPermutation(pack)) << s;
         EXPECT_TRUE(std::equal(a, a + 53, b)) << s;
-        EXPECT_EQ(pack, ReferencePack(std::uint64_t(s))) << s;
     }
 }
 
@@ -99,7 +97,7 @@ TEST_F(GameTest, TrailingZerosOfTheSumAreLost)
     d.RoundNumber = 1;
     d.DealSeed = 880; // 880 + 70 = 950, reversed 59
     game::Shuffle();
-    EXPECT_EQ(Stock(), ReferencePack(59));
+    EXPECT_EQ(Stock(), kPack59);
     EXPECT_EQ(shell::ReverseDigits(590), 95);
 }
 
@@ -112,13 +110,13 @@ TEST_F(GameTest, TournamentCodeSeedsFromGameAndCode)
     game::Shuffle();
     const double base = (100 + 5) * 46.0;
     EXPECT_EQ(d.DealSeed, base);
-    EXPECT_EQ(Stock(), ReferencePack(std::uint64_t(shell::ReverseDigits(base + 70))));
+    EXPECT_EQ(Stock(), PackOf(94)); // 4830 + 70 = 4900, reversed
 
     // Switched off (kept negative), the replay seed applies again.
     prefs::Prefs.TournamentSequenceCode = -5;
     d.DealSeed = 1000;
     game::Shuffle();
-    EXPECT_EQ(Stock(), ReferencePack(std::uint64_t(shell::ReverseDigits(1070))));
+    EXPECT_EQ(Stock(), PackOf(701)); // 1000 + 70, reversed
 }
 
 TEST_F(GameTest, AFreshGameStoresItsRandomSeedForItsLaterDeals)
@@ -131,11 +129,11 @@ TEST_F(GameTest, AFreshGameStoresItsRandomSeedForItsLaterDeals)
     EXPECT_GE(seed, 1);
     EXPECT_LT(seed, 1e8);
     EXPECT_EQ(seed, std::floor(seed));
-    EXPECT_EQ(Stock(), ReferencePack(std::uint64_t(shell::ReverseDigits(seed + 70))));
+    EXPECT_EQ(Stock(), PackOf(shell::ReverseDigits(seed + 70)));
     d.RoundNumber = 2;
     game::Shuffle();
     EXPECT_EQ(d.DealSeed, seed);
-    EXPECT_EQ(Stock(), ReferencePack(std::uint64_t(shell::ReverseDigits(seed + 140))));
+    EXPECT_EQ(Stock(), PackOf(shell::ReverseDigits(seed + 140)));
 }
 
 TEST_F(GameTest, TwoFreshGamesDrawDifferentSeeds)

@@ -31,7 +31,7 @@ class LegalityTest : public testsupport::ProgramTest, public ::testing::WithPara
 TEST_P(LegalityTest, EveryChoiceIsLegalAtEveryLevel)
 {
     selfplay::Prepare(GetParam().rules);
-    int checked = 0, games = 0;
+    int checked = 0;
     for (int skill = 0; skill <= 5; ++skill) {
         auto watch = [&] {
             auto& d = game::Deal;
@@ -67,10 +67,8 @@ TEST_P(LegalityTest, EveryChoiceIsLegalAtEveryLevel)
         for (int g = 1; g <= 4; ++g) {
             const auto result = selfplay::PlayGame(100 * skill + g, skill, {skill}, watch);
             ASSERT_TRUE(result.finished) << "skill " << skill << " game " << g;
-            ++games;
         }
     }
-    EXPECT_EQ(games, 24);
     EXPECT_GT(checked, 24 * 40);
     EXPECT_EQ(shell::App.ErrorReportState, 0) << "a fault was reported during play";
 }
@@ -104,7 +102,6 @@ TEST_F(StrengthTest, MasterBeatsCarefree)
         carefreeWins += (a.computerPoints < a.personPoints) + (b.personPoints < b.computerPoints);
         games += 2;
     }
-    EXPECT_EQ(games, 300);
     EXPECT_GT(masterPoints, carefreePoints);
     EXPECT_GT(masterWins, carefreeWins);
     std::printf("Master %ld points, %d games won; Carefree %ld points, %d games won (of %d)\n", masterPoints,

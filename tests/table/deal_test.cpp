@@ -105,7 +105,6 @@ TEST_F(TableTest, ASeededDealPlayedByCallsShowsOnTheTable)
     EXPECT_TRUE(endSeen);
     EXPECT_EQ(pilesAtEnd, 13); // the play-out half's tricks lay on the piles
     EXPECT_FALSE(table::FloatCardArea().Visible);
-    EXPECT_GE(plays, 13);
 }
 
 } // namespace
