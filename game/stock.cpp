@@ -14,8 +14,10 @@
 #include "shell/pointer.h"
 #include "shell/waits.h"
 #include "strategy/state.h"
+#include "table/areas.h"
 #include "table/services.h"
 #include "window/mouseact.h"
+#include "window/state.h"
 
 #include <cmath>
 
@@ -116,14 +118,55 @@ void DeckToPlayer()
             cards::SuperSlideInit(d.PlayerHandLeft + (f - 1) * spacing, f, f, true);
         const double b = t.PlayerArea.Left + d.PlayerHandLeft;
         const double target = b + (f - 1) * spacing;
+        const double target2 = std::nearbyint(target);
         const double y = std::nearbyint(t.PlayerArea.Top);
         const int suit = Suitof(taken);
         const double stagger = cs.HandStaggered && !p.NoSuperSlide && suit >= 1 ? cs.StaggerOffsets[suit - 1] : 0;
-        if (droppedIntoGap)
+        const auto& fl = table::FloatCardArea();
+        // The dragged card is above the hand, not yet over it.
+        const auto whollyAbove = [&] { return fl.Top + cs.CardHeight < t.PlayerArea.Top; };
+        if (droppedIntoGap && f >= 1) {
+            cs.DragSlot = f;
+            if (whollyAbove())
+                cs.SlideGapColumn = f;
+            // The hand is laid out without the new card, its gap under the floating card.
+            const qint16 kept = d.PlayerHand[f];
+            d.PlayerHand[f] = kEmptySlot;
+            cards::AdjustPlayerDisplay();
+            if (whollyAbove()) {
+                cards::ShowPlayer(true);
+            } else {
+                qint16 slot = cs.DragSlot;
+                cards::SuperSlidePrepare(slot, fl.Left, fl.Top + stagger);
+                cards::SuperSlideApply(1, false);
+            }
+            d.PlayerHand[f] = kept;
+            if (whollyAbove() && cs.SlideGapColumn != f - 1) {
+                const int w = cards::DrawnCardWidth();
+                if (fl.Left < target) {
+                    if (cs.SlideGapColumn > 0)
+                        cards::MoveFloatCard(1, false, b + (cs.SlideGapColumn - d.CardSlicesShown) * spacing, y + stagger);
+                    else if (fl.Left + w > b)
+                        cards::MoveFloatCard(1, false, b - w, y + stagger);
+                } else if (fl.Left > target) {
+                    cards::MoveFloatCard(1, false, b + (f - d.CardSlicesShown) * spacing, y + stagger);
+                }
+            }
             cs.SlideGapColumn = qint16(f - 1);
+        }
         shell::WaitForSilence();
         window::AutoMouseToPlayer();
-        cards::MoveFloatCard(1, false, std::nearbyint(target), y + stagger);
+        // The card approaches its slot; with no gap open yet one opens as it comes.
+        if ((!p.NoAnimation || window::Main.DraggingCard) && !cs.SuperSlideActive && !p.NoSuperSlide) {
+            if (!droppedIntoGap)
+                cards::MoveFloatCard(1, false, b + (f - d.CardSlicesShown) * spacing, y + stagger);
+            cards::SuperSlideInit(target2 - t.PlayerArea.Left, f, f, false);
+            cards::MoveFloatCard(1, false, target2, y + stagger);
+        } else {
+            cards::MoveFloatCard(1, false, target2, y + stagger);
+        }
+        if (!cs.SuperSlideActive)
+            table::Refresh(t.Table);
         d.StockPosition = qint16(d.StockPosition - 1);
         cards::FloatCardToDeck(true, true);
         d.StockPosition = qint16(d.StockPosition + 1);

@@ -7,6 +7,7 @@
 #include "cards/hands.h"
 #include "cards/services.h"
 #include "cards/state.h"
+#include "game/cards.h"
 #include "game/flow.h"
 #include "game/rules.h"
 #include "game/state.h"
@@ -15,6 +16,8 @@
 #include "shell/message.h"
 #include "table/areas.h"
 #include "table/state.h"
+#include "window/state.h"
+#include "shell/state.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -200,6 +203,50 @@ TEST_F(TableTest, AClickedCardStartsFromItsPlaceInTheHand)
     watch.stop();
     ASSERT_GE(startLeft, 0);
     EXPECT_EQ(startLeft, table::Services.PlayerArea.Left + d.PlayerHandLeft + 18);
+}
+
+} // namespace
+
+namespace {
+
+// A stock card dragged over the hand and dropped into the open gap lands in its slot: the drag
+// slot follows the new card, the gap closes on it, and the hand shows it.
+TEST_F(TableTest, AStockCardDroppedIntoTheGapLandsInItsSlot)
+{
+    auto& d = game::Deal;
+    auto& cs = cards::Services;
+    auto& t = table::Services;
+    prefs::Prefs.NoAnimation = 0;
+    prefs::Prefs.QuickDeal = -1;
+    d.DealSeed = 4242;
+    testsupport::AnswerFirstButton([] { game::InitiateRedeal(false); });
+    // The person is to take the face-up stock card (as after winning a trick in the first half).
+    ASSERT_EQ(d.Phase, 1);
+    d.PlayStatus = game::kPersonTakes;
+    ASSERT_EQ(d.PlayStatus, game::kPersonTakes);
+    const qint16 card = d.Stock[d.StockPosition];
+
+    // The person drags the card off the stock and over the middle of the hand, a gap opening there.
+    window::Main.DraggingCard = -1;
+    cards::FloatCardToDeck(true, true);
+    const double x = t.PlayerArea.Left + d.PlayerHandLeft + 4 * d.PlayerHandWidth[1];
+    cards::SuperSlideInit(x - t.PlayerArea.Left, 5, 5, true);
+    ASSERT_TRUE(cs.SuperSlideActive);
+    table::FloatCardArea().Top = t.PlayerArea.Top - cs.CardHeight - 10; // still above the hand
+    table::FloatCardArea().Left = x;
+
+    testsupport::AnswerFirstButton([] { game::DeckToPlayer(); });
+    window::Main.DraggingCard = 0;
+
+    qint16 landed = 0;
+    for (qint16 s = 1; s <= d.HandCount[1]; ++s)
+        if (d.PlayerHand[s] / 10 == card / 10)
+            landed = s;
+    ASSERT_GT(landed, 0);
+    EXPECT_EQ(cs.DragSlot, landed);
+    EXPECT_FALSE(table::FloatCardArea().Visible);
+    EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultLocation.toStdString();
+    tabletest::SaveScreen("deal-card-dropped-into-gap");
 }
 
 } // namespace
