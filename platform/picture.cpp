@@ -1,5 +1,7 @@
 #include "platform/picture.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
@@ -293,5 +295,26 @@ void DrawBox(Picture& pic, int x1, int y1, int x2, int y2, QRgb colour)
     DrawLine(pic, x1, y2, x1, y1, colour);
 }
 
+void Print(Picture& pic, const QFont& font, const QString& text)
+{
+    if (pic.IsEmpty())
+        return;
+    const QFontMetricsF metrics(font, &pic.Image());
+    {
+        QPainter p(&pic.Image());
+        p.setFont(font);
+        p.setPen(QColor::fromRgb(pic.ForeColor()));
+        p.drawText(QPointF(pic.CurrentX(), pic.CurrentY() + metrics.ascent()), text);
+    }
+    pic.SetCurrentX(0);
+    pic.SetCurrentY(pic.CurrentY() + metrics.height());
+}
+
+double TextWidth(const Picture& pic, const QFont& font, const QString& text)
+{
+    if (pic.IsEmpty())
+        return QFontMetricsF(font).horizontalAdvance(text);
+    return QFontMetricsF(font, &pic.Image()).horizontalAdvance(text);
+}
 
 } // namespace platform

@@ -2,7 +2,10 @@
 // Pictures with a persistent image and the block copies between them with raster operations
 // (the gdi32 stand-in). No widget here: plain state may hold a picture.
 #include <QImage>
+#include <QString>
 #include <QtGlobal>
+
+class QFont;
 
 namespace platform {
 
@@ -41,6 +44,14 @@ public:
 
     QRgb BackColor() const { return back_; }
     void SetBackColor(QRgb back) { back_ = back | 0xFF000000u; }
+    QRgb ForeColor() const { return fore_; }
+    void SetForeColor(QRgb fore) { fore_ = fore | 0xFF000000u; }
+
+    // The text position: the top-left corner of the next printed text, pixels.
+    double CurrentX() const { return currentX_; }
+    double CurrentY() const { return currentY_; }
+    void SetCurrentX(double x) { currentX_ = x; }
+    void SetCurrentY(double y) { currentY_ = y; }
 
     QImage& Image() { return image_; }
     const QImage& Image() const { return image_; }
@@ -48,6 +59,9 @@ public:
 private:
     QImage image_;
     QRgb back_ = 0xFFFFFFFF;
+    QRgb fore_ = 0xFF000000;
+    double currentX_ = 0;
+    double currentY_ = 0;
 };
 
 // Block copy of w x h pixels from (sx, sy) of src to (x, y) of dst with a raster operation.
@@ -79,5 +93,11 @@ void FillBox(Picture& pic, int x1, int y1, int x2, int y2, QRgb colour);
 void DrawBox(Picture& pic, int x1, int y1, int x2, int y2, QRgb colour);
 // A one-pixel line from (x1, y1) to (x2, y2), both ends included.
 void DrawLine(Picture& pic, int x1, int y1, int x2, int y2, QRgb colour);
+
+// Text. Print draws one line at the text position in the picture's text colour and moves the
+// position to the start of the next line (x 0, one line height lower). TextWidth measures a text
+// as Print would draw it into that picture.
+void Print(Picture& pic, const QFont& font, const QString& text);
+double TextWidth(const Picture& pic, const QFont& font, const QString& text);
 
 } // namespace platform

@@ -228,6 +228,8 @@ void Effect3D(Area& box, bool sunken, bool clearFirst)
             platform::DrawLine(pic, W, H, 0, H, grey);
             platform::DrawLine(pic, W, H, W, 0, grey);
         }
+        // Text printed into a freshly bordered panel starts at its top.
+        pic.SetCurrentY(0);
         Refresh(box);
     }, 0, sunken, clearFirst);
 }
