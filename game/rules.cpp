@@ -122,15 +122,11 @@ QStringList RulesPanelLines(bool scoring)
     const auto& p = prefs::Prefs;
     QStringList lines;
     if (scoring) {
-        if (!ScoresActive())
-            lines << "(None)";
         if (p.ScoreByRound) lines << "Score Rounds";
         if (p.AllTricks) lines << "All Tricks";
         if (p.FullHonors) lines << "Full Honors";
         if (p.PartialHonors) lines << "+ Part Honors";
     } else {
-        if (!RulesActive())
-            lines << "(None)";
         if (p.BoxDeal) lines << "Box Deal";
         if (p.SimpleBoxPlay) lines << "+ Simple Play";
         if (p.RotateTrumps) lines << "Trump Rotate";

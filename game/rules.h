@@ -24,7 +24,7 @@ qint16 PlayRefusal(qint16 side, qint16 slot);
 
 bool RulesActive();
 bool ScoresActive();
-// The lines of the rules face (scoring false) or the scoring face.
+// The lines of the rules face (scoring false) or the scoring face: the variations that are on.
 QStringList RulesPanelLines(bool scoring);
 
 // The person's highlighted cards counted into MeldSelectCount.

@@ -422,7 +422,10 @@ void ApplyAreaColours()
         Pic(*a).SetBackColor(main);
     Pic(t.Table).SetBackColor(Colour(p.MatColor));
     Pic(t.DiscardArea).SetBackColor(Colour(p.MatColor));
-    Pic(t.Scoresheet).SetBackColor(Colour(p.ScoresheetBackColor));
+    for (Area* a : {&t.Scoresheet, &t.Rules}) {
+        Pic(*a).SetBackColor(Colour(p.ScoresheetBackColor));
+        Pic(*a).SetForeColor(Colour(p.ScoresheetTextColor));
+    }
     if (platform::PictureBox* s = MainSurface())
         s->Pic().SetBackColor(main);
 }

@@ -2,9 +2,15 @@
 
 #include "game/state.h"
 #include "online/state.h"
+#include "platform/picturebox.h"
 #include "shell/error.h"
 #include "shell/pointer.h"
 #include "strategy/state.h"
+#include "table/areas.h"
+#include "table/layout.h"
+
+#include <QFont>
+#include <QMainWindow>
 
 namespace table {
 
@@ -77,16 +83,50 @@ void EnableStatusBar(bool enabled)
     Services.StatusBar.Enabled = enabled ? -1 : 0;
 }
 
+// Faults reach the trap of the flow's ShowRules or ShowScorePanel, whose locations they carry.
 void DrawRulesPanel(const QString& heading, const QStringList& lines)
 {
-    Services.RulesHeading = heading;
-    Services.RulesLines = lines;
-    Services.Rules.Visible = -1;
+    auto& t = Services;
+    const QString none = "(None)";
+    t.RulesHeading = heading;
+    t.RulesLines = lines.isEmpty() ? QStringList{none} : lines;
+    QWidget* panel = BoxOf(t.Rules);
+    QWidget* sheet = BoxOf(t.Scoresheet);
+    QWidget* main = MainWidget();
+    if (Drawing() && panel && sheet && main) {
+        const double size = sheet->font().pointSizeF();
+        QFont font = panel->font();
+        font.setPointSizeF(size);
+        Effect3D(t.Rules, true, true);
+        platform::Picture& pic = Pic(t.Rules);
+        // Centred by the width the main window's font gives the text.
+        auto centre = [&](const QString& text) {
+            pic.SetCurrentX((t.Rules.Width - platform::TextWidth(pic, main->font(), text)) / 2);
+        };
+        QFont headingFont = font;
+        headingFont.setUnderline(true);
+        centre(heading);
+        platform::Print(pic, headingFont, heading);
+        QFont lineFont = font;
+        lineFont.setPointSizeF(size * 0.8);
+        if (lines.isEmpty()) {
+            pic.SetCurrentY(pic.CurrentY() + 4);
+            centre(none);
+            platform::Print(pic, lineFont, none);
+        }
+        for (const QString& line : lines) {
+            pic.SetCurrentX(2);
+            platform::Print(pic, lineFont, line);
+        }
+        panel->setFont(font);
+        Refresh(t.Rules);
+    }
+    SetVisible(t.Rules, true);
 }
 
 void HideRulesPanel()
 {
-    Services.Rules.Visible = 0;
+    SetVisible(Services.Rules, false);
 }
 
 } // namespace table

@@ -34,7 +34,8 @@ void ClearDisplay(int mode);
 void RedrawDisplay();
 void BoxClear(Area& box, double x, double y, double width, double height, qint32 colour);
 
-// Rules panel: draws the heading and lines, or hides the panel.
+// Rules panel: draws the heading and the lines of the variations that are on ("(None)" for
+// none), or hides the panel.
 void DrawRulesPanel(const QString& heading, const QStringList& lines);
 void HideRulesPanel();
 
