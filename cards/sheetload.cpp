@@ -2,16 +2,21 @@
 #include "table/state.h"
 
 #include "cards/copy.h"
+#include "cards/floatcard.h"
 #include "cards/neighbours.h"
 #include "cards/services.h"
 #include "cards/sheet.h"
 #include "cards/state.h"
+#include "game/state.h"
 #include "platform/metafile.h"
 #include "prefs/state.h"
 #include "shell/error.h"
+#include "shell/files.h"
 #include "shell/waits.h"
+#include "table/pictures.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace table {
 
@@ -36,6 +41,8 @@ void LoadCardImages(qint16 width, const QString& layoutFile)
                          (n + 1) * pitch, 4 * H, platform::SRCCOPY);
 
         if (!prefs::Prefs.CardReloadFlag) {
+            // The trick spread's step (the game's pile step) is worked out afresh for the width.
+            game::Deal.TrickPileStep = 0;
             if (cards::Neighbours.SetSlices)
                 cards::Neighbours.SetSlices();
             if (Display.SheetLoad.CardSheetBuilt) {
@@ -57,34 +64,12 @@ void LoadCustomCard()
         const int pitch = cards::Services.CardWidth;
         const int w = pitch - 1;
         const int h = cards::Services.CardHeight;
-        const QImage image = platform::LoadPictureFile(prefs::Prefs.CustomCardFile);
-        if (image.isNull() || w <= 0 || h <= 0)
+        const QString& file = prefs::Prefs.CustomCardFile;
+        // A back that cannot be read leaves the back cell as the build put it, without a word.
+        if (!shell::FileExists(file) || platform::LoadPictureFile(file).isNull())
             throw std::runtime_error("no picture");
-
-        // Cut to the card's proportions (full width or full height) from the person's pan
-        // offsets, kept within the part that lies outside, then stretched.
-        platform::Picture source;
-        source.Load(image);
-        int pw = source.Width();
-        int ph = source.Height();
-        int sx = 0, sy = 0;
-        if (ph > double(pw) * h / w) {
-            ph = int(std::nearbyint(double(pw) * h / w));
-            sy = qBound(0, int(prefs::Prefs.CustomBackOffsetY), source.Height() - ph);
-        } else if (pw > double(ph) * w / h) {
-            pw = int(std::nearbyint(double(ph) * w / h));
-            sx = qBound(0, int(prefs::Prefs.CustomBackOffsetX), source.Width() - pw);
-        }
-
-        platform::Picture card(w, h, platform::FromColorRef(prefs::Prefs.DialogBackColor));
-        if (prefs::Prefs.CardFrame) {
-            const int f = w / 15;
-            platform::FillBox(card, 0, 0, w, h, 0xFFFFFFFFu);
-            platform::StretchBlt(card, f, f, w - 2 * f - 1, h - 2 * f - 1, source, sx, sy, pw, ph, platform::SRCCOPY);
-            platform::DrawBox(card, f, f, w - f - 1, h - f - 1, 0xFF000000u);
-        } else {
-            platform::StretchBlt(card, 0, 0, w, h, source, sx, sy, pw, ph, platform::SRCCOPY);
-        }
+        PicfileToFloat(file, w, h, true);
+        platform::Picture& card = cards::FloatPic();
         cards::TrimCard(card, w, h, 0x808080);
         platform::BitBlt(cards::Sheet.CardImages, 11 * pitch, 4 * h, pitch, h, card, 0, 0, platform::SRCCOPY);
     } catch (...) {

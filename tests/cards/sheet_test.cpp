@@ -397,6 +397,58 @@ TEST_F(CardTest, CustomBackFillsTheBackCellAndAFailedOneLeavesBackOne)
     EXPECT_EQ(Cell(11, 4), Cell(2, 4));
 }
 
+TEST_F(CardTest, ACustomBackIsCutToTheCardAndPannedWithinWhatLiesOutside)
+{
+    QTemporaryDir dir;
+    // Twice a card's proportions: red left half, green right half.
+    QImage picture(284, 192, QImage::Format_RGB32);
+    picture.fill(qRgb(10, 200, 30));
+    for (int y = 0; y < 192; ++y)
+        for (int x = 0; x < 142; ++x)
+            picture.setPixel(x, y, qRgb(200, 20, 20));
+    const QString file = dir.filePath("Halves.png");
+    ASSERT_TRUE(picture.save(file));
+    auto& p = prefs::Prefs;
+    p.CardPicture = 7;
+    p.CardFrame = 0;
+    p.CustomCardFile = file;
+    struct Row {
+        qint16 offset, kept;
+        QRgb left, right;
+    };
+    const Row rows[] = {{500, 142, qRgb(10, 200, 30), qRgb(10, 200, 30)},  // beyond the slack: cut back
+                        {0, 0, qRgb(200, 20, 20), qRgb(200, 20, 20)},
+                        {142, 142, qRgb(10, 200, 30), qRgb(10, 200, 30)}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.offset);
+        p.CustomBackOffsetX = r.offset;
+        p.CardReloadFlag = -1;
+        Load(72);
+        EXPECT_EQ(p.CustomBackOffsetX, r.kept);
+        EXPECT_EQ(table::Display.CustomBackSlackX, 142);
+        EXPECT_EQ(table::Display.CustomBackSlackY, 0);
+        EXPECT_EQ(table::Display.CustomBackDragScale, 2);
+        const QImage cell = Cell(11, 4);
+        EXPECT_EQ(cell.pixel(5, 48) | kBlack, r.left);
+        EXPECT_EQ(cell.pixel(65, 48) | kBlack, r.right);
+    }
+
+    // A file that is no picture: back 1 stays in the cell, the splash closes, nothing is reported.
+    QFile junk(dir.filePath("Junk.png"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a picture");
+    junk.close();
+    p.CustomCardFile = junk.fileName();
+    int closed = 0;
+    Neighbours.CloseSplash = [&] { ++closed; };
+    p.CardReloadFlag = -1;
+    Load(72);
+    Neighbours.CloseSplash = nullptr;
+    EXPECT_EQ(Cell(11, 4), Cell(2, 4));
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(shell::App.FaultCount, 0);
+}
+
 TEST_F(CardTest, ParametersComeFromTheLayoutFile)
 {
     ASSERT_TRUE(Load(58));

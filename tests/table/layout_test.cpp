@@ -189,6 +189,22 @@ TEST_F(TableTest, CardSizeClassesScaleFontBarAndBannersBothWays)
     EXPECT_EQ(cards::Services.CardHeight, 96);
 }
 
+TEST_F(TableTest, EachNewCardWidthWorksTheTrickSpreadStepOutAfresh)
+{
+    auto& d = game::Deal;
+    const struct { int card, step; } rows[] = {{112, 28}, {58, 14}, {90, 22}, {72, 18}};
+    for (const auto& r : rows) {
+        d.TrickPileStep = 40; // as a review spread of the last width left it
+        UseCards(r.card);
+        EXPECT_EQ(d.TrickPileStep, r.step) << r.card;
+    }
+    // A new design at the same width keeps it.
+    d.TrickPileStep = 40;
+    prefs::Prefs.CardReloadFlag = -1;
+    UseCards(72);
+    EXPECT_EQ(d.TrickPileStep, 40);
+}
+
 TEST(CardSizes, SizeClassesAreExact)
 {
     const struct { int width, code; } rows[] = {{0, 1}, {58, 1}, {72, 1}, {89, 1}, {90, 2}, {91, 3}, {112, 3}};
