@@ -440,6 +440,8 @@ void LoadFontConfig(QComboBox* cboFont)
                 cboFont->setCurrentIndex(i);
                 return;
             }
+        // Filling selects the first entry by itself; a master font not in the list selects none.
+        cboFont->setCurrentIndex(-1);
     });
 }
 
