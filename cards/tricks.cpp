@@ -329,14 +329,18 @@ void ReturnCardsToStock()
                         [] { ClearOpponent(); ShowOpponent(0); });
             }
             p.TrueCorners = keptCorners;
-            qint16 slot = d.HandCount[0];
+            // The closed-up hand leaves from its first place with its last card; a single card
+            // left may lie in any slot and travels from where it lies.
+            qint16 slot = 1;
+            qint16 card = d.OpponentHand[std::max<int>(d.HandCount[0], 1)];
             if (d.OpponentLiveCount == 1)
                 for (int i = 1; i <= d.HandCount[0]; ++i)
                     if (d.OpponentHand[i] != game::kEmptySlot && d.OpponentHand[i] != 0) {
                         slot = qint16(i);
+                        card = d.OpponentHand[i];
                         break;
                     }
-            FloatCardToOpponent(d.OpponentHand[std::max<int>(slot, 1)], slot, false, false);
+            FloatCardToOpponent(card, slot, false, false);
             table::SetVisible(t.OpponentArea, false);
             SetFlipInfo(1, 1, 999);
             MoveFloatCard(1, d.OpponentHandFaceUp != 0, t.DeckBox.Left, t.DeckBox.Top);

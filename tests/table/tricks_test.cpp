@@ -9,6 +9,7 @@
 #include "cards/stock.h"
 #include "game/rules.h"
 #include "game/state.h"
+#include "platform/clock.h"
 #include "prefs/state.h"
 #include "table/areas.h"
 #include "table/backgrounds.h"
@@ -213,6 +214,38 @@ TEST_F(TrickTest, ASingleCardLeftReturnsFromWhereItLies)
     EXPECT_FALSE(table::FloatCardArea().Visible);
     EXPECT_EQ(cards::Services.FloatMoving, 0);
     EXPECT_EQ(d.StockPosition, 51);
+}
+
+TEST_F(TrickTest, TheComputersHandClosesUpAndLeavesFromItsFirstPlace)
+{
+    auto& d = game::Deal;
+    auto& t = table::Services;
+    const qint16 hand[] = {20, 70, 130, 260, 330, 410};
+    for (int i = 1; i <= 6; ++i)
+        d.OpponentHand[i] = hand[i - 1];
+    d.HandCount[0] = 6;
+    d.OpponentLiveCount = 6;
+    d.PlayerLiveCount = 0;
+    for (bool faceUp : {true, false}) {
+        SCOPED_TRACE(faceUp);
+        d.OpponentHandFaceUp = faceUp ? -1 : 0;
+        d.HandCount[0] = 6;
+        cards::AdjustOpponentDisplay(1);
+        cards::ShowOpponent(1);
+        // Where the float card stands when its move to the stock reads the clock first.
+        double startLeft = -1;
+        platform::SetClockForTests([&] {
+            if (cards::Services.FloatMoving && startLeft < 0)
+                startLeft = table::FloatCardArea().Left;
+            return 1000 + ++reads / 3;
+        });
+        cards::ReturnCardsToStock();
+        EXPECT_EQ(d.OpponentHandStep, 1); // closed up
+        // Face up it leaves from the hand's first place; face down from its last live place,
+        // which the closed-up hand puts 5 pixels further right.
+        EXPECT_EQ(startLeft, t.OpponentArea.Left + d.OpponentHandLeft + (faceUp ? 0 : 5));
+        EXPECT_FALSE(t.OpponentArea.Visible);
+    }
 }
 
 } // namespace
