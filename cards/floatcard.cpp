@@ -311,13 +311,11 @@ void MoveFloatCard(int pace, bool flip, double x, double y)
                 }
                 table::Move(f, fx, fy, cw, fh);
                 if (axis != Axis::None) {
-                    platform::Picture& pic = FloatPic();
+                    // Every frame, the last too, redraws only the interior: the edge keeps the
+                    // outline that the turning frames drew.
                     const platform::Picture& temp = Services.picfloattemp;
-                    if (i == n)
-                        platform::BitBlt(pic, 0, 0, cw, ch, temp, 0, 0, platform::SRCCOPY);
-                    else
-                        platform::StretchBlt(pic, 1, 1, cw - 2, ch - 2, temp, 1, 1, temp.Width() - b - 2,
-                                             temp.Height() - a - 2, platform::SRCCOPY);
+                    platform::StretchBlt(FloatPic(), 1, 1, cw - 2, ch - 2, temp, 1, 1, temp.Width() - b - 2,
+                                         temp.Height() - a - 2, platform::SRCCOPY);
                 }
             }
             if (i < n) {

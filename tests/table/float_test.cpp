@@ -127,17 +127,67 @@ TEST_F(FloatTest, SquareCornersWithoutTrueCorners)
     EXPECT_EQ(FloatPixel(0, 0), before);
 }
 
+// Each channel of c lies between those of a and b: a blend of two neighbouring pixels.
+bool Between(QRgb c, QRgb a, QRgb b)
+{
+    auto in = [](int v, int p, int q) { return v >= std::min(p, q) - 1 && v <= std::max(p, q) + 1; };
+    return in(qRed(c), qRed(a), qRed(b)) && in(qGreen(c), qGreen(a), qGreen(b)) && in(qBlue(c), qBlue(a), qBlue(b));
+}
+
 TEST_F(FloatTest, ATurnShowsTheFarSideAtTheEnd)
 {
+    auto back = [](int x, int y) { return SheetPixel(cards::BackSheetX() + x, cards::BackSheetY() + y); };
     for (qint16 noFlip : {qint16(0), qint16(-1)}) {
         prefs::Prefs.NoFlip = noFlip;
         Lift(330, 100, 150);
         cards::SetFlipInfo(1, 1, 999);
         cards::MoveFloatCard(0, true, 100, 150);
-        EXPECT_EQ(FloatPixel(30, 50), SheetPixel(cards::BackSheetX() + 30, cards::BackSheetY() + 50)) << noFlip;
+        if (noFlip) // the far side copied as it is
+            EXPECT_EQ(FloatPixel(30, 50), back(30, 50));
+        else // turned: stretched by a column, so a blend of the back's columns 29 and 30
+            EXPECT_TRUE(Between(FloatPixel(30, 50), back(29, 50), back(30, 50)));
         EXPECT_EQ(F().Width, cards::Services.CardWidth - 1);
         cards::HideFloatCard();
     }
+}
+
+TEST_F(FloatTest, EveryFrameOfATurnRedrawsOnlyTheInteriorTheLastToo)
+{
+    // Two faces whose every pixel differs from its neighbours: the near one on the float card,
+    // the far one in the back cell.
+    prefs::Prefs.TrueCorners = 0;
+    const int W = cards::Services.CardWidth - 1;
+    const int H = cards::Services.CardHeight;
+    const QImage nearFace = TestPattern(W, H, 1);
+    const QImage farFace = TestPattern(W, H, 2);
+    platform::Picture far;
+    far.Load(farFace);
+    platform::BitBlt(cards::Sheet.CardImages, cards::BackSheetX(), cards::BackSheetY(), W, H, far, 0, 0,
+                     platform::SRCCOPY);
+    Lift(330, 100, 150);
+    platform::Picture near;
+    near.Load(nearFace);
+    platform::BitBlt(cards::FloatPic(), 0, 0, W, H, near, 0, 0, platform::SRCCOPY);
+    cards::SetFlipInfo(1, 1, 999);
+    cards::MoveFloatCard(1, true, 300, 200);
+    ASSERT_EQ(QPointF(F().Left, F().Top), QPointF(300, 200));
+    ASSERT_EQ(F().Width, W);
+    auto far_ = [&](int x, int y) { return farFace.pixel(x, y) | 0xFF000000u; };
+    // The interior shows the far face, stretched by one column (a side-over-side turn leaves
+    // out the face's last column): its first and last interior columns are the face's 1 and W - 3.
+    for (int y : {1, 40, H - 2}) {
+        EXPECT_EQ(FloatPixel(1, y), far_(1, y)) << y;
+        EXPECT_EQ(FloatPixel(W - 2, y), far_(W - 3, y)) << y;
+    }
+    // The ring around it: the black outline of the turning frames, and below it the near
+    // face's bottom row, which no frame redraws.
+    for (int y : {0, 40, H - 2}) {
+        EXPECT_EQ(FloatPixel(0, y), qRgb(0, 0, 0)) << y;
+        EXPECT_EQ(FloatPixel(W - 1, y), qRgb(0, 0, 0)) << y;
+    }
+    EXPECT_EQ(FloatPixel(W / 2, 0), qRgb(0, 0, 0));
+    for (int x : {1, W / 2, W - 2})
+        EXPECT_EQ(FloatPixel(x, H - 1), nearFace.pixel(x, H - 1) | 0xFF000000u) << x;
 }
 
 TEST_F(FloatTest, APacketTurnsItsCardsBacksOutsideTheDeal)
