@@ -14,6 +14,7 @@
 #include "table/state.h"
 
 #include <QCursor>
+#include <cmath>
 #include <QTimer>
 
 namespace {
@@ -26,6 +27,34 @@ QRgb FacePixel(qint16 card, int x, int y)
 {
     cards::SetImageCoords(card);
     return SheetPixel(cards::Sheet.SheetX + x, cards::Sheet.SheetY + y);
+}
+
+// How far a holder's picture is from a card's face, and from an empty holder: the mean difference
+// of the colour channels over the card's inside. A card that turned over on its way may blend its
+// face a little; an empty holder is far from any face.
+struct Likeness {
+    double toFace = 0;
+    double toEmpty = 0;
+};
+
+Likeness Compare(table::Area& holder, qint16 card)
+{
+    const int w = cards::DrawnCardWidth();
+    const int h = cards::Services.CardHeight;
+    const QRgb empty = table::Pic(holder).BackColor() | 0xFF000000u;
+    double face = 0, blank = 0;
+    int n = 0;
+    const auto diff = [](QRgb a, QRgb b) {
+        return (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b))) / 3.0;
+    };
+    for (int y = 4; y < h - 4; y += 2)
+        for (int x = 4; x < w - 4; x += 2) {
+            const QRgb got = PixelOf(holder, x, y);
+            face += diff(got, FacePixel(card, x, y));
+            blank += diff(got, empty);
+            ++n;
+        }
+    return {face / n, blank / n};
 }
 
 class CutTest : public TableTest, public ::testing::WithParamInterface<bool> {};
@@ -48,7 +77,7 @@ TEST_P(CutTest, TheCutCardsShowFaceUpInTheirHoldersAndTheAreasGoBack)
 
     struct Seen {
         bool done = false;
-        QRgb person = 0, personWant = 0, computer = 0, computerWant = 0;
+        Likeness person, computer;
         double personLeft = 0, computerTop = 0, deckLeft = 0, deckTop = 0;
         QPoint pointer;
     } seen;
@@ -63,10 +92,8 @@ TEST_P(CutTest, TheCutCardsShowFaceUpInTheirHoldersAndTheAreasGoBack)
         if (!seen.done && d.CutState == 2 && t.PlayerArea.Visible && t.OpponentArea.Visible
             && !table::FloatCardArea().Visible) {
             seen.done = true;
-            seen.person = PixelOf(t.PlayerArea, 20, 40);
-            seen.personWant = FacePixel(d.Stock[13], 20, 40);
-            seen.computer = PixelOf(t.OpponentArea, 20, 40);
-            seen.computerWant = FacePixel(d.Stock[26], 20, 40);
+            seen.person = Compare(t.PlayerArea, d.Stock[13]);
+            seen.computer = Compare(t.OpponentArea, d.Stock[26]);
             seen.personLeft = t.PlayerArea.Left;
             seen.computerTop = t.OpponentArea.Top;
             seen.deckLeft = cards::Services.DeckBoxLeft;
@@ -86,8 +113,14 @@ TEST_P(CutTest, TheCutCardsShowFaceUpInTheirHoldersAndTheAreasGoBack)
     // The table's sunken border: dark at the top left, light at the bottom right.
     EXPECT_EQ(PixelOf(t.Table, 0, 20), 0xFF000000u);
     EXPECT_EQ(PixelOf(t.Table, int(t.Table.Width) - 1, 20), 0xFFFFFFFFu);
-    EXPECT_EQ(seen.person, seen.personWant);
-    EXPECT_EQ(seen.computer, seen.computerWant);
+    for (const Likeness& l : {seen.person, seen.computer}) {
+        if (noAnimation) {
+            EXPECT_EQ(l.toFace, 0) << "drawn straight from the card sheet";
+        } else {
+            EXPECT_LT(l.toFace, 25) << "the turned face may blend a little";
+        }
+        EXPECT_GT(l.toEmpty, 4 * std::max(l.toFace, 1.0));
+    }
     EXPECT_EQ(seen.personLeft, seen.deckLeft - cards::DrawnCardWidth() - 5);
     EXPECT_EQ(seen.computerTop, seen.deckTop - 30);
 
