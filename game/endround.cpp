@@ -199,6 +199,7 @@ void EndRound(bool flag)
             if (!a.AutoPlayActive) {
                 app.DialogSpeechLine = audio::GetRandomText(10);
                 d.GameEndBoxShowing = -1;
+                // "Scores" answers nothing: the box shows the score window and asks on.
                 const qint16 answer = shell::ShowMessage(text, 2, "Yes", "No", "Scores", "", 1,
                                                          "END OF GAME " + SignedText(d.GameNumber));
                 if (answer != 1) {

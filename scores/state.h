@@ -19,6 +19,7 @@ struct ScoreboardState {
     qint16 RoundUndoChosen = 0;
     qint16 OnlineReplayChosen = 0;
     qint16 ReturnTurn = 0;
+    qint16 ScoreDisplayRequest = 0;      // what the score window opens on: 1 the games, 2 the deals
     qint32 EndRoundDialogsShown = 0;
 };
 

@@ -6,6 +6,7 @@
 #include "online/state.h"
 #include "platform/picturebox.h"
 #include "prefs/state.h"
+#include "scores/state.h"
 #include "shell/door.h"
 #include "shell/error.h"
 #include "shell/neighbours.h"
@@ -268,7 +269,7 @@ void Dialog::Form_Activate()
             Command1[def - 1]->setFocus();
             Command1[def - 1]->setDefault(true);
             if (strategy::Auto.TutorialActive || prefs::Prefs.AutoDialog)
-                QCursor::setPos(Command1[def - 1]->mapToGlobal(Command1[def - 1]->rect().center()));
+                PointAtDefaultButton();
         }
         GoDoEvents();
         // The box shows the normal pointer and puts back the one it found when it closes.
@@ -325,9 +326,35 @@ void Dialog::Command1_MouseDown(Qt::KeyboardModifiers modifiers)
                                 : 0;
 }
 
+void Dialog::PointAtDefaultButton()
+{
+    const int def = App.DialogDefaultButton;
+    if (def >= 1 && def <= 4)
+        QCursor::setPos(Command1[def - 1]->mapToGlobal(Command1[def - 1]->rect().center()));
+}
+
+// The score window opens over the box; the box stays open for its question.
+void Dialog::ShowScores(const QString& button)
+{
+    game::Deal.MustWait = -1;
+    scores::Board.ScoreDisplayRequest = button == "Results" && game::Deal.GameNumber > 1 ? 1 : 2;
+    SetMousePointer(97);
+    App.NestedWindowOpen = -1;
+    Knock(Neighbours.ShowScoreboard);
+    App.NestedWindowOpen = 0;
+    Knock(Neighbours.ClearMustWait);
+    if (prefs::Prefs.AutoDialog)
+        PointAtDefaultButton();
+}
+
 void Dialog::Command1_Click(int index)
 {
     Trap("Message:Command1_Click", [this, index] {
+        const QString& button = App.DialogButtonCaptions[index];
+        if (button == "Results" || button == "Scores") {
+            ShowScores(button);
+            return;
+        }
         App.DialogResult = qint16(index + 1);
         if (!Form_Unload())
             return;

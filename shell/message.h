@@ -40,6 +40,8 @@ protected:
 private:
     void Command1_Click(int index);
     void Command1_MouseDown(Qt::KeyboardModifiers modifiers);
+    void ShowScores(const QString& button);
+    void PointAtDefaultButton();
     void Form_Activate();
     bool Form_Unload();
     bool activated_ = false;

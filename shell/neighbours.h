@@ -1,6 +1,7 @@
 #pragma once
 // The shell's door upward: the trap hands a caught fault to the error reporter of the program
-// layer, and the message box reaches the main window's pointer and raising and the online link.
+// layer, and the message box reaches the main window's pointer and raising, the online link, the
+// score window and the end of the game flow's busy state.
 // Start-up fills it; left empty, the trap keeps the fault in the shell's state and the box skips
 // the call.
 #include <QString>
@@ -16,6 +17,8 @@ struct NeighbourCalls {
     std::function<void(bool announce)> IPLinkDisconnect; // ends online play
     std::function<void(bool on)> SetEventCatcher;    // deferred online actions run while a box is up
     std::function<void()> CloseSplash;               // closes the splash and clears SplashShowing
+    std::function<void()> ShowScoreboard;            // the score window, modal, on ScoreDisplayRequest
+    std::function<void()> ClearMustWait;             // the game flow's busy state ends
 };
 
 extern NeighbourCalls Neighbours;

@@ -2,6 +2,7 @@
 
 #include "cards/hands.h"
 #include "cards/neighbours.h"
+#include "game/flow.h"
 #include "game/status.h"
 #include "online/link.h"
 #include "platform/folders.h"
@@ -41,6 +42,7 @@ void FillNeighbours()
     s.RaiseMain = [] { window::RaiseMain(); };
     s.IPLinkDisconnect = [](bool announce) { online::IPLinkDisconnect(announce); };
     s.CloseSplash = [] { CloseSplash(); };
+    s.ClearMustWait = [] { game::ClearMustWait(); };
 
     prefs::Neighbours.CloseSplash = [] { CloseSplash(); };
     table::Neighbours.CloseSplash = [] { CloseSplash(); };
@@ -58,8 +60,8 @@ void FillNeighbours()
     table::Neighbours.ShowRules = [] { game::ShowRules(); };
 
     // The menus and toolbar, the status bar's buttons, the tip of the day, the ending's
-    // questions, the tutorial and the Preferences window do not exist yet: their entries stay
-    // empty.
+    // questions, the tutorial, the score window and the Preferences window do not exist yet:
+    // their entries stay empty.
 }
 
 void SetMutex()

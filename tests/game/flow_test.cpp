@@ -6,6 +6,7 @@
 #include "audio/sounds.h"
 #include "game/cards.h"
 #include "game/flow.h"
+#include "game/neighbours.h"
 #include "game/rules.h"
 #include "game/state.h"
 #include "game/status.h"
@@ -13,12 +14,15 @@
 #include "online/state.h"
 #include "prefs/state.h"
 #include "scores/entry.h"
+#include "shell/message.h"
+#include "shell/neighbours.h"
 #include "shell/state.h"
 #include "shell/values.h"
 #include "strategy/state.h"
 #include "table/services.h"
 
 #include <QFile>
+#include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 
@@ -588,6 +592,48 @@ TEST_P(DealEnd, ScoresTheDealAndDecidesTheGame)
         EXPECT_EQ(d.OpponentRoundsWon, c.computerWon + (c.computerPoints > c.personPoints));
     }
     EXPECT_EQ(scores::Board.RoundCount, c.gameOver ? 0 : 1);
+}
+
+// "Scores" shows the score window and leaves "Play Another?" open: it is no "No", so the game's
+// end asks nothing further and the next game starts once "Yes" answers the question.
+TEST_F(GameTest, ScoresAtTheEndOfAGameLeavesTheQuestionOpen)
+{
+    auto& d = game::Deal;
+    d.DealSeed = 8;
+    d.GameNumber = 3;
+    d.RoundNumber = 4;
+    d.PlayerRoundPoints = 7;
+    d.OpponentRoundPoints = 6;
+    d.PlayerGameTotal = 45;
+    int endings = 0, scoreWindows = 0;
+    game::Neighbours.EndSession = [&](int) { ++endings; };
+    shell::Neighbours.ShowScoreboard = [&] { ++scoreWindows; };
+    QStringList captions;
+    bool openAfterScores = false;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            captions << box->windowTitle();
+            if (captions.size() == 1) {
+                box->Command1[2]->click();
+                openAfterScores = box->isVisible();
+            } else {
+                box->Command1[0]->click();
+            }
+            return true;
+        },
+        [] { game::EndRound(false); });
+    EXPECT_EQ(captions.join('|').toStdString(), "END OF GAME  3|END OF GAME  3") << "one box, before and after Scores";
+    EXPECT_TRUE(openAfterScores);
+    EXPECT_EQ(scoreWindows, 1);
+    EXPECT_EQ(endings, 0);
+    EXPECT_EQ(d.GameNumber, 4);
+    EXPECT_EQ(d.RoundNumber, 1);
+    EXPECT_EQ(d.GameEndBoxShowing, 0);
+    game::Neighbours = {};
+    shell::Neighbours = {};
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, DealEnd, ::testing::Values(

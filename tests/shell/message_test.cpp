@@ -1,5 +1,7 @@
 #include "audio/state.h"
+#include "game/state.h"
 #include "online/state.h"
+#include "scores/state.h"
 #include "shell/message.h"
 #include "shell/neighbours.h"
 #include "shell/pointer.h"
@@ -102,6 +104,57 @@ TEST_F(ProgramTest, TutorialAnswersOtherBoxesWithTheirDefault)
     EXPECT_EQ(tutorial, 3);
     EXPECT_EQ(underbar, 1);
     EXPECT_EQ(seen, QStringList({"Corvane Duel Tutorial"}));
+}
+
+// "Scores" and "Results" open the score window over the box and are no answer: the box stays
+// open until another button answers it.
+TEST_F(ProgramTest, ScoreButtonsOpenTheScoreWindowAndLeaveTheBoxOpen)
+{
+    struct Row { const char* button; qint16 game; qint16 request; };
+    const Row rows[] = {
+        {"Scores", 1, 2}, {"Scores", 3, 2}, {"Results", 1, 2}, {"Results", 2, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.button) + " in game " + std::to_string(r.game));
+        game::Deal.GameNumber = r.game;
+        game::Deal.MustWait = 0;
+        int opened = 0, cleared = 0;
+        qint16 nestedWhileOpen = 0, busyWhileOpen = 0, requestWhileOpen = 0;
+        shell::Neighbours.ShowScoreboard = [&] {
+            ++opened;
+            nestedWhileOpen = shell::App.NestedWindowOpen;
+            busyWhileOpen = game::Deal.MustWait;
+            requestWhileOpen = scores::Board.ScoreDisplayRequest;
+        };
+        shell::Neighbours.ClearMustWait = [&] { ++cleared; game::Deal.MustWait = 0; };
+        int presses = 0;
+        bool openAfterScores = false;
+        const auto press = [&](QWidget* w) {
+            shell::Dialog* box = OpenBox(w);
+            if (presses++ == 0) {
+                QTest::mouseClick(box->Command1[2], Qt::LeftButton);
+                openAfterScores = box->isVisible();
+            } else {
+                QTest::mouseClick(box->Command1[1], Qt::LeftButton);
+            }
+            return true;
+        };
+        qint16 result = 0;
+        WithModalDriver(press, [&] {
+            result = shell::ShowMessage("Play again?", 2, "Yes", "No", r.button, "", 1, "Corvane Duel");
+        });
+        EXPECT_TRUE(openAfterScores);
+        EXPECT_EQ(result, 2) << "the box is answered by the button pressed after the score window";
+        EXPECT_EQ(presses, 2);
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(requestWhileOpen, r.request);
+        EXPECT_EQ(nestedWhileOpen, -1);
+        EXPECT_EQ(busyWhileOpen, -1);
+        EXPECT_EQ(cleared, 1);
+        EXPECT_EQ(shell::App.NestedWindowOpen, 0);
+        EXPECT_EQ(game::Deal.MustWait, 0);
+    }
+    shell::Neighbours = {};
 }
 
 TEST(MessageText, LongTextsSplitAtTheLastLineBreakInReach)

@@ -43,6 +43,8 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(shell, IPLinkDisconnect, true),
         CV_ENTRY(shell, SetEventCatcher, false),     // online play's hidden window
         CV_ENTRY(shell, CloseSplash, true),
+        CV_ENTRY(shell, ShowScoreboard, false),      // the score window
+        CV_ENTRY(shell, ClearMustWait, true),
 
         CV_ENTRY(prefs, CheckGameMenu, false),       // the menus
         CV_ENTRY(prefs, SetConfigSelector, false),   // the Preferences window
