@@ -17,6 +17,7 @@
 #include "shell/state.h"
 #include "shell/waits.h"
 #include "strategy/state.h"
+#include "table/areas.h"
 #include "table/services.h"
 #include "window/state.h"
 
@@ -137,11 +138,22 @@ void ClickButtonToStart()
             d.MustWait = 0;
             return;
         }
-        shell::Knock(Neighbours.StartMenusEnabled, true);
-        table::ClearStatusBar();
-        if (prefs::Prefs.StatusScores)
-            scores::CheckScoremasts();
-        table::ShowButtons(0);
+        // When automatic play presses the button itself, it keeps the menus, the pointer and
+        // the status bar as its own run has them.
+        if (!strategy::Auto.AutoPlayPointerFollow) {
+            shell::Knock(Neighbours.StartMenusEnabled, true);
+            if (!strategy::Auto.AutoPlayActive) {
+                // Just above the pressed button, off the status bar, so that no button lights up
+                // under the pointer while the deal goes on.
+                const auto& t = table::Services;
+                table::MovePointerTo(t.StatusBar.Left + t.ButtonsLeft + (6 * t.ButtonSize + 10) / 2.0,
+                                     t.StatusBar.Top - t.ButtonSize);
+            }
+            table::ClearStatusBar();
+            if (prefs::Prefs.StatusScores)
+                scores::CheckScoremasts();
+            table::ShowButtons(0);
+        }
         d.StartButtonDeal = -1;
         d.NewDealRequested = -1;
         StartRound(false);

@@ -20,6 +20,7 @@ struct AutoState {
     qint16 TutorialSkipAhead = 0;
     qint16 TutorialUnderbarMode = 0; // 0 no tutorial panel, 1 or 2 the explanation panel is in use
     qint16 ScenarioTrackCount = 0;   // the explanations gathered on the scenario track
+    qint16 AutoPlayPointerFollow = 0; // -1 while automatic play presses the start button itself
 
     // The card choice: the thresholds that follow from the skill of the move being computed
     // (game::Deal.ActiveSkill).

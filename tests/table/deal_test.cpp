@@ -9,16 +9,19 @@
 #include "cards/state.h"
 #include "game/cards.h"
 #include "game/flow.h"
+#include "game/neighbours.h"
 #include "game/rules.h"
 #include "game/state.h"
 #include "game/status.h"
 #include "prefs/state.h"
 #include "shell/message.h"
 #include "table/areas.h"
+#include "strategy/state.h"
 #include "table/state.h"
 #include "window/state.h"
 #include "shell/state.h"
 
+#include <QCursor>
 #include <QPushButton>
 #include <QTimer>
 
@@ -247,6 +250,47 @@ TEST_F(TableTest, AStockCardDroppedIntoTheGapLandsInItsSlot)
     EXPECT_FALSE(table::FloatCardArea().Visible);
     EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultLocation.toStdString();
     tabletest::SaveScreen("deal-card-dropped-into-gap");
+}
+
+// The press of the start button: the person's press enables the deal's menus and lifts the
+// pointer just above the pressed button; during automatic play the pointer stays; when automatic
+// play presses the button itself, neither the menus nor the pointer are touched.
+TEST_F(TableTest, ThePressOfTheStartButtonSetsUpTheTableUnlessAutomaticPlayPressedIt)
+{
+    if (!table::MainSurface() || (QCursor::setPos(5, 5), QCursor::pos() != QPoint(5, 5)))
+        GTEST_SKIP() << "this platform does not move the pointer";
+    struct Row { const char* what; qint16 follow; qint16 automatic; bool moved; int menus; };
+    const Row rows[] = {
+        {"the person presses it", 0, 0, true, 1},
+        {"pressed during automatic play", 0, -1, false, 1},
+        {"automatic play presses it itself", -1, -1, false, 0},
+    };
+    auto& p = prefs::Prefs;
+    p.NoAnimation = p.QuickDeal = p.QuickDisplay = -1;
+    p.AutoMouse = p.AutoDialog = 0; // the deal that follows moves the pointer nowhere
+    auto& t = table::Services;
+    t.ButtonsLeft = 40;
+    t.ButtonSize = 22;
+    const QPoint parked(300, 20);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        auto& a = strategy::Auto;
+        a.AutoPlayPointerFollow = r.follow;
+        a.AutoPlayActive = r.automatic;
+        int menus = 0;
+        // The press's own call comes before it asks for the deal; the deal enables them again.
+        game::Neighbours.StartMenusEnabled = [&](bool enabled) { menus += enabled && !game::Deal.NewDealRequested; };
+        game::Deal.DealSeed = 4242;
+        QCursor::setPos(table::MainSurface()->mapToGlobal(parked));
+        testsupport::AnswerFirstButton([] { game::ClickButtonToStart(); });
+        const QPoint where = table::MainSurface()->mapFromGlobal(QCursor::pos());
+        const QPoint above(int(t.StatusBar.Left) + 40 + (6 * 22 + 10) / 2, int(t.StatusBar.Top) - 22);
+        EXPECT_EQ(where, r.moved ? above : parked);
+        EXPECT_EQ(menus, r.menus);
+        EXPECT_EQ(game::Deal.MustWait, 0);
+        EXPECT_EQ(game::Deal.PlayerLiveCount, 13) << "the deal was dealt";
+    }
+    game::Neighbours = {};
 }
 
 } // namespace
