@@ -29,11 +29,11 @@ float Draw(std::mt19937_64& g)
     return float(g() >> 40) * 0x1p-24f;
 }
 
-// A seed from outside (a record, the partner) that the shuffle can use: a whole number above
-// 0 and below 10^15, where ReverseDigits is exact.
+// A seed from the partner that the shuffle can use: a whole number from 0 up to 10^15, where
+// ReverseDigits is exact. The host's first deal may well have drawn 0.
 bool UsableSeed(double seed)
 {
-    return std::isfinite(seed) && seed == std::floor(seed) && seed > 0 && seed < kSeedLimit;
+    return std::isfinite(seed) && seed == std::floor(seed) && seed >= 0 && seed < kSeedLimit;
 }
 
 // The waiting side's seed from the partner. False when the wait was abandoned.
@@ -64,7 +64,7 @@ void BreakLink()
 double DrawRandomBaseSeed(double limit)
 {
     // The system's random source, so that two fresh games in one second differ. Never 0: a
-    // seed of 0 stands for "no seed yet" between partners, and no record holds it.
+    // seed of 0 stands for "no seed yet" between partners.
     static std::random_device source;
     std::uniform_int_distribution<std::int64_t> pick(1, std::int64_t(limit) - 1);
     return double(pick(source));
@@ -137,10 +137,10 @@ void Shuffle()
             seed = double(d.GameNumber) * 46;
         } else if (p.TournamentSequenceCode > 0) {
             seed = (double(d.GameNumber) * 100 + p.TournamentSequenceCode) * 46;
-        } else if (d.DealSeed == -1 || !UsableSeed(d.DealSeed)) {
-            // No seed, or one no replay could have stored: a fresh game.
+        } else if (d.DealSeed == -1) {
             seed = DrawRandomBaseSeed(1e8);
         } else {
+            // A replayed or continued game; 0 is a seed like any other.
             seed = d.DealSeed;
         }
 

@@ -150,17 +150,58 @@ TEST_F(GameTest, TwoFreshGamesDrawDifferentSeeds)
     EXPECT_NE(std::unique(seeds.begin(), seeds.end()), seeds.begin() + 1);
 }
 
-TEST_F(GameTest, ASeedNoRecordCouldHoldDealsAFreshGame)
+TEST_F(GameTest, OnlyMinusOneDrawsAFreshSeed)
 {
+    // Any other stored seed is the game's seed, however odd: its deals replay as they were.
     auto& d = game::Deal;
-    for (double bad : {-5.0, 0.0, 1e15, 2.5e17, 12.5}) {
-        d.DealSeed = bad;
+    for (double stored : {0.0, -5.0, 12.5}) {
+        d.DealSeed = stored;
         d.RoundNumber = 1;
         game::Shuffle();
-        EXPECT_GE(d.DealSeed, 1) << bad;
-        EXPECT_LT(d.DealSeed, 1e8) << bad;
-        EXPECT_TRUE(IsPermutation(Stock())) << bad;
+        const std::vector<int> first = Stock();
+        EXPECT_EQ(d.DealSeed, stored) << stored;
+        EXPECT_TRUE(IsPermutation(first)) << stored;
+        game::Shuffle();
+        EXPECT_EQ(Stock(), first) << stored;
     }
+}
+
+TEST_F(GameTest, SeedZeroReplaysAsSeedZero)
+{
+    // Seed 0, deal 1: 0 + 70, reversed 7; deal 2: 140, reversed 41.
+    auto& d = game::Deal;
+    d.DealSeed = 0;
+    d.RoundNumber = 1;
+    game::Shuffle();
+    const std::vector<int> stock = Stock();
+    const std::vector<int> pack(stock.begin() + 1, stock.end());
+    EXPECT_EQ(pack, (std::vector<int>{240, 170, 60,  360, 350, 430, 30,  50,  180, 400, 330, 390, 440,
+                                      80,  250, 130, 120, 200, 310, 190, 110, 470, 270, 410, 500, 510,
+                                      230, 380, 340, 290, 300, 100, 160, 220, 210, 420, 260, 90,  520,
+                                      10,  280, 370, 480, 70,  450, 150, 40,  490, 460, 20,  320, 140}));
+    EXPECT_EQ(stock, ReferencePack(7));
+    EXPECT_EQ(d.DealSeed, 0);
+    d.RoundNumber = 2;
+    game::Shuffle();
+    EXPECT_EQ(Stock(), ReferencePack(41));
+    EXPECT_EQ(d.DealSeed, 0);
+}
+
+TEST_F(GameTest, TheGuestTakesTheHostsFirstSeedOfZero)
+{
+    auto& d = game::Deal;
+    auto& gl = online::Link.GameLink;
+    online::Link.OnlineConnected = -1;
+    gl.OnlineRole = 2;
+    gl.FirstOnlineDealSide = 2;
+    gl.OnlineDealSeed = 0; // the host's "DF" carried 0
+    d.RoundNumber = 1;
+    d.DealSeed = -1;
+    game::Shuffle();
+    EXPECT_FALSE(online::Link.LinkDropped);
+    EXPECT_EQ(Stock(), ReferencePack(7));
+    EXPECT_EQ(d.DealSeed, 0);
+    EXPECT_EQ(gl.FirstOnlineDealSide, 0);
 }
 
 TEST_F(GameTest, ThePartnersBadSeedBreaksTheLinkAndLeavesThePack)
