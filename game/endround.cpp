@@ -157,10 +157,12 @@ void EndRound(bool flag)
             if (AutoPlayStopAsked())
                 return;
         } else {
-            // Under scoring by deals the side that won its third deal wins the game, whatever
-            // the points say; otherwise the points decide.
-            const bool won = p.ScoreByRound ? d.PlayerRoundsWon > d.OpponentRoundsWon : P > O;
-            const bool lost = p.ScoreByRound ? d.OpponentRoundsWon > d.PlayerRoundsWon : P < O;
+            // Under scoring by deals the game's totals are the deals won, as the score sheet's
+            // totals row shows them: they decide the game, and they are what is said and kept.
+            const qint16 personTotal = p.ScoreByRound ? d.PlayerRoundsWon : P;
+            const qint16 computerTotal = p.ScoreByRound ? d.OpponentRoundsWon : O;
+            const bool won = personTotal > computerTotal;
+            const bool lost = personTotal < computerTotal;
             const QString word = won ? "Won" : lost ? "Lost" : "Tied";
             if (!a.AutoPlayActive) {
                 ShowStatus(12);
@@ -169,18 +171,18 @@ void EndRound(bool flag)
                 if (won) {
                     gameSound = p.SoundGameWin;
                     app.DialogSpeechVoice = 0;
-                    d.GameResultText = SignedText(P - O) + "points.";
+                    d.GameResultText = SignedText(personTotal - computerTotal) + "points.";
                     chatList = 8;
                     b.GamesWon = qint16(b.GamesWon + 1);
                 } else if (lost) {
                     gameSound = p.SoundGameLose;
                     app.DialogSpeechVoice = 1;
-                    d.GameResultText = SignedText(O - P) + "points.";
+                    d.GameResultText = SignedText(computerTotal - personTotal) + "points.";
                     chatList = 7;
                     b.GamesLost = qint16(b.GamesLost + 1);
                 } else {
                     app.DialogSpeechVoice = 0;
-                    d.GameResultText = " with " + SignedText(P) + " points each";
+                    d.GameResultText = " with " + SignedText(personTotal) + " points each";
                     chatList = 9;
                 }
                 if (!gameSound.isEmpty()) {
@@ -194,7 +196,7 @@ void EndRound(bool flag)
                 b.GamesLost = qint16(b.GamesLost + 1);
             }
             const QString text = "You " + word + " This Game\n\n     Play Another?";
-            scores::AddGameToScoreboard(d.GameNumber, P, O);
+            scores::AddGameToScoreboard(d.GameNumber, personTotal, computerTotal);
             scores::CheckScoremasts();
             if (!a.AutoPlayActive) {
                 app.DialogSpeechLine = audio::GetRandomText(10);

@@ -549,7 +549,23 @@ struct EndCase {
     const char* word;
     bool gameOver;
     const char* gameText;
+    const char* kept;   // the game's totals on its line of the game record
 };
+
+// The last game line of the game record: its two totals, "person,computer".
+QString LastGameTotals()
+{
+    QFile file(game::GameRecordFile());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QString last;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+        const QStringList f = line.split(',');
+        if (f.size() == 6 && f[0] != "-1")
+            last = f[4] + ',' + f[5];
+    }
+    return last;
+}
 
 class DealEnd : public GameTest, public ::testing::WithParamInterface<EndCase> {};
 
@@ -583,6 +599,8 @@ TEST_P(DealEnd, ScoresTheDealAndDecidesTheGame)
         EXPECT_EQ(d.PlayerGameTotal + d.OpponentGameTotal, 0);
         EXPECT_EQ(d.GameResultText, QString(c.gameText));
         EXPECT_EQ(scores::Board.GamesWon + scores::Board.GamesLost, QString(c.word) == "Tied" ? 0 : 1);
+        EXPECT_EQ(scores::Board.GamesWon, QString(c.word) == "Won" ? 1 : 0);
+        EXPECT_EQ(LastGameTotals().toStdString(), c.kept);
     } else {
         EXPECT_EQ(d.GameNumber, 3);
         EXPECT_EQ(d.RoundNumber, 5);
@@ -637,13 +655,15 @@ TEST_F(GameTest, ScoresAtTheEndOfAGameLeavesTheQuestionOpen)
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, DealEnd, ::testing::Values(
-    EndCase{"TiedDealPlaysTheWinSound", 6, 6, 10, 10, 0, 0, false, "roundwin.wav", "Tied", false, ""},
-    EndCase{"LostDeal", 4, 9, 10, 10, 0, 0, false, "roundlose.wav", "Lost", false, ""},
-    EndCase{"GoalRaisedWhenBothReachIt", 2, 11, 50, 40, 0, 0, false, "roundlose.wav", "Lost", false, ""},
-    EndCase{"GameWonPlaysOnlyTheGameSound", 7, 6, 45, 0, 0, 0, false, "gamewin.wav", "Won", true, " 46points."},
-    EndCase{"GameLost", 1, 12, 0, 40, 0, 0, false, "gamelose.wav", "Lost", true, " 51points."},
-    EndCase{"ThirdDealWonEndsAGameByDeals", 7, 6, 10, 80, 2, 1, true, "gamewin.wav", "Won", true, "-69points."},
-    EndCase{"SecondDealWonDoesNot", 7, 6, 100, 10, 1, 1, true, "roundwin.wav", "Won", false, ""}),
+    EndCase{"TiedDealPlaysTheWinSound", 6, 6, 10, 10, 0, 0, false, "roundwin.wav", "Tied", false, "", ""},
+    EndCase{"LostDeal", 4, 9, 10, 10, 0, 0, false, "roundlose.wav", "Lost", false, "", ""},
+    EndCase{"GoalRaisedWhenBothReachIt", 2, 11, 50, 40, 0, 0, false, "roundlose.wav", "Lost", false, "", ""},
+    EndCase{"GameWonPlaysOnlyTheGameSound", 7, 6, 45, 0, 0, 0, false, "gamewin.wav", "Won", true, " 46points.", "52,6"},
+    EndCase{"GameLost", 1, 12, 0, 40, 0, 0, false, "gamelose.wav", "Lost", true, " 51points.", "1,52"},
+    // Under scoring by deals the totals are the deals won, whatever the points say.
+    EndCase{"ThirdDealWonEndsAGameByDeals", 7, 6, 10, 80, 2, 1, true, "gamewin.wav", "Won", true, " 2points.", "3,1"},
+    EndCase{"ThirdDealLostEndsAGameByDeals", 2, 3, 90, 5, 0, 2, true, "gamelose.wav", "Lost", true, " 3points.", "0,3"},
+    EndCase{"SecondDealWonDoesNot", 7, 6, 100, 10, 1, 1, true, "roundwin.wav", "Won", false, "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -336,10 +336,15 @@ TEST_P(WholeGames, PlayedByCallsKeepTheRules)
                 }
             } else {
                 ++games;
-                const auto [P, O] = LastGameRecord();
-                const int dp = P - P0, dc = O - O0;
+                // The game's last deal stands in its row of the score table.
+                const int dp = scores::Board.RoundTable[round][3], dc = scores::Board.RoundTable[round][4];
+                const int P = P0 + dp, O = O0 + dc;
                 const int pw = personWon0 + (dp > dc), cw = computerWon0 + (dc > dp);
                 referee.CheckDealEnd(dp, dc, tricks, true, P, O, pw, cw);
+                // The game record keeps the game's totals: the deals won when scoring by deals.
+                const auto [keptP, keptO] = LastGameRecord();
+                EXPECT_EQ(keptP, v.byRounds ? pw : P);
+                EXPECT_EQ(keptO, v.byRounds ? cw : O);
                 EXPECT_EQ(d.GameNumber, gameNo + 1);
                 EXPECT_EQ(d.RoundNumber, 1);
                 EXPECT_EQ(d.PlayerGameTotal + d.OpponentGameTotal, 0);
@@ -347,7 +352,7 @@ TEST_P(WholeGames, PlayedByCallsKeepTheRules)
                 // A new game: alternation by game number, or the loser of the last game starts.
                 const int leader = d.PlayedCount % 2 ? game::kComputer : game::kPerson;
                 if (v.loserStarts)
-                    EXPECT_EQ(leader, P > O ? game::kComputer : game::kPerson);
+                    EXPECT_EQ(leader, keptP > keptO ? game::kComputer : game::kPerson);
                 else
                     EXPECT_EQ(leader, d.GameNumber % 2 == 1 ? game::kPerson : game::kComputer);
             }
