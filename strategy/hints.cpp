@@ -151,16 +151,12 @@ void DoPlayerScenario()
         if (D.OpponentScenarioIndex < 1)
             return;
         cards::ClearPlayerHilites();
-        // A stop asked for before the move, or during AutoStep's pause, means no move, whichever
-        // kind of automatic play runs.
         if (A.AutoPlayActive) {
-            if (!A.AutoPlayRequested)
+            // The Stop button of AutoPlay and of the tutorial clears AutoPlayRequested.
+            if ((A.AutoPlayMode || A.TutorialActive) && !A.AutoPlayRequested)
                 return;
-            if (A.AutoPlayMode != -1) {
+            if (A.AutoPlayMode != -1)
                 shell::WaitAMoment(prefs::Prefs.AutoPlaySpeed);
-                if (!A.AutoPlayRequested)
-                    return;
-            }
         }
         // The pause pumps events: the deal may have ended or been replaced meanwhile.
         if (D.RoundNumber != round)

@@ -158,7 +158,7 @@ TEST_F(HintTest, AutomaticPlayMovesAtOnceAtTheAutomaticPlayersSkill)
     EXPECT_TRUE(PersonHolds(C("7S")));
 }
 
-TEST_F(HintTest, AStoppedAutoStepOrAnEmptySequenceMakesNoMove)
+TEST_F(HintTest, AnEmptySequenceMakesNoMove)
 {
     ClearTable(4, 2);
     SetHand(game::kPerson, {C("2C")});
@@ -169,18 +169,37 @@ TEST_F(HintTest, AStoppedAutoStepOrAnEmptySequenceMakesNoMove)
     game::Deal.PlayStatus = 3;
     AnsweringBoxes(1, [] { strategy::DoPlayerScenario(); });
     EXPECT_TRUE(PersonPlays().empty());
+}
 
-    held.Count = 1;
-    Auto.AutoPlayActive = -1;
-    Auto.AutoPlayMode = 0;
-    Auto.AutoPlayRequested = 0;
-    AnsweringBoxes(1, [] { strategy::DoPlayerScenario(); });
-    EXPECT_TRUE(PersonPlays().empty());
-
-    Auto.AutoPlayActive = 0;
-    AnsweringBoxes(1, [] { strategy::DoPlayerScenario(); });
-    ASSERT_FALSE(PersonPlays().empty());
-    EXPECT_EQ(PersonPlays().front(), C("2C"));
+// The held move is made unless AutoPlay or the tutorial has been asked to stop; AutoStep pauses
+// first and then makes it.
+TEST_F(HintTest, AStopOfAutoPlayOrTheTutorialCancelsTheHeldMove)
+{
+    struct Row { const char* what; qint16 active, mode, tutorial, requested; bool moves; };
+    const Row rows[] = {
+        {"no automatic play", 0, 0, 0, 0, true},
+        {"AutoPlay running", -1, -1, 0, -1, true},
+        {"AutoPlay stopped", -1, -1, 0, 0, false},
+        {"tutorial stopped", -1, 0, -1, 0, false},
+        {"AutoStep", -1, 0, 0, 0, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ClearTable(4, 2);
+        SetHand(game::kPerson, {C("2C")});
+        auto& held = Auto.HeldPlayerScenarios[1];
+        held = {};
+        held.Kind = 2;
+        held.Count = 1;
+        held.Cards[1] = C("2C");
+        game::Deal.PlayStatus = 3;
+        Auto.AutoPlayActive = r.active;
+        Auto.AutoPlayMode = r.mode;
+        Auto.TutorialActive = r.tutorial;
+        Auto.AutoPlayRequested = r.requested;
+        AnsweringBoxes(1, [] { strategy::DoPlayerScenario(); });
+        EXPECT_EQ(PersonPlays(), r.moves ? std::vector<qint16>{C("2C")} : std::vector<qint16>{});
+    }
 }
 
 TEST_F(StrategyTest, HandLookupsFindTheCard)
