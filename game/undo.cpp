@@ -8,6 +8,7 @@
 #include "scores/entry.h"
 #include "shell/error.h"
 #include "shell/waits.h"
+#include "strategy/honours.h"
 #include "table/services.h"
 
 namespace game {
@@ -72,6 +73,8 @@ void UndoPlayer()
     shell::Trap("Playr:UndoPlayer", [] {
         auto& d = Deal;
         BackupGameStatus(kPerson, 2);
+        // An honour taken back must not count again when it is played again.
+        strategy::RecountHonors();
         table::SetCanUndo(false);
         cards::ShowTricks(4);
         cards::ShowDeckBack(cards::kSrcCopy);

@@ -73,4 +73,32 @@ void CheckHonors()
     });
 }
 
+void RecountHonors()
+{
+    shell::Trap("Playlogic:RecountHonors", [&] {
+        auto& D = game::Deal;
+        const bool full = prefs::Prefs.FullHonors != 0;
+        const bool partial = prefs::Prefs.PartialHonors != 0;
+        D.PlayerHonorsCount = D.OpponentHonorsCount = 0;
+        if (!full && !partial)
+            return;
+        for (int i = 1; i <= D.PlayedCount && i <= game::kHandSlots; ++i) {
+            const qint16 card = D.PlayedCards[i];
+            if (D.TrumpSuit == 0 || game::Suitof(card) != D.TrumpSuit || game::Valueof(card) < 11)
+                continue;
+            qint16& count = card % 10 == 1 ? D.OpponentHonorsCount : D.PlayerHonorsCount;
+            ++count;
+            if (full && count == 4)
+                count = 0; // scored full honours with this card
+        }
+        // A side whose hand is empty with three honours played has scored partial honours.
+        if (partial) {
+            if (D.PlayerLiveCount == 0 && D.PlayerHonorsCount == 3)
+                D.PlayerHonorsCount = 0;
+            if (D.OpponentLiveCount == 0 && D.OpponentHonorsCount == 3)
+                D.OpponentHonorsCount = 0;
+        }
+    });
+}
+
 } // namespace strategy

@@ -6,4 +6,8 @@ namespace strategy {
 // is lowered; PlayStatus 5 means the computer played it.
 void CheckHonors();
 
+// Works both honours counts out again from the cards played in the deal, for after a restore:
+// neither the undo copy nor the backups hold them.
+void RecountHonors();
+
 } // namespace strategy

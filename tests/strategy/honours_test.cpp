@@ -1,4 +1,5 @@
 // Honours under the full and partial honours rules.
+#include "game/flow.h"
 #include "prefs/state.h"
 #include "strategy/honours.h"
 #include "tests/strategy/boxes.h"
@@ -96,6 +97,88 @@ TEST_F(StrategyTest, FullHonoursScoreOnceAndAutomaticPlayShowsNoBox)
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(D.PlayerRoundPoints, 4);
     EXPECT_EQ(D.PlayerHonorsCount, 0);
+}
+
+// The person answers the computer's lead in the first half, the answer is undone and played
+// again: the counts after the undo are those before the answer, so nothing counts twice and
+// honours already scored are not scored again.
+struct UndoCase {
+    const char* name;
+    std::vector<Step> before;   // played earlier in the deal, the computer's lead last
+    const char* answer;
+    int personAfterUndo, computerAfterUndo;
+    int personAfterReplay, computerPointsAfterReplay;
+};
+
+class HonoursUndoTest : public FlowTest, public ::testing::WithParamInterface<UndoCase> {};
+
+TEST_P(HonoursUndoTest, AnUndoneHonourCountsOnce)
+{
+    const UndoCase& c = GetParam();
+    ClearTable(4, 1);
+    auto& D = game::Deal;
+    prefs::Prefs.FullHonors = -1;
+    SetHand(P, {C(c.answer), C("4C"), C("5C")});
+    SetHand(O, {C("6D"), C("7D")});
+    const auto play = [&](int side, const char* card) {
+        Played(side, C(card));
+        D.PlayStatus = side == O ? 5 : 3;
+        strategy::CheckHonors();
+    };
+    const auto answer = [&] {
+        D.PlayerHand[1] = game::kEmptySlot;
+        D.PlayerRemovedCount = 1;
+        D.PlayerLiveCount = 2;
+        play(P, c.answer);
+    };
+    AnsweringBoxes(1, [&] {
+        for (const Step& s : c.before)
+            play(s.side, s.card);
+        D.TrickLeader = O;
+        game::BackupGameStatus(P, 1);
+        answer();
+        game::UndoPlayer();
+    });
+    EXPECT_EQ(D.PlayerHonorsCount, c.personAfterUndo);
+    EXPECT_EQ(D.OpponentHonorsCount, c.computerAfterUndo);
+    AnsweringBoxes(1, answer);
+    EXPECT_EQ(D.PlayerHonorsCount, c.personAfterReplay);
+    EXPECT_EQ(D.OpponentRoundPoints, c.computerPointsAfterReplay);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HonoursUndoTest,
+    ::testing::Values(
+        UndoCase{"an_honour_taken_back", {{O, "9H", false}}, "JH", 0, 0, 1, 0},
+        UndoCase{"earlier_honours_stay_counted", {{P, "QH", false}, {O, "KH", false}, {O, "2C", false}}, "JH",
+                 1, 1, 2, 0},
+        UndoCase{"full_honours_scored_before", {{O, "JH", false}, {O, "QH", false}, {O, "KH", false}, {O, "AH", false},
+                                                {O, "2C", false}}, "3C", 0, 0, 0, 4}),
+    [](const ::testing::TestParamInfo<UndoCase>& info) { return std::string(info.param.name); });
+
+// Partial honours are scored when a side's hand is empty: a recount then leaves that side at 0,
+// while a side still holding cards keeps its three.
+TEST_F(StrategyTest, ARecountClearsTheSideThatScoredPartialHonours)
+{
+    ClearTable(4, 2);
+    auto& D = game::Deal;
+    prefs::Prefs.PartialHonors = -1;
+    for (const char* card : {"JH", "QH", "KH"}) {
+        Played(P, C(card));
+        Played(O, C("2C"));
+    }
+    Played(O, C("AH"));
+    D.PlayerLiveCount = 0;
+    D.OpponentLiveCount = 1;
+    strategy::RecountHonors();
+    EXPECT_EQ(D.PlayerHonorsCount, 0);
+    EXPECT_EQ(D.OpponentHonorsCount, 1);
+    D.PlayerLiveCount = 1;
+    strategy::RecountHonors();
+    EXPECT_EQ(D.PlayerHonorsCount, 3);
+    prefs::Prefs.PartialHonors = 0; // with both rules off nothing is counted
+    strategy::RecountHonors();
+    EXPECT_EQ(D.PlayerHonorsCount + D.OpponentHonorsCount, 0);
 }
 
 } // namespace
