@@ -116,7 +116,7 @@ void ReadWindowSize()
         if (last != -999) {
             SwitchToSizeCode(last, false);
             if (table::MainWidget() && window::Main.MainLoaded)
-                table::Display.Sizes.MainWindowLeft = qint32(table::MainFrameLeft() * table::TwipsPerPixelY());
+                table::Display.Sizes.MainWindowLeft = table::MainLeftTwips();
         }
     }
     SwitchToSizeCode(code, true);

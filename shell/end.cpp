@@ -16,7 +16,7 @@
 #include "shell/start.h"
 #include "shell/state.h"
 #include "shell/waits.h"
-#include "table/windowsize.h"
+#include "table/areas.h"
 #include "window/mainform.h"
 #include "window/state.h"
 
@@ -36,10 +36,12 @@ void SaveWindowPosition()
     window::MainForm* w = window::MainWindow();
     if (w && window::Main.MainLoaded) {
         const bool normal = !(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
-        const double twips = table::TwipsPerPixelY();
-        if (normal && w->x() > 0 && w->y() > 0) {
-            left = float(w->x() * twips);
-            top = float(w->y() * twips);
+        // The same twips the window is placed by at the next start.
+        const qint32 x = table::MainLeftTwips();
+        const qint32 y = table::MainTopTwips();
+        if (normal && x > 0 && y > 0) {
+            left = float(x);
+            top = float(y);
         }
     }
     prefs::IniWrite(prefs::Prefs.PlayerName, "LastMainLeft", left, -999);
@@ -80,7 +82,7 @@ void EndProgram()
         audio::WaitForQuiet();
         App.ProgramEnding = -1;
         if (window::MainForm* w = window::MainWindow())
-            w->Timer2.stop();
+            w->StopTimers();
         prefsdialog::CloseConfig();
         audio::CloseMuteCheck();
         if (commands::Menus.SwitchTarget > 0)

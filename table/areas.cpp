@@ -166,12 +166,6 @@ void SetMainWindowState(int state)
     }
 }
 
-int MainFrameLeft()
-{
-    QMainWindow* w = g_main;
-    return w ? w->x() : 0;
-}
-
 bool MainVisible()
 {
     QMainWindow* w = g_main;

@@ -32,8 +32,6 @@ double MainHeightPx();
 void MoveMain(qint32 left, qint32 top, qint32 width, qint32 height);
 int MainWindowState();
 void SetMainWindowState(int state);
-// The left edge of the main window's frame on the screen, pixels (0 without a window).
-int MainFrameLeft();
 bool MainVisible();
 void ShowMain();
 void RefreshMain();

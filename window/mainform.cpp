@@ -102,9 +102,15 @@ void MainForm::BuildTableAreas()
     t.StatusBar.Height = 21;
     cards::Sheet.FloatCardPicture = &cards::Services.FloatImage;
     // Code that moves an area by its model is shown at the next pass of the event loop too.
-    areaSync_.setInterval(40);
-    connect(&areaSync_, &QTimer::timeout, this, [] { table::SyncAreas(); });
-    areaSync_.start();
+    AreaSync.setInterval(40);
+    connect(&AreaSync, &QTimer::timeout, this, [] { table::SyncAreas(); });
+    AreaSync.start();
+}
+
+void MainForm::StopTimers()
+{
+    Timer2.stop();
+    AreaSync.stop();
 }
 
 void MainForm::resizeEvent(QResizeEvent* e)

@@ -14,6 +14,8 @@ public:
     ~MainForm() override;
     void Form_Load();   // the start-up stages
     QTimer Timer2;      // one shot: finishes the start-up once the load handler has returned
+    QTimer AreaSync;    // shows areas that code moved by their models at the next pass
+    void StopTimers();  // the program is ending: nothing of the window runs on its own any more
 
     // The client area (the window's own persistent image) and the table's picture areas on it.
     platform::PictureBox* Client() const { return client_; }
@@ -39,7 +41,6 @@ private:
     void Timer2_Timer();
     void BuildTableAreas();
     platform::PictureBox* client_ = nullptr;
-    QTimer areaSync_;
     Qt::WindowStates preMinimizeState_ = Qt::WindowNoState;
     bool firstPaintDone_ = false;
 };

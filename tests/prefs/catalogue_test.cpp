@@ -6,8 +6,11 @@
 #include "prefs/sizes.h"
 #include "prefs/store.h"
 #include "table/state.h"
+#include "window/mainform.h"
+#include "window/state.h"
 #include "tests/prefs/prefs_fixture.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QSet>
 
@@ -339,6 +342,27 @@ TEST_F(CatalogueTest, WindowAndCardSizesFollowTheStoredCodes)
         EXPECT_EQ(Prefs.HoldWindowSize, 0);
         EXPECT_EQ(table::Display.Sizes.CustomSizeCaption, "Custom Size");
     }
+}
+
+// A maximised window's last normal size is taken first, and its left edge is kept in twips
+// across, for the window to go back to.
+TEST_F(CatalogueTest, AfterTheLastNormalSizeTheLeftEdgeIsKeptInTwipsAcross)
+{
+    table::Display.Screen = {1600, 1200, 1600, 1200};
+    window::MainForm form;
+    window::Main.MainLoaded = -1;
+    form.show();
+    QCoreApplication::processEvents();
+    table::Display.TwipsPerPixelX = 12;
+    table::Display.TwipsPerPixelY = 15;
+    const QString key = PlayerKey("Ann");
+    platform::RegSetValue(key, "Resolution", "-1");
+    platform::RegSetValue(key, "LastNonMaxRes", "768");
+    Read();
+    // The 1024 x 768 size stands centred on the 1600-pixel screen: 288 pixels from its left.
+    EXPECT_EQ(table::Display.Sizes.MainWindowLeft, 288 * 12);
+    EXPECT_EQ(table::Display.Sizes.WindowSizeHeight, -1);
+    window::Main.MainLoaded = 0;
 }
 
 TEST_F(CatalogueTest, CardBackFallsBackToAFileThatExists)

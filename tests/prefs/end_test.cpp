@@ -3,6 +3,7 @@
 #include "prefs/store.h"
 #include "shell/end.h"
 #include "tests/prefs/prefs_fixture.h"
+#include "table/state.h"
 #include "window/mainform.h"
 #include "window/state.h"
 
@@ -73,14 +74,29 @@ TEST_F(EndTest, TheWindowPositionIsStoredInTwipsWhenTheWindowStandsNormally)
     form.show();
     form.move(120, 80);
     QCoreApplication::processEvents();
-    const int x = form.x();
-    const int y = form.y();
+    const int x = form.geometry().x();
+    const int y = form.geometry().y();
     ASSERT_GT(x, 0);
+    ASSERT_GT(y, 0);
+    // Twips of a different size across and down: each edge converts with its own.
+    table::Display.TwipsPerPixelX = 12;
+    table::Display.TwipsPerPixelY = 15;
     shell::EndProgram();
-    const double twips = table::TwipsPerPixelY();
-    EXPECT_DOUBLE_EQ(Stored("LastMainLeft").value_or("0").toDouble(), float(x * twips));
-    EXPECT_DOUBLE_EQ(Stored("LastMainTop").value_or("0").toDouble(), float(y * twips));
+    EXPECT_DOUBLE_EQ(Stored("LastMainLeft").value_or("0").toDouble(), x * 12.0);
+    EXPECT_DOUBLE_EQ(Stored("LastMainTop").value_or("0").toDouble(), y * 15.0);
     EXPECT_FALSE(form.isEnabled()); // access closed
+    window::Main.MainLoaded = 0;
+}
+
+TEST_F(EndTest, TheEndStopsTheMainWindowsTimers)
+{
+    window::MainForm form;
+    window::Main.MainLoaded = -1;
+    form.Timer2.start(60000); // the start-up's finishing step, still to come
+    ASSERT_TRUE(form.AreaSync.isActive());
+    shell::EndProgram();
+    EXPECT_FALSE(form.Timer2.isActive());
+    EXPECT_FALSE(form.AreaSync.isActive());
     window::Main.MainLoaded = 0;
 }
 
