@@ -10,6 +10,16 @@
 #include "strategy/state.h"
 
 namespace strategy {
+namespace {
+
+// The jack, queen, king and ace of trumps; a deal without trumps has none.
+bool IsHonour(qint16 card)
+{
+    const auto& D = game::Deal;
+    return D.TrumpSuit != 0 && game::Suitof(card) == D.TrumpSuit && game::Valueof(card) >= 11;
+}
+
+} // namespace
 
 void CheckHonors()
 {
@@ -20,8 +30,7 @@ void CheckHonors()
         if (!full && !partial)
             return;
 
-        const qint16 last = D.PlayedCards[D.PlayedCount];
-        if (D.TrumpSuit != 0 && game::Suitof(last) == D.TrumpSuit && game::Valueof(last) >= 11) {
+        if (IsHonour(D.PlayedCards[D.PlayedCount])) {
             if (D.PlayStatus == 5)
                 ++D.OpponentHonorsCount;
             else
@@ -84,7 +93,7 @@ void RecountHonors()
             return;
         for (int i = 1; i <= D.PlayedCount && i <= game::kHandSlots; ++i) {
             const qint16 card = D.PlayedCards[i];
-            if (D.TrumpSuit == 0 || game::Suitof(card) != D.TrumpSuit || game::Valueof(card) < 11)
+            if (!IsHonour(card))
                 continue;
             qint16& count = card % 10 == 1 ? D.OpponentHonorsCount : D.PlayerHonorsCount;
             ++count;
