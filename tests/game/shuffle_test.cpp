@@ -179,11 +179,11 @@ TEST_F(GameTest, SeedZeroReplaysAsSeedZero)
                                       80,  250, 130, 120, 200, 310, 190, 110, 470, 270, 410, 500, 510,
                                       230, 380, 340, 290, 300, 100, 160, 220, 210, 420, 260, 90,  520,
                                       10,  280, 370, 480, 70,  450, 150, 40,  490, 460, 20,  320, 140}));
-    EXPECT_EQ(stock, ReferencePack(7));
+    EXPECT_EQ(stock, PackOf(7)) << "the generator seed of deal 1 is 7";
     EXPECT_EQ(d.DealSeed, 0);
     d.RoundNumber = 2;
     game::Shuffle();
-    EXPECT_EQ(Stock(), ReferencePack(41));
+    EXPECT_EQ(Stock(), PackOf(41)) << "the generator seed of deal 2 is 41";
     EXPECT_EQ(d.DealSeed, 0);
 }
 
@@ -199,7 +199,7 @@ TEST_F(GameTest, TheGuestTakesTheHostsFirstSeedOfZero)
     d.DealSeed = -1;
     game::Shuffle();
     EXPECT_FALSE(online::Link.LinkDropped);
-    EXPECT_EQ(Stock(), ReferencePack(7));
+    EXPECT_EQ(Stock(), PackOf(7));
     EXPECT_EQ(d.DealSeed, 0);
     EXPECT_EQ(gl.FirstOnlineDealSide, 0);
 }
