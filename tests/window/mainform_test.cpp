@@ -4,6 +4,7 @@
 
 #include "cards/services.h"
 #include "cards/state.h"
+#include "platform/registry.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
 #include "table/layout.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 
 namespace {
@@ -35,6 +37,10 @@ protected:
     void SetUp() override
     {
         ProgramTest::SetUp();
+        // Each test starts the program on a fresh store: a start left unfinished by the test
+        // before must not ask this one about an abnormal end.
+        QFile::remove(platform::RegistryFile());
+        platform::RegForgetCache();
         table::Display.Sizes = table::WindowSizeState{};
         table::Display.Screen = {1280, 1024, 1280, 1024};
     }
