@@ -15,6 +15,7 @@
 #include "game/status.h"
 #include "prefs/state.h"
 #include "shell/message.h"
+#include "strategy/hints.h"
 #include "table/areas.h"
 #include "strategy/state.h"
 #include "table/state.h"
@@ -291,6 +292,52 @@ TEST_F(TableTest, ThePressOfTheStartButtonSetsUpTheTableUnlessAutomaticPlayPress
         EXPECT_EQ(game::Deal.PlayerLiveCount, 13) << "the deal was dealt";
     }
     game::Neighbours = {};
+}
+
+} // namespace
+
+namespace {
+
+// A hand card dragged out of the hand, a gap open behind it, and dropped on the table: the hand
+// closes the gap from where the card hangs, not from the hand's corner.
+TEST_F(TableTest, ADraggedCardPlayedFromAGapClosesItFromWhereItHangs)
+{
+    auto& d = game::Deal;
+    auto& cs = cards::Services;
+    auto& t = table::Services;
+    prefs::Prefs.NoAnimation = 0;
+    prefs::Prefs.QuickDeal = -1;
+    d.DealSeed = 4242;
+    testsupport::AnswerFirstButton([] { game::InitiateRedeal(false); });
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    ASSERT_EQ(d.PlayedCount % 2, 0);
+
+    // The person drags the fifth card up over the table; the hand keeps a gap for it.
+    const qint16 slot = 5;
+    window::Main.DraggingCard = -1;
+    cards::FloatCardToPlayer(d.PlayerHand[slot], strategy::GetPlayerX(d.PlayerHand[slot]), true);
+    window::Main.DraggingCard = 0;
+    ASSERT_TRUE(cs.SuperSlideActive);
+    auto& f = table::FloatCardArea();
+    f.Left = t.PlayerArea.Left + d.PlayerHandLeft + 3 * d.PlayerHandWidth[1] + 7;
+    f.Top = t.PlayerArea.Top - cs.CardHeight - 20;
+
+    double preparedAt = -1;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (preparedAt < 0 && cs.SlideNewX != 0)
+            preparedAt = cs.SlideNewX;
+    });
+    cs.SlideNewX = 0;
+    const double hangs = f.Left - t.PlayerArea.Left;
+    watch.start();
+    d.SelectedHandPosition = slot;
+    d.PressedHandPosition = 0;
+    testsupport::AnswerFirstButton([] { game::PlayerDiscard(); });
+    watch.stop();
+    EXPECT_EQ(preparedAt, std::nearbyint(hangs));
+    EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultLocation.toStdString();
 }
 
 } // namespace
