@@ -114,9 +114,6 @@ TEST_F(TableTest, ASeededDealPlayedByCallsShowsOnTheTable)
     EXPECT_FALSE(table::FloatCardArea().Visible);
 }
 
-} // namespace
-
-namespace {
 
 // The dealt hand is turned over on the spot: it rides in the floating card, first as a row of the
 // chosen backs a hand step apart, while the person's area is hidden; then it shows face up.
@@ -176,18 +173,21 @@ TEST_P(RevealTest, TheDealtHandTurnsOverFromItsBacks)
 INSTANTIATE_TEST_SUITE_P(Deals, RevealTest, ::testing::Bool(),
                          [](const auto& info) { return std::string(info.param ? "Box" : "Plain"); });
 
-} // namespace
 
-namespace {
+// A seeded deal, dealt at once, played on with animation.
+void DealWithAnimation()
+{
+    prefs::Prefs.NoAnimation = 0;
+    prefs::Prefs.QuickDeal = -1;
+    game::Deal.DealSeed = 4242;
+    testsupport::AnswerFirstButton([] { game::InitiateRedeal(false); });
+}
 
 // A clicked card starts its flight from its own place in the hand, a whole pixel.
 TEST_F(TableTest, AClickedCardStartsFromItsPlaceInTheHand)
 {
     auto& d = game::Deal;
-    prefs::Prefs.NoAnimation = 0;
-    prefs::Prefs.QuickDeal = -1;
-    d.DealSeed = 4242;
-    testsupport::AnswerFirstButton([] { game::InitiateRedeal(false); });
+    DealWithAnimation();
     ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
     ASSERT_EQ(d.PlayedCount % 2, 0) << "the person leads this deal";
 
@@ -209,9 +209,6 @@ TEST_F(TableTest, AClickedCardStartsFromItsPlaceInTheHand)
     EXPECT_EQ(startLeft, table::Services.PlayerArea.Left + d.PlayerHandLeft + 18);
 }
 
-} // namespace
-
-namespace {
 
 // A stock card dragged over the hand and dropped into the open gap lands in its slot: the drag
 // slot follows the new card, the gap closes on it, and the hand shows it.
@@ -220,14 +217,10 @@ TEST_F(TableTest, AStockCardDroppedIntoTheGapLandsInItsSlot)
     auto& d = game::Deal;
     auto& cs = cards::Services;
     auto& t = table::Services;
-    prefs::Prefs.NoAnimation = 0;
-    prefs::Prefs.QuickDeal = -1;
-    d.DealSeed = 4242;
-    testsupport::AnswerFirstButton([] { game::InitiateRedeal(false); });
+    DealWithAnimation();
     // The person is to take the face-up stock card (as after winning a trick in the first half).
     ASSERT_EQ(d.Phase, 1);
     d.PlayStatus = game::kPersonTakes;
-    ASSERT_EQ(d.PlayStatus, game::kPersonTakes);
     const qint16 card = d.Stock[d.StockPosition];
 
     // The person drags the card off the stock and over the middle of the hand, a gap opening there.
@@ -294,9 +287,6 @@ TEST_F(TableTest, ThePressOfTheStartButtonSetsUpTheTableUnlessAutomaticPlayPress
     game::Neighbours = {};
 }
 
-} // namespace
-
-namespace {
 
 // A hand card dragged out of the hand, a gap open behind it, and dropped on the table: the hand
 // closes the gap from where the card hangs, not from the hand's corner.
@@ -305,10 +295,7 @@ TEST_F(TableTest, ADraggedCardPlayedFromAGapClosesItFromWhereItHangs)
     auto& d = game::Deal;
     auto& cs = cards::Services;
     auto& t = table::Services;
-    prefs::Prefs.NoAnimation = 0;
-    prefs::Prefs.QuickDeal = -1;
-    d.DealSeed = 4242;
-    testsupport::AnswerFirstButton([] { game::InitiateRedeal(false); });
+    DealWithAnimation();
     ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
     ASSERT_EQ(d.PlayedCount % 2, 0);
 
