@@ -34,9 +34,14 @@
 
 #include <QDir>
 #include <QScopeGuard>
+#include <algorithm>
 
 namespace prefs {
 namespace {
+
+// The smallest window the table is laid out for: the smallest preset size.
+constexpr int kMinCustomWidth = 640;
+constexpr int kMinCustomHeight = 480;
 
 constexpr int kFrameWidthPx = 4;   // the window frame a maximised window loses on each side
 constexpr int kFitsRegular = 453;  // window heights at which 72, 90 and 112 pixel cards fit
@@ -81,10 +86,28 @@ void SwitchToSizeCode(qint32 code, bool allowMaximised)
     }
 }
 
+// A stored custom size the window cannot take is put right as it is read: none when a side is not
+// positive, else within the smallest preset size the table is laid out for and the screen. Taken
+// as stored, it opened the window a pixel wide and was saved so again at every close.
+void FitCustomSize()
+{
+    if (Prefs.CustomWidth <= 0 || Prefs.CustomHeight <= 0) {
+        Prefs.CustomWidth = Prefs.CustomHeight = 0;
+        return;
+    }
+    if (table::Display.Sizes.RealScreenWidthPx <= 0)
+        table::SetScreenRes();
+    const int screenW = std::max<int>(table::Display.Sizes.RealScreenWidthPx, kMinCustomWidth);
+    const int screenH = std::max<int>(int(table::RealScreenHeight() / table::TwipsPerPixelY()), kMinCustomHeight);
+    Prefs.CustomWidth = qint16(std::clamp<int>(Prefs.CustomWidth, kMinCustomWidth, screenW));
+    Prefs.CustomHeight = qint16(std::clamp<int>(Prefs.CustomHeight, kMinCustomHeight, screenH));
+}
+
 void ReadWindowSize()
 {
     ReadNamed("CustomHeight");
     ReadNamed("CustomWidth");
+    FitCustomSize();
     const bool custom = Prefs.CustomHeight > 0 && Prefs.CustomWidth > 0;
     if (custom) {
         table::SetmenuresCustomCaption();

@@ -465,3 +465,40 @@ TEST_F(CatalogueTest, ABadStoreFileReadsAsDefaultsAndTheNextSaveIsClean)
 }
 
 } // namespace
+
+namespace {
+
+// A stored custom size the window cannot take is put right as it is read: none when a side is not
+// positive, else at least the smallest preset and at most the screen.
+TEST_F(CatalogueTest, AStoredCustomSizeIsKeptWithinWhatTheWindowCanTake)
+{
+    struct Row { const char* what; const char* width; const char* height; qint16 wantWidth; qint16 wantHeight; };
+    const Row rows[] = {
+        {"negative", "-500", "400", 0, 0},
+        {"one side zero", "900", "0", 0, 0},
+        {"a pixel", "1", "1", 640, 480},
+        {"below the smallest preset", "300", "700", 640, 700},
+        {"beyond the screen", "5000", "4000", 1280, 1024},
+        {"a good size", "900", "700", 900, 700},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        NewRun();
+        QFile::remove(platform::RegistryFile());
+        platform::RegForgetCache();
+        table::Display.Sizes.RealScreenWidthPx = 1280;
+        table::Display.Screen = {1280, 1024, 1280, 1024};
+        Prefs.PlayerName = "Ann";
+        const QString key = PlayerKey("Ann");
+        platform::RegSetValue(key, "Resolution", "0");
+        platform::RegSetValue(key, "CustomWidth", r.width);
+        platform::RegSetValue(key, "CustomHeight", r.height);
+        Read();
+        EXPECT_EQ(Prefs.CustomWidth, r.wantWidth);
+        EXPECT_EQ(Prefs.CustomHeight, r.wantHeight);
+        // With no custom size left the stored custom choice falls back to the default size.
+        EXPECT_EQ(table::Display.Sizes.WindowSizeHeight, r.wantHeight ? r.wantHeight : DefaultResolution());
+    }
+}
+
+} // namespace
