@@ -3,6 +3,7 @@
 #include "prefs/state.h"
 #include "prefs/store.h"
 #include "shell/error.h"
+#include "shell/state.h"
 #include "shell/values.h"
 
 namespace scores {
@@ -12,12 +13,16 @@ void SwitchPlayers(int mode)
     shell::Trap("Switch:SwitchPlayers", [mode] {
         if (mode != 1)
             return;
-        QString name = prefs::IniReadString(prefs::kProduct, "LastPlayer", "");
-        // A stored name that could not name a file or section is never used.
-        if (name.isEmpty() || !shell::ValidPlayerName(name))
+        const QString stored = prefs::IniReadString(prefs::kProduct, "LastPlayer", "");
+        QString name = stored;
+        // A stored name that could not name a file or section is never used. A folder the
+        // program cannot write in is no fault of the name: the player is kept, and stays stored.
+        const bool folderFault = shell::PlayerNameFormOk(name) && !shell::FolderWritable(shell::App.MakerFolder);
+        if (name.isEmpty() || (!folderFault && !shell::ValidPlayerName(name)))
             name = kDefaultPlayer;
         prefs::Prefs.PlayerName = name;
-        prefs::IniWriteString(prefs::kProduct, "LastPlayer", name, "");
+        if (name != stored)
+            prefs::IniWriteString(prefs::kProduct, "LastPlayer", name, "");
     }, mode);
 }
 

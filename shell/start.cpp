@@ -12,10 +12,12 @@
 #include "shell/error.h"
 #include "shell/files.h"
 #include "shell/folders.h"
+#include "shell/message.h"
 #include "shell/neighbours.h"
 #include "shell/report.h"
 #include "shell/splash.h"
 #include "shell/state.h"
+#include "shell/values.h"
 #include "shell/waits.h"
 #include "table/layout.h"
 #include "table/neighbours.h"
@@ -62,6 +64,21 @@ void FillNeighbours()
     // The menus and toolbar, the status bar's buttons, the tip of the day, the ending's
     // questions, the tutorial, the score window and the Preferences window do not exist yet:
     // their entries stay empty.
+}
+
+void ReportUnusableFolders()
+{
+    Trap("General:ReportUnusableFolders", [] {
+        QStringList unusable;
+        for (const QString& folder : {App.MakerFolder, App.DataFolder})
+            if (!FolderWritable(folder) && !unusable.contains(folder))
+                unusable << folder;
+        if (unusable.isEmpty())
+            return;
+        ShowMessage(QString("Corvane Duel cannot make or write in this folder:\n\n") + unusable.join("\n")
+                        + "\n\nYour games, scores and settings cannot be saved until it can.",
+                    2, "OK", "", "", "", 1, "Corvane Duel - Folders");
+    });
 }
 
 void SetMutex()
@@ -120,6 +137,7 @@ int Main(int argc, char** argv)
         }
         const QStringList args = QApplication::arguments().mid(1);
         window::Main.StartHiddenMode = (args.join(' ').compare("/S", Qt::CaseInsensitive) == 0) ? -1 : 0;
+        ReportUnusableFolders();
         main = std::make_unique<window::MainForm>();
         main->Form_Load();
     });

@@ -5,6 +5,7 @@
 #include "shell/state.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <cmath>
 
@@ -78,17 +79,28 @@ QString YesOrNo(bool value)
     return value ? "Yes" : "No";
 }
 
+bool PlayerNameFormOk(const QString& name)
+{
+    if (name.isEmpty() || name.size() > 8 || name.contains(' '))
+        return false;
+    // Names become file and registry section names: refuse what would change the path.
+    static const QString forbidden = "/\\:*?\"<>|";
+    for (const QChar c : name)
+        if (forbidden.contains(c) || c.unicode() < 32 || c.unicode() == 127)
+            return false;
+    return !name.startsWith('.');
+}
+
+bool FolderWritable(const QString& folder)
+{
+    const QFileInfo info(folder);
+    return info.isDir() && info.isWritable();
+}
+
 bool ValidPlayerName(const QString& name)
 {
     return Trap("General:ValidPlayerName", [&] {
-        if (name.isEmpty() || name.size() > 8 || name.contains(' '))
-            return false;
-        // Names become file and registry section names: refuse what would change the path.
-        static const QString forbidden = "/\\:*?\"<>|";
-        for (const QChar c : name)
-            if (forbidden.contains(c) || c.unicode() < 32 || c.unicode() == 127)
-                return false;
-        if (name.startsWith('.'))
+        if (!PlayerNameFormOk(name))
             return false;
         const QString test = App.MakerFolder + "/" + name + ".tmp";
         QFile file(test);

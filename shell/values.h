@@ -21,6 +21,10 @@ T CheckLimits(T value, T lower, T upper)
 double ReverseDigits(double number);
 QString RightFormat(double number, const QString& pattern);
 QString YesOrNo(bool value);
+// The name could name a player's file and section (the check of ValidPlayerName without its file).
+bool PlayerNameFormOk(const QString& name);
+// The folder exists and the program may write in it.
+bool FolderWritable(const QString& folder);
 bool ValidPlayerName(const QString& name);
 bool LegalFontName(const QString& name);
 

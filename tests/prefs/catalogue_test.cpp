@@ -8,6 +8,7 @@
 #include "table/state.h"
 #include "window/mainform.h"
 #include "window/state.h"
+#include "scores/players.h"
 #include "tests/prefs/prefs_fixture.h"
 
 #include <QCoreApplication>
@@ -499,6 +500,38 @@ TEST_F(CatalogueTest, AStoredCustomSizeIsKeptWithinWhatTheWindowCanTake)
         // With no custom size left the stored custom choice falls back to the default size.
         EXPECT_EQ(table::Display.Sizes.WindowSizeHeight, r.wantHeight ? r.wantHeight : DefaultResolution());
     }
+}
+
+} // namespace
+
+namespace {
+
+// The last player is taken at start; a folder the program cannot write in is no fault of the
+// name, so neither the player of this run nor the stored last player changes for it.
+TEST_F(CatalogueTest, AnUnwritableFolderNeverChangesTheLastPlayer)
+{
+    struct Row { const char* what; const char* stored; bool folderBroken; const char* player; const char* storedAfter; };
+    const Row rows[] = {
+        {"a good name", "Ann", false, "Ann", "Ann"},
+        {"a good name, the folder broken", "Ann", true, "Ann", "Ann"},
+        {"a name that cannot name a file", "a:b", false, "Player", "Player"},
+        {"a name that cannot name a file, the folder broken", "a:b", true, "Player", "Player"},
+    };
+    const QString home = testsupport::TempHome();
+    QFile blocker(home + "/blocker");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        NewRun();
+        platform::RegSetValue(ProductKey(), "LastPlayer", r.stored);
+        if (r.folderBroken)
+            shell::App.MakerFolder = home + "/blocker/Pellmoor Games";
+        scores::SwitchPlayers(1);
+        EXPECT_EQ(Prefs.PlayerName, r.player);
+        EXPECT_EQ(platform::RegGetValue(ProductKey(), "LastPlayer").value_or(""), r.storedAfter);
+    }
+    QFile::remove(home + "/blocker");
 }
 
 } // namespace

@@ -1,11 +1,15 @@
 #include "shell/files.h"
 #include "shell/filespec.h"
+#include "shell/folders.h"
+#include "shell/message.h"
+#include "shell/start.h"
 #include "shell/state.h"
 #include "tests/support/fixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -154,6 +158,40 @@ TEST_F(FileHelpers, GetFileSpecCancelGivesBackTheSelectionItOpenedWith)
     testsupport::WithModalDriver(cancel, [&] { result = shell::GetFileSpec("Music", "*.mid;*.mp3", dir + "/one.wav"); });
     EXPECT_EQ(result, dir + "/one.wav");
     EXPECT_EQ(shell::App.SelectorResult, dir + "/one.wav");
+}
+
+} // namespace
+
+namespace {
+
+// A program folder that cannot be made or written in is told of in a box, naming the folder.
+TEST_F(FileHelpers, AnUnusableFolderIsToldOfInABox)
+{
+    const QString home = testsupport::TempHome();
+    QFile blocker(home + "/blocker");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QStringList captions, texts;
+    const auto answer = [&](QWidget* w) {
+        auto* box = qobject_cast<shell::Dialog*>(w);
+        if (!box)
+            return false;
+        captions << box->windowTitle();
+        texts << box->Label1[0]->text() + box->Label1[1]->text();
+        box->Command1[0]->click();
+        return true;
+    };
+    shell::App.DataFolder = home + "/blocker/Corvane Duel"; // under a file: it can never be made
+    testsupport::WithModalDriver(answer, [] { shell::ReportUnusableFolders(); });
+    ASSERT_EQ(captions, QStringList({"Corvane Duel - Folders"}));
+    EXPECT_TRUE(texts.first().contains(home + "/blocker/Corvane Duel"));
+    EXPECT_FALSE(texts.first().contains(shell::App.MakerFolder)) << "the usable folder is not named";
+
+    captions.clear();
+    shell::SetFileLocations();
+    testsupport::WithModalDriver(answer, [] { shell::ReportUnusableFolders(); });
+    EXPECT_TRUE(captions.isEmpty());
+    QFile::remove(home + "/blocker");
 }
 
 } // namespace
