@@ -20,13 +20,36 @@ constexpr quint16 kDibStretchBlt = 0x0B41;
 constexpr quint16 kStretchDib = 0x0F43;
 constexpr quint16 kSetDibToDev = 0x0D33;
 constexpr quint16 kEof = 0x0000;
-constexpr int kMaxSide = 16384; // a larger bitmap is taken for damage, not a picture
 constexpr qint64 kMaxFileBytes = 256ll * 1024 * 1024;
 
 quint16 U16(const uchar* p) { return qFromLittleEndian<quint16>(p); }
 qint16 S16(const uchar* p) { return qFromLittleEndian<qint16>(p); }
 quint32 U32(const uchar* p) { return qFromLittleEndian<quint32>(p); }
 qint32 S32(const uchar* p) { return qFromLittleEndian<qint32>(p); }
+
+bool WithinLargestPicture(qint64 width, qint64 height)
+{
+    return width > 0 && height > 0 && width <= kMaxPictureWidth && height <= kMaxPictureHeight;
+}
+
+// Qt's own ceiling for one decoded image, in whole megabytes: the largest picture at 32 bits.
+constexpr int kAllocationLimitMb = int((qint64(kMaxPictureWidth) * kMaxPictureHeight * 4 + (1 << 20) - 1) >> 20);
+
+// Reads through the image reader with its allocation ceiling lowered to the largest picture,
+// for decoders whose header gives no size; the program's other images keep Qt's ceiling.
+QImage ReadWithinLargestPicture(QImageReader& reader)
+{
+    const QSize claimed = reader.size();
+    if (claimed.isValid() && !WithinLargestPicture(claimed.width(), claimed.height()))
+        return {};
+    const int kept = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(kAllocationLimitMb);
+    const QImage image = reader.read();
+    QImageReader::setAllocationLimit(kept);
+    if (image.isNull() || !WithinLargestPicture(image.width(), image.height()))
+        return {};
+    return image.convertToFormat(QImage::Format_RGB32);
+}
 
 // A device-independent bitmap (info header, colours, bits) decoded through the bitmap reader
 // by putting the file header in front of it.
@@ -62,7 +85,7 @@ QImage DecodeDib(const uchar* dib, qint64 size)
         return {};
     }
     height = std::abs(height);
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+    if (!WithinLargestPicture(width, height))
         return {};
     const qint64 bitsOffset = 14 + qint64(headerSize) + colours + masks;
     if (bitsOffset - 14 > size)
@@ -76,8 +99,7 @@ QImage DecodeDib(const uchar* dib, qint64 size)
     QBuffer buffer(&file);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "bmp");
-    QImage image = reader.read();
-    return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_RGB32);
+    return ReadWithinLargestPicture(reader);
 }
 
 struct Placed {
@@ -179,7 +201,7 @@ QImage ReadMetafile(const QByteArray& data)
         orgX = placed.first().x;
         orgY = placed.first().y;
     }
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+    if (!WithinLargestPicture(width, height))
         return {};
     QImage canvas(width, height, QImage::Format_RGB32);
     canvas.fill(Qt::white);
@@ -285,8 +307,7 @@ QImage LoadPictureFile(const QString& path)
         return ReadMetafileFile(path);
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
-    QImage image = reader.read();
-    return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_RGB32);
+    return ReadWithinLargestPicture(reader);
 }
 
 } // namespace platform

@@ -9,7 +9,15 @@
 
 namespace platform {
 
-// Decodes a metafile held in memory; a null image when it holds no readable bitmap.
+// The largest picture the program draws from a file: the widest card sheet (13 cards of 112
+// pixels) by the tallest window (1024 pixels; backgrounds are tiled or stretched to it). A
+// picture, a metafile's frame or one of its bitmaps that is larger is taken as unreadable,
+// before anything of its size is allocated.
+constexpr int kMaxPictureWidth = 13 * 112;
+constexpr int kMaxPictureHeight = 1024;
+
+// Decodes a metafile held in memory; a null image when it holds no readable bitmap or is
+// larger than the largest picture.
 QImage ReadMetafile(const QByteArray& data);
 // Reads a ".wmf" file; a null image on any failure.
 QImage ReadMetafileFile(const QString& path);
@@ -20,7 +28,8 @@ QByteArray MetafileFromImage(const QImage& image);
 bool WriteMetafileFile(const QString& path, const QImage& image);
 
 // Any picture file the program offers (bitmap, JPEG, PNG, GIF, metafile) at its natural
-// pixel size; a null image when the file is missing or cannot be decoded.
+// pixel size; a null image when the file is missing, cannot be decoded or is larger than the
+// largest picture.
 QImage LoadPictureFile(const QString& path);
 
 } // namespace platform

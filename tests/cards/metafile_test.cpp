@@ -1,11 +1,14 @@
-// Metafiles that wrap a bitmap: what we write reads back pixel for pixel, damaged files are
-// refused, and the picture loader reads every kind the program offers.
+// Metafiles that wrap a bitmap: what we write reads back pixel for pixel, damaged files and
+// pictures larger than any the program draws are refused, and the picture loader reads every
+// kind the program offers.
 #include "platform/metafile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace platform;
 
@@ -59,4 +62,152 @@ TEST(MetafileTest, LoaderReadsMetafilesBitmapsAndPngByContent)
         EXPECT_EQ(LoadPictureFile(dir.filePath(name)), img) << name;
     EXPECT_TRUE(LoadPictureFile(dir.filePath("missing.bmp")).isNull());
     EXPECT_TRUE(LoadPictureFile(dir.path()).isNull()); // a folder is no picture
+}
+
+namespace {
+
+// A placeable metafile laid out as the build's pictures are: frame origin and extent, then one
+// stretched 24-bit bitmap of the given size. Written byte by byte so a crafted frame or bitmap
+// size reaches the reader as a file on disk would.
+QByteArray CraftedMetafile(int frameW, int frameH, int bitmapW, int bitmapH, bool withExtent = true)
+{
+    QByteArray out;
+    auto put16 = [&](quint16 v) { uchar b[2]; qToLittleEndian(v, b); out.append(reinterpret_cast<char*>(b), 2); };
+    auto put32 = [&](quint32 v) { uchar b[4]; qToLittleEndian(v, b); out.append(reinterpret_cast<char*>(b), 4); };
+    const int rowBytes = (bitmapW * 3 + 3) & ~3;
+    const quint32 dibBytes = 40 + quint32(rowBytes) * quint32(bitmapH);
+    const quint32 stretchWords = 3 + 11 + (dibBytes + 1) / 2;
+
+    put32(0x9AC6CDD7u); // placeable key
+    put16(0);
+    put16(0); put16(0); put16(quint16(frameW)); put16(quint16(frameH));
+    put16(96);
+    put32(0);
+    quint16 sum = 0;
+    for (int i = 0; i < 20; i += 2)
+        sum ^= qFromLittleEndian<quint16>(out.constData() + i);
+    put16(sum);
+    put16(1); put16(9); put16(0x0300); put32(9 + 5 + 5 + stretchWords + 3); put16(0); put32(stretchWords); put16(0);
+    put32(5); put16(0x020B); put16(0); put16(0);                                   // window origin
+    put32(5); put16(0x020C);                                                        // window extent
+    put16(quint16(withExtent ? frameH : 0)); put16(quint16(withExtent ? frameW : 0));
+    put32(stretchWords); put16(0x0F43);                                             // stretched bitmap
+    put32(0x00CC0020); put16(0);
+    put16(quint16(bitmapH)); put16(quint16(bitmapW)); put16(0); put16(0);
+    put16(quint16(frameH)); put16(quint16(frameW)); put16(0); put16(0);
+    put32(40); put32(quint32(bitmapW)); put32(quint32(bitmapH)); put16(1); put16(24);
+    put32(0); put32(dibBytes - 40); put32(3780); put32(3780); put32(0); put32(0);
+    out.append(QByteArray(int(dibBytes - 40), char(0x40)));
+    if (dibBytes % 2)
+        out.append('\0');
+    put32(3); put16(0);
+    return out;
+}
+
+quint32 Crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= uchar(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A one-bit grey PNG of the given size, all black. With rows == height it is a whole picture;
+// fewer rows leave a header that claims more than the file holds.
+QByteArray CraftedPng(int width, int height, int rows)
+{
+    QByteArray out("\x89PNG\r\n\x1a\n", 8);
+    auto chunk = [&](const char* type, const QByteArray& body) {
+        uchar n[4];
+        qToBigEndian<quint32>(quint32(body.size()), n);
+        out.append(reinterpret_cast<char*>(n), 4);
+        const QByteArray typed = QByteArray(type, 4) + body;
+        out.append(typed);
+        qToBigEndian<quint32>(Crc32(typed), n);
+        out.append(reinterpret_cast<char*>(n), 4);
+    };
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(quint32(width), header.data());
+    qToBigEndian<quint32>(quint32(height), header.data() + 4);
+    header[8] = 1; // bit depth; colour type 0 (grey), no interlace
+    chunk("IHDR", header);
+    const QByteArray raw(qsizetype(rows) * (1 + (width + 7) / 8), '\0'); // filter byte, then the row
+    chunk("IDAT", qCompress(raw).mid(4)); // the zlib stream without Qt's length prefix
+    chunk("IEND", QByteArray());
+    return out;
+}
+
+} // namespace
+
+TEST(MetafileTest, FrameOrBitmapLargerThanAnyPictureWeDrawGivesNoPicture)
+{
+    struct Case {
+        const char* what;
+        int frameW, frameH, bitmapW, bitmapH;
+        bool withExtent;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"the largest picture", 1456, 1024, 1, 1, true, true},
+        {"one pixel frame", 1, 1, 1, 1, true, true},
+        {"huge frame around one pixel", 16384, 16384, 1, 1, true, false},
+        {"huge frame from the placeable bounds", 16384, 16384, 1, 1, false, false},
+        {"one column too wide", 1457, 1024, 1, 1, true, false},
+        {"one row too tall", 1456, 1025, 1, 1, true, false},
+        {"bitmap one column too wide", 1456, 1, 1457, 1, true, false},
+        {"bitmap one row too tall", 1, 1024, 1, 1025, true, false},
+    };
+    for (const Case& c : cases) {
+        const QByteArray data = CraftedMetafile(c.frameW, c.frameH, c.bitmapW, c.bitmapH, c.withExtent);
+        const QImage image = ReadMetafile(data);
+        EXPECT_EQ(image.isNull(), !c.readable) << c.what;
+        if (c.readable)
+            EXPECT_EQ(image.size(), QSize(c.frameW, c.frameH)) << c.what;
+    }
+    // The same as files, through the loader the preferences' pictures go through.
+    QTemporaryDir dir;
+    const QByteArray huge = CraftedMetafile(16384, 16384, 1, 1);
+    ASSERT_EQ(huge.size(), 138);
+    const QByteArray normal = CraftedMetafile(40, 30, 1, 1);
+    for (auto [name, bytes, readable] : {std::tuple{"huge.wmf", huge, false}, {"normal.wmf", normal, true}}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        EXPECT_EQ(LoadPictureFile(file.fileName()).isNull(), !readable) << name;
+    }
+    EXPECT_EQ(LoadPictureFile(dir.filePath("normal.wmf")).pixel(39, 29), qRgb(0x40, 0x40, 0x40));
+}
+
+TEST(MetafileTest, PictureFileClaimingMoreThanAnyPictureWeDrawGivesNoPicture)
+{
+    struct Case {
+        const char* name;
+        int width, height, rows;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"largest.png", 1456, 1024, 1024, true},
+        {"small.png", 3, 2, 2, true},
+        {"wide.png", 1457, 1, 1, false},
+        {"tall.png", 1, 1025, 1025, false},
+        {"photo.png", 4000, 3000, 3000, false},
+        {"claims.png", 16384, 16384, 16384, false},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        QFile file(dir.filePath(c.name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(CraftedPng(c.width, c.height, c.rows));
+        file.close();
+        const QImage image = LoadPictureFile(file.fileName());
+        EXPECT_EQ(image.isNull(), !c.readable) << c.name;
+        if (c.readable) {
+            EXPECT_EQ(image.size(), QSize(c.width, c.height)) << c.name;
+            EXPECT_EQ(image.pixel(c.width - 1, c.height - 1), qRgb(0, 0, 0)) << c.name;
+        }
+    }
 }
