@@ -131,6 +131,9 @@ QImage ReadMetafile(const QByteArray& data)
 
     int orgX = 0, orgY = 0, extW = 0, extH = 0;
     QList<Placed> placed;
+    // Bitmaps stay decoded until the frame is drawn: together they may hold no more than one
+    // largest picture, or many small records could add up to any amount.
+    qint64 decodedPixels = 0;
     while (pos + 6 <= size) {
         const qint64 words = U32(base + pos);
         const quint16 function = U16(base + pos + 4);
@@ -141,7 +144,9 @@ QImage ReadMetafile(const QByteArray& data)
         const uchar* p = base + pos + 6;
         const qint64 params = words * 2 - 6;
         auto dibAt = [&](qint64 offset) {
-            return offset < params ? DecodeDib(p + offset, params - offset) : QImage();
+            const QImage img = offset < params ? DecodeDib(p + offset, params - offset) : QImage();
+            decodedPixels += qint64(img.width()) * img.height();
+            return img;
         };
         switch (function) {
         case kSetWindowOrg:
@@ -185,6 +190,8 @@ QImage ReadMetafile(const QByteArray& data)
         default:
             break; // vector records: not drawn
         }
+        if (decodedPixels > qint64(kMaxPictureWidth) * kMaxPictureHeight)
+            return {};
         pos += words * 2;
     }
     if (placed.isEmpty())

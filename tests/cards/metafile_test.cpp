@@ -66,10 +66,11 @@ TEST(MetafileTest, LoaderReadsMetafilesBitmapsAndPngByContent)
 
 namespace {
 
-// A placeable metafile laid out as the build's pictures are: frame origin and extent, then one
-// stretched 24-bit bitmap of the given size. Written byte by byte so a crafted frame or bitmap
-// size reaches the reader as a file on disk would.
-QByteArray CraftedMetafile(int frameW, int frameH, int bitmapW, int bitmapH, bool withExtent = true)
+// A placeable metafile laid out as the build's pictures are: frame origin and extent, then a
+// stretched 24-bit bitmap of the given size (the build writes one; copies repeats the record).
+// Written byte by byte so a crafted frame or bitmap size reaches the reader as a file on disk would.
+QByteArray CraftedMetafile(int frameW, int frameH, int bitmapW, int bitmapH, bool withExtent = true,
+                           int copies = 1)
 {
     QByteArray out;
     auto put16 = [&](quint16 v) { uchar b[2]; qToLittleEndian(v, b); out.append(reinterpret_cast<char*>(b), 2); };
@@ -87,19 +88,21 @@ QByteArray CraftedMetafile(int frameW, int frameH, int bitmapW, int bitmapH, boo
     for (int i = 0; i < 20; i += 2)
         sum ^= qFromLittleEndian<quint16>(out.constData() + i);
     put16(sum);
-    put16(1); put16(9); put16(0x0300); put32(9 + 5 + 5 + stretchWords + 3); put16(0); put32(stretchWords); put16(0);
+    put16(1); put16(9); put16(0x0300); put32(9 + 5 + 5 + quint32(copies) * stretchWords + 3); put16(0); put32(stretchWords); put16(0);
     put32(5); put16(0x020B); put16(0); put16(0);                                   // window origin
     put32(5); put16(0x020C);                                                        // window extent
     put16(quint16(withExtent ? frameH : 0)); put16(quint16(withExtent ? frameW : 0));
-    put32(stretchWords); put16(0x0F43);                                             // stretched bitmap
-    put32(0x00CC0020); put16(0);
-    put16(quint16(bitmapH)); put16(quint16(bitmapW)); put16(0); put16(0);
-    put16(quint16(frameH)); put16(quint16(frameW)); put16(0); put16(0);
-    put32(40); put32(quint32(bitmapW)); put32(quint32(bitmapH)); put16(1); put16(24);
-    put32(0); put32(dibBytes - 40); put32(3780); put32(3780); put32(0); put32(0);
-    out.append(QByteArray(int(dibBytes - 40), char(0x40)));
-    if (dibBytes % 2)
-        out.append('\0');
+    for (int k = 0; k < copies; ++k) {
+        put32(stretchWords); put16(0x0F43);                                         // stretched bitmap
+        put32(0x00CC0020); put16(0);
+        put16(quint16(bitmapH)); put16(quint16(bitmapW)); put16(0); put16(0);
+        put16(quint16(frameH)); put16(quint16(frameW)); put16(0); put16(0);
+        put32(40); put32(quint32(bitmapW)); put32(quint32(bitmapH)); put16(1); put16(24);
+        put32(0); put32(dibBytes - 40); put32(3780); put32(3780); put32(0); put32(0);
+        out.append(QByteArray(int(dibBytes - 40), char(0x40)));
+        if (dibBytes % 2)
+            out.append('\0');
+    }
     put32(3); put16(0);
     return out;
 }
@@ -164,8 +167,9 @@ TEST(MetafileTest, FrameOrBitmapLargerThanAnyPictureWeDrawGivesNoPicture)
         const QByteArray data = CraftedMetafile(c.frameW, c.frameH, c.bitmapW, c.bitmapH, c.withExtent);
         const QImage image = ReadMetafile(data);
         EXPECT_EQ(image.isNull(), !c.readable) << c.what;
-        if (c.readable)
+        if (c.readable) {
             EXPECT_EQ(image.size(), QSize(c.frameW, c.frameH)) << c.what;
+        }
     }
     // The same as files, through the loader the preferences' pictures go through.
     QTemporaryDir dir;
@@ -180,6 +184,25 @@ TEST(MetafileTest, FrameOrBitmapLargerThanAnyPictureWeDrawGivesNoPicture)
         EXPECT_EQ(LoadPictureFile(file.fileName()).isNull(), !readable) << name;
     }
     EXPECT_EQ(LoadPictureFile(dir.filePath("normal.wmf")).pixel(39, 29), qRgb(0x40, 0x40, 0x40));
+}
+
+TEST(MetafileTest, BitmapsThatTogetherHoldMoreThanTheLargestPictureGiveNoPicture)
+{
+    struct Case {
+        const char* what;
+        int bitmapW, bitmapH, copies;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"two half-size bitmaps", 728, 1024, 2, true},
+        {"364 small bitmaps, exactly one largest picture", 64, 64, 364, true},
+        {"two largest bitmaps", 1456, 1024, 2, false},
+        {"365 small bitmaps", 64, 64, 365, false},
+    };
+    for (const Case& c : cases) {
+        const QImage image = ReadMetafile(CraftedMetafile(1456, 1024, c.bitmapW, c.bitmapH, true, c.copies));
+        EXPECT_EQ(image.isNull(), !c.readable) << c.what;
+    }
 }
 
 TEST(MetafileTest, PictureFileClaimingMoreThanAnyPictureWeDrawGivesNoPicture)
