@@ -32,8 +32,11 @@ bool WithinLargestPicture(qint64 width, qint64 height)
     return width > 0 && height > 0 && width <= kMaxPictureWidth && height <= kMaxPictureHeight;
 }
 
-// Qt's own ceiling for one decoded image, in whole megabytes: the largest picture at 32 bits.
-constexpr int kAllocationLimitMb = int((qint64(kMaxPictureWidth) * kMaxPictureHeight * 4 + (1 << 20) - 1) >> 20);
+// Qt's own ceiling for one decoded image, in whole megabytes: the largest picture at the
+// deepest pixel a decoder may give (four 32-bit floats), so a 16-bit PNG of that size still reads.
+constexpr qint64 kDeepestPixelBytes = 16;
+constexpr int kAllocationLimitMb =
+    int((qint64(kMaxPictureWidth) * kMaxPictureHeight * kDeepestPixelBytes + (1 << 20) - 1) >> 20);
 
 // Reads through the image reader with its allocation ceiling lowered to the largest picture,
 // for decoders whose header gives no size; the program's other images keep Qt's ceiling.

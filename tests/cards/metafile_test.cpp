@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -118,9 +119,10 @@ quint32 Crc32(const QByteArray& bytes)
     return ~crc;
 }
 
-// A one-bit grey PNG of the given size, all black. With rows == height it is a whole picture;
-// fewer rows leave a header that claims more than the file holds.
-QByteArray CraftedPng(int width, int height, int rows)
+// An all-black PNG of the given size: one-bit grey, or 48-bit colour when deep. With
+// rows == height it is a whole picture; fewer rows leave a header that claims more than the
+// file holds.
+QByteArray CraftedPng(int width, int height, int rows, bool deep = false)
 {
     QByteArray out("\x89PNG\r\n\x1a\n", 8);
     auto chunk = [&](const char* type, const QByteArray& body) {
@@ -135,9 +137,11 @@ QByteArray CraftedPng(int width, int height, int rows)
     QByteArray header(13, '\0');
     qToBigEndian<quint32>(quint32(width), header.data());
     qToBigEndian<quint32>(quint32(height), header.data() + 4);
-    header[8] = 1; // bit depth; colour type 0 (grey), no interlace
+    header[8] = deep ? 16 : 1; // bits per sample
+    header[9] = deep ? 2 : 0;  // colour type: RGB or grey; no interlace
     chunk("IHDR", header);
-    const QByteArray raw(qsizetype(rows) * (1 + (width + 7) / 8), '\0'); // filter byte, then the row
+    const qsizetype rowBytes = deep ? qsizetype(width) * 6 : (width + 7) / 8;
+    const QByteArray raw(qsizetype(rows) * (1 + rowBytes), '\0'); // filter byte, then the row
     chunk("IDAT", qCompress(raw).mid(4)); // the zlib stream without Qt's length prefix
     chunk("IEND", QByteArray());
     return out;
@@ -210,21 +214,24 @@ TEST(MetafileTest, PictureFileClaimingMoreThanAnyPictureWeDrawGivesNoPicture)
     struct Case {
         const char* name;
         int width, height, rows;
+        bool deep;
         bool readable;
     };
     const Case cases[] = {
-        {"largest.png", 1456, 1024, 1024, true},
-        {"small.png", 3, 2, 2, true},
-        {"wide.png", 1457, 1, 1, false},
-        {"tall.png", 1, 1025, 1025, false},
-        {"photo.png", 4000, 3000, 3000, false},
-        {"claims.png", 16384, 16384, 16384, false},
+        {"largest.png", 1456, 1024, 1024, false, true},
+        {"small.png", 3, 2, 2, false, true},
+        {"wide.png", 1457, 1, 1, false, false},
+        {"tall.png", 1, 1025, 1025, false, false},
+        {"photo.png", 4000, 3000, 3000, false, false},
+        {"claims.png", 16384, 16384, 16384, false, false},
+        {"deep-largest.png", 1456, 1024, 1024, true, true}, // decoded at 64 bits a pixel
+        {"deep-wide.png", 1457, 1, 1, true, false},
     };
     QTemporaryDir dir;
     for (const Case& c : cases) {
         QFile file(dir.filePath(c.name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(CraftedPng(c.width, c.height, c.rows));
+        file.write(CraftedPng(c.width, c.height, c.rows, c.deep));
         file.close();
         const QImage image = LoadPictureFile(file.fileName());
         EXPECT_EQ(image.isNull(), !c.readable) << c.name;
@@ -233,4 +240,17 @@ TEST(MetafileTest, PictureFileClaimingMoreThanAnyPictureWeDrawGivesNoPicture)
             EXPECT_EQ(image.pixel(c.width - 1, c.height - 1), qRgb(0, 0, 0)) << c.name;
         }
     }
+}
+
+TEST(MetafileTest, LoaderLeavesQtsAllocationCeilingForOtherImagesAsItFoundIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(Sample(5, 4).save(dir.filePath("pic.png"), "PNG"));
+    const int kept = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(77);
+    const bool read = !LoadPictureFile(dir.filePath("pic.png")).isNull();
+    const int after = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(kept);
+    EXPECT_TRUE(read);
+    EXPECT_EQ(after, 77);
 }
