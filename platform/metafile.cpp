@@ -20,7 +20,6 @@ constexpr quint16 kDibStretchBlt = 0x0B41;
 constexpr quint16 kStretchDib = 0x0F43;
 constexpr quint16 kSetDibToDev = 0x0D33;
 constexpr quint16 kEof = 0x0000;
-constexpr qint64 kMaxFileBytes = 256ll * 1024 * 1024;
 
 quint16 U16(const uchar* p) { return qFromLittleEndian<quint16>(p); }
 qint16 S16(const uchar* p) { return qFromLittleEndian<qint16>(p); }
@@ -31,6 +30,11 @@ bool WithinLargestPicture(qint64 width, qint64 height)
 {
     return width > 0 && height > 0 && width <= kMaxPictureWidth && height <= kMaxPictureHeight;
 }
+
+// A metafile file is read whole before its records are: one largest picture of 32-bit bitmap
+// (the deepest a metafile's bitmap holds), and as much again for headers, colours and the
+// vector records that are skipped.
+constexpr qint64 kMaxFileBytes = qint64(kMaxPictureWidth) * kMaxPictureHeight * 4 * 2;
 
 // Qt's own ceiling for one decoded image, in whole megabytes: the largest picture at the
 // deepest pixel a decoder may give (four 32-bit floats), so a 16-bit PNG of that size still reads.

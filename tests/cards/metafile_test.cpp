@@ -71,7 +71,7 @@ namespace {
 // stretched 24-bit bitmap of the given size (the build writes one; copies repeats the record).
 // Written byte by byte so a crafted frame or bitmap size reaches the reader as a file on disk would.
 QByteArray CraftedMetafile(int frameW, int frameH, int bitmapW, int bitmapH, bool withExtent = true,
-                           int copies = 1)
+                           int copies = 1, quint32 skippedWords = 0)
 {
     QByteArray out;
     auto put16 = [&](quint16 v) { uchar b[2]; qToLittleEndian(v, b); out.append(reinterpret_cast<char*>(b), 2); };
@@ -89,7 +89,7 @@ QByteArray CraftedMetafile(int frameW, int frameH, int bitmapW, int bitmapH, boo
     for (int i = 0; i < 20; i += 2)
         sum ^= qFromLittleEndian<quint16>(out.constData() + i);
     put16(sum);
-    put16(1); put16(9); put16(0x0300); put32(9 + 5 + 5 + quint32(copies) * stretchWords + 3); put16(0); put32(stretchWords); put16(0);
+    put16(1); put16(9); put16(0x0300); put32(9 + 5 + 5 + quint32(copies) * stretchWords + (skippedWords ? 3 + skippedWords : 0) + 3); put16(0); put32(stretchWords); put16(0);
     put32(5); put16(0x020B); put16(0); put16(0);                                   // window origin
     put32(5); put16(0x020C);                                                        // window extent
     put16(quint16(withExtent ? frameH : 0)); put16(quint16(withExtent ? frameW : 0));
@@ -103,6 +103,10 @@ QByteArray CraftedMetafile(int frameW, int frameH, int bitmapW, int bitmapH, boo
         out.append(QByteArray(int(dibBytes - 40), char(0x40)));
         if (dibBytes % 2)
             out.append('\0');
+    }
+    if (skippedWords) { // one record the reader skips (an escape), to make the file larger
+        put32(3 + skippedWords); put16(0x0626);
+        out.append(QByteArray(qsizetype(skippedWords) * 2, '\0'));
     }
     put32(3); put16(0);
     return out;
@@ -206,6 +210,32 @@ TEST(MetafileTest, BitmapsThatTogetherHoldMoreThanTheLargestPictureGiveNoPicture
     for (const Case& c : cases) {
         const QImage image = ReadMetafile(CraftedMetafile(1456, 1024, c.bitmapW, c.bitmapH, true, c.copies));
         EXPECT_EQ(image.isNull(), !c.readable) << c.what;
+    }
+}
+
+TEST(MetafileTest, FileLargerThanTwiceTheLargestPictureIsNotReadIn)
+{
+    // The largest picture at 32 bits, twice over: 1456 * 1024 * 4 * 2 bytes.
+    constexpr qint64 limit = 11927552;
+    const qint64 plain = CraftedMetafile(40, 30, 1, 1).size();
+    struct Case {
+        const char* name;
+        qint64 fileBytes;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"at-limit.wmf", limit, true},
+        {"over-limit.wmf", limit + 2, false},
+    };
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        const QByteArray data = CraftedMetafile(40, 30, 1, 1, true, 1, quint32((c.fileBytes - plain - 6) / 2));
+        ASSERT_EQ(data.size(), c.fileBytes) << c.name;
+        QFile file(dir.filePath(c.name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(data);
+        file.close();
+        EXPECT_EQ(LoadPictureFile(file.fileName()).isNull(), !c.readable) << c.name;
     }
 }
 
