@@ -6,11 +6,27 @@
 
 namespace platform {
 namespace {
-// Children started without waiting, by process id; only these may be ended.
+// Children started without waiting that still run, by process id; only these may be ended.
 QHash<qint64, QProcess*>& Children()
 {
     static QHash<qint64, QProcess*> children;
     return children;
+}
+
+// Process objects made for those children and not yet freed.
+int& Held()
+{
+    static int held = 0;
+    return held;
+}
+
+// A child that has ended leaves the table and is freed; its pid may already belong to a newer child.
+void Forget(qint64 pid, QProcess* proc)
+{
+    if (Children().value(pid, nullptr) == proc)
+        Children().remove(pid);
+    proc->disconnect(proc, &QProcess::finished, nullptr, nullptr);
+    proc->deleteLater();
 }
 } // namespace
 
@@ -35,11 +51,21 @@ StartResult StartProgram(const QString& program, const QStringList& arguments, b
         return result;
     }
     result.exitCode = kStillActive;
+    ++Held();
+    QObject::connect(proc, &QObject::destroyed, [] { --Held(); });
+    // The system hands out a pid again only once its process has ended, so an entry still under
+    // this pid is a child whose end has not been collected yet: collect it and free the child
+    // rather than lose it under the newcomer.
+    if (QProcess* old = Children().value(result.pid, nullptr)) {
+        old->waitForFinished(0);
+        if (old->state() == QProcess::NotRunning)
+            Forget(result.pid, old);
+        else
+            Children().remove(result.pid); // freeing it would signal the pid, now the newcomer's
+    }
     Children().insert(result.pid, proc);
-    QObject::connect(proc, &QProcess::finished, proc, [proc] {
-        // Keep the entry so the exit code can still be read; the object lives on until ended.
-        Q_UNUSED(proc);
-    });
+    const qint64 pid = result.pid;
+    QObject::connect(proc, &QProcess::finished, proc, [pid, proc] { Forget(pid, proc); });
     return result;
 }
 
@@ -66,9 +92,13 @@ bool EndChild(qint64 pid)
         return false;
     proc->kill();
     const bool ended = proc->waitForFinished(2000);
-    Children().remove(pid);
-    proc->deleteLater();
+    Forget(pid, proc);
     return ended;
+}
+
+int ChildrenHeld()
+{
+    return Held();
 }
 
 } // namespace platform

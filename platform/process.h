@@ -17,11 +17,16 @@ struct StartResult {
 // Starts the program; with wait, blocks (without pumping events) until it ends.
 StartResult StartProgram(const QString& program, const QStringList& arguments, bool wait);
 
-// Exit code of a child started here: kStillActive while it runs; -1 when it is not ours.
+// Exit code of a child started here: kStillActive while it runs; -1 when it is not ours. A child is
+// freed once it has been seen to end, so its exit code is told once and then it is no longer ours.
 qint32 ChildExitCode(qint64 pid);
 
 // Ends a child that this program started and that still runs; true when it was ended.
 // A process id that is not one of our running children is left alone.
 bool EndChild(qint64 pid);
+
+// Programs started without waiting whose process objects are still kept (running, or ended and
+// not yet freed).
+int ChildrenHeld();
 
 } // namespace platform

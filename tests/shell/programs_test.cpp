@@ -4,8 +4,13 @@
 #include "tests/support/fixture.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QThread>
+#include <functional>
+#include <signal.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -51,6 +56,77 @@ TEST_F(ProgramTest, EndShelledProcessLeavesOthersAlone)
     for (int i = 0; i < 200 && platform::ChildExitCode(done.pid) == platform::kStillActive; ++i)
         QThread::msleep(5);
     EXPECT_EQ(shell::EndShelledProcess(done.pid), 0);
+}
+
+// Runs the event loop, deferred deletes included, until `done` holds; false when the deadline passed.
+bool PumpUntil(const std::function<bool()>& done)
+{
+    const QDeadlineTimer deadline(10000);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+TEST_F(ProgramTest, ProgramsThatEndOnTheirOwnAreFreed)
+{
+    ASSERT_TRUE(PumpUntil([] { return platform::ChildrenHeld() == 0; })); // earlier tests' children
+    struct Row { const char* program; QStringList arguments; };
+    const Row rows[] = {
+        {"/bin/true", {}},
+        {"/bin/false", {}},
+        {"/bin/sh", {"-c", "exit 7"}},
+    };
+    std::vector<qint64> pids;
+    for (const Row& r : rows) {
+        const platform::StartResult started = platform::StartProgram(r.program, r.arguments, false);
+        ASSERT_TRUE(started.started) << r.program;
+        pids.push_back(started.pid);
+    }
+    EXPECT_EQ(platform::ChildrenHeld(), 3);
+    EXPECT_TRUE(PumpUntil([] { return platform::ChildrenHeld() == 0; }));
+    for (qint64 pid : pids) {
+        EXPECT_EQ(platform::ChildExitCode(pid), -1) << pid; // no longer ours
+        EXPECT_FALSE(platform::EndChild(pid)) << pid;
+    }
+}
+
+// Makes the system hand out `pid` to the next process, where the pid namespace lets us steer it.
+bool SteerNextPid(qint64 pid)
+{
+    QFile last("/proc/sys/kernel/ns_last_pid");
+    return last.open(QIODevice::WriteOnly) && last.write(QByteArray::number(pid - 1)) > 0 && last.flush();
+}
+
+TEST_F(ProgramTest, AChildWhosePidIsReusedIsFreedAndTheNewOneKept)
+{
+    ASSERT_TRUE(PumpUntil([] { return platform::ChildrenHeld() == 0; }));
+    qint64 reused = 0;
+    // Another process may take the pid first: try again with a fresh one.
+    for (int attempt = 0; attempt < 20 && !reused; ++attempt) {
+        const platform::StartResult first = platform::StartProgram("/bin/true", {}, false);
+        ASSERT_TRUE(first.started);
+        ASSERT_TRUE(PumpUntil([&] { return platform::ChildExitCode(first.pid) != platform::kStillActive; }));
+        if (!SteerNextPid(first.pid))
+            GTEST_SKIP() << "this system does not let a test choose the next pid";
+        const platform::StartResult second = platform::StartProgram("/bin/sleep", {"30"}, false);
+        ASSERT_TRUE(second.started);
+        if (second.pid == first.pid)
+            reused = second.pid;
+        else
+            EXPECT_TRUE(platform::EndChild(second.pid));
+        ASSERT_TRUE(PumpUntil([&] { return platform::ChildrenHeld() == (reused ? 1 : 0); }));
+    }
+    ASSERT_NE(reused, 0);
+    EXPECT_EQ(platform::ChildrenHeld(), 1);                        // the ended one is freed
+    EXPECT_EQ(platform::ChildExitCode(reused), platform::kStillActive); // the pid names the sleeper
+    EXPECT_TRUE(platform::EndChild(reused));
+    EXPECT_EQ(::kill(pid_t(reused), 0), -1);
+    EXPECT_TRUE(PumpUntil([] { return platform::ChildrenHeld() == 0; }));
 }
 
 } // namespace
