@@ -1,10 +1,13 @@
 #include "platform/instance.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QThread>
+#include <cerrno>
 #include <memory>
 #include <signal.h>
 #include <sys/stat.h>
@@ -45,6 +48,38 @@ bool MakePrivateFolder(const QString& path)
     return IsPrivateFolder(path);
 }
 
+// File name of the program a process runs; empty when the system does not tell.
+QString ProgramNameOf(qint64 pid)
+{
+    char target[4096];
+    const QByteArray link = "/proc/" + QByteArray::number(pid) + "/exe";
+    const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
+    if (n <= 0)
+        return QString();
+    QByteArray path(target, int(n));
+    // A program replaced on disk while it runs still is the same program.
+    static const QByteArray deleted = " (deleted)";
+    if (path.endsWith(deleted))
+        path.chop(deleted.size());
+    return QFileInfo(QFile::decodeName(path)).fileName();
+}
+
+// The lock names a process that is alive, is not this one, and runs this program.
+bool IsLiveCopy(const QLockFile& lock)
+{
+    qint64 pid = 0;
+    QString host, app;
+    if (!lock.getLockInfo(&pid, &host, &app) || pid <= 0 || pid == qint64(::getpid()))
+        return false;
+    if (::kill(pid_t(pid), 0) != 0 && errno != EPERM)
+        return false;
+    const QString name = ProgramNameOf(pid);
+    // When the system hides what a live process runs, count it as a copy rather than risk two.
+    return name.isEmpty() || name == ProgramNameOf(::getpid());
+}
+
+constexpr int kStartingCopyWaitMs = 200;
+
 } // namespace
 
 QString RuntimeFolder()
@@ -61,27 +96,35 @@ QString RuntimeFolder()
     return own;
 }
 
-bool TakeInstanceLock(const QString& name)
+LockOutcome TakeInstanceLock(const QString& name)
 {
     if (Lock())
-        return true;
+        return LockOutcome::Taken;
     auto lock = std::make_unique<QLockFile>(RuntimeFolder() + "/" + name + ".lock");
-    // The lock names its process; a lock whose process has died is taken over at once.
+    // Whether a lock is stale is decided from its holder below, never from the file's age.
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
-        if (lock->error() != QLockFile::LockFailedError)
-            return false;
-        qint64 pid = 0;
-        QString host, app;
-        if (lock->getLockInfo(&pid, &host, &app) && pid > 0 && ::kill(pid_t(pid), 0) != 0
-            && lock->removeStaleLockFile() && lock->tryLock(0)) {
-            Lock() = std::move(lock);
-            return true;
-        }
-        return false;
+    if (lock->tryLock(0)) {
+        Lock() = std::move(lock);
+        return LockOutcome::Taken;
     }
-    Lock() = std::move(lock);
-    return true;
+    if (lock->error() != QLockFile::LockFailedError)
+        return LockOutcome::Unavailable;
+    if (IsLiveCopy(*lock))
+        return LockOutcome::OtherCopy;
+    // Removal fails while any live process keeps the system's lock on the file, so a copy that is
+    // just starting and has not yet written its pid keeps its lock.
+    if (lock->removeStaleLockFile() && lock->tryLock(0)) {
+        Lock() = std::move(lock);
+        return LockOutcome::Taken;
+    }
+    // A copy that is just starting writes its pid at once; give it a moment to show itself.
+    const QDeadlineTimer deadline(kStartingCopyWaitMs);
+    do {
+        if (IsLiveCopy(*lock))
+            return LockOutcome::OtherCopy;
+        QThread::msleep(5);
+    } while (!deadline.hasExpired());
+    return LockOutcome::Unavailable;
 }
 
 void ReleaseInstanceLock()

@@ -8,8 +8,15 @@ namespace platform {
 // Folder for the lock and the wake socket: the user's runtime folder, mode 0700.
 QString RuntimeFolder();
 
-// Tries to take the per-user instance lock; true when this process now holds it.
-bool TakeInstanceLock(const QString& name);
+enum class LockOutcome {
+    Unavailable,    // no lock can be had (folder unwritable or full, the lock path unusable)
+    Taken,          // this process now holds the lock
+    OtherCopy,      // a live copy of this program holds it
+};
+
+// Tries to take the per-user instance lock. A lock left by anything but a live copy of this program
+// (empty or garbled by a power cut, a dead process, a pid since reused by another program) is taken over.
+LockOutcome TakeInstanceLock(const QString& name);
 void ReleaseInstanceLock();
 bool HoldsInstanceLock();
 

@@ -81,19 +81,29 @@ void ReportUnusableFolders()
     });
 }
 
-void SetMutex()
+// A fault answers Unavailable, the outcome's first value: the program then says so and runs.
+platform::LockOutcome SetMutex()
 {
-    Trap("General:SetMutex", [] {
+    return Trap("General:SetMutex", [] {
         PumpEventsUnmarked();
-        platform::TakeInstanceLock(kMutexName);
+        return platform::TakeInstanceLock(kMutexName);
     });
 }
 
 bool AppAlreadyRunning()
 {
     return Trap("General:AppAlreadyRunning", [] {
-        SetMutex();
-        return !platform::HoldsInstanceLock();
+        switch (SetMutex()) {
+        case platform::LockOutcome::Taken:
+            return false;
+        case platform::LockOutcome::OtherCopy:
+            return true;
+        case platform::LockOutcome::Unavailable:
+            break;
+        }
+        // Refusing to start would leave the person with nothing; a second copy is the lesser harm.
+        ShowMessage(kNoLockMessage, 1, "OK", "", "", "", 1, kProductName);
+        return false;
     });
 }
 
@@ -132,7 +142,8 @@ int Main(int argc, char** argv)
                 endNow = true;
                 return;
             }
-        } else {
+        } else if (platform::HoldsInstanceLock()) {
+            // Without the lock another copy may be listening; its socket is left alone.
             platform::ListenForWake(kMutexName, [] { return window::WakeMain(); });
         }
         const QStringList args = QApplication::arguments().mid(1);

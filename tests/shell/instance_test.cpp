@@ -1,14 +1,20 @@
 #include "platform/instance.h"
 #include "shell/folders.h"
+#include "shell/message.h"
 #include "shell/start.h"
 #include "shell/state.h"
 #include "tests/support/fixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
+#include <QSysInfo>
 #include <QThread>
+#include <functional>
 #include <memory>
 #include <signal.h>
 
@@ -47,12 +53,16 @@ protected:
         base = testsupport::TempHome() + "/copies-" + QString::number(n++);
         plain = InstallCopy(base + "/plain", false);
         marked = InstallCopy(base + "/marked", true);
-        // Each test's copies get a home of their own: a killed copy leaves its abnormal end behind.
-        home = base + "/home";
+        savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        UseFreshHome("/home");
+    }
+    // Each test's copies get a home of their own: a killed copy leaves its abnormal end behind.
+    void UseFreshHome(const QString& name)
+    {
+        home = base + name;
         for (const char* sub : {"/data", "/config", "/runtime", "/Documents"})
             QDir().mkpath(home + sub);
         QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        savedRuntime = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", (home + "/runtime").toLocal8Bit());
     }
     void TearDown() override
@@ -141,6 +151,94 @@ TEST_F(TwoCopies, LockIsFreeOnceTheFirstCopyIsKilled)
         EXPECT_EQ(next->state(), QProcess::Running);
         next->kill();
         next->waitForFinished(5000);
+    }
+}
+
+TEST_F(TwoCopies, StartsOverALockNotHeldByALiveCopy)
+{
+    QProcess ended;
+    ended.start("/bin/true", {});
+    ASSERT_TRUE(ended.waitForStarted(5000));
+    const qint64 deadPid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished(5000));
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    struct Row { const char* name; QByteArray contents; };
+    const Row rows[] = {
+        {"empty, as a power cut leaves it", QByteArray()},
+        {"garbage", QByteArray("\x01\xfe#!?\nnot a lock\n")},
+        {"naming a pid that is not alive", QByteArray::number(deadPid) + "\ncorvane\n" + host + "\n"},
+        // The test itself is alive and is not the program.
+        {"naming a live pid that is another program",
+         QByteArray::number(QCoreApplication::applicationPid()) + "\ncorvane\n" + host + "\n"},
+        {"written before the system last started, its pid now another program's",
+         QByteArray::number(QCoreApplication::applicationPid()) + "\ncorvane\n" + host + "\n"
+             + QSysInfo::machineUniqueId() + "\n" + "00000000-0000-4000-8000-000000000000\n"},
+    };
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        UseFreshHome("/home-" + QString::number(n++));
+        QFile lock(home + "/runtime/" + shell::kMutexName + ".lock");
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write(r.contents);
+        lock.close();
+        QProcess* copy = Start(plain);
+        EXPECT_TRUE(WaitUntilStarted());
+        EXPECT_EQ(copy->state(), QProcess::Running);
+        // The copy it started holds the lock now: a second one wakes it and ends.
+        QProcess* second = Start(plain);
+        ASSERT_TRUE(second->waitForFinished(20000));
+        EXPECT_EQ(second->exitCode(), 0);
+        EXPECT_EQ(copy->state(), QProcess::Running);
+        copy->kill();
+        copy->waitForFinished(5000);
+    }
+}
+
+// Runs `body` in a private runtime folder, noting the text of each of the program's own boxes.
+QStringList BoxTextsWithRuntime(const QString& runtime, const std::function<void()>& body)
+{
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    QStringList texts;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            if (auto* box = qobject_cast<shell::Dialog*>(w)) {
+                texts << box->Label1[0]->text();
+                box->Command1[0]->click();
+                return true;
+            }
+            return false;
+        },
+        body);
+    qputenv("XDG_RUNTIME_DIR", saved);
+    return texts;
+}
+
+TEST_F(ProgramTest, WithoutAnyLockTheProgramSaysSoAndRuns)
+{
+    struct Row { const char* name; std::function<void(const QString&)> block; };
+    const Row rows[] = {
+        {"a folder in the lock's place", [](const QString& lock) { QDir().mkpath(lock); }},
+        {"a link to nowhere in the lock's place",
+         [](const QString& lock) { QFile::link(lock + ".gone/nothing", lock); }},
+    };
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString runtime = testsupport::TempHome() + "/blocked-runtime-" + QString::number(n++);
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        r.block(runtime + "/" + shell::kMutexName + ".lock");
+        bool running = true;
+        const QStringList texts = BoxTextsWithRuntime(runtime, [&] { running = shell::AppAlreadyRunning(); });
+        EXPECT_FALSE(running);
+        EXPECT_FALSE(platform::HoldsInstanceLock());
+        EXPECT_EQ(texts, QStringList({"Corvane Duel could not check whether another copy of it is already "
+                                      "running.\n\nIf another copy is open, the two may overwrite each "
+                                      "other's settings and scores."}));
+        platform::ReleaseInstanceLock();
+        QDir(runtime).removeRecursively();
     }
 }
 
