@@ -6,7 +6,9 @@
 #include <QMap>
 #include <QSaveFile>
 #include <QVector>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -215,10 +217,21 @@ void Load()
     const QString file = RegistryFile();
     s.stamp = StampOf(file);
     s.tree.clear();
-    QFile f(file);
-    if (s.stamp.present && f.open(QIODevice::ReadOnly))
-        s.tree = Parse(f.readAll());
     s.loaded = true;
+    if (!s.stamp.present)
+        return;
+    // Only a regular file is read: opening a pipe or a device could wait for ever. Anything else
+    // reads as an unreadable store, and the next write replaces it.
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat sb {};
+    QFile f;
+    if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode) || !f.open(fd, QIODevice::ReadOnly, QFile::AutoCloseHandle)) {
+        ::close(fd);
+        return;
+    }
+    s.tree = Parse(f.readAll());
 }
 
 // Picks up what another copy of the program wrote since we last looked; inside a transaction the

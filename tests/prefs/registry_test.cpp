@@ -1,7 +1,15 @@
 #include "platform/registry.h"
 #include "tests/prefs/prefs_fixture.h"
 
+#include <QDir>
+
+#include <fcntl.h>
+#include <functional>
 #include <stdexcept>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -12,6 +20,22 @@ using platform::RegSetValue;
 const QString kKey = "HKEY_CURRENT_USER\\Software\\Pellmoor Games\\Corvane Duel\\Ann";
 
 class RegistryTest : public PrefsTest {};
+
+// Runs work in a child process and returns its exit code; -1 when it did not end by itself in
+// time (a read that blocks is ended by the alarm, so a hang fails the test instead of stalling it).
+template <typename Work>
+int InChild(Work work)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(20);
+        ::_exit(work());
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
 
 TEST_F(RegistryTest, ValuesSurviveTheFileWithEveryAwkwardCharacter)
 {
@@ -159,6 +183,57 @@ TEST_F(RegistryTest, DamagedFilesReadWhatTheyCanAndTheNextWriteIsClean)
         EXPECT_EQ(RegGetValue(kKey, "Keep").value_or(""), r.expectKeep);
         EXPECT_FALSE(RegGetValue(kKey, "Loose").has_value());
     }
+}
+
+TEST_F(RegistryTest, AStoreThatIsNotARegularFileReadsAsEmptyAtOnce)
+{
+    const QString file = platform::RegistryFile();
+    const QByteArray name = QFile::encodeName(file);
+    const QByteArray store = "[" + kKey.toUtf8() + "]\nKeep=yes\n";
+    int pipeEnd = -1; // held open by the test while the child reads
+    struct Row { const char* what; std::function<bool()> make; bool replacedByNextWrite; };
+    const Row rows[] = {
+        // With no writer, opening the pipe to read would wait for ever.
+        {"a pipe with no writer", [&] { return ::mkfifo(name.constData(), 0600) == 0; }, true},
+        {"a pipe holding a store",
+         [&] {
+             if (::mkfifo(name.constData(), 0600) != 0)
+                 return false;
+             pipeEnd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+             return pipeEnd >= 0 && ::write(pipeEnd, store.constData(), store.size()) == store.size();
+         },
+         true},
+        {"a link to a device without end",
+         [&] { return ::symlink("/dev/zero", name.constData()) == 0; }, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        QDir(QFileInfo(file).absolutePath()).removeRecursively();
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        ASSERT_TRUE(r.make());
+        const int code = InChild([&] {
+            // Reading without end is stopped by the memory limit rather than by the machine.
+            const rlimit lim{512 << 20, 512 << 20};
+            ::setrlimit(RLIMIT_DATA, &lim);
+            platform::RegForgetCache();
+            if (platform::RegKeyExists(kKey) || RegGetValue(kKey, "Keep").has_value())
+                return 20;
+            // The next write replaces it with a store of its own.
+            if (r.replacedByNextWrite && !RegSetValue(kKey, "New", "1"))
+                return 21;
+            return 0;
+        });
+        if (pipeEnd >= 0)
+            ::close(pipeEnd);
+        pipeEnd = -1;
+        EXPECT_EQ(code, 0); // -1: the read hung or the child died; 20: it read a store; 21: the write failed
+        if (code == 0 && r.replacedByNextWrite) {
+            EXPECT_TRUE(QFileInfo(file).isFile());
+            platform::RegForgetCache();
+            EXPECT_EQ(RegGetValue(kKey, "New").value_or(""), "1");
+        }
+    }
+    QFile::remove(file);
 }
 
 } // namespace
