@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
 #include <QSaveFile>
 #include <QVector>
@@ -16,7 +17,28 @@ namespace {
 struct Key {
     QString path;                              // as first written
     QVector<QPair<QString, QString>> values;   // name, data
+    QHash<QString, qsizetype> index;           // case-folded name -> position in values
 };
+
+// A key may hold tens of thousands of values: names are found through the index, not by a scan.
+qsizetype FindValue(const Key& key, const QString& name)
+{
+    return key.index.value(name.toCaseFolded(), -1);
+}
+
+void AppendValue(Key& key, const QString& name, const QString& data)
+{
+    key.index.insert(name.toCaseFolded(), key.values.size());
+    key.values.append({name, data});
+}
+
+void RemoveValue(Key& key, qsizetype at)
+{
+    key.index.remove(key.values[at].first.toCaseFolded());
+    key.values.removeAt(at);
+    for (qsizetype i = at; i < key.values.size(); ++i)
+        key.index[key.values[i].first.toCaseFolded()] = i;
+}
 
 // Keyed by the lower-case path, so parents sort before their children and lookups ignore case.
 using Tree = QMap<QString, Key>;
@@ -156,7 +178,7 @@ void AddKeyTo(Tree& tree, const QString& path)
         sofar = sofar.isEmpty() ? part : sofar + '\\' + part;
         const QString lower = Lower(sofar);
         if (!tree.contains(lower))
-            tree.insert(lower, Key{sofar, {}});
+            tree.insert(lower, Key{sofar, {}, {}});
     }
 }
 
@@ -184,16 +206,11 @@ Tree Parse(const QByteArray& bytes)
             continue;
         const QString name = Unescape(line.left(eq));
         const QString data = Unescape(line.mid(eq + 1));
-        bool replaced = false;
-        for (auto& v : current->values) {
-            if (v.first.compare(name, Qt::CaseInsensitive) == 0) {
-                v.second = data;
-                replaced = true;
-                break;
-            }
-        }
-        if (!replaced)
-            current->values.append({name, data});
+        const qsizetype at = FindValue(*current, name);
+        if (at >= 0)
+            current->values[at].second = data;
+        else
+            AppendValue(*current, name, data);
     }
     return tree;
 }
@@ -304,10 +321,10 @@ std::optional<QString> RegGetValue(const QString& key, const QString& name)
     auto it = S().tree.constFind(Lower(Normal(key)));
     if (it == S().tree.cend())
         return std::nullopt;
-    for (const auto& v : it->values)
-        if (v.first.compare(name, Qt::CaseInsensitive) == 0)
-            return v.second;
-    return std::nullopt;
+    const qsizetype at = FindValue(*it, name);
+    if (at < 0)
+        return std::nullopt;
+    return it->values[at].second;
 }
 
 bool RegCreateKey(const QString& key)
@@ -331,15 +348,14 @@ bool RegSetValue(const QString& key, const QString& name, const QString& data)
     Tree& tree = S().tree;
     AddKeyTo(tree, path);
     Key& k = tree[Lower(path)];
-    for (auto& v : k.values) {
-        if (v.first.compare(name, Qt::CaseInsensitive) == 0) {
-            if (v.second == data)
-                return true;
-            v.second = data;
-            return Changed();
-        }
+    const qsizetype at = FindValue(k, name);
+    if (at >= 0) {
+        if (k.values[at].second == data)
+            return true;
+        k.values[at].second = data;
+        return Changed();
     }
-    k.values.append({name, data});
+    AppendValue(k, name, data);
     return Changed();
 }
 
@@ -360,13 +376,11 @@ bool RegDeleteValue(const QString& key, const QString& name)
     auto it = S().tree.find(Lower(Normal(key)));
     if (it == S().tree.end())
         return false;
-    for (qsizetype i = 0; i < it->values.size(); ++i) {
-        if (it->values[i].first.compare(name, Qt::CaseInsensitive) == 0) {
-            it->values.removeAt(i);
-            return Changed();
-        }
-    }
-    return false;
+    const qsizetype at = FindValue(*it, name);
+    if (at < 0)
+        return false;
+    RemoveValue(*it, at);
+    return Changed();
 }
 
 QList<QPair<QString, QString>> RegValues(const QString& key)

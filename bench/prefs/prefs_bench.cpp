@@ -1,6 +1,7 @@
 // Reading and saving all preferences of a player whose section holds every preference: the whole
 // reading (which also applies the window size and rebuilds the card sheet), the store's share of
-// it (every catalogue entry read), and the full save (one replacement of the registry file).
+// it (every catalogue entry read), and the full save (one replacement of the registry file); and
+// reading a store with one key of many values.
 #include "audio/state.h"
 #include "platform/registry.h"
 #include "prefs/catalogue.h"
@@ -11,6 +12,10 @@
 #include "bench/support/bench_main.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -56,6 +61,30 @@ void BM_SaveAllPreferences(benchmark::State& state)
         prefs::SaveOptions();
 }
 BENCHMARK(BM_SaveAllPreferences)->Unit(benchmark::kMicrosecond);
+
+// Reading a store whose one key holds many values, from the file each time.
+void BM_ReadKeyWithManyValues(benchmark::State& state)
+{
+    const QString key = "HKEY_CURRENT_USER\\Software\\Pellmoor Games\\Many";
+    QByteArray text = "[" + key.toUtf8() + "]\n";
+    for (int i = 0; i < state.range(0); ++i)
+        text += "Value" + QByteArray::number(i) + "=" + QByteArray::number(i) + "\n";
+    const QString file = platform::RegistryFile();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text) != text.size()) {
+        state.SkipWithError("cannot write the store");
+        return;
+    }
+    out.close();
+    for (auto _ : state) {
+        platform::RegForgetCache();
+        benchmark::DoNotOptimize(platform::RegValues(key).size());
+    }
+    QFile::remove(file);
+    platform::RegForgetCache();
+}
+BENCHMARK(BM_ReadKeyWithManyValues)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

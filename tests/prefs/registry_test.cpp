@@ -185,6 +185,47 @@ TEST_F(RegistryTest, DamagedFilesReadWhatTheyCanAndTheNextWriteIsClean)
     }
 }
 
+TEST_F(RegistryTest, AKeyWithTwentyThousandValuesReadsWhole)
+{
+    constexpr int kCount = 20000;
+    QByteArray file = "[" + kKey.toUtf8() + "]\n";
+    for (int i = 0; i < kCount; ++i)
+        file += "Value" + QByteArray::number(i) + "=" + QByteArray::number(i * 7) + "\n";
+    // Later lines for a name already read replace its data, whatever their case.
+    file += "VALUE5=replaced\nvalue19999=last\nValue0=first\n";
+    WriteFile(platform::RegistryFile(), file);
+    platform::RegForgetCache();
+
+    const auto values = platform::RegValues(kKey);
+    ASSERT_EQ(values.size(), kCount);
+    struct Row { int index; const char* name; const char* data; };
+    const Row rows[] = {
+        {0, "Value0", "first"},
+        {1, "Value1", "7"},
+        {5, "Value5", "replaced"},
+        {12345, "Value12345", "86415"},
+        {19998, "Value19998", "139986"},
+        {19999, "Value19999", "last"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(values[r.index].first, r.name);
+        EXPECT_EQ(values[r.index].second, r.data);
+        EXPECT_EQ(RegGetValue(kKey, QString(r.name).toLower()).value_or("<missing>"), r.data);
+    }
+    // Changing and deleting values keeps the lookups right.
+    ASSERT_TRUE(platform::RegDeleteValue(kKey, "value3"));
+    ASSERT_TRUE(RegSetValue(kKey, "VALUE4", "changed"));
+    ASSERT_TRUE(RegSetValue(kKey, "Added", "new"));
+    platform::RegForgetCache();
+    const auto after = platform::RegValues(kKey);
+    ASSERT_EQ(after.size(), kCount);
+    EXPECT_EQ(after[3], (QPair<QString, QString>{"Value4", "changed"}));
+    EXPECT_EQ(after.last(), (QPair<QString, QString>{"Added", "new"}));
+    EXPECT_FALSE(RegGetValue(kKey, "Value3").has_value());
+    EXPECT_EQ(RegGetValue(kKey, "value19999").value_or("<missing>"), "last");
+}
+
 TEST_F(RegistryTest, AStoreThatIsNotARegularFileReadsAsEmptyAtOnce)
 {
     const QString file = platform::RegistryFile();
