@@ -275,7 +275,13 @@ bool Flush()
     if (!out.open(QIODevice::WriteOnly))
         return false;
     out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    out.write(Serialise(s.tree));
+    // Every write and the flush are checked: commit alone does not notice a buffered write that
+    // failed (a full disk), and would put an empty or cut-off file in place of the store.
+    const QByteArray bytes = Serialise(s.tree);
+    if (out.write(bytes) != bytes.size() || !out.flush() || out.error() != QFileDevice::NoError) {
+        out.cancelWriting(); // the temporary file goes; the old store stays
+        return false;
+    }
     const bool ok = out.commit();
     s.stamp = StampOf(file);
     return ok;
@@ -424,17 +430,18 @@ RegTransaction::~RegTransaction()
     }
 }
 
-void RegTransaction::Commit()
+bool RegTransaction::Commit()
 {
     Store& s = S();
     if (done_ || s.snapshots.isEmpty())
-        return;
+        return true;
     done_ = true;
     s.snapshots.removeLast();
     if (s.snapshots.isEmpty() && s.dirty) {
         s.dirty = false;
-        Flush();
+        return Flush();
     }
+    return true;
 }
 
 void RegForgetCache()

@@ -37,12 +37,13 @@ QStringList RegKeyTree(const QString& key);
 
 // Groups changes into one write of the file. Without Commit the changes made since the
 // transaction began are undone when it goes out of scope (also when a fault passes through).
-// Transactions nest; the file is written when the outermost one commits.
+// Transactions nest; the file is written when the outermost one commits. Commit is false when
+// that write failed (the file on disk is then the one from before).
 class RegTransaction {
 public:
     RegTransaction();
     ~RegTransaction();
-    void Commit();
+    bool Commit();
     RegTransaction(const RegTransaction&) = delete;
     RegTransaction& operator=(const RegTransaction&) = delete;
 

@@ -3,6 +3,7 @@
 
 #include <QDir>
 
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <stdexcept>
@@ -182,6 +183,49 @@ TEST_F(RegistryTest, DamagedFilesReadWhatTheyCanAndTheNextWriteIsClean)
         EXPECT_EQ(RegGetValue(kKey, "New").value_or(""), "1");
         EXPECT_EQ(RegGetValue(kKey, "Keep").value_or(""), r.expectKeep);
         EXPECT_FALSE(RegGetValue(kKey, "Loose").has_value());
+    }
+}
+
+TEST_F(RegistryTest, ASaveThatCannotBeWrittenWholeKeepsTheOldFileAndReportsFailure)
+{
+    // The new store is far bigger than the child may write; each row stops it at another point.
+    struct Row { const char* what; rlim_t limit; bool inTransaction; };
+    const Row rows[] = {
+        {"nothing can be written", 0, false},
+        {"a few bytes", 10, false},
+        {"part of the file", 64 * 1024, false},
+        {"part of the file, in a transaction", 64 * 1024, true},
+        {"all but the end", 199 * 1024, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_TRUE(RegSetValue(kKey, "Keep", "yes"));
+        const QByteArray before = ReadAll(platform::RegistryFile());
+        ASSERT_FALSE(before.isEmpty());
+        const int code = InChild([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit lim{r.limit, r.limit};
+            if (::setrlimit(RLIMIT_FSIZE, &lim) != 0)
+                return 21;
+            const QString big(200 * 1024, 'x');
+            bool saved = false;
+            if (r.inTransaction) {
+                platform::RegTransaction t;
+                RegSetValue(kKey, "Big", big);
+                saved = t.Commit();
+            } else {
+                saved = RegSetValue(kKey, "Big", big);
+            }
+            return saved ? 20 : 0;
+        });
+        EXPECT_EQ(code, 0); // 20: the save reported success; 21: no limit could be set
+        EXPECT_EQ(ReadAll(platform::RegistryFile()), before);
+        // No temporary file is left beside the store.
+        EXPECT_EQ(QDir(QFileInfo(platform::RegistryFile()).absolutePath()).entryList(QDir::Files),
+                  QStringList({"registry.ini"}));
+        platform::RegForgetCache();
+        EXPECT_EQ(RegGetValue(kKey, "Keep").value_or(""), "yes");
+        EXPECT_FALSE(RegGetValue(kKey, "Big").has_value());
     }
 }
 
