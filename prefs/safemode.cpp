@@ -144,8 +144,12 @@ void ExportReg(int mode)
         QSaveFile out(file);
         bool ok = out.open(QIODevice::WriteOnly);
         if (ok) {
-            out.write(RegistryExportText().toUtf8());
-            ok = out.commit();
+            // Checked here, as commit alone does not notice a buffered write that failed (a full disk).
+            const QByteArray bytes = RegistryExportText().toUtf8();
+            ok = out.write(bytes) == bytes.size() && out.flush() && out.error() == QFileDevice::NoError;
+            if (!ok)
+                out.cancelWriting(); // commit then discards the temporary file
+            ok = out.commit() && ok;
         }
         if (!ok) {
             QFile failed(file);

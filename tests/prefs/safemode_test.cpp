@@ -11,6 +11,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace prefstest;
@@ -285,6 +290,35 @@ TEST_F(SafeModeTest, AnExportThatCannotBeWrittenShowsNoSuccess)
     EXPECT_TRUE(answer.captions.isEmpty());
     EXPECT_EQ(shell::App.ErrorReportState, 0);
     QDir(file).removeRecursively();
+}
+
+TEST_F(SafeModeTest, AnExportCutShortByAFullDiskIsMarkedAsFailed)
+{
+    // Enough room for the failure mark, not for the export.
+    IniWriteString("Ann", "Long", QString(64 * 1024, 'x'), "");
+    const QString file = shell::App.DataFolder + "/corvdiag.tmp";
+    struct Row { const char* what; rlim_t limit; };
+    const Row rows[] = {{"a few hundred bytes", 512}, {"most of the export", 60 * 1024}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        QFile::remove(file);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::alarm(20);
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit lim{r.limit, r.limit};
+            if (::setrlimit(RLIMIT_FSIZE, &lim) != 0)
+                ::_exit(3);
+            ExportReg(1);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(ReadAll(file), "<Unable to capture registry information>\r\n");
+        EXPECT_EQ(QDir(shell::App.DataFolder).entryList({"corvdiag.tmp*"}, QDir::Files), QStringList({"corvdiag.tmp"}));
+    }
 }
 
 } // namespace
