@@ -9,6 +9,7 @@ struct NeighbourCalls {
     std::function<void()> CheckGameMenu;       // the game menu's items after the rules changed
     std::function<void()> SetConfigSelector;   // loads the Preferences window's controls, unseen
     std::function<void()> CloseSplash;         // closes the splash window and clears SplashShowing
+    std::function<void()> SaveFailed;          // the store could not be written: the person is told
 };
 
 extern NeighbourCalls Neighbours;

@@ -453,7 +453,8 @@ void SaveOptions()
         }
         audio::WriteSpeechRegistry();
         online::OnlineOptionsSave();
-        transaction.Commit();
+        if (!transaction.Commit())
+            shell::Knock(Neighbours.SaveFailed);
     });
 }
 

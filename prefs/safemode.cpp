@@ -111,7 +111,8 @@ void BackupPrefs()
         Prefs.PlayerName = kept + kPreSafeSuffix;
         SaveOptions();
         IniWrite(Prefs.PlayerName, kPreSafeActive, 0, -999);
-        transaction.Commit();
+        if (!transaction.Commit())
+            shell::Knock(Neighbours.SaveFailed);
     });
 }
 

@@ -1,7 +1,9 @@
 #include "prefs/store.h"
 
 #include "platform/registry.h"
+#include "prefs/neighbours.h"
 #include "prefs/state.h"
+#include "shell/door.h"
 #include "shell/error.h"
 #include "shell/files.h"
 
@@ -138,7 +140,8 @@ void RegistryWrite(const QString& keyPath, const QString& name, const IniValue& 
     shell::Trap("Registry:RegistryWrite", [&] {
         const QString key = UserKey(keyPath);
         const bool existed = platform::RegKeyExists(key);
-        platform::RegSetValue(key, name, data.ToText());
+        if (!platform::RegSetValue(key, name, data.ToText()))
+            shell::Knock(Neighbours.SaveFailed);
         // The section last looked up now exists: unless the legacy store still holds values that
         // wait to be moved, the next reader must look again rather than read the legacy store.
         if (!existed && Prefs.CheckedSectionValid && SameSectionPath(keyPath, Prefs.CheckedSectionPath)) {

@@ -7,6 +7,7 @@
 #include "online/link.h"
 #include "platform/folders.h"
 #include "platform/instance.h"
+#include "platform/registry.h"
 #include "prefs/neighbours.h"
 #include "prefs/sizes.h"
 #include "shell/error.h"
@@ -47,6 +48,7 @@ void FillNeighbours()
     s.ClearMustWait = [] { game::ClearMustWait(); };
 
     prefs::Neighbours.CloseSplash = [] { CloseSplash(); };
+    prefs::Neighbours.SaveFailed = [] { ReportSaveFailure(); };
     table::Neighbours.CloseSplash = [] { CloseSplash(); };
 
     auto& c = cards::Neighbours;
@@ -78,6 +80,19 @@ void ReportUnusableFolders()
         ShowMessage(QString("Corvane Duel cannot make or write in this folder:\n\n") + unusable.join("\n")
                         + "\n\nYour games, scores and settings cannot be saved until it can.",
                     2, "OK", "", "", "", 1, "Corvane Duel - Folders");
+    });
+}
+
+void ReportSaveFailure()
+{
+    Trap("General:ReportSaveFailure", [] {
+        // Once a run: every later save fails the same way and would only repeat the box.
+        if (App.SaveFailureTold)
+            return;
+        App.SaveFailureTold = -1;
+        ShowMessage("Corvane Duel could not save your settings and scores in:\n\n" + platform::RegistryFile()
+                        + "\n\nThe disk may be full, or the folder or the file may be read-only.",
+                    2, "OK", "", "", "", 1, "Corvane Duel - Saving");
     });
 }
 

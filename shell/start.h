@@ -15,6 +15,8 @@ int Main(int argc, char** argv);   // the program's entry point; returns the pro
 void FillNeighbours();
 // Tells the person, in a box, of a program folder that cannot be made or written in.
 void ReportUnusableFolders();
+// Tells the person, once a run, that the store could not be written.
+void ReportSaveFailure();
 // True only when a live copy holds the lock; when no lock can be had it says so and answers false.
 bool AppAlreadyRunning();
 platform::LockOutcome SetMutex();

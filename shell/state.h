@@ -61,6 +61,9 @@ struct ShellState {
     // File selector.
     QString SelectorResult;
 
+    // The person has been told this run that the store could not be written.
+    qint16 SaveFailureTold = 0;
+
     // The splash window (or the about box) is on screen.
     qint16 SplashShowing = 0;
 

@@ -1,7 +1,10 @@
 #include "prefs/options.h"
 #include "prefs/store.h"
+#include "shell/message.h"
 #include "shell/values.h"
 #include "tests/prefs/prefs_fixture.h"
+
+#include <QLabel>
 
 namespace {
 
@@ -240,6 +243,39 @@ TEST_F(PlayerNameTest, NamesWithTheFilesOwnMarksKeepTheirOwnSection)
     // A name that would make a path is refused before it becomes a section.
     for (const char* bad : {"A\\B", "A/B", "A:B", "A*B", ""})
         EXPECT_FALSE(shell::ValidPlayerName(bad)) << bad;
+}
+
+} // namespace
+
+namespace {
+
+// A store that cannot be written is told of once a run, in the program's box, naming the file;
+// later failed saves say nothing more.
+TEST_F(PrefsTest, AStoreThatCannotBeWrittenIsToldOfOnceARun)
+{
+    // A folder where the store's file should be: no save can replace it.
+    const QString file = platform::RegistryFile();
+    QFile::remove(file);
+    platform::RegForgetCache();
+    ASSERT_TRUE(QDir().mkpath(file));
+    QStringList captions, texts;
+    const auto answer = [&](QWidget* w) {
+        auto* box = qobject_cast<shell::Dialog*>(w);
+        if (!box)
+            return false;
+        captions << box->windowTitle();
+        texts << box->Label1[0]->text() + box->Label1[1]->text();
+        box->Command1[0]->click();
+        return true;
+    };
+    testsupport::WithModalDriver(answer, [] {
+        prefs::IniWrite("Ann", "AutoStart", -1, 0);
+        prefs::IniWrite("Ann", "QuickDeal", -1, 0);
+        prefs::SaveOptions();
+    });
+    QDir(file).removeRecursively();
+    ASSERT_EQ(captions, QStringList({"Corvane Duel - Saving"}));
+    EXPECT_TRUE(texts.first().contains(file));
 }
 
 } // namespace

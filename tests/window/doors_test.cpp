@@ -49,6 +49,7 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(prefs, CheckGameMenu, false),       // the menus
         CV_ENTRY(prefs, SetConfigSelector, false),   // the Preferences window
         CV_ENTRY(prefs, CloseSplash, true),
+        CV_ENTRY(prefs, SaveFailed, true),
 
         CV_ENTRY(game, StartMenusEnabled, false),    // the menus
         CV_ENTRY(game, EnableMenus, false),
