@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QSaveFile>
 #include <QStringList>
 #include <QTextStream>
 
@@ -99,11 +100,19 @@ void AddGameToScoreboard(qint16 gameNumber, qint16 playerTotal, qint16 opponentT
                      .arg(playerTotal)
                      .arg(opponentTotal);
         lines << "-1,-1,0,0,0,0";
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-            QTextStream out(&file);
-            for (const QString& line : lines)
-                out << line << "\n";
+        // The file is replaced whole and only when every byte reached the disk: a full disk or a
+        // crash leaves the games recorded before, and the failure is reported.
+        QByteArray bytes;
+        for (const QString& line : lines)
+            bytes += line.toUtf8() + "\n";
+        QSaveFile out(game::GameRecordFile());
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()
+            || out.error() != QFileDevice::NoError) {
+            out.cancelWriting();
+            CV_RAISE(shell::kErrFileIO, "Device I/O error");
         }
+        if (!out.commit())
+            CV_RAISE(shell::kErrFileIO, "Device I/O error");
     }, gameNumber, playerTotal, opponentTotal);
 }
 
