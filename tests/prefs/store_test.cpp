@@ -1,10 +1,8 @@
 #include "prefs/options.h"
 #include "prefs/store.h"
-#include "shell/message.h"
 #include "shell/values.h"
 #include "tests/prefs/prefs_fixture.h"
 
-#include <QLabel>
 
 namespace {
 
@@ -258,24 +256,14 @@ TEST_F(PrefsTest, AStoreThatCannotBeWrittenIsToldOfOnceARun)
     QFile::remove(file);
     platform::RegForgetCache();
     ASSERT_TRUE(QDir().mkpath(file));
-    QStringList captions, texts;
-    const auto answer = [&](QWidget* w) {
-        auto* box = qobject_cast<shell::Dialog*>(w);
-        if (!box)
-            return false;
-        captions << box->windowTitle();
-        texts << box->Label1[0]->text() + box->Label1[1]->text();
-        box->Command1[0]->click();
-        return true;
-    };
-    testsupport::WithModalDriver(answer, [] {
+    const auto seen = testsupport::PressFirstButtons([] {
         prefs::IniWrite("Ann", "AutoStart", -1, 0);
         prefs::IniWrite("Ann", "QuickDeal", -1, 0);
         prefs::SaveOptions();
     });
     QDir(file).removeRecursively();
-    ASSERT_EQ(captions, QStringList({"Corvane Duel - Saving"}));
-    EXPECT_TRUE(texts.first().contains(file));
+    ASSERT_EQ(seen.captions, QStringList({"Corvane Duel - Saving"}));
+    EXPECT_TRUE(seen.texts.first().contains(file));
 }
 
 } // namespace

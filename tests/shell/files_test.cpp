@@ -1,7 +1,6 @@
 #include "shell/files.h"
 #include "shell/filespec.h"
 #include "shell/folders.h"
-#include "shell/message.h"
 #include "shell/start.h"
 #include "shell/state.h"
 #include "tests/support/fixture.h"
@@ -9,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QDialogButtonBox>
-#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -171,26 +169,15 @@ TEST_F(FileHelpers, AnUnusableFolderIsToldOfInABox)
     QFile blocker(home + "/blocker");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    QStringList captions, texts;
-    const auto answer = [&](QWidget* w) {
-        auto* box = qobject_cast<shell::Dialog*>(w);
-        if (!box)
-            return false;
-        captions << box->windowTitle();
-        texts << box->Label1[0]->text() + box->Label1[1]->text();
-        box->Command1[0]->click();
-        return true;
-    };
     shell::App.DataFolder = home + "/blocker/Corvane Duel"; // under a file: it can never be made
-    testsupport::WithModalDriver(answer, [] { shell::ReportUnusableFolders(); });
-    ASSERT_EQ(captions, QStringList({"Corvane Duel - Folders"}));
-    EXPECT_TRUE(texts.first().contains(home + "/blocker/Corvane Duel"));
-    EXPECT_FALSE(texts.first().contains(shell::App.MakerFolder)) << "the usable folder is not named";
+    auto seen = testsupport::PressFirstButtons([] { shell::ReportUnusableFolders(); });
+    ASSERT_EQ(seen.captions, QStringList({"Corvane Duel - Folders"}));
+    EXPECT_TRUE(seen.texts.first().contains(home + "/blocker/Corvane Duel"));
+    EXPECT_FALSE(seen.texts.first().contains(shell::App.MakerFolder)) << "the usable folder is not named";
 
-    captions.clear();
     shell::SetFileLocations();
-    testsupport::WithModalDriver(answer, [] { shell::ReportUnusableFolders(); });
-    EXPECT_TRUE(captions.isEmpty());
+    seen = testsupport::PressFirstButtons([] { shell::ReportUnusableFolders(); });
+    EXPECT_TRUE(seen.captions.isEmpty());
     QFile::remove(home + "/blocker");
 }
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -55,6 +56,23 @@ void AnswerFirstButton(const std::function<void()>& body)
             return false;
         },
         body);
+}
+
+SeenBoxes PressFirstButtons(const std::function<void()>& body)
+{
+    SeenBoxes seen;
+    WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            seen.captions << box->windowTitle();
+            seen.texts << box->Label1[0]->text() + box->Label1[1]->text();
+            box->Command1[0]->click();
+            return true;
+        },
+        body);
+    return seen;
 }
 
 } // namespace testsupport

@@ -31,6 +31,14 @@ struct BoxCloser {
 // Runs `body`, answering each of the program's own message boxes with its first button.
 void AnswerFirstButton(const std::function<void()>& body);
 
+// The program's own boxes seen while a body ran: their captions and their whole texts.
+struct SeenBoxes {
+    QStringList captions;
+    QStringList texts;
+};
+// Runs `body`, answering each of the program's own boxes with its first button, and says which.
+SeenBoxes PressFirstButtons(const std::function<void()>& body);
+
 // The build tree's folder that holds the programs.
 QString BuildFolder();
 
