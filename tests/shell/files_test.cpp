@@ -1,5 +1,5 @@
 #include "shell/files.h"
-#include "shell/filespec.h"
+#include "shell/fileselect.h"
 #include "shell/folders.h"
 #include "shell/start.h"
 #include "shell/state.h"

@@ -1,4 +1,4 @@
-#include "shell/filespec.h"
+#include "shell/fileselect.h"
 
 #include "prefsdialog/selector.h"
 #include "shell/error.h"
