@@ -2,6 +2,7 @@
 // Knocking at a door: a call upward through a std::function entry that start-up fills. An
 // empty entry is skipped (a value-returning call then gives the value type's default).
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace shell {

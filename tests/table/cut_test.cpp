@@ -20,14 +20,9 @@
 namespace {
 
 using tabletest::PixelOf;
+using tabletest::FacePixel;
 using tabletest::SheetPixel;
 using tabletest::TableTest;
-
-QRgb FacePixel(qint16 card, int x, int y)
-{
-    cards::SetImageCoords(card);
-    return SheetPixel(cards::Sheet.SheetX + x, cards::Sheet.SheetY + y);
-}
 
 // How far a holder's picture is from a card's face, and from an empty holder: the mean difference
 // of the colour channels over the card's inside. A card that turned over on its way may blend its

@@ -1,5 +1,6 @@
 #include "tests/table/table_fixture.h"
 
+#include "cards/copy.h"
 #include "cards/services.h"
 #include "cards/sheet.h"
 #include "cards/state.h"
@@ -70,6 +71,12 @@ QRgb PixelOf(table::Area& area, int x, int y)
 QRgb SheetPixel(int x, int y)
 {
     return cards::Sheet.CardImages.Image().pixel(x, y) | 0xFF000000u;
+}
+
+QRgb FacePixel(qint16 card, int x, int y)
+{
+    cards::SetImageCoords(card);
+    return SheetPixel(cards::Sheet.SheetX + x, cards::Sheet.SheetY + y);
 }
 
 QImage SaveScreen(const QString& name)

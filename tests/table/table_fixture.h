@@ -29,6 +29,8 @@ protected:
 QRgb PixelOf(table::Area& area, int x, int y);
 // A pixel of the card sheet.
 QRgb SheetPixel(int x, int y);
+// A pixel of a card's face in the card sheet, at card coordinates.
+QRgb FacePixel(qint16 card, int x, int y);
 // Saves the window under build/screens/ as name.png and returns the picture.
 QImage SaveScreen(const QString& name);
 // A test picture whose every pixel differs from its neighbours: (x, y) -> colour.

@@ -18,16 +18,11 @@
 namespace {
 
 using tabletest::PixelOf;
+using tabletest::FacePixel;
 using tabletest::SheetPixel;
 using tabletest::TableTest;
 
 QRgb BackPixel(int x, int y) { return SheetPixel(cards::BackSheetX() + x, cards::BackSheetY() + y); }
-
-QRgb FacePixel(qint16 card, int x, int y)
-{
-    cards::SetImageCoords(card);
-    return SheetPixel(cards::Sheet.SheetX + x, cards::Sheet.SheetY + y);
-}
 
 class TrickTest : public TableTest {
 protected:
