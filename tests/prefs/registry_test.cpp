@@ -297,9 +297,13 @@ TEST_F(RegistryTest, AStoreThatIsNotARegularFileReadsAsEmptyAtOnce)
         QDir().mkpath(QFileInfo(file).absolutePath());
         ASSERT_TRUE(r.make());
         const int code = InChild([&] {
-            // Reading without end is stopped by the memory limit rather than by the machine.
+            // Reading without end is stopped by the memory limit rather than by the machine. The
+            // address checker maps its shadow memory as data, so under it the child's time limit
+            // stands in.
+#ifndef __SANITIZE_ADDRESS__
             const rlimit lim{512 << 20, 512 << 20};
             ::setrlimit(RLIMIT_DATA, &lim);
+#endif
             platform::RegForgetCache();
             if (platform::RegKeyExists(kKey) || RegGetValue(kKey, "Keep").has_value())
                 return 20;

@@ -4,6 +4,7 @@
 #include "shell/start.h"
 #include "shell/state.h"
 #include "tests/support/fixture.h"
+#include "tests/support/readonly.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -240,6 +241,28 @@ TEST_F(ProgramTest, WithoutAnyLockTheProgramSaysSoAndRuns)
         platform::ReleaseInstanceLock();
         QDir(runtime).removeRecursively();
     }
+}
+
+// A runtime folder where nothing can be made (a read-only mount, so root is stopped too): the
+// program says it cannot check for another copy and runs.
+TEST_F(ProgramTest, AReadOnlyRuntimeFolderIsToldOfAndTheProgramRuns)
+{
+    const QString runtime = testsupport::TempHome() + "/read-only-runtime";
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    bool running = true;
+    QStringList texts;
+    {
+        testsupport::ReadOnlyPath guard(runtime);
+        ASSERT_TRUE(guard.Ok()) << guard.Why().toStdString();
+        texts = BoxTextsWithRuntime(runtime, [&] { running = shell::AppAlreadyRunning(); });
+    }
+    EXPECT_FALSE(running);
+    EXPECT_FALSE(platform::HoldsInstanceLock());
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts.first().startsWith("Corvane Duel could not check whether another copy of it is already running."));
+    platform::ReleaseInstanceLock();
+    QDir(runtime).removeRecursively();
 }
 
 TEST_F(ProgramTest, FoldersFollowThePerUserLayout)
