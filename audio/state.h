@@ -35,6 +35,7 @@ struct VoiceState {
     qint16 VoiceDialogOpen = 0;      // a dialog with voice-commanded buttons is open
     QString VoiceDialogButtons[4];   // the captions a recognised word may press, empty for none
     qint16 SpeechDialogOpen = 0;     // the program's message box listens for its button words
+    qint16 SpokenMoveActive = 0;     // a card move ordered by a spoken command is being carried out
 };
 
 struct AudioState {
