@@ -21,6 +21,8 @@ struct SoundsState {
 struct MusicState {
     QString File;
     qint16 Playing = 0;
+    qint16 Paused = 0;          // the file now playing is paused
+    qint32 Length = 0;          // "MusicLength": the length of the file now playing in ms, 0 unknown
     qint16 Mode = 0;
     qint16 MuteWatched = 0;     // the mixer's mute and volume are being watched
 };

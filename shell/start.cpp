@@ -12,6 +12,7 @@
 #include "prefs/sizes.h"
 #include "shell/error.h"
 #include "shell/files.h"
+#include "shell/fileselect.h"
 #include "shell/folders.h"
 #include "shell/message.h"
 #include "shell/neighbours.h"
@@ -46,6 +47,9 @@ void FillNeighbours()
     s.IPLinkDisconnect = [](bool announce) { online::IPLinkDisconnect(announce); };
     s.CloseSplash = [] { CloseSplash(); };
     s.ClearMustWait = [] { game::ClearMustWait(); };
+    s.GetFileSpec = [](const QString& title, const QString& pattern, const QString& current) {
+        return GetFileSpec(title, pattern, current);
+    };
 
     prefs::Neighbours.CloseSplash = [] { CloseSplash(); };
     prefs::Neighbours.SaveFailed = [] { ReportSaveFailure(); };
