@@ -2,6 +2,7 @@
 
 #include "cards/hands.h"
 #include "cards/neighbours.h"
+#include "commands/menus.h"
 #include "game/flow.h"
 #include "game/status.h"
 #include "online/link.h"
@@ -66,6 +67,8 @@ void FillNeighbours()
     c.ClearDisplay = [](int mode) { table::ClearDisplay(mode); };
 
     table::Neighbours.ShowRules = [] { game::ShowRules(); };
+    table::Neighbours.DisableMenus = [] { commands::DisableMenus(); };
+    table::Neighbours.EnableMenus = [] { commands::EnableMenus(); };
 
     // The menus and toolbar, the status bar's buttons, the tip of the day, the ending's
     // questions, the tutorial, the score window and the Preferences window do not exist yet:

@@ -79,6 +79,8 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(table, SetButtonPositions, false),  // the status bar's geometry
         CV_ENTRY(table, CloseSplash, true),
         CV_ENTRY(table, ShowRules, true),
+        CV_ENTRY(table, DisableMenus, true),
+        CV_ENTRY(table, EnableMenus, true),
         CV_ENTRY(table, BriefOverviewShown, false),  // the tutorial
         CV_ENTRY(table, FileSelectorShowing, false), // the file selector window
     };
