@@ -387,9 +387,15 @@ void Dialog::MusicButton(int index)
         }
     } else {
         Knock(Neighbours.GetFileSpec, QString("Music"), QString(kMusicFilePattern), audio::MusicNowPlaying());
-        // Whatever plays after the selector closed becomes the player's music.
+        // Whatever plays after the selector closed becomes the player's music. When nothing
+        // plays (the selector was cancelled, or music cannot play here) the player keeps the
+        // music chosen before rather than lose it to an empty name.
         auto& p = prefs::Prefs;
         const QString playing = audio::MusicNowPlaying();
+        if (playing.isEmpty()) {
+            SetButtonCaption(1, "Pause");
+            return;
+        }
         if (p.HoldWindowSize != -1 && p.AutoSave)
             prefs::IniWriteString(p.PlayerName, "Music", playing, p.Music);
         p.Music = playing;

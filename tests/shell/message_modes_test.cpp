@@ -159,9 +159,11 @@ TEST_F(MusicFixture, PlaybackButtonsActAndLeaveTheBoxOpen)
 
 TEST_F(MusicFixture, SelectMakesTheMusicNowPlayingThePlayersMusic)
 {
-    struct Row { qint16 autoSave; qint16 hold; bool written; };
-    for (const Row& r : {Row{-1, 0, true}, Row{0, 0, false}, Row{-1, -1, false}}) {
-        SCOPED_TRACE(std::to_string(r.autoSave) + "/" + std::to_string(r.hold));
+    struct Row { qint16 autoSave; qint16 hold; bool plays; bool written; };
+    for (const Row& r : {Row{-1, 0, true, true}, Row{0, 0, true, false}, Row{-1, -1, true, false},
+                         Row{-1, 0, false, false}}) {
+        SCOPED_TRACE(std::to_string(r.autoSave) + "/" + std::to_string(r.hold) + (r.plays ? "" : " silent"));
+        audio::Audio.Music.Playing = -1;
         prefs::Prefs.AutoSave = r.autoSave;
         prefs::Prefs.HoldWindowSize = r.hold;
         prefs::Prefs.Music = "/music/old.mid";
@@ -171,6 +173,7 @@ TEST_F(MusicFixture, SelectMakesTheMusicNowPlayingThePlayersMusic)
         shell::Neighbours.GetFileSpec = [&](const QString& title, const QString& pattern, const QString& current) {
             asked = {title, pattern, current};
             audio::Audio.Music.File = "/music/second/tune.mp3"; // the person picked another file
+            audio::Audio.Music.Playing = r.plays ? -1 : 0;      // which may not play here
             return audio::Audio.Music.File;
         };
         QString secondCaption;
@@ -191,7 +194,8 @@ TEST_F(MusicFixture, SelectMakesTheMusicNowPlayingThePlayersMusic)
         EXPECT_EQ(asked, QStringList({"Music", "Music Files (*.mid; *.mp3; *.wma) | *.mid;*.mp3;*.wma",
                                       "/music/first/song.mid"}));
         EXPECT_EQ(secondCaption, QString("Pause"));
-        EXPECT_EQ(prefs::Prefs.Music, QString("/music/second/tune.mp3"));
+        // Nothing playing after the selector takes nothing away from the player's music.
+        EXPECT_EQ(prefs::Prefs.Music, QString(r.plays ? "/music/second/tune.mp3" : "/music/old.mid"));
         EXPECT_EQ(prefs::IniReadString("Musician", "Music", ""),
                   QString(r.written ? "/music/second/tune.mp3" : "/music/stored.mid"));
     }
