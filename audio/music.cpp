@@ -7,7 +7,10 @@ namespace audio {
 
 void StopMusic()
 {
-    shell::Trap("Sound:StopMusic", [] { Audio.Music.Playing = 0; });
+    shell::Trap("Sound:StopMusic", [] {
+        Audio.Music.Playing = 0;
+        Audio.Music.Paused = 0;
+    });
 }
 
 void StartMusic(const QString& file)
@@ -23,6 +26,35 @@ void StartMusic(const QString& file)
 void SwitchMusic(int mode)
 {
     shell::Trap("Sound:SwitchMusic", [=] { Audio.Music.Mode = qint16(mode); }, mode);
+}
+
+void PauseMusic()
+{
+    shell::Trap("Sound:PauseMusic", [] {
+        if (Audio.Music.Playing)
+            Audio.Music.Paused = -1;
+    });
+}
+
+void ResumeMusic()
+{
+    shell::Trap("Sound:ResumeMusic", [] { Audio.Music.Paused = 0; });
+}
+
+bool MusicIsPaused()
+{
+    return Audio.Music.Playing && Audio.Music.Paused;
+}
+
+QString MusicNowPlaying()
+{
+    return Audio.Music.Playing ? Audio.Music.File : QString();
+}
+
+qint32 MusicPlayed()
+{
+    // No player reports a position yet: a file counts as at its start.
+    return 0;
 }
 
 void CloseMuteCheck()

@@ -21,6 +21,8 @@ struct SoundsState {
 struct MusicState {
     QString File;
     qint16 Playing = 0;
+    qint16 Paused = 0;          // the file now playing is paused
+    qint32 Length = 0;          // "MusicLength": the length of the file now playing in ms, 0 unknown
     qint16 Mode = 0;
     qint16 MuteWatched = 0;     // the mixer's mute and volume are being watched
 };
@@ -35,6 +37,7 @@ struct VoiceState {
     qint16 VoiceDialogOpen = 0;      // a dialog with voice-commanded buttons is open
     QString VoiceDialogButtons[4];   // the captions a recognised word may press, empty for none
     qint16 SpeechDialogOpen = 0;     // the program's message box listens for its button words
+    qint16 SpokenMoveActive = 0;     // a card move ordered by a spoken command is being carried out
 };
 
 struct AudioState {

@@ -18,4 +18,14 @@ void DisableMenus()
     });
 }
 
+void EnableMenus()
+{
+    shell::Trap("Mainmenu:EnableMenus", [] {
+        Menus.MenusDisabled = 0;
+        if (window::MainForm* w = window::MainWindow())
+            if (QMenuBar* bar = w->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly))
+                bar->setEnabled(true);
+    });
+}
+
 } // namespace commands

@@ -5,5 +5,7 @@ namespace commands {
 
 // Greys the menu bar, as every ending does before it closes the windows.
 void DisableMenus();
+// The menu bar usable again after DisableMenus.
+void EnableMenus();
 
 } // namespace commands

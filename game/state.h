@@ -154,7 +154,7 @@ struct DealState {
     QString StatusText;
     QString StatusNoticeText;
     qint16 StatusDisplayCode = 0;
-    qint16 LastErrorCode = 0;     // the warning shown last
+    qint16 LastWarningCode = 0;   // the warning shown last, 0 after a removal
 
     // ---- Rules panel.
     qint16 ScorePanelShown = 0;

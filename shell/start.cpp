@@ -2,6 +2,7 @@
 
 #include "cards/hands.h"
 #include "cards/neighbours.h"
+#include "commands/menus.h"
 #include "game/flow.h"
 #include "game/status.h"
 #include "online/link.h"
@@ -12,6 +13,7 @@
 #include "prefs/sizes.h"
 #include "shell/error.h"
 #include "shell/files.h"
+#include "shell/fileselect.h"
 #include "shell/folders.h"
 #include "shell/message.h"
 #include "shell/neighbours.h"
@@ -46,6 +48,9 @@ void FillNeighbours()
     s.IPLinkDisconnect = [](bool announce) { online::IPLinkDisconnect(announce); };
     s.CloseSplash = [] { CloseSplash(); };
     s.ClearMustWait = [] { game::ClearMustWait(); };
+    s.GetFileSpec = [](const QString& title, const QString& pattern, const QString& current) {
+        return GetFileSpec(title, pattern, current);
+    };
 
     prefs::Neighbours.CloseSplash = [] { CloseSplash(); };
     prefs::Neighbours.SaveFailed = [] { ReportSaveFailure(); };
@@ -62,6 +67,8 @@ void FillNeighbours()
     c.ClearDisplay = [](int mode) { table::ClearDisplay(mode); };
 
     table::Neighbours.ShowRules = [] { game::ShowRules(); };
+    table::Neighbours.DisableMenus = [] { commands::DisableMenus(); };
+    table::Neighbours.EnableMenus = [] { commands::EnableMenus(); };
 
     // The menus and toolbar, the status bar's buttons, the tip of the day, the ending's
     // questions, the tutorial, the score window and the Preferences window do not exist yet:

@@ -19,7 +19,6 @@
 #include "table/arith.h"
 #include "window/state.h"
 
-#include <QComboBox>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -396,52 +395,6 @@ void SetMasterFont()
         for (QWidget* w : surfaces)
             if (w && window::Main.MainLoaded)
                 w->setFont(SurfaceFont(w, family, g.MasterFontSize));
-    });
-}
-
-QString GetSystemDefaultFontName()
-{
-    return shell::Trap("Fonter:GetSystemDefaultFontName", []() -> QString {
-        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    });
-}
-
-std::optional<double> GetSystemDefaultFontSize()
-{
-    return shell::Trap("Fonter:GetSystemDefaultFontSize", []() -> std::optional<double> {
-        const QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-        if (f.pointSizeF() > 0)
-            return f.pointSizeF();
-        if (f.pixelSize() > 0)
-            return f.pixelSize() * 0.75;
-        return std::nullopt;
-    });
-}
-
-void FillComboWithFonts(QComboBox* combo)
-{
-    shell::Trap("Fonter:FillComboWithFonts", [&] {
-        if (!combo)
-            return;
-        combo->clear();
-        for (const QString& family : QFontDatabase::families())
-            combo->addItem(family);
-    }, combo ? combo->currentText() : QString());
-}
-
-void LoadFontConfig(QComboBox* cboFont)
-{
-    shell::Trap("Fonter:LoadFontConfig", [&] {
-        FillComboWithFonts(cboFont);
-        if (!cboFont)
-            return;
-        for (int i = 0; i < cboFont->count(); ++i)
-            if (cboFont->itemText(i) == Display.MasterFontName) {
-                cboFont->setCurrentIndex(i);
-                return;
-            }
-        // Filling selects the first entry by itself; a master font not in the list selects none.
-        cboFont->setCurrentIndex(-1);
     });
 }
 

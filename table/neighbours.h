@@ -1,6 +1,6 @@
 #pragma once
-// The table display's door upward: the toolbar, the splash window, the tutorial, the file
-// selector and the game flow's rules panel live above the display. Start-up fills the entries whose owners exist; one left empty
+// The table display's door upward: the toolbar, the menus, the splash window, the tutorial, the
+// file selector and the game flow's rules panel live above the display. Start-up fills the entries whose owners exist; one left empty
 // is skipped (an offset reads 0).
 #include <QtGlobal>
 #include <functional>
@@ -19,6 +19,8 @@ struct NeighbourCalls {
     std::function<void()> ShowRules;             // the game flow draws the rules panel in force
     std::function<bool()> BriefOverviewShown;    // the tutorial's overview was shown (unset: yes)
     std::function<bool()> FileSelectorShowing;   // the file selector window is on screen
+    std::function<void()> DisableMenus;          // the menu bar greyed while the window is inert
+    std::function<void()> EnableMenus;           // and usable again
 };
 
 extern NeighbourCalls Neighbours;

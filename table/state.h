@@ -2,6 +2,10 @@
 // Program-wide values of the table display.
 #include "platform/picture.h"
 
+#include <QIcon>
+#include <QList>
+#include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -145,14 +149,29 @@ struct DisplayState {
     SheetLoadState SheetLoad;
 };
 
-// The table display's one program-wide instance; Display and Services name its two parts.
+// The main window shown in grey and made inert while a sibling program starts, and the search for
+// that program's window.
+struct GreyOutState {
+    qint16 WindowGreyed = 0;
+    // Each control's own enabled state (a timer's: running) as the grey-out found it, put back on
+    // restore. Kept beside the controls, not on them; a control deleted meanwhile leaves a null
+    // entry that the restore passes over.
+    QList<QPair<QPointer<QObject>, bool>> SavedEnabled;
+    QIcon SavedIcon;             // the window's own icon while a grey one stands in
+    QString WindowSearchText;    // the title fragment searched for; emptied once a window is found
+    qint32 FoundWindowHandle = 0;
+};
+
+// The table display's one program-wide instance; Display, Services and GreyOut name its parts.
 struct TableState {
     DisplayState Display;
     TableServicesState Services;
+    GreyOutState GreyOut;
 };
 
 extern TableState Table;
 inline DisplayState& Display = Table.Display;
 inline TableServicesState& Services = Table.Services;
+inline GreyOutState& GreyOut = Table.GreyOut;
 
 } // namespace table

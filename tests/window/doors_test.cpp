@@ -45,6 +45,8 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(shell, CloseSplash, true),
         CV_ENTRY(shell, ShowScoreboard, false),      // the score window
         CV_ENTRY(shell, ClearMustWait, true),
+        CV_ENTRY(shell, GetFileSpec, true),
+        CV_ENTRY(shell, ShowPrefNeg, false),         // online play's agreement window
 
         CV_ENTRY(prefs, CheckGameMenu, false),       // the menus
         CV_ENTRY(prefs, SetConfigSelector, false),   // the Preferences window
@@ -77,6 +79,8 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(table, SetButtonPositions, false),  // the status bar's geometry
         CV_ENTRY(table, CloseSplash, true),
         CV_ENTRY(table, ShowRules, true),
+        CV_ENTRY(table, DisableMenus, true),
+        CV_ENTRY(table, EnableMenus, true),
         CV_ENTRY(table, BriefOverviewShown, false),  // the tutorial
         CV_ENTRY(table, FileSelectorShowing, false), // the file selector window
     };
