@@ -10,6 +10,7 @@
 #include "platform/registry.h"
 #include "prefs/neighbours.h"
 #include "prefs/sizes.h"
+#include "scores/neighbours.h"
 #include "shell/error.h"
 #include "shell/files.h"
 #include "shell/folders.h"
@@ -62,6 +63,7 @@ void FillNeighbours()
     c.ClearDisplay = [](int mode) { table::ClearDisplay(mode); };
 
     table::Neighbours.ShowRules = [] { game::ShowRules(); };
+    scores::Neighbours.CloseSplash = [] { CloseSplash(); };
 
     // The menus and toolbar, the status bar's buttons, the tip of the day, the ending's
     // questions, the tutorial, the score window and the Preferences window do not exist yet:
