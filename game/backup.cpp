@@ -52,15 +52,15 @@ DealState DealToWrite(bool sortHands)
 qint16 ReadBackupFile(int mode)
 {
     auto& d = Deal;
-    table::SetCanUndo(false);
-    cards::ClearPlayerHilites();
-    if (mode == 5)
-        d.BackupTurn = scores::Board.ReturnTurn;
-    const auto bytes = scores::ReadWholeFile(BackupFileName(mode, d.BackupTurn), kBackupFileLimit);
+    const qint16 turn = mode == 5 ? scores::Board.ReturnTurn : d.BackupTurn;
+    const auto bytes = scores::ReadWholeFile(BackupFileName(mode, turn), kBackupFileLimit);
     if (!bytes)
         return kBackupCorrupt;
 
+    // The file's values go to a copy of the deal; the game takes them only once all of them hold,
+    // so a file that fails leaves the game as it was.
     DealState read = d;
+    read.BackupTurn = turn;
     const qint16 result = ParseBackup(*bytes, read);
     if (result != kBackupRestored)
         return result;
@@ -78,7 +78,9 @@ qint16 ReadBackupFile(int mode)
     read.OpponentLiveCount = qint16(read.HandCount[0] - read.OpponentRemovedCount);
     read.PlayerLiveCount = qint16(read.HandCount[1] - read.PlayerRemovedCount);
 
+    table::SetCanUndo(false);
     d = read;
+    cards::ClearPlayerHilites();
     CleanupTurnBackups();
     // Honours follow the played cards of the restored deal, not those of the deal it replaced.
     strategy::RecountHonors();

@@ -287,6 +287,13 @@ TEST_F(Backups, TurnFilesAreWrittenOncePerTurnAndCleanedUpForLaterTurns)
     EXPECT_EQ(d.BackupTurn, 1);
     QStringList left = QDir(folder).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(left, QStringList({"casey~g3r2t1.cvt", "dana~g3r2t1.cvt"}));
+
+    // A turn without a file changes nothing of the game, not even the turn numbers.
+    table::SetCanUndo(true);
+    scores::Board.ReturnTurn = 5;
+    EXPECT_EQ(game::ReadBackup(5), game::kBackupCorrupt);
+    EXPECT_EQ(d.BackupTurn, 1);
+    EXPECT_EQ(table::Services.CanUndo, -1);
 }
 
 TEST_F(Backups, SavingWhileTheAnswerCanBeTakenBackWritesThePositionBeforeItAndKeepsTheGame)
