@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -97,6 +98,26 @@ TEST_F(Scoreboard, ReadsBackWhatItSavedAndFillsTheCounters)
     scores::SaveScoreboard(1);
     EXPECT_EQ(ReadAll(file), kKept);
     EXPECT_EQ(shell::App.FaultCount, 0);
+}
+
+TEST_F(Scoreboard, TheScoreboardIsOutOfDateOnceAGameOrDealEndsOrADealRestarts)
+{
+    struct Row {
+        const char* change;
+        std::function<void()> apply;
+    } const rows[] = {
+        {"a deal ended", [] { ++game::Deal.RoundNumber; }},
+        {"a game ended", [] { ++game::Deal.GameNumber; }},
+        {"a deal restarted", [] { scores::Board.ScoreboardOutdated = -1; }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.change);
+        WriteAll(file, kKept);
+        scores::LoadPlayerScoreboard();
+        EXPECT_FALSE(scores::ScoreSaveOutDated());
+        r.apply();
+        EXPECT_TRUE(scores::ScoreSaveOutDated());
+    }
 }
 
 TEST_F(Scoreboard, ABrandNewPlayerGetsTheSeparatorAloneInALowerCaseFile)
