@@ -75,7 +75,7 @@ void BackupGameStatus(qint16 side, int mode);
 // Takes the person's answer back while the trick is still being decided.
 void UndoPlayer();
 
-// Turn backups are written only once the backup files exist.
+// Turn files are written outside automatic and online play while turn saving is on.
 bool SavingTurns();
 
 } // namespace game

@@ -35,7 +35,7 @@ qint16 WhoStartsRound(qint16 round)
             d.GameStarter = kComputer;
             return round % 2 == 1 ? kPerson : kComputer;
         }
-        if (prefs::Prefs.LoserStarts && round > 1 && b.RoundCount >= 1 && b.RoundCount <= scores::kRoundRows) {
+        if (prefs::Prefs.LoserStarts && round > 1 && b.RoundCount >= 1 && b.RoundCount < int(b.RoundTable.size())) {
             const qint16 person = b.RoundTable[b.RoundCount][3];
             const qint16 computer = b.RoundTable[b.RoundCount][4];
             if (person != computer)

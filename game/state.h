@@ -108,6 +108,9 @@ struct DealState {
     ScenarioRecord HeldOpponentScenarios[26];
     ScenarioRecord OpponentScenarios[26];
     qint16 PausedTrickWinner = 0;
+    // Two reserved lists the backups carry; the scoreboard's deal reset zeroes them.
+    qint16 SpareListA[kHandSlots + 1] = {};
+    qint16 SpareListB[kHandSlots + 1] = {};
 
     // ---- Hand layout fixed at the deal.
     qint16 CardSlices = 4;

@@ -11,6 +11,7 @@
 #include "platform/registry.h"
 #include "prefs/neighbours.h"
 #include "prefs/sizes.h"
+#include "scores/neighbours.h"
 #include "shell/error.h"
 #include "shell/files.h"
 #include "shell/fileselect.h"
@@ -69,6 +70,7 @@ void FillNeighbours()
     table::Neighbours.ShowRules = [] { game::ShowRules(); };
     table::Neighbours.DisableMenus = [] { commands::DisableMenus(); };
     table::Neighbours.EnableMenus = [] { commands::EnableMenus(); };
+    scores::Neighbours.CloseSplash = [] { CloseSplash(); };
 
     // The menus and toolbar, the status bar's buttons, the tip of the day, the ending's
     // questions, the tutorial, the score window and the Preferences window do not exist yet:

@@ -9,6 +9,7 @@
 #include "game/status.h"
 #include "prefs/neighbours.h"
 #include "prefs/state.h"
+#include "scores/neighbours.h"
 #include "shell/error.h"
 #include "shell/neighbours.h"
 #include "shell/state.h"
@@ -83,6 +84,10 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(table, EnableMenus, true),
         CV_ENTRY(table, BriefOverviewShown, false),  // the tutorial
         CV_ENTRY(table, FileSelectorShowing, false), // the file selector window
+
+        CV_ENTRY(scores, CheckGameMenu, false),      // the menus
+        CV_ENTRY(scores, EndSession, false),         // the ending's questions
+        CV_ENTRY(scores, CloseSplash, true),
     };
 }
 
@@ -106,6 +111,7 @@ TEST_F(ProgramTest, TheDoorListIsComplete)
     EXPECT_EQ(sizeof(game::NeighbourCalls), Rows(entries, "game") * entry);
     EXPECT_EQ(sizeof(cards::NeighbourCalls), Rows(entries, "cards") * entry);
     EXPECT_EQ(sizeof(table::NeighbourCalls), Rows(entries, "table") * entry);
+    EXPECT_EQ(sizeof(scores::NeighbourCalls), Rows(entries, "scores") * entry);
 }
 
 TEST_F(ProgramTest, ALoadedMainWindowFillsTheDoorsWhoseOwnersExistAndLeavesNoneBehind)
