@@ -5,18 +5,21 @@
 
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace uninstall {
 namespace {
 
-// The layout is drawn in twips; at the usual 96 dots an inch a pixel is 15 twips.
+// The layout is drawn in twips; at the usual 96 dots an inch a pixel is 15 twips. The sizes are
+// the least each part takes: the layouts let the texts grow with the font in use.
 constexpr int kTwipsPerPixel = 15;
 
-QRect Twips(int left, int top, int width, int height)
+int Px(int twips)
 {
-    return QRect(left / kTwipsPerPixel, top / kTwipsPerPixel, width / kTwipsPerPixel, height / kTwipsPerPixel);
+    return twips / kTwipsPerPixel;
 }
 
 QFont Bold(QFont f)
@@ -25,13 +28,39 @@ QFont Bold(QFont f)
     return f;
 }
 
-QLabel* Text(QWidget* parent, const QRect& at)
+// Said outright, so that a frame's bold caption does not pass on to what it holds.
+QFont NotBold(QFont f)
+{
+    f.setBold(false);
+    return f;
+}
+
+QLabel* Text(QWidget* parent)
 {
     auto* l = new QLabel(parent);
-    l->setGeometry(at);
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return l;
+}
+
+// One choice: its frame with the explanation above the button.
+QGroupBox* Choice(QWidget* parent, const QString& caption, QLabel*& label, QPushButton*& button,
+                  const QString& buttonText, const QFont& plain)
+{
+    auto* frame = new QGroupBox(caption, parent);
+    frame->setFont(Bold(plain));
+    frame->setMinimumWidth(Px(3255));
+    label = Text(frame);
+    label->setFont(plain);
+    label->setMinimumWidth(Px(2775));
+    button = new QPushButton(buttonText, frame);
+    button->setFont(plain);
+    button->setMinimumSize(Px(1215), Px(375));
+    auto* layout = new QVBoxLayout(frame);
+    layout->addWidget(label);
+    layout->addStretch();
+    layout->addWidget(button, 0, Qt::AlignHCenter);
+    return frame;
 }
 
 } // namespace
@@ -43,32 +72,24 @@ Main::Main(QWidget* parent) : QDialog(parent)
     setAttribute(Qt::WA_X11NetWmWindowTypeDialog);
     setWindowTitle("Additional Files");
 
-    const QFont plain = font();
-    Label1 = Text(this, Twips(240, 120, 6375, 435));
+    const QFont plain = NotBold(font());
+    Label1 = Text(this);
     Label1->setFont(Bold(plain));
     Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Label1->setMinimumWidth(Px(6375));
 
-    Frame1 = new QGroupBox("If you might re-install in the future", this);
-    Frame1->setGeometry(Twips(120, 660, 3255, 2775));
-    Frame1->setFont(Bold(plain));
-    Label2 = Text(Frame1, Twips(240, 240, 2775, 1935));
-    Label2->setFont(plain);
-    Command2 = new QPushButton("De-Install", Frame1);
-    Command2->setGeometry(Twips(960, 2220, 1215, 375));
-    Command2->setFont(plain);
+    Frame1 = Choice(this, "If you might re-install in the future", Label2, Command2, "De-Install", plain);
+    Frame2 = Choice(this, "If you intend to never re-install", Label3, Command1, "Full Removal", plain);
 
-    Frame2 = new QGroupBox("If you intend to never re-install", this);
-    Frame2->setGeometry(Twips(3480, 660, 3255, 2775));
-    Frame2->setFont(Bold(plain));
-    Label3 = Text(Frame2, Twips(240, 240, 2775, 1935));
-    Label3->setFont(plain);
-    Command1 = new QPushButton("Full Removal", Frame2);
-    Command1->setGeometry(Twips(960, 2220, 1215, 375));
-    Command1->setFont(plain);
-
-    // Wide enough for both frames and tall enough for their buttons, with the frames' margin.
-    const QRect last = Frame2->geometry();
-    setFixedSize(last.right() + 1 + Frame1->x(), last.bottom() + 1 + Frame1->x());
+    auto* frames = new QHBoxLayout;
+    frames->addWidget(Frame1);
+    frames->addWidget(Frame2);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(Px(120), Px(120), Px(120), Px(120));
+    layout->addWidget(Label1);
+    layout->addLayout(frames);
+    // Fixed: the window takes the size its texts need and cannot be resized.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });

@@ -103,6 +103,9 @@ TEST_F(Help, ContentsAndIndexOpenTheIntroduction)
     ASSERT_GE(w->Index->count(), 1);
     w->Index->itemClicked(w->Index->item(0));
     EXPECT_EQ(w->PageShown, "Scoring.htm");
+    // For a person to look at.
+    QDir().mkpath(testsupport::BuildFolder() + "/screens");
+    w->grab().save(testsupport::BuildFolder() + "/screens/help.png");
 }
 
 TEST_F(Help, TheShippedPagesAreAllListedAndLinkOnlyToEachOther)

@@ -15,6 +15,7 @@
 #include "strategy/state.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -125,6 +126,12 @@ TEST_F(Tips, TheReferenceDecidesTheButtons)
         EXPECT_EQ(!w->cmdTipHelp->isHidden(), r.moreInfo);
         EXPECT_EQ(w->lblTipDay->text(), r.text);
     }
+    // For a person to look at.
+    WriteTips({"Z:2015|Full honours give 4 points to the side that plays the jack, queen, king and ace of trumps."});
+    shell::LoadTips();
+    shell::nexttip();
+    QDir().mkpath(testsupport::BuildFolder() + "/screens");
+    shell::TipWindow()->grab().save(testsupport::BuildFolder() + "/screens/tipday.png");
 }
 
 TEST_F(Tips, AReferenceThatIsNotANumberIsAFault)

@@ -64,6 +64,9 @@ TEST_F(Window, TheTextsNameTheProductAndTheButtons)
         EXPECT_TRUE(w.rect().contains(c->geometry())) << c->metaObject()->className();
     for (QPushButton* b : {w.Command1, w.Command2})
         EXPECT_TRUE(b->parentWidget()->rect().contains(b->geometry())) << b->text().toStdString();
+    // For a person to look at.
+    QDir().mkpath(QString::fromUtf8(CORVANE_BUILD_DIR) + "/screens");
+    w.grab().save(QString::fromUtf8(CORVANE_BUILD_DIR) + "/screens/uninstall.png");
 }
 
 TEST_F(Window, NothingButAButtonClosesIt)
