@@ -9,6 +9,7 @@
 #include "platform/folders.h"
 #include "platform/instance.h"
 #include "platform/registry.h"
+#include "game/neighbours.h"
 #include "prefs/neighbours.h"
 #include "prefs/sizes.h"
 #include "scores/neighbours.h"
@@ -21,6 +22,7 @@
 #include "shell/report.h"
 #include "shell/splash.h"
 #include "shell/state.h"
+#include "shell/tips.h"
 #include "shell/values.h"
 #include "shell/waits.h"
 #include "table/layout.h"
@@ -71,8 +73,9 @@ void FillNeighbours()
     table::Neighbours.DisableMenus = [] { commands::DisableMenus(); };
     table::Neighbours.EnableMenus = [] { commands::EnableMenus(); };
     scores::Neighbours.CloseSplash = [] { CloseSplash(); };
+    game::Neighbours.DisplayTip = [] { DisplayTip(); };
 
-    // The menus and toolbar, the status bar's buttons, the tip of the day, the ending's
+    // The menus and toolbar, the status bar's buttons, the ending's
     // questions, the tutorial, the score window and the Preferences window do not exist yet:
     // their entries stay empty.
 }

@@ -61,7 +61,7 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(game, EnableSwapCardsMenu, false),
         CV_ENTRY(game, ClickmenuQuit, false),
         CV_ENTRY(game, EndSession, false),           // the ending's questions
-        CV_ENTRY(game, DisplayTip, false),           // the tip of the day
+        CV_ENTRY(game, DisplayTip, true),            // the tip of the day
 
         CV_ENTRY(cards, CloseSplash, true),
         CV_ENTRY(cards, CheckmenuCards, true),
