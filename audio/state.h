@@ -37,6 +37,13 @@ struct VoiceState {
     qint16 SpeechDialogOpen = 0;     // the program's message box listens for its button words
 };
 
+// The words speech recognition heard, shown on the status bar while one request draws them.
+struct HeardState {
+    QString SpokenCommandText;
+    double SpokenCommandWidth = 0;  // pixels of the part already recognised
+    qint16 SpeechRecIndicator = 0;  // 0 none, 1 listening, 2 recognised, 3 partly recognised
+};
+
 struct AudioState {
     qint16 SpeechMode = 0; // 0 off, 1 terse, 2 standard; negative while set aside
     DeviceState Devices;
@@ -44,6 +51,7 @@ struct AudioState {
     MusicState Music;
     SpeechState Speech;
     VoiceState Voice;
+    HeardState Heard;
 };
 
 extern AudioState Audio;

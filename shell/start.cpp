@@ -3,6 +3,7 @@
 #include "cards/hands.h"
 #include "cards/neighbours.h"
 #include "game/flow.h"
+#include "game/neighbours.h"
 #include "game/status.h"
 #include "online/link.h"
 #include "platform/folders.h"
@@ -10,6 +11,7 @@
 #include "platform/registry.h"
 #include "prefs/neighbours.h"
 #include "prefs/sizes.h"
+#include "prefsdialog/config.h"
 #include "shell/error.h"
 #include "shell/files.h"
 #include "shell/folders.h"
@@ -24,6 +26,7 @@
 #include "table/neighbours.h"
 #include "table/services.h"
 #include "table/sizes.h"
+#include "table/statusbar.h"
 #include "window/mainform.h"
 #include "window/mouseact.h"
 #include "window/state.h"
@@ -60,8 +63,12 @@ void FillNeighbours()
     c.CheckmenuCards = [](int code) { prefs::CheckmenuCards(code); };
     c.SaveCardSize = [] { prefs::SaveCardSize(); };
     c.ClearDisplay = [](int mode) { table::ClearDisplay(mode); };
+    c.ColorButtons = [] { table::ColorButtons(); };
 
     table::Neighbours.ShowRules = [] { game::ShowRules(); };
+    table::Neighbours.ShowStartButton = [](bool speak) { game::ShowStartButton(speak); };
+    table::Neighbours.SavingTurns = [] { return game::SavingTurns(); };
+    game::Neighbours.ConfigVisible = [] { return prefsdialog::ConfigVisible(); };
 
     // The menus and toolbar, the status bar's buttons, the tip of the day, the ending's
     // questions, the tutorial, the score window and the Preferences window do not exist yet:
