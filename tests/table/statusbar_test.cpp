@@ -6,6 +6,7 @@
 
 #include "cards/state.h"
 #include "game/state.h"
+#include "game/flow.h"
 #include "game/status.h"
 #include "online/state.h"
 #include "platform/picture.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QTest>
+#include <array>
 #include <functional>
 
 namespace {
@@ -753,6 +755,88 @@ TEST_F(StatusBarTest, ColoursOutOfRangeStillDrawThePanels)
         EXPECT_EQ(shell::App.FaultCount, faults);
         EXPECT_EQ(PixelOf(Bar(), t.MiddlePanelLeft, 10), kGrey);
     }
+}
+
+// ---- The row, the undo button and the start button.
+
+TEST_F(StatusBarTest, ShowButtonsRedrawsTheRowOrOneButtonAndNothingWhileTheStartButtonWaits)
+{
+    auto& t = table::Services;
+    struct Row { const char* what; int which; qint16 count; bool waiting; std::array<bool, 7> drawn; };
+    const Row rows[] = {
+        {"the whole row", 0, 5, false, {false, true, true, true, true, true, false}},
+        {"the sort button", 2, 5, false, {false, false, false, false, false, true, false}},
+        {"the online button with five buttons", 3, 5, false, {}},
+        {"the online button with six", 3, 6, false, {false, false, false, false, false, false, true}},
+        {"while the start button waits", 0, 5, true, {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        for (qint16& s : t.ButtonStates)
+            s = 0;
+        t.ButtonCount = r.count;
+        t.WaitingForStart = r.waiting ? -1 : 0;
+        table::ShowButtons(r.which);
+        for (int b = 1; b <= 6; ++b)
+            EXPECT_EQ(t.ButtonStates[b] != 0, r.drawn[b]) << b;
+        EXPECT_EQ(t.RedrawingAllButtons, 0);
+    }
+}
+
+TEST_F(StatusBarTest, TheUndoButtonShowsWhetherATurnCanBeTakenBack)
+{
+    auto& t = table::Services;
+    auto& d = game::Deal;
+    const int x = t.ButtonsLeft + 2 * (t.ButtonSize + 2);
+    // Cell (0, 10) when a turn backup exists, (1, 10) otherwise; the standard group's pitch is 15.
+    auto undoFace = [&](int col) {
+        return PixelOf(Bar(), x + 2 + 6, 4 + 6) == (table::Display.Buttons.Image().pixel(235 + col * 15 + 1 + 6, 150 + 1 + 6) | kBlack);
+    };
+    d.PreviousBackupTurn = 4;
+    table::SetCanUndo(true);
+    EXPECT_EQ(t.CanUndo, -1);
+    EXPECT_TRUE(undoFace(0));
+    d.PreviousBackupTurn = -99;
+    table::SetCanUndo(false);
+    EXPECT_EQ(t.CanUndo, 0);
+    EXPECT_TRUE(undoFace(1));
+    // During the tutorial only the flag changes.
+    strategy::Auto.TutorialActive = -1;
+    d.PreviousBackupTurn = 4;
+    table::SetCanUndo(true);
+    EXPECT_EQ(t.CanUndo, -1);
+    EXPECT_TRUE(undoFace(1));
+}
+
+TEST_F(StatusBarTest, TheStartButtonPlacesTheStockOnTheSideOfWhoeverLeads)
+{
+    auto& t = table::Services;
+    auto& d = game::Deal;
+    auto& p = prefs::Prefs;
+    p.NoAnimation = -1;
+    struct Row { const char* what; qint16 starter; qint16 dealCut; bool top; };
+    const Row rows[] = {{"the person leads", game::kPerson, 0, true},
+                        {"the computer leads", game::kComputer, 0, false},
+                        {"the cut keeps the stock where it is", game::kPerson, -1, false}};
+    const int width = cards::Services.CardWidth - 1;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        d.GameStarter = r.starter;
+        p.NewGameDealCut = r.dealCut;
+        table::Move(t.DeckBox, 5, 7, width, cards::Services.CardHeight);
+        game::ShowStartButton(true);
+        EXPECT_EQ(t.WaitingForStart, -1);
+        EXPECT_EQ(t.DealButtonShown, -1);
+        if (r.dealCut) {
+            EXPECT_EQ(t.DeckBox.Left, 5);
+            EXPECT_EQ(t.DeckBox.Top, 7);
+            continue;
+        }
+        EXPECT_EQ(t.DeckBox.Left, t.Table.Left + table::IntDiv(table::RoundEven(t.Table.Width - width), 2));
+        EXPECT_EQ(t.DeckBox.Top, r.top ? t.Table.Top + 10 : t.Table.Top + t.Table.Height - cards::Services.CardHeight - 10);
+    }
+    // The prompt comes once for the player.
+    EXPECT_EQ(t.StartPromptGiven, -1);
 }
 
 } // namespace
