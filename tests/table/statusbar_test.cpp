@@ -107,7 +107,7 @@ protected:
         d.TrumpSuit = 0;
         prefs::Prefs.DealIndicator = 0;
         prefs::Prefs.DialogBackColor = 0xFFFFE1;
-        // A window of 800 outer pixels with 4-pixel frames, and the bar of the worked example.
+        // A window of 800 outer pixels with 4-pixel frames, and a bar 21 pixels high and 792 wide.
         table::Display.Metrics.FrameWidth = 4;
         SizeWindow(800, 600);
         Bar().Height = 21;
@@ -132,7 +132,7 @@ TEST_F(StatusBarTest, TheBarIsLaidOutFromItsHeightAndTheWindowsWidth)
     auto& a = strategy::Auto;
     auto& ol = online::Link;
     const Row rows[] = {
-        // 800 outer pixels, bar 21 high and 792 wide: the worked example.
+        // 800 outer pixels, bar 21 high and 792 wide: the reference layout.
         {"offline play", 21, 792, [] {}, 5, 16, 352, 444, 113},
         {"continuous AutoPlay", 21, 792, [&] { a.AutoPlayRequested = -1; a.AutoPlayMode = -1; }, 5, 16, 352, 444, 113},
         {"the tutorial's AutoStep", 21, 792, [&] { a.AutoPlayRequested = -1; a.TutorialActive = -1; }, 5, 16, 352, 444, 113},
