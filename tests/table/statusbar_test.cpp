@@ -17,6 +17,7 @@
 #include "strategy/state.h"
 #include "table/areas.h"
 #include "table/arith.h"
+#include "table/layout.h"
 #include "table/state.h"
 #include "table/statusbar.h"
 
@@ -640,6 +641,7 @@ TEST_F(StatusBarTest, HoveringAButtonHighlightsItAndItsTipFollows)
     EXPECT_EQ(table::ButtonDescText(), " Give me a hint! ");
     EXPECT_EQ(PixelOf(table::Display.Tip, 0, 0), kBlack) << "the tip's border";
     EXPECT_EQ(PixelOf(table::Display.Tip, int(tip.Width) - 2, 1), qRgb(255, 255, 192));
+    tabletest::SaveScreen("statusbar-tip");
     // Off the buttons: the highlight, its frame and the tip go.
     QTest::mouseMove(box, QPoint(t.ButtonsLeft - 5, 3 + S / 2));
     EXPECT_EQ(t.HiliteButton, 0);
@@ -743,7 +745,7 @@ TEST_F(StatusBarTest, AMissingOrDamagedButtonPictureIsReportedAndShowsCrossedCel
     shell::App.ProgramFolder = kept;
 }
 
-TEST_F(StatusBarTest, ColoursOutOfRangeStillDrawThePanels)
+TEST_F(StatusBarTest, ValuesOutOfRangeStillDrawTheBar)
 {
     QuietReporter quiet;
     auto& t = table::Services;
@@ -755,6 +757,34 @@ TEST_F(StatusBarTest, ColoursOutOfRangeStillDrawThePanels)
         EXPECT_EQ(shell::App.FaultCount, faults);
         EXPECT_EQ(PixelOf(Bar(), t.MiddlePanelLeft, 10), kGrey);
     }
+    // A master font far too large or below nothing: the bar is laid out and drawn, or the
+    // layout's overflow is reported; either way the program goes on.
+    prefs::Prefs.DialogBackColor = 0xFFFFE1;
+    for (double size : {5000.0, -3.0, 0.0}) {
+        SCOPED_TRACE(size);
+        table::Display.MasterFontSize = size;
+        table::SetMasterFont();
+        table::SetButtonPositions();
+        table::RedrawStatusBar(true);
+        EXPECT_EQ(PixelOf(Bar(), 100, 0), kBlack);
+    }
+}
+
+TEST_F(StatusBarTest, RedrawingTheCountersLeavesTheLeftOfTheBarAlone)
+{
+    auto& t = table::Services;
+    game::Deal.StatusText = "Play a card.";
+    table::DrawButtonDown(10);
+    table::DrawButtonDown(15);
+    const QImage left = BarPic().Image().copy(0, 1, t.ButtonsRight, BarPic().Height() - 1);
+    table::RedrawCounters();
+    EXPECT_EQ(BarPic().Image().copy(0, 1, t.ButtonsRight, BarPic().Height() - 1), left);
+    EXPECT_EQ(PixelOf(Bar(), t.ButtonsRight + 5, 0), kBlack);
+    EXPECT_TRUE(ShowsText(t.ButtonsRight, t.ButtonsRight + t.PanelThird, kPanel, "Round:1", t.ButtonsRight + 3, CaptionTop()));
+    EXPECT_TRUE(ShowsText(t.MiddlePanelLeft, t.MiddlePanelLeft + t.PanelThird, kPanel, "Trick:3", t.MiddlePanelLeft + 3,
+                          CaptionTop()));
+    EXPECT_TRUE(ShowsText(t.CounterPanelLeft, t.CounterPanelLeft + t.PanelThird, kPanel, "Goal:50 Points",
+                          t.CounterPanelLeft + 3, CaptionTop()));
 }
 
 // ---- The row, the undo button and the start button.
