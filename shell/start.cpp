@@ -70,9 +70,8 @@ void FillNeighbours()
     table::Neighbours.SavingTurns = [] { return game::SavingTurns(); };
     game::Neighbours.ConfigVisible = [] { return prefsdialog::ConfigVisible(); };
 
-    // The menus and toolbar, the status bar's buttons, the tip of the day, the ending's
-    // questions, the tutorial, the score window and the Preferences window do not exist yet:
-    // their entries stay empty.
+    // The menus and toolbar, the tip of the day, the ending's questions, the tutorial, the score
+    // window and the Preferences window's panels do not exist yet: their entries stay empty.
 }
 
 void ReportUnusableFolders()
