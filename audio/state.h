@@ -40,6 +40,13 @@ struct VoiceState {
     qint16 SpokenMoveActive = 0;     // a card move ordered by a spoken command is being carried out
 };
 
+// The words speech recognition heard, shown on the status bar while one request draws them.
+struct HeardState {
+    QString SpokenCommandText;
+    double SpokenCommandWidth = 0;  // pixels of the part already recognised
+    qint16 SpeechRecIndicator = 0;  // 0 none, 1 listening, 2 recognised, 3 partly recognised
+};
+
 struct AudioState {
     qint16 SpeechMode = 0; // 0 off, 1 terse, 2 standard; negative while set aside
     DeviceState Devices;
@@ -47,6 +54,7 @@ struct AudioState {
     MusicState Music;
     SpeechState Speech;
     VoiceState Voice;
+    HeardState Heard;
 };
 
 extern AudioState Audio;

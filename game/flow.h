@@ -36,7 +36,6 @@ void OpponentCutReturn(qint16& card);
 void PlayerCutReturn(qint16& card);
 
 // Who starts.
-qint16 WhoStartsRound(qint16 round);
 qint16 WhoStartsGame(qint16 gameNumber);
 void StartRound(bool flag);
 void ShowStarter(qint16 side);

@@ -135,6 +135,7 @@ struct DealState {
     qint16 MustWait = 0;          // a mouse or menu action is being carried out
     qint16 MouseMovedByProgram = 0; // skip the next pause once
     qint16 MousePressRejected = 0;
+    qint16 StatusButtonDown = 0;  // the status-bar item drawn pressed; negated while the pointer is off it
     qint16 MouseUpInProgress[2] = {}; // the mouse layer's release guard and press-seen flag
     qint16 StartButtonWait = 0;
     qint16 StartButtonDeal = 0;

@@ -24,4 +24,9 @@ void CloseConfig()
     });
 }
 
+bool ConfigVisible()
+{
+    return g_config && g_config->isVisible();
+}
+
 } // namespace prefsdialog

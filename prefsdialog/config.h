@@ -9,5 +9,7 @@ namespace prefsdialog {
 void RegisterConfig(QWidget* window);
 // Closes the Preferences window when it is loaded.
 void CloseConfig();
+// Whether the Preferences window is on screen.
+bool ConfigVisible();
 
 } // namespace prefsdialog

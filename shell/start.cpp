@@ -4,6 +4,7 @@
 #include "cards/neighbours.h"
 #include "commands/menus.h"
 #include "game/flow.h"
+#include "game/neighbours.h"
 #include "game/status.h"
 #include "online/link.h"
 #include "platform/folders.h"
@@ -12,6 +13,7 @@
 #include "game/neighbours.h"
 #include "prefs/neighbours.h"
 #include "prefs/sizes.h"
+#include "prefsdialog/config.h"
 #include "scores/neighbours.h"
 #include "shell/error.h"
 #include "shell/files.h"
@@ -29,6 +31,7 @@
 #include "table/neighbours.h"
 #include "table/services.h"
 #include "table/sizes.h"
+#include "table/statusbar.h"
 #include "window/mainform.h"
 #include "window/mouseact.h"
 #include "window/state.h"
@@ -68,16 +71,19 @@ void FillNeighbours()
     c.CheckmenuCards = [](int code) { prefs::CheckmenuCards(code); };
     c.SaveCardSize = [] { prefs::SaveCardSize(); };
     c.ClearDisplay = [](int mode) { table::ClearDisplay(mode); };
+    c.ColorButtons = [] { table::ColorButtons(); };
 
     table::Neighbours.ShowRules = [] { game::ShowRules(); };
     table::Neighbours.DisableMenus = [] { commands::DisableMenus(); };
     table::Neighbours.EnableMenus = [] { commands::EnableMenus(); };
+    table::Neighbours.ShowStartButton = [](bool speak) { game::ShowStartButton(speak); };
+    table::Neighbours.SavingTurns = [] { return game::SavingTurns(); };
     scores::Neighbours.CloseSplash = [] { CloseSplash(); };
     game::Neighbours.DisplayTip = [] { DisplayTip(); };
+    game::Neighbours.ConfigVisible = [] { return prefsdialog::ConfigVisible(); };
 
-    // The menus and toolbar, the status bar's buttons, the ending's
-    // questions, the tutorial, the score window and the Preferences window do not exist yet:
-    // their entries stay empty.
+    // The menus and toolbar, the ending's questions, the tutorial, the score window and the
+    // Preferences window's panels do not exist yet: their entries stay empty.
 }
 
 void ReportUnusableFolders()

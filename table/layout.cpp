@@ -16,6 +16,7 @@
 #include "table/neighbours.h"
 #include "table/windowsize.h"
 #include "table/state.h"
+#include "table/statusbar.h"
 #include "table/arith.h"
 #include "window/state.h"
 
@@ -79,8 +80,7 @@ void AdjustTableLayout()
 
         t.StatusBar.Top = MainHeightPx() - cap - t.StatusBar.Height - fy - fy - MenuBarOffset() + 2;
         Place(t.StatusBar);
-        if (Neighbours.SetButtonPositions)
-            Neighbours.SetButtonPositions();
+        SetButtonPositions();
 
         t.Table.Left = shell::LargerOf(71, cw) + 2 + tbL;
         t.Table.Width = MainWidthPx() - 2 * t.Table.Left + tbL - fx - fx;
@@ -140,6 +140,8 @@ void AdjustTableLayout()
 
         t.StatusBar.Width = MainWidthPx() - fx - fx + 2;
         Place(t.StatusBar);
+        // The panels right of the buttons take their width from the bar's new width.
+        SetButtonPositions();
 
         g.Banner[0].Left = tbL + 1;
         g.Banner[1].Left = MainWidthPx() + tbL - g.Banner[0].Left - g.Banner[1].Width - fx - fx;

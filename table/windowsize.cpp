@@ -14,6 +14,7 @@
 #include "table/windowsize.h"
 #include "table/sizes.h"
 #include "table/state.h"
+#include "table/statusbar.h"
 #include "table/arith.h"
 
 #include <QApplication>
@@ -275,8 +276,7 @@ void ResizeWindow(int windowState)
                 Display.Sizes.DrawingSuspended = -1;
                 CheckResizeOK();
                 AdjustTableLayout();
-                if (Neighbours.SetButtonPositions)
-                    Neighbours.SetButtonPositions();
+                SetButtonPositions();
                 Display.Sizes.DrawingSuspended = keptFrozen;
                 RedrawDisplay();
             }
@@ -335,8 +335,7 @@ void CheckWindowBounds(int W, int H)
             ShowLabels(false);
             ClearScoresheet();
             AdjustTableLayout();
-            if (Neighbours.SetButtonPositions)
-                Neighbours.SetButtonPositions();
+            SetButtonPositions();
             RedrawStatusBar(true);
             if (g.PresetSwitchPending && !p.HoldWindowSize)
                 ShowMain();

@@ -27,6 +27,7 @@
 #include "table/windowsize.h"
 #include "table/sizes.h"
 #include "table/state.h"
+#include "table/statusbar.h"
 #include "window/state.h"
 
 #include <QApplication>
@@ -95,7 +96,7 @@ void MainForm::BuildTableAreas()
     picBanner[0] = make("picBanner0", g.Banner[0], back);
     picBanner[1] = make("picBanner1", g.Banner[1], back);
     picFloatCard = make("picFloatCard", g.FloatCard, QApplication::palette().color(QPalette::Base).rgb());
-    picStatusBar = make("picStatusBar", t.StatusBar, QApplication::palette().color(QPalette::Button).rgb());
+    picStatusBar = table::CreateStatusBar(client_);
     picTip = make("picTip", g.Tip, 0xFFFFFFE1u);
     // As the window was designed: the status bar one pixel left of the client edge, 315 twips high.
     t.StatusBar.Left = -1;

@@ -1,5 +1,6 @@
 #pragma once
 // Program-wide values of the main window.
+#include <QString>
 #include <QtGlobal>
 
 namespace window {
@@ -13,6 +14,8 @@ struct MainState {
     qint16 DraggingCard = 0;       // the person drags a card with the mouse
     qint16 DeckUpDuringDown = 0;   // the stock's release came while its press was still handled
     qint16 ModalWindowUp = 0;      // a window that places the pointer itself stands over the table
+    // The skill levels' names, as the status bar's scores and the windows show them.
+    QString SkillNames[6] = {"Carefree", "Novice", "Standard", "Expert", "Champion", "Master"};
 };
 
 extern MainState Main;

@@ -62,12 +62,13 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(game, ClickmenuQuit, false),
         CV_ENTRY(game, EndSession, false),           // the ending's questions
         CV_ENTRY(game, DisplayTip, true),            // the tip of the day
+        CV_ENTRY(game, ConfigVisible, true),
 
         CV_ENTRY(cards, CloseSplash, true),
         CV_ENTRY(cards, CheckmenuCards, true),
         CV_ENTRY(cards, SetCardLimits, true),
         CV_ENTRY(cards, SaveCardSize, true),
-        CV_ENTRY(cards, ColorButtons, false),        // the status bar's buttons
+        CV_ENTRY(cards, ColorButtons, true),
         CV_ENTRY(cards, ClearDisplay, true),
         CV_ENTRY(cards, CheckTesselCards, true),
         CV_ENTRY(cards, SetSlices, true),
@@ -77,7 +78,8 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(table, ToolBarLeftOffset, false),
         CV_ENTRY(table, CheckToolBarDisplay, false),
         CV_ENTRY(table, Toolbar, false),
-        CV_ENTRY(table, SetButtonPositions, false),  // the status bar's geometry
+        CV_ENTRY(table, ShowStartButton, true),
+        CV_ENTRY(table, SavingTurns, true),
         CV_ENTRY(table, CloseSplash, true),
         CV_ENTRY(table, ShowRules, true),
         CV_ENTRY(table, DisableMenus, true),
