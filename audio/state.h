@@ -35,6 +35,14 @@ struct VoiceState {
     qint16 VoiceDialogOpen = 0;      // a dialog with voice-commanded buttons is open
     QString VoiceDialogButtons[4];   // the captions a recognised word may press, empty for none
     qint16 SpeechDialogOpen = 0;     // the program's message box listens for its button words
+    qint16 SpeechRecAvailable = 0;   // spoken commands can be recognised
+    qint16 SpeechRecListening = 0;   // the recogniser listens for the main window's commands
+};
+
+// The speaker line's controls in the mixer, by id; -1 while no mixer is watched.
+struct MixerState {
+    qint32 MixerMuteControl = -1;
+    qint32 MixerVolumeControl = -1;
 };
 
 struct AudioState {
@@ -44,6 +52,7 @@ struct AudioState {
     MusicState Music;
     SpeechState Speech;
     VoiceState Voice;
+    MixerState Mixer;
 };
 
 extern AudioState Audio;

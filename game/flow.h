@@ -77,5 +77,10 @@ void UndoPlayer();
 
 // Turn backups are written only once the backup files exist.
 bool SavingTurns();
+// The game and turn backups. Their file format comes with the backups' own work; until then a
+// backup is neither written nor read back: ReadBackup answers 1 (a file this build cannot read),
+// so a start goes on from the start state.
+qint16 ReadBackup(int mode);
+void WriteBackup(int mode);
 
 } // namespace game

@@ -91,4 +91,15 @@ void UndoPlayer()
     });
 }
 
+
+qint16 ReadBackup(int mode)
+{
+    return shell::Trap("Backups:ReadBackup", []() -> qint16 { return 1; }, mode);
+}
+
+void WriteBackup(int mode)
+{
+    shell::Trap("Backups:WriteBackup", [] {}, mode);
+}
+
 } // namespace game

@@ -24,4 +24,15 @@ void CloseConfig()
     });
 }
 
+
+void LoadConfig()
+{
+    shell::Trap("Config:Form_Load", [] {});
+}
+
+void SetTreeEquivs()
+{
+    shell::Trap("Config:SetTreeEquivs", [] {});
+}
+
 } // namespace prefsdialog

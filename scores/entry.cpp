@@ -127,4 +127,10 @@ void ShowEndRoundDialog()
     ++Board.EndRoundDialogsShown;
 }
 
+
+void SaveScoreboard(int mode)
+{
+    shell::Trap("Scores:SaveScoreboard", [] {}, mode);
+}
+
 } // namespace scores

@@ -18,6 +18,9 @@ void AddRoundToScoreboard(qint16 playerPoints, qint16 opponentPoints);
 void SubtractRoundFromScoreboard(qint16 playerPoints, qint16 opponentPoints);
 void AddGameToScoreboard(qint16 gameNumber, qint16 playerTotal, qint16 opponentTotal);
 void ResetRoundScores();
+// Saves the player's scoreboard file. The file's format comes with the scoreboard window; until
+// then nothing is written and the scoreboard stays marked as not saved.
+void SaveScoreboard(int mode);
 qint32 DateCode(); // days since 1 January 1994
 
 // The end-of-deal dialog; sets the Replay, Undo and Disconnect choices. It closes with OK

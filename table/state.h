@@ -25,6 +25,9 @@ struct TableServicesState {
     qint16 ButtonStates[7] = {};
     qint16 AutoPlayButtonsShown = 0;
     qint16 ButtonsLeft = 0;
+    qint16 StatusButtonCount = 5;
+    qint16 ButtonCount = 4;
+    qint16 ButtonGroups = 3;
     qint16 ButtonsRight = 0;
     qint16 ButtonSize = 22;
     qint16 HiliteButton = 0;      // the status-bar button highlighted under the pointer, 0 none
@@ -140,6 +143,7 @@ struct DisplayState {
     qint16 MatEffectLoaded = 0;
     platform::Picture picBackground;
     platform::Picture picTableCloth;
+    platform::Picture ButtonImages;   // the status-bar buttons' pictures, from "allbutts.wmf"
 
     WindowSizeState Sizes;
     SheetLoadState SheetLoad;

@@ -4,6 +4,7 @@
 #include "shell/start.h"
 #include "shell/state.h"
 #include "tests/support/fixture.h"
+#include "tests/support/home.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,6 +64,7 @@ protected:
         for (const char* sub : {"/data", "/config", "/runtime", "/Documents"})
             QDir().mkpath(home + sub);
         QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        testsupport::SeedEarlierStart(home);
         qputenv("XDG_RUNTIME_DIR", (home + "/runtime").toLocal8Bit());
     }
     void TearDown() override

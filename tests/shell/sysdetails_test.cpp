@@ -5,6 +5,7 @@
 #include "shell/state.h"
 #include "shell/sysdetails.h"
 #include "tests/support/fixture.h"
+#include "tests/support/home.h"
 
 #include <QDir>
 #include <QProcess>
@@ -100,6 +101,7 @@ protected:
         for (const char* sub : {"/data", "/config", "/runtime", "/Documents"})
             QDir().mkpath(home + sub);
         QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        testsupport::SeedEarlierStart(home);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("HOME", home);

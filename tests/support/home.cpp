@@ -1,6 +1,8 @@
 #include "tests/support/home.h"
 
+#include <QDate>
 #include <QDir>
+#include <QFile>
 #include <cstdlib>
 #include <sys/stat.h>
 
@@ -21,6 +23,18 @@ QString MakeTestHome()
     ::setenv("XDG_CONFIG_HOME", (h + "/config").toLocal8Bit().constData(), 1);
     ::setenv("XDG_RUNTIME_DIR", (h + "/runtime").toLocal8Bit().constData(), 1);
     return h;
+}
+
+void SeedEarlierStart(const QString& home)
+{
+    const QString folder = home + "/config/Pellmoor Games";
+    QDir().mkpath(folder);
+    QFile store(folder + "/registry.ini");
+    if (!store.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    const qint64 today = QDate(1994, 1, 1).daysTo(QDate::currentDate());
+    store.write("[HKEY_CURRENT_USER\\Software\\Pellmoor Games\\Corvane Duel]\nLastPlayer=Player\nLastUpdateAdvisory="
+                + QByteArray::number(today) + "\n");
 }
 
 void RemoveTestHome(const QString& home)

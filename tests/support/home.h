@@ -7,6 +7,10 @@ namespace testsupport {
 // Makes the temporary home with its data, config, runtime and documents folders and points HOME
 // and the XDG folders at it; returns it, or an empty text when it could not be made.
 QString MakeTestHome();
+// Makes `home` one the program has started in before: a player is stored and the update
+// advisory was given today, so a start there asks nothing and runs to its end. A first start
+// waits on the person in the welcome box.
+void SeedEarlierStart(const QString& home);
 // Removes the home unless CORVANE_KEEP_TEST_HOME is set.
 void RemoveTestHome(const QString& home);
 
