@@ -101,29 +101,6 @@ constexpr Sibling kSiblings[commands::kSiblingCount] = {
     {"Quillon", "Quillon Piquet"},
 };
 
-// A fault inside a stage is reported with the stage's number as its line. The reporter ends the
-// program for it while the load handler has not completed; a warning (480, low graphics
-// resources) lets the start go on with the next stage, so the window always appears.
-void ReportStageFault(const char* where, int stage)
-{
-    try {
-        throw;
-    } catch (const shell::Fault& f) {
-        shell::ReportError(f.Number, f.Description, where, stage);
-    } catch (...) {
-        shell::ReportCaught(QString::fromUtf8(where));
-    }
-}
-
-void RunStage(const char* where, int stage, const std::function<void()>& body)
-{
-    try {
-        body();
-    } catch (...) {
-        ReportStageFault(where, stage);
-    }
-}
-
 // The stored place of the main window, or -999 when none is stored.
 double StoredPlace(const char* name)
 {
@@ -295,6 +272,17 @@ void Step(const std::function<void()>& body)
     }
 }
 
+void ReportStageFault(const char* where, int stage)
+{
+    try {
+        throw;
+    } catch (const shell::Fault& f) {
+        shell::ReportError(f.Number, f.Description, where, stage);
+    } catch (...) {
+        shell::ReportCaught(QString::fromUtf8(where));
+    }
+}
+
 [[noreturn]] void EndProcessAfterClose(int code)
 {
     shell::CloseMutex();
@@ -302,6 +290,15 @@ void Step(const std::function<void()>& body)
 }
 
 } // namespace
+
+void RunStartStage(const char* where, int stage, const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (...) {
+        ReportStageFault(where, stage);
+    }
+}
 
 MainForm::MainForm()
 {
@@ -759,7 +756,7 @@ void MainForm::Form_Load()
          }},
     };
     for (const auto& [stage, body] : stages) {
-        RunStage(kLoadLocation, stage, body);
+        RunStartStage(kLoadLocation, stage, body);
         // A choice of player or a box that ends the program ends the start with it.
         if (app.EndingRequested)
             return;
@@ -853,7 +850,7 @@ void MainForm::Timer2_Timer()
         if (step > 1 && !armed)
             break;
         bool failed = false;
-        RunStage(kTimerLocation, step, [&] {
+        RunStartStage(kTimerLocation, step, [&] {
             try {
                 body();
             } catch (...) {

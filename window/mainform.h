@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QString>
 #include <QTimer>
+#include <functional>
 
 namespace window {
 
@@ -81,6 +82,12 @@ void RequestClose(int reason);
 // The command line's two parts: "/S" and the "!SWITCH!" mark, then the player's scoreboard file.
 void ReadCommandLine(const QString& commandLine);
 void ReadSwitchedPlayer();
+
+// Runs one stage of the start-up (or one step of its timer). A fault is reported with the
+// stage's number as its line: while the load handler has not completed the reporter then ends the
+// program, except for a warning (480, low graphics resources), after which the start goes on
+// with the next stage, so the window always appears.
+void RunStartStage(const char* where, int stage, const std::function<void()>& body);
 
 // The table stage of the start-up: sheet, sizes, layout and first drawing of the table.
 void LoadTable();
