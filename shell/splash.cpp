@@ -10,6 +10,7 @@
 #include "table/screen.h"
 
 #include <QCursor>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
@@ -56,6 +57,16 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const QFont& font, const
     l->setAlignment(align);
     l->setAttribute(Qt::WA_TranslucentBackground);
     return l;
+}
+
+// The designed fonts are not on every system, and a stand-in may run wider: a text that would not
+// fit its label is set smaller until it does, rather than cut off.
+void FitText(QLabel* label)
+{
+    QFont f = label->font();
+    while (f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(label->text()) > label->width())
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+    label->setFont(f);
 }
 
 } // namespace
@@ -126,6 +137,8 @@ void Intro::Form_Load()
         PlaceInTwips(Label5, 3840, 3720, 1995, 255);
         PlaceInTwips(Label3[1], 30, 3720, 4275, 225);
         PlaceInTwips(Command2, 2520, 3000, 915, 375);
+        for (QLabel* l : {Label1[0], Label1[1], Label1[2], Label1[3], weblab, lblLoading})
+            FitText(l);
         App.SplashShowing = -1;
         if (App.AboutBoxMode) {
             Command2->setText("OK");
