@@ -452,8 +452,9 @@ void MainForm::Form_Load()
         {2, [] {
              shell::KillFile(shell::StartLogPath());
              shell::Logit(QString(kBuildLine) + shell::kBuildNumber);
-             // The log names the real system; the version query answers with the newest layout.
-             shell::Logit(QString(kWindowsLine) + platform::SystemName());
+             // The log names the real system (its release, kernel and machine); the version
+             // query that code branches on answers with the newest layout instead.
+             shell::Logit(QString(kWindowsLine) + shell::DescribeSystem());
          }},
         {3, [&] {
              shell::Logit("Getting System Details");
@@ -763,7 +764,6 @@ void MainForm::Form_Load()
     }
     // From here on a first fault no longer ends the program ("MainLoadComplete").
     app.ErrorsContinuable = -1;
-    app.ErrorReportState = 0;
 }
 
 void MainForm::Timer2_Timer()
@@ -862,7 +862,6 @@ void MainForm::Timer2_Timer()
         if (failed)
             break;
     }
-    shell::App.ErrorReportState = 0;
 }
 
 bool MainForm::Form_QueryUnload(int unloadMode)

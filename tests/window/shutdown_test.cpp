@@ -15,6 +15,8 @@
 #include "table/areas.h"
 #include "table/layout.h"
 #include "table/state.h"
+#include "online/state.h"
+#include "window/icons.h"
 #include "window/mainform.h"
 #include "window/state.h"
 
@@ -252,6 +254,39 @@ TEST_F(ProgramTest, AWindowParkedOffTheScreenComesBackInTheMiddle)
     EXPECT_EQ(table::MainLeftTwips(), (1280 - 800) / 2 * 15);
     EXPECT_EQ(table::MainTopTwips(), (1024 - 600) / 2 * 15);
     EXPECT_EQ(table::Display.Sizes.MainWindowLeft, (1280 - 800) / 2 * 15);
+}
+
+TEST_F(ProgramTest, TheHiddenWindowRecordsALinkThatDroppedWhileABoxWasUpAndRefusesToGoWhileTheProgramEnds)
+{
+    window::Icons* icons = window::IconsWindow();
+    ASSERT_NE(icons, nullptr);
+    EXPECT_FALSE(icons->isVisible());
+    EXPECT_EQ(window::IconsWindow(), icons); // loaded once
+    icons->EventCatcher.start();
+    icons->EventCatcher_Timer(); // the link is not up
+    EXPECT_FALSE(icons->EventCatcher.isActive());
+    EXPECT_EQ(online::Link.GameLink.DeferredDrop[0], 2);
+    EXPECT_EQ(online::Link.LinkEndCause, 2);
+    shell::App.ProgramEnding = -1;
+    EXPECT_FALSE(icons->Form_Unload());
+    window::UnloadIcons();
+    EXPECT_EQ(window::LoadedIcons(), icons);
+    shell::App.ProgramEnding = 0;
+    window::UnloadIcons();
+    EXPECT_EQ(window::LoadedIcons(), nullptr);
+    // A late use during the ending cannot bring the program back.
+    shell::App.ProgramEnding = -1;
+    EXPECT_EXIT(window::IconsWindow(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ProgramTest, ASecondLoadOfTheMainWindowDoesNothing)
+{
+    window::MainForm form;
+    window::Main.MainLoadStarted = -1;
+    form.Form_Load();
+    EXPECT_FALSE(QFile::exists(shell::App.DataFolder + "/cvstart.log"));
+    EXPECT_FALSE(form.Timer2.isActive());
+    EXPECT_EQ(window::Main.MainLoaded, 0);
 }
 
 } // namespace
