@@ -393,6 +393,14 @@ void LoadTable()
     });
 }
 
+double StartFontSize(double barSize, bool legalName, std::optional<double> systemSize)
+{
+    if (barSize >= 6 && legalName)
+        return barSize;
+    // A system that gives no size of its own gets the size the window was designed with.
+    return systemSize.value_or(kDesignedFontSize);
+}
+
 void ReadCommandLine(const QString& commandLine)
 {
     Main.StartArgument = commandLine;
@@ -478,9 +486,9 @@ void MainForm::Form_Load()
                  font.setFamily(d.MasterFontName);
                  picStatusBar->setFont(font);
              }
-             if (d.MasterFontSize < 6 || !shell::LegalFontName(d.MasterFontName)) {
-                 // A system that gives no size of its own gets the size the window was designed with.
-                 d.MasterFontSize = table::GetSystemDefaultFontSize().value_or(8.25);
+             const bool legal = shell::LegalFontName(d.MasterFontName);
+             if (d.MasterFontSize < 6 || !legal) {
+                 d.MasterFontSize = StartFontSize(d.MasterFontSize, legal, table::GetSystemDefaultFontSize());
                  font.setPointSizeF(d.MasterFontSize);
                  picStatusBar->setFont(font);
              }

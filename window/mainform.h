@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 namespace window {
 
@@ -88,6 +89,11 @@ void ReadSwitchedPlayer();
 // program, except for a warning (480, low graphics resources), after which the start goes on
 // with the next stage, so the window always appears.
 void RunStartStage(const char* where, int stage, const std::function<void()>& body);
+
+// The master font's size at start: the status bar's own, unless it is below 6 points or its font
+// cannot be used; then the system's, and the designed 8.25 when the system gives none.
+double StartFontSize(double barSize, bool legalName, std::optional<double> systemSize);
+inline constexpr double kDesignedFontSize = 8.25;
 
 // The table stage of the start-up: sheet, sizes, layout and first drawing of the table.
 void LoadTable();

@@ -148,6 +148,23 @@ TEST_F(ShutDown, UnloadingIsRefusedWhileTheProgramEndsAndShutsTheMenusOtherwise)
     EXPECT_EQ(shell::App.AccessClosed, -1);
 }
 
+TEST(StartFont, TheBarsSizeUnlessItIsTooSmallOrItsFontUnusable)
+{
+    struct Row { double bar; bool legal; std::optional<double> system; double size; };
+    const Row rows[] = {
+        {9, true, 10, 9},
+        {6, true, 10, 6},
+        {5.5, true, 10, 10},
+        {9, false, 11, 11},
+        {5, true, std::nullopt, 8.25}, // the system gives no size
+        {9, false, std::nullopt, 8.25},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.bar << " " << r.legal);
+        EXPECT_DOUBLE_EQ(window::StartFontSize(r.bar, r.legal, r.system), r.size);
+    }
+}
+
 TEST(CommandLine, SlashSAndTheSwitchMark)
 {
     struct Row { const char* line; qint16 hidden; qint16 switched; const char* argument; };
