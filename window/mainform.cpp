@@ -1036,6 +1036,12 @@ bool MainForm::Form_Unload()
 
 void MainForm::closeEvent(QCloseEvent* e)
 {
+    // While the start runs, input is refused (MustWait) and so is a close: the shut-down would
+    // save a program that is not yet whole. A close from outside ends it through RequestClose.
+    if (Main.MainLoadStarted && !Main.StartupDone) {
+        e->ignore();
+        return;
+    }
     // The window system's close button is the person's; any other close is the program's own.
     const int mode = e->spontaneous() ? kClosedByPerson : kClosedByProgram;
     if (Form_QueryUnload(mode) || Form_Unload()) {

@@ -137,6 +137,17 @@ TEST_F(ShutDown, TheBackupRemovedAfterTheEarlyEndIsThePlayersOwn)
     EXPECT_EQ(ExitMark(), -1);
 }
 
+TEST_F(ShutDown, AClosedWindowDuringTheStartStaysOpen)
+{
+    window::Main.MainLoadStarted = -1;
+    window::Main.StartupDone = 0;
+    form->show();
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(window::Main.FormUnloading, 0);
+    EXPECT_EQ(ExitMark(), 999);
+}
+
 TEST_F(ShutDown, UnloadingIsRefusedWhileTheProgramEndsAndShutsTheMenusOtherwise)
 {
     shell::App.ProgramEnding = -1;
