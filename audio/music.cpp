@@ -2,6 +2,7 @@
 
 #include "audio/state.h"
 #include "shell/error.h"
+#include "shell/state.h"
 
 namespace audio {
 
@@ -61,6 +62,22 @@ void CloseMuteCheck()
 {
     // The mixer is not watched yet, so there is no watch to stop.
     Audio.Music.MuteWatched = 0;
+}
+
+void InitMuteCheck()
+{
+    shell::Trap("Sounds:InitMuteCheck", [] { Audio.Music.MuteWatched = shell::App.SoundAvailable ? -1 : 0; });
+}
+
+void SyncCheckboxMuteValue()
+{
+    // With no mixer read, the mute state the program holds is the one in force.
+    shell::Trap("Sounds:SyncCheckboxMuteValue", [] {});
+}
+
+void SyncSliderVolumeValue()
+{
+    shell::Trap("Sounds:SyncSliderVolumeValue", [] {});
 }
 
 } // namespace audio

@@ -16,5 +16,10 @@ QString MusicNowPlaying();
 // The position reached in the file now playing, in the unit of its length (ms).
 qint32 MusicPlayed();
 void CloseMuteCheck();     // stops watching the mixer's mute and volume
+// Starts watching the speaker's mute and volume. No mixer is read yet: the watch is marked on
+// while a sound output exists, and the mute box and volume slider keep the values they have.
+void InitMuteCheck();
+void SyncCheckboxMuteValue();
+void SyncSliderVolumeValue();
 
 } // namespace audio

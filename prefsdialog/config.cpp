@@ -29,4 +29,14 @@ bool ConfigVisible()
     return g_config && g_config->isVisible();
 }
 
+void LoadConfig()
+{
+    shell::Trap("Config:Form_Load", [] {});
+}
+
+void SetTreeEquivs()
+{
+    shell::Trap("Config:SetTreeEquivs", [] {});
+}
+
 } // namespace prefsdialog

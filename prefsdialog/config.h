@@ -11,5 +11,10 @@ void RegisterConfig(QWidget* window);
 void CloseConfig();
 // Whether the Preferences window is on screen.
 bool ConfigVisible();
+// Loads the Preferences window hidden, so that its first showing is quick. The window comes with
+// its own work; until then nothing is loaded.
+void LoadConfig();
+// The table of preference-panel numbers; filled with the panels' tree.
+void SetTreeEquivs();
 
 } // namespace prefsdialog

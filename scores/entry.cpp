@@ -149,4 +149,5 @@ void ShowEndRoundDialog()
     ++Board.EndRoundDialogsShown;
 }
 
+
 } // namespace scores

@@ -80,6 +80,16 @@ struct ShellState {
 
     // The splash window (or the about box) is on screen.
     qint16 SplashShowing = 0;
+    qint16 AboutBoxMode = 0;     // the About command showed the window: it behaves as the about box since
+
+    // System details, asked once at start.
+    float ScreenScaleX = 1;      // twips per pixel / 15: 1 at 96 dots per inch
+    float ScreenScaleY = 1;
+    QString SystemDescription;   // the real system: its name, kernel and machine
+
+    // The notification area and the end of start-up.
+    QString TrayTip;             // the notification-area icon's tip
+    qint16 ExitToTrayPending = 0; // the notification-area icon is shown
 
     // Running state between two copies: 1 starting, 2 finished starting.
     qint16 RunState = 0;

@@ -42,7 +42,7 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(shell, CheckMousePosition, true),
         CV_ENTRY(shell, RaiseMain, true),
         CV_ENTRY(shell, IPLinkDisconnect, true),
-        CV_ENTRY(shell, SetEventCatcher, false),     // online play's hidden window
+        CV_ENTRY(shell, SetEventCatcher, true),
         CV_ENTRY(shell, CloseSplash, true),
         CV_ENTRY(shell, ShowScoreboard, false),      // the score window
         CV_ENTRY(shell, ClearMustWait, true),
@@ -54,12 +54,12 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(prefs, CloseSplash, true),
         CV_ENTRY(prefs, SaveFailed, true),
 
-        CV_ENTRY(game, StartMenusEnabled, false),    // the menus
-        CV_ENTRY(game, EnableMenus, false),
+        CV_ENTRY(game, StartMenusEnabled, true),
+        CV_ENTRY(game, EnableMenus, false),          // the menus
         CV_ENTRY(game, CheckGameMenu, false),
         CV_ENTRY(game, EnableDoctorHandMenu, false),
         CV_ENTRY(game, EnableSwapCardsMenu, false),
-        CV_ENTRY(game, ClickmenuQuit, false),
+        CV_ENTRY(game, ClickmenuQuit, true),
         CV_ENTRY(game, EndSession, false),           // the ending's questions
         CV_ENTRY(game, DisplayTip, true),            // the tip of the day
         CV_ENTRY(game, ConfigVisible, true),
