@@ -4,6 +4,7 @@
 #include "tests/support/fixture.h"
 
 #include "platform/help.h"
+#include "platform/process.h"
 #include "shell/help.h"
 #include "shell/message.h"
 #include "shell/state.h"
@@ -211,6 +212,8 @@ TEST_F(Help, WithoutHelpPagesTheDownloadIsOfferedAndNothingOpens)
     while (ReadFile(noted).trimmed().isEmpty() && waited.elapsed() < 10000)
         QThread::msleep(5);
     EXPECT_EQ(ReadFile(noted).trimmed(), "+corvane.hlp");
+    // The helper, started without waiting, is freed once it has ended.
+    EXPECT_TRUE(testsupport::PumpUntil([] { return platform::ChildrenHeld() == 0; }));
 
     // The older help file present, in any case of letters: no offer.
     WriteFile(program.path() + "/Corvane.HLP", "x");
