@@ -2,6 +2,7 @@
 // reader on hand-made and damaged files, a read that fails leaving the game untouched, and a
 // write that never changes the game on the table.
 #include "tests/game/game_fixture.h"
+#include "tests/support/home.h"
 
 #include "game/backup.h"
 #include "game/backupfile.h"
@@ -27,18 +28,8 @@ namespace {
 
 using gametest::GameTest;
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
+using testsupport::ReadAll;
+using testsupport::WriteAll;
 
 QList<QByteArray> Lines(const QByteArray& bytes)
 {

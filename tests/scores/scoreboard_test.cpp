@@ -2,6 +2,7 @@
 // converted, corrupt files kept aside before a reset, long games kept, and a save that cannot
 // reach the disk leaving the previous file whole.
 #include "tests/support/fixture.h"
+#include "tests/support/home.h"
 
 #include "game/rules.h"
 #include "game/state.h"
@@ -29,18 +30,8 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
+using testsupport::ReadAll;
+using testsupport::WriteAll;
 
 QStringList FilesBeside(const QString& path)
 {

@@ -1,5 +1,6 @@
 #pragma once
 // Every test binary runs in a fresh temporary home, so no test touches a real user's files.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,11 @@ void SeedEarlierStart(const QString& home, bool tipsOff = true);
 // the build's own, leaving out the named ones; with devMarker it carries the developer marker.
 // Returns the copy's path.
 QString InstallCopy(const QString& where, bool devMarker, const QStringList& leaveOut = {});
+// A file's whole content, empty when it cannot be read.
+QByteArray ReadAll(const QString& path);
+// Replaces a file's content; a failed write fails the test.
+void WriteAll(const QString& path, const QByteArray& bytes);
+
 // Removes the home unless CORVANE_KEEP_TEST_HOME is set.
 void RemoveTestHome(const QString& home);
 
