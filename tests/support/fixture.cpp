@@ -50,15 +50,7 @@ void WithModalDriver(const std::function<bool(QWidget*)>& onModal, const std::fu
 
 void AnswerFirstButton(const std::function<void()>& body)
 {
-    WithModalDriver(
-        [](QWidget* w) {
-            if (auto* box = qobject_cast<shell::Dialog*>(w)) {
-                box->Command1[0]->click();
-                return true;
-            }
-            return false;
-        },
-        body);
+    PressFirstButtons(body);
 }
 
 SeenBoxes PressFirstButtons(const std::function<void()>& body)
