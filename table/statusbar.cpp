@@ -339,7 +339,6 @@ platform::PictureBox* CreateStatusBar(QWidget* parent)
     t.ButtonGroups = 3;
     t.ButtonCount = 4;
     t.StatusButtonCount = 5;
-    LoadButtons();
     return box;
 }
 

@@ -111,6 +111,8 @@ protected:
         // A window of 800 outer pixels with 4-pixel frames, and a bar 21 pixels high and 792 wide.
         table::Display.Metrics.FrameWidth = 4;
         SizeWindow(800, 600);
+        // The start-up stage that loads the buttons' pictures.
+        table::LoadButtons();
         Bar().Height = 21;
         Bar().Width = 792;
         table::SetButtonPositions();
