@@ -22,6 +22,5 @@ void CheckEngines();
 void CheckSpeechRec();
 
 inline constexpr int kQuietWaitMs = 4000;
-inline constexpr int ConfirmRemarkOffset = 0;
 
 } // namespace audio

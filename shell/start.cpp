@@ -38,6 +38,7 @@
 #include "shell/tips.h"
 #include "shell/values.h"
 #include "shell/waits.h"
+#include "shell/winmin.h"
 #include "strategy/state.h"
 #include "strategy/tutorial.h"
 #include "table/areas.h"
@@ -177,14 +178,6 @@ void CloseMutex()
         platform::ReleaseInstanceLock();
     } catch (...) {
     }
-}
-
-void WakeIfAsleep()
-{
-    Trap("Winmin:WakeIfAsleep", [] {
-        // The first copy raises its window only once it has finished starting.
-        platform::SendWakeRequest(kMutexName);
-    });
 }
 
 namespace {

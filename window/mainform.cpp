@@ -22,6 +22,8 @@
 #include "online/state.h"
 #include "platform/folders.h"
 #include "platform/stdbox.h"
+#include "platform/tray.h"
+#include "platform/windows.h"
 #include "prefs/catalogue.h"
 #include "prefs/options.h"
 #include "prefs/safemode.h"
@@ -312,6 +314,7 @@ MainForm::MainForm()
     Timer2.setSingleShot(true);
     Timer2.setInterval(kTimer2DesignedMs);
     connect(&Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
+    MouseTimer.setInterval(100);
     BuildTableAreas();
 }
 
@@ -370,6 +373,7 @@ void MainForm::BuildTableAreas()
 void MainForm::StopTimers()
 {
     Timer2.stop();
+    MouseTimer.stop();
     AreaSync.stop();
 }
 
@@ -473,7 +477,8 @@ void MainForm::Form_Load()
              p.MinState = 0;
          }},
         {4, [&] {
-             const qint32 handle = qint32(winId());
+             winId(); // the window exists from here on, so that it has its handle
+             const qint32 handle = platform::OwnWindowHandle(windowHandle());
              prefs::IniWrite(product, "RunningHwnd", handle, handle - 1);
              prefs::IniWrite(product, "RunState", 1, 99);
              app.RunState = 1;
@@ -499,6 +504,11 @@ void MainForm::Form_Load()
          }},
         {6, [] {
              shell::SetTrayNID();
+             // The icon's clicks reach the window only while the icon is shown.
+             platform::SetTrayMessageHandler([](int message) {
+                 if (shell::App.ExitToTrayPending)
+                     shell::CheckTrayIcon(message);
+             });
              IconsWindow();
              audio::InitMuteCheck();
          }},
@@ -822,7 +832,7 @@ void MainForm::Timer2_Timer()
         {9, [] { shell::FinishLoading(); }},
         {10, [&] { m.StartupDone = -1; }},
         {11, [&] {
-             const qint32 handle = qint32(winId());
+             const qint32 handle = platform::OwnWindowHandle(windowHandle());
              prefs::IniWrite(prefs::kProduct, "RunningHwnd", handle, handle - 1);
              prefs::IniWrite(prefs::kProduct, "RunState", 2, 99);
              shell::App.RunState = 2;
@@ -1013,6 +1023,7 @@ bool MainForm::Form_QueryUnload(int unloadMode)
     });
     Step([&] {
         if (unloadMode >= kClosedBySession && app.ExitToTrayPending) {
+            platform::Shell_NotifyIcon(platform::NIM_DELETE, app.TrayIconData);
             app.ExitToTrayPending = 0;
             shell::GoDoEvents();
         }
@@ -1131,9 +1142,8 @@ void RaiseMain()
         MainForm* w = g_main;
         if (!w)
             return;
-        // Minimising to the notification area hides the window; restoring shows it again.
         if (prefs::Prefs.MinState == 1)
-            w->show();
+            shell::RestoreFromTray();
         if (w->windowState() & Qt::WindowMinimized)
             w->setWindowState(w->preMinimizeState());
         shell::GoDoEvents();
