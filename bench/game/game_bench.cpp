@@ -1,6 +1,7 @@
-// The game flow without a window or an application object: the shuffle, a deal, and a whole
-// game played by calls (the person plays a random legal card; every pause is cut short by a
-// fast clock).
+// The game flow without a window: the shuffle, a deal, and a whole game played by calls (the
+// person plays a random legal card; every pause is cut short by a fast clock). Built twice:
+// without an application object, and (bench_game_app) with an offscreen application but no
+// main window, as the program's own tests run the flow.
 #include "bench/support/bench_main.h"
 #include "game/flow.h"
 #include "game/rules.h"
@@ -10,6 +11,7 @@
 #include "tests/strategy/selfplay.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <random>
 
 namespace {
@@ -61,6 +63,7 @@ void BM_WholeGameByCalls(benchmark::State& state)
     person.random = &choose;
     long deals = 0;
     int gameNumber = 1000;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const auto result = selfplay::PlayGame(gameNumber++, 5, person);
         if (!result.finished) {
@@ -69,7 +72,13 @@ void BM_WholeGameByCalls(benchmark::State& state)
         }
         deals += result.deals;
     }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["deals/game"] = benchmark::Counter(double(deals), benchmark::Counter::kAvgIterations);
+    // Games a second of processor time on the one core the benchmark runs on, beside the goal;
+    // the wall-clock rate also counts the waits for the disk (the game record is synced once a game).
+    state.counters["games/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["games/s_wall"] = double(state.iterations()) / wall;
+    state.SetLabel("goal: games/s >= 2000");
 }
 BENCHMARK(BM_WholeGameByCalls)->Unit(benchmark::kMillisecond);
 
@@ -77,5 +86,9 @@ BENCHMARK(BM_WholeGameByCalls)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+#ifdef CORVANE_BENCH_WITH_APPLICATION
+    return RunBenchmarks(argc, argv);
+#else
     return RunBenchmarksWithoutApplication(argc, argv);
+#endif
 }
