@@ -371,7 +371,7 @@ void ShowPlayer(bool visibleNow)
         area.Enabled = -1;
         RefreshPlayer();
         if (d.PlayStatus == 1 || strategy::Auto.AutoPlayActive)
-            shell::GoDoEvents();
+            shell::GoDoEventsForWindow();
     }, visibleNow);
 }
 
@@ -411,7 +411,7 @@ void ShowOpponent(int mode)
         }
         RefreshOpponent();
         if (d.PlayStatus == 1 || strategy::Auto.AutoPlayActive || online::Link.OnlineConnected)
-            shell::GoDoEvents();
+            shell::GoDoEventsForWindow();
     }, mode);
 }
 
