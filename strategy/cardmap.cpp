@@ -109,16 +109,14 @@ void LoadCardMap()
                 MapEntry(c) = (c % 10 == 1) ? MapPlayedByComputer : MapPlayedByPerson;
         }
 
+        // Seen or hidden is chosen by value, not by a branch: the choice is made for every card.
         for (int i = 1; i <= D.HandCount[0]; ++i) {
             const qint16 c = D.OpponentHand[i];
             if (!IsCard(c))
                 continue;
-            if (c % 10 != 0) {
-                MapEntry(c) = MapComputerSeen;
-                ++A.KnownOpponentCards;
-            } else {
-                MapEntry(c) = MapComputerHidden;
-            }
+            const bool seen = c % 10 != 0;
+            MapEntry(c) = seen ? MapComputerSeen : MapComputerHidden;
+            A.KnownOpponentCards += seen;
         }
 
         // The person's closed box stays unplaced: nobody has seen it.
@@ -128,12 +126,9 @@ void LoadCardMap()
             const qint16 c = D.PlayerHand[i];
             if (!IsCard(c))
                 continue;
-            if (c % 10 != 0) {
-                MapEntry(c) = MapPersonSeen;
-                ++A.KnownPlayerCards;
-            } else {
-                MapEntry(c) = MapPersonHidden;
-            }
+            const bool seen = c % 10 != 0;
+            MapEntry(c) = seen ? MapPersonSeen : MapPersonHidden;
+            A.KnownPlayerCards += seen;
         }
     });
 }
@@ -162,14 +157,14 @@ void SetHandProfiles(bool Leading)
                 continue;
             const qint16 v = game::Valueof(c), s = game::Suitof(c);
             ++A.OwnCount[s];
-            if (v > A.OwnHigh[s]) {
-                A.OwnHigh[s] = v;
-                A.OwnHighSlot[s] = qint16(j);
-            }
-            if (A.OwnLow[s] == 0 || v < A.OwnLow[s]) {
-                A.OwnLow[s] = v;
-                A.OwnLowSlot[s] = qint16(j);
-            }
+            // The first card of the highest and of the lowest value; kept by value, not by a
+            // branch, as the card map is.
+            const bool higher = v > A.OwnHigh[s];
+            A.OwnHigh[s] = higher ? v : A.OwnHigh[s];
+            A.OwnHighSlot[s] = higher ? qint16(j) : A.OwnHighSlot[s];
+            const bool lower = (A.OwnLow[s] == 0) | (v < A.OwnLow[s]);
+            A.OwnLow[s] = lower ? v : A.OwnLow[s];
+            A.OwnLowSlot[s] = lower ? qint16(j) : A.OwnLowSlot[s];
         }
 
         auto countOther = [&](qint16 s, qint16 v) {
@@ -265,8 +260,8 @@ double CountBetterCards(qint16 card, qint16 mode, bool expected)
                     const qint16 code = Auto.CardMap[s][v];
                     const bool in = InMask(mayHold, code);
                     total += in;
-                    inOther += in && code != MapUnplaced;
-                    better += in && RanksAbove(s, v, cs, cv, mode);
+                    inOther += in & (code != MapUnplaced);
+                    better += in & RanksAbove(s, v, cs, cv, mode);
                 }
             if (!expected) {
                 result = better;
@@ -286,6 +281,8 @@ qint16 Desirability(qint16 card)
     shell::Trap(
         "Playlogic:Desirability",
         [&] {
+            // Both sides of each count are worked out for every card ("&", not "&&"): a branch on
+            // where a card lies would be mispredicted at every few cards.
             const unsigned unseen = UnseenByDeciderMask();
             const qint16 cs = game::Suitof(card), cv = game::Valueof(card);
             qint16 total = 0, better = 0;
@@ -293,7 +290,7 @@ qint16 Desirability(qint16 card)
                 for (qint16 v = 2; v <= 14; ++v) {
                     const bool in = InMask(unseen, Auto.CardMap[s][v]);
                     total += in;
-                    better += in && RanksAbove(s, v, cs, cv, 4);
+                    better += in & RanksAbove(s, v, cs, cv, 4);
                 }
             const qint16 n = qint16(52 - game::Deal.StockPosition);
             if (total == 0 || n == 0)
@@ -343,10 +340,10 @@ qint16 GetProbWin(qint16 card)
                     const qint16 code = Auto.CardMap[s][v];
                     const bool in = InMask(mayHold, code);
                     total += in;
-                    inOther += in && code != MapUnplaced;
-                    better1 += in && RanksAbove(s, v, cs, cv, 1);
-                    better2 += in && RanksAbove(s, v, cs, cv, 2);
-                    better5 += in && RanksAbove(s, v, cs, cv, 5);
+                    inOther += in & (code != MapUnplaced);
+                    better1 += in & RanksAbove(s, v, cs, cv, 1);
+                    better2 += in & RanksAbove(s, v, cs, cv, 2);
+                    better5 += in & RanksAbove(s, v, cs, cv, 5);
                 }
             if (total == 0) {
                 // Nothing the other side may hold: the counts themselves report the empty map.
