@@ -197,7 +197,7 @@ TEST_F(Waits, WithoutAWindowOnlyThePlainPumpDeliversEvents)
     }
 }
 
-TEST_F(Waits, TheWindowsPumpDeliversEventsWithAWindowOrALink)
+TEST_F(Waits, TheWindowPumpDeliversEventsWithAWindowOrALink)
 {
     struct Row { const char* name; qint16 loaded, linked; bool delivers; };
     const Row rows[] = {
