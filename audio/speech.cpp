@@ -68,4 +68,17 @@ void InitListen(int mode)
     }, mode);
 }
 
+void CheckEngines()
+{
+    shell::Trap("Speech:CheckEngines", [] { Audio.Sounds.SpeechEngine = 0; });
+}
+
+void CheckSpeechRec()
+{
+    shell::Trap("Speech:CheckSpeechRec", [] {
+        Audio.Voice.SpeechRecAvailable = 0;
+        Audio.Voice.SpeechRecListening = 0;
+    });
+}
+
 } // namespace audio

@@ -16,6 +16,10 @@ void ReadSpeechRegistry();
 void WriteSpeechRegistry();
 // Listening for spoken commands; there is no recogniser yet to start.
 void InitListen(int mode);
+// Which speech engines the machine has. None of the three is present yet: no engine is chosen.
+void CheckEngines();
+// Whether spoken commands can be recognised. There is no recogniser yet: not available.
+void CheckSpeechRec();
 
 inline constexpr int kQuietWaitMs = 4000;
 inline constexpr int ConfirmRemarkOffset = 0;

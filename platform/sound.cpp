@@ -12,6 +12,7 @@
 namespace platform {
 namespace {
 quint32 g_waveVolume = 0xFFFFFFFFu;
+int g_warningSounds = 0;
 
 // The audio part of SDL, started once and kept for the life of the process.
 bool AudioDriverStarted()
@@ -83,12 +84,19 @@ int MidiOutDeviceCount()
 
 void PlayDefaultSound()
 {
+    ++g_warningSounds;
     QApplication::beep();
 }
 
 void PlainBeep()
 {
+    ++g_warningSounds;
     QApplication::beep();
+}
+
+int WarningSoundsGiven()
+{
+    return g_warningSounds;
 }
 
 bool SoundPlaying()

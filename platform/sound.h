@@ -18,6 +18,9 @@ int MidiOutCountFrom(const QStringList& musicDecoders, bool soundFontFound);
 
 void PlayDefaultSound();   // asynchronous; returns at once
 void PlainBeep();
+// How many warning sounds (default sound or plain beep) this process has given; the offscreen
+// platform makes no sound, so this is the one trace a ring leaves there.
+int WarningSoundsGiven();
 bool SoundPlaying();       // a sound started here still plays
 quint32 GetWaveVolume();   // left channel low 16 bits, right channel high 16 bits
 void SetWaveVolume(quint32 volume);

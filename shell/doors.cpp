@@ -3,6 +3,7 @@
 #include "cards/neighbours.h"
 #include "game/neighbours.h"
 #include "prefs/neighbours.h"
+#include "scores/neighbours.h"
 #include "shell/neighbours.h"
 #include "table/neighbours.h"
 
@@ -15,6 +16,7 @@ void ClearNeighbours()
     game::Neighbours = game::NeighbourCalls{};
     cards::Neighbours = cards::NeighbourCalls{};
     table::Neighbours = table::NeighbourCalls{};
+    scores::Neighbours = scores::NeighbourCalls{};
 }
 
 } // namespace shell
