@@ -6,8 +6,17 @@
 
 namespace game {
 
-qint16 Suitof(qint16 card);        // 1 Clubs, 2 Diamonds, 3 Spades, 4 Hearts
-qint16 Valueof(qint16 card);       // 2..13, the ace 14
+// Plain arithmetic that cannot fault, so no trap: the computer's choice calls these for every
+// card it weighs, and they must cost no more than the division itself.
+inline qint16 Suitof(qint16 card)  // 1 Clubs, 2 Diamonds, 3 Spades, 4 Hearts
+{
+    return qint16(((card / 10) - 1) / 13 + 1);
+}
+inline qint16 Valueof(qint16 card) // 2..13, the ace 14
+{
+    const int v = card / 10 - 13 * ((card / 10 - 1) / 13);
+    return qint16(v == 1 ? 14 : v);
+}
 QString DescribeSuit(qint16 card);
 QString DescribeValue(qint16 card);
 QString DescribeCard(qint16 card); // "Queen of Hearts"

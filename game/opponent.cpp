@@ -208,7 +208,7 @@ void ExecuteOpponentSequence()
                     return;
             }
             if (strategy::Auto.AutoPlayActive)
-                shell::GoDoEvents();
+                shell::GoDoEventsForWindow();
         }
     });
 }

@@ -7,6 +7,8 @@
 #include "strategy/follow.h"
 #include "strategy/state.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace strategy {
@@ -39,25 +41,50 @@ bool DeciderIsComputer()
     return game::Deal.WhoseTurn == game::kComputer;
 }
 
+namespace {
+
+constexpr unsigned Bit(CardMapCode code) { return 1u << code; }
+
+// The three sets below as masks of map codes, for the side deciding: the evaluations test every
+// card of the map against them.
+unsigned OtherMayHoldMask()
+{
+    return DeciderIsComputer() ? Bit(MapUnplaced) | Bit(MapPersonSeen) | Bit(MapPersonHidden)
+                               : Bit(MapUnplaced) | Bit(MapComputerSeen) | Bit(MapComputerHidden);
+}
+
+unsigned InOtherHandMask()
+{
+    return DeciderIsComputer() ? Bit(MapPersonSeen) | Bit(MapPersonHidden)
+                               : Bit(MapComputerSeen) | Bit(MapComputerHidden);
+}
+
+unsigned UnseenByDeciderMask()
+{
+    return DeciderIsComputer() ? Bit(MapUnplaced) | Bit(MapPersonHidden) : Bit(MapUnplaced) | Bit(MapComputerHidden);
+}
+
+bool InMask(unsigned mask, qint16 mapCode)
+{
+    // A code outside the map's codes (below 0 or above 15) is in no set.
+    return (quint16(mapCode) < 16u) & (mask >> (mapCode & 15) & 1u);
+}
+
+} // namespace
+
 bool OtherMayHold(qint16 mapCode)
 {
-    if (DeciderIsComputer())
-        return mapCode == MapUnplaced || mapCode == MapPersonSeen || mapCode == MapPersonHidden;
-    return mapCode == MapUnplaced || mapCode == MapComputerSeen || mapCode == MapComputerHidden;
+    return InMask(OtherMayHoldMask(), mapCode);
 }
 
 bool InOtherHand(qint16 mapCode)
 {
-    if (DeciderIsComputer())
-        return mapCode == MapPersonSeen || mapCode == MapPersonHidden;
-    return mapCode == MapComputerSeen || mapCode == MapComputerHidden;
+    return InMask(InOtherHandMask(), mapCode);
 }
 
 bool UnseenByDecider(qint16 mapCode)
 {
-    if (DeciderIsComputer())
-        return mapCode == MapUnplaced || mapCode == MapPersonHidden;
-    return mapCode == MapUnplaced || mapCode == MapComputerHidden;
+    return InMask(UnseenByDeciderMask(), mapCode);
 }
 
 void LoadCardMap()
@@ -82,16 +109,14 @@ void LoadCardMap()
                 MapEntry(c) = (c % 10 == 1) ? MapPlayedByComputer : MapPlayedByPerson;
         }
 
+        // Seen or hidden is chosen by value, not by a branch: the choice is made for every card.
         for (int i = 1; i <= D.HandCount[0]; ++i) {
             const qint16 c = D.OpponentHand[i];
             if (!IsCard(c))
                 continue;
-            if (c % 10 != 0) {
-                MapEntry(c) = MapComputerSeen;
-                ++A.KnownOpponentCards;
-            } else {
-                MapEntry(c) = MapComputerHidden;
-            }
+            const bool seen = c % 10 != 0;
+            MapEntry(c) = seen ? MapComputerSeen : MapComputerHidden;
+            A.KnownOpponentCards += seen;
         }
 
         // The person's closed box stays unplaced: nobody has seen it.
@@ -101,12 +126,9 @@ void LoadCardMap()
             const qint16 c = D.PlayerHand[i];
             if (!IsCard(c))
                 continue;
-            if (c % 10 != 0) {
-                MapEntry(c) = MapPersonSeen;
-                ++A.KnownPlayerCards;
-            } else {
-                MapEntry(c) = MapPersonHidden;
-            }
+            const bool seen = c % 10 != 0;
+            MapEntry(c) = seen ? MapPersonSeen : MapPersonHidden;
+            A.KnownPlayerCards += seen;
         }
     });
 }
@@ -135,32 +157,17 @@ void SetHandProfiles(bool Leading)
                 continue;
             const qint16 v = game::Valueof(c), s = game::Suitof(c);
             ++A.OwnCount[s];
-            if (v > A.OwnHigh[s]) {
-                A.OwnHigh[s] = v;
-                A.OwnHighSlot[s] = qint16(j);
-            }
-            if (A.OwnLow[s] == 0 || v < A.OwnLow[s]) {
-                A.OwnLow[s] = v;
-                A.OwnLowSlot[s] = qint16(j);
-            }
+            // The first card of the highest and of the lowest value; kept by value, not by a
+            // branch, as the card map is.
+            const bool higher = v > A.OwnHigh[s];
+            A.OwnHigh[s] = higher ? v : A.OwnHigh[s];
+            A.OwnHighSlot[s] = higher ? qint16(j) : A.OwnHighSlot[s];
+            const bool lower = (A.OwnLow[s] == 0) | (v < A.OwnLow[s]);
+            A.OwnLow[s] = lower ? v : A.OwnLow[s];
+            A.OwnLowSlot[s] = lower ? qint16(j) : A.OwnLowSlot[s];
         }
 
-        if (D.Phase != 2) {
-            A.OtherHandCount = 0;
-            for (int s = 1; s <= 4; ++s)
-                for (int v = 2; v <= 14; ++v)
-                    if (OtherMayHold(A.CardMap[s][v])) {
-                        if (A.OtherHandCount + 1 >= kOtherHandEntries)
-                            CV_RAISE(shell::kErrSubscript, "Subscript out of range");
-                        A.OtherHand[++A.OtherHandCount] = CardCode(s, v);
-                    }
-        }
-
-        for (int i = 1; i <= A.OtherHandCount; ++i) {
-            const qint16 c = A.OtherHand[i];
-            if (c == game::kEmptySlot)
-                continue;
-            const qint16 v = game::Valueof(c), s = game::Suitof(c);
+        auto countOther = [&](qint16 s, qint16 v) {
             ++A.OtherCount[s];
             if (v > A.OtherHigh[s])
                 A.OtherHigh[s] = v;
@@ -168,6 +175,47 @@ void SetHandProfiles(bool Leading)
                 A.OtherLow[s] = v;
             if (v >= A.OwnHigh[s])
                 ++A.OtherOverOwnHigh[s];
+        };
+        if (D.Phase != 2) {
+            // The possible cards come from the map in suit and value order, so each suit's
+            // profile is read off the map directly; the walk has no branch that depends on
+            // where the cards lie, which keeps a choice made from cold caches quick.
+            const unsigned mayHold = OtherMayHoldMask();
+            quint32 held[5] = {}; // per suit, bit v set for each value the other side may hold
+            int n = 0;
+            for (int s = 1; s <= 4; ++s) {
+                for (int v = 2; v <= 14; ++v)
+                    held[s] |= quint32(InMask(mayHold, A.CardMap[s][v])) << v;
+                n += std::popcount(held[s]);
+            }
+            qint16 possible[4 * 13 + 1];
+            int k = 0;
+            for (int s = 1; s <= 4; ++s)
+                for (quint32 bits = held[s]; bits != 0; bits &= bits - 1)
+                    possible[k++] = CardCode(s, std::countr_zero(bits));
+            if (n >= kOtherHandEntries) {
+                // As many as the table holds went in before the one too many.
+                A.OtherHandCount = kOtherHandEntries - 1;
+                std::copy(possible, possible + A.OtherHandCount, A.OtherHand + 1);
+                CV_RAISE(shell::kErrSubscript, "Subscript out of range");
+            }
+            A.OtherHandCount = qint16(n);
+            std::copy(possible, possible + n, A.OtherHand + 1);
+            for (int s = 1; s <= 4; ++s) {
+                const quint32 bits = held[s];
+                A.OtherCount[s] = qint16(std::popcount(bits));
+                A.OtherHigh[s] = bits ? qint16(31 - std::countl_zero(bits)) : 0;
+                A.OtherLow[s] = bits ? qint16(std::countr_zero(bits)) : 0;
+                // Values at or above the own highest (0 when the suit is void: all of them).
+                const int from = std::clamp<int>(A.OwnHigh[s], 0, 31);
+                A.OtherOverOwnHigh[s] = qint16(std::popcount(bits >> from));
+            }
+        } else {
+            for (int i = 1; i <= A.OtherHandCount; ++i) {
+                const qint16 c = A.OtherHand[i];
+                if (c != game::kEmptySlot)
+                    countOther(game::Suitof(c), game::Valueof(c));
+            }
         }
 
         if (!Leading) {
@@ -204,17 +252,16 @@ double CountBetterCards(qint16 card, qint16 mode, bool expected)
     shell::Trap(
         "Playlogic:CountBetterCards",
         [&] {
+            const unsigned mayHold = OtherMayHoldMask();
+            const qint16 cs = game::Suitof(card), cv = game::Valueof(card);
             qint16 total = 0, inOther = 0, better = 0;
-            for (int s = 1; s <= 4; ++s)
-                for (int v = 2; v <= 14; ++v) {
+            for (qint16 s = 1; s <= 4; ++s)
+                for (qint16 v = 2; v <= 14; ++v) {
                     const qint16 code = Auto.CardMap[s][v];
-                    if (!OtherMayHold(code))
-                        continue;
-                    ++total;
-                    if (code != MapUnplaced)
-                        ++inOther;
-                    if (BetterCard(CardCode(s, v), card, mode))
-                        ++better;
+                    const bool in = InMask(mayHold, code);
+                    total += in;
+                    inOther += in & (code != MapUnplaced);
+                    better += in & RanksAbove(s, v, cs, cv, mode);
                 }
             if (!expected) {
                 result = better;
@@ -234,14 +281,16 @@ qint16 Desirability(qint16 card)
     shell::Trap(
         "Playlogic:Desirability",
         [&] {
+            // Both sides of each count are worked out for every card ("&", not "&&"): a branch on
+            // where a card lies would be mispredicted at every few cards.
+            const unsigned unseen = UnseenByDeciderMask();
+            const qint16 cs = game::Suitof(card), cv = game::Valueof(card);
             qint16 total = 0, better = 0;
-            for (int s = 1; s <= 4; ++s)
-                for (int v = 2; v <= 14; ++v) {
-                    if (!UnseenByDecider(Auto.CardMap[s][v]))
-                        continue;
-                    ++total;
-                    if (BetterCard(CardCode(s, v), card, 4))
-                        ++better;
+            for (qint16 s = 1; s <= 4; ++s)
+                for (qint16 v = 2; v <= 14; ++v) {
+                    const bool in = InMask(unseen, Auto.CardMap[s][v]);
+                    total += in;
+                    better += in & RanksAbove(s, v, cs, cv, 4);
                 }
             const qint16 n = qint16(52 - game::Deal.StockPosition);
             if (total == 0 || n == 0)
@@ -253,32 +302,65 @@ qint16 Desirability(qint16 card)
     return result;
 }
 
+namespace {
+
+// The score from the six counts; `expected` as CountBetterCards gives it, rounded.
+qint16 ProbWinFromCounts(qint16 e2, qint16 e1, qint16 e5, qint16 n2, qint16 n1, qint16 n5)
+{
+    if (e2 >= 1)
+        return qint16(31 - e2);
+    if (n2 >= 1)
+        return qint16(51 - n2);
+    if (e5 >= 1)
+        return 90;
+    if (n5 >= 1)
+        return qint16(81 + n5);
+    if (e1 >= 1)
+        return qint16(51 - e1);
+    if (n1 >= 1)
+        return qint16(81 - n1);
+    return 100;
+}
+
+} // namespace
+
 qint16 GetProbWin(qint16 card)
 {
     qint16 result = 0;
     shell::Trap(
         "Playlogic:GetProbWin",
         [&] {
-            const qint16 e2 = RoundEven(CountBetterCards(card, 2, true));
-            const qint16 e1 = RoundEven(CountBetterCards(card, 1, true));
-            const qint16 e5 = RoundEven(CountBetterCards(card, 5, true));
-            const qint16 n2 = qint16(CountBetterCards(card, 2, false));
-            const qint16 n1 = qint16(CountBetterCards(card, 1, false));
-            const qint16 n5 = qint16(CountBetterCards(card, 5, false));
-            if (e2 >= 1)
-                result = qint16(31 - e2);
-            else if (n2 >= 1)
-                result = qint16(51 - n2);
-            else if (e5 >= 1)
-                result = 90;
-            else if (n5 >= 1)
-                result = qint16(81 + n5);
-            else if (e1 >= 1)
-                result = qint16(51 - e1);
-            else if (n1 >= 1)
-                result = qint16(81 - n1);
-            else
-                result = 100;
+            // The six counts of CountBetterCards (modes 2, 1 and 5, plain and expected) share one
+            // walk over the map: the lead is weighed for every card of the hand.
+            const unsigned mayHold = OtherMayHoldMask();
+            const qint16 cs = game::Suitof(card), cv = game::Valueof(card);
+            qint16 total = 0, inOther = 0, better1 = 0, better2 = 0, better5 = 0;
+            for (qint16 s = 1; s <= 4; ++s)
+                for (qint16 v = 2; v <= 14; ++v) {
+                    const qint16 code = Auto.CardMap[s][v];
+                    const bool in = InMask(mayHold, code);
+                    total += in;
+                    inOther += in & (code != MapUnplaced);
+                    better1 += in & RanksAbove(s, v, cs, cv, 1);
+                    better2 += in & RanksAbove(s, v, cs, cv, 2);
+                    better5 += in & RanksAbove(s, v, cs, cv, 5);
+                }
+            if (total == 0) {
+                // Nothing the other side may hold: the counts themselves report the empty map.
+                const qint16 e2 = RoundEven(CountBetterCards(card, 2, true));
+                const qint16 e1 = RoundEven(CountBetterCards(card, 1, true));
+                const qint16 e5 = RoundEven(CountBetterCards(card, 5, true));
+                const qint16 n2 = qint16(CountBetterCards(card, 2, false));
+                const qint16 n1 = qint16(CountBetterCards(card, 1, false));
+                const qint16 n5 = qint16(CountBetterCards(card, 5, false));
+                result = ProbWinFromCounts(e2, e1, e5, n2, n1, n5);
+                return;
+            }
+            auto expectedOf = [&](qint16 better) {
+                return RoundEven(double(qint16(better * inOther)) / double(total));
+            };
+            result = ProbWinFromCounts(expectedOf(better2), expectedOf(better1), expectedOf(better5), better2,
+                                       better1, better5);
         },
         card);
     return result;
