@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QStyle>
 #include <QSystemTrayIcon>
 
 namespace platform {
@@ -50,14 +51,17 @@ bool Shell_NotifyIcon(int message, const TrayIconRecord& record)
     if (!qApp)
         return false;
     if (message == NIM_DELETE) {
-        if (g_icon)
-            g_icon->hide();
+        // Gone with its window-system resources: an icon left behind outlives the display.
+        delete g_icon;
         return true;
     }
     if (message != NIM_ADD || !TrayAvailable())
         return false;
     QSystemTrayIcon* icon = Icon();
-    icon->setIcon(record.hIcon.isNull() ? QApplication::windowIcon() : record.hIcon);
+    QIcon picture = record.hIcon.isNull() ? QApplication::windowIcon() : record.hIcon;
+    if (picture.isNull())
+        picture = QApplication::style()->standardIcon(QStyle::SP_DesktopIcon);
+    icon->setIcon(picture);
     icon->setToolTip(TrayTipText(record.szTip));
     icon->show();
     return true;

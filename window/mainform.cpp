@@ -315,6 +315,11 @@ MainForm::MainForm()
     Timer2.setInterval(kTimer2DesignedMs);
     connect(&Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
     MouseTimer.setInterval(100);
+    // The icon's clicks reach the window only while the icon is shown.
+    platform::SetTrayMessageHandler([](int message) {
+        if (shell::App.ExitToTrayPending)
+            shell::CheckTrayIcon(message);
+    });
     BuildTableAreas();
 }
 
@@ -504,11 +509,7 @@ void MainForm::Form_Load()
          }},
         {6, [] {
              shell::SetTrayNID();
-             // The icon's clicks reach the window only while the icon is shown.
-             platform::SetTrayMessageHandler([](int message) {
-                 if (shell::App.ExitToTrayPending)
-                     shell::CheckTrayIcon(message);
-             });
+
              IconsWindow();
              audio::InitMuteCheck();
          }},

@@ -20,6 +20,10 @@
 #include "window/state.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QToolBar>
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
@@ -271,6 +275,59 @@ TEST(WindowList, ReadsBackOnlyWellFormedLines)
     EXPECT_EQ(w[1].Handle, 77);
     EXPECT_FALSE(w[1].Visible);
     EXPECT_EQ(w[1].Title, QString("Title\twith a tab"));
+}
+
+} // namespace
+
+namespace {
+
+// The notification-area path needs a real desktop with a notification area: the test runs
+// itself again under a virtual display with a small notification-area host.
+TEST(Tray, TheIconTakesTheWindowsPlaceAndGivesItBack)
+{
+    if (qEnvironmentVariableIsEmpty("CORVANE_TRAY_CHILD")) {
+        for (const char* tool : {"xvfb-run", "trayer"})
+            ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty()) << tool << " is not installed";
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("CORVANE_TRAY_CHILD", "1");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        child.setProcessEnvironment(env);
+        child.start("xvfb-run", {"-a", "-s", "-screen 0 1024x768x24", "sh", "-c",
+                                 "trayer --SetDockType true --expand false --width 64 --widthtype pixel & "
+                                 "host=$!; \"$0\" --gtest_filter=Tray.*; code=$?; kill $host; exit $code",
+                                 QCoreApplication::applicationFilePath()});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0);
+        return;
+    }
+    testsupport::ResetProgramState();
+    ASSERT_TRUE(testsupport::PumpUntil([] { return platform::TrayAvailable(); })) << "no notification area came up";
+    window::MainForm form;
+    auto* bar = form.addToolBar("Toolbar");
+    form.show();
+    form.winId();
+    window::Main.MainLoadStarted = 0;
+    shell::SetTrayNID();
+    prefs::Prefs.MinState = 1;
+    form.setWindowState(Qt::WindowMinimized);
+    shell::ResizeCheck();
+    EXPECT_TRUE(platform::TrayIconShown());
+    EXPECT_EQ(platform::TrayIconTip(), QString("Corvane Duel (Minimized)"));
+    EXPECT_EQ(shell::App.ExitToTrayPending, -1);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(form.isVisible()); // no taskbar button
+    // A click on the icon reaches the window as the icon's message and brings it back.
+    platform::DeliverTrayMessage(platform::WM_LBUTTONUP);
+    testsupport::PumpUntil([&] { return form.isVisible(); });
+    shell::ResizeCheck(); // as the window's resize handler does once the table is laid out
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_NE(table::MainWindowState(), 1);
+    EXPECT_FALSE(platform::TrayIconShown());
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(shell::App.ExitToTrayPending, 0);
 }
 
 } // namespace
