@@ -1156,6 +1156,10 @@ bool WakeMain()
     MainForm* w = g_main;
     if (!w || shell::App.RunState != 2)
         return false;
+    // Asleep: brought back as a click on the icon would, so that a window parked beyond the
+    // screen's edge by a hidden start comes back onto the screen.
+    if (w->windowState() & Qt::WindowMinimized)
+        shell::RestoreFromTray();
     w->show();
     w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     w->raise();
