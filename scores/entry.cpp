@@ -144,10 +144,5 @@ bool ScoreSaveOutDated()
     });
 }
 
-void ShowEndRoundDialog()
-{
-    ++Board.EndRoundDialogsShown;
-}
-
 
 } // namespace scores

@@ -251,8 +251,12 @@ TEST_F(Backups, TurnFilesAreWrittenOncePerTurnAndCleanedUpForLaterTurns)
 {
     Deal(2024);
     auto& d = game::Deal;
+    // The deal itself wrote the turn file of the person's first lead.
+    EXPECT_TRUE(QFileInfo::exists(shell::App.MakerFolder + "/Turn Data/casey~g1r1t1.cvt"));
+    EXPECT_EQ(d.BackupTurn, 1);
     d.GameNumber = 3;
     d.RoundNumber = 2;
+    d.BackupTurn = -99;
     table::Services.CanUndo = 0;
     game::WriteBackup(5);
     const QString turn1 = shell::App.MakerFolder + "/Turn Data/casey~g3r2t1.cvt";
