@@ -30,14 +30,14 @@ constexpr char kFinishingMarker[] = "!!!finishing!!!";
 // The deal as a backup holds it: the person's unfinished answer taken back and, outside turn
 // files, both hands sorted. Worked out on the live tables, which are then put back exactly:
 // nothing between pumps events, and the game on the table never changes by being saved.
-DealState DealToWrite(bool sortHands)
+DealState DealToWrite(bool takeBackAnswer, bool sortHands)
 {
     const DealState live = Deal;
     struct PutBack {
         const DealState& live;
         ~PutBack() { Deal = live; }
     } putBack{live};
-    if (table::Services.CanUndo) {
+    if (takeBackAnswer && table::Services.CanUndo) {
         BackupGameStatus(kPerson, 2);
         strategy::RecountHonors();
     }
@@ -106,7 +106,8 @@ void WriteBackup(int mode)
         auto& d = Deal;
         if (m == 5 && d.BackupTurn == d.PlayedCount / 2 + 1)
             return;
-        DealState written = DealToWrite(m != 5);
+        // A diagnostic dump shows the deal as it is, the answer being resolved included.
+        DealState written = DealToWrite(m != 2, m != 5);
         const QString player = prefs::Prefs.PlayerName.toLower();
         if (m == 2) {
             const QByteArray heading = "\"========== " + player.toLatin1() + ".cvk ==========\"\r\n";
