@@ -64,6 +64,7 @@ void DropDealsFrom(qint16 round)
 Restart::Restart(int request) : request_(request)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
     setWindowTitle("Return To Turn");
     setWindowIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     resize(Px(2925), Px(1530, true));
