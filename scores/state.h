@@ -1,5 +1,7 @@
 #pragma once
 // Program-wide values of the score sheet and the scoreboard.
+#include <QFont>
+#include <QString>
 #include <QtGlobal>
 #include <array>
 #include <vector>
@@ -36,6 +38,22 @@ struct ScoreboardState {
     qint16 TrickReviewActive = 0;        // the end-of-deal window only says "continue" (Review Tricks)
 };
 
-extern ScoreboardState Board;
+// The score sheet between writes: its font and writing position, and the title it last set.
+struct SheetState {
+    QFont Font;
+    double Y = 0;
+    QString Title;
+    QString PeerScoreText;   // the online partner's name for the right column head, once received
+};
+
+// The subsystem's one program-wide instance; Board and Sheet name its parts.
+struct ScoresState {
+    ScoreboardState Board;
+    SheetState Sheet;
+};
+
+extern ScoresState Scores;
+inline ScoreboardState& Board = Scores.Board;
+inline SheetState& Sheet = Scores.Sheet;
 
 } // namespace scores

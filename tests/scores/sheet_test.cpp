@@ -1,0 +1,93 @@
+// The score sheet's arithmetic (rows that fit, heads fitted into their halves) from written-out
+// values, and the sheet as drawn for a game with more deals than fit.
+#include "tests/table/table_fixture.h"
+
+#include "game/state.h"
+#include "prefs/state.h"
+#include "scores/entry.h"
+#include "scores/sheet.h"
+#include "scores/state.h"
+#include "table/areas.h"
+#include "table/state.h"
+
+namespace {
+
+TEST(ScoreSheet, RowsThatFitRoundHalvesToEven)
+{
+    struct Row {
+        double H, T;
+        int rows;
+    };
+    // (H - 6) / T + 1 - 6
+    const Row rows[] = {
+        {186, 20, 4},  // 9 + 1 - 6
+        {176, 20, 4},  // 3.5 to the even 4
+        {196, 20, 4},  // 4.5 to the even 4
+        {216, 20, 6},  // 5.5 to the even 6
+        {480, 13, 31}, // 31.46
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(scores::RowsThatFit(r.H, r.T), r.rows) << r.H << " / " << r.T;
+}
+
+// Heads measured by a width of 10 pixels a character: W = 100, so a half holds 47.5 pixels.
+TEST(ScoreSheet, HeadsShrinkByTheRightHeadAndAreCutBySixAtMost)
+{
+    const auto width = [](const QString& s) { return 10.0 * s.size(); };
+    struct Case {
+        const char* left;
+        const char* right;
+        bool shrink;
+        double size;
+        const char* cutLeft;
+        const char* cutRight;
+    };
+    const Case cases[] = {
+        {"Ann ", "Standard ", true, 50 * 0.82 * 10 / 90, "Ann ", "Stan"},
+        {"Ann ", "Me ", false, 50 * 0.82 * 10 / 30, "Ann ", "Me "},
+        // A long name with a short skill name: the size follows the skill name; the name is cut
+        // by six characters at most.
+        {"Bartholomew ", "Novice ", true, 50 * 0.82 * 10 / 70, "Bartho", "Novi"},
+        {"Maximilianus ", "Novice ", true, 50 * 0.82 * 10 / 70, "Maximil", "Novi"},
+    };
+    for (const Case& c : cases) {
+        const auto fit = scores::FitHeads(c.left, c.right, 100, 10, width);
+        EXPECT_EQ(fit.Shrink, c.shrink) << c.left;
+        EXPECT_DOUBLE_EQ(fit.NewSize, c.size) << c.left;
+        const auto cut = scores::TruncateHeads(c.left, c.right, 100, width);
+        EXPECT_EQ(cut.Left.toStdString(), c.cutLeft);
+        EXPECT_EQ(cut.Right.toStdString(), c.cutRight);
+    }
+}
+
+class SheetDrawing : public tabletest::TableTest {};
+
+// Eight finished deals on a sheet that holds fewer: a bold carried-forward row, then the latest
+// deals; a deal where one side scored nothing shows "-" (drawn, so its pixels differ from "0").
+TEST_F(SheetDrawing, MoreDealsThanFitAreCarriedForwardAndTheSheetIsDrawn)
+{
+    UseCards(72);
+    SizeWindow(800, 600);
+    auto& b = scores::Board;
+    auto& d = game::Deal;
+    prefs::Prefs.PlayerName = "Ann";
+    for (int i = 1; i <= 40; ++i)
+        scores::AddRoundToScoreboard(qint16(i % 7), qint16(i % 3 == 0 ? 0 : 5));
+    d.PlayerGameTotal = 1;
+    d.OpponentGameTotal = 2;
+    scores::RedrawScoresheet();
+    auto& area = table::Services.Scoresheet;
+    ASSERT_TRUE(table::Drawing());
+    const QImage sheet = table::Pic(area).Image().copy();
+    tabletest::SaveScreen("scoresheet-carried");
+    // Something other than the back colour was written in the lower half: the rows reach down.
+    const QRgb back = sheet.pixel(sheet.width() / 4, sheet.height() - 3);
+    int inked = 0;
+    for (int y = sheet.height() / 2; y < sheet.height() - 2; ++y)
+        for (int x = 2; x < sheet.width() / 2 - 2; ++x)
+            inked += sheet.pixel(x, y) != back;
+    EXPECT_GT(inked, 50);
+    EXPECT_EQ(b.RoundCount, 40);
+}
+
+} // namespace
