@@ -2,13 +2,20 @@
 // values, and the sheet as drawn for a game with more deals than fit.
 #include "tests/table/table_fixture.h"
 
+#include "game/flow.h"
+#include "game/rules.h"
 #include "game/state.h"
+#include "scores/endrnd.h"
+#include "shell/message.h"
 #include "prefs/state.h"
 #include "scores/entry.h"
 #include "scores/sheet.h"
 #include "scores/state.h"
 #include "table/areas.h"
 #include "table/state.h"
+
+#include <QLabel>
+#include <QPushButton>
 
 namespace {
 
@@ -88,6 +95,67 @@ TEST_F(SheetDrawing, MoreDealsThanFitAreCarriedForwardAndTheSheetIsDrawn)
             inked += sheet.pixel(x, y) != back;
     EXPECT_GT(inked, 50);
     EXPECT_EQ(b.RoundCount, 40);
+}
+
+// Two deals played to their end by calls on the loaded table: the end-of-deal window names each
+// deal, and the sheet holds one row per deal with the totals once there are two.
+TEST_F(SheetDrawing, TwoDealsPlayedFillTheSheet)
+{
+    UseCards(72);
+    SizeWindow(800, 600);
+    auto& d = game::Deal;
+    auto& p = prefs::Prefs;
+    p.PlayerName = "Ann";
+    p.NoAnimation = -1;
+    p.QuickDeal = -1;
+    p.AutoStart = -1;
+    p.NoStartReminder = -1;
+    d.DealSeed = 31337;
+    QStringList titles;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            if (auto* e = qobject_cast<scores::EndRnd*>(w)) {
+                titles << e->windowTitle() + ": " + e->Label1->text();
+                const QString name = QString("end-of-deal-window-%1").arg(titles.size());
+                e->grab().save(QString::fromUtf8(CORVANE_BUILD_DIR) + "/screens/" + name + ".png");
+                tabletest::SaveScreen(QString("table-at-deal-end-%1").arg(titles.size()));
+                QMetaObject::invokeMethod(e->Command1, "click", Qt::QueuedConnection);
+                return true;
+            }
+            if (auto* box = qobject_cast<shell::Dialog*>(w)) {
+                QMetaObject::invokeMethod(box->Command1[0], "click", Qt::QueuedConnection);
+                return true;
+            }
+            return false;
+        },
+        [&] {
+            game::InitiateRedeal(false);
+            for (int moves = 0; moves < 200 && scores::Board.RoundCount < 2 && d.GameNumber == 1; ++moves) {
+                qint16 slot = 0;
+                for (qint16 i = 1; i <= d.HandCount[1] && !slot; ++i)
+                    if (game::PlayRefusal(game::kPerson, i) == 0)
+                        slot = i;
+                ASSERT_NE(slot, 0);
+                d.SelectedHandPosition = slot;
+                game::PlayerDiscard();
+            }
+        });
+    ASSERT_EQ(titles.size(), 2) << titles.join('|').toStdString();
+    EXPECT_TRUE(titles[0].startsWith("End Of Round  1: You ")) << titles[0].toStdString();
+    EXPECT_TRUE(titles[1].startsWith("End Of Round  2: You ")) << titles[1].toStdString();
+    ASSERT_EQ(scores::Board.RoundCount, 2);
+    const QImage shot = tabletest::SaveScreen("scoresheet-two-deals");
+    // The totals row sits under a black rule below the two deal rows.
+    const QImage sheet = table::Pic(table::Services.Scoresheet).Image();
+    int blackRows = 0;
+    for (int y = 0; y < sheet.height(); ++y) {
+        int black = 0;
+        for (int x = 2; x < sheet.width() - 2; ++x)
+            black += qGray(sheet.pixel(x, y)) < 40;
+        blackRows += black > sheet.width() * 3 / 4;
+    }
+    EXPECT_GE(blackRows, 3) << "the rules of the heading and the one above the totals";
+    EXPECT_FALSE(shot.isNull());
 }
 
 } // namespace
