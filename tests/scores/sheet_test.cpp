@@ -67,6 +67,38 @@ TEST(ScoreSheet, HeadsShrinkByTheRightHeadAndAreCutBySixAtMost)
     }
 }
 
+// Where the games won are shown: the title carries them only when the title is the one place.
+TEST(ScoreSheet, TheTitleCarriesTheGamesOnlyWhenNothingElseDoes)
+{
+    struct Case {
+        const char* name;
+        bool sheet, status, title;
+        qint16 tournament;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"title alone, tournament 3", false, false, true, 3,
+         "Corvane Duel by Pellmoor Games (Tournament #3) - Player:2, Standard:1"},
+        {"sheet and title", true, false, true, 0, "Corvane Duel by Pellmoor Games"},
+        {"status bar and title", false, true, true, 0, "Corvane Duel by Pellmoor Games"},
+        {"nowhere", false, false, false, 0, "Corvane Duel by Pellmoor Games"},
+    };
+    for (const Case& c : cases) {
+        testsupport::ResetProgramState();
+        auto& p = prefs::Prefs;
+        p.PlayerName = "Player";
+        p.OpponentSkill[0] = 2;
+        p.SheetScores = c.sheet ? -1 : 0;
+        p.StatusScores = c.status ? -1 : 0;
+        p.TitleBarScores = c.title ? -1 : 0;
+        p.TournamentSequenceCode = c.tournament;
+        scores::Board.GamesWon = 2;
+        scores::Board.GamesLost = 1;
+        scores::CheckScoremasts();
+        EXPECT_EQ(scores::Sheet.Title.toStdString(), c.want) << c.name;
+    }
+}
+
 class SheetDrawing : public tabletest::TableTest {};
 
 // Eight finished deals on a sheet that holds fewer: a bold carried-forward row, then the latest
