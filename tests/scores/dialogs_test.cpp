@@ -171,6 +171,7 @@ TEST_F(ReturnDialog, TurnModeListsTheTurnsWithFilesOrSaysThereAreNone)
         EXPECT_EQ(dialog.Combo1->currentText(), "4");
         EXPECT_FALSE(dialog.Combo1->isEditable());
         EXPECT_TRUE(dialog.Label2->isHidden());
+        dialog.grab().save(QString::fromUtf8(CORVANE_BUILD_DIR) + "/screens/return-to-turn.png");
     }
     d.TrickNumber = 1;
     scores::Restart first(1);
