@@ -127,6 +127,25 @@ TEST_F(SheetDrawing, MoreDealsThanFitAreCarriedForwardAndTheSheetIsDrawn)
             inked += sheet.pixel(x, y) != back;
     EXPECT_GT(inked, 50);
     EXPECT_EQ(b.RoundCount, 40);
+
+    // The deal in play stands on the foot line only in the second half.
+    const auto footInk = [&] {
+        const QImage img = table::Pic(area).Image();
+        int ink = 0;
+        for (int y = img.height() - 12; y < img.height() - 2; ++y)
+            for (int x = 2; x < img.width() / 2 - 2; ++x)
+                ink += img.pixel(x, y) != back;
+        return ink;
+    };
+    scores::ResetRoundScores();
+    d.Phase = 1;
+    d.PlayerRoundPoints = 8;
+    scores::RedrawScoresheet();
+    const int firstHalf = footInk();
+    d.Phase = 2;
+    scores::RedrawScoresheet();
+    EXPECT_EQ(firstHalf, 0);
+    EXPECT_GT(footInk(), 5);
 }
 
 // Two deals played to their end by calls on the loaded table: the end-of-deal window names each
