@@ -221,4 +221,11 @@ qint16 WhoStartsRound(qint16 round)
     }, round);
 }
 
+bool SavingTurns()
+{
+    return shell::Trap("Gamectrl:SavingTurns", [] {
+        return !strategy::Auto.AutoPlayActive && !online::Link.OnlineConnected && !prefs::Prefs.NoTurnSave;
+    });
+}
+
 } // namespace game

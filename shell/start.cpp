@@ -88,6 +88,10 @@ void FillNeighbours()
     };
     game::Neighbours.ClickmenuQuit = [] { commands::ClickmenuQuit(); };
     game::Neighbours.StartMenusEnabled = [](bool enabled) { commands::StartMenusEnabled(enabled); };
+    game::Neighbours.SetPlayerMenu = [] { commands::SetPlayerMenu(); };
+    game::Neighbours.LoadToolBar = [] { commands::LoadToolBar(); };
+    game::Neighbours.RecoverBar = [] { commands::RecoverBar(); };
+    game::Neighbours.CloseSplash = [] { CloseSplash(); };
 
     prefs::Neighbours.CloseSplash = [] { CloseSplash(); };
     prefs::Neighbours.SaveFailed = [] { ReportSaveFailure(); };
