@@ -8,6 +8,7 @@
 #include "strategy/state.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 
@@ -44,6 +45,15 @@ bool DeciderIsComputer()
 namespace {
 
 constexpr unsigned Bit(CardMapCode code) { return 1u << code; }
+
+// CardCode of every suit 1-4 and value 2-14, looked up instead of worked out for each card.
+constexpr auto kCardCodes = [] {
+    std::array<std::array<qint16, 15>, 5> codes{};
+    for (int s = 1; s <= 4; ++s)
+        for (int v = 2; v <= 14; ++v)
+            codes[s][v] = CardCode(s, v);
+    return codes;
+}();
 
 // The three sets below as masks of map codes, for the side deciding: the evaluations test every
 // card of the map against them.
@@ -151,11 +161,16 @@ void SetHandProfiles(bool Leading)
             A.OtherOverOwnHigh[s] = 0;
         }
 
+        // Each live card's suit and value, worked out once for both walks over the hand.
+        qint16 liveSuit[kTestHandSlots], liveValue[kTestHandSlots];
+        int live = 0;
         for (int j = 1; j <= A.TestHandCount; ++j) {
             const qint16 c = A.TestHand[j];
             if (c == game::kEmptySlot)
                 continue;
             const qint16 v = game::Valueof(c), s = game::Suitof(c);
+            liveSuit[live] = s;
+            liveValue[live++] = v;
             ++A.OwnCount[s];
             // The first card of the highest and of the lowest value; kept by value, not by a
             // branch, as the card map is.
@@ -188,19 +203,15 @@ void SetHandProfiles(bool Leading)
                     held[s] |= quint32(InMask(mayHold, A.CardMap[s][v])) << v;
                 n += std::popcount(held[s]);
             }
-            qint16 possible[4 * 13 + 1];
+            // As many as the table holds go in; one too many is a fault once they are in.
+            const int room = std::min(n, kOtherHandEntries - 1);
             int k = 0;
-            for (int s = 1; s <= 4; ++s)
-                for (quint32 bits = held[s]; bits != 0; bits &= bits - 1)
-                    possible[k++] = CardCode(s, std::countr_zero(bits));
-            if (n >= kOtherHandEntries) {
-                // As many as the table holds went in before the one too many.
-                A.OtherHandCount = kOtherHandEntries - 1;
-                std::copy(possible, possible + A.OtherHandCount, A.OtherHand + 1);
+            for (int s = 1; s <= 4 && k < room; ++s)
+                for (quint32 bits = held[s]; bits != 0 && k < room; bits &= bits - 1)
+                    A.OtherHand[++k] = kCardCodes[s][std::countr_zero(bits)];
+            A.OtherHandCount = qint16(room);
+            if (n >= kOtherHandEntries)
                 CV_RAISE(shell::kErrSubscript, "Subscript out of range");
-            }
-            A.OtherHandCount = qint16(n);
-            std::copy(possible, possible + n, A.OtherHand + 1);
             for (int s = 1; s <= 4; ++s) {
                 const quint32 bits = held[s];
                 A.OtherCount[s] = qint16(std::popcount(bits));
@@ -228,11 +239,8 @@ void SetHandProfiles(bool Leading)
                 ++A.OtherOverOwnHigh[s];
         }
 
-        for (int j = 1; j <= A.TestHandCount; ++j) {
-            const qint16 c = A.TestHand[j];
-            if (c == game::kEmptySlot)
-                continue;
-            const qint16 v = game::Valueof(c), s = game::Suitof(c);
+        for (int i = 0; i < live; ++i) {
+            const qint16 v = liveValue[i], s = liveSuit[i];
             if (Leading) {
                 if (v >= A.OtherHigh[s])
                     ++A.OwnWinners[s];
