@@ -24,9 +24,25 @@ bool IsCard(qint16 code)
     return code != game::kEmptySlot && n >= 1 && n <= 52;
 }
 
+// Suit and value of each card number n = code / 10 (1-52), as Suitof and Valueof give them:
+// the map is filled from every card on the table at every choice.
+struct SuitValue {
+    quint8 suit, value;
+};
+constexpr auto kSuitValues = [] {
+    std::array<SuitValue, 53> table{};
+    for (int n = 1; n <= 52; ++n) {
+        const int v = n - 13 * ((n - 1) / 13);
+        table[n] = {quint8((n - 1) / 13 + 1), quint8(v == 1 ? 14 : v)};
+    }
+    return table;
+}();
+
+// The map entry of a card that IsCard accepts.
 qint16& MapEntry(qint16 card)
 {
-    return Auto.CardMap[game::Suitof(card)][game::Valueof(card)];
+    const SuitValue sv = kSuitValues[card / 10];
+    return Auto.CardMap[sv.suit][sv.value];
 }
 
 // Halves go to the even neighbour, as every rounding of these evaluations does.
@@ -45,6 +61,16 @@ bool DeciderIsComputer()
 namespace {
 
 constexpr unsigned Bit(CardMapCode code) { return 1u << code; }
+
+// The number of set bits, in a few instructions: the processors built for need not have a
+// counting instruction, and the library's fallback is a call for every count.
+constexpr int Bits(quint32 v)
+{
+    v = v - ((v >> 1) & 0x55555555u);
+    v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
+    return int((((v + (v >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}
+static_assert(Bits(0) == 0 && Bits(0xFFFFFFFFu) == 32 && Bits(0x7FFCu) == 13);
 
 // CardCode of every suit 1-4 and value 2-14, looked up instead of worked out for each card.
 constexpr auto kCardCodes = [] {
@@ -201,7 +227,7 @@ void SetHandProfiles(bool Leading)
             for (int s = 1; s <= 4; ++s) {
                 for (int v = 2; v <= 14; ++v)
                     held[s] |= quint32(InMask(mayHold, A.CardMap[s][v])) << v;
-                n += std::popcount(held[s]);
+                n += Bits(held[s]);
             }
             // As many as the table holds go in; one too many is a fault once they are in.
             const int room = std::min(n, kOtherHandEntries - 1);
@@ -214,12 +240,12 @@ void SetHandProfiles(bool Leading)
                 CV_RAISE(shell::kErrSubscript, "Subscript out of range");
             for (int s = 1; s <= 4; ++s) {
                 const quint32 bits = held[s];
-                A.OtherCount[s] = qint16(std::popcount(bits));
+                A.OtherCount[s] = qint16(Bits(bits));
                 A.OtherHigh[s] = bits ? qint16(31 - std::countl_zero(bits)) : 0;
                 A.OtherLow[s] = bits ? qint16(std::countr_zero(bits)) : 0;
                 // Values at or above the own highest (0 when the suit is void: all of them).
                 const int from = std::clamp<int>(A.OwnHigh[s], 0, 31);
-                A.OtherOverOwnHigh[s] = qint16(std::popcount(bits >> from));
+                A.OtherOverOwnHigh[s] = qint16(Bits(bits >> from));
             }
         } else {
             for (int i = 1; i <= A.OtherHandCount; ++i) {
