@@ -174,18 +174,29 @@ void SetHandProfiles(bool Leading)
     shell::Trap("Playlogic:SetHandProfiles", [&] {
         auto& A = Auto;
         const auto& D = game::Deal;
-        for (int s = 1; s <= 4; ++s) {
-            A.OwnCount[s] = 0;
-            A.OwnHigh[s] = 0;
-            A.OwnLow[s] = 0;
-            A.OwnLowSlot[s] = 0;
-            A.OwnWinners[s] = 0;
-            A.OwnWinnersMark[s] = 0;
-            A.OtherCount[s] = 0;
-            A.OtherHigh[s] = 0;
-            A.OtherLow[s] = 0;
-            A.OtherOverOwnHigh[s] = 0;
-        }
+        // The profiles are worked out in a local copy and stored at the end (or before a fault,
+        // as far as they had got): the compiler keeps a copy of its own in registers, where
+        // stores into the shared state would make it read every count back.
+        struct Profile {
+            qint16 OwnCount[5] {}, OwnHigh[5] {}, OwnHighSlot[5] {}, OwnLow[5] {}, OwnLowSlot[5] {};
+            qint16 OwnWinners[5] {}, OwnWinnersMark[5] {};
+            qint16 OtherCount[5] {}, OtherHigh[5] {}, OtherLow[5] {}, OtherOverOwnHigh[5] {};
+        } P;
+        // The highest card's slot of a void suit is left as it was.
+        std::copy(A.OwnHighSlot, A.OwnHighSlot + 5, P.OwnHighSlot);
+        auto store = [&] {
+            std::copy(P.OwnCount + 1, P.OwnCount + 5, A.OwnCount + 1);
+            std::copy(P.OwnHigh + 1, P.OwnHigh + 5, A.OwnHigh + 1);
+            std::copy(P.OwnHighSlot + 1, P.OwnHighSlot + 5, A.OwnHighSlot + 1);
+            std::copy(P.OwnLow + 1, P.OwnLow + 5, A.OwnLow + 1);
+            std::copy(P.OwnLowSlot + 1, P.OwnLowSlot + 5, A.OwnLowSlot + 1);
+            std::copy(P.OwnWinners + 1, P.OwnWinners + 5, A.OwnWinners + 1);
+            std::copy(P.OwnWinnersMark + 1, P.OwnWinnersMark + 5, A.OwnWinnersMark + 1);
+            std::copy(P.OtherCount + 1, P.OtherCount + 5, A.OtherCount + 1);
+            std::copy(P.OtherHigh + 1, P.OtherHigh + 5, A.OtherHigh + 1);
+            std::copy(P.OtherLow + 1, P.OtherLow + 5, A.OtherLow + 1);
+            std::copy(P.OtherOverOwnHigh + 1, P.OtherOverOwnHigh + 5, A.OtherOverOwnHigh + 1);
+        };
 
         // Each live card's suit and value, worked out once for both walks over the hand.
         qint16 liveSuit[kTestHandSlots], liveValue[kTestHandSlots];
@@ -197,25 +208,25 @@ void SetHandProfiles(bool Leading)
             const qint16 v = game::Valueof(c), s = game::Suitof(c);
             liveSuit[live] = s;
             liveValue[live++] = v;
-            ++A.OwnCount[s];
+            ++P.OwnCount[s];
             // The first card of the highest and of the lowest value; kept by value, not by a
             // branch, as the card map is.
-            const bool higher = v > A.OwnHigh[s];
-            A.OwnHigh[s] = higher ? v : A.OwnHigh[s];
-            A.OwnHighSlot[s] = higher ? qint16(j) : A.OwnHighSlot[s];
-            const bool lower = (A.OwnLow[s] == 0) | (v < A.OwnLow[s]);
-            A.OwnLow[s] = lower ? v : A.OwnLow[s];
-            A.OwnLowSlot[s] = lower ? qint16(j) : A.OwnLowSlot[s];
+            const bool higher = v > P.OwnHigh[s];
+            P.OwnHigh[s] = higher ? v : P.OwnHigh[s];
+            P.OwnHighSlot[s] = higher ? qint16(j) : P.OwnHighSlot[s];
+            const bool lower = (P.OwnLow[s] == 0) | (v < P.OwnLow[s]);
+            P.OwnLow[s] = lower ? v : P.OwnLow[s];
+            P.OwnLowSlot[s] = lower ? qint16(j) : P.OwnLowSlot[s];
         }
 
         auto countOther = [&](qint16 s, qint16 v) {
-            ++A.OtherCount[s];
-            if (v > A.OtherHigh[s])
-                A.OtherHigh[s] = v;
-            if (A.OtherLow[s] == 0 || v < A.OtherLow[s])
-                A.OtherLow[s] = v;
-            if (v >= A.OwnHigh[s])
-                ++A.OtherOverOwnHigh[s];
+            ++P.OtherCount[s];
+            if (v > P.OtherHigh[s])
+                P.OtherHigh[s] = v;
+            if (P.OtherLow[s] == 0 || v < P.OtherLow[s])
+                P.OtherLow[s] = v;
+            if (v >= P.OwnHigh[s])
+                ++P.OtherOverOwnHigh[s];
         };
         if (D.Phase != 2) {
             // The possible cards come from the map in suit and value order, so each suit's
@@ -236,16 +247,18 @@ void SetHandProfiles(bool Leading)
                 for (quint32 bits = held[s]; bits != 0 && k < room; bits &= bits - 1)
                     A.OtherHand[++k] = kCardCodes[s][std::countr_zero(bits)];
             A.OtherHandCount = qint16(room);
-            if (n >= kOtherHandEntries)
+            if (n >= kOtherHandEntries) {
+                store();
                 CV_RAISE(shell::kErrSubscript, "Subscript out of range");
+            }
             for (int s = 1; s <= 4; ++s) {
                 const quint32 bits = held[s];
-                A.OtherCount[s] = qint16(Bits(bits));
-                A.OtherHigh[s] = bits ? qint16(31 - std::countl_zero(bits)) : 0;
-                A.OtherLow[s] = bits ? qint16(std::countr_zero(bits)) : 0;
+                P.OtherCount[s] = qint16(Bits(bits));
+                P.OtherHigh[s] = bits ? qint16(31 - std::countl_zero(bits)) : 0;
+                P.OtherLow[s] = bits ? qint16(std::countr_zero(bits)) : 0;
                 // Values at or above the own highest (0 when the suit is void: all of them).
-                const int from = std::clamp<int>(A.OwnHigh[s], 0, 31);
-                A.OtherOverOwnHigh[s] = qint16(Bits(bits >> from));
+                const int from = std::clamp<int>(P.OwnHigh[s], 0, 31);
+                P.OtherOverOwnHigh[s] = qint16(Bits(bits >> from));
             }
         } else {
             for (int i = 1; i <= A.OtherHandCount; ++i) {
@@ -258,25 +271,26 @@ void SetHandProfiles(bool Leading)
         if (!Leading) {
             const qint16 led = D.PlayedCards[D.PlayedCount];
             const qint16 v = game::Valueof(led), s = game::Suitof(led);
-            ++A.OtherCount[s];
-            if (v > A.OtherHigh[s])
-                A.OtherHigh[s] = v;
-            if (v >= A.OwnHigh[s])
-                ++A.OtherOverOwnHigh[s];
+            ++P.OtherCount[s];
+            if (v > P.OtherHigh[s])
+                P.OtherHigh[s] = v;
+            if (v >= P.OwnHigh[s])
+                ++P.OtherOverOwnHigh[s];
         }
 
         for (int i = 0; i < live; ++i) {
             const qint16 v = liveValue[i], s = liveSuit[i];
             if (Leading) {
-                if (v >= A.OtherHigh[s])
-                    ++A.OwnWinners[s];
-                if (v > A.OtherHigh[s])
-                    A.OwnWinnersMark[s] = qint16(A.OwnWinners[s] + 1);
-            } else if (v > A.OtherHigh[s]) {
-                ++A.OwnWinners[s];
-                A.OwnWinnersMark[s] = qint16(A.OwnWinners[s] + 1);
+                if (v >= P.OtherHigh[s])
+                    ++P.OwnWinners[s];
+                if (v > P.OtherHigh[s])
+                    P.OwnWinnersMark[s] = qint16(P.OwnWinners[s] + 1);
+            } else if (v > P.OtherHigh[s]) {
+                ++P.OwnWinners[s];
+                P.OwnWinnersMark[s] = qint16(P.OwnWinners[s] + 1);
             }
         }
+        store();
     });
 }
 
