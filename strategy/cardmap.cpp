@@ -106,6 +106,32 @@ bool InMask(unsigned mask, qint16 mapCode)
     return (quint16(mapCode) < 16u) & (mask >> (mapCode & 15) & 1u);
 }
 
+// Per suit 1-4, bit v (2-14) set for each value whose map code is in the mask.
+void SuitBits(unsigned mask, quint32 bits[5])
+{
+    bits[0] = 0;
+    for (int s = 1; s <= 4; ++s) {
+        quint32 b = 0;
+        for (int v = 2; v <= 14; ++v)
+            b |= quint32(InMask(mask, Auto.CardMap[s][v])) << v;
+        bits[s] = b;
+    }
+}
+
+// The threshold of CountAbove that takes every value, and the one that takes none.
+constexpr int kAll = 0;
+constexpr int kNone = 14;
+
+// How many of the values in `bits` (2-14) are above `value`.
+int CountAbove(quint32 bits, int value)
+{
+    if (value < kAll)
+        return Bits(bits);
+    if (value >= kNone)
+        return 0;
+    return Bits(bits >> (value + 1));
+}
+
 } // namespace
 
 bool OtherMayHold(qint16 mapCode)
@@ -329,17 +355,30 @@ qint16 Desirability(qint16 card)
     shell::Trap(
         "Playlogic:Desirability",
         [&] {
-            // Both sides of each count are worked out for every card ("&", not "&&"): a branch on
-            // where a card lies would be mispredicted at every few cards.
-            const unsigned unseen = UnseenByDeciderMask();
+            // Within one suit the cards that rank above `card` (mode 4) are those above one value,
+            // so each suit's count is the unseen values above it.
+            quint32 unseen[5];
+            SuitBits(UnseenByDeciderMask(), unseen);
             const qint16 cs = game::Suitof(card), cv = game::Valueof(card);
+            const qint16 t = game::Deal.TrumpSuit;
             qint16 total = 0, better = 0;
-            for (qint16 s = 1; s <= 4; ++s)
-                for (qint16 v = 2; v <= 14; ++v) {
-                    const bool in = InMask(unseen, Auto.CardMap[s][v]);
-                    total += in;
-                    better += in & RanksAbove(s, v, cs, cv, 4);
+            for (qint16 s = 1; s <= 4; ++s) {
+                total += qint16(Bits(unseen[s]));
+                const bool trump1 = t != 0 && s == t, trump2 = t != 0 && cs == t;
+                int above = cv; // the values above this one rank above the card
+                if ((trump1 || trump2) && s != cs) {
+                    if (game::Deal.ActiveSkill < 4) {
+                        if (trump1)
+                            above = cv >= 11 ? 10 : kAll;
+                        else
+                            above = cv < 10 ? 11 : kNone;
+                    } else {
+                        const int margin = Auto.OwnCount[t] > 1 ? 8 : -4;
+                        above = trump1 ? cv - margin : cv + margin - 1;
+                    }
                 }
+                better += qint16(CountAbove(unseen[s], above));
+            }
             const qint16 n = qint16(52 - game::Deal.StockPosition);
             if (total == 0 || n == 0)
                 CV_RAISE(kErrDivisionByZero, "Division by zero");
@@ -379,20 +418,28 @@ qint16 GetProbWin(qint16 card)
         "Playlogic:GetProbWin",
         [&] {
             // The six counts of CountBetterCards (modes 2, 1 and 5, plain and expected) share one
-            // walk over the map: the lead is weighed for every card of the hand.
+            // walk over the map: the lead is weighed for every card of the hand. Within one suit
+            // the cards that rank above `card` are all, none, or those above its value.
             const unsigned mayHold = OtherMayHoldMask();
+            quint32 held[5], placed[5];
+            SuitBits(mayHold, held);
+            SuitBits(mayHold & ~Bit(MapUnplaced), placed);
             const qint16 cs = game::Suitof(card), cv = game::Valueof(card);
+            const qint16 t = game::Deal.TrumpSuit;
             qint16 total = 0, inOther = 0, better1 = 0, better2 = 0, better5 = 0;
-            for (qint16 s = 1; s <= 4; ++s)
-                for (qint16 v = 2; v <= 14; ++v) {
-                    const qint16 code = Auto.CardMap[s][v];
-                    const bool in = InMask(mayHold, code);
-                    total += in;
-                    inOther += in & (code != MapUnplaced);
-                    better1 += in & RanksAbove(s, v, cs, cv, 1);
-                    better2 += in & RanksAbove(s, v, cs, cv, 2);
-                    better5 += in & RanksAbove(s, v, cs, cv, 5);
+            for (qint16 s = 1; s <= 4; ++s) {
+                const int all = Bits(held[s]);
+                total += qint16(all);
+                inOther += qint16(Bits(placed[s]));
+                if (s == cs) {
+                    const int higher = CountAbove(held[s], cv);
+                    better1 += qint16(higher);
+                    better2 += qint16(higher);
+                    better5 += qint16(all);
+                } else if (s == t && t != 0) {
+                    better1 += qint16(all);
                 }
+            }
             if (total == 0) {
                 // Nothing the other side may hold: the counts themselves report the empty map.
                 const qint16 e2 = RoundEven(CountBetterCards(card, 2, true));
