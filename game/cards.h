@@ -17,6 +17,17 @@ inline qint16 Valueof(qint16 card) // 2..13, the ace 14
     const int v = card / 10 - 13 * ((card / 10 - 1) / 13);
     return qint16(v == 1 ? 14 : v);
 }
+// Suitof only grows with the code, so the codes of one suit form one run: lo to hi, both
+// included (suit 1: -119 to 139; suit n >= 2: 130(n - 1) + 10 to 130n + 9). False for a suit
+// below 1, whose codes are left to Suitof.
+inline bool SuitCodeRun(qint16 suit, int& lo, int& hi)
+{
+    if (suit < 1)
+        return false;
+    lo = suit == 1 ? -119 : 130 * (suit - 1) + 10;
+    hi = 130 * suit + 9;
+    return true;
+}
 QString DescribeSuit(qint16 card);
 QString DescribeValue(qint16 card);
 QString DescribeCard(qint16 card); // "Queen of Hearts"

@@ -12,6 +12,7 @@
 #include "game/status.h"
 #include "online/link.h"
 #include "platform/folders.h"
+#include "platform/fonts.h"
 #include "platform/instance.h"
 #include "platform/registry.h"
 #include "platform/stdbox.h"
@@ -457,6 +458,8 @@ bool CheckUpdateAdvisory()
 int Main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Goes before the application object does: the thread is joined first.
+    const std::jthread fonts = platform::WarmFontDatabase();
     QApplication::setApplicationName(kProductName);
     QApplication::setOrganizationName(kMakerName);
     QApplication::setQuitOnLastWindowClosed(false);

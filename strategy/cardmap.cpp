@@ -8,6 +8,7 @@
 #include "strategy/state.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 
@@ -23,9 +24,25 @@ bool IsCard(qint16 code)
     return code != game::kEmptySlot && n >= 1 && n <= 52;
 }
 
+// Suit and value of each card number n = code / 10 (1-52), as Suitof and Valueof give them:
+// the map is filled from every card on the table at every choice.
+struct SuitValue {
+    quint8 suit, value;
+};
+constexpr auto kSuitValues = [] {
+    std::array<SuitValue, 53> table{};
+    for (int n = 1; n <= 52; ++n) {
+        const int v = n - 13 * ((n - 1) / 13);
+        table[n] = {quint8((n - 1) / 13 + 1), quint8(v == 1 ? 14 : v)};
+    }
+    return table;
+}();
+
+// The map entry of a card that IsCard accepts.
 qint16& MapEntry(qint16 card)
 {
-    return Auto.CardMap[game::Suitof(card)][game::Valueof(card)];
+    const SuitValue sv = kSuitValues[card / 10];
+    return Auto.CardMap[sv.suit][sv.value];
 }
 
 // Halves go to the even neighbour, as every rounding of these evaluations does.
@@ -44,6 +61,25 @@ bool DeciderIsComputer()
 namespace {
 
 constexpr unsigned Bit(CardMapCode code) { return 1u << code; }
+
+// The number of set bits, in a few instructions: the processors built for need not have a
+// counting instruction, and the library's fallback is a call for every count.
+constexpr int Bits(quint32 v)
+{
+    v = v - ((v >> 1) & 0x55555555u);
+    v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
+    return int((((v + (v >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}
+static_assert(Bits(0) == 0 && Bits(0xFFFFFFFFu) == 32 && Bits(0x7FFCu) == 13);
+
+// CardCode of every suit 1-4 and value 2-14, looked up instead of worked out for each card.
+constexpr auto kCardCodes = [] {
+    std::array<std::array<qint16, 15>, 5> codes{};
+    for (int s = 1; s <= 4; ++s)
+        for (int v = 2; v <= 14; ++v)
+            codes[s][v] = CardCode(s, v);
+    return codes;
+}();
 
 // The three sets below as masks of map codes, for the side deciding: the evaluations test every
 // card of the map against them.
@@ -68,6 +104,32 @@ bool InMask(unsigned mask, qint16 mapCode)
 {
     // A code outside the map's codes (below 0 or above 15) is in no set.
     return (quint16(mapCode) < 16u) & (mask >> (mapCode & 15) & 1u);
+}
+
+// Per suit 1-4, bit v (2-14) set for each value whose map code is in the mask.
+void SuitBits(unsigned mask, quint32 bits[5])
+{
+    bits[0] = 0;
+    for (int s = 1; s <= 4; ++s) {
+        quint32 b = 0;
+        for (int v = 2; v <= 14; ++v)
+            b |= quint32(InMask(mask, Auto.CardMap[s][v])) << v;
+        bits[s] = b;
+    }
+}
+
+// The threshold of CountAbove that takes every value, and the one that takes none.
+constexpr int kAll = 0;
+constexpr int kNone = 14;
+
+// How many of the values in `bits` (2-14) are above `value`.
+int CountAbove(quint32 bits, int value)
+{
+    if (value < kAll)
+        return Bits(bits);
+    if (value >= kNone)
+        return 0;
+    return Bits(bits >> (value + 1));
 }
 
 } // namespace
@@ -138,43 +200,59 @@ void SetHandProfiles(bool Leading)
     shell::Trap("Playlogic:SetHandProfiles", [&] {
         auto& A = Auto;
         const auto& D = game::Deal;
-        for (int s = 1; s <= 4; ++s) {
-            A.OwnCount[s] = 0;
-            A.OwnHigh[s] = 0;
-            A.OwnLow[s] = 0;
-            A.OwnLowSlot[s] = 0;
-            A.OwnWinners[s] = 0;
-            A.OwnWinnersMark[s] = 0;
-            A.OtherCount[s] = 0;
-            A.OtherHigh[s] = 0;
-            A.OtherLow[s] = 0;
-            A.OtherOverOwnHigh[s] = 0;
-        }
+        // The profiles are worked out in a local copy and stored at the end (or before a fault,
+        // as far as they had got): the compiler keeps a copy of its own in registers, where
+        // stores into the shared state would make it read every count back.
+        struct Profile {
+            qint16 OwnCount[5] {}, OwnHigh[5] {}, OwnHighSlot[5] {}, OwnLow[5] {}, OwnLowSlot[5] {};
+            qint16 OwnWinners[5] {}, OwnWinnersMark[5] {};
+            qint16 OtherCount[5] {}, OtherHigh[5] {}, OtherLow[5] {}, OtherOverOwnHigh[5] {};
+        } P;
+        // The highest card's slot of a void suit is left as it was.
+        std::copy(A.OwnHighSlot, A.OwnHighSlot + 5, P.OwnHighSlot);
+        auto store = [&] {
+            std::copy(P.OwnCount + 1, P.OwnCount + 5, A.OwnCount + 1);
+            std::copy(P.OwnHigh + 1, P.OwnHigh + 5, A.OwnHigh + 1);
+            std::copy(P.OwnHighSlot + 1, P.OwnHighSlot + 5, A.OwnHighSlot + 1);
+            std::copy(P.OwnLow + 1, P.OwnLow + 5, A.OwnLow + 1);
+            std::copy(P.OwnLowSlot + 1, P.OwnLowSlot + 5, A.OwnLowSlot + 1);
+            std::copy(P.OwnWinners + 1, P.OwnWinners + 5, A.OwnWinners + 1);
+            std::copy(P.OwnWinnersMark + 1, P.OwnWinnersMark + 5, A.OwnWinnersMark + 1);
+            std::copy(P.OtherCount + 1, P.OtherCount + 5, A.OtherCount + 1);
+            std::copy(P.OtherHigh + 1, P.OtherHigh + 5, A.OtherHigh + 1);
+            std::copy(P.OtherLow + 1, P.OtherLow + 5, A.OtherLow + 1);
+            std::copy(P.OtherOverOwnHigh + 1, P.OtherOverOwnHigh + 5, A.OtherOverOwnHigh + 1);
+        };
 
+        // Each live card's suit and value, worked out once for both walks over the hand.
+        qint16 liveSuit[kTestHandSlots], liveValue[kTestHandSlots];
+        int live = 0;
         for (int j = 1; j <= A.TestHandCount; ++j) {
             const qint16 c = A.TestHand[j];
             if (c == game::kEmptySlot)
                 continue;
             const qint16 v = game::Valueof(c), s = game::Suitof(c);
-            ++A.OwnCount[s];
+            liveSuit[live] = s;
+            liveValue[live++] = v;
+            ++P.OwnCount[s];
             // The first card of the highest and of the lowest value; kept by value, not by a
             // branch, as the card map is.
-            const bool higher = v > A.OwnHigh[s];
-            A.OwnHigh[s] = higher ? v : A.OwnHigh[s];
-            A.OwnHighSlot[s] = higher ? qint16(j) : A.OwnHighSlot[s];
-            const bool lower = (A.OwnLow[s] == 0) | (v < A.OwnLow[s]);
-            A.OwnLow[s] = lower ? v : A.OwnLow[s];
-            A.OwnLowSlot[s] = lower ? qint16(j) : A.OwnLowSlot[s];
+            const bool higher = v > P.OwnHigh[s];
+            P.OwnHigh[s] = higher ? v : P.OwnHigh[s];
+            P.OwnHighSlot[s] = higher ? qint16(j) : P.OwnHighSlot[s];
+            const bool lower = (P.OwnLow[s] == 0) | (v < P.OwnLow[s]);
+            P.OwnLow[s] = lower ? v : P.OwnLow[s];
+            P.OwnLowSlot[s] = lower ? qint16(j) : P.OwnLowSlot[s];
         }
 
         auto countOther = [&](qint16 s, qint16 v) {
-            ++A.OtherCount[s];
-            if (v > A.OtherHigh[s])
-                A.OtherHigh[s] = v;
-            if (A.OtherLow[s] == 0 || v < A.OtherLow[s])
-                A.OtherLow[s] = v;
-            if (v >= A.OwnHigh[s])
-                ++A.OtherOverOwnHigh[s];
+            ++P.OtherCount[s];
+            if (v > P.OtherHigh[s])
+                P.OtherHigh[s] = v;
+            if (P.OtherLow[s] == 0 || v < P.OtherLow[s])
+                P.OtherLow[s] = v;
+            if (v >= P.OwnHigh[s])
+                ++P.OtherOverOwnHigh[s];
         };
         if (D.Phase != 2) {
             // The possible cards come from the map in suit and value order, so each suit's
@@ -186,29 +264,27 @@ void SetHandProfiles(bool Leading)
             for (int s = 1; s <= 4; ++s) {
                 for (int v = 2; v <= 14; ++v)
                     held[s] |= quint32(InMask(mayHold, A.CardMap[s][v])) << v;
-                n += std::popcount(held[s]);
+                n += Bits(held[s]);
             }
-            qint16 possible[4 * 13 + 1];
+            // As many as the table holds go in; one too many is a fault once they are in.
+            const int room = std::min(n, kOtherHandEntries - 1);
             int k = 0;
-            for (int s = 1; s <= 4; ++s)
-                for (quint32 bits = held[s]; bits != 0; bits &= bits - 1)
-                    possible[k++] = CardCode(s, std::countr_zero(bits));
+            for (int s = 1; s <= 4 && k < room; ++s)
+                for (quint32 bits = held[s]; bits != 0 && k < room; bits &= bits - 1)
+                    A.OtherHand[++k] = kCardCodes[s][std::countr_zero(bits)];
+            A.OtherHandCount = qint16(room);
             if (n >= kOtherHandEntries) {
-                // As many as the table holds went in before the one too many.
-                A.OtherHandCount = kOtherHandEntries - 1;
-                std::copy(possible, possible + A.OtherHandCount, A.OtherHand + 1);
+                store();
                 CV_RAISE(shell::kErrSubscript, "Subscript out of range");
             }
-            A.OtherHandCount = qint16(n);
-            std::copy(possible, possible + n, A.OtherHand + 1);
             for (int s = 1; s <= 4; ++s) {
                 const quint32 bits = held[s];
-                A.OtherCount[s] = qint16(std::popcount(bits));
-                A.OtherHigh[s] = bits ? qint16(31 - std::countl_zero(bits)) : 0;
-                A.OtherLow[s] = bits ? qint16(std::countr_zero(bits)) : 0;
+                P.OtherCount[s] = qint16(Bits(bits));
+                P.OtherHigh[s] = bits ? qint16(31 - std::countl_zero(bits)) : 0;
+                P.OtherLow[s] = bits ? qint16(std::countr_zero(bits)) : 0;
                 // Values at or above the own highest (0 when the suit is void: all of them).
-                const int from = std::clamp<int>(A.OwnHigh[s], 0, 31);
-                A.OtherOverOwnHigh[s] = qint16(std::popcount(bits >> from));
+                const int from = std::clamp<int>(P.OwnHigh[s], 0, 31);
+                P.OtherOverOwnHigh[s] = qint16(Bits(bits >> from));
             }
         } else {
             for (int i = 1; i <= A.OtherHandCount; ++i) {
@@ -221,28 +297,26 @@ void SetHandProfiles(bool Leading)
         if (!Leading) {
             const qint16 led = D.PlayedCards[D.PlayedCount];
             const qint16 v = game::Valueof(led), s = game::Suitof(led);
-            ++A.OtherCount[s];
-            if (v > A.OtherHigh[s])
-                A.OtherHigh[s] = v;
-            if (v >= A.OwnHigh[s])
-                ++A.OtherOverOwnHigh[s];
+            ++P.OtherCount[s];
+            if (v > P.OtherHigh[s])
+                P.OtherHigh[s] = v;
+            if (v >= P.OwnHigh[s])
+                ++P.OtherOverOwnHigh[s];
         }
 
-        for (int j = 1; j <= A.TestHandCount; ++j) {
-            const qint16 c = A.TestHand[j];
-            if (c == game::kEmptySlot)
-                continue;
-            const qint16 v = game::Valueof(c), s = game::Suitof(c);
+        for (int i = 0; i < live; ++i) {
+            const qint16 v = liveValue[i], s = liveSuit[i];
             if (Leading) {
-                if (v >= A.OtherHigh[s])
-                    ++A.OwnWinners[s];
-                if (v > A.OtherHigh[s])
-                    A.OwnWinnersMark[s] = qint16(A.OwnWinners[s] + 1);
-            } else if (v > A.OtherHigh[s]) {
-                ++A.OwnWinners[s];
-                A.OwnWinnersMark[s] = qint16(A.OwnWinners[s] + 1);
+                if (v >= P.OtherHigh[s])
+                    ++P.OwnWinners[s];
+                if (v > P.OtherHigh[s])
+                    P.OwnWinnersMark[s] = qint16(P.OwnWinners[s] + 1);
+            } else if (v > P.OtherHigh[s]) {
+                ++P.OwnWinners[s];
+                P.OwnWinnersMark[s] = qint16(P.OwnWinners[s] + 1);
             }
         }
+        store();
     });
 }
 
@@ -281,17 +355,30 @@ qint16 Desirability(qint16 card)
     shell::Trap(
         "Playlogic:Desirability",
         [&] {
-            // Both sides of each count are worked out for every card ("&", not "&&"): a branch on
-            // where a card lies would be mispredicted at every few cards.
-            const unsigned unseen = UnseenByDeciderMask();
+            // Within one suit the cards that rank above `card` (mode 4) are those above one value,
+            // so each suit's count is the unseen values above it.
+            quint32 unseen[5];
+            SuitBits(UnseenByDeciderMask(), unseen);
             const qint16 cs = game::Suitof(card), cv = game::Valueof(card);
+            const qint16 t = game::Deal.TrumpSuit;
             qint16 total = 0, better = 0;
-            for (qint16 s = 1; s <= 4; ++s)
-                for (qint16 v = 2; v <= 14; ++v) {
-                    const bool in = InMask(unseen, Auto.CardMap[s][v]);
-                    total += in;
-                    better += in & RanksAbove(s, v, cs, cv, 4);
+            for (qint16 s = 1; s <= 4; ++s) {
+                total += qint16(Bits(unseen[s]));
+                const bool trump1 = t != 0 && s == t, trump2 = t != 0 && cs == t;
+                int above = cv; // the values above this one rank above the card
+                if ((trump1 || trump2) && s != cs) {
+                    if (game::Deal.ActiveSkill < 4) {
+                        if (trump1)
+                            above = cv >= 11 ? 10 : kAll;
+                        else
+                            above = cv < 10 ? 11 : kNone;
+                    } else {
+                        const int margin = Auto.OwnCount[t] > 1 ? 8 : -4;
+                        above = trump1 ? cv - margin : cv + margin - 1;
+                    }
                 }
+                better += qint16(CountAbove(unseen[s], above));
+            }
             const qint16 n = qint16(52 - game::Deal.StockPosition);
             if (total == 0 || n == 0)
                 CV_RAISE(kErrDivisionByZero, "Division by zero");
@@ -331,20 +418,28 @@ qint16 GetProbWin(qint16 card)
         "Playlogic:GetProbWin",
         [&] {
             // The six counts of CountBetterCards (modes 2, 1 and 5, plain and expected) share one
-            // walk over the map: the lead is weighed for every card of the hand.
+            // walk over the map: the lead is weighed for every card of the hand. Within one suit
+            // the cards that rank above `card` are all, none, or those above its value.
             const unsigned mayHold = OtherMayHoldMask();
+            quint32 held[5], placed[5];
+            SuitBits(mayHold, held);
+            SuitBits(mayHold & ~Bit(MapUnplaced), placed);
             const qint16 cs = game::Suitof(card), cv = game::Valueof(card);
+            const qint16 t = game::Deal.TrumpSuit;
             qint16 total = 0, inOther = 0, better1 = 0, better2 = 0, better5 = 0;
-            for (qint16 s = 1; s <= 4; ++s)
-                for (qint16 v = 2; v <= 14; ++v) {
-                    const qint16 code = Auto.CardMap[s][v];
-                    const bool in = InMask(mayHold, code);
-                    total += in;
-                    inOther += in & (code != MapUnplaced);
-                    better1 += in & RanksAbove(s, v, cs, cv, 1);
-                    better2 += in & RanksAbove(s, v, cs, cv, 2);
-                    better5 += in & RanksAbove(s, v, cs, cv, 5);
+            for (qint16 s = 1; s <= 4; ++s) {
+                const int all = Bits(held[s]);
+                total += qint16(all);
+                inOther += qint16(Bits(placed[s]));
+                if (s == cs) {
+                    const int higher = CountAbove(held[s], cv);
+                    better1 += qint16(higher);
+                    better2 += qint16(higher);
+                    better5 += qint16(all);
+                } else if (s == t && t != 0) {
+                    better1 += qint16(all);
                 }
+            }
             if (total == 0) {
                 // Nothing the other side may hold: the counts themselves report the empty map.
                 const qint16 e2 = RoundEven(CountBetterCards(card, 2, true));

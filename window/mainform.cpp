@@ -21,10 +21,12 @@
 #include "online/link.h"
 #include "online/state.h"
 #include "platform/folders.h"
+#include "platform/registry.h"
 #include "platform/stdbox.h"
 #include "platform/tray.h"
 #include "platform/windows.h"
 #include "prefs/catalogue.h"
+#include "prefs/neighbours.h"
 #include "prefs/options.h"
 #include "prefs/safemode.h"
 #include "prefs/sizes.h"
@@ -83,6 +85,17 @@
 namespace window {
 
 namespace {
+
+// The writes reach the store in one write of its file; a failed write is reported as every
+// failed save is.
+template <class F>
+void WriteTogether(F&& writes)
+{
+    platform::RegTransaction together;
+    writes();
+    if (!together.Commit())
+        shell::Knock(prefs::Neighbours.SaveFailed);
+}
 
 MainForm* g_main = nullptr;
 constexpr int kStartWidth = 800;
@@ -484,8 +497,10 @@ void MainForm::Form_Load()
         {4, [&] {
              winId(); // the window exists from here on, so that it has its handle
              const qint32 handle = platform::OwnWindowHandle(windowHandle());
-             prefs::IniWrite(product, "RunningHwnd", handle, handle - 1);
-             prefs::IniWrite(product, "RunState", 1, 99);
+             WriteTogether([&] {
+                 prefs::IniWrite(product, "RunningHwnd", handle, handle - 1);
+                 prefs::IniWrite(product, "RunState", 1, 99);
+             });
              app.RunState = 1;
          }},
         {5, [&] {
@@ -540,10 +555,12 @@ void MainForm::Form_Load()
          }},
         {13, [&] {
              shell::Logit("Writing Registry Start Info");
-             prefs::IniWriteString(product, "VersionNumber", shell::kVersionText, "");
-             prefs::IniWriteString(product, "BuildNumber", shell::kBuildNumber, "");
-             prefs::IniWriteString(product, "RunPath", app.ProgramFolder + "/", "");
-             prefs::IniWriteString("", "LastGameRun", shell::kProductName, "");
+             WriteTogether([&] {
+                 prefs::IniWriteString(product, "VersionNumber", shell::kVersionText, "");
+                 prefs::IniWriteString(product, "BuildNumber", shell::kBuildNumber, "");
+                 prefs::IniWriteString(product, "RunPath", app.ProgramFolder + "/", "");
+                 prefs::IniWriteString("", "LastGameRun", shell::kProductName, "");
+             });
          }},
         {14, [&] { m.StartArgument = QApplication::arguments().mid(1).join(' '); }},
         {15, [] {
@@ -834,8 +851,10 @@ void MainForm::Timer2_Timer()
         {10, [&] { m.StartupDone = -1; }},
         {11, [&] {
              const qint32 handle = platform::OwnWindowHandle(windowHandle());
-             prefs::IniWrite(prefs::kProduct, "RunningHwnd", handle, handle - 1);
-             prefs::IniWrite(prefs::kProduct, "RunState", 2, 99);
+             WriteTogether([&] {
+                 prefs::IniWrite(prefs::kProduct, "RunningHwnd", handle, handle - 1);
+                 prefs::IniWrite(prefs::kProduct, "RunState", 2, 99);
+             });
              shell::App.RunState = 2;
          }},
         {12, [&] {
