@@ -31,6 +31,8 @@ struct ScoreboardState {
     qint16 ReturnTurn = 0;
     qint16 ScoreDisplayRequest = 0;      // what the score window opens on: 1 the games, 2 the deals
     qint32 EndRoundDialogsShown = 0;
+    qint16 ReturnTurnRequest = 0;        // the return-to-turn dialog: 1 a turn, 2 a deal to replay
+    qint16 SwitchFormMode = 0;           // the player window's use: 1 start, 3 switch, 5 skill, 99 rename
 };
 
 extern ScoreboardState Board;

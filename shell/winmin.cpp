@@ -39,4 +39,11 @@ void ExittoTaskbar()
     });
 }
 
+void RemoveTrayIcon()
+{
+    // No notification-area icon is shown yet, so there is none to take away; the sleeping
+    // window is what a terminate ends.
+    Trap("Winmin:RemoveTrayIcon", [] {});
+}
+
 } // namespace shell

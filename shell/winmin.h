@@ -11,5 +11,6 @@ void ResizeCheck();         // the icon and the taskbar button for the window's 
 // where a confirmation is asked.
 bool SleepExit();
 void ExittoTaskbar();       // puts the program to sleep
+void RemoveTrayIcon();      // takes the notification-area icon away
 
 } // namespace shell
