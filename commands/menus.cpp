@@ -315,7 +315,10 @@ void ClickmenuView()
         ApplyPrefItems();
         SetEnabled("menuRulesBonuses",
                    (game::RulesActive() || game::ScoresActive()) && !prefs::Prefs.NoRulesPanel);
-        SetCaption("menuenabletoolbar", ToolbarVisible() ? "Hide &Toolbar" : "Show &Toolbar");
+        if (game::Deal.CutState == 0)
+            SetEnabled("menuReviewTricks", game::Deal.PlayedCount >= 2);
+        if (prefs::Prefs.EnableToolbar)
+            SetCaption("menuenabletoolbar", ToolbarVisible() ? "Hide &Toolbar" : "Show &Toolbar");
         CommonBusyRule();
     });
 }

@@ -25,6 +25,9 @@
 namespace commands {
 namespace {
 
+// A hidden action reports itself disabled; the item's own enabled state is kept beside it.
+constexpr char kEnabledProperty[] = "itemEnabled";
+
 QPointer<QMainWindow> g_window;
 QHash<QString, QPointer<QAction>> g_items;
 QHash<QString, QPointer<QMenu>> g_menus;
@@ -312,6 +315,7 @@ void BuildMenus(QMainWindow* window)
                 current->setToolTipsVisible(false);
                 g_menus.insert(e.Name, current);
                 g_items.insert(e.Name, current->menuAction());
+                current->menuAction()->setProperty(kEnabledProperty, true);
                 const QString name = e.Name;
                 QObject::connect(current, &QMenu::aboutToShow, current, [name] { OnOpen(name); });
                 continue;
@@ -320,6 +324,7 @@ void BuildMenus(QMainWindow* window)
             a->setObjectName(e.Name);
             a->setVisible(!e.DesignHidden);
             a->setEnabled(!e.DesignGreyed);
+            a->setProperty(kEnabledProperty, !e.DesignGreyed);
             if (e.HelpTopic)
                 a->setData(e.HelpTopic);
             if (e.Click)
@@ -359,8 +364,10 @@ QMenu* TopMenu(const QString& name)
 
 void SetEnabled(const QString& name, bool enabled)
 {
-    if (QAction* a = Item(name))
+    if (QAction* a = Item(name)) {
         a->setEnabled(enabled);
+        a->setProperty(kEnabledProperty, enabled);
+    }
 }
 
 void SetVisible(const QString& name, bool visible)
@@ -390,7 +397,7 @@ bool IsVisible(const QString& name)
 bool IsEnabled(const QString& name)
 {
     QAction* a = Item(name);
-    return a && a->isEnabled();
+    return a && a->property(kEnabledProperty).toBool();
 }
 
 } // namespace commands
