@@ -437,6 +437,11 @@ void menuplayname_Click(int index)
     const QString name = Caption(PlayerItemName(index)).mid(11, 99).chopped(1);
     window::Main.PendingPlayerName = name;
     game::ChangePlayers(100);
+    // The new player's menu entries and toolbar, laid out as that player left them.
+    SetPlayerMenu();
+    LoadToolBar();
+    if (ToolbarVisible())
+        RecoverBar();
 }
 
 void menupref_Click(int index)
