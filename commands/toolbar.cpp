@@ -260,7 +260,13 @@ void LoadToolBar()
             bar->setFloatable(false);
             bar->setIconSize(QSize(16, 16));
             bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-            bar->setContextMenuPolicy(Qt::PreventContextMenu);
+            // The right button on the bar opens its customize dialog, unless a card is being dragged.
+            bar->setContextMenuPolicy(Qt::CustomContextMenu);
+            QObject::connect(bar, &QWidget::customContextMenuRequested, bar, [] {
+                const window::MainForm* main = window::MainWindow();
+                if (!main || !main->picFloatCard || main->picFloatCard->isHidden())
+                    CustomizeToolbar();
+            });
             bar->hide();
             g_bar = bar;
         }

@@ -1018,6 +1018,14 @@ bool MainForm::Form_QueryUnload(int unloadMode)
     EndProcessAfterClose(0);
 }
 
+void MainForm::contextMenuEvent(QContextMenuEvent* e)
+{
+    e->accept();
+    // The Play item belongs to a press over a card of the hand; elsewhere it stays hidden.
+    commands::PreparemenuPopup(QString());
+    commands::DoPopupMenu();
+}
+
 bool MainForm::Form_Unload()
 {
     bool cancel = false;
