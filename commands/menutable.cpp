@@ -12,11 +12,13 @@
 #include "online/commands.h"
 #include "online/gamesend.h"
 #include "shell/error.h"
+#include "shell/help.h"
 #include "shell/log.h"
 #include "table/linked.h"
 
 #include <QAction>
 #include <QHash>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -243,6 +245,26 @@ std::vector<MenuEntry> MakeTable()
     return b.rows;
 }
 
+// F1 on a highlighted item opens help at the item's topic, or at its menu's.
+class HelpKey : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1)
+            return false;
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (!menu)
+            return false;
+        qint32 topic = menu->activeAction() ? menu->activeAction()->data().toInt() : 0;
+        if (topic == 0)
+            topic = menu->menuAction()->data().toInt();
+        if (topic > 0)
+            shell::ShowHelp(topic);
+        return topic > 0;
+    }
+};
+
 // The drop-down handlers that run as each top-level menu opens.
 void OnOpen(const QString& menu)
 {
@@ -313,6 +335,9 @@ void BuildMenus(QMainWindow* window)
                 current = popup ? new QMenu(e.Caption, window) : bar->addMenu(e.Caption);
                 current->setObjectName(e.Name);
                 current->setToolTipsVisible(false);
+                if (e.HelpTopic)
+                    current->menuAction()->setData(e.HelpTopic);
+                current->installEventFilter(new HelpKey(current));
                 g_menus.insert(e.Name, current);
                 g_items.insert(e.Name, current->menuAction());
                 current->menuAction()->setProperty(kEnabledProperty, true);

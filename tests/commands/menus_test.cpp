@@ -9,7 +9,9 @@
 #include "commands/toolbar.h"
 #include "game/state.h"
 #include "online/state.h"
+#include "platform/help.h"
 #include "platform/sound.h"
+#include "shell/help.h"
 #include "prefs/state.h"
 #include "prefsdialog/state.h"
 #include "scores/entry.h"
@@ -20,6 +22,8 @@
 #include "window/state.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -527,6 +531,28 @@ TEST_F(MenuTable, BusyItemsRingAndTheOnlineFourDoNot)
         Click(name);
         EXPECT_EQ(platform::WarningSoundsGiven(), rings) << name;
     }
+}
+
+TEST_F(MenuTable, FOneOpensHelpAtTheHighlightedItemsTopic)
+{
+    shell::CheckCanDoHTMLHelp();
+    ASSERT_NE(shell::App.HtmlHelpAvailable, 0);
+    QMenu* game = commands::TopMenu("menuGame");
+    auto press = [](QMenu* menu) {
+        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(menu, &f1);
+    };
+    platform::CloseHelpWindow();
+    game->setActiveAction(commands::Item("menuRestartgame")); // no topic of its own: the menu's
+    press(game);
+    ASSERT_NE(platform::HelpWindowLoaded(), nullptr);
+    const QString gameTopic = platform::HelpWindowLoaded()->PageShown;
+    EXPECT_FALSE(gameTopic.isEmpty());
+    QMenu* view = commands::TopMenu("menuView");
+    view->setActiveAction(commands::Item("menuLeague"));
+    press(view);
+    EXPECT_FALSE(platform::HelpWindowLoaded()->PageShown.isEmpty());
+    EXPECT_NE(platform::HelpWindowLoaded()->PageShown, gameTopic);
 }
 
 } // namespace
