@@ -1,10 +1,19 @@
 #pragma once
-// The commands that help the person decide and that open the Preferences window.
+// The commands that help the person decide, and the player and Preferences commands.
+#include <QString>
 
 namespace commands {
 
+void ClickmenuAssist();            // explains the person's options
+void ClickmenuHint();              // the hint for the person's move
+void ClickmenuRecall(int mode);    // 1 recall, 2 deduce, 3 both
+QString RecallText(int mode);      // the report of the card map as it stands
+void ClickmenuShowDistribution();  // the card-distribution window
 // Opens the Preferences window on the page its caller chose (PrefSection and PrefStartNode);
 // only rings the bell while the menus are busy.
 void ClickmenuConfigure();
+void ClickmenuPlayerChange();      // add, remove and switch players
+void ClickmenuChangeName();        // renames the current player
+void ClickmenuChangeSkill();       // the computer's skill
 
 } // namespace commands

@@ -2,12 +2,17 @@
 
 #include "audio/state.h"
 #include "commands/state.h"
+#include "game/backup.h"
 #include "platform/folders.h"
 #include "platform/sound.h"
+#include "prefs/safemode.h"
+#include "scores/scoreboard.h"
 #include "shell/bell.h"
-#include "shell/diagturns.h"
+#include "shell/emailer.h"
 #include "shell/error.h"
+#include "shell/files.h"
 #include "shell/state.h"
+#include "shell/diagturns.h"
 #include "shell/values.h"
 #include "table/state.h"
 #include "window/state.h"
@@ -16,14 +21,15 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTextStream>
 
 namespace commands {
 
 void ClickmenuDiag(bool silent)
 {
     shell::Trap("Menus:ClickmenuDiag", [silent] {
-        if (Menus.MenuBusy) {
+        // Only the person's own command waits for a quiet moment; a report after a fault or a
+        // forced close must be written whatever the program was doing.
+        if (!silent && Menus.MenuBusy) {
             shell::SoundBell();
             return;
         }
@@ -35,30 +41,51 @@ void ClickmenuDiag(bool silent)
             if (answer != QMessageBox::Yes)
                 return;
         }
-        QFile file(shell::App.DiagFilePath);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-            CV_RAISE(shell::kErrPathAccess, "Path/File access error: " + shell::App.DiagFilePath);
-        QTextStream out(&file);
+        auto& app = shell::App;
+        prefs::ExportReg(1);
+        const QString exportFile = app.DataFolder + "/corvdiag.tmp";
+        QFile in(exportFile);
+        if (!in.open(QIODevice::ReadOnly))
+            CV_RAISE(shell::kErrFileNotFound, "File not found: " + exportFile);
+        QFile file(app.DiagFilePath);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            CV_RAISE(shell::kErrPathAccess, "Path/File access error: " + app.DiagFilePath);
         QSize screen(0, 0);
         if (auto* s = QGuiApplication::primaryScreen())
             screen = s->size();
-        out << "Windows " << platform::SystemName() << "\n";
-        out << "Resolution: " << screen.width() << "x" << screen.height() << "\n";
-        out << "Sound: " << shell::YesOrNo(platform::WaveOutDeviceCount() > 0) << "\n";
-        out << "MIDI: " << shell::YesOrNo(false) << "\n";
-        out << "WinSpeech: " << shell::YesOrNo(false) << "\n";
-        out << "MS TTS 4: " << shell::YesOrNo(false) << "\n";
-        out << "MS TTS 5: " << shell::YesOrNo(false) << "\n";
-        out << "Master FontName: " << table::Display.MasterFontName << "\n";
-        out << "Master FontSize: " << table::Display.MasterFontSize << "\n";
-        out << "Font Exists: " << shell::YesOrNo(shell::LegalFontName(table::Display.MasterFontName)) << "\n";
+        const auto& d = table::Display;
+        const auto& audio = audio::Audio;
+        QByteArray text;
+        auto line = [&text](const QString& l) { text += l.toLocal8Bit() + "\r\n"; };
+        line("Windows " + platform::SystemName());
+        line("Resolution: " + QString::number(screen.width()) + "x" + QString::number(screen.height()));
+        line("Sound: " + shell::YesOrNo(platform::WaveOutDeviceCount() > 0));
+        line("MIDI: " + shell::YesOrNo(audio.Devices.MidiDevicePresent != 0));
+        // The three engines of the original design are not found here: espeak-ng, the speech
+        // dispatcher and the toolkit's speech stand in for them, and none is one of these.
+        line("WinSpeech: " + shell::YesOrNo(false));
+        line("MS TTS 4: " + shell::YesOrNo(false));
+        line("MS TTS 5: " + shell::YesOrNo(false));
+        line("Master FontName: " + d.MasterFontName);
+        line("Master FontSize: " + QString::number(d.MasterFontSize));
+        line("Font Exists: " + shell::YesOrNo(shell::LegalFontName(d.MasterFontName)));
         if (window::Main.StartupDone != -1)
-            out << "Failed during startup\n";
-        out.flush();
-        if (file.error() != QFile::NoError)
-            CV_RAISE(shell::kErrFileIO, "Device I/O error: " + shell::App.DiagFilePath);
+            line("Failed during startup");
+        // Every line of the export as it stands: its own line ends are kept.
+        text += in.readAll();
+        in.close();
+        if (file.write(text) != text.size() || !file.flush())
+            CV_RAISE(shell::kErrFileIO, "Device I/O error: " + app.DiagFilePath);
         file.close();
+        shell::KillFile(exportFile);
+        game::WriteBackup(2);
+        scores::SaveScoreboard(2);
         shell::AddTurnFilesToDiag();
+        if (!silent) {
+            app.EmailAttachment = app.DiagFilePath;
+            app.EmailerPurpose = 2;
+            shell::ShowEmailer();
+        }
     }, silent);
 }
 

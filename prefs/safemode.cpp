@@ -124,6 +124,15 @@ void CheckAutoSaveConfig()
     });
 }
 
+QString MaskForumPassword(const QString& value)
+{
+    // A forum location "ftp.<host>/<folder>:<user>:<password>" carries its account's password
+    // last; the backup and the diagnostic file keep the rest of the location but not that.
+    if (!value.startsWith("ftp.") || value.count(':') < 2)
+        return value;
+    return value.left(value.lastIndexOf(':') + 1) + "****";
+}
+
 QString RegistryExportText()
 {
     QString out = QString(kExportHeader) + "\r\n\r\n";
@@ -131,7 +140,7 @@ QString RegistryExportText()
     for (const QString& key : platform::RegKeyTree(maker)) {
         out += "[" + key + "]\r\n";
         for (const auto& v : platform::RegValues(key))
-            out += (v.first.isEmpty() ? QString("@") : Quoted(v.first)) + "=" + Quoted(v.second) + "\r\n";
+            out += (v.first.isEmpty() ? QString("@") : Quoted(v.first)) + "=" + Quoted(MaskForumPassword(v.second)) + "\r\n";
         out += "\r\n";
     }
     return out;

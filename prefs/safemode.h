@@ -15,5 +15,7 @@ void ExportReg(int mode); // 1 for the diagnostic file, 4 the user's backup comm
 
 // The text an export file holds: the maker's key with all its subkeys, as a registry export.
 QString RegistryExportText();
+// A forum location with its password replaced by "****"; any other value as it is.
+QString MaskForumPassword(const QString& value);
 
 } // namespace prefs

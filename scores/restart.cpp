@@ -168,4 +168,9 @@ void ShowReturnTurnDialog(int request)
     }, request);
 }
 
+void ShowRestart()
+{
+    ShowReturnTurnDialog(Board.ReturnTurnRequest);
+}
+
 } // namespace scores

@@ -28,5 +28,7 @@ private:
 
 // Sets ReturnTurnRequest and shows the dialog modally.
 void ShowReturnTurnDialog(int request);
+// The dialog for the request that Board.ReturnTurnRequest holds.
+void ShowRestart();
 
 } // namespace scores

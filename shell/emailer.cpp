@@ -204,4 +204,9 @@ void ShowEmailer(qint16 purpose, const QString& reportText, const QString& attac
     window.exec();
 }
 
+void ShowEmailer()
+{
+    ShowEmailer(App.EmailerPurpose, App.EmailReportText, App.EmailAttachment);
+}
+
 } // namespace shell

@@ -39,6 +39,8 @@ private:
 
 // Shows the window modally for a purpose (EmailerPurpose).
 void ShowEmailer(qint16 purpose, const QString& reportText, const QString& attachment);
+// The same for the purpose, report text and attachment its opener set in the shell's state.
+void ShowEmailer();
 
 // Has the mail program create the e-mail; -1 when it took it, 0 otherwise (and the person was
 // told why).

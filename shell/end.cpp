@@ -1,10 +1,22 @@
 #include "shell/end.h"
 
 #include "audio/music.h"
+#include "audio/sounds.h"
+#include "audio/state.h"
 #include "audio/speech.h"
 #include "commands/menus.h"
+#include "shell/end.h"
 #include "commands/state.h"
+#include "game/backup.h"
 #include "game/state.h"
+#include "game/switching.h"
+#include "platform/stdbox.h"
+#include "scores/entry.h"
+#include "scores/records.h"
+#include "scores/scoreboard.h"
+#include "shell/files.h"
+#include "shell/message.h"
+#include "shell/pointer.h"
 #include "online/gamesend.h"
 #include "online/link.h"
 #include "online/state.h"
@@ -17,9 +29,13 @@
 #include "shell/state.h"
 #include "shell/waits.h"
 #include "table/areas.h"
+#include "table/linked.h"
+#include "table/services.h"
+#include "table/state.h"
 #include "window/icons.h"
 #include "window/mainform.h"
 #include "window/state.h"
+#include "strategy/state.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -49,7 +65,154 @@ void SaveWindowPosition()
     prefs::IniWrite(prefs::Prefs.PlayerName, "LastMainTop", top, -999);
 }
 
+QString CheckCaption(const char* what)
+{
+    return QString(what) + kProductName;
+}
+
 } // namespace
+
+void EndSession(int mode)
+{
+    Trap("Gamectrl:EndSession", [mode] {
+        auto& p = prefs::Prefs;
+        auto& g = game::Deal;
+        auto& m = commands::Menus;
+        const bool online = online::Link.OnlineConnected != 0;
+        const bool autoPlay = strategy::Auto.AutoPlayActive != 0;
+        App.SessionKept = 0;
+        table::EnableStatusBar(false);
+        const QString lb = "\n";
+        const QString note = (mode == 4 && p.AutoRestore && !g.DealPending && table::Services.CanUndo)
+                                 ? lb + lb + "(Unfinished turn will be undone)"
+                                 : QString();
+        const bool mayAsk = !online && mode != 999 && !autoPlay;
+        if (mayAsk && scores::ScoreSaveOutDated() && (m.SwitchTarget == -1 || p.AutoRestore))
+            scores::SaveScoreboard(1);
+        App.NestedWindowOpen = -1;
+        qint16 saveAnswer = 0;
+        bool prompted = false;
+        auto callOff = [] {
+            App.NestedWindowOpen = 0;
+            table::EnableStatusBar(true);
+            App.SessionKept = -1;
+        };
+        if (mayAsk && scores::ScoreSaveOutDated() && !p.AutoRestore) {
+            prompted = true;
+            App.DialogSpeechVoice = 0;
+            App.DialogSpeechText = "Save scoreboard?";
+            saveAnswer = ShowMessage(
+                "Save updated scoreboard for " + p.PlayerName + "?\r\n\r\n"
+                    + "(If you respond \"No\", this session will be forgotten and\r\n"
+                    + "your next session will start from where this one began.)",
+                2, "Yes", "No", mode == 4 ? "Cancel" : "", "", 1, CheckCaption("Exit "));
+            if (saveAnswer == 1) {
+                scores::SaveScoreboard(1);
+            } else if (saveAnswer == 3) {
+                callOff();
+                return;
+            }
+        }
+        if (!prompted && mode == 4 && !online && m.SwitchTarget >= 0) {
+            QString caption;
+            if (m.SwitchTarget >= 1 && m.SwitchTarget <= 8)
+                caption = "Switch To " + game::SiblingTitle(m.SwitchTarget);
+            else if (m.MenuItems.menuTerminate)
+                caption = CheckCaption("Terminate ");
+            else
+                caption = CheckCaption("Exit ");
+            const bool deferred = caption.contains("Terminate") && g.TerminateAfterGame;
+            App.ConfirmRemarkOffset = 100;
+            int choice = 1;
+            if (deferred) {
+                if (!p.NoRUSure)
+                    choice = ShowMessage("Are You Sure?" + note + lb + lb
+                                             + "(\"Exit/Sleep\" will be effected after the next deal, when it is your turn.)",
+                                         2, "Terminate", "Exit/Sleep", "No", "", 2, caption + "?")
+                             - 1;
+            } else if (!p.NoRUSure) {
+                choice = ShowMessage("Are You Sure?" + note, 2, "Yes", "No", "", "", 1, caption);
+            }
+            App.ConfirmRemarkOffset = 0;
+            g.FinishDealQuickly = 0;
+            if (choice == 2) {
+                g.TerminateAfterGame = 0;
+                callOff();
+                return;
+            }
+            if (deferred && choice == 1) {
+                g.FinishDealQuickly = -1;
+                p.NoAnimation = -1;
+                p.QuickDeal = -1;
+                p.QuickDisplay = -1;
+                g.TerminateAfterGame = 0;
+                return;
+            }
+            if (deferred && choice == 0)
+                p.ExitMode = 0;
+            else
+                g.TerminateAfterGame = 0;
+        }
+        CloseAccess();
+        if (!online && online::Link.GameLink.HostWaiting) {
+            online::FTPClose();
+            GoDoEvents();
+            g.MustWait = 0;
+        }
+        if (online) {
+            online::FTPClose();
+            GoDoEvents();
+            g.MustWait = 0;
+            if (online::Link.OnlineConnected) {
+                online::IPLinkPrepareDrop(false);
+                online::IPClose();
+            }
+        } else if (saveAnswer != 2) {
+            if (p.AutoRestore && !g.DealPending) {
+                game::WriteBackup(1);
+            } else {
+                const QString kept = scores::GameInProgressPath(p.PlayerName);
+                if (FileExists(kept))
+                    KillFile(kept);
+            }
+        }
+        audio::StopMusic();
+        if (mode != 999)
+            game::SpeakSwitch();
+        const QString records = App.MakerFolder + "/" + window::kGameRecordsFile;
+        if (FileExists(records))
+            KillFile(records);
+        WaitForSilence();
+        if (m.SwitchTarget == 0) {
+            if (audio::Audio.SpeechMode > 0)
+                audio::SpeakOut(0, audio::GetRandomText(23));
+            else
+                audio::PlaySoundEffect(p.SoundGoodbye, false, false);
+            WaitForSilence();
+            audio::PlaySoundEffect(p.SoundExit, false, false);
+            WaitForSilence();
+        }
+        table::Services.WaitingForStart = 0;
+        audio::CheckWSEngineClosed();
+        prefs::IniWrite(prefs::kProduct, prefs::kLastExitOK, -1, 99);
+        SetMousePointer(96);
+        GoDoEvents();
+        if (m.SwitchTarget != 0) {
+            if (m.SwitchTarget > 0 && table::LinkedProgActive() == 0)
+                table::GoGray(true);
+            game::ExeSwitch();
+        }
+        EndProgram();
+        if (p.ExitMode == 0 && g.TerminateAfterGame)
+            EndProcess(0);
+    }, mode);
+}
+
+void EndProcess(int code)
+{
+    CloseMutex();
+    platform::EndProcessNow(code);
+}
 
 void CloseAccess()
 {

@@ -8,6 +8,15 @@ namespace shell {
 // the caller then ends the process. After a fault it returns early with EndingRequested unset.
 void EndProgram();
 
+// The person's road out: the save-scoreboard question, the confirmation, the game kept for the
+// next start, the link closed, the farewell, the clean-exit mark, a sibling program started,
+// then EndProgram. Mode 4: the person ends; 999: the forced end after a damaged scoreboard,
+// without questions. Returns early, with SessionKept set, when the person calls it off.
+void EndSession(int mode);
+
+// Ends the process at once: the single-instance lock is released first.
+[[noreturn]] void EndProcess(int code);
+
 // Shuts the person out of the menus and the main window; acts once.
 void CloseAccess();
 

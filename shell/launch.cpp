@@ -5,6 +5,10 @@
 #include "shell/message.h"
 #include "shell/state.h"
 
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
 namespace shell {
 
 QString CanRunFile(const QString& file)
@@ -29,6 +33,11 @@ bool LaunchText(const QString& file)
     } catch (...) {
         return false;
     }
+}
+
+bool ShowFolder(const QString& folder)
+{
+    return QFileInfo(folder).isDir() && QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 } // namespace shell

@@ -12,5 +12,11 @@ qint32 LaunchFile(const QString& file);
 // Opens a text file with its reader, or tells the person that none was found. False only
 // after a fault.
 bool LaunchText(const QString& file);
+// A folder in the file manager; false when it is not a folder or nothing could show it.
+bool ShowFolder(const QString& folder);
+
+inline constexpr qint32 kLaunchNotFound = 2;
+inline constexpr qint32 kLaunchNoAssociation = 31;
+inline constexpr qint32 kLaunchDone = 33;
 
 } // namespace shell

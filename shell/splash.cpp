@@ -1,6 +1,6 @@
 #include "shell/splash.h"
 
-#include "commands/menus.h"
+#include "commands/helpcmds.h"
 #include "prefs/state.h"
 #include "shell/error.h"
 #include "shell/pointer.h"

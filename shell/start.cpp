@@ -4,7 +4,10 @@
 #include "cards/files.h"
 #include "cards/hands.h"
 #include "cards/neighbours.h"
+#include "commands/assist.h"
+#include "commands/gamecmds.h"
 #include "commands/menus.h"
+#include "commands/toolbar.h"
 #include "commands/state.h"
 #include "game/flow.h"
 #include "game/neighbours.h"
@@ -17,6 +20,7 @@
 #include "platform/registry.h"
 #include "platform/stdbox.h"
 #include "prefs/neighbours.h"
+#include <QToolBar>
 #include "prefs/sizes.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
@@ -93,6 +97,18 @@ void FillNeighbours()
     game::Neighbours.LoadToolBar = [] { commands::LoadToolBar(); };
     game::Neighbours.RecoverBar = [] { commands::RecoverBar(); };
     game::Neighbours.CloseSplash = [] { CloseSplash(); };
+    game::Neighbours.EnableMenus = [] { commands::EnableMenus(); };
+    game::Neighbours.CheckGameMenu = [] { commands::CheckGameMenu(); };
+    game::Neighbours.EnableDoctorHandMenu = [](bool enabled) { commands::EnableDoctorHandMenu(enabled); };
+    game::Neighbours.EnableSwapCardsMenu = [](bool enabled) { commands::EnableSwapCardsMenu(enabled); };
+    game::Neighbours.EndSession = [](int mode) { EndSession(mode); };
+    prefs::Neighbours.CheckGameMenu = [] { commands::CheckGameMenu(); };
+    scores::Neighbours.CheckGameMenu = [] { commands::CheckGameMenu(); };
+    scores::Neighbours.EndSession = [](int mode) { EndSession(mode); };
+    table::Neighbours.ToolBarTopOffset = [] { return commands::ToolBarTopOffset(); };
+    table::Neighbours.ToolBarLeftOffset = [] { return commands::ToolBarLeftOffset(); };
+    table::Neighbours.CheckToolBarDisplay = [] { commands::CheckToolBarDisplay(); };
+    table::Neighbours.Toolbar = []() -> QWidget* { return commands::Toolbar(); };
 
     prefs::Neighbours.CloseSplash = [] { CloseSplash(); };
     prefs::Neighbours.SaveFailed = [] { ReportSaveFailure(); };

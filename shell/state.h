@@ -120,6 +120,10 @@ struct ShellState {
     qint16 ProgramEnding = 0;
     qint16 AccessClosed = 0;
     qint16 EndingRequested = 0;
+    // The support e-mail window: 1 error report, 2 diagnostic file, 3 support e-mail.
+    QString EmailAttachment;     // the file the e-mail carries
+    QString EmailReportText;     // the error report's text (purpose 1)
+    qint16 SessionKept = 0;         // the last ending was called off by the person (Cancel, No)
 };
 
 extern ShellState App;

@@ -4,7 +4,8 @@
 #include "audio/sounds.h"
 #include "audio/speech.h"
 #include "audio/state.h"
-#include "commands/menus.h"
+#include "commands/gamecmds.h"
+#include "commands/toolbar.h"
 #include "commands/state.h"
 #include "game/backup.h"
 #include "game/state.h"
@@ -388,6 +389,14 @@ void WakeIfAsleep()
         // The first copy restores its window, pumps its events and comes to the front.
         platform::SendWakeRequest(kMutexName);
         GoDoEvents();
+    });
+}
+
+void RemoveTrayIcon()
+{
+    Trap("Winmin:RemoveTrayIcon", [] {
+        DeleteIcon();
+        App.ExitToTrayPending = 0;
     });
 }
 

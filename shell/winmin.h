@@ -19,5 +19,6 @@ void WakeIfAsleep();             // second copy: wakes a finished, running first
 // The top-level window whose title holds text (the highest handle of those that do), 0 none.
 qint32 ExeActive(const QString& text);
 bool EnumWindowsProc(qint32 window, qint32 value);
+void RemoveTrayIcon();           // takes the notification-area icon away
 
 } // namespace shell

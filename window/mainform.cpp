@@ -11,7 +11,11 @@
 #include "cards/sheet.h"
 #include "cards/state.h"
 #include "commands/diag.h"
+#include "commands/gamecmds.h"
 #include "commands/menus.h"
+#include "commands/menutable.h"
+#include "commands/toolbar.h"
+#include "commands/update.h"
 #include "commands/state.h"
 #include "game/cards.h"
 #include "game/backup.h"
@@ -105,18 +109,6 @@ constexpr char kTimerLocation[] = "Corvane:Timer2_Timer";
 constexpr char kLineBreak[] = "\n";
 // The scoreboard files that a sibling program's start may name.
 constexpr char kScoreboardExtension[] = ".cvs";
-
-// The maker's other programs that the Game menu can switch to: their program files in the
-// program folder, in the order of the menu's switch-to entries.
-struct Sibling {
-    const char* ProgramFile;
-    const char* Caption;
-};
-constexpr Sibling kSiblings[commands::kSiblingCount] = {
-    {"Harrowgate", "Harrowgate Rummy"}, {"Kestrel", "Kestrel Whist"},   {"Lanthorn", "Lanthorn Patience"},
-    {"Marram", "Marram Cribbage"},      {"Nettlebed", "Nettlebed Bezique"}, {"Osprey", "Osprey Euchre"},
-    {"Quillon", "Quillon Piquet"},
-};
 
 // The stored place of the main window, or -999 when none is stored.
 double StoredPlace(const char* name)
@@ -339,6 +331,8 @@ MainForm::MainForm()
 MainForm::~MainForm()
 {
     if (g_main == this) {
+        commands::ForgetMenus();
+        commands::ForgetToolbar();
         g_main = nullptr;
         table::UnregisterAreas();
         table::RegisterMainWindow(nullptr, nullptr);
@@ -474,6 +468,8 @@ void MainForm::Form_Load()
         return;
     m.MainLoadStarted = -1;
     m.MainLoaded = -1;
+    // The menus stand from the first stage on; the stages that decide items find them there.
+    commands::BuildMenus(this);
     auto& d = table::Display;
     auto& t = table::Services;
     auto& p = prefs::Prefs;
@@ -571,7 +567,8 @@ void MainForm::Form_Load()
         {17, [&] {
              shell::Logit("Setting Game Menu");
              for (int i = 0; i < commands::kSiblingCount; ++i)
-                 if (cards::CardFileExists(app.ProgramFolder + "/" + kSiblings[i].ProgramFile))
+                 if (cards::CardFileExists(app.ProgramFolder + "/"
+                                           + commands::SiblingProgramFile(commands::kSiblingOrder[i])))
                      commands::ShowSiblingEntry(i + 1);
          }},
         {18, [] { ReadSwitchedPlayer(); }},
@@ -1050,6 +1047,14 @@ bool MainForm::Form_QueryUnload(int unloadMode)
     });
     Step([] { shell::EndProgram(); });
     EndProcessAfterClose(0);
+}
+
+void MainForm::contextMenuEvent(QContextMenuEvent* e)
+{
+    e->accept();
+    // The Play item belongs to a press over a card of the hand; elsewhere it stays hidden.
+    commands::PreparemenuPopup(QString());
+    commands::DoPopupMenu();
 }
 
 bool MainForm::Form_Unload()

@@ -64,6 +64,9 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    // The right button's release over the window or one of its table areas raises the table's
+    // pop-up menu.
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     void Timer2_Timer();

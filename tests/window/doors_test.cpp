@@ -49,18 +49,18 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(shell, GetFileSpec, true),
         CV_ENTRY(shell, ShowPrefNeg, false),         // online play's agreement window
 
-        CV_ENTRY(prefs, CheckGameMenu, false),       // the menus
+        CV_ENTRY(prefs, CheckGameMenu, true),
         CV_ENTRY(prefs, SetConfigSelector, false),   // the Preferences window
         CV_ENTRY(prefs, CloseSplash, true),
         CV_ENTRY(prefs, SaveFailed, true),
 
         CV_ENTRY(game, StartMenusEnabled, true),
-        CV_ENTRY(game, EnableMenus, false),          // the menus
-        CV_ENTRY(game, CheckGameMenu, false),
-        CV_ENTRY(game, EnableDoctorHandMenu, false),
-        CV_ENTRY(game, EnableSwapCardsMenu, false),
+        CV_ENTRY(game, EnableMenus, true),
+        CV_ENTRY(game, CheckGameMenu, true),
+        CV_ENTRY(game, EnableDoctorHandMenu, true),
+        CV_ENTRY(game, EnableSwapCardsMenu, true),
         CV_ENTRY(game, ClickmenuQuit, true),
-        CV_ENTRY(game, EndSession, false),           // the ending's questions
+        CV_ENTRY(game, EndSession, true),
         CV_ENTRY(game, DisplayTip, true),            // the tip of the day
         CV_ENTRY(game, ConfigVisible, true),
         CV_ENTRY(game, SetPlayerMenu, true),
@@ -78,10 +78,10 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(cards, SetSlices, true),
         CV_ENTRY(cards, CheckCardBounds, true),
 
-        CV_ENTRY(table, ToolBarTopOffset, false),    // the toolbar
-        CV_ENTRY(table, ToolBarLeftOffset, false),
-        CV_ENTRY(table, CheckToolBarDisplay, false),
-        CV_ENTRY(table, Toolbar, false),
+        CV_ENTRY(table, ToolBarTopOffset, true),
+        CV_ENTRY(table, ToolBarLeftOffset, true),
+        CV_ENTRY(table, CheckToolBarDisplay, true),
+        CV_ENTRY(table, Toolbar, true),
         CV_ENTRY(table, ShowStartButton, true),
         CV_ENTRY(table, SavingTurns, true),
         CV_ENTRY(table, CloseSplash, true),
@@ -91,8 +91,8 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(table, BriefOverviewShown, false),  // the tutorial
         CV_ENTRY(table, FileSelectorShowing, false), // the file selector window
 
-        CV_ENTRY(scores, CheckGameMenu, false),      // the menus
-        CV_ENTRY(scores, EndSession, false),         // the ending's questions
+        CV_ENTRY(scores, CheckGameMenu, true),
+        CV_ENTRY(scores, EndSession, true),
         CV_ENTRY(scores, CloseSplash, true),
     };
 }

@@ -4,6 +4,7 @@
 #include "tests/support/home.h"
 
 #include "cards/services.h"
+#include "commands/toolbar.h"
 #include "cards/state.h"
 #include "platform/registry.h"
 #include "prefs/state.h"
@@ -60,7 +61,10 @@ TEST_F(MainFormTest, StartUpDrawsTheTableWithItsAreasInPlace)
     const auto& t = table::Services;
     EXPECT_TRUE(t.Table.Visible);
     EXPECT_TRUE(form.Table->isVisible());
-    EXPECT_EQ(form.Table->geometry(), QRect(73, 97, form.Client()->width() - 146, int(t.Table.Height)));
+    // The toolbar, shown by default, stands above the table at the top of the client area.
+    const int bar = commands::ToolBarTopOffset();
+    EXPECT_EQ(bar, commands::kToolbarThickness);
+    EXPECT_EQ(form.Table->geometry(), QRect(73, 97 + bar, form.Client()->width() - 146, int(t.Table.Height)));
     EXPECT_TRUE(form.DeckBox->isVisible());
     EXPECT_EQ(form.DeckBox->geometry().size(), QSize(71, 96));
     // The stock shows the chosen back.
@@ -71,7 +75,8 @@ TEST_F(MainFormTest, StartUpDrawsTheTableWithItsAreasInPlace)
     const platform::Picture& bg = table::Display.picBackground;
     ASSERT_GT(bg.Width(), 0);
     const QImage& surface = form.Client()->Pic().Image();
-    for (QPoint p : {QPoint(30, 5), QPoint(790, 590), QPoint(20, 560)})
+    const int bottom = surface.height() - 10;
+    for (QPoint p : {QPoint(30, 5 + bar), QPoint(790, bottom), QPoint(20, bottom - 30)})
         EXPECT_EQ(surface.pixel(p) | 0xFF000000u, bg.Image().pixel(p.x() % bg.Width(), p.y() % bg.Height()) | 0xFF000000u)
             << p.x() << "," << p.y();
     QDir().mkpath(testsupport::BuildFolder() + "/screens");

@@ -1,0 +1,87 @@
+// The person's road out of the program: the save question and the confirmation can call the
+// ending off, and the forced end asks nothing and still marks a clean exit.
+#include "tests/support/fixture.h"
+
+#include "game/state.h"
+#include "prefs/safemode.h"
+#include "prefs/state.h"
+#include "prefs/store.h"
+#include "scores/entry.h"
+#include "scores/state.h"
+#include "shell/end.h"
+#include "shell/message.h"
+#include "shell/state.h"
+
+#include <QFile>
+#include <QPushButton>
+
+namespace {
+
+class Ending : public testsupport::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        prefs::Prefs.PlayerName = "Casey";
+        scores::NewScoreboard("Casey");
+    }
+    // Runs the ending, pressing the given button (1 to 4) of each of the program's boxes.
+    QStringList EndPressing(int mode, int button)
+    {
+        QStringList seen;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                auto* box = qobject_cast<shell::Dialog*>(w);
+                if (!box)
+                    return false;
+                QStringList buttons;
+                for (QPushButton* b : box->Command1)
+                    if (b && !b->text().isEmpty())
+                        buttons << b->text();
+                seen << box->windowTitle() + "|" + buttons.join(",");
+                box->Command1[button - 1]->click();
+                return true;
+            },
+            [mode] { shell::EndSession(mode); });
+        return seen;
+    }
+};
+
+TEST_F(Ending, CancelInTheSaveQuestionKeepsTheProgramRunning)
+{
+    prefs::Prefs.AutoRestore = 0;
+    scores::Board.ScoreboardOutdated = -1;
+    const QStringList seen = EndPressing(4, 3);
+    EXPECT_EQ(seen, QStringList("Exit Corvane Duel|Yes,No,Cancel"));
+    EXPECT_TRUE(shell::App.SessionKept);
+    EXPECT_FALSE(shell::App.AccessClosed);
+    EXPECT_FALSE(shell::App.EndingRequested);
+    EXPECT_EQ(prefs::Prefs.PlayerName, "Casey");
+}
+
+TEST_F(Ending, NoToTheConfirmationKeepsTheProgramRunning)
+{
+    prefs::Prefs.AutoRestore = -1;
+    game::Deal.TerminateAfterGame = -1;
+    const QStringList seen = EndPressing(4, 2);
+    EXPECT_EQ(seen, QStringList("Exit Corvane Duel|Yes,No"));
+    EXPECT_TRUE(shell::App.SessionKept);
+    EXPECT_FALSE(shell::App.EndingRequested);
+    EXPECT_FALSE(game::Deal.TerminateAfterGame);
+}
+
+TEST_F(Ending, TheForcedEndAsksNothingAndMarksACleanExit)
+{
+    prefs::Prefs.AutoRestore = 0;
+    scores::Board.ScoreboardOutdated = -1;
+    prefs::IniWrite(prefs::kProduct, prefs::kLastExitOK, 0, 99);
+    const QStringList seen = EndPressing(999, 1);
+    EXPECT_TRUE(seen.isEmpty());
+    EXPECT_FALSE(shell::App.SessionKept);
+    EXPECT_TRUE(shell::App.EndingRequested);
+    EXPECT_EQ(prefs::IniReadInteger(prefs::kProduct, prefs::kLastExitOK, 0), -1);
+    // The game-records file of the run is gone.
+    EXPECT_FALSE(QFile::exists(shell::App.MakerFolder + "/Corvane Duel.tmp"));
+}
+
+} // namespace

@@ -1,0 +1,558 @@
+// Every menu item in each state of the program: caption, shown and enabled, after the program's
+// own calls for that state and the opening of every menu. The expected values are written out
+// here, item by item, and compared with what the items on the window show.
+#include "tests/support/fixture.h"
+
+#include "commands/menus.h"
+#include "commands/menutable.h"
+#include "commands/state.h"
+#include "commands/toolbar.h"
+#include "game/state.h"
+#include "online/state.h"
+#include "platform/help.h"
+#include "platform/sound.h"
+#include "shell/help.h"
+#include "prefs/state.h"
+#include "prefsdialog/state.h"
+#include "scores/entry.h"
+#include "shell/state.h"
+#include "strategy/state.h"
+#include "table/state.h"
+#include "window/mainform.h"
+#include "window/state.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <map>
+#include <memory>
+
+namespace {
+
+struct Shown {
+    QString caption;
+    bool visible;
+    bool enabled;
+    bool operator==(const Shown&) const = default;
+};
+
+void PrintTo(const Shown& s, std::ostream* os)
+{
+    *os << '"' << s.caption.toStdString() << "\" " << (s.visible ? "shown" : "hidden") << ' '
+        << (s.enabled ? "enabled" : "greyed");
+}
+
+using Items = std::map<QString, Shown>;
+
+// Before a deal: the start button waits, game 1, deal 1, the player "Casey" with one other
+// player's scoreboard beside the own.
+Items BeforeADeal()
+{
+    const bool T = true, F = false;
+    Items e = {
+        {"menuGame", {"&Game", T, T}},
+        {"menuRestartRound", {"Restart Round 1", T, F}},
+        {"menuRestartgame", {"Restart Game 1", T, F}},
+        {"nonesuch6", {"", T, T}},
+        {"menuDeal", {"Redeal Fresh Game 1", T, F}},
+        {"menuReplicate", {"Replicate Game 0 As Game 1", F, F}},
+        {"dumdum111", {"", F, T}},
+        {"menuTerminate", {"Ter&minate", F, T}},
+        {"MenuQuit", {"E&xit", T, T}},
+
+        {"menuOnline", {"&Online", T, T}},
+        {"menuolprefpanel", {"&Online Preferences", T, T}},
+        {"menuOnlinePrefs", {"&Preference Alignment", T, T}},
+        {"menuonlinedirecthost", {"Direct &Host", T, T}},
+        {"menuonlinedirectguest", {"Direct &Guest", T, T}},
+        {"menuOnlineSeek", {"&Find A Partner", T, T}},
+        {"menuonlinechat", {"&Chat Window", T, F}},
+        {"menuAutopilot", {"&AutoPilot", T, F}},
+        {"menuonlinestatus", {"&Show Status", T, T}},
+        {"menuonlinedisconnect", {"&Disconnect", T, F}},
+
+        {"menuPlayer", {"&Player", T, T}},
+        {"menuchangename", {"Change Name for \"Casey\"", T, T}},
+        {"menuplayname(1)", {"menuplayname", F, T}},
+        {"menuplayname(2)", {"Switch To \"Robin\"", T, T}},
+        {"none123", {"", T, T}},
+        {"menuPlayerChange", {"Add/&Remove Player", T, T}},
+        {"menuSaveScoreboard", {"&Save Scoreboard", T, F}},
+        {"menuClearScoreboard", {"Reset Score&board", T, F}},
+        {"menuReturnTurn", {"Undo &Previous Turn", T, F}},
+
+        {"menuEdit", {"Pre&ferences", T, T}},
+        {"menusaferestore", {"&Restore Pre-\"Safe Mode\" Preferences", F, T}},
+        {"menuregreset", {"Reset Preferences for Casey", T, T}},
+
+        {"menuView", {"&View", T, T}},
+        {"menuReviewTricks", {"Review &Tricks", T, F}},
+        {"menuScoreTurns", {"&Points Details", T, F}},
+        {"menuScorerounds", {"&Round Scores", T, T}},
+        {"MenuScoreBoard", {"&Game Scores", T, T}},
+        {"menuLeague", {"&League Table", T, T}},
+        {"menuHallOfFame", {"&Hall Of Fame", T, T}},
+        {"menuMusicNowPlaying", {"&Music Status", T, F}},
+        {"menuenabletoolbar", {"Hide &Toolbar", T, T}},
+        {"menuRulesBonuses", {"Toggle Rules/&Bonuses", T, T}},
+        {"menuRefreshDisplay", {"Refresh &Display", T, T}},
+
+        {"menuAssistant", {"&Assist", T, T}},
+        {"menututorial", {"&Tutorial", T, T}},
+        {"menuAssist", {"&Explain Options", T, F}},
+        {"menuHint", {"&Suggest Hint", T, F}},
+        {"menuautostep", {"AutoSte&p", T, F}},
+        {"menuAutoPlay", {"&AutoPlay", T, T}},
+
+        {"menuexplore", {"E&xplore", T, T}},
+        {"menuShowDistribution", {"&Distribution", T, F}},
+        {"menuRecall", {"&Recall", T, F}},
+        {"menudeduce", {"Ded&uce", T, F}},
+        {"menurecded", {"Re&call && Deduce", T, F}},
+        {"menudoctorhand", {"Doctor Player &Hand", T, F}},
+        {"menuswitch", {"S&wap Cards", T, F}},
+
+        {"menuadmin", {"Ad&min", T, T}},
+        {"menuUpdater", {"Check For &Updates", T, T}},
+        {"menuoldinstall", {"Old Install Files", F, T}},
+        {"menudiag", {"&Create Diagnostic File", T, T}},
+        {"menuprefback", {"Create &Preferences Backup", T, T}},
+        {"dumspeechin", {"", F, T}},
+        {"menuspeechtrain", {"Speech Recognition &Training", F, T}},
+        {"menuspreccheck", {"Reinstate Speech Recognition Check", F, T}},
+
+        {"menuHelp", {"&Help", T, T}},
+        {"menuShowTipsy", {"&Tip Of The Day", T, T}},
+        {"menuHelpContents", {"Help &Contents", T, T}},
+        {"menuHelpTopics", {"Help &Index", T, T}},
+        {"menuuserguide", {"&User Guide (Printable)", T, T}},
+        {"menuReadMe", {"&Revision History", T, T}},
+        {"menuReadPells", {"ReadMe &File", T, T}},
+        {"menuHomePage", {"&Pellmoor Home Page", T, T}},
+        {"menuemailsupp", {"Send &Email To Pellmoor Games", T, T}},
+        {"MenuAbout", {"&About Corvane Duel", T, T}},
+
+        {"menupopup", {"Popup", T, T}},
+        {"menuDiscard", {"Discard", T, T}},
+        {"discdummy", {"", T, T}},
+        {"menuPopPreferences", {"Preferences...", T, T}},
+        {"menuPopPlaying", {"Music Status", F, T}},
+        {"menupopexplain", {"Explain Options", T, F}},
+        {"menupophint", {"Suggest Hint", T, F}},
+        {"menuPopChangePlayers", {"Add/S&witch Player...", T, T}},
+        {"menuPopChangeSkill", {"Change Skill", T, F}},
+        {"menuPopMeldDetails", {"Points Details", T, T}},
+        {"menuPopRoundScoreboard", {"Round Scores", T, T}},
+        {"menuPopGameScoreboard", {"Game Scores", T, T}},
+        {"menuPopHelp", {"Help", T, T}},
+        {"menupopquit", {"Exit", T, T}},
+
+        {"mPopupSys", {"&SysTray ", T, T}},
+        {"mPopRestore", {"&Restore", T, T}},
+        {"mPopExit", {"&Terminate", T, T}},
+    };
+    static const char* const pages[] = {
+        "Animation Preferences", "Card Preferences",       "CardBack Preferences", "Color Preferences",
+        "Dealing Preferences",   "Game Preferences",       "Message Preferences",  "Microphone Preferences",
+        "Mouse Preferences",     "Music Preferences",      "Online Preferences",   "Opponent Preferences",
+        "Player Preferences",    "QuickSet Preferences",   "Rule Preferences",     "Scoring Preferences",
+        "Screen Preferences",    "Sound Preferences",      "Speech Preferences"};
+    for (int i = 0; i < 19; ++i)
+        e[QString("menupref(%1)").arg(i)] = {pages[i], T, T};
+    for (int i = 3; i <= 12; ++i)
+        e[QString("menuplayname(%1)").arg(i)] = {"menuplayname", F, T};
+    // The sibling programs: none is installed beside this one.
+    const std::pair<int, const char*> siblings[] = {{7, "&Ashcombe Solitaire"}, {8, "&Brackenfield Euchre"},
+                                                    {6, "&Quillmere Hearts"},   {2, "&Larkhill Cribbage"},
+                                                    {3, "&Marrowby Whist"},     {4, "&Fenhollow Patience"},
+                                                    {1, "&Thornwick Rummy"}};
+    for (const auto& [target, caption] : siblings)
+        e[QString("menuswitchto(%1)").arg(target)] = {caption, F, T};
+    return e;
+}
+
+// A deal under way in game 2, deal 2, the person to play.
+Items InPlay()
+{
+    Items e = BeforeADeal();
+    e["menuRestartRound"] = {"Restart Round...", true, true};
+    e["menuRestartgame"] = {"Restart Game 2", true, true};
+    e["menuDeal"] = {"Redeal Fresh Game 2", true, true};
+    e["menuReplicate"] = {"Replicate Game 1 As Game 2", true, true};
+    for (const char* name : {"menuSaveScoreboard", "menuClearScoreboard", "menuReturnTurn", "menuReviewTricks",
+                             "menuScoreTurns", "menuAssist", "menuHint", "menuautostep", "menuShowDistribution",
+                             "menuRecall", "menudeduce", "menurecded", "menudoctorhand", "menuswitch",
+                             "menupopexplain", "menupophint", "menuPopChangeSkill"})
+        e[name].enabled = true;
+    return e;
+}
+
+// Automatic play (continuous, or the tutorial): the menu bar is greyed.
+Items Automatic()
+{
+    Items e = InPlay();
+    for (const char* name : {"menuGame", "menuOnline", "menuPlayer", "menuEdit", "menuView", "menuAssistant",
+                             "menuexplore", "menuadmin", "menuHelp"})
+        e[name].enabled = false;
+    // Turn backups are not written during automatic play: nothing to go back to.
+    e["menuReturnTurn"].enabled = false;
+    return e;
+}
+
+// Linked with a partner: the commands that would leave or change the shared game are greyed.
+Items Online()
+{
+    Items e = InPlay();
+    for (const char* name :
+         {"menuPlayer", "menuEdit", "menuexplore", "menuadmin", "menuReturnTurn", "menuRestartRound",
+          "menuRestartgame", "menuDeal", "menuReplicate", "menututorial", "menuautostep", "menuAutoPlay",
+          "menuSaveScoreboard", "menuPopChangePlayers", "menuPopChangeSkill", "menuPopPreferences",
+          "menuolprefpanel", "menuOnlinePrefs", "menuonlinedirecthost", "menuonlinedirectguest", "menuOnlineSeek"})
+        e[name].enabled = false;
+    for (const char* name : {"menuonlinechat", "menuAutopilot", "menuonlinedisconnect"})
+        e[name].enabled = true;
+    for (int target : {1, 2, 3, 4, 6, 7, 8})
+        e[QString("menuswitchto(%1)").arg(target)].enabled = false;
+    return e;
+}
+
+class MenuTable : public testsupport::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        QDir data(shell::App.DataFolder);
+        for (const QString& old : data.entryList({"*.cvs*"}, QDir::Files))
+            data.remove(old);
+        scores::NewScoreboard("Casey");
+        scores::NewScoreboard("Robin");
+        auto& p = prefs::Prefs;
+        p.PlayerName = "Casey";
+        p.RotateTrumps = -1; // a rule variation in force: the rules panel has something to show
+        form = std::make_unique<window::MainForm>();
+        commands::BuildMenus(form.get());
+        commands::LoadToolBar();
+        commands::ShowToolbar();
+        commands::SetPlayerMenu();
+        commands::CheckGameMenu();
+        auto& d = game::Deal;
+        d.GameNumber = 1;
+        d.RoundNumber = 1;
+        d.DealPending = -1;
+        d.PlayStatus = 0;
+        table::Services.WaitingForStart = -1;
+        commands::StartMenusEnabled(false);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        ProgramTest::TearDown();
+    }
+
+    void StartDeal()
+    {
+        auto& d = game::Deal;
+        d.GameNumber = 2;
+        d.RoundNumber = 2;
+        d.DealPending = 0;
+        d.PlayStatus = 3;
+        d.PlayedCount = 4;
+        d.TrickNumber = 3;
+        d.PreviousBackupTurn = 1;
+        d.PlayerLiveCount = d.OpponentLiveCount = 11;
+        table::Services.WaitingForStart = 0;
+        commands::CheckGameMenu();
+        commands::StartMenusEnabled(true);
+    }
+
+    // Opens each menu of the bar in turn, as the person would; the busy snapshot each left.
+    std::map<QString, bool> OpenEveryMenu()
+    {
+        std::map<QString, bool> busy;
+        for (QAction* top : form->menuBar()->actions()) {
+            emit top->menu()->aboutToShow();
+            busy[top->menu()->objectName()] = commands::Menus.MenuBusy != 0;
+        }
+        return busy;
+    }
+
+    void ExpectItems(const Items& expected)
+    {
+        int checked = 0;
+        for (const commands::MenuEntry& entry : commands::MenuTable()) {
+            if (entry.Name.contains("-separator"))
+                continue;
+            QAction* a = commands::Item(entry.Name);
+            ASSERT_NE(a, nullptr) << entry.Name.toStdString();
+            const auto want = expected.find(entry.Name);
+            ASSERT_NE(want, expected.end()) << "no expected values for " << entry.Name.toStdString();
+            // A hidden action reads as disabled in the toolkit: the item's own state is asked for.
+            const Shown seen{a->isSeparator() ? QString() : a->text(), a->isVisible(), commands::IsEnabled(entry.Name)};
+            EXPECT_EQ(seen, want->second) << entry.Name.toStdString();
+            ++checked;
+        }
+        EXPECT_EQ(checked, int(expected.size()));
+    }
+
+    std::unique_ptr<window::MainForm> form;
+};
+
+TEST_F(MenuTable, BeforeADeal)
+{
+    const auto busy = OpenEveryMenu();
+    ExpectItems(BeforeADeal());
+    for (const auto& [menu, set] : busy)
+        EXPECT_FALSE(set) << menu.toStdString();
+}
+
+TEST_F(MenuTable, InPlay)
+{
+    StartDeal();
+    const auto busy = OpenEveryMenu();
+    ExpectItems(InPlay());
+    EXPECT_FALSE(busy.at("menuGame"));
+}
+
+TEST_F(MenuTable, InAutomaticPlay)
+{
+    StartDeal();
+    strategy::Auto.AutoPlayActive = -1;
+    strategy::Auto.AutoPlayMode = -1;
+    commands::DisableMenus();
+    const auto busy = OpenEveryMenu();
+    ExpectItems(Automatic());
+    // Continuous automatic play blocks the Help menu's commands too.
+    EXPECT_TRUE(busy.at("menuGame"));
+    EXPECT_TRUE(busy.at("menuHelp"));
+}
+
+TEST_F(MenuTable, InTheTutorial)
+{
+    StartDeal();
+    strategy::Auto.AutoPlayActive = -1;
+    strategy::Auto.AutoPlayMode = 0;
+    strategy::Auto.TutorialActive = -1;
+    commands::DisableMenus();
+    const auto busy = OpenEveryMenu();
+    ExpectItems(Automatic());
+    // Step-by-step play leaves the Help menu usable.
+    EXPECT_TRUE(busy.at("menuGame"));
+    EXPECT_FALSE(busy.at("menuHelp"));
+}
+
+TEST_F(MenuTable, Online)
+{
+    StartDeal();
+    online::Link.OnlineConnected = -1;
+    commands::OnlineMenusEnable(false);
+    OpenEveryMenu();
+    ExpectItems(Online());
+    // The partner to play and AutoPilot not running: AutoPilot is greyed.
+    game::Deal.PlayStatus = 5;
+    emit commands::TopMenu("menuOnline")->aboutToShow();
+    EXPECT_FALSE(commands::IsEnabled("menuAutopilot"));
+}
+
+TEST_F(MenuTable, OnlineMenuWhileAHostWaits)
+{
+    online::Link.GameLink.HostWaiting = -1;
+    emit commands::TopMenu("menuOnline")->aboutToShow();
+    const std::pair<const char*, bool> rows[] = {
+        {"menuolprefpanel", true},        {"menuOnlinePrefs", true},  {"menuonlinedirecthost", false},
+        {"menuonlinedirectguest", false}, {"menuOnlineSeek", false},  {"menuonlinechat", false},
+        {"menuAutopilot", false},         {"menuonlinestatus", true}, {"menuonlinedisconnect", true}};
+    for (const auto& [name, enabled] : rows)
+        EXPECT_EQ(commands::IsEnabled(name), enabled) << name;
+}
+
+TEST_F(MenuTable, ACutForDealLeavesTheOnlineMenuAndGreysThePlayerChanges)
+{
+    game::Deal.CutState = 1;
+    commands::StartMenusEnabled(false);
+    for (const char* name : {"menuAutoPlay", "menuPlayerChange", "menuPopChangePlayers"})
+        EXPECT_FALSE(commands::IsEnabled(name)) << name;
+    game::Deal.MustWait = -1;
+    emit commands::TopMenu("menuOnline")->aboutToShow();
+    EXPECT_FALSE(commands::IsEnabled("menuOnlineSeek")); // as the start left it
+    EXPECT_TRUE(commands::Menus.MenuBusy);
+    // No cut pending: the Help menu's snapshot ignores a pending cut only.
+    emit commands::TopMenu("menuHelp")->aboutToShow();
+    EXPECT_FALSE(commands::Menus.MenuBusy);
+}
+
+TEST_F(MenuTable, GameMenuItemsFollowTheGameCountAndTournamentDealing)
+{
+    struct Row {
+        qint16 game, tournament;
+        bool deal, replicate, separator;
+    };
+    const Row rows[] = {{1, 0, true, false, true}, {2, 0, true, true, true}, {1, 3, false, false, false},
+                        {3, 3, false, true, true}};
+    for (const Row& r : rows) {
+        game::Deal.GameNumber = r.game;
+        prefs::Prefs.TournamentSequenceCode = r.tournament;
+        commands::CheckGameMenu();
+        EXPECT_EQ(commands::IsVisible("menuDeal"), r.deal) << r.game << "/" << r.tournament;
+        EXPECT_EQ(commands::IsVisible("menuReplicate"), r.replicate) << r.game << "/" << r.tournament;
+        EXPECT_EQ(commands::IsVisible("nonesuch6"), r.separator) << r.game << "/" << r.tournament;
+    }
+}
+
+TEST_F(MenuTable, TheExitItemNamesSleepWhileTerminateIsShown)
+{
+    commands::Menus.MenuItems.menuTerminate = true;
+    emit commands::TopMenu("menuGame")->aboutToShow();
+    EXPECT_TRUE(commands::IsVisible("menuTerminate"));
+    EXPECT_EQ(commands::Caption("MenuQuit"), "E&xit (Sleep)");
+}
+
+TEST_F(MenuTable, PlayerItemsListEveryOtherPlayerAndNameCaseCounts)
+{
+    for (const char* file : {"casey2.cvs", "Dana.cvs", "casey.cvsoff"}) {
+        QFile f(shell::App.DataFolder + "/" + file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    prefs::Prefs.PlayerName = "casey"; // the file casey.cvs reads as "Casey": another player
+    commands::SetPlayerMenu();
+    QStringList shown;
+    for (int i = 1; i <= commands::kPlayerItems; ++i)
+        if (commands::IsVisible(commands::PlayerItemName(i)))
+            shown << commands::Caption(commands::PlayerItemName(i));
+    EXPECT_EQ(shown, QStringList({"Switch To \"Dana\"", "Switch To \"Casey\"", "Switch To \"Casey2\"",
+                                  "Switch To \"Robin\""}));
+    EXPECT_TRUE(commands::IsVisible("none123"));
+    EXPECT_EQ(commands::Caption("menuchangename"), "Change Name for \"casey\"");
+}
+
+TEST_F(MenuTable, OnlyTheOwnScoreboardLeavesNoPlayerItemsAndNoSeparator)
+{
+    QFile::remove(shell::App.DataFolder + "/robin.cvs");
+    commands::SetPlayerMenu();
+    for (int i = 1; i <= commands::kPlayerItems; ++i)
+        EXPECT_FALSE(commands::IsVisible(commands::PlayerItemName(i))) << i;
+    EXPECT_FALSE(commands::IsVisible("none123"));
+}
+
+TEST_F(MenuTable, EnableMenusLeavesTheBarGreyWhileOnline)
+{
+    commands::DisableMenus();
+    EXPECT_FALSE(commands::IsEnabled("menuGame"));
+    online::Link.OnlineConnected = -1;
+    commands::EnableMenus();
+    EXPECT_FALSE(commands::IsEnabled("menuGame"));
+    online::Link.OnlineConnected = 0;
+    commands::EnableMenus();
+    EXPECT_TRUE(commands::IsEnabled("menuGame"));
+    // Once the ending has closed access nothing comes back.
+    commands::DisableMenus();
+    shell::App.AccessClosed = -1;
+    commands::EnableMenus();
+    EXPECT_FALSE(commands::IsEnabled("menuGame"));
+}
+
+// ---- Clicks, through the items' own actions.
+
+TEST_F(MenuTable, APlayerItemNamesThePlayerToSwitchToUnlessBusy)
+{
+    window::Main.PendingPlayerName = "Nobody";
+    commands::Menus.MenuBusy = -1;
+    const int rings = platform::WarningSoundsGiven();
+    commands::Item("menuplayname(2)")->trigger();
+    EXPECT_EQ(window::Main.PendingPlayerName, "Nobody");
+    EXPECT_EQ(platform::WarningSoundsGiven(), rings + 1);
+
+    commands::Menus.MenuBusy = 0;
+    commands::Item("menuplayname(2)")->trigger();
+    EXPECT_EQ(window::Main.PendingPlayerName, "Robin");
+    EXPECT_EQ(prefs::Prefs.PlayerName, "Robin");
+}
+
+TEST_F(MenuTable, PreferencePagesOpenTheirPanelAndWaitSilently)
+{
+    auto& dialog = prefsdialog::PrefDialog;
+    for (int page = 0; page < prefsdialog::kPrefSections; ++page)
+        dialog.ConfigNodeTable[page] = qint16(200 + page);
+    const std::pair<int, int> rows[] = {{16, 0}, {7, 19}, {0, 5}, {10, 15}, {18, 8}};
+    for (const auto& [index, section] : rows) {
+        commands::Item(QString("menupref(%1)").arg(index))->trigger();
+        EXPECT_EQ(dialog.PrefSection, section) << index;
+        EXPECT_EQ(dialog.PrefStartNode, 200 + section) << index;
+    }
+    game::Deal.MustWait = -1;
+    const int rings = platform::WarningSoundsGiven();
+    commands::Item("menupref(3)")->trigger();
+    EXPECT_EQ(dialog.PrefSection, 8); // unchanged
+    EXPECT_EQ(platform::WarningSoundsGiven(), rings);
+    // The pop-up's Preferences item keeps the page last asked for.
+    game::Deal.MustWait = 0;
+    commands::Item("menuPopPreferences")->trigger();
+    EXPECT_EQ(dialog.PrefSection, 8);
+}
+
+TEST_F(MenuTable, TheResetItemNamesThePlayerOnceThePreferencesMenuOpens)
+{
+    EXPECT_EQ(commands::Caption("menuregreset"), "Reset Preferences to &Defaults");
+    emit commands::TopMenu("menuEdit")->aboutToShow();
+    EXPECT_EQ(commands::Caption("menuregreset"), "Reset Preferences for Casey");
+}
+
+// A click reaches an item only while it is shown and enabled; these tests are about the click.
+void Click(const char* name)
+{
+    commands::SetVisible(name, true);
+    commands::SetEnabled(name, true);
+    commands::Item(name)->trigger();
+}
+
+TEST_F(MenuTable, AutoPilotFlipsItsCaption)
+{
+    Click("menuAutopilot");
+    EXPECT_EQ(commands::Caption("menuAutopilot"), "&AutoPilot Off");
+    Click("menuAutopilot");
+    EXPECT_EQ(commands::Caption("menuAutopilot"), "&AutoPilot");
+}
+
+TEST_F(MenuTable, BusyItemsRingAndTheOnlineFourDoNot)
+{
+    commands::Menus.MenuBusy = -1;
+    for (const char* name : {"menuonlinedirecthost", "menuonlinedirectguest", "menuOnlineSeek", "menuOnlinePrefs",
+                             "menuolprefpanel", "menuReturnTurn", "menusaferestore", "menuregreset",
+                             "menudoctorhand", "menuUpdater", "menudiag", "menuprefback"}) {
+        const int rings = platform::WarningSoundsGiven();
+        Click(name);
+        EXPECT_EQ(platform::WarningSoundsGiven(), rings + 1) << name;
+    }
+    for (const char* name : {"menuonlinechat", "menuonlinestatus", "menuonlinedisconnect"}) {
+        const int rings = platform::WarningSoundsGiven();
+        Click(name);
+        EXPECT_EQ(platform::WarningSoundsGiven(), rings) << name;
+    }
+}
+
+TEST_F(MenuTable, FOneOpensHelpAtTheHighlightedItemsTopic)
+{
+    shell::CheckCanDoHTMLHelp();
+    ASSERT_NE(shell::App.HtmlHelpAvailable, 0);
+    QMenu* game = commands::TopMenu("menuGame");
+    auto press = [](QMenu* menu) {
+        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(menu, &f1);
+    };
+    platform::CloseHelpWindow();
+    game->setActiveAction(commands::Item("menuRestartgame")); // no topic of its own: the menu's
+    press(game);
+    ASSERT_NE(platform::HelpWindowLoaded(), nullptr);
+    const QString gameTopic = platform::HelpWindowLoaded()->PageShown;
+    EXPECT_FALSE(gameTopic.isEmpty());
+    QMenu* view = commands::TopMenu("menuView");
+    view->setActiveAction(commands::Item("menuLeague"));
+    press(view);
+    EXPECT_FALSE(platform::HelpWindowLoaded()->PageShown.isEmpty());
+    EXPECT_NE(platform::HelpWindowLoaded()->PageShown, gameTopic);
+}
+
+} // namespace

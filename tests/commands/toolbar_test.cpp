@@ -1,0 +1,237 @@
+// The toolbar: which buttons each bar holds, the person's arrangement kept per player and per
+// bar, the button state, and which clicks act while the program is busy.
+#include "tests/support/fixture.h"
+
+#include "commands/customize.h"
+#include "commands/menus.h"
+#include "commands/menutable.h"
+#include "commands/state.h"
+#include "commands/toolbar.h"
+#include "game/state.h"
+#include "online/state.h"
+#include "prefs/state.h"
+#include "prefs/store.h"
+#include "prefsdialog/state.h"
+#include "shell/state.h"
+#include "strategy/state.h"
+#include "table/state.h"
+#include "window/mainform.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolBar>
+#include <memory>
+
+namespace {
+
+const QStringList kShortBar = {"New Game", "Restart Game", "Restart Round", "|", "Online Host", "Online Guest",
+                               "Online Forum", "OLDisc", "|", "ChangePlayer", "OppSkill", "|", "Preferences", "|",
+                               "Microphone", "Music", "Speech", "Sound", "|", "Toolbar", "EnableToolbar", "|",
+                               "Update", "Website", "|", "Help", "|", "Exit", "_"};
+
+class Toolbar : public testsupport::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        prefs::Prefs.PlayerName = "Casey";
+        prefs::Prefs.FullToolbar = 0;
+        form = std::make_unique<window::MainForm>();
+        commands::BuildMenus(form.get());
+        commands::LoadToolBar();
+        commands::ShowToolbar();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        ProgramTest::TearDown();
+    }
+    static void UseBar(bool full)
+    {
+        prefs::Prefs.FullToolbar = full ? -1 : 0;
+        commands::LoadToolbarButtons();
+        commands::RecoverBar();
+    }
+    static QString Stored(const char* bar, const QString& player)
+    {
+        return prefs::RegistryRead(QString("Corvane Duel\\") + bar, player, "none");
+    }
+    std::unique_ptr<window::MainForm> form;
+};
+
+TEST_F(Toolbar, TheShortBarHoldsItsTwentyNineButtons)
+{
+    EXPECT_EQ(commands::ToolbarKeys(), kShortBar);
+    EXPECT_EQ(commands::Toolbar()->actions().size(), 29);
+}
+
+TEST_F(Toolbar, TheFullBarAddsItsOwnButtonsAndHidesAbsentSiblings)
+{
+    UseBar(true);
+    const QStringList keys = commands::ToolbarKeys();
+    ASSERT_EQ(keys.size(), 62);
+    EXPECT_EQ(keys.mid(8, 4), QStringList({"New Game", "Restart Game", "Restart Round", "|"}));
+    for (const char* own : {"OLAlign", "OLStat", "ChangeName", "Tip", "About", "PrefScreen", "PrefQuick"})
+        EXPECT_TRUE(keys.contains(own)) << own;
+    EXPECT_EQ(keys.value(42), "PrefScreen");
+    EXPECT_EQ(keys.value(60), "PrefQuick");
+    EXPECT_EQ(keys.last(), "_");
+    // No sibling program is installed: its seven buttons and their separator are hidden, so the
+    // bar starts with "New Game".
+    const auto& buttons = commands::ToolButtons();
+    for (int i = 0; i < 8; ++i)
+        EXPECT_FALSE(buttons[i].Visible) << i;
+    EXPECT_EQ(buttons[0].Tooltip, "Switch To Ashcombe Solitaire");
+    EXPECT_EQ(buttons[0].Picture, 27);
+    EXPECT_EQ(buttons[1].Picture, 51); // the eighth sibling has a picture of its own
+}
+
+TEST_F(Toolbar, EachPlayerKeepsAnArrangementOfEachBar)
+{
+    // Casey takes "Help" off the short bar and puts "Exit" first.
+    QStringList keys = commands::ToolbarKeys();
+    QList<int> order;
+    for (const auto& b : commands::ToolButtons())
+        if (b.Key != "Help")
+            order << b.Built;
+    order.move(order.indexOf(commands::FindButton("Exit")->Built), 0);
+    QString record = "corvane-bar 1:";
+    for (int i = 0; i < order.size(); ++i)
+        record += (i ? "," : "") + QString::number(order[i]);
+    ASSERT_TRUE(commands::ApplyArrangement(record));
+    commands::SaveBar();
+    const QStringList caseyShort = commands::ToolbarKeys();
+    EXPECT_EQ(caseyShort.first(), "Exit");
+    EXPECT_FALSE(caseyShort.contains("Help"));
+    EXPECT_EQ(Stored("Short Toolbar", "Casey"), record);
+
+    // The full bar comes as built: nothing was saved for it, and the current value is dropped.
+    UseBar(true);
+    EXPECT_EQ(commands::ToolbarKeys().size(), 62);
+    EXPECT_EQ(Stored("Current Toolbar", "Casey"), "none");
+    // Back to the short bar: Casey's arrangement again.
+    UseBar(false);
+    EXPECT_EQ(commands::ToolbarKeys(), caseyShort);
+
+    // Robin has none of Casey's arrangement.
+    prefs::Prefs.PlayerName = "Robin";
+    UseBar(false);
+    EXPECT_EQ(commands::ToolbarKeys(), kShortBar);
+    prefs::Prefs.PlayerName = "Casey";
+    UseBar(false);
+    EXPECT_EQ(commands::ToolbarKeys(), caseyShort);
+}
+
+TEST_F(Toolbar, TheCustomizeDialogChangesAndSavesTheBar)
+{
+    testsupport::WithModalDriver(
+        [](QWidget* w) {
+            auto* dialog = qobject_cast<commands::CustomizeDialog*>(w);
+            if (!dialog)
+                return false;
+            // Take the first button (New Game) off, then move the next one down once.
+            dialog->Current->setCurrentRow(0);
+            dialog->RemoveButton->click();
+            dialog->Current->setCurrentRow(0);
+            dialog->DownButton->click();
+            dialog->accept();
+            return true;
+        },
+        [] { commands::ClickToolbar("Toolbar"); });
+    const QStringList keys = commands::ToolbarKeys();
+    EXPECT_FALSE(keys.contains("New Game"));
+    EXPECT_EQ(keys.mid(0, 2), QStringList({"Restart Round", "Restart Game"}));
+    EXPECT_NE(Stored("Short Toolbar", "Casey"), "none");
+    EXPECT_EQ(Stored("Short Toolbar", "Casey"), Stored("Current Toolbar", "Casey"));
+}
+
+TEST_F(Toolbar, ButtonsFollowTheLinkAndTheStartButton)
+{
+    UseBar(true);
+    auto enabled = [](const char* key) { return commands::FindButton(key)->Enabled; };
+    online::Link.GameLink.HostWaiting = -1;
+    commands::CheckOnlineButtons();
+    for (const char* key : {"Online Host", "Online Guest", "Online Forum", "Preferences", "PrefMouse", "ChangeName"})
+        EXPECT_FALSE(enabled(key)) << key;
+    EXPECT_TRUE(enabled("OLDisc"));
+    EXPECT_TRUE(enabled("OLAlign"));
+    online::Link.GameLink.HostWaiting = 0;
+    table::Services.WaitingForStart = -1;
+    commands::CheckOnlineButtons();
+    for (const char* key : {"New Game", "Restart Game", "Restart Round", "ChangePlayer", "OppSkill"})
+        EXPECT_FALSE(enabled(key)) << key;
+    EXPECT_TRUE(enabled("Online Host"));
+    EXPECT_FALSE(enabled("OLDisc"));
+    // With the toolbar switched off these checks leave the buttons alone.
+    prefs::Prefs.EnableToolbar = 0;
+    commands::CheckStartToolButtons(true);
+    EXPECT_FALSE(enabled("New Game"));
+}
+
+TEST_F(Toolbar, TheMuteButtonsShowByTheirPreferences)
+{
+    auto& p = prefs::Prefs;
+    p.MusicOn = 0;
+    p.SoundEnabled = 0;
+    p.SpeechRecBeta = 0;
+    commands::CheckSoundButts();
+    const auto separatorAfterSound = [] {
+        const auto& b = commands::ToolButtons();
+        for (int i = 0; i + 1 < b.size(); ++i)
+            if (b[i].Key == "Sound")
+                return b[i + 1].Visible;
+        return true;
+    };
+    for (const char* key : {"Music", "Microphone", "Speech", "Sound"})
+        EXPECT_FALSE(commands::FindButton(key)->Visible) << key;
+    EXPECT_FALSE(separatorAfterSound());
+    p.SoundEnabled = -1;
+    commands::CheckSoundButts();
+    EXPECT_TRUE(commands::FindButton("Sound")->Visible);
+    EXPECT_TRUE(separatorAfterSound());
+}
+
+TEST_F(Toolbar, BusyClicksActOnlyOnlineAndOnlyTheListedKeys)
+{
+    UseBar(true);
+    auto& mutes = commands::Menus.Mutes;
+    auto& dialog = prefsdialog::PrefDialog;
+    dialog.PrefSection = 3;
+    strategy::Auto.AutoPlayActive = -1;
+    commands::ClickToolbar("Speech");
+    EXPECT_EQ(mutes.AudioMuteFlags[1], 0); // automatic play offline: nothing acts
+    online::Link.OnlineConnected = -1;
+    commands::ClickToolbar("Speech");
+    EXPECT_EQ(mutes.AudioMuteFlags[1], -1);
+    EXPECT_TRUE(commands::FindButton("Speech")->Pressed);
+    commands::ClickToolbar("PrefMouse");
+    EXPECT_EQ(dialog.PrefSection, 3);
+    commands::ClickToolbar("Speech");
+    EXPECT_EQ(mutes.AudioMuteFlags[1], 0);
+    EXPECT_EQ(mutes.AudioMuteFlags[0], 0);
+
+    strategy::Auto.AutoPlayActive = 0;
+    online::Link.OnlineConnected = 0;
+    for (const auto& [key, page] : {std::pair{"PrefMouse", 17}, {"PrefMike", 19}, {"PrefScreen", 0}}) {
+        commands::ClickToolbar(key);
+        EXPECT_EQ(dialog.PrefSection, page) << key;
+    }
+}
+
+TEST_F(Toolbar, TheBarTakesRoomAtTheTopOrTheLeft)
+{
+    EXPECT_EQ(commands::ToolBarTopOffset(), commands::kToolbarThickness);
+    EXPECT_EQ(commands::ToolBarLeftOffset(), 0);
+    prefs::Prefs.LeftToolbar = -1;
+    commands::MoveToolBarPosition();
+    EXPECT_EQ(commands::ToolBarTopOffset(), 0);
+    EXPECT_EQ(commands::ToolBarLeftOffset(), commands::kToolbarThickness);
+    EXPECT_EQ(commands::Toolbar()->width(), commands::kToolbarThickness);
+    // The toolbar's own hide button hides it, whatever the View item said.
+    commands::SetCaption("menuenabletoolbar", "Show &Toolbar");
+    commands::ClickToolbar("EnableToolbar");
+    EXPECT_FALSE(commands::ToolbarVisible());
+    EXPECT_EQ(commands::ToolBarLeftOffset(), 0);
+}
+
+} // namespace
