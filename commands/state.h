@@ -17,6 +17,8 @@ struct MenusState {
     qint16 MenusDisabled = 0; // the menu bar is greyed
     qint16 SwitchTarget = 0; // 0 none, 1..8 a sibling program, -1 Terminate from the tray menu
     PrefMenuItems MenuItems;
+    qint16 SoundMuted = 0;          // the toolbar's sound mute: no effects while set
+    qint16 AudioMuteFlags[2] {};    // the toolbar's mutes: music paused, speech silenced
 };
 
 extern MenusState Menus;

@@ -1,5 +1,6 @@
 #include "shell/start.h"
 
+#include "audio/neighbours.h"
 #include "cards/hands.h"
 #include "cards/neighbours.h"
 #include "game/flow.h"
@@ -20,6 +21,7 @@
 #include "shell/state.h"
 #include "shell/values.h"
 #include "shell/waits.h"
+#include "strategy/tutorial.h"
 #include "table/layout.h"
 #include "table/neighbours.h"
 #include "table/services.h"
@@ -62,6 +64,7 @@ void FillNeighbours()
     c.ClearDisplay = [](int mode) { table::ClearDisplay(mode); };
 
     table::Neighbours.ShowRules = [] { game::ShowRules(); };
+    audio::Neighbours.DescribeScenarioTrack = [](int mode) { strategy::DescribeScenarioTrack(mode); };
 
     // The menus and toolbar, the status bar's buttons, the tip of the day, the ending's
     // questions, the tutorial, the score window and the Preferences window do not exist yet:
