@@ -39,7 +39,8 @@ void ReadSpeechRegistry()
             d.Mode = 0;
         } else {
             // An engine that is not installed, or a value no engine has, falls back on the best.
-            const bool known = d.Engine >= kWordLibrary && d.Engine <= kVoicePair;
+            // Engine 0 is looked up as "any engine", so a player saved without speech keeps it.
+            const bool known = d.Engine >= kNoEngine && d.Engine <= kVoicePair;
             if (d.Engine != -1 && (!known || !s.SpeechEnginesPresent[d.Engine]))
                 d.Engine = -1;
             if (d.Engine == -1) {

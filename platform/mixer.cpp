@@ -13,6 +13,10 @@ snd_mixer_elem_t* g_speakers = nullptr;
 std::vector<std::unique_ptr<QSocketNotifier>> g_notifiers;
 std::function<void(qint32)> g_changed;
 
+// ALSA reports each step of a failed lookup on stderr; a machine without a sound card is normal
+// here and says so through the results alone.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
 int ElementChanged(snd_mixer_elem_t*, unsigned int mask)
 {
     if (mask == SND_CTL_EVENT_MASK_REMOVE) {
@@ -32,6 +36,7 @@ bool MixerOpen()
 {
     if (g_mixer)
         return true;
+    snd_lib_error_set_handler(QuietAlsa);
     snd_mixer_t* mixer = nullptr;
     if (snd_mixer_open(&mixer, 0) < 0)
         return false;

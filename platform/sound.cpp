@@ -341,7 +341,9 @@ bool MusicOpen(const QString& file, QString* error)
         *error = "There is no sound output.";
         return false;
     }
-    g_music = Mix_LoadMUS(QFile::encodeName(file).constData());
+    // The format is taken from the file's content, not its name, so a misnamed file still plays.
+    SDL_RWops* rw = SDL_RWFromFile(QFile::encodeName(file).constData(), "rb");
+    g_music = rw ? Mix_LoadMUSType_RW(rw, MUS_NONE, 1) : nullptr;
     if (!g_music) {
         *error = ErrorText();
         return false;

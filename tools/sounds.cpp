@@ -23,7 +23,7 @@ struct Note {
 
 std::vector<double> Render(const std::vector<Note>& notes, double total)
 {
-    std::vector<double> out(size_t(total * kRate), 0.0);
+    std::vector<double> out(size_t(std::lround(total * kRate)), 0.0);
     std::mt19937 noise(7);
     std::uniform_real_distribution<double> spread(-1.0, 1.0);
     for (const Note& n : notes) {

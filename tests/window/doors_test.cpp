@@ -3,6 +3,7 @@
 // added to a door without a row here fails the count.
 #include "tests/support/fixture.h"
 
+#include "audio/neighbours.h"
 #include "cards/neighbours.h"
 #include "game/neighbours.h"
 #include "game/state.h"
@@ -79,6 +80,10 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(table, ShowRules, true),
         CV_ENTRY(table, BriefOverviewShown, false),  // the tutorial
         CV_ENTRY(table, FileSelectorShowing, false), // the file selector window
+
+        CV_ENTRY(audio, DescribeScenarioTrack, true),
+        CV_ENTRY(audio, CheckMuteButtons, false),    // the toolbar
+        CV_ENTRY(audio, ShowMusicPlaying, false),    // the menus
     };
 }
 
@@ -102,6 +107,7 @@ TEST_F(ProgramTest, TheDoorListIsComplete)
     EXPECT_EQ(sizeof(game::NeighbourCalls), Rows(entries, "game") * entry);
     EXPECT_EQ(sizeof(cards::NeighbourCalls), Rows(entries, "cards") * entry);
     EXPECT_EQ(sizeof(table::NeighbourCalls), Rows(entries, "table") * entry);
+    EXPECT_EQ(sizeof(audio::NeighbourCalls), Rows(entries, "audio") * entry);
 }
 
 TEST_F(ProgramTest, ALoadedMainWindowFillsTheDoorsWhoseOwnersExistAndLeavesNoneBehind)
