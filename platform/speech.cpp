@@ -8,6 +8,7 @@
 #include <QTextToSpeech>
 #include <QVoice>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include <espeak-ng/speak_lib.h>
@@ -84,6 +85,7 @@ bool WordLibraryLoad()
         }
         g_libraryRate = rate;
         espeak_SetSynthCallback(SynthCallback);
+        std::atexit([] { espeak_Terminate(); });
         return true;
     }();
     return loaded;
@@ -153,6 +155,14 @@ bool VoiceControlOpen()
         qCDebug(lcPlatform) << "speech service not reached";
         return false;
     }
+    // The connection has a thread of its own, which must end before the process does.
+    static const bool closeRegistered = (std::atexit([] {
+        if (g_control) {
+            spd_close(g_control);
+            g_control = nullptr;
+        }
+    }), true);
+    Q_UNUSED(closeRegistered);
     g_control->callback_begin = ControlNotice;
     g_control->callback_end = ControlNotice;
     g_control->callback_cancel = ControlNotice;
