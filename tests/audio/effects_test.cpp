@@ -24,16 +24,17 @@ using audio::Audio;
 
 TEST_F(AudioTest, AnEffectReachesTheMixerAndIsWaitedForBeforeTheNext)
 {
-    const QString card = Program("Sounds/card.wav");
-    audio::PlaySoundEffect(card, false, false);
-    EXPECT_EQ(platform::WaveFilePlaying(), card);
+    // Effects long enough to be seen playing on a busy machine.
+    const QString win = Program("Sounds/plwngame.wav");
+    audio::PlaySoundEffect(win, false, false);
+    EXPECT_EQ(platform::WaveFilePlaying(), win);
     EXPECT_EQ(Audio.Sounds.SoundKindPlaying, audio::kWavePlaying);
     EXPECT_EQ(game::Deal.MustWait, 0) << "the busy flag is put back once the effect has started";
 
     // The next effect starts only once the first has ended.
-    const QString knock = Program("Sounds/knock.wav");
-    audio::PlaySoundEffect(knock, false, false);
-    EXPECT_EQ(platform::WaveFilePlaying(), knock);
+    const QString shuffle = Program("Sounds/shuffle.wav");
+    audio::PlaySoundEffect(shuffle, false, false);
+    EXPECT_EQ(platform::WaveFilePlaying(), shuffle);
     audio::WaitForQuiet();
     EXPECT_FALSE(platform::SoundPlaying());
     EXPECT_EQ(Audio.Sounds.SoundKindPlaying, audio::kNothingPlaying);
@@ -72,8 +73,8 @@ TEST_F(AudioTest, EachReasonForSilenceKeepsEveryEffectOff)
     // Automatic play that is not quiet keeps its effects.
     SetUp();
     strategy::Auto.AutoPlayActive = -1;
-    audio::PlaySoundEffect(Program("Sounds/card.wav"), false, false);
-    EXPECT_EQ(platform::WaveFilePlaying(), Program("Sounds/card.wav"));
+    audio::PlaySoundEffect(Program("Sounds/shuffle.wav"), false, false);
+    EXPECT_EQ(platform::WaveFilePlaying(), Program("Sounds/shuffle.wav"));
 }
 
 TEST_F(AudioTest, AFileThatCannotBePlayedPlaysNothing)
@@ -135,8 +136,8 @@ TEST_F(AudioTest, WithoutAMixerTheSoundIsOnAndNoticesChangeNothing)
     qint32 value = 2;
     EXPECT_FALSE(audio::GetSetSpeakerMute(value));
     EXPECT_EQ(value, 2);
-    audio::PlaySoundEffect(Program("Sounds/card.wav"), false, false);
-    EXPECT_EQ(platform::WaveFilePlaying(), Program("Sounds/card.wav"));
+    audio::PlaySoundEffect(Program("Sounds/shuffle.wav"), false, false);
+    EXPECT_EQ(platform::WaveFilePlaying(), Program("Sounds/shuffle.wav"));
     audio::CloseMuteCheck();
     audio::CloseMuteCheck(); // a second close finds nothing to close
 }
