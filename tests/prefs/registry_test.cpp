@@ -298,8 +298,12 @@ TEST_F(RegistryTest, AStoreThatIsNotARegularFileReadsAsEmptyAtOnce)
         ASSERT_TRUE(r.make());
         const int code = InChild([&] {
             // Reading without end is stopped by the memory limit rather than by the machine.
+            // Under AddressSanitizer its shadow memory already counts as terabytes of data, so
+            // any limit would refuse every new allocation; the alarm still stops a hang there.
+#if !defined(__SANITIZE_ADDRESS__)
             const rlimit lim{512 << 20, 512 << 20};
             ::setrlimit(RLIMIT_DATA, &lim);
+#endif
             platform::RegForgetCache();
             if (platform::RegKeyExists(kKey) || RegGetValue(kKey, "Keep").has_value())
                 return 20;
