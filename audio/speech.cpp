@@ -266,4 +266,12 @@ void InitListen(int mode)
     }, mode);
 }
 
+void CheckSpeechRec()
+{
+    shell::Trap("Speech:CheckSpeechRec", [] {
+        Audio.Voice.SpeechRecAvailable = 0;
+        Audio.Voice.SpeechRecListening = 0;
+    });
+}
+
 } // namespace audio

@@ -28,6 +28,8 @@ void TTS5_EndStream(int voice);
 void ResetSpeechActions();
 // Listening for spoken commands; there is no recogniser yet to start.
 void InitListen(int mode);
+// Whether spoken commands can be recognised. There is no recogniser yet: not available.
+void CheckSpeechRec();
 
 inline constexpr int kQuietWaitMs = 4000;
 inline constexpr int ConfirmRemarkOffset = 0;

@@ -104,6 +104,16 @@ struct VoiceState {
     qint16 VoiceDialogOpen = 0;      // a dialog with voice-commanded buttons is open
     QString VoiceDialogButtons[4];   // the captions a recognised word may press, empty for none
     qint16 SpeechDialogOpen = 0;     // the program's message box listens for its button words
+    qint16 SpokenMoveActive = 0;     // a card move ordered by a spoken command is being carried out
+    qint16 SpeechRecAvailable = 0;   // spoken commands can be recognised
+    qint16 SpeechRecListening = 0;   // the recogniser listens for the main window's commands
+};
+
+// The words speech recognition heard, shown on the status bar while one request draws them.
+struct HeardState {
+    QString SpokenCommandText;
+    double SpokenCommandWidth = 0;  // pixels of the part already recognised
+    qint16 SpeechRecIndicator = 0;  // 0 none, 1 listening, 2 recognised, 3 partly recognised
 };
 
 struct AudioState {
@@ -116,6 +126,7 @@ struct AudioState {
     MixerState Mixer;
     SpeechState Speech;
     VoiceState Voice;
+    HeardState Heard;
 };
 
 extern AudioState Audio;

@@ -12,6 +12,16 @@ struct PrefMenuItems {
     bool menuReturnTurn = true;     // "Undo &Previous Turn"
 };
 
+// The entries that the start-up shows or hides, kept until the menu bar exists to show them.
+struct StartEntries {
+    bool SiblingShown[8] = {};       // 1 to 7: the Game menu's switch-to entries
+    bool dumdum111 = false;          // the separator above them
+    bool menuspreccheck = false;     // "Reinstate Speech Recognition Check"
+    bool dumspeechin = false;        // its separator
+    bool ToolbarShown = false;
+    bool StartCommandsEnabled = false;
+};
+
 struct MenusState {
     qint16 MenuBusy = 0;    // every menu command only rings the bell while set
     qint16 MenusDisabled = 0; // the menu bar is greyed
@@ -19,6 +29,7 @@ struct MenusState {
     PrefMenuItems MenuItems;
     qint16 SoundMuted = 0;          // the toolbar's sound mute: no effects while set
     qint16 AudioMuteFlags[2] {};    // the toolbar's mutes: music paused, speech silenced
+    StartEntries Entries;
 };
 
 extern MenusState Menus;

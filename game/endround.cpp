@@ -11,6 +11,7 @@
 #include "online/state.h"
 #include "prefs/state.h"
 #include "scores/entry.h"
+#include "scores/scoreboard.h"
 #include "shell/door.h"
 #include "shell/error.h"
 #include "shell/message.h"

@@ -36,7 +36,6 @@ void OpponentCutReturn(qint16& card);
 void PlayerCutReturn(qint16& card);
 
 // Who starts.
-qint16 WhoStartsRound(qint16 round);
 qint16 WhoStartsGame(qint16 gameNumber);
 void StartRound(bool flag);
 void ShowStarter(qint16 side);
@@ -75,7 +74,7 @@ void BackupGameStatus(qint16 side, int mode);
 // Takes the person's answer back while the trick is still being decided.
 void UndoPlayer();
 
-// Turn backups are written only once the backup files exist.
+// Turn files are written outside automatic and online play while turn saving is on.
 bool SavingTurns();
 
 } // namespace game

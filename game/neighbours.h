@@ -15,6 +15,7 @@ struct NeighbourCalls {
     std::function<void()> ClickmenuQuit;                   // the Exit command
     std::function<void(int mode)> EndSession;              // the person's road out; may set EndingRequested
     std::function<void()> DisplayTip;                      // the tip of the day
+    std::function<bool()> ConfigVisible;                   // the Preferences window is on screen
 };
 
 extern NeighbourCalls Neighbours;

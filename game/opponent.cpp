@@ -313,7 +313,9 @@ void ClearMustWait()
 
 bool SavingTurns()
 {
-    return false;
+    return shell::Trap("Gamectrl:SavingTurns", [] {
+        return !strategy::Auto.AutoPlayActive && !online::Link.OnlineConnected && !prefs::Prefs.NoTurnSave;
+    });
 }
 
 } // namespace game

@@ -2,9 +2,12 @@
 
 #include "game/cards.h"
 #include "game/state.h"
+#include "online/state.h"
 #include "prefs/state.h"
 #include "shell/error.h"
 #include "shell/state.h"
+#include "scores/state.h"
+#include "strategy/state.h"
 
 namespace game {
 namespace {
@@ -195,6 +198,27 @@ qint16 StockCount()
 QString GameRecordFile()
 {
     return shell::App.MakerFolder + "/Corvane Duel.tmp";
+}
+
+qint16 WhoStartsRound(qint16 round)
+{
+    return shell::Trap("Gamectrl:WhoStartsRound", [=]() -> qint16 {
+        auto& d = Deal;
+        const auto& b = scores::Board;
+        if (d.GameNumber == 1 && !online::Link.OnlineConnected && strategy::Auto.AutoPlayActive) {
+            d.GameStarter = kComputer;
+            return round % 2 == 1 ? kPerson : kComputer;
+        }
+        if (prefs::Prefs.LoserStarts && round > 1 && b.RoundCount >= 1 && b.RoundCount < int(b.RoundTable.size())) {
+            const qint16 person = b.RoundTable[b.RoundCount][3];
+            const qint16 computer = b.RoundTable[b.RoundCount][4];
+            if (person != computer)
+                return person > computer ? kComputer : kPerson;
+        }
+        if (d.GameStarter == kPerson)
+            return round % 2 == 1 ? kPerson : kComputer;
+        return round % 2 == 1 ? kComputer : kPerson;
+    }, round);
 }
 
 } // namespace game

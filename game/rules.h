@@ -36,6 +36,8 @@ qint16 PlayerSeq(qint16 card);
 qint16 OppCardSeq(qint16 card);
 // The cards left in the stock.
 qint16 StockCount();
+// The side that leads the given deal of the game (kPerson or kComputer).
+qint16 WhoStartsRound(qint16 round);
 // The file that records the finished games of the session.
 QString GameRecordFile();
 

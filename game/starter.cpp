@@ -2,6 +2,9 @@
 #include "audio/sounds.h"
 #include "audio/speech.h"
 #include "audio/state.h"
+#include "cards/services.h"
+#include "cards/state.h"
+#include "cards/stock.h"
 #include "game/flow.h"
 #include "game/neighbours.h"
 #include "game/state.h"
@@ -18,34 +21,15 @@
 #include "shell/waits.h"
 #include "strategy/state.h"
 #include "table/areas.h"
+#include "table/arith.h"
 #include "table/services.h"
+#include "window/mouseact.h"
 #include "window/state.h"
 
 #include <QFile>
 #include <QTextStream>
 
 namespace game {
-
-qint16 WhoStartsRound(qint16 round)
-{
-    return shell::Trap("Gamectrl:WhoStartsRound", [=]() -> qint16 {
-        auto& d = Deal;
-        const auto& b = scores::Board;
-        if (d.GameNumber == 1 && !online::Link.OnlineConnected && strategy::Auto.AutoPlayActive) {
-            d.GameStarter = kComputer;
-            return round % 2 == 1 ? kPerson : kComputer;
-        }
-        if (prefs::Prefs.LoserStarts && round > 1 && b.RoundCount >= 1 && b.RoundCount <= scores::kRoundRows) {
-            const qint16 person = b.RoundTable[b.RoundCount][3];
-            const qint16 computer = b.RoundTable[b.RoundCount][4];
-            if (person != computer)
-                return person > computer ? kComputer : kPerson;
-        }
-        if (d.GameStarter == kPerson)
-            return round % 2 == 1 ? kPerson : kComputer;
-        return round % 2 == 1 ? kComputer : kPerson;
-    }, round);
-}
 
 qint16 WhoStartsGame(qint16 gameNumber)
 {
@@ -164,9 +148,10 @@ void ClickButtonToStart()
 
 void ShowStartButton(bool movePointer)
 {
-    shell::Trap("Statusbar:ShowStartButton", [=] {
+    shell::Trap("Layout:ShowStartButton", [=] {
         auto& d = Deal;
         auto& t = table::Services;
+        const auto& p = prefs::Prefs;
         shell::Knock(Neighbours.StartMenusEnabled, false);
         d.WhoseTurn = 0;
         d.StockPosition = -1;
@@ -176,8 +161,27 @@ void ShowStartButton(bool movePointer)
             ShowStatus(16);
         t.WaitingForStart = -1;
         table::DrawButtonUp(998);
-        if (movePointer && window::Main.MainLoaded && t.StartPointerMoved == 0)
-            t.StartPointerMoved = -1;
+        // The pointer and the spoken prompt come once per player, and never over the
+        // Preferences window.
+        if (movePointer && !shell::Knock(Neighbours.ConfigVisible) && table::MainVisible() && t.StartPromptGiven != -1) {
+            window::AutoMouseToStart();
+            audio::SpeakOut(0, audio::GetRandomText(3));
+            t.StartPromptGiven = -1;
+        }
+        // The stock waits on the side of whoever leads the coming deal; the cut keeps it where
+        // the cut needs it.
+        if (!p.NewGameDealCut) {
+            const auto& cs = cards::Services;
+            const int drawnWidth = cs.CardWidth - 1;
+            const double x = t.Table.Left + table::IntDiv(table::RoundEven(t.Table.Width - drawnWidth), 2);
+            const double y = WhoStartsRound(d.RoundNumber) == kPerson
+                                 ? t.Table.Top + 10
+                                 : t.Table.Top + t.Table.Height - cs.CardHeight - 10;
+            if (!p.QuickDeal && !p.NoAnimation)
+                cards::SlideDeckBox(x, y);
+            else
+                cards::SetDeckBoxPlace(x, y);
+        }
     }, movePointer);
 }
 

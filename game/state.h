@@ -108,6 +108,9 @@ struct DealState {
     ScenarioRecord HeldOpponentScenarios[26];
     ScenarioRecord OpponentScenarios[26];
     qint16 PausedTrickWinner = 0;
+    // Two reserved lists the backups carry; the scoreboard's deal reset zeroes them.
+    qint16 SpareListA[kHandSlots + 1] = {};
+    qint16 SpareListB[kHandSlots + 1] = {};
 
     // ---- Hand layout fixed at the deal.
     qint16 CardSlices = 4;
@@ -132,6 +135,7 @@ struct DealState {
     qint16 MustWait = 0;          // a mouse or menu action is being carried out
     qint16 MouseMovedByProgram = 0; // skip the next pause once
     qint16 MousePressRejected = 0;
+    qint16 StatusButtonDown = 0;  // the status-bar item drawn pressed; negated while the pointer is off it
     qint16 MouseUpInProgress[2] = {}; // the mouse layer's release guard and press-seen flag
     qint16 StartButtonWait = 0;
     qint16 StartButtonDeal = 0;
@@ -154,7 +158,7 @@ struct DealState {
     QString StatusText;
     QString StatusNoticeText;
     qint16 StatusDisplayCode = 0;
-    qint16 LastErrorCode = 0;     // the warning shown last
+    qint16 LastWarningCode = 0;   // the warning shown last, 0 after a removal
 
     // ---- Rules panel.
     qint16 ScorePanelShown = 0;

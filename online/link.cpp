@@ -15,4 +15,11 @@ void IPClose()
     Link.OnlineConnected = 0;
 }
 
+
+void FTPClose()
+{
+    // No partner-finder helper runs yet: withdrawing is ending the wait as host.
+    Link.GameLink.HostWaiting = 0;
+}
+
 } // namespace online

@@ -7,5 +7,7 @@ namespace online {
 void IPLinkDisconnect(bool announce);
 // Closes the sockets of the game link.
 void IPClose();
+// Withdraws from the partner finder.
+void FTPClose();
 
 } // namespace online

@@ -32,6 +32,10 @@ struct GameLinkState {
     qint16 OpponentMoveWait = 0;
     QString LastMoveMessage;
     qint16 HostWaiting = 0;
+    // The hidden window's one-second timer that alternates the stop-hosting button's pictures:
+    // whether it runs, and its tag ("1" or "-1").
+    qint16 HostWaitingTimerOn = 0;
+    QString HostWaitingTimerTag;
     qint16 DealRendezvous = 0;
     qint16 PlayRendezvous = 0;
     qint16 SocketState = 0;         // 7 connected

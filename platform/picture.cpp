@@ -265,6 +265,9 @@ void FillBox(Picture& pic, int x1, int y1, int x2, int y2, QRgb colour)
     const int right = std::min(std::max(x1, x2), pic.Width() - 1);
     const int top = std::max(std::min(y1, y2), 0);
     const int bottom = std::min(std::max(y1, y2), pic.Height() - 1);
+    // A box wholly outside the picture fills nothing.
+    if (left > right || top > bottom)
+        return;
     for (int j = top; j <= bottom; ++j) {
         auto* d = reinterpret_cast<quint32*>(pic.Image().scanLine(j));
         std::fill(d + left, d + right + 1, colour | kOpaque);

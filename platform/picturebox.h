@@ -25,12 +25,18 @@ public:
     // Sizes the widget and its picture together.
     void SetPictureSize(int width, int height);
 
+    // How colourful the picture shows: 0 as it is, -100 in shades of grey (values between fade
+    // the colours part of the way). Only the showing changes; the picture keeps its colours.
+    void SetColorfulness(int colorfulness);
+    int Colorfulness() const { return colorfulness_; }
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
     Picture pic_;
+    int colorfulness_ = 0;
 };
 
 } // namespace platform

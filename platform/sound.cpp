@@ -26,6 +26,7 @@ constexpr int kSpeechChannel = 0;   // reserved: effects never take it
 constexpr int kChunkBuffer = 1024;
 
 quint32 g_waveVolume = 0xFFFFFFFFu;
+int g_warningSounds = 0;
 
 // The audio part of SDL, started once and kept for the life of the process.
 bool AudioDriverStarted()
@@ -512,6 +513,7 @@ void PlayDefaultSound()
         PlainBeep();
         return;
     }
+    ++g_warningSounds;
     FreeStoppedChunks();
     if (Mix_Chunk* chunk = ChunkFromImage(chime))
         PlayChunk(chunk, -1, false, QString());
@@ -519,7 +521,13 @@ void PlayDefaultSound()
 
 void PlainBeep()
 {
+    ++g_warningSounds;
     QApplication::beep();
+}
+
+int WarningSoundsGiven()
+{
+    return g_warningSounds;
 }
 
 quint32 GetWaveVolume()

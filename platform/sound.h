@@ -52,6 +52,9 @@ qint32 MidiFileLength(const QByteArray& file);
 // ---- Warning sounds and the wave-output volume.
 void PlayDefaultSound();   // the program's own short chime, asynchronous; a plain beep without mixer
 void PlainBeep();
+// How many warning sounds (default sound or plain beep) this process has given; the offscreen
+// platform makes no sound, so this is the one trace a ring leaves there.
+int WarningSoundsGiven();
 quint32 GetWaveVolume();   // left channel low 16 bits, right channel high 16 bits
 void SetWaveVolume(quint32 volume);
 

@@ -8,8 +8,13 @@
 #include <QTextToSpeech>
 #include <QVoice>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include <espeak-ng/speak_lib.h>
 #include <libspeechd.h>
@@ -49,8 +54,33 @@ std::function<void()> g_controlStopped;
 const char* const kSymbolicVoices[] = {"MALE1", "MALE2", "MALE3", "FEMALE1", "FEMALE2", "FEMALE3",
                                        "CHILD_MALE", "CHILD_FEMALE"};
 
+// The probe that decides whether the service can speak here: 1 once its line ended, -1 when
+// the service could not be reached or refused the line.
+struct ControlProbe {
+    std::mutex lock;
+    std::condition_variable changed;
+    int result = 0;
+    SPDConnection* connection = nullptr;
+    void Finish(int r)
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            if (result == 0)
+                result = r;
+        }
+        changed.notify_all();
+    }
+};
+std::atomic<ControlProbe*> g_probe {nullptr};   // set while the probe runs
+constexpr auto kProbeWait = std::chrono::seconds(8);
+
 void ControlNotice(size_t, size_t, SPDNotificationType type)
 {
+    if (ControlProbe* probe = g_probe) {
+        if (type == SPD_EVENT_END || type == SPD_EVENT_CANCEL)
+            probe->Finish(1);
+        return;
+    }
     // The service's own thread: hand the news to the UI thread.
     OnUiThread([type] {
         if (type == SPD_EVENT_BEGIN) {
@@ -148,28 +178,54 @@ bool WordLibrarySpeak(const QString& text, std::function<void()> ended)
 
 bool VoiceControlOpen()
 {
-    if (g_control)
-        return true;
-    g_control = spd_open("corvane", "main", nullptr, SPD_MODE_THREADED);
-    if (!g_control) {
-        qCDebug(lcPlatform) << "speech service not reached";
-        return false;
-    }
-    // The connection has a thread of its own, which must end before the process does.
-    static const bool closeRegistered = (std::atexit([] {
-        if (g_control) {
-            spd_close(g_control);
-            g_control = nullptr;
+    // A service whose sound output cannot start takes a line but never ends it, and soon stops
+    // answering at all; calls into it would then hang the game. So it is reached, and asked to
+    // say a short line at its lowest volume, on a thread of its own: only a service that ends
+    // that line in time counts as present. One that does not is never called again.
+    static const bool usable = [] {
+        static ControlProbe probe;   // lives on: a hung probe thread may still touch it
+        g_probe = &probe;
+        std::thread([] {
+            SPDConnection* c = spd_open("corvane", "main", nullptr, SPD_MODE_THREADED);
+            if (!c) {
+                probe.Finish(-1);
+                return;
+            }
+            c->callback_begin = ControlNotice;
+            c->callback_end = ControlNotice;
+            c->callback_cancel = ControlNotice;
+            spd_set_notification_on(c, SPD_BEGIN);
+            spd_set_notification_on(c, SPD_END);
+            spd_set_notification_on(c, SPD_CANCEL);
+            {
+                std::lock_guard<std::mutex> hold(probe.lock);
+                probe.connection = c;
+            }
+            if (spd_set_volume(c, -100) != 0 || spd_say(c, SPD_TEXT, "ok") < 0)
+                probe.Finish(-1);
+        }).detach();
+        std::unique_lock<std::mutex> hold(probe.lock);
+        const bool ended = probe.changed.wait_for(hold, kProbeWait, [] { return probe.result != 0; })
+                           && probe.result == 1;
+        if (!ended) {
+            // The connection, if any, is left alone: closing it could hang as well.
+            qCDebug(lcPlatform) << "speech service not usable here";
+            return false;
         }
-    }), true);
-    Q_UNUSED(closeRegistered);
-    g_control->callback_begin = ControlNotice;
-    g_control->callback_end = ControlNotice;
-    g_control->callback_cancel = ControlNotice;
-    spd_set_notification_on(g_control, SPD_BEGIN);
-    spd_set_notification_on(g_control, SPD_END);
-    spd_set_notification_on(g_control, SPD_CANCEL);
-    return true;
+        g_control = probe.connection;
+        hold.unlock();
+        g_probe = nullptr;
+        spd_set_volume(g_control, 100);
+        // The connection has a thread of its own, which must end before the process does.
+        std::atexit([] {
+            if (g_control) {
+                spd_close(g_control);
+                g_control = nullptr;
+            }
+        });
+        return true;
+    }();
+    return usable && g_control;
 }
 
 QStringList VoiceControlModes()

@@ -24,4 +24,19 @@ void CloseConfig()
     });
 }
 
+bool ConfigVisible()
+{
+    return g_config && g_config->isVisible();
+}
+
+void LoadConfig()
+{
+    shell::Trap("Config:Form_Load", [] {});
+}
+
+void SetTreeEquivs()
+{
+    shell::Trap("Config:SetTreeEquivs", [] {});
+}
+
 } // namespace prefsdialog

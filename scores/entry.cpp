@@ -3,12 +3,9 @@
 #include "game/rules.h"
 #include "game/state.h"
 #include "shell/error.h"
+#include "strategy/state.h"
 
-#include <QDate>
-#include <QFile>
-#include <QSaveFile>
-#include <QStringList>
-#include <QTextStream>
+#include <QFileInfo>
 
 namespace scores {
 
@@ -16,7 +13,7 @@ void RedrawScoresheet() {}
 
 void AddScoreEntry(qint16 side, const QString& text, qint16 points, qint16 winCard, qint16 loseCard)
 {
-    shell::Trap("Scores:AddScoreEntry", [&] {
+    shell::Trap("Scoring:AddScoreEntry", [&] {
         auto& d = game::Deal;
         if (d.ScoreEntryCount >= game::kRoundDetails)
             return;
@@ -27,23 +24,19 @@ void AddScoreEntry(qint16 side, const QString& text, qint16 points, qint16 winCa
 
 void CheckScoremasts() {}
 
-void ResetGameTotals() {}
-
-qint32 DateCode()
-{
-    return qint32(QDate(1994, 1, 1).daysTo(QDate::currentDate()));
-}
-
 void AddRoundToScoreboard(qint16 playerPoints, qint16 opponentPoints)
 {
-    shell::Trap("Scores:AddRoundToScoreboard", [=] {
+    shell::Trap("Scoring:AddRoundToScoreboard", [=] {
         auto& b = Board;
-        if (b.RoundCount >= kRoundRows)
-            return;
+        if (b.RoundCount >= 32767)
+            CV_RAISE(shell::kErrOverflow, "Overflow");
         b.RoundCount = qint16(b.RoundCount + 1);
-        auto& row = b.RoundTable[b.RoundCount];
+        // A game longer than the table grows it: every finished deal is kept and saved.
+        if (size_t(b.RoundCount) >= b.RoundTable.size())
+            b.RoundTable.resize(size_t(b.RoundCount) + 1, RoundRow{});
+        auto& row = b.RoundTable[size_t(b.RoundCount)];
         row[1] = b.SkillColumn;
-        row[2] = qint16(DateCode());
+        row[2] = DateCode();
         row[3] = playerPoints;
         row[4] = opponentPoints;
         b.SkillColumn = 0;
@@ -54,12 +47,11 @@ void AddRoundToScoreboard(qint16 playerPoints, qint16 opponentPoints)
 
 void SubtractRoundFromScoreboard(qint16 playerPoints, qint16 opponentPoints)
 {
-    shell::Trap("Scores:SubtractRoundFromScoreboard", [=] {
+    shell::Trap("Scoring:SubtractRoundFromScoreboard", [=] {
         auto& b = Board;
         if (b.RoundCount < 1)
             return;
-        for (auto& cell : b.RoundTable[b.RoundCount])
-            cell = 0;
+        b.RoundTable[size_t(b.RoundCount)] = RoundRow{};
         b.PlayerRunningTotal -= playerPoints;
         b.OpponentRunningTotal -= opponentPoints;
         b.RoundCount = qint16(b.RoundCount - 1);
@@ -68,51 +60,16 @@ void SubtractRoundFromScoreboard(qint16 playerPoints, qint16 opponentPoints)
 
 void AddGameToScoreboard(qint16 gameNumber, qint16 playerTotal, qint16 opponentTotal)
 {
-    shell::Trap("Scores:AddGameToScoreboard", [=] {
+    shell::Trap("Scoring:AddGameToScoreboard", [=] {
         auto& b = Board;
         b.PlayerRunningTotal += playerTotal;
         b.OpponentRunningTotal += opponentTotal;
-        qint16 skill = 0;
+        // The game is recorded at the highest skill any of its deals was played at.
+        qint32 skill = 0;
         for (int r = 1; r <= b.RoundCount; ++r)
-            skill = qMax(skill, b.RoundTable[r][1]);
-        b.SkillColumn = skill;
-
-        // The game-record file keeps one line per finished game; a line of -1, -1 ends them.
-        QStringList lines;
-        QFile file(game::GameRecordFile());
-        if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            QTextStream in(&file);
-            while (!in.atEnd()) {
-                const QString line = in.readLine();
-                const QStringList f = line.split(',');
-                if (f.size() >= 2 && f[0].trimmed() == "-1" && f[1].trimmed().toDouble() == -1)
-                    break;
-                if (!line.trimmed().isEmpty())
-                    lines << line;
-            }
-            file.close();
-        }
-        lines << QStringLiteral("%1,%2,%3,%4,%5,%6")
-                     .arg(game::Deal.PackSize)
-                     .arg(QString::number(game::Deal.DealSeed, 'f', 0))
-                     .arg(skill)
-                     .arg(DateCode())
-                     .arg(playerTotal)
-                     .arg(opponentTotal);
-        lines << "-1,-1,0,0,0,0";
-        // The file is replaced whole and only when every byte reached the disk: a full disk or a
-        // crash leaves the games recorded before, and the failure is reported.
-        QByteArray bytes;
-        for (const QString& line : lines)
-            bytes += line.toUtf8() + "\n";
-        QSaveFile out(game::GameRecordFile());
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()
-            || out.error() != QFileDevice::NoError) {
-            out.cancelWriting();
-            CV_RAISE(shell::kErrFileIO, "Device I/O error");
-        }
-        if (!out.commit())
-            CV_RAISE(shell::kErrFileIO, "Device I/O error");
+            skill = qMax(skill, b.RoundTable[size_t(r)][1]);
+        b.SkillColumn = qint16(skill);
+        WriteGameRec(playerTotal, opponentTotal);
     }, gameNumber, playerTotal, opponentTotal);
 }
 
@@ -120,11 +77,77 @@ void ResetRoundScores()
 {
     Board.SkillColumn = 0;
     Board.RoundCount = 0;
+    for (int i = 0; i <= game::kHandSlots; ++i)
+        game::Deal.SpareListA[i] = game::Deal.SpareListB[i] = 0;
+}
+
+void WriteGameRec(qint16 playerPoints, qint16 opponentPoints)
+{
+    shell::Trap("Scoring:WriteGameRec", [=] {
+        const auto& d = game::Deal;
+        GameRecord g{d.PackSize, d.DealSeed, Board.SkillColumn, DateCode(), playerPoints, opponentPoints};
+        // Games of automatic play can never be replicated.
+        if (strategy::Auto.AutoPlayActive) {
+            g.Pack = 0;
+            g.Seed = 0;
+        }
+        if (!AppendToFile(game::GameRecordFile(), FormatGameRecord(g)))
+            CV_RAISE(shell::kErrFileIO, "Device I/O error");
+    }, playerPoints, opponentPoints);
+}
+
+std::vector<GameRecord> ReadGameRecordFile()
+{
+    const QString path = game::GameRecordFile();
+    if (!QFileInfo::exists(path))
+        return {};
+    const auto bytes = ReadWholeFile(path, kRecordFileLimit);
+    if (!bytes)
+        CV_RAISE(shell::kErrFileIO, "Device I/O error");
+    auto games = ParseGameRecords(*bytes);
+    if (!games)
+        CV_RAISE(shell::kErrFileIO, "Input past end of file");
+    return *games;
+}
+
+qint16 GetPreviousPack()
+{
+    return shell::Trap("Scoring:GetPreviousPack", []() -> qint16 {
+        const auto games = ReadGameRecordFile();
+        return games.empty() ? 0 : games.back().Pack;
+    });
+}
+
+double GetPreviousSeed()
+{
+    return shell::Trap("Scoring:GetPreviousSeed", []() -> double {
+        const auto games = ReadGameRecordFile();
+        return games.empty() ? 0 : games.back().Seed;
+    });
+}
+
+void NewScoreboard(const QString& player)
+{
+    shell::Trap("Scoring:NewScoreboard", [&] {
+        if (!SaveWholeFile(ScoreboardPath(player), FormatSeparator(kPersonStartsCode)))
+            CV_RAISE(shell::kErrFileIO, "Device I/O error");
+    }, player);
+}
+
+bool ScoreSaveOutDated()
+{
+    return shell::Trap("Scoring:ScoreSaveOutDated", [] {
+        const auto& b = Board;
+        const auto& d = game::Deal;
+        return b.RoundRecordsSaved != d.RoundNumber - 1 || b.GameRecordsSaved != d.GameNumber - 1
+               || b.ScoreboardOutdated != 0;
+    });
 }
 
 void ShowEndRoundDialog()
 {
     ++Board.EndRoundDialogsShown;
 }
+
 
 } // namespace scores

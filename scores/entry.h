@@ -3,6 +3,7 @@
 // The score sheet and the scoreboard window are not drawn yet; the records are kept.
 #include <QString>
 #include <QtGlobal>
+#include "scores/records.h"
 #include "scores/state.h"
 
 namespace scores {
@@ -11,14 +12,22 @@ namespace scores {
 void RedrawScoresheet();
 void AddScoreEntry(qint16 side, const QString& text, qint16 points, qint16 winCard, qint16 loseCard);
 void CheckScoremasts();
-void ResetGameTotals();
 
 // Scoreboard.
 void AddRoundToScoreboard(qint16 playerPoints, qint16 opponentPoints);
 void SubtractRoundFromScoreboard(qint16 playerPoints, qint16 opponentPoints);
 void AddGameToScoreboard(qint16 gameNumber, qint16 playerTotal, qint16 opponentTotal);
 void ResetRoundScores();
-qint32 DateCode(); // days since 1 January 1994
+
+// The game-record file and the scoreboard's bookkeeping.
+void WriteGameRec(qint16 playerPoints, qint16 opponentPoints);
+qint16 GetPreviousPack();   // 0 when no game is recorded
+double GetPreviousSeed();
+void NewScoreboard(const QString& player);
+bool ScoreSaveOutDated();
+// The game records of the game-record file, none when it is missing; raises a fault when the
+// file cannot be read or holds a broken record.
+std::vector<GameRecord> ReadGameRecordFile();
 
 // The end-of-deal dialog; sets the Replay, Undo and Disconnect choices. It closes with OK
 // until the dialog window exists.

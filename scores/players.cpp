@@ -5,6 +5,7 @@
 #include "shell/error.h"
 #include "shell/state.h"
 #include "shell/values.h"
+#include "window/state.h"
 
 namespace scores {
 
@@ -14,7 +15,8 @@ void SwitchPlayers(int mode)
         if (mode != 1)
             return;
         const QString stored = prefs::IniReadString(prefs::kProduct, "LastPlayer", "");
-        QString name = stored;
+        // A sibling program's start names the player; the start has checked the name already.
+        QString name = window::Main.PendingPlayerName.isEmpty() ? stored : window::Main.PendingPlayerName;
         // A stored name that could not name a file or section is never used. A folder the
         // program cannot write in is no fault of the name: the player is kept, and stays stored.
         const bool folderFault = shell::PlayerNameFormOk(name) && !shell::FolderWritable(shell::App.MakerFolder);

@@ -1,20 +1,30 @@
 #pragma once
 // Program-wide values of the score sheet and the scoreboard.
 #include <QtGlobal>
+#include <array>
+#include <vector>
 
 namespace scores {
 
+// Rows the score table holds from the start; a game that runs longer grows it, so no finished
+// deal is ever dropped.
 inline constexpr int kRoundRows = 80;
+
+// One finished deal: columns 1 skill column, 2 date code, 3 the person's points, 4 the
+// computer's points (column 0 unused). 32-bit: date codes pass 32767 in 2083.
+using RoundRow = std::array<qint32, 5>;
 
 struct ScoreboardState {
     qint16 RoundCount = 0;               // deals of the game in progress in the score table
-    qint16 RoundTable[kRoundRows + 1][5] = {}; // columns: 1 skill, 2 date code, 3 the person, 4 the computer
+    std::vector<RoundRow> RoundTable = std::vector<RoundRow>(kRoundRows + 1, RoundRow{}); // row 0 unused
     qint16 SkillColumn = 0;
     qint32 PlayerRunningTotal = 0;
     qint32 OpponentRunningTotal = 0;
     qint16 GamesWon = 0;
     qint16 GamesLost = 0;
     qint16 ScoreboardOutdated = 0;
+    qint16 GameRecordsSaved = 0;         // game records the last save or read wrote or took
+    qint16 RoundRecordsSaved = 0;        // deal records the last save or read wrote or took
     qint16 RoundReplayChosen = 0;        // how the end-of-deal dialog was closed
     qint16 RoundUndoChosen = 0;
     qint16 OnlineReplayChosen = 0;

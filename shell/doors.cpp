@@ -4,6 +4,7 @@
 #include "cards/neighbours.h"
 #include "game/neighbours.h"
 #include "prefs/neighbours.h"
+#include "scores/neighbours.h"
 #include "shell/neighbours.h"
 #include "table/neighbours.h"
 
@@ -17,6 +18,7 @@ void ClearNeighbours()
     cards::Neighbours = cards::NeighbourCalls{};
     table::Neighbours = table::NeighbourCalls{};
     audio::Neighbours = audio::NeighbourCalls{};
+    scores::Neighbours = scores::NeighbourCalls{};
 }
 
 } // namespace shell

@@ -17,6 +17,7 @@
 #include "shell/state.h"
 #include "shell/waits.h"
 #include "table/areas.h"
+#include "window/icons.h"
 #include "window/mainform.h"
 #include "window/state.h"
 
@@ -83,6 +84,10 @@ void EndProgram()
         App.ProgramEnding = -1;
         if (window::MainForm* w = window::MainWindow())
             w->StopTimers();
+        if (window::Icons* icons = window::LoadedIcons()) {
+            icons->HostWaitingTimer.stop();
+            icons->EventCatcher.stop();
+        }
         prefsdialog::CloseConfig();
         audio::CloseMuteCheck();
         if (commands::Menus.SwitchTarget > 0)

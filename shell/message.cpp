@@ -1,14 +1,18 @@
 #include "shell/message.h"
 
+#include "audio/music.h"
 #include "audio/speech.h"
 #include "audio/state.h"
 #include "game/state.h"
 #include "online/state.h"
 #include "platform/picturebox.h"
 #include "prefs/state.h"
+#include "prefs/store.h"
 #include "scores/state.h"
 #include "shell/door.h"
 #include "shell/error.h"
+#include "shell/files.h"
+#include "shell/help.h"
 #include "shell/neighbours.h"
 #include "shell/pointer.h"
 #include "shell/state.h"
@@ -32,6 +36,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <cmath>
 
 namespace shell {
@@ -145,7 +150,7 @@ void Dialog::LayOut(const QString& first, const QString& second, int icon, const
     auto measure = [&](const QString& t) {
         return fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::TextExpandTabs, t).size();
     };
-    const bool musicStatus = caption == "Music Status";
+    const bool musicStatus = caption == kMusicStatusCaption;
     setWindowTitle(caption);
 
     const QSize s1 = measure(first);
@@ -247,7 +252,7 @@ void Dialog::showEvent(QShowEvent* e)
 
 void Dialog::Form_Activate()
 {
-    Trap("Message:Form_Activate", [this] {
+    Trap("Dialog:Form_Activate", [this] {
         if (online::Link.OnlineConnected && !online::Link.LinkDropped)
             Knock(Neighbours.SetEventCatcher, true);
         if (table::Services.WaitingForStart != -1)
@@ -305,7 +310,97 @@ void Dialog::Form_Activate()
         for (int i = 0; i < 4; ++i)
             v.VoiceDialogButtons[i] = Command1[i]->isEnabled() && Command1[i]->isVisible() ? Command1[i]->text() : QString();
         v.SpeechDialogOpen = -1;
+
+        if (caption_ == kMusicStatusCaption)
+            StartMusicStatusRefresh();
     });
+}
+
+void Dialog::StartMusicStatusRefresh()
+{
+    const QString text = Label1[0]->text();
+    const qsizetype file = text.indexOf("File:     ");
+    if (file < 0)
+        return;
+    const qsizetype mode = text.indexOf("Mode: ");
+    musicMode_ = mode >= 0 && mode < file ? text.mid(mode, file - mode) : QString();
+    // A timer rather than a waiting loop: the box's own modal loop keeps the events coming, and
+    // the refresh ends with the box.
+    musicRefresh_ = new QTimer(this);
+    musicRefresh_->setInterval(kMusicStatusRefreshMs);
+    connect(musicRefresh_, &QTimer::timeout, this, [this] { MusicStatusRefresh(); });
+    musicRefresh_->start();
+}
+
+void Dialog::MusicStatusRefresh()
+{
+    bool done = false;
+    Trap("Dialog:Form_Activate", [this, &done] {
+        const QString playing = audio::Audio.Music.MusicNowPlaying;
+        const bool finished = playing.isEmpty();
+        if (!finished)
+            musicLastFile_ = playing;
+        const QString state = audio::MusicIsPaused() ? "Paused: " : "Playing: ";
+        QString progress;
+        if (finished) {
+            progress = state + " Finished";
+            Command1[1]->setEnabled(false);
+        } else {
+            const qint32 length = audio::Audio.Music.MusicLength;
+            // A file whose length is not known yet shows 0 % rather than a division by zero.
+            const qint64 share = length > 0 ? qint64(audio::MusicPlayed()) * 100 / length : 0;
+            const qint32 minutes = length / 60000;
+            const qint32 seconds = length / 1000 - minutes * 60;
+            progress = state + QString::number(share) + "% of " + QString::number(minutes) + " min "
+                       + QString::number(seconds) + " sec";
+            // Skip or Select started a file after one had finished: Pause works again.
+            Command1[1]->setEnabled(true);
+        }
+        const QString lb = "\n";
+        Label1[0]->setText("Folder: " + FilePath(musicLastFile_) + lb + lb + musicMode_ + "File:      "
+                           + PathFile(musicLastFile_) + lb + lb + progress);
+        done = true;
+    });
+    // A fault stops the refresh; the box stays usable.
+    if (!done && musicRefresh_)
+        musicRefresh_->stop();
+}
+
+void Dialog::SetButtonCaption(int index, const QString& caption)
+{
+    Command1[index]->setText(caption);
+    App.DialogButtonCaptions[index] = caption;
+}
+
+void Dialog::MusicButton(int index)
+{
+    if (index == 0) {
+        audio::SwitchMusic(prefs::Prefs.MusicPlayMethod > 2 ? 3 : 2);
+        SetButtonCaption(1, "Pause");
+    } else if (index == 1) {
+        if (Command1[1]->text() == "Pause") {
+            audio::PauseMusic();
+            SetButtonCaption(1, "Resume");
+        } else {
+            audio::ResumeMusic();
+            SetButtonCaption(1, "Pause");
+        }
+    } else {
+        Knock(Neighbours.GetFileSpec, QString("Music"), QString(kMusicFilePattern), audio::Audio.Music.MusicNowPlaying);
+        // Whatever plays after the selector closed becomes the player's music. When nothing
+        // plays (the selector was cancelled, or music cannot play here) the player keeps the
+        // music chosen before rather than lose it to an empty name.
+        auto& p = prefs::Prefs;
+        const QString playing = audio::Audio.Music.MusicNowPlaying;
+        if (playing.isEmpty()) {
+            SetButtonCaption(1, "Pause");
+            return;
+        }
+        if (p.HoldWindowSize != -1 && p.AutoSave)
+            prefs::IniWriteString(p.PlayerName, "Music", playing, p.Music);
+        p.Music = playing;
+        SetButtonCaption(1, "Pause");
+    }
 }
 
 bool Dialog::eventFilter(QObject* watched, QEvent* e)
@@ -349,12 +444,37 @@ void Dialog::ShowScores(const QString& button)
 
 void Dialog::Command1_Click(int index)
 {
-    Trap("Message:Command1_Click", [this, index] {
-        const QString& button = App.DialogButtonCaptions[index];
+    Trap("Dialog:Command1_Click", [this, index] {
+        const QString button = Command1[index]->text();
+        if (caption_.contains("Agreement") && index == 1 && button == "Adjust") {
+            // The box closes with its answer first; ShowMessage returns it once the agreement
+            // window, opened here, has closed.
+            App.DialogResult = 2;
+            if (!Form_Unload())
+                return;
+            done(2);
+            Knock(Neighbours.ShowPrefNeg);
+            return;
+        }
         if (button == "Results" || button == "Scores") {
             ShowScores(button);
             return;
         }
+        if (caption_ == kMusicStatusCaption && index <= 2) {
+            MusicButton(index);
+            return;
+        }
+        if (caption_ == kTutorialCaption && button == "Help") {
+            ShowHelp(kTutorialBoxHelpTopic);
+            return;
+        }
+        if (button == "Help" && caption_.contains("Install Files")) {
+            ShowHelp(kInstallFilesHelpTopic);
+            return;
+        }
+        // Shift with "Next >>" skips the tutorial ahead.
+        if (caption_ == kTutorialCaption && index == 2 && App.TutorialShiftDown)
+            strategy::Auto.TutorialSkipAhead = -1;
         App.DialogResult = qint16(index + 1);
         if (!Form_Unload())
             return;
@@ -371,6 +491,10 @@ bool Dialog::Form_Unload()
     // The program's end holds every window open until it closes them itself.
     if (App.ProgramEnding)
         return false;
+    if (caption_ == kTutorialCaption)
+        App.TutorialShiftDown = 0;
+    if (musicRefresh_)
+        musicRefresh_->stop();
     try {
         auto& v = audio::Audio.Voice;
         if (App.SavedVoiceTaken) {

@@ -5,6 +5,7 @@
 
 class QLabel;
 class QPushButton;
+class QTimer;
 
 namespace shell {
 
@@ -19,6 +20,13 @@ void SplitMessageText(const QString& text, QString& first, QString& second);
 
 inline constexpr int kMessageSplitAt = 1024;
 inline constexpr char kTutorialCaption[] = "Corvane Duel Tutorial";
+inline constexpr char kMusicStatusCaption[] = "Music Status";
+inline constexpr char kMusicFilePattern[] = "Music Files (*.mid; *.mp3; *.wma) | *.mid;*.mp3;*.wma";
+// The music status box rewrites its progress this often while it is open.
+inline constexpr int kMusicStatusRefreshMs = 500;
+// Help topics of the Help buttons of the tutorial's boxes and of the installer-file boxes.
+inline constexpr qint32 kTutorialBoxHelpTopic = 4321;
+inline constexpr qint32 kInstallFilesHelpTopic = 4805;
 
 // The box's window, kept apart so tests can drive its buttons.
 class Dialog : public QDialog {
@@ -41,12 +49,19 @@ private:
     void Command1_Click(int index);
     void Command1_MouseDown(Qt::KeyboardModifiers modifiers);
     void ShowScores(const QString& button);
+    void MusicButton(int index);
+    void StartMusicStatusRefresh();
+    void MusicStatusRefresh();
+    void SetButtonCaption(int index, const QString& caption);
     void PointAtDefaultButton();
     void Form_Activate();
     bool Form_Unload();
     bool activated_ = false;
     QString text_;
     QString caption_;
+    QTimer* musicRefresh_ = nullptr;
+    QString musicMode_;      // the "Mode: " lines of the music status, kept as the box was opened
+    QString musicLastFile_;  // the file last seen playing
 };
 
 } // namespace shell

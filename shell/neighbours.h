@@ -1,7 +1,8 @@
 #pragma once
 // The shell's door upward: the trap hands a caught fault to the error reporter of the program
 // layer, and the message box reaches the main window's pointer and raising, the online link, the
-// score window and the end of the game flow's busy state.
+// score window, the file selector, the online agreement window and the end of the game flow's
+// busy state.
 // Start-up fills it; left empty, the trap keeps the fault in the shell's state and the box skips
 // the call.
 #include <QString>
@@ -19,6 +20,9 @@ struct NeighbourCalls {
     std::function<void()> CloseSplash;               // closes the splash and clears SplashShowing
     std::function<void()> ShowScoreboard;            // the score window, modal, on ScoreDisplayRequest
     std::function<void()> ClearMustWait;             // the game flow's busy state ends
+    std::function<QString(const QString& title, const QString& pattern, const QString& current)>
+        GetFileSpec;                                 // the file selector window, modal
+    std::function<void()> ShowPrefNeg;               // online play's preference-agreement window, modal
 };
 
 extern NeighbourCalls Neighbours;

@@ -1,8 +1,11 @@
 #include "shell/pointer.h"
 
+#include "game/state.h"
+#include "online/state.h"
 #include "platform/pointer.h"
 #include "shell/error.h"
 #include "shell/state.h"
+#include "strategy/state.h"
 #include "table/areas.h"
 
 #include <QMainWindow>
@@ -25,6 +28,22 @@ void SetMousePointer(int code)
                                                             : platform::PointerShape::Normal;
         platform::ShowPointer(table::MainWidget(), shape);
     }, code);
+}
+
+void ResetMousePointer()
+{
+    Trap("General:ResetMousePointer", [] {
+        if (online::Link.OnlineConnected) {
+            // The computer plays for the person online: its own pointer stays.
+            if (strategy::Auto.AutoPlayActive)
+                return;
+            if (game::Deal.MustWait) {
+                SetMousePointer(98);
+                return;
+            }
+        }
+        SetMousePointer(999);
+    });
 }
 
 } // namespace shell

@@ -4,5 +4,8 @@
 namespace shell {
 
 void SetMousePointer(int code);
+// The pointer that fits the moment: the busy one while an online game waits on an action, else
+// the one set last.
+void ResetMousePointer();
 
 } // namespace shell

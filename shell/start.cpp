@@ -1,39 +1,70 @@
 #include "shell/start.h"
 
 #include "audio/neighbours.h"
+#include "audio/speech.h"
+#include "cards/files.h"
 #include "cards/hands.h"
 #include "cards/neighbours.h"
+#include "commands/menus.h"
+#include "commands/state.h"
 #include "game/flow.h"
+#include "game/neighbours.h"
+#include "game/state.h"
 #include "game/status.h"
 #include "online/link.h"
 #include "platform/folders.h"
 #include "platform/instance.h"
 #include "platform/registry.h"
+#include "platform/stdbox.h"
 #include "prefs/neighbours.h"
 #include "prefs/sizes.h"
+#include "prefs/state.h"
+#include "prefs/store.h"
+#include "prefsdialog/config.h"
+#include "scores/entry.h"
+#include "scores/neighbours.h"
+#include "shell/door.h"
+#include "shell/end.h"
 #include "shell/error.h"
 #include "shell/files.h"
+#include "shell/fileselect.h"
 #include "shell/folders.h"
 #include "shell/message.h"
 #include "shell/neighbours.h"
+#include "shell/pointer.h"
 #include "shell/report.h"
 #include "shell/splash.h"
 #include "shell/state.h"
+#include "shell/sysdetails.h"
+#include "shell/tips.h"
 #include "shell/values.h"
 #include "shell/waits.h"
+#include "strategy/state.h"
 #include "strategy/tutorial.h"
+#include "table/areas.h"
 #include "table/layout.h"
 #include "table/neighbours.h"
 #include "table/services.h"
 #include "table/sizes.h"
+#include "table/state.h"
+#include "table/statusbar.h"
+#include "window/icons.h"
 #include "window/mainform.h"
 #include "window/mouseact.h"
 #include "window/state.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <QStringList>
+#include <csignal>
+#include <fcntl.h>
 #include <memory>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace shell {
 
@@ -48,6 +79,15 @@ void FillNeighbours()
     s.IPLinkDisconnect = [](bool announce) { online::IPLinkDisconnect(announce); };
     s.CloseSplash = [] { CloseSplash(); };
     s.ClearMustWait = [] { game::ClearMustWait(); };
+    s.GetFileSpec = [](const QString& title, const QString& pattern, const QString& current) {
+        return GetFileSpec(title, pattern, current);
+    };
+    s.SetEventCatcher = [](bool on) {
+        if (window::Icons* icons = window::IconsWindow())
+            on ? icons->EventCatcher.start() : icons->EventCatcher.stop();
+    };
+    game::Neighbours.ClickmenuQuit = [] { commands::ClickmenuQuit(); };
+    game::Neighbours.StartMenusEnabled = [](bool enabled) { commands::StartMenusEnabled(enabled); };
 
     prefs::Neighbours.CloseSplash = [] { CloseSplash(); };
     prefs::Neighbours.SaveFailed = [] { ReportSaveFailure(); };
@@ -62,13 +102,20 @@ void FillNeighbours()
     c.CheckmenuCards = [](int code) { prefs::CheckmenuCards(code); };
     c.SaveCardSize = [] { prefs::SaveCardSize(); };
     c.ClearDisplay = [](int mode) { table::ClearDisplay(mode); };
+    c.ColorButtons = [] { table::ColorButtons(); };
 
     table::Neighbours.ShowRules = [] { game::ShowRules(); };
     audio::Neighbours.DescribeScenarioTrack = [](int mode) { strategy::DescribeScenarioTrack(mode); };
+    table::Neighbours.DisableMenus = [] { commands::DisableMenus(); };
+    table::Neighbours.EnableMenus = [] { commands::EnableMenus(); };
+    table::Neighbours.ShowStartButton = [](bool speak) { game::ShowStartButton(speak); };
+    table::Neighbours.SavingTurns = [] { return game::SavingTurns(); };
+    scores::Neighbours.CloseSplash = [] { CloseSplash(); };
+    game::Neighbours.DisplayTip = [] { DisplayTip(); };
+    game::Neighbours.ConfigVisible = [] { return prefsdialog::ConfigVisible(); };
 
-    // The menus and toolbar, the status bar's buttons, the tip of the day, the ending's
-    // questions, the tutorial, the score window and the Preferences window do not exist yet:
-    // their entries stay empty.
+    // The rest of the menus and toolbar, the ending's questions, the tutorial, the score window
+    // and the Preferences window's panels do not exist yet: their entries stay empty.
 }
 
 void ReportUnusableFolders()
@@ -142,12 +189,286 @@ void WakeIfAsleep()
     });
 }
 
+namespace {
+
+// A termination signal is turned into a close of the main window from outside. The handler only
+// writes a byte into a pipe; the close runs in the event loop, between two events, so a save
+// under way when the signal comes is finished first.
+int g_signalPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int)
+{
+    const char byte = 1;
+    const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+    (void)written;
+}
+
+void WatchTerminationSignals(QObject* owner)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
+        return;
+    ::fcntl(g_signalPipe[0], F_SETFL, O_NONBLOCK);
+    ::fcntl(g_signalPipe[1], F_SETFL, O_NONBLOCK);
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
+        // One byte per signal: a second signal comes back here while the first close runs.
+        char byte = 0;
+        if (::read(g_signalPipe[0], &byte, 1) == 1)
+            window::RequestClose(window::kClosedFromOutside);
+    });
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+}
+
+// The message box's text label as designed: the colour the box shows before any preference is read.
+constexpr qint32 kDesignedDialogBackColor = 0x8000000F; // the system's button-face colour
+
+QString MissingFilesText()
+{
+    return QStringList{
+        "Critical installation files are missing:",
+        "    - The card and/or button images.",
+        "",
+        "The problem is likely one of the following:",
+        "    - Installation of an update version instead of a base version.",
+        "    - Installation of an update version into a different folder.",
+        "    - Relocation of Pellmoor Games base installation files.",
+        "",
+        "Updates must be applied to the same folder as a current base installation.",
+        "You will need to reinstall accordingly.",
+    }.join("\r\n");
+}
+
+// The add-on pack's build number: a text that is not a whole 16-bit number reads as none.
+qint16 TesselPackBuild()
+{
+    bool ok = false;
+    const int n = prefs::RegistryRead(kTesselPackKey, "BuildNumber", "0").trimmed().toInt(&ok);
+    return (ok && n >= -32768 && n <= 32767) ? qint16(n) : qint16(0);
+}
+
+void TesselPackNotice()
+{
+    const qint16 n = TesselPackBuild();
+    if (n <= 0 || n >= 800)
+        return;
+    QStringList lines;
+    if (n == 1)
+        lines << "REMINDER:" << "";
+    lines << "The Tessel Pack card sets were restructured for"
+          << "versions 2006 of the Pellmoor Games."
+          << ""
+          << "You will need to update to the latest Tessel Pack"
+          << "(\"Check for Updates\" in the Admin menu) in order "
+          << "to continue to use the additional card designs"
+          << "and sizes.";
+    if (n == 1)
+        lines << "" << "       (This message will not appear again.)";
+    // Shown twice, the second time as a reminder, then never again until the pack is replaced.
+    prefs::RegistryWrite(kTesselPackKey, "BuildNumber", n == 1 ? 0 : 1);
+    ShowMessage(lines.join("\r\n"), 5, "OK", "", "", "", 1, "Tessel Pack Update Required");
+}
+
+void Welcome()
+{
+    auto& m = window::Main;
+    m.WelcomeChoice = ShowMessage(
+        QStringList{"As this is the first time that you have played Corvane Duel, you",
+                    "might care to use the tutorial feature and see a game in action",
+                    "with step by step explanations.",
+                    "",
+                    "In any case, you may click on the \"?\" button in the status bar",
+                    "at any point in order to see what you may do and how to do it."}
+            .join("\r\n"),
+        5, "Skip", "Tutorial", "", "", 2, "Welcome To Corvane Duel");
+    if (prefs::Prefs.PlayerName != "Player")
+        return;
+    const qint16 rename = ShowMessage(
+        QStringList{"One other thing before we get started... ",
+                    "",
+                    "The default player name in Corvane Duel is \"Player\".",
+                    "If you would like to make this more personal now,",
+                    "You may click the Rename button now.",
+                    "",
+                    "(You can change it now or later via the Player menu)"}
+            .join("\r\n"),
+        5, "Rename", "Skip", "", "", 1, "Welcome To Corvane Duel");
+    if (rename == 1)
+        commands::ClickmenuChangeName();
+}
+
+void ResumeFailureNotice()
+{
+    static const char* const kCaptions[4] = {"", " Backup File Version Mismatch", " Backup File Is Corrupt",
+                                             " Backup And Scoreboard Mismatch"};
+    const qint16 result = window::Main.ResumeResult;
+    if (result < 1 || result > 3)
+        return;
+    ShowMessage("Cannot resume game in progress", 1, "OK", "", "", "", 1, QString(kProductName) + kCaptions[result]);
+}
+
+void ShowTipWhenWanted()
+{
+    if (prefs::Prefs.ShowTipOfTheDay == -1)
+        Knock(game::Neighbours.DisplayTip);
+}
+
+} // namespace
+
+bool CheckInstallOK()
+{
+    return Trap("General:CheckInstallOK", [] {
+        // The program folder's lookups ignore case: the files may be spelled as their makers spelled them.
+        if (cards::CardFileExists(App.ProgramFolder + kEssentialCardImages)
+            && cards::CardFileExists(App.ProgramFolder + kEssentialButtons))
+            return true;
+        prefs::Prefs.DialogBackColor = kDesignedDialogBackColor;
+        ShowMessage(MissingFilesText(), 1, "OK", "", "", "", 1,
+                    QString(kProductName) + " Installation Error - Cannot Proceed");
+        EndProgram();
+        platform::EndProcessNow(1);
+    });
+}
+
+void FinishLoading()
+{
+    Trap("Gamectrl:FinishLoading", [] {
+        auto& m = window::Main;
+        auto& p = prefs::Prefs;
+        auto& t = table::Services;
+        auto& sizes = table::Display.Sizes;
+        window::MainForm* w = window::MainWindow();
+        if (w)
+            w->raise();
+        SetMousePointer(96);
+        if (m.StartArgument == window::kNewFileCreated)
+            ShowMessage("New Corvane Duel scoreboard created for " + m.PendingPlayerName, 1, "OK", "", "", "", 1,
+                        kProductName);
+        TesselPackNotice();
+        if (m.FirstStartPending)
+            Welcome();
+        if (!m.ResumedGame)
+            game::Deal.StockPosition = 1;
+        sizes.ResizeInProgress = 0;
+        window::MouseInhibit(false);
+        ResumeFailureNotice();
+        KillFile(StartLogPath());
+        if (!t.Table.Visible) {
+            table::SetVisible(t.Table, true);
+            table::Effect3D(t.Table, true, false);
+        }
+        scores::RedrawScoresheet();
+        game::ShowRules();
+        prefsdialog::SetTreeEquivs();
+        // The tips window's own check box stores the person's choice; no other reading of the
+        // store takes it, so without this a tip unticked last run would show again.
+        p.ShowTipOfTheDay = prefs::IniReadInteger(p.PlayerName, "ShowTipOfTheDay", -999);
+        if (p.ShowTipOfTheDay == -999) {
+            p.ShowTipOfTheDay = -1;
+            prefs::IniWrite(p.PlayerName, "ShowTipOfTheDay", -1, -999);
+        }
+        if (m.ResumedGame) {
+            audio::SpeakOut(0, audio::GetRandomText(24));
+            ShowTipWhenWanted();
+            if (game::Deal.PlayStatus == 2)
+                window::AutoMouseToDeck();
+            else
+                window::AutoMouseToPlayer();
+            game::ClearMustWait();
+        } else if (p.AutoStart) {
+            commands::StartMenusEnabled(true);
+            table::SetVisible(t.DeckBox, true);
+            table::ShowButtons(0);
+            table::ClearCounters();
+            table::SetVisible(t.StatusBar, true);
+            scores::CheckScoremasts();
+            ShowTipWhenWanted();
+            game::StartRound(true);
+            game::ClearMustWait();
+        } else {
+            if (p.StatusScores)
+                scores::CheckScoremasts();
+            game::ShowStartButton(true);
+            table::SetVisible(t.DeckBox, true);
+            table::SetVisible(t.StatusBar, true);
+            scores::CheckScoremasts();
+            game::ClearMustWait();
+            table::ClearDisplay(1);
+            const bool maximised = sizes.WindowSizeHeight == -1;
+            if (!maximised)
+                sizes.DrawingSuspended = -1;
+            if (w)
+                w->show();
+            if (!maximised) {
+                sizes.DrawingSuspended = 0;
+                table::RedrawDisplay();
+            }
+            if (commands::Menus.Entries.ToolbarShown)
+                commands::RecoverBar();
+            if (App.SplashShowing)
+                CloseSplash();
+            ShowTipWhenWanted();
+        }
+        if (m.WelcomeChoice == 2) {
+            strategy::Auto.AutoPlayMode = 0;
+            strategy::Auto.TutorialActive = -1;
+            strategy::EnactAutoPlay(true);
+        }
+    });
+}
+
+qint32 DateCodeOfBuild(const QString& build)
+{
+    return Trap("General:DateCodeOfBuild", [&]() -> qint32 {
+        const bool shortYear = build.size() == 5;
+        const int y = build.left(shortYear ? 1 : 2).toInt();
+        const int month = build.mid(shortYear ? 1 : 2, 2).toInt();
+        const int day = build.mid(shortYear ? 3 : 4, 2).toInt();
+        const QDate date(y < 30 ? 2000 + y : 1900 + y, month, day);
+        if (!date.isValid())
+            CV_RAISE(13, "Type mismatch");
+        return qint32(QDate(1994, 1, 1).daysTo(date));
+    });
+}
+
+qint32 DateCodeOfBuild()
+{
+    return DateCodeOfBuild(kBuildNumber);
+}
+
+bool CheckUpdateAdvisory()
+{
+    return Trap("General:CheckUpdateAdvisory", [] {
+        const qint32 today = scores::DateCode();
+        const qint32 build = DateCodeOfBuild();
+        const qint32 last = prefs::IniReadLong(prefs::kProduct, "LastUpdateAdvisory", 0);
+        if (last < build) {
+            prefs::IniWrite(prefs::kProduct, "LastUpdateAdvisory", build, 0);
+            return false;
+        }
+        if (today - last <= kAdvisoryDays)
+            return false;
+        prefs::IniWrite(prefs::kProduct, "LastUpdateAdvisory", today, 0);
+        return ShowMessage("This version was released " + QString::number(today - build) + " days ago.\r\n\r\n"
+                               + "Would you like to check for an update?",
+                           1, "Yes", "No", "", "", 2, "Outdated Version Advisory")
+               == 1;
+    });
+}
+
 int Main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(kProductName);
     QApplication::setOrganizationName(kMakerName);
     QApplication::setQuitOnLastWindowClosed(false);
+    WatchTerminationSignals(&app);
+    // The end of the session closes the window as a clean exit, without a question.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                     [](QSessionManager&) { window::RequestClose(window::kClosedBySession); });
     std::unique_ptr<window::MainForm> main;
     bool endNow = false;
     Trap("General:Main", [&] {
@@ -164,8 +485,6 @@ int Main(int argc, char** argv)
             // Without the lock another copy may be listening; its socket is left alone.
             platform::ListenForWake(kMutexName, [] { return window::WakeMain(); });
         }
-        const QStringList args = QApplication::arguments().mid(1);
-        window::Main.StartHiddenMode = (args.join(' ').compare("/S", Qt::CaseInsensitive) == 0) ? -1 : 0;
         ReportUnusableFolders();
         main = std::make_unique<window::MainForm>();
         main->Form_Load();

@@ -23,4 +23,24 @@ platform::LockOutcome SetMutex();
 void CloseMutex();
 void WakeIfAsleep();
 
+// The two pictures the program cannot run without, in the program folder.
+inline constexpr char kEssentialCardImages[] = "/cards/images/standard2.bmp";
+inline constexpr char kEssentialButtons[] = "/cards/allbutts.wmf";
+// Ends the program after a box when an essential picture is missing; true when both are there.
+bool CheckInstallOK();
+
+// ---- Finishing the start-up, once the main window's load handler has returned.
+inline constexpr char kTesselPackKey[] = "Tessel Pack";
+inline constexpr int kAdvisoryDays = 365;
+
+// The start-up notices, the removal of the start log, then the resumed game, the first deal or
+// the start button.
+void FinishLoading();
+// Once a year, and not before a year after the build: offers the update check. True when the
+// person asked for it.
+bool CheckUpdateAdvisory();
+// The build's date code: days from 1 January 1994 to the date the build number writes as yymmdd.
+qint32 DateCodeOfBuild();
+qint32 DateCodeOfBuild(const QString& build);
+
 } // namespace shell

@@ -1,6 +1,8 @@
 #pragma once
 // Program-wide values of the application shell.
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace shell {
@@ -61,11 +63,33 @@ struct ShellState {
     // File selector.
     QString SelectorResult;
 
+    // Help: decided once at start whether the help pages are there to show.
+    qint16 HtmlHelpAvailable = 0;
+
+    // Tips of the day: read at the first showing of a run and kept in memory until its end.
+    QStringList TipTexts;          // 1-based, element 0 unused: optional reference and "|", then the text
+    qint16 TipCount = 0;
+    QList<qint16> TipShownCounts;  // 1-based, element 0 unused: showings of each tip in this run
+    qint16 TipShowLimit = 1;       // a tip can be chosen while its count is below this
+    qint16 CurrentTip = 0;
+    qint16 TipReference = 0;       // help context of the tip on display, 0 for none
+    bool TipsLoaded = false;
+
     // The person has been told this run that the store could not be written.
     qint16 SaveFailureTold = 0;
 
     // The splash window (or the about box) is on screen.
     qint16 SplashShowing = 0;
+    qint16 AboutBoxMode = 0;     // the About command showed the window: it behaves as the about box since
+
+    // System details, asked once at start.
+    float ScreenScaleX = 1;      // twips per pixel / 15: 1 at 96 dots per inch
+    float ScreenScaleY = 1;
+    QString SystemDescription;   // the real system: its name, kernel and machine
+
+    // The notification area and the end of start-up.
+    QString TrayTip;             // the notification-area icon's tip
+    qint16 ExitToTrayPending = 0; // the notification-area icon is shown
 
     // Running state between two copies: 1 starting, 2 finished starting.
     qint16 RunState = 0;

@@ -15,6 +15,8 @@ struct AutoState {
     qint16 AutoPlayMode = 0;      // -1 continuous, 0 step by step
     qint16 AutoPlayRequested = 0; // the loop is to go on; the stop button clears it
     qint16 AutoPlayStopping = 0;
+    qint16 AutoPlayPaused = 0;    // -1 while automatic play is paused (the step controls show)
+    qint16 AutoStepStop = 0;      // -1 while a single step is carried out
     qint16 QuickAutoPlay = 0;
     qint16 TutorialActive = 0;
     qint16 TutorialSkipAhead = 0;

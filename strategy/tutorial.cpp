@@ -15,4 +15,10 @@ void DescribeScenarioTrack(int mode)
     }, mode);
 }
 
+
+void EnactAutoPlay(bool tutorial)
+{
+    shell::Trap("Autoplay:EnactAutoPlay", [] { Auto.TutorialActive = 0; }, tutorial);
+}
+
 } // namespace strategy

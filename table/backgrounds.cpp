@@ -15,7 +15,9 @@
 #include "shell/message.h"
 #include "shell/waits.h"
 #include "table/areas.h"
+#include "table/colours.h"
 #include "table/layout.h"
+#include "table/statusbar.h"
 #include "table/neighbours.h"
 #include "table/windowsize.h"
 #include "table/state.h"
@@ -381,6 +383,7 @@ void RedrawDisplay()
         DrawButtonDown(15);
         DisplayGameCounter();
         if (!d.DealPending) {
+            cards::ShowDiscard();
             Refresh(t.DiscardArea);
             cards::AdjustOpponentDisplay(1);
             cards::ShowOpponent(1);
@@ -413,26 +416,7 @@ void RedrawDisplay()
 
 void ApplyAreaColours()
 {
-    if (!Drawing())
-        return;
-    const auto& p = prefs::Prefs;
-    auto& t = Services;
-    const QRgb main = Colour(p.MainTableColor);
-    for (Area* a : {&t.PlayerArea, &t.OpponentArea, &t.DeckBox})
-        Pic(*a).SetBackColor(main);
-    Pic(t.Table).SetBackColor(Colour(p.MatColor));
-    Pic(t.DiscardArea).SetBackColor(Colour(p.MatColor));
-    for (Area* a : {&t.Scoresheet, &t.Rules}) {
-        Pic(*a).SetBackColor(Colour(p.ScoresheetBackColor));
-        Pic(*a).SetForeColor(Colour(p.ScoresheetTextColor));
-    }
-    if (platform::PictureBox* s = MainSurface())
-        s->Pic().SetBackColor(main);
-}
-
-void ShowColors()
-{
-    ApplyAreaColours();
+    ShowColors();
 }
 
 } // namespace table

@@ -16,10 +16,10 @@
 #include "table/neighbours.h"
 #include "table/windowsize.h"
 #include "table/state.h"
+#include "table/statusbar.h"
 #include "table/arith.h"
 #include "window/state.h"
 
-#include <QComboBox>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -80,8 +80,7 @@ void AdjustTableLayout()
 
         t.StatusBar.Top = MainHeightPx() - cap - t.StatusBar.Height - fy - fy - MenuBarOffset() + 2;
         Place(t.StatusBar);
-        if (Neighbours.SetButtonPositions)
-            Neighbours.SetButtonPositions();
+        SetButtonPositions();
 
         t.Table.Left = shell::LargerOf(71, cw) + 2 + tbL;
         t.Table.Width = MainWidthPx() - 2 * t.Table.Left + tbL - fx - fx;
@@ -141,6 +140,8 @@ void AdjustTableLayout()
 
         t.StatusBar.Width = MainWidthPx() - fx - fx + 2;
         Place(t.StatusBar);
+        // The panels right of the buttons take their width from the bar's new width.
+        SetButtonPositions();
 
         g.Banner[0].Left = tbL + 1;
         g.Banner[1].Left = MainWidthPx() + tbL - g.Banner[0].Left - g.Banner[1].Width - fx - fx;
@@ -396,52 +397,6 @@ void SetMasterFont()
         for (QWidget* w : surfaces)
             if (w && window::Main.MainLoaded)
                 w->setFont(SurfaceFont(w, family, g.MasterFontSize));
-    });
-}
-
-QString GetSystemDefaultFontName()
-{
-    return shell::Trap("Fonter:GetSystemDefaultFontName", []() -> QString {
-        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    });
-}
-
-std::optional<double> GetSystemDefaultFontSize()
-{
-    return shell::Trap("Fonter:GetSystemDefaultFontSize", []() -> std::optional<double> {
-        const QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-        if (f.pointSizeF() > 0)
-            return f.pointSizeF();
-        if (f.pixelSize() > 0)
-            return f.pixelSize() * 0.75;
-        return std::nullopt;
-    });
-}
-
-void FillComboWithFonts(QComboBox* combo)
-{
-    shell::Trap("Fonter:FillComboWithFonts", [&] {
-        if (!combo)
-            return;
-        combo->clear();
-        for (const QString& family : QFontDatabase::families())
-            combo->addItem(family);
-    }, combo ? combo->currentText() : QString());
-}
-
-void LoadFontConfig(QComboBox* cboFont)
-{
-    shell::Trap("Fonter:LoadFontConfig", [&] {
-        FillComboWithFonts(cboFont);
-        if (!cboFont)
-            return;
-        for (int i = 0; i < cboFont->count(); ++i)
-            if (cboFont->itemText(i) == Display.MasterFontName) {
-                cboFont->setCurrentIndex(i);
-                return;
-            }
-        // Filling selects the first entry by itself; a master font not in the list selects none.
-        cboFont->setCurrentIndex(-1);
     });
 }
 

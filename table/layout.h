@@ -1,13 +1,12 @@
 #pragma once
 // Placing the table areas for the card size and the window size, the card-size classes and
 // rescaling, the master font, and the screen and window sizes.
+#include "table/fonts.h"
 #include "table/services.h"
 
 #include <QString>
 #include <QtGlobal>
 #include <optional>
-
-class QComboBox;
 
 namespace table {
 
@@ -25,13 +24,9 @@ void CheckCardBounds(int newClass, int oldClass);
 std::optional<bool> CanShrinkNames(double size);
 void CheckTesselCards(const QString& designName);
 
-// ---- Master font and fonts.
+// ---- Master font (the font queries and the font list are in table/fonts.h).
 QString PreferredMasterFont(const QString& candidate);
 void SetMasterFont();
-QString GetSystemDefaultFontName();
-std::optional<double> GetSystemDefaultFontSize();
-void FillComboWithFonts(QComboBox* combo);
-void LoadFontConfig(QComboBox* cboFont);
 
 // ---- Screen metrics and window sizes.
 void SetTaskBarAdjust();

@@ -2,6 +2,10 @@
 // Program-wide values of the table display.
 #include "platform/picture.h"
 
+#include <QIcon>
+#include <QList>
+#include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -20,16 +24,31 @@ struct Area {
 
 struct TableServicesState {
     qint16 WaitingForStart = 0;
-    qint16 StartPointerMoved = 0;
+    qint16 StartPromptGiven = 0;  // the start button has moved the pointer and spoken, this player
     qint16 CanUndo = 0;
+    // Element 0 the button set on show (0 play, 1 automatic play running, 2 paused); 1 to 6 -1
+    // while that button is live.
     qint16 ButtonStates[7] = {};
     qint16 AutoPlayButtonsShown = 0;
+    qint16 HiliteButton = 0;      // the status-bar button highlighted under the pointer, 0 none
+    qint16 DealButtonShown = 0;   // the raised Deal button is the last thing drawn in the row
+    qint16 RedrawingAllButtons = 0;
+    qint16 StatusBarBold = 0;     // the bar's text is drawn bold
+
+    // ---- The status bar's geometry, pixels of the bar, worked out by SetButtonPositions.
+    qint16 ButtonSize = 22;
     qint16 ButtonsLeft = 0;
     qint16 ButtonsRight = 0;
-    qint16 ButtonSize = 22;
-    qint16 HiliteButton = 0;      // the status-bar button highlighted under the pointer, 0 none
-    qint16 CentreItem = 0;        // the large centre button now drawn: 995, 997, 998 or 999
-    QString CentreCaption;
+    qint16 StockCounterLeft = 3;
+    qint16 StockCounterWidth = 0;
+    qint16 StockCounterRight = 0;
+    qint16 CounterPanelWidth = 0;
+    qint16 PanelThird = 0;
+    qint16 MiddlePanelLeft = 0;
+    qint16 CounterPanelLeft = 0;
+    qint16 ButtonGroups = 0;      // text panels right of the buttons; 0 until the bar is made
+    qint16 ButtonCount = 4;       // buttons in the row, and the number of the last one
+    qint16 StatusButtonCount = 5; // the number of the online button
 
     // The table areas, laid out for 72-pixel cards in a 640 x 480 window until the layout
     // of the table display places them.
@@ -128,12 +147,15 @@ struct DisplayState {
     qint16 PendingScreenSize = 0;
     qint16 ScreenSizeInUse = 0;
     qint16 ScreenSizeComboLoading = 0;
-    qint16 StatusBarBusy = 0;          // a batch of status-bar items is being drawn
+    qint16 StatusBarBusy = 0;          // a batch of status-bar items is being drawn: one refresh at its end
 
     // ---- A custom picture fitted to card size: its pan range and drag scale.
     qint16 CustomBackSlackX = 0;
     qint16 CustomBackSlackY = 0;
     qint16 CustomBackDragScale = 1;
+
+    // ---- The status bar's button pictures (310 x 297, three groups of icon sizes).
+    platform::Picture Buttons;
 
     // ---- Backgrounds.
     qint16 MainEffectLoaded = 0;
@@ -145,14 +167,29 @@ struct DisplayState {
     SheetLoadState SheetLoad;
 };
 
-// The table display's one program-wide instance; Display and Services name its two parts.
+// The main window shown in grey and made inert while a sibling program starts, and the search for
+// that program's window.
+struct GreyOutState {
+    qint16 WindowGreyed = 0;
+    // Each control's own enabled state (a timer's: running) as the grey-out found it, put back on
+    // restore. Kept beside the controls, not on them; a control deleted meanwhile leaves a null
+    // entry that the restore passes over.
+    QList<QPair<QPointer<QObject>, bool>> SavedEnabled;
+    QIcon SavedIcon;             // the window's own icon while a grey one stands in
+    QString WindowSearchText;    // the title fragment searched for; emptied once a window is found
+    qint32 FoundWindowHandle = 0;
+};
+
+// The table display's one program-wide instance; Display, Services and GreyOut name its parts.
 struct TableState {
     DisplayState Display;
     TableServicesState Services;
+    GreyOutState GreyOut;
 };
 
 extern TableState Table;
 inline DisplayState& Display = Table.Display;
 inline TableServicesState& Services = Table.Services;
+inline GreyOutState& GreyOut = Table.GreyOut;
 
 } // namespace table

@@ -14,6 +14,7 @@
 #include "table/windowsize.h"
 #include "table/sizes.h"
 #include "table/state.h"
+#include "table/statusbar.h"
 #include "table/arith.h"
 
 #include <QApplication>
@@ -49,8 +50,42 @@ qint16 Fits(double threshold)
     return MainHeightPx() >= threshold + MenuBarOffset() + ToolBarTopOffset() ? -1 : 0;
 }
 
+// The size flags a preset switch changes, taken before it and put back when it fails, so a
+// switch that could not build its cards or place its window leaves the sizes as they were.
+struct SizeFlags {
+    WindowSizeState sizes;
+    qint16 fits[4];
+    qint16 pending;
+
+    static SizeFlags Take()
+    {
+        const auto& p = prefs::Prefs;
+        return {Display.Sizes, {p.CardSizeFits1, p.CardSizeFits2, p.CardSizeFits3, p.CardSizeFits4},
+                Display.PresetSwitchPending};
+    }
+    void Restore() const
+    {
+        auto& p = prefs::Prefs;
+        auto& s = Display.Sizes;
+        s.WindowSize640 = sizes.WindowSize640;
+        s.WindowSize800 = sizes.WindowSize800;
+        s.WindowSize1024 = sizes.WindowSize1024;
+        s.WindowSize1280 = sizes.WindowSize1280;
+        s.WindowSizeCustomActive = sizes.WindowSizeCustomActive;
+        s.WindowSizeCustom = sizes.WindowSizeCustom;
+        s.WindowSizeHeight = sizes.WindowSizeHeight;
+        p.CardSizeFits1 = fits[0];
+        p.CardSizeFits2 = fits[1];
+        p.CardSizeFits3 = fits[2];
+        p.CardSizeFits4 = fits[3];
+        Display.PresetSwitchPending = pending;
+    }
+};
+
 void SwitchToPreset(const char* where, int width, int height, qint16 WindowSizeState::*flag)
 {
+    const SizeFlags before = SizeFlags::Take();
+    bool done = false;
     shell::Trap(where, [&] {
         auto& p = prefs::Prefs;
         ClearPresetFlags();
@@ -93,7 +128,10 @@ void SwitchToPreset(const char* where, int width, int height, qint16 WindowSizeS
         }
         CheckWindowBounds(width, height);
         Display.Sizes.WindowSizeHeight = qint16(height);
+        done = true;
     });
+    if (!done)
+        before.Restore();
 }
 
 } // namespace
@@ -275,8 +313,7 @@ void ResizeWindow(int windowState)
                 Display.Sizes.DrawingSuspended = -1;
                 CheckResizeOK();
                 AdjustTableLayout();
-                if (Neighbours.SetButtonPositions)
-                    Neighbours.SetButtonPositions();
+                SetButtonPositions();
                 Display.Sizes.DrawingSuspended = keptFrozen;
                 RedrawDisplay();
             }
@@ -335,8 +372,7 @@ void CheckWindowBounds(int W, int H)
             ShowLabels(false);
             ClearScoresheet();
             AdjustTableLayout();
-            if (Neighbours.SetButtonPositions)
-                Neighbours.SetButtonPositions();
+            SetButtonPositions();
             RedrawStatusBar(true);
             if (g.PresetSwitchPending && !p.HoldWindowSize)
                 ShowMain();

@@ -1,5 +1,6 @@
 #pragma once
 // Program-wide values of the main window.
+#include <QString>
 #include <QtGlobal>
 
 namespace window {
@@ -13,6 +14,32 @@ struct MainState {
     qint16 DraggingCard = 0;       // the person drags a card with the mouse
     qint16 DeckUpDuringDown = 0;   // the stock's release came while its press was still handled
     qint16 ModalWindowUp = 0;      // a window that places the pointer itself stands over the table
+    qint16 StatusButtonHeld = 0;   // the status-bar item held under the pointer, 0 none
+
+    // ---- Start-up.
+    qint16 MainLoadStarted = 0;    // the load handler has begun; a second load does nothing
+    // The command line as received; after the command-line stages the player's scoreboard file,
+    // "newfilecreated" when this start made it, or empty. The finishing step calls it CommandLineText.
+    QString StartArgument;
+    qint16 SwitchedStart = 0;      // started by a sibling program ("...!SWITCH!")
+    QString PendingPlayerName;     // the player a sibling program's start names
+    // The skill levels' names, as the status bar's scores and the windows show them; the load
+    // handler fills them again.
+    QString SkillNames[6] = {"Carefree", "Novice", "Standard", "Expert", "Champion", "Master"};
+    qint16 ResumedGame = 0;        // the game in progress was read back at start
+    qint16 ResumeResult = 0;       // 0 read or none, 1 version mismatch, 2 corrupt, 3 scoreboard mismatch
+    qint16 CheckSprec = 0;         // 2 while the speech-recognition check runs, 3 once its stall was told
+    qint16 FirstStartPending = 0;  // no player was ever stored: the first start for this user
+    qint16 WelcomeChoice = 0;      // 1 "Skip", 2 "Tutorial" in the first-run welcome
+    QString HelpFile;              // the help file and its first page
+    qint16 PointsGoal = 0;         // the goal of the game in progress at start
+    QString StartFontName;         // the master font the start chose, before the player's own
+
+    // ---- Shut-down and resize.
+    qint16 FormUnloading = 0;      // a closing handler of the main window has run
+    qint16 ClosingMode = -1;       // the close reason of the shut-down under way, -1 none
+    qint16 LastWindowState = 0;    // 0 normal, 1 minimised, 2 maximised, at the last resize
+    qint16 StateBeforeMinimise = 0;
 };
 
 extern MainState Main;

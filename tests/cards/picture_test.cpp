@@ -60,6 +60,29 @@ TEST(PictureTest, CopiesAreClippedToBothPictures)
     SetPixel(dst, -1, 7, kBlack); // ignored, no fault
 }
 
+TEST(PictureTest, FilledBoxesAreClippedAndOnesWhollyOutsideFillNothing)
+{
+    struct Case { const char* what; int x1, y1, x2, y2; int filled; };
+    const Case cases[] = {
+        {"inside", 1, 1, 2, 2, 4},
+        {"corners swapped", 2, 2, 1, 1, 4},
+        {"running past the right edge", 3, 0, 40, 0, 2},
+        {"wholly right of the picture", 10, 1, 20, 2, 0},
+        {"wholly below", 1, 9, 2, 12, 0},
+        {"wholly left and above", -9, -9, -2, -1, 0},
+    };
+    for (const Case& c : cases) {
+        Picture pic(5, 5, kWhite);
+        pic.Clear();
+        FillBox(pic, c.x1, c.y1, c.x2, c.y2, kBlack);
+        int filled = 0;
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 5; ++x)
+                filled += PixelAt(pic, x, y) == kBlack;
+        EXPECT_EQ(filled, c.filled) << c.what;
+    }
+}
+
 TEST(PictureTest, OverlappingCopyWithinOnePictureComesOutWhole)
 {
     Picture p = Gradient(6, 1);

@@ -135,7 +135,7 @@ TEST_F(GameTest, AWarningReplacesTheTextUntilWithdrawn)
     game::ShowStatusDisplay(code);
     shell::ErrorMessage(15);
     EXPECT_EQ(d.StatusNoticeText, QString("You must follow suit."));
-    EXPECT_EQ(d.LastErrorCode, 15);
+    EXPECT_EQ(d.LastWarningCode, 15);
     shell::ErrorMessage(0);
     EXPECT_EQ(d.StatusNoticeText, QString());
     EXPECT_EQ(d.StatusText, QString("Play a card."));

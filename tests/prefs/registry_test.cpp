@@ -297,10 +297,10 @@ TEST_F(RegistryTest, AStoreThatIsNotARegularFileReadsAsEmptyAtOnce)
         QDir().mkpath(QFileInfo(file).absolutePath());
         ASSERT_TRUE(r.make());
         const int code = InChild([&] {
-            // Reading without end is stopped by the memory limit rather than by the machine.
-            // Under AddressSanitizer its shadow memory already counts as terabytes of data, so
-            // any limit would refuse every new allocation; the alarm still stops a hang there.
-#if !defined(__SANITIZE_ADDRESS__)
+            // Reading without end is stopped by the memory limit rather than by the machine. The
+            // address checker maps its shadow memory as data, so under it the child's time limit
+            // stands in.
+#ifndef __SANITIZE_ADDRESS__
             const rlimit lim{512 << 20, 512 << 20};
             ::setrlimit(RLIMIT_DATA, &lim);
 #endif

@@ -2,6 +2,9 @@
 #include "prefs/store.h"
 #include "shell/values.h"
 #include "tests/prefs/prefs_fixture.h"
+#include "tests/support/readonly.h"
+#include <QDir>
+#include <QFileInfo>
 
 
 namespace {
@@ -264,6 +267,50 @@ TEST_F(PrefsTest, AStoreThatCannotBeWrittenIsToldOfOnceARun)
     QDir(file).removeRecursively();
     ASSERT_EQ(seen.captions, QStringList({"Corvane Duel - Saving"}));
     EXPECT_TRUE(seen.texts.first().contains(file));
+}
+
+} // namespace
+
+namespace {
+
+// A read-only config folder or store file (a read-only mount, so root is stopped too): saving
+// keeps the stored file as it was and the person is told once.
+TEST_F(PrefsTest, AReadOnlyStoreOrFolderKeepsTheFileAndIsToldOfOnce)
+{
+    const QString file = platform::RegistryFile();
+    struct Row { const char* what; QString path; };
+    const Row rows[] = {
+        {"the store file read-only", file},
+        {"the config folder read-only", QFileInfo(file).absolutePath()},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        shell::App.SaveFailureTold = 0;
+        platform::RegForgetCache();
+        ASSERT_TRUE(platform::RegSetValue(PlayerKey("Ann"), "Kept", "yes"));
+        QFile before(file);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray whole = before.readAll();
+        before.close();
+        {
+            testsupport::ReadOnlyPath guard(r.path);
+            ASSERT_TRUE(guard.Ok()) << guard.Why().toStdString();
+            const auto seen = testsupport::PressFirstButtons([] {
+                prefs::IniWrite("Ann", "AutoStart", -1, 0);
+                prefs::SaveOptions();
+                prefs::IniWrite("Ann", "QuickDeal", -1, 0);
+                prefs::SaveOptions();
+            });
+            EXPECT_EQ(seen.captions, QStringList({"Corvane Duel - Saving"}));
+        }
+        QFile after(file);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), whole);
+        EXPECT_TRUE(QDir(QFileInfo(file).absolutePath())
+                        .entryList({"*.tmp", "*.new", "registry.ini.*"}, QDir::Files)
+                        .isEmpty())
+            << "no half-written file is left beside the store";
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "shell/start.h"
 #include "shell/state.h"
 #include "tests/support/fixture.h"
+#include "tests/support/readonly.h"
 
 #include <QDir>
 #include <QFile>
@@ -179,6 +180,23 @@ TEST_F(FileHelpers, AnUnusableFolderIsToldOfInABox)
     seen = testsupport::PressFirstButtons([] { shell::ReportUnusableFolders(); });
     EXPECT_TRUE(seen.captions.isEmpty());
     QFile::remove(home + "/blocker");
+}
+
+} // namespace
+
+namespace {
+
+// A data folder that exists but cannot be written in (a read-only mount, so root is stopped too)
+// is as unusable as one that cannot be made.
+TEST_F(FileHelpers, AReadOnlyDataFolderIsToldOfInABox)
+{
+    shell::SetFileLocations();
+    const QString data = shell::App.DataFolder;
+    testsupport::ReadOnlyPath guard(data);
+    ASSERT_TRUE(guard.Ok()) << guard.Why().toStdString();
+    const auto seen = testsupport::PressFirstButtons([] { shell::ReportUnusableFolders(); });
+    ASSERT_EQ(seen.captions, QStringList({"Corvane Duel - Folders"}));
+    EXPECT_TRUE(seen.texts.first().contains(data));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "shell/start.h"
 #include "shell/state.h"
 #include "tests/support/fixture.h"
+#include "tests/support/readonly.h"
+#include "tests/support/home.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,28 +24,6 @@ namespace {
 
 using testsupport::ProgramTest;
 
-// A copy of the program in its own folder, with a program folder beside it, so one copy can carry the
-// developer marker file without touching the build's own program folder.
-QString InstallCopy(const QString& where, bool devMarker)
-{
-    QDir().mkpath(where + "/programfolder");
-    // The copy reads the build's own program files (card designs, pictures) through links.
-    const QDir shipped(testsupport::BuildFolder() + "/programfolder");
-    for (const QString& entry : shipped.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-        if (entry != "devmode.plg")
-            QFile::link(shipped.filePath(entry), where + "/programfolder/" + entry);
-    const QString exe = where + "/corvane";
-    if (!QFile::exists(exe)) {
-        EXPECT_TRUE(QFile::copy(testsupport::BuildFolder() + "/corvane", exe));
-    }
-    QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (devMarker) {
-        QFile marker(where + "/programfolder/devmode.plg");
-        EXPECT_TRUE(marker.open(QIODevice::WriteOnly));
-    }
-    return exe;
-}
-
 class TwoCopies : public ProgramTest {
 protected:
     void SetUp() override
@@ -51,8 +31,8 @@ protected:
         ProgramTest::SetUp();
         static int n = 0;
         base = testsupport::TempHome() + "/copies-" + QString::number(n++);
-        plain = InstallCopy(base + "/plain", false);
-        marked = InstallCopy(base + "/marked", true);
+        plain = testsupport::InstallCopy(base + "/plain", false);
+        marked = testsupport::InstallCopy(base + "/marked", true);
         savedRuntime = qgetenv("XDG_RUNTIME_DIR");
         UseFreshHome("/home");
     }
@@ -62,7 +42,9 @@ protected:
         home = base + name;
         for (const char* sub : {"/data", "/config", "/runtime", "/Documents"})
             QDir().mkpath(home + sub);
+        testsupport::HearSpeechService(home, home + "/config");
         QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        testsupport::SeedEarlierStart(home);
         qputenv("XDG_RUNTIME_DIR", (home + "/runtime").toLocal8Bit());
     }
     void TearDown() override
@@ -240,6 +222,28 @@ TEST_F(ProgramTest, WithoutAnyLockTheProgramSaysSoAndRuns)
         platform::ReleaseInstanceLock();
         QDir(runtime).removeRecursively();
     }
+}
+
+// A runtime folder where nothing can be made (a read-only mount, so root is stopped too): the
+// program says it cannot check for another copy and runs.
+TEST_F(ProgramTest, AReadOnlyRuntimeFolderIsToldOfAndTheProgramRuns)
+{
+    const QString runtime = testsupport::TempHome() + "/read-only-runtime";
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    bool running = true;
+    QStringList texts;
+    {
+        testsupport::ReadOnlyPath guard(runtime);
+        ASSERT_TRUE(guard.Ok()) << guard.Why().toStdString();
+        texts = BoxTextsWithRuntime(runtime, [&] { running = shell::AppAlreadyRunning(); });
+    }
+    EXPECT_FALSE(running);
+    EXPECT_FALSE(platform::HoldsInstanceLock());
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts.first().startsWith("Corvane Duel could not check whether another copy of it is already running."));
+    platform::ReleaseInstanceLock();
+    QDir(runtime).removeRecursively();
 }
 
 TEST_F(ProgramTest, FoldersFollowThePerUserLayout)

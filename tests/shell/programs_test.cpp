@@ -59,22 +59,10 @@ TEST_F(ProgramTest, EndShelledProcessLeavesOthersAlone)
 }
 
 // Runs the event loop, deferred deletes included, until `done` holds; false when the deadline passed.
-bool PumpUntil(const std::function<bool()>& done)
-{
-    const QDeadlineTimer deadline(10000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QThread::msleep(1);
-    }
-    return true;
-}
 
 TEST_F(ProgramTest, ProgramsThatEndOnTheirOwnAreFreed)
 {
-    ASSERT_TRUE(PumpUntil([] { return platform::ChildrenHeld() == 0; })); // earlier tests' children
+    ASSERT_TRUE(testsupport::PumpUntil([] { return platform::ChildrenHeld() == 0; })); // earlier tests' children
     struct Row { const char* program; QStringList arguments; };
     const Row rows[] = {
         {"/bin/true", {}},
@@ -88,7 +76,7 @@ TEST_F(ProgramTest, ProgramsThatEndOnTheirOwnAreFreed)
         pids.push_back(started.pid);
     }
     EXPECT_EQ(platform::ChildrenHeld(), 3);
-    EXPECT_TRUE(PumpUntil([] { return platform::ChildrenHeld() == 0; }));
+    EXPECT_TRUE(testsupport::PumpUntil([] { return platform::ChildrenHeld() == 0; }));
     for (qint64 pid : pids) {
         EXPECT_EQ(platform::ChildExitCode(pid), -1) << pid; // no longer ours
         EXPECT_FALSE(platform::EndChild(pid)) << pid;
@@ -104,13 +92,13 @@ bool SteerNextPid(qint64 pid)
 
 TEST_F(ProgramTest, AChildWhosePidIsReusedIsFreedAndTheNewOneKept)
 {
-    ASSERT_TRUE(PumpUntil([] { return platform::ChildrenHeld() == 0; }));
+    ASSERT_TRUE(testsupport::PumpUntil([] { return platform::ChildrenHeld() == 0; }));
     qint64 reused = 0;
     // Another process may take the pid first: try again with a fresh one.
     for (int attempt = 0; attempt < 20 && !reused; ++attempt) {
         const platform::StartResult first = platform::StartProgram("/bin/true", {}, false);
         ASSERT_TRUE(first.started);
-        ASSERT_TRUE(PumpUntil([&] { return platform::ChildExitCode(first.pid) != platform::kStillActive; }));
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return platform::ChildExitCode(first.pid) != platform::kStillActive; }));
         if (!SteerNextPid(first.pid))
             GTEST_SKIP() << "this system does not let a test choose the next pid";
         const platform::StartResult second = platform::StartProgram("/bin/sleep", {"30"}, false);
@@ -119,14 +107,14 @@ TEST_F(ProgramTest, AChildWhosePidIsReusedIsFreedAndTheNewOneKept)
             reused = second.pid;
         else
             EXPECT_TRUE(platform::EndChild(second.pid));
-        ASSERT_TRUE(PumpUntil([&] { return platform::ChildrenHeld() == (reused ? 1 : 0); }));
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return platform::ChildrenHeld() == (reused ? 1 : 0); }));
     }
     ASSERT_NE(reused, 0);
     EXPECT_EQ(platform::ChildrenHeld(), 1);                        // the ended one is freed
     EXPECT_EQ(platform::ChildExitCode(reused), platform::kStillActive); // the pid names the sleeper
     EXPECT_TRUE(platform::EndChild(reused));
     EXPECT_EQ(::kill(pid_t(reused), 0), -1);
-    EXPECT_TRUE(PumpUntil([] { return platform::ChildrenHeld() == 0; }));
+    EXPECT_TRUE(testsupport::PumpUntil([] { return platform::ChildrenHeld() == 0; }));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "shell/state.h"
 #include "shell/sysdetails.h"
 #include "tests/support/fixture.h"
+#include "tests/support/home.h"
 
 #include <QDir>
 #include <QProcess>
@@ -99,7 +100,16 @@ protected:
     {
         for (const char* sub : {"/data", "/config", "/runtime", "/Documents"})
             QDir().mkpath(home + sub);
+        testsupport::HearSpeechService(home, home + "/config");
         QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // A new player: nothing stored for it. The copy's tips file holds no tip, so the first
+        // start's tip of the day does not hold the start up.
+        testsupport::SeedEarlierStart(home, false);
+        const QString exe = testsupport::InstallCopy(home + "/program", false, {"PLGTips.txt"});
+        QFile noTips(home + "/program/programfolder/PLGTips.txt");
+        if (!noTips.open(QIODevice::WriteOnly))
+            return std::nullopt;
+        noTips.close();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("HOME", home);
@@ -112,7 +122,7 @@ protected:
             env.insert(name, value);
         proc_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         proc_.setProcessEnvironment(env);
-        proc_.start(testsupport::BuildFolder() + "/corvane", {});
+        proc_.start(exe, {});
         if (!proc_.waitForStarted(5000))
             return std::nullopt;
         bool started = false;

@@ -3,10 +3,13 @@
 #include "shell/message.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -47,15 +50,7 @@ void WithModalDriver(const std::function<bool(QWidget*)>& onModal, const std::fu
 
 void AnswerFirstButton(const std::function<void()>& body)
 {
-    WithModalDriver(
-        [](QWidget* w) {
-            if (auto* box = qobject_cast<shell::Dialog*>(w)) {
-                box->Command1[0]->click();
-                return true;
-            }
-            return false;
-        },
-        body);
+    PressFirstButtons(body);
 }
 
 SeenBoxes PressFirstButtons(const std::function<void()>& body)
@@ -73,6 +68,19 @@ SeenBoxes PressFirstButtons(const std::function<void()>& body)
         },
         body);
     return seen;
+}
+
+bool PumpUntil(const std::function<bool()>& done)
+{
+    const QDeadlineTimer deadline(10000);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(1);
+    }
+    return true;
 }
 
 } // namespace testsupport

@@ -39,6 +39,9 @@ struct SeenBoxes {
 // Runs `body`, answering each of the program's own boxes with its first button, and says which.
 SeenBoxes PressFirstButtons(const std::function<void()>& body);
 
+// Pumps events, deferred deletions included, until `done` answers true; false after 10 s.
+bool PumpUntil(const std::function<bool()>& done);
+
 // The build tree's folder that holds the programs.
 QString BuildFolder();
 

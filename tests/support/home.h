@@ -1,12 +1,34 @@
 #pragma once
 // Every test binary runs in a fresh temporary home, so no test touches a real user's files.
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace testsupport {
 
 // Makes the temporary home with its data, config, runtime and documents folders and points HOME
 // and the XDG folders at it; returns it, or an empty text when it could not be made.
 QString MakeTestHome();
+// Points the speech service a test may start from `home` at a sound device of ALSA's that writes
+// what it plays to SpeechHeardFile(home), so it needs no sound server, speech can be measured,
+// and the service ends soon after the test stops using it. `configHome` is the home's
+// XDG_CONFIG_HOME.
+void HearSpeechService(const QString& home, const QString& configHome);
+QString SpeechHeardFile(const QString& home);
+// Makes `home` one the program has started in before: a player is stored (with tips turned off
+// unless asked otherwise) and the update advisory was given today, so a start there asks nothing
+// and runs to its end. A first start waits on the person in the welcome box.
+void SeedEarlierStart(const QString& home, bool tipsOff = true);
+
+// A copy of the program in its own folder with a program folder beside it whose entries link to
+// the build's own, leaving out the named ones; with devMarker it carries the developer marker.
+// Returns the copy's path.
+QString InstallCopy(const QString& where, bool devMarker, const QStringList& leaveOut = {});
+// A file's whole content, empty when it cannot be read.
+QByteArray ReadAll(const QString& path);
+// Replaces a file's content; a failed write fails the test.
+void WriteAll(const QString& path, const QByteArray& bytes);
+
 // Removes the home unless CORVANE_KEEP_TEST_HOME is set.
 void RemoveTestHome(const QString& home);
 

@@ -7,6 +7,7 @@
 #include "online/state.h"
 #include "platform/clock.h"
 #include "prefs/state.h"
+#include "prefsdialog/state.h"
 #include "scores/state.h"
 #include "shell/doors.h"
 #include "shell/folders.h"
@@ -41,6 +42,7 @@ void ResetProgramState()
     commands::Menus = commands::MenusState{};
     audio::Audio = audio::AudioState{};
     online::Link = online::LinkState{};
+    prefsdialog::PrefDialog = prefsdialog::PrefDialogState{};
     shell::App.ProgramFolder = BuildFolder() + "/programfolder";
     shell::App.ErrorsContinuable = -1; // a fault in a test must not end the test binary
     shell::ClearNeighbours();

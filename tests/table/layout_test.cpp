@@ -11,7 +11,6 @@
 #include "window/mainform.h"
 #include "window/state.h"
 
-#include <QComboBox>
 #include <QFontDatabase>
 #include <cmath>
 
@@ -249,32 +248,6 @@ TEST(Fonts, PreferredFontIsAnInstalledFamilyAndFallsBack)
     if (!named) { // the candidate is the fourth choice, taken when it is installed
         EXPECT_EQ(table::PreferredMasterFont(families.first()), families.first());
     }
-}
-
-TEST(Fonts, TheFontListSelectsTheMasterFontOnlyWhenItIsThereExactly)
-{
-    const QStringList families = QFontDatabase::families();
-    ASSERT_GE(families.size(), 3);
-    QString shouted;
-    for (const QString& f : families)
-        if (f.toUpper() != f && !families.contains(f.toUpper())) {
-            shouted = f.toUpper();
-            break;
-        }
-    ASSERT_FALSE(shouted.isEmpty());
-    const struct { QString name; int index; } rows[] = {
-        {families.first(), 0}, {families[2], 2}, {families.last(), int(families.size()) - 1},
-        {"No Such Font At All", -1}, {shouted, -1}, {QString(), -1}};
-    const QString kept = table::Display.MasterFontName;
-    QComboBox box;
-    for (const auto& r : rows) {
-        table::Display.MasterFontName = r.name;
-        table::LoadFontConfig(&box);
-        EXPECT_EQ(box.currentIndex(), r.index) << r.name.toStdString();
-        // Filled afresh each time.
-        EXPECT_EQ(box.count(), families.size());
-    }
-    table::Display.MasterFontName = kept;
 }
 
 TEST_F(TableTest, SetMasterFontReplacesAnUninstalledNameAndAppliesTheSize)

@@ -8,6 +8,7 @@
 #include "table/windowsize.h"
 #include "table/state.h"
 #include "window/state.h"
+#include "tests/support/fixture.h"
 
 namespace {
 
@@ -70,6 +71,27 @@ TEST_F(WindowSizeTest, PresetsAreSizedAndCentredInTheUsableScreen)
     EXPECT_EQ(WindowPx().size(), QSize(800, 600)); // 603 computed, 600 nominal
     // The table was laid out for the new size.
     EXPECT_EQ(table::Services.Table.Width, 800 - 2 * 73);
+}
+
+TEST_F(WindowSizeTest, APresetSwitchThatCannotBuildItsCardsLeavesTheSizesAsTheyWere)
+{
+    table::SwitchToRes1024();
+    auto& p = prefs::Prefs;
+    p.CardSizeHuge = -1;
+    p.CardDeckDesign = "Nowhere"; // no layout: the sheet cannot be built at the smaller size
+    const table::WindowSizeState before = table::Display.Sizes;
+    const qint16 fits[4] = {p.CardSizeFits1, p.CardSizeFits2, p.CardSizeFits3, p.CardSizeFits4};
+    testsupport::AnswerFirstButton([] { table::SwitchToRes800(); });
+    const auto& s = table::Display.Sizes;
+    EXPECT_EQ(s.WindowSize1024, before.WindowSize1024);
+    EXPECT_EQ(s.WindowSize800, before.WindowSize800);
+    EXPECT_EQ(s.WindowSizeHeight, 768);
+    EXPECT_EQ(s.WindowSizeCustomActive, before.WindowSizeCustomActive);
+    const qint16 after[4] = {p.CardSizeFits1, p.CardSizeFits2, p.CardSizeFits3, p.CardSizeFits4};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(after[i], fits[i]) << "CardSizeFits" << i + 1;
+    EXPECT_EQ(table::Display.PresetSwitchPending, 0);
+    EXPECT_EQ(p.CardSizeHuge, -1);
 }
 
 TEST_F(WindowSizeTest, APresetLargerThanTheScreenShrinksToItsTopLeft)

@@ -10,6 +10,7 @@
 #include "game/status.h"
 #include "prefs/neighbours.h"
 #include "prefs/state.h"
+#include "scores/neighbours.h"
 #include "shell/error.h"
 #include "shell/neighbours.h"
 #include "shell/state.h"
@@ -42,30 +43,33 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(shell, CheckMousePosition, true),
         CV_ENTRY(shell, RaiseMain, true),
         CV_ENTRY(shell, IPLinkDisconnect, true),
-        CV_ENTRY(shell, SetEventCatcher, false),     // online play's hidden window
+        CV_ENTRY(shell, SetEventCatcher, true),
         CV_ENTRY(shell, CloseSplash, true),
         CV_ENTRY(shell, ShowScoreboard, false),      // the score window
         CV_ENTRY(shell, ClearMustWait, true),
+        CV_ENTRY(shell, GetFileSpec, true),
+        CV_ENTRY(shell, ShowPrefNeg, false),         // online play's agreement window
 
         CV_ENTRY(prefs, CheckGameMenu, false),       // the menus
         CV_ENTRY(prefs, SetConfigSelector, false),   // the Preferences window
         CV_ENTRY(prefs, CloseSplash, true),
         CV_ENTRY(prefs, SaveFailed, true),
 
-        CV_ENTRY(game, StartMenusEnabled, false),    // the menus
-        CV_ENTRY(game, EnableMenus, false),
+        CV_ENTRY(game, StartMenusEnabled, true),
+        CV_ENTRY(game, EnableMenus, false),          // the menus
         CV_ENTRY(game, CheckGameMenu, false),
         CV_ENTRY(game, EnableDoctorHandMenu, false),
         CV_ENTRY(game, EnableSwapCardsMenu, false),
-        CV_ENTRY(game, ClickmenuQuit, false),
+        CV_ENTRY(game, ClickmenuQuit, true),
         CV_ENTRY(game, EndSession, false),           // the ending's questions
-        CV_ENTRY(game, DisplayTip, false),           // the tip of the day
+        CV_ENTRY(game, DisplayTip, true),            // the tip of the day
+        CV_ENTRY(game, ConfigVisible, true),
 
         CV_ENTRY(cards, CloseSplash, true),
         CV_ENTRY(cards, CheckmenuCards, true),
         CV_ENTRY(cards, SetCardLimits, true),
         CV_ENTRY(cards, SaveCardSize, true),
-        CV_ENTRY(cards, ColorButtons, false),        // the status bar's buttons
+        CV_ENTRY(cards, ColorButtons, true),
         CV_ENTRY(cards, ClearDisplay, true),
         CV_ENTRY(cards, CheckTesselCards, true),
         CV_ENTRY(cards, SetSlices, true),
@@ -75,15 +79,21 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(table, ToolBarLeftOffset, false),
         CV_ENTRY(table, CheckToolBarDisplay, false),
         CV_ENTRY(table, Toolbar, false),
-        CV_ENTRY(table, SetButtonPositions, false),  // the status bar's geometry
+        CV_ENTRY(table, ShowStartButton, true),
+        CV_ENTRY(table, SavingTurns, true),
         CV_ENTRY(table, CloseSplash, true),
         CV_ENTRY(table, ShowRules, true),
+        CV_ENTRY(table, DisableMenus, true),
+        CV_ENTRY(table, EnableMenus, true),
         CV_ENTRY(table, BriefOverviewShown, false),  // the tutorial
         CV_ENTRY(table, FileSelectorShowing, false), // the file selector window
 
         CV_ENTRY(audio, DescribeScenarioTrack, true),
         CV_ENTRY(audio, CheckMuteButtons, false),    // the toolbar
         CV_ENTRY(audio, ShowMusicPlaying, false),    // the menus
+        CV_ENTRY(scores, CheckGameMenu, false),      // the menus
+        CV_ENTRY(scores, EndSession, false),         // the ending's questions
+        CV_ENTRY(scores, CloseSplash, true),
     };
 }
 
@@ -108,6 +118,7 @@ TEST_F(ProgramTest, TheDoorListIsComplete)
     EXPECT_EQ(sizeof(cards::NeighbourCalls), Rows(entries, "cards") * entry);
     EXPECT_EQ(sizeof(table::NeighbourCalls), Rows(entries, "table") * entry);
     EXPECT_EQ(sizeof(audio::NeighbourCalls), Rows(entries, "audio") * entry);
+    EXPECT_EQ(sizeof(scores::NeighbourCalls), Rows(entries, "scores") * entry);
 }
 
 TEST_F(ProgramTest, ALoadedMainWindowFillsTheDoorsWhoseOwnersExistAndLeavesNoneBehind)

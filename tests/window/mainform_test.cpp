@@ -1,6 +1,7 @@
 // The main window's start-up builds the card sheet, lays the table out and draws it, and a
 // resize lays it out again.
 #include "tests/support/fixture.h"
+#include "tests/support/home.h"
 
 #include "cards/services.h"
 #include "cards/state.h"
@@ -40,6 +41,7 @@ protected:
         // Each test starts the program on a fresh store: a start left unfinished by the test
         // before must not ask this one about an abnormal end.
         QFile::remove(platform::RegistryFile());
+        testsupport::SeedEarlierStart(testsupport::TempHome());
         platform::RegForgetCache();
         table::Display.Sizes = table::WindowSizeState{};
         table::Display.Screen = {1280, 1024, 1280, 1024};

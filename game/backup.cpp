@@ -1,0 +1,171 @@
+#include "game/backup.h"
+
+#include "cards/services.h"
+#include "game/backupfile.h"
+#include "game/cards.h"
+#include "game/flow.h"
+#include "game/rules.h"
+#include "game/sort.h"
+#include "game/state.h"
+#include "prefs/state.h"
+#include "scores/records.h"
+#include "scores/state.h"
+#include "shell/error.h"
+#include "shell/files.h"
+#include "shell/log.h"
+#include "shell/state.h"
+#include "strategy/honours.h"
+#include "table/services.h"
+#include "table/state.h"
+
+#include <QDir>
+
+namespace game {
+
+namespace {
+
+constexpr char kFinishingMarker[] = "!!!finishing!!!";
+constexpr qint32 kErrTypeMismatch = 13;
+
+// The deal as a backup holds it: the person's unfinished answer taken back and, outside turn
+// files, both hands sorted. Worked out on the live tables, which are then put back exactly:
+// nothing between pumps events, and the game on the table never changes by being saved.
+DealState DealToWrite(bool sortHands)
+{
+    const DealState live = Deal;
+    struct PutBack {
+        const DealState& live;
+        ~PutBack() { Deal = live; }
+    } putBack{live};
+    if (table::Services.CanUndo) {
+        BackupGameStatus(kPerson, 2);
+        strategy::RecountHonors();
+    }
+    if (sortHands) {
+        cards::ClearPlayerHilites();
+        SortPlayer(1);
+        SortOpponent();
+    }
+    return Deal;
+}
+
+qint16 ReadBackupFile(int mode)
+{
+    auto& d = Deal;
+    const qint16 turn = mode == 5 ? scores::Board.ReturnTurn : d.BackupTurn;
+    const auto bytes = scores::ReadWholeFile(BackupFileName(mode, turn), kBackupFileLimit);
+    if (!bytes)
+        return kBackupCorrupt;
+
+    // The file's values go to a copy of the deal; the game takes them only once all of them hold,
+    // so a file that fails leaves the game as it was.
+    DealState read = d;
+    read.BackupTurn = turn;
+    const qint16 result = ParseBackup(*bytes, read);
+    if (result != kBackupRestored)
+        return result;
+    if (!SavingTurns())
+        read.BackupTurn = read.PreviousBackupTurn = -99;
+    if (read.Phase == 0 && !read.DealPending)
+        read.Phase = read.StockPosition > GetStockSize() ? 2 : 1;
+    if (HoldsNoDeal(read))
+        return kBackupNoDeal;
+    QString fault;
+    if (!BackupValuesSound(read, &fault)) {
+        qCWarning(lcGame) << "backup not restored:" << fault;
+        return kBackupCorrupt;
+    }
+    read.OpponentLiveCount = qint16(read.HandCount[0] - read.OpponentRemovedCount);
+    read.PlayerLiveCount = qint16(read.HandCount[1] - read.PlayerRemovedCount);
+
+    table::SetCanUndo(false);
+    d = read;
+    cards::ClearPlayerHilites();
+    CleanupTurnBackups();
+    // Honours follow the played cards of the restored deal, not those of the deal it replaced.
+    strategy::RecountHonors();
+    BackupGameStatus(kPerson, 1);
+    if (mode == 5 && d.PlayStatus == 5)
+        d.PlayStatus = 10;
+    if (mode == 5 && d.HandCount[1] > 1) {
+        SortPlayer(1);
+        cards::AdjustPlayerDisplay();
+        cards::ShowPlayer(true);
+    }
+    return kBackupRestored;
+}
+
+} // namespace
+
+void WriteBackup(int mode)
+{
+    shell::Trap("Backups:WriteBackup", [=] {
+        const int m = mode >= 2 && mode <= 5 ? mode : 1;
+        auto& d = Deal;
+        if (m == 5 && d.BackupTurn == d.PlayedCount / 2 + 1)
+            return;
+        DealState written = DealToWrite(m != 5);
+        const QString player = prefs::Prefs.PlayerName.toLower();
+        if (m == 2) {
+            const QByteArray heading = "\"========== " + player.toLatin1() + ".cvk ==========\"\r\n";
+            if (!scores::AppendToFile(shell::App.DiagFilePath, heading + FormatBackup(written)))
+                CV_RAISE(shell::kErrFileIO, "Device I/O error");
+            return;
+        }
+        if (player == kFinishingMarker)
+            return;
+        if (m == 5) {
+            d.PreviousBackupTurn = d.BackupTurn;
+            d.BackupTurn = qint16(written.PlayedCount / 2 + 1);
+            written.PreviousBackupTurn = d.PreviousBackupTurn;
+            written.BackupTurn = d.BackupTurn;
+        }
+        if (!scores::SaveWholeFile(BackupFileName(m, d.BackupTurn), FormatBackup(written)))
+            CV_RAISE(shell::kErrFileIO, "Device I/O error");
+        if (m == 5) {
+            // A turn to return to exists now.
+            table::DrawButtonUp(3);
+            table::RefreshStatusBar();
+        }
+    }, mode);
+}
+
+qint16 ReadBackup(int mode)
+{
+    const int m = mode >= 3 && mode <= 5 ? mode : 1;
+    // Whatever goes wrong, the file simply does not restore: the callers start afresh or go on.
+    try {
+        return ReadBackupFile(m);
+    } catch (...) {
+        qCWarning(lcGame) << "backup not restored: a fault while reading, mode" << m;
+        return kBackupCorrupt;
+    }
+}
+
+void CleanupTurnBackups()
+{
+    shell::Trap("Gamectrl:CleanupTurnBackups", [] {
+        const auto& d = Deal;
+        const QDir folder(shell::App.MakerFolder + "/Turn Data");
+        const QString prefix = prefs::Prefs.PlayerName.toLower() + "~";
+        for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
+            const QString lower = name.toLower();
+            if (!lower.startsWith(prefix) || !lower.endsWith(".cvt"))
+                continue;
+            const QString rest = name.mid(name.indexOf("~g") + 2);
+            const qsizetype r = rest.indexOf('r');
+            const qsizetype t = rest.indexOf('t', r + 1);
+            const qsizetype dot = rest.indexOf('.', t + 1);
+            bool okGame = false, okRound = false, okTurn = false;
+            const int game = r < 0 ? 0 : rest.left(r).toShort(&okGame);
+            const int round = t < 0 ? 0 : rest.mid(r + 1, t - r - 1).toShort(&okRound);
+            const int turn = dot < 0 ? 0 : rest.mid(t + 1, dot - t - 1).toShort(&okTurn);
+            if (name.indexOf("~g") < 0 || !okGame || !okRound || !okTurn)
+                CV_RAISE(kErrTypeMismatch, "Type mismatch");
+            if (game != d.GameNumber || round != d.RoundNumber || turn > d.TrickNumber || d.BackupTurn == -99)
+                shell::KillFile(folder.filePath(name));
+        }
+    });
+}
+
+} // namespace game

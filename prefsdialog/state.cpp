@@ -1,0 +1,7 @@
+#include "prefsdialog/state.h"
+
+namespace prefsdialog {
+
+PrefDialogState PrefDialog;
+
+} // namespace prefsdialog

@@ -1,0 +1,5 @@
+#include "scores/neighbours.h"
+
+namespace scores {
+NeighbourCalls Neighbours;
+}

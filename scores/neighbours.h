@@ -1,0 +1,16 @@
+#pragma once
+// The scores' door upward: the menus' game items, the person's road out of the program and the
+// splash window, which live above the scoreboard. Start-up fills the entries whose owners exist.
+#include <functional>
+
+namespace scores {
+
+struct NeighbourCalls {
+    std::function<void()> CheckGameMenu;      // the game menu's items follow the game count
+    std::function<void(int mode)> EndSession; // 999: the forced end without questions
+    std::function<void()> CloseSplash;        // closes the splash and clears SplashShowing
+};
+
+extern NeighbourCalls Neighbours;
+
+} // namespace scores

@@ -1,0 +1,349 @@
+// Turn and game backup files: a real deal written and read back whole, every result of the
+// reader on hand-made and damaged files, a read that fails leaving the game untouched, and a
+// write that never changes the game on the table.
+#include "tests/game/game_fixture.h"
+#include "tests/support/home.h"
+
+#include "game/backup.h"
+#include "game/backupfile.h"
+#include "game/flow.h"
+#include "game/state.h"
+#include "game/status.h"
+#include "prefs/state.h"
+#include "scores/state.h"
+#include "shell/error.h"
+#include "shell/state.h"
+#include "table/services.h"
+#include "table/state.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using gametest::GameTest;
+
+using testsupport::ReadAll;
+using testsupport::WriteAll;
+
+QList<QByteArray> Lines(const QByteArray& bytes)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QByteArray& l : lines)
+        l.chop(1); // the carriage return
+    return lines;
+}
+
+QByteArray Join(const QList<QByteArray>& lines)
+{
+    QByteArray out;
+    for (const QByteArray& l : lines)
+        out += l + "\r\n";
+    return out;
+}
+
+class Backups : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        prefs::Prefs.PlayerName = "Casey";
+        gameFile = shell::App.DataFolder + "/casey.cvk";
+        QFile::remove(gameFile);
+        QDir turns(shell::App.MakerFolder + "/Turn Data");
+        for (const QString& f : turns.entryList(QDir::Files))
+            turns.remove(f);
+    }
+
+    // A fresh deal of 13 cards each, the person to lead.
+    void Deal(double seed)
+    {
+        game::Deal.DealSeed = seed;
+        game::InitiateRedeal(false);
+        ASSERT_EQ(game::Deal.PlayStatus, game::kPersonPlays);
+    }
+
+    QString gameFile;
+};
+
+TEST_F(Backups, AFreshDealIsTwoHundredFortyNineLinesAndReadsBackWhole)
+{
+    Deal(777);
+    game::WriteBackup(1);
+    const QByteArray bytes = ReadAll(gameFile);
+    const auto lines = Lines(bytes);
+    ASSERT_EQ(lines.size(), 249);
+    EXPECT_EQ(bytes.count("\r\n"), 249);
+    EXPECT_EQ(lines[0], "5");
+    EXPECT_EQ(lines[10], "13");                    // the computer's hand count
+    EXPECT_EQ(lines.mid(249 - 140), QList<QByteArray>(140, "0"));
+
+    const auto kept = game::Deal;
+    // Another deal on the table; reading puts the saved one back.
+    game::Deal.DealSeed = 778;
+    game::InitiateRedeal(false);
+    ASSERT_NE(game::FormatBackup(game::Deal), bytes);
+    EXPECT_EQ(game::ReadBackup(1), game::kBackupRestored);
+    EXPECT_EQ(game::FormatBackup(game::Deal), bytes);
+    EXPECT_EQ(game::Deal.PlayerLiveCount, kept.PlayerLiveCount);
+    EXPECT_EQ(game::Deal.OpponentLiveCount, kept.OpponentLiveCount);
+    EXPECT_EQ(shell::App.FaultCount, 0);
+}
+
+TEST_F(Backups, ADealInPlayRoundTripsWithItsTricksAndScoreEntries)
+{
+    prefs::Prefs.AllTricks = -1; // every trick scores: score entries from the first trick
+    Deal(4242);
+    for (int i = 0; i < 6 && game::Deal.PlayerLiveCount > 0; ++i)
+        gametest::PlaySlot(gametest::LegalPersonSlots().front());
+    auto& d = game::Deal;
+    ASSERT_GT(d.ScoreEntryCount, 0);
+    ASSERT_GT(d.PlayedCount, 2);
+    const qint16 honours = d.PlayerHonorsCount;
+    const qint16 entries = d.ScoreEntryCount;
+    game::WriteBackup(1);
+    const QByteArray file = ReadAll(gameFile);
+    EXPECT_TRUE(file.contains("\r\n\"Trick\"\r\n"));
+
+    d.PlayedCount = 0;
+    d.ScoreEntryCount = 0;
+    d.PlayerHonorsCount = 9;
+    EXPECT_EQ(game::ReadBackup(1), game::kBackupRestored);
+    EXPECT_EQ(game::FormatBackup(d), file);
+    EXPECT_EQ(d.ScoreEntryCount, entries);
+    EXPECT_EQ(d.PlayerHonorsCount, honours); // counted again from the played cards
+    EXPECT_EQ(d.DealUntouched, 0);
+}
+
+// Rows of hand-made damage to a good file: which line, what it becomes, the result.
+struct Damage {
+    const char* name;
+    int line;             // 0-based; -1 appends
+    const char* value;    // nullptr removes the line
+    qint16 result;
+};
+
+const Damage kDamage[] = {
+    {"another version", 0, "4", game::kBackupOtherVersion},
+    {"a word for the version", 0, "five", game::kBackupCorrupt},
+    {"another game", 1, "9", game::kBackupOtherGame},
+    {"another deal", 3, "9", game::kBackupOtherGame},
+    {"one line more", -1, "0", game::kBackupCorrupt},
+    {"one line less", 248, nullptr, game::kBackupCorrupt},
+    {"a hand slot of 0", 11, "0", game::kBackupCorrupt},
+    {"a hand count beyond its table", 10, "71", game::kBackupCorrupt},
+    {"a card code out of range", 11, "530", game::kBackupCorrupt},
+    {"a marker that no card carries", 11, "17", game::kBackupCorrupt},
+    {"a word among the cards", 12, "Ace", game::kBackupCorrupt},
+    {"a blank line", 12, "", game::kBackupCorrupt},
+    {"a trump suit of 5", -2, "5", game::kBackupCorrupt},
+};
+
+TEST_F(Backups, DamagedFilesGiveTheirResultAndLeaveTheGameAsItWas)
+{
+    Deal(31337);
+    game::WriteBackup(1);
+    const auto good = Lines(ReadAll(gameFile));
+    ASSERT_EQ(good.size(), 249);
+    const QByteArray live = game::FormatBackup(game::Deal);
+    // The trump suit's line: three lines before the score-entry count, which the 140 spare
+    // values follow.
+    const int trumpLine = 249 - 140 - 1 - 3;
+    for (const Damage& c : kDamage) {
+        SCOPED_TRACE(c.name);
+        auto lines = good;
+        const int at = c.line == -2 ? trumpLine : c.line;
+        if (at == -1)
+            lines.append(c.value);
+        else if (!c.value)
+            lines.removeAt(at);
+        else
+            lines[at] = c.value;
+        WriteAll(gameFile, Join(lines));
+        EXPECT_EQ(game::ReadBackup(1), c.result);
+        EXPECT_EQ(game::FormatBackup(game::Deal), live);
+    }
+    QFile::remove(gameFile);
+    EXPECT_EQ(game::ReadBackup(1), game::kBackupCorrupt); // missing
+    WriteAll(gameFile, QByteArray("\x05\x00\xff\r\n", 4));
+    EXPECT_EQ(game::ReadBackup(1), game::kBackupCorrupt); // binary
+    WriteAll(gameFile, Join(good).repeated(400));
+    EXPECT_EQ(game::ReadBackup(1), game::kBackupCorrupt); // far too long
+    EXPECT_EQ(game::FormatBackup(game::Deal), live);
+    EXPECT_EQ(shell::App.FaultCount, 0);                  // nothing of a read is reported
+}
+
+TEST_F(Backups, CardsHeldTwiceOrAPackNotWholeAreCorrupt)
+{
+    Deal(99);
+    auto& d = game::Deal;
+    const auto written = d;
+    struct Case {
+        const char* name;
+        std::function<void(game::DealState&)> spoil;
+    } const cases[] = {
+        {"a card twice in the stock", [](game::DealState& s) { s.Stock[52] = s.Stock[1]; }},
+        {"a card in both hands", [](game::DealState& s) { s.OpponentHand[1] = s.PlayerHand[1]; }},
+        {"a held card also played",
+         [](game::DealState& s) {
+             s.PlayedCount = 1;
+             s.PlayedCards[1] = qint16(s.PlayerHand[2] + 2);
+         }},
+        {"a pack of 51", [](game::DealState& s) { s.PackSize = 51; }},
+        {"a stock position past the pack", [](game::DealState& s) { s.StockPosition = 54; }},
+        {"a box split of 0", [](game::DealState& s) { s.SplitIndex[0] = 0; }},
+        {"a box flag of 1", [](game::DealState& s) { s.PlayerBoxActive = 1; }},
+        {"a leader of 7", [](game::DealState& s) { s.TrickLeader = 7; }},
+        {"a phase of 3", [](game::DealState& s) { s.Phase = 3; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::DealState spoilt = written;
+        c.spoil(spoilt);
+        WriteAll(gameFile, game::FormatBackup(spoilt));
+        EXPECT_EQ(game::ReadBackup(1), game::kBackupCorrupt);
+    }
+    // The stock always holds the whole pack: its cards stand in the hands too, which is sound.
+    WriteAll(gameFile, game::FormatBackup(written));
+    EXPECT_EQ(game::ReadBackup(1), game::kBackupRestored);
+}
+
+TEST_F(Backups, LongUnsortedHandsAreNoFault)
+{
+    Deal(5);
+    auto& d = game::Deal;
+    // 26 slots in the person's hand: the 13 dealt, then 13 taken from the stock, 11 of them played.
+    game::DealState s = d;
+    for (int i = 14; i <= 26; ++i)
+        s.PlayerHand[i] = i <= 24 ? game::kEmptySlot : s.Stock[27 + i - 14];
+    s.HandCount[1] = 26;
+    s.PlayerRemovedCount = 11;
+    WriteAll(gameFile, game::FormatBackup(s));
+    EXPECT_EQ(game::ReadBackup(1), game::kBackupRestored);
+    EXPECT_EQ(d.HandCount[1], 26);
+    EXPECT_EQ(d.PlayerLiveCount, 15);
+}
+
+TEST_F(Backups, AFileWithoutADealIsResultFourEvenWithAnEmptyStock)
+{
+    auto& d = game::Deal;
+    d.HandCount[0] = d.HandCount[1] = 0;
+    d.PlayedCount = 0;
+    d.StockPosition = -1;
+    d.DealPending = -1;
+    d.TrickNumber = 1;
+    WriteAll(gameFile, game::FormatBackup(d)); // a stock never shuffled: all zeros
+    const QList<QByteArray> lines = Lines(ReadAll(gameFile));
+    EXPECT_EQ(lines[4], "-1"); // the trick counter carries DealPending
+    d.DealPending = 0;
+    EXPECT_EQ(game::ReadBackup(1), game::kBackupNoDeal);
+    EXPECT_EQ(d.DealPending, 0); // nothing of it reached the game
+}
+
+TEST_F(Backups, TurnFilesAreWrittenOncePerTurnAndCleanedUpForLaterTurns)
+{
+    Deal(2024);
+    auto& d = game::Deal;
+    d.GameNumber = 3;
+    d.RoundNumber = 2;
+    table::Services.CanUndo = 0;
+    game::WriteBackup(5);
+    const QString turn1 = shell::App.MakerFolder + "/Turn Data/casey~g3r2t1.cvt";
+    ASSERT_TRUE(QFileInfo::exists(turn1));
+    EXPECT_EQ(d.BackupTurn, 1);
+    EXPECT_EQ(d.PreviousBackupTurn, -99);
+    QFile::remove(turn1);
+    game::WriteBackup(5); // the same turn: not written again
+    EXPECT_FALSE(QFileInfo::exists(turn1));
+
+    // Turn files 1 to 6 of this deal, one of another deal and one of another player.
+    const QString folder = shell::App.MakerFolder + "/Turn Data/";
+    d.BackupTurn = -99;
+    game::WriteBackup(5);
+    const QByteArray one = ReadAll(turn1);
+    for (int t = 2; t <= 6; ++t)
+        WriteAll(folder + "casey~g3r2t" + QByteArray::number(t) + ".cvt", one);
+    WriteAll(folder + "casey~g3r1t1.cvt", one);
+    WriteAll(folder + "dana~g3r2t1.cvt", one);
+    // Returning to turn 1 keeps turn files up to the restored trick and deletes the rest.
+    scores::Board.ReturnTurn = 1;
+    EXPECT_EQ(game::ReadBackup(5), game::kBackupRestored);
+    EXPECT_EQ(d.BackupTurn, 1);
+    QStringList left = QDir(folder).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(left, QStringList({"casey~g3r2t1.cvt", "dana~g3r2t1.cvt"}));
+
+    // A turn without a file changes nothing of the game, not even the turn numbers.
+    table::SetCanUndo(true);
+    scores::Board.ReturnTurn = 5;
+    EXPECT_EQ(game::ReadBackup(5), game::kBackupCorrupt);
+    EXPECT_EQ(d.BackupTurn, 1);
+    EXPECT_EQ(table::Services.CanUndo, -1);
+}
+
+TEST_F(Backups, SavingWhileTheAnswerCanBeTakenBackWritesThePositionBeforeItAndKeepsTheGame)
+{
+    Deal(8080);
+    auto& d = game::Deal;
+    // The person answers a lead: the undo copy holds the position before the answer.
+    game::BackupGameStatus(game::kPerson, 1);
+    const qint16 card = d.PlayerHand[1];
+    d.PlayedCards[++d.PlayedCount] = qint16(card - card % 10 + 2);
+    d.PlayerHand[1] = game::kEmptySlot;
+    ++d.PlayerRemovedCount;
+    --d.PlayerLiveCount;
+    table::SetCanUndo(true);
+    const QByteArray live = game::FormatBackup(d);
+
+    game::WriteBackup(1);
+    EXPECT_EQ(game::FormatBackup(d), live);
+    EXPECT_EQ(table::Services.CanUndo, -1);
+    EXPECT_EQ(game::ReadBackup(1), game::kBackupRestored);
+    EXPECT_EQ(d.PlayedCount, 0);
+    EXPECT_EQ(gametest::CardsOf(d.PlayerHand, d.HandCount[1]).size(), 13u);
+}
+
+TEST_F(Backups, ADumpAppendsAfterAHeadingAndChangesNoTurn)
+{
+    Deal(11);
+    shell::App.DiagFilePath = shell::App.DataFolder + "/plgdiag.txt";
+    WriteAll(shell::App.DiagFilePath, "before\r\n");
+    game::Deal.BackupTurn = 4;
+    game::WriteBackup(2);
+    const QByteArray dump = ReadAll(shell::App.DiagFilePath);
+    EXPECT_TRUE(dump.startsWith("before\r\n\"========== casey.cvk ==========\"\r\n5\r\n"));
+    EXPECT_EQ(dump.count("\r\n"), 2 + 249);
+    EXPECT_EQ(game::Deal.BackupTurn, 4);
+}
+
+TEST_F(Backups, ASaveOnAFullDiskKeepsThePreviousGameFile)
+{
+    Deal(606);
+    game::WriteBackup(1);
+    const QByteArray before = ReadAll(gameFile);
+    game::InitiateRedeal(false);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(20);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit lim{rlim_t(200), rlim_t(200)};
+        if (::setrlimit(RLIMIT_FSIZE, &lim) != 0)
+            ::_exit(21);
+        game::WriteBackup(1);
+        ::_exit(shell::App.FaultCount == 1 && shell::App.LastFaultNumber == shell::kErrFileIO ? 0 : 20);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadAll(gameFile), before);
+    EXPECT_EQ(QDir(shell::App.DataFolder).entryList({"casey*"}, QDir::Files), QStringList{"casey.cvk"});
+}
+
+} // namespace

@@ -1,0 +1,383 @@
+// The player's scoreboard on disk and in memory: saved and read back whole, older forms
+// converted, corrupt files kept aside before a reset, long games kept, and a save that cannot
+// reach the disk leaving the previous file whole.
+#include "tests/support/fixture.h"
+#include "tests/support/home.h"
+
+#include "game/rules.h"
+#include "game/state.h"
+#include "prefs/state.h"
+#include "prefs/store.h"
+#include "scores/entry.h"
+#include "scores/neighbours.h"
+#include "scores/records.h"
+#include "scores/scoreboard.h"
+#include "scores/state.h"
+#include "shell/error.h"
+#include "shell/message.h"
+#include "shell/state.h"
+#include "strategy/state.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using testsupport::ReadAll;
+using testsupport::WriteAll;
+
+QStringList FilesBeside(const QString& path)
+{
+    return QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+class Scoreboard : public testsupport::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        prefs::Prefs.PlayerName = "Robin";
+        file = scores::ScoreboardPath("Robin");
+        // The test binary keeps one home: each test starts without the player's files.
+        for (const QString& f : {file, scores::DamagedScoreboardPath("Robin"), scores::ParkedScoreboardPath("Robin"),
+                                 scores::GameInProgressPath("Robin"), game::GameRecordFile()})
+            QFile::remove(f);
+    }
+    QString file;
+};
+
+// A scoreboard with two games and three deals of the game in progress, as the program writes it.
+const QByteArray kKept = "52,31,3,90,64,41\r\n"
+                         "0,0,5,11000,50,50\r\n"
+                         "-1,-1,-1,-1,-1,-2\r\n"
+                         "52,1234567890,4,12000,3,1\r\n"
+                         "52,1234567890,2,12001,2,2\r\n"
+                         "52,1234567890,5,40000,0,4\r\n";
+
+TEST_F(Scoreboard, ReadsBackWhatItSavedAndFillsTheCounters)
+{
+    WriteAll(file, kKept);
+    scores::LoadPlayerScoreboard();
+    const auto& b = scores::Board;
+    const auto& d = game::Deal;
+    EXPECT_EQ(d.GameNumber, 3);
+    EXPECT_EQ(b.GamesWon, 1);
+    EXPECT_EQ(b.GamesLost, 1);            // a tie counts as lost
+    EXPECT_EQ(d.GameStarter, game::kComputer);
+    EXPECT_EQ(b.RoundCount, 3);
+    EXPECT_EQ(d.RoundNumber, 4);
+    EXPECT_EQ(d.PlayerRoundsWon, 1);
+    EXPECT_EQ(d.OpponentRoundsWon, 2);    // the tied deal counts for the computer
+    EXPECT_EQ(d.PlayerGameTotal, 5);
+    EXPECT_EQ(d.OpponentGameTotal, 7);
+    EXPECT_EQ(d.DealSeed, 1234567890.0);
+    EXPECT_EQ(b.SkillColumn, 5);
+    const scores::RoundRow third{0, 5, 40000, 0, 4};
+    EXPECT_EQ(b.RoundTable[3], third);
+    EXPECT_EQ(ReadAll(game::GameRecordFile()), "52,31,3,90,64,41\r\n0,0,5,11000,50,50\r\n");
+    EXPECT_FALSE(scores::ScoreSaveOutDated());
+    EXPECT_EQ(prefs::IniReadString(prefs::kProduct, "LastPlayer", ""), "Robin");
+
+    QFile::remove(file);
+    scores::SaveScoreboard(1);
+    EXPECT_EQ(ReadAll(file), kKept);
+    EXPECT_EQ(shell::App.FaultCount, 0);
+}
+
+TEST_F(Scoreboard, TheScoreboardIsOutOfDateOnceAGameOrDealEndsOrADealRestarts)
+{
+    struct Row {
+        const char* change;
+        std::function<void()> apply;
+    } const rows[] = {
+        {"a deal ended", [] { ++game::Deal.RoundNumber; }},
+        {"a game ended", [] { ++game::Deal.GameNumber; }},
+        {"a deal restarted", [] { scores::Board.ScoreboardOutdated = -1; }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.change);
+        WriteAll(file, kKept);
+        scores::LoadPlayerScoreboard();
+        EXPECT_FALSE(scores::ScoreSaveOutDated());
+        r.apply();
+        EXPECT_TRUE(scores::ScoreSaveOutDated());
+    }
+}
+
+TEST_F(Scoreboard, ABrandNewPlayerGetsTheSeparatorAloneInALowerCaseFile)
+{
+    prefs::Prefs.PlayerName = "NewCo";
+    scores::LoadPlayerScoreboard();
+    const QString path = shell::App.DataFolder + "/newco.cvs";
+    EXPECT_EQ(ReadAll(path), "-1,-1,-1,-1,-1,-1\r\n");
+    EXPECT_EQ(game::Deal.GameNumber, 1);
+    EXPECT_EQ(game::Deal.RoundNumber, 1);
+    EXPECT_EQ(game::Deal.GameStarter, game::kPerson);
+
+    // The computer leading the game in progress: the separator's last value is -2.
+    game::Deal.GameStarter = game::kComputer;
+    scores::SaveScoreboard(1);
+    EXPECT_EQ(ReadAll(path), "-1,-1,-1,-1,-1,-2\r\n");
+    EXPECT_FALSE(QFileInfo::exists(shell::App.DataFolder + "/NewCo.cvs"));
+}
+
+TEST_F(Scoreboard, AnOlderFormIsSavedInTheSixFieldForm)
+{
+    WriteAll(file, "50,41\r\n-1,-1\r\n3,2\r\n");
+    scores::LoadPlayerScoreboard();
+    EXPECT_EQ(game::Deal.GameNumber, 2);
+    EXPECT_EQ(scores::Board.RoundTable[1][1], -1);
+    scores::SaveScoreboard(1);
+    EXPECT_EQ(ReadAll(file).left(38), "0,0,-1,0,50,41\r\n-1,-1,-1,-1,-1,-1\r\n52,");
+    EXPECT_TRUE(ReadAll(file).endsWith(",-1,0,3,2\r\n"));
+}
+
+TEST_F(Scoreboard, AGameLongerThanEightyDealsIsKeptWhole)
+{
+    QByteArray bytes = "-1,-1,-1,-1,-1,-1\r\n";
+    for (int i = 1; i <= 95; ++i)
+        bytes += "52,77,2,12000," + QByteArray::number(i % 3) + ",1\r\n";
+    WriteAll(file, bytes);
+    scores::LoadPlayerScoreboard();
+    EXPECT_EQ(scores::Board.RoundCount, 95);
+    EXPECT_EQ(game::Deal.RoundNumber, 96);
+    game::Deal.PackSize = 52;
+    scores::AddRoundToScoreboard(4, 0);
+    EXPECT_EQ(scores::Board.RoundCount, 96);
+    EXPECT_EQ(scores::Board.RoundTable[96][3], 4);
+    scores::SaveScoreboard(1);
+    EXPECT_EQ(ReadAll(file).count("\r\n"), 97);
+    EXPECT_TRUE(ReadAll(file).startsWith(bytes));
+    EXPECT_EQ(shell::App.FaultCount, 0);
+}
+
+TEST_F(Scoreboard, ACorruptFileIsKeptAsideBeforeTheResetThatYesAsksFor)
+{
+    const QByteArray damaged = "52,31,3,90,64,41\r\n52,77,2,9";
+    WriteAll(file, damaged);
+    const auto seen = testsupport::PressFirstButtons([] { scores::LoadPlayerScoreboard(); });
+    ASSERT_EQ(seen.captions, QStringList{"Corrupt Scoreboard File for Robin"});
+    EXPECT_EQ(seen.texts[0], "Do you want to reset this scoreboard?\n(\"Yes\" to reset, \"No\" to exit Corvane Duel)");
+    EXPECT_EQ(ReadAll(scores::DamagedScoreboardPath("Robin")), damaged);
+    EXPECT_EQ(ReadAll(file), "-1,-1,-1,-1,-1,-1\r\n");
+    EXPECT_EQ(game::Deal.GameNumber, 1);
+    EXPECT_EQ(scores::Board.GamesWon + scores::Board.GamesLost, 0);
+}
+
+TEST_F(Scoreboard, NoToTheCorruptQuestionEndsTheSessionAndLeavesTheFile)
+{
+    const QByteArray damaged = "no numbers here";
+    WriteAll(file, damaged);
+    int endMode = 0;
+    scores::Neighbours.EndSession = [&](int mode) { endMode = mode; };
+    testsupport::WithModalDriver(
+        [](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            box->Command1[1]->click();
+            return true;
+        },
+        [] { scores::LoadPlayerScoreboard(); });
+    EXPECT_EQ(endMode, 999);
+    EXPECT_EQ(ReadAll(file), damaged);
+    EXPECT_FALSE(QFileInfo::exists(scores::DamagedScoreboardPath("Robin")));
+}
+
+TEST_F(Scoreboard, TheParkedCopyComesBackFromTheMakerFolder)
+{
+    WriteAll(file, kKept);
+    scores::LoadPlayerScoreboard();
+    scores::SaveScoreboard(4);
+    const QString parked = shell::App.MakerFolder + "/robin.cvsoff";
+    EXPECT_EQ(ReadAll(parked), kKept);
+
+    scores::ResetScoreboard(1);
+    EXPECT_EQ(scores::Board.RoundCount, 0);
+    scores::ReadScoreboard(4);
+    EXPECT_EQ(scores::Board.RoundCount, 3);
+    EXPECT_EQ(game::Deal.GameNumber, 3);
+
+    // An empty parked copy met by the reader directly is corrupt.
+    WriteAll(parked, "");
+    const auto seen = testsupport::PressFirstButtons([] { scores::ReadScoreboard(4); });
+    EXPECT_EQ(seen.captions.size(), 1);
+}
+
+TEST_F(Scoreboard, ADiagnosticDumpAppendsAndCountsNothingSaved)
+{
+    WriteAll(file, kKept);
+    scores::LoadPlayerScoreboard();
+    shell::App.DiagFilePath = shell::App.DataFolder + "/plgdiag.txt";
+    WriteAll(shell::App.DiagFilePath, "before\r\n");
+    scores::SaveScoreboard(2);
+    EXPECT_EQ(ReadAll(shell::App.DiagFilePath), "before\r\n\"========== robin.cvs ==========\"\r\n" + kKept);
+    EXPECT_TRUE(scores::ScoreSaveOutDated());
+    EXPECT_EQ(ReadAll(file), kKept);
+}
+
+TEST_F(Scoreboard, SavingDeletesTheGameInProgressOnlyWhenNoDealIsOnTheTable)
+{
+    const QString inProgress = shell::App.DataFolder + "/robin.cvk";
+    scores::LoadPlayerScoreboard();
+    struct Row {
+        int mode;
+        qint16 dealPending;
+        bool kept;
+    } const rows[] = {{1, 0, true}, {4, -1, true}, {1, -1, false}};
+    for (const Row& r : rows) {
+        WriteAll(inProgress, "5\r\n");
+        game::Deal.DealPending = r.dealPending;
+        scores::SaveScoreboard(r.mode);
+        EXPECT_EQ(QFileInfo::exists(inProgress), r.kept) << "mode " << r.mode << " pending " << r.dealPending;
+    }
+}
+
+TEST_F(Scoreboard, NothingIsSavedForAnEmptyNameOrWhileTheProgramFinishes)
+{
+    for (const char* name : {"", "  ", "!!!Finishing!!!"}) {
+        prefs::Prefs.PlayerName = name;
+        scores::SaveScoreboard(1);
+        scores::SaveScoreboard(4);
+        EXPECT_FALSE(QFileInfo::exists(scores::ScoreboardPath(name))) << name;
+        EXPECT_FALSE(QFileInfo::exists(scores::ParkedScoreboardPath(name))) << name;
+    }
+}
+
+TEST_F(Scoreboard, AGameRecordFileThatLostGamesNeverReplacesTheScoreboard)
+{
+    WriteAll(file, kKept);
+    scores::LoadPlayerScoreboard();
+    WriteAll(game::GameRecordFile(), "");
+    scores::SaveScoreboard(1);
+    EXPECT_EQ(shell::App.LastFaultNumber, shell::kErrFileIO);
+    EXPECT_EQ(ReadAll(file), kKept);
+    EXPECT_TRUE(scores::ScoreSaveOutDated());
+}
+
+// Runs `save` in a child whose files may grow to `limit` bytes at most; true when the child saw
+// the failure reported as a file fault.
+bool FailsOnAFullDisk(qint64 limit, void (*save)())
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::alarm(20);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit lim{rlim_t(limit), rlim_t(limit)};
+        if (::setrlimit(RLIMIT_FSIZE, &lim) != 0)
+            ::_exit(21);
+        save();
+        ::_exit(shell::App.FaultCount >= 1 && shell::App.LastFaultNumber == shell::kErrFileIO ? 0 : 20);
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return false;
+    return WEXITSTATUS(status) == 0;
+}
+
+TEST_F(Scoreboard, ASaveOnAFullDiskLeavesThePreviousFileWhole)
+{
+    WriteAll(file, kKept);
+    scores::LoadPlayerScoreboard();
+    for (int i = 0; i < 40; ++i)
+        scores::AddRoundToScoreboard(3, 4);
+    const QStringList before = FilesBeside(file);
+    EXPECT_TRUE(FailsOnAFullDisk(kKept.size() + 20, [] { scores::SaveScoreboard(1); }));
+    EXPECT_EQ(ReadAll(file), kKept);
+    EXPECT_EQ(FilesBeside(file), before); // no temporary file left beside it
+
+    // With room the same save goes through.
+    scores::SaveScoreboard(1);
+    EXPECT_EQ(ReadAll(file).count("\r\n"), 3 + 3 + 40);
+}
+
+TEST_F(Scoreboard, AGameLineThatCannotBeAppendedLeavesTheRecordAsItWas)
+{
+    scores::ResetScoreboard(1);
+    const QByteArray before = "52,1234,3,11000,57,40\r\n52,5678,3,11001,61,50\r\n";
+    WriteAll(game::GameRecordFile(), before);
+    EXPECT_TRUE(FailsOnAFullDisk(before.size() + 10, [] { scores::AddGameToScoreboard(3, 62, 45); }));
+    EXPECT_EQ(ReadAll(game::GameRecordFile()), before);
+
+    game::Deal.DealSeed = 99;
+    scores::Board.RoundCount = 1;
+    scores::Board.RoundTable[1][1] = 4;
+    scores::AddGameToScoreboard(3, 62, 45);
+    const QByteArray after = ReadAll(game::GameRecordFile());
+    EXPECT_TRUE(after.startsWith(before + "52,99,4,"));
+    EXPECT_TRUE(after.endsWith(",62,45\r\n"));
+    EXPECT_EQ(scores::GetPreviousPack(), 52);
+    EXPECT_EQ(scores::GetPreviousSeed(), 99.0);
+}
+
+TEST_F(Scoreboard, GamesOfAutomaticPlayCannotBeReplicated)
+{
+    scores::ResetScoreboard(1);
+    EXPECT_EQ(scores::GetPreviousPack(), 0);
+    EXPECT_EQ(scores::GetPreviousSeed(), 0.0);
+    strategy::Auto.AutoPlayActive = -1;
+    game::Deal.DealSeed = 4321;
+    scores::WriteGameRec(10, 52);
+    EXPECT_TRUE(ReadAll(game::GameRecordFile()).startsWith("0,0,"));
+    EXPECT_EQ(scores::GetPreviousPack(), 0);
+}
+
+TEST_F(Scoreboard, TheTotalsTakeTheHighestSkillAndReplayTakesADealBack)
+{
+    scores::ResetScoreboard(1);
+    auto& b = scores::Board;
+    struct Deal {
+        qint16 skill, person, computer;
+    } const deals[] = {{4, 3, 1}, {2, 0, 5}, {3, 2, 2}};
+    for (const Deal& d : deals) {
+        b.SkillColumn = d.skill;
+        scores::AddRoundToScoreboard(d.person, d.computer);
+        EXPECT_EQ(b.SkillColumn, 0);
+    }
+    EXPECT_EQ(b.RoundCount, 3);
+    EXPECT_EQ(b.RoundTable[2][1], 2);
+    EXPECT_EQ(b.RoundTable[2][4], 5);
+
+    scores::SubtractRoundFromScoreboard(2, 2);
+    EXPECT_EQ(b.RoundCount, 2);
+    EXPECT_EQ(b.RoundTable[3], scores::RoundRow{});
+
+    scores::AddGameToScoreboard(1, 3, 6);
+    EXPECT_EQ(b.SkillColumn, 4); // the skill dropped during the game; the game keeps the highest
+    EXPECT_TRUE(ReadAll(game::GameRecordFile()).contains(",4,"));
+    scores::ResetRoundScores();
+    EXPECT_EQ(b.RoundCount, 0);
+    EXPECT_EQ(b.SkillColumn, 0);
+}
+
+TEST_F(Scoreboard, AResetEmptiesTheGameRecordAndSetsTheGoal)
+{
+    for (qint16 allTricks : {qint16(0), qint16(-1)}) {
+        prefs::Prefs.AllTricks = allTricks;
+        WriteAll(game::GameRecordFile(), "52,1,1,1,1,1\r\n");
+        auto& d = game::Deal;
+        d.GameNumber = 7;
+        d.RoundNumber = 3;
+        d.PlayerGameTotal = 40;
+        d.BackupTurn = 4;
+        scores::Board.GamesWon = 5;
+        scores::ResetScoreboard(4);
+        EXPECT_TRUE(QFileInfo::exists(game::GameRecordFile()));
+        EXPECT_EQ(ReadAll(game::GameRecordFile()), "");
+        EXPECT_EQ(d.GameNumber, 1);
+        EXPECT_EQ(d.RoundNumber, 1);
+        EXPECT_EQ(d.PlayerGameTotal, 0);
+        EXPECT_EQ(d.BackupTurn, -99);
+        EXPECT_EQ(scores::Board.GamesWon, 0);
+        EXPECT_EQ(d.PointsGoal, allTricks ? 100 : 50);
+    }
+}
+
+} // namespace

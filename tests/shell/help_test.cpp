@@ -1,0 +1,224 @@
+// Help: every topic number and name the program asks for opens a page of the help shipped in the
+// program folder; names and numbers are told apart as the callers pass them; a missing help set
+// offers the download instead of opening anything.
+#include "tests/support/fixture.h"
+
+#include "platform/help.h"
+#include "platform/process.h"
+#include "shell/help.h"
+#include "shell/message.h"
+#include "shell/state.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QLineEdit>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QThread>
+
+namespace {
+
+using testsupport::ProgramTest;
+
+class Help : public ProgramTest {
+protected:
+    void TearDown() override
+    {
+        platform::CloseHelpWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static QString HelpFolder() { return shell::App.ProgramFolder + "/Help"; }
+    static QString ReadFile(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    static void WriteFile(const QString& path, const QString& text)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.toUtf8());
+    }
+};
+
+// The numbers the program's windows and boxes pass: the context help of the menus, the score,
+// player and skill windows, the Preferences window's pages, the rule-agreement window, the
+// tutorial and the box about old installation files.
+const qint32 kAskedFor[] = {1004, 1006, 1007, 1012, 1016, 1021, 1022, 1024, 1034, 1043, 2000, 2001, 2002, 2003,
+                            2004, 2005, 2006, 2007, 2008, 2009, 2010, 2011, 2012, 2013, 2014, 2015, 2016, 2017,
+                            2018, 2019, 2020, 2100, 2500, 2501, 3333, 4321, 4805};
+
+TEST_F(Help, EveryTopicNumberTheProgramAsksForOpensAPageAtAPlaceThatExists)
+{
+    shell::CheckCanDoHTMLHelp();
+    ASSERT_NE(shell::App.HtmlHelpAvailable, 0) << "no help pages in " << HelpFolder().toStdString();
+    for (qint32 n : kAskedFor) {
+        SCOPED_TRACE(n);
+        shell::ShowHelp(n);
+        platform::HelpWindow* w = platform::HelpWindowLoaded();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible());
+        const QString shown = w->PageShown;
+        ASSERT_FALSE(shown.isEmpty()) << w->Page->toPlainText().toStdString();
+        const QString page = shown.section('#', 0, 0);
+        const QString place = shown.section('#', 1);
+        const QString html = ReadFile(HelpFolder() + "/" + page);
+        ASSERT_FALSE(html.isEmpty()) << page.toStdString();
+        if (!place.isEmpty()) {
+            EXPECT_TRUE(html.contains("name=\"" + place + "\"")) << shown.toStdString();
+        }
+    }
+    // The Preferences window's pages each open their own part of the page.
+    const std::pair<qint32, const char*> pages[] = {
+        {2000, "Preferences.htm"}, {2001, "Preferences.htm#screen"}, {2003, "Preferences.htm#cards"},
+        {2015, "Preferences.htm#scoring"}, {2020, "Preferences.htm#microphone"}};
+    for (const auto& [n, want] : pages) {
+        shell::ShowHelp(n);
+        EXPECT_EQ(platform::HelpWindowLoaded()->PageShown, want) << n;
+    }
+}
+
+TEST_F(Help, ContentsAndIndexOpenTheIntroduction)
+{
+    shell::CheckCanDoHTMLHelp();
+    shell::ShowHelp(shell::kHelpContents);
+    platform::HelpWindow* w = platform::HelpWindowLoaded();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->PageShown, "Introduction.htm");
+    EXPECT_EQ(w->Panes->currentIndex(), 0);
+
+    shell::ShowHelp(shell::kHelpIndex);
+    EXPECT_EQ(w->PageShown, "Introduction.htm");
+    EXPECT_EQ(w->Panes->currentIndex(), 1) << "the index pane";
+    EXPECT_GT(w->Index->count(), w->Contents->count()) << "titles and index words";
+    w->IndexWord->setText("honours");
+    ASSERT_GE(w->Index->count(), 1);
+    w->Index->itemClicked(w->Index->item(0));
+    EXPECT_EQ(w->PageShown, "Scoring.htm");
+    // For a person to look at.
+    QDir().mkpath(testsupport::BuildFolder() + "/screens");
+    w->grab().save(testsupport::BuildFolder() + "/screens/help.png");
+}
+
+TEST_F(Help, TheShippedPagesAreAllListedAndLinkOnlyToEachOther)
+{
+    const platform::HelpSet set = platform::ReadHelpSet(HelpFolder());
+    ASSERT_TRUE(set.Loaded);
+    QStringList listed;
+    for (const platform::HelpTopic& t : set.Topics) {
+        listed << t.Page;
+        EXPECT_FALSE(t.Title.isEmpty()) << t.Page.toStdString();
+    }
+    QStringList files = QDir(HelpFolder()).entryList({"*.htm"}, QDir::Files);
+    QStringList sortedListed = listed;
+    sortedListed.sort();
+    files.sort();
+    EXPECT_EQ(sortedListed, files);
+    const QRegularExpression href(R"(href="([^"#]*)(#[^"]*)?")");
+    for (const QString& page : files) {
+        const QString html = ReadFile(HelpFolder() + "/" + page);
+        EXPECT_TRUE(html.contains("<h1>")) << page.toStdString();
+        for (auto it = href.globalMatch(html); it.hasNext();) {
+            const auto m = it.next();
+            EXPECT_TRUE(files.contains(m.captured(1))) << page.toStdString() << " links to " << m.captured(1).toStdString();
+        }
+    }
+}
+
+// A help set of this test's own: names become page names by their first blank alone.
+TEST_F(Help, TopicsAreNumbersWhenTheyReadAsNumbersAndPageNamesOtherwise)
+{
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    const QString help = program.path() + "/Help";
+    WriteFile(help + "/topics.txt", "topic|Introduction.htm|Introduction|\ntopic|Card_Backs.htm|Card backs|\n"
+                                    "topic|A_B C.htm|Three words|\ntopic|Two.htm|Two|\ncontext|2002|Two.htm\n");
+    for (const char* page : {"Introduction.htm", "Card_Backs.htm", "A_B C.htm", "Two.htm"})
+        WriteFile(help + "/" + page, QString("<html><body><h1>%1</h1></body></html>").arg(page));
+    shell::App.ProgramFolder = program.path();
+    shell::CheckCanDoHTMLHelp();
+    ASSERT_NE(shell::App.HtmlHelpAvailable, 0);
+
+    const std::pair<const char*, const char*> rows[] = {
+        {"Card Backs", "Card_Backs.htm"}, {"A B C", "A_B C.htm"}, {"2002", "Two.htm"}, {" 2002 ", "Two.htm"},
+        {"2002.4", "Two.htm"}, {"Introduction", "Introduction.htm"}, {"Nowhere", ""}, {"9999", ""},
+    };
+    for (const auto& [topic, want] : rows) {
+        shell::ShowHelp(QString(topic));
+        platform::HelpWindow* w = platform::HelpWindowLoaded();
+        ASSERT_NE(w, nullptr) << topic;
+        EXPECT_EQ(w->PageShown, want) << topic;
+        if (QString(want).isEmpty()) {
+            EXPECT_TRUE(w->Page->toPlainText().startsWith("There is no help page")) << topic;
+        }
+    }
+    EXPECT_EQ(shell::App.FaultCount, 0);
+}
+
+TEST_F(Help, ANumberBeyondThirtyTwoBitsIsAFault)
+{
+    shell::CheckCanDoHTMLHelp();
+    shell::ShowHelp(QString("99999999999"));
+    EXPECT_EQ(shell::App.FaultCount, 1);
+    EXPECT_EQ(shell::App.LastFaultLocation, "Helpasst:ShowHelp (99999999999)");
+}
+
+TEST_F(Help, WithoutHelpPagesTheDownloadIsOfferedAndNothingOpens)
+{
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    // The download helper stands in as a script that notes the command line it was given.
+    const QString noted = program.path() + "/noted.txt";
+    WriteFile(program.path() + "/retriever.exe", "#!/bin/sh\necho \"$@\" > '" + noted + "'\n");
+    QFile::setPermissions(program.path() + "/retriever.exe", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    shell::App.ProgramFolder = program.path();
+    shell::CheckCanDoHTMLHelp();
+    EXPECT_EQ(shell::App.HtmlHelpAvailable, 0);
+
+    // Cancel: nothing more.
+    QStringList captions, texts;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            captions << box->windowTitle();
+            texts << box->Label1[0]->text() + box->Label1[1]->text();
+            box->Command1[1]->click();
+            return true;
+        },
+        [] { shell::ShowHelp(2003); });
+    ASSERT_EQ(captions, QStringList{"Corvane Duel - No Help Facility"});
+    EXPECT_TRUE(texts[0].startsWith("Your system is not configured to use Corvane Duel's HTML-based help system."));
+    EXPECT_TRUE(texts[0].endsWith("2. Download corvane.hlp from the Pellmoor Games website."));
+    EXPECT_EQ(platform::HelpWindowLoaded(), nullptr);
+    EXPECT_FALSE(QFile::exists(noted));
+
+    // Get It Now: the download helper starts with "+" and the file's name, and help stays shut.
+    const auto seen = testsupport::PressFirstButtons([] { shell::ShowHelp(QString("Introduction")); });
+    EXPECT_EQ(seen.captions, QStringList{"Corvane Duel - No Help Facility"});
+    EXPECT_EQ(platform::HelpWindowLoaded(), nullptr);
+    QElapsedTimer waited;
+    waited.start();
+    while (ReadFile(noted).trimmed().isEmpty() && waited.elapsed() < 10000)
+        QThread::msleep(5);
+    EXPECT_EQ(ReadFile(noted).trimmed(), "+corvane.hlp");
+    // The helper, started without waiting, is freed once it has ended.
+    EXPECT_TRUE(testsupport::PumpUntil([] { return platform::ChildrenHeld() == 0; }));
+
+    // The older help file present, in any case of letters: no offer.
+    WriteFile(program.path() + "/Corvane.HLP", "x");
+    const auto none = testsupport::PressFirstButtons([] { shell::ShowHelp(1021); });
+    EXPECT_TRUE(none.captions.isEmpty());
+}
+
+} // namespace

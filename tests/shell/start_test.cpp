@@ -1,0 +1,240 @@
+// Finishing the start-up: its notices, the start log's removal, the update advisory and the
+// build's date code; and the splash window's place and its two faces.
+#include "tests/support/fixture.h"
+
+#include "game/state.h"
+#include "platform/registry.h"
+#include "prefs/state.h"
+#include "prefs/store.h"
+#include "scores/entry.h"
+#include "scores/records.h"
+#include "shell/message.h"
+#include "shell/splash.h"
+#include "shell/start.h"
+#include "shell/state.h"
+#include "shell/sysdetails.h"
+#include "table/state.h"
+#include "window/mainform.h"
+#include "window/state.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <memory>
+#include <optional>
+
+namespace {
+
+using testsupport::ProgramTest;
+
+class Finishing : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        QFile::remove(platform::RegistryFile());
+        platform::RegForgetCache();
+        form = std::make_unique<window::MainForm>();
+        prefs::Prefs.PlayerName = "Ann";
+        // The players turned the tips off: no tip window holds up the finishing.
+        for (const char* player : {"Ann", "Player"})
+            prefs::IniWrite(player, "ShowTipOfTheDay", 0, -999);
+    }
+    void TearDown() override { form.reset(); }
+    void LeaveStartLog()
+    {
+        QFile log(shell::StartLogPath());
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+        log.write("Build 191026\r\n");
+    }
+    std::unique_ptr<window::MainForm> form;
+};
+
+TEST_F(Finishing, TheAddOnPackNoticeComesTwiceAndAnUnreadableBuildDoesNotStopTheStart)
+{
+    struct Row { const char* stored; bool notice; bool reminder; const char* after; };
+    const Row rows[] = {
+        {"500", true, false, "1"},
+        {"1", true, true, "0"},
+        {"0", false, false, "0"},
+        {"800", false, false, "800"},
+        {"-3", false, false, "-3"},
+        {"abc", false, false, "abc"},   // read as none: the rest of the finishing runs
+        {"70000", false, false, "70000"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.stored);
+        window::Main = window::MainState{};
+        prefs::RegistryWrite(shell::kTesselPackKey, "BuildNumber", QString(r.stored));
+        LeaveStartLog();
+        const auto seen = testsupport::PressFirstButtons([] { shell::FinishLoading(); });
+        EXPECT_EQ(seen.captions.contains("Tessel Pack Update Required"), r.notice);
+        if (r.notice) {
+            const QString text = seen.texts[seen.captions.indexOf("Tessel Pack Update Required")];
+            EXPECT_EQ(text.startsWith("REMINDER:"), r.reminder);
+            EXPECT_EQ(text.contains("(This message will not appear again.)"), r.reminder);
+            EXPECT_TRUE(text.contains("(\"Check for Updates\" in the Admin menu) in order "));
+        }
+        EXPECT_EQ(prefs::RegistryRead(shell::kTesselPackKey, "BuildNumber", "none"), r.after);
+        EXPECT_FALSE(QFile::exists(shell::StartLogPath())) << "the finishing ran to its end";
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(table::Services.WaitingForStart, -1); // the start button waits
+    }
+}
+
+TEST_F(Finishing, NoticesComeInTheirOrderAndTheWelcomeOnlyOnAFirstStart)
+{
+    struct Row { const char* name; std::function<void()> set; QStringList captions; };
+    const Row rows[] = {
+        {"a later start", [] {}, {}},
+        {"a first start of the default player",
+         [] {
+             window::Main.FirstStartPending = -1;
+             prefs::Prefs.PlayerName = "Player";
+         },
+         {"Welcome To Corvane Duel", "Welcome To Corvane Duel"}},
+        {"a first start of a sibling's new player",
+         [] {
+             window::Main.FirstStartPending = -1;
+             window::Main.StartArgument = window::kNewFileCreated;
+             window::Main.PendingPlayerName = "Ace";
+         },
+         {"Corvane Duel", "Welcome To Corvane Duel"}},
+        {"a backup that could not be read", [] { window::Main.ResumeResult = 2; },
+         {"Corvane Duel Backup File Is Corrupt"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        window::Main = window::MainState{};
+        prefs::Prefs.PlayerName = "Ann";
+        r.set();
+        const auto seen = testsupport::PressFirstButtons([] { shell::FinishLoading(); });
+        EXPECT_EQ(seen.captions, r.captions);
+        if (!seen.texts.isEmpty() && window::Main.StartArgument == window::kNewFileCreated)
+            EXPECT_EQ(seen.texts[0], "New Corvane Duel scoreboard created for Ace");
+        // "Skip" was pressed in the welcome: no tutorial.
+        EXPECT_EQ(window::Main.WelcomeChoice, window::Main.FirstStartPending ? 1 : 0);
+    }
+}
+
+// The tip at the end of start-up follows what the player stored: never stored is a first start,
+// which shows one and stores "on"; a tip unticked in an earlier run stays away.
+TEST_F(Finishing, TheTipAtTheEndOfStartFollowsTheStoredChoice)
+{
+    struct Row { const char* what; std::optional<int> stored; bool shown; int after; };
+    const Row rows[] = {
+        {"never stored", std::nullopt, true, -1},
+        {"ticked", -1, true, -1},
+        {"unticked", 0, false, 0},
+    };
+    const QString ann = "HKEY_CURRENT_USER\\Software\\Pellmoor Games\\Corvane Duel\\Ann";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        platform::RegDeleteValue(ann, "ShowTipOfTheDay");
+        if (r.stored)
+            prefs::IniWrite("Ann", "ShowTipOfTheDay", *r.stored, -999);
+        // What the run had in memory before does not decide it.
+        prefs::Prefs.ShowTipOfTheDay = r.stored ? qint16(-1 - *r.stored) : qint16(0);
+        QStringList others;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                if (auto* box = qobject_cast<shell::Dialog*>(w)) {
+                    box->Command1[0]->click();
+                    return true;
+                }
+                // Any other window of the start (the tip of the day) is closed as a person would.
+                others << w->windowTitle();
+                w->close();
+                return true;
+            },
+            [] { shell::FinishLoading(); });
+        EXPECT_EQ(others, r.shown ? QStringList({"Corvane Duel - Tip Of The Day"}) : QStringList());
+        EXPECT_EQ(prefs::Prefs.ShowTipOfTheDay, r.after);
+        EXPECT_EQ(prefs::IniReadInteger("Ann", "ShowTipOfTheDay", 99), r.after);
+    }
+}
+
+TEST_F(ProgramTest, TheUpdateAdvisoryComesAYearAfterTheBuildAndThenOnceAYear)
+{
+    const qint32 build = shell::DateCodeOfBuild();
+    const qint32 today = scores::DateCode();
+    struct Row { const char* name; qint32 last; bool asked; qint32 stored; };
+    const Row rows[] = {
+        {"never given", 0, false, build},
+        {"given for an older build", build - 10, false, build},
+        {"given today", today, false, today},
+        {"given 365 days ago", today - 365, false, today - 365},
+        {"given 366 days ago", today - 366, true, today},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        prefs::IniWrite(prefs::kProduct, "LastUpdateAdvisory", r.last, -1);
+        bool answer = false;
+        const auto seen = testsupport::PressFirstButtons([&] { answer = shell::CheckUpdateAdvisory(); });
+        EXPECT_EQ(seen.captions.contains("Outdated Version Advisory"), r.asked);
+        EXPECT_EQ(answer, r.asked); // the first button is "Yes"
+        if (r.asked)
+            EXPECT_TRUE(seen.texts[0].startsWith("This version was released " + QString::number(today - build)
+                                                 + " days ago."));
+        EXPECT_EQ(prefs::IniReadLong(prefs::kProduct, "LastUpdateAdvisory", 0), r.stored);
+    }
+}
+
+TEST(BuildDate, TheBuildNumberIsADateCode)
+{
+    struct Row { const char* build; qint32 code; };
+    const Row rows[] = {
+        {"191026", 9429},  // 26 October 2019
+        {"91026", 5777},   // five characters: 26 October 2009
+        {"991231", 2190},  // 31 December 1999
+        {"940101", 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.build);
+        EXPECT_EQ(shell::DateCodeOfBuild(r.build), r.code);
+    }
+    EXPECT_EQ(shell::DateCodeOfBuild(), 9429);
+}
+
+TEST_F(ProgramTest, TheSplashSitsTenPixelsBelowTheMiddleAndTheAboutBoxHasItsButton)
+{
+    table::Display.Screen = {1024, 768, 1024, 738}; // a 30-pixel task bar
+    shell::ShowSplash();
+    shell::Intro* splash = shell::SplashWindow();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->TopTwips, 3720);
+    EXPECT_EQ(splash->LeftTwips, (1024 * 15 - 5910) / 2);
+    EXPECT_EQ(splash->size(), QSize(394, 262));
+    EXPECT_EQ(shell::App.SplashShowing, -1);
+    EXPECT_FALSE(splash->weblab->isVisible());
+    EXPECT_FALSE(splash->Command2->isVisible());
+    EXPECT_EQ(splash->Label3[0]->text(), "Version 2019");
+    EXPECT_EQ(splash->Label5->text(), "Build 191026");
+    shell::SetSplashStatus("Reviewing options...");
+    EXPECT_EQ(splash->lblLoading->text(), "Reviewing options...");
+    shell::CloseSplash();
+    EXPECT_EQ(shell::App.SplashShowing, 0);
+
+    // The about box: modal, with its OK button and the web link; the splash is one from then on too.
+    bool buttonShown = false;
+    bool linkShown = false;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* about = qobject_cast<shell::Intro*>(w);
+            if (!about)
+                return false;
+            buttonShown = about->Command2->isVisible() && about->Command2->text() == "OK";
+            linkShown = about->weblab->isVisible();
+            about->Command2->click();
+            return true;
+        },
+        [] { shell::ShowAbout(); });
+    EXPECT_TRUE(buttonShown);
+    EXPECT_TRUE(linkShown);
+    EXPECT_EQ(shell::App.SplashShowing, 0);
+    shell::ShowSplash();
+    EXPECT_TRUE(shell::SplashWindow()->Command2->isVisibleTo(shell::SplashWindow()));
+    shell::CloseSplash();
+}
+
+} // namespace

@@ -1,0 +1,875 @@
+// The status bar: its geometry from the bar's height and the window's width, the texts of its
+// panels and counters as drawn, the caption shortening, the centre button's colours, the hover
+// highlight and its tips, and bad input (a missing button picture, values out of range). Text
+// expectations are drawn with the bar's own font, so they follow whatever font the machine has.
+#include "tests/table/table_fixture.h"
+
+#include "cards/state.h"
+#include "game/state.h"
+#include "game/flow.h"
+#include "game/status.h"
+#include "online/state.h"
+#include "platform/picture.h"
+#include "platform/picturebox.h"
+#include "prefs/state.h"
+#include "shell/neighbours.h"
+#include "shell/state.h"
+#include "strategy/state.h"
+#include "table/areas.h"
+#include "table/arith.h"
+#include "table/layout.h"
+#include "table/state.h"
+#include "table/statusbar.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QTest>
+#include <array>
+#include <functional>
+
+namespace {
+
+using tabletest::PixelOf;
+using tabletest::TableTest;
+
+constexpr QRgb kBlack = 0xFF000000u;
+constexpr QRgb kWhite = 0xFFFFFFFFu;
+constexpr QRgb kGrey = 0xFF808080u;
+constexpr QRgb kGreen = 0xFF00FF00u;
+constexpr QRgb kCyan = 0xFF00FFFFu;
+constexpr QRgb kRed = 0xFFFF0000u;
+constexpr QRgb kYellow = 0xFFFFFF00u;
+constexpr QRgb kDarkGreen = 0xFF008000u;
+constexpr QRgb kPanel = 0xFFE1FFFFu; // the dialog back colour 0xFFFFE1 as stored (blue, green, red)
+
+table::Area& Bar() { return table::Services.StatusBar; }
+platform::Picture& BarPic() { return table::Pic(Bar()); }
+
+double Width(const QString& text)
+{
+    return QFontMetricsF(table::StatusBarFont(), &BarPic().Image()).horizontalAdvance(text);
+}
+
+// The y at which a panel's caption starts: vertically centred in the box from 3 to ButtonSize + 1.
+int CaptionTop()
+{
+    const int T = 3;
+    const int B = table::Services.ButtonSize + 1;
+    const double h = QFontMetricsF(table::StatusBarFont(), &BarPic().Image()).height();
+    return T + (B - T - table::RoundEven(h)) / 2;
+}
+
+// Whether the inside of the box [left, right] x [3, ButtonSize + 1] of the bar is exactly the fill
+// colour with the text printed at (x, y) in the bar's font, and nothing else.
+::testing::AssertionResult ShowsText(int left, int right, QRgb fill, const QString& text, double x, double y)
+{
+    const platform::Picture& bar = BarPic();
+    platform::Picture expected(bar.Width(), bar.Height(), fill);
+    expected.Clear();
+    expected.SetForeColor(kBlack);
+    expected.SetCurrentX(x);
+    expected.SetCurrentY(y);
+    platform::Print(expected, table::StatusBarFont(), text);
+    const int bottom = table::Services.ButtonSize + 1;
+    for (int py = 4; py < bottom; ++py)
+        for (int px = left + 1; px < right; ++px) {
+            const QRgb want = expected.Image().pixel(px, py) | kBlack;
+            const QRgb got = bar.Image().pixel(px, py) | kBlack;
+            if (want != got)
+                return ::testing::AssertionFailure()
+                       << "pixel (" << px << ", " << py << ") is " << std::hex << got << ", expected " << want
+                       << " for \"" << text.toStdString() << "\"";
+        }
+    return ::testing::AssertionSuccess();
+}
+
+// Faults stay in the shell's count instead of opening the reporter's box.
+struct QuietReporter {
+    std::function<void(qint32, const QString&, const QString&, qint32)> kept = shell::Neighbours.ReportError;
+    QuietReporter() { shell::Neighbours.ReportError = nullptr; }
+    ~QuietReporter() { shell::Neighbours.ReportError = kept; }
+};
+
+class StatusBarTest : public TableTest {
+protected:
+    void SetUp() override
+    {
+        TableTest::SetUp();
+        auto& d = game::Deal;
+        d.PackSize = 52;
+        d.StockPosition = 27;
+        d.RoundNumber = 1;
+        d.TrickNumber = 3;
+        d.PointsGoal = 50;
+        d.Phase = 1;
+        d.DealPending = 0;
+        d.TrumpSuit = 0;
+        prefs::Prefs.DealIndicator = 0;
+        prefs::Prefs.DialogBackColor = 0xFFFFE1;
+        // A window of 800 outer pixels with 4-pixel frames, and a bar 21 pixels high and 792 wide.
+        table::Display.Metrics.FrameWidth = 4;
+        SizeWindow(800, 600);
+        // The start-up stage that loads the buttons' pictures.
+        table::LoadButtons();
+        Bar().Height = 21;
+        Bar().Width = 792;
+        table::SetButtonPositions();
+        table::SetVisible(Bar(), true);
+        table::ClearStatusBar();
+    }
+};
+
+// ---- Geometry.
+
+TEST_F(StatusBarTest, TheBarIsLaidOutFromItsHeightAndTheWindowsWidth)
+{
+    struct Row {
+        const char* what;
+        double barHeight;
+        double barWidth;
+        std::function<void()> state;
+        qint16 count, size, left, right, third;
+    };
+    auto& a = strategy::Auto;
+    auto& ol = online::Link;
+    const Row rows[] = {
+        // 800 outer pixels, bar 21 high and 792 wide: the reference layout.
+        {"offline play", 21, 792, [] {}, 5, 16, 352, 444, 113},
+        {"continuous AutoPlay", 21, 792, [&] { a.AutoPlayRequested = -1; a.AutoPlayMode = -1; }, 5, 16, 352, 444, 113},
+        {"the tutorial's AutoStep", 21, 792, [&] { a.AutoPlayRequested = -1; a.TutorialActive = -1; }, 5, 16, 352, 444, 113},
+        {"AutoStep", 21, 792, [&] { a.AutoPlayRequested = -1; }, 6, 16, 343, 454, 109},
+        {"online", 21, 792, [&] { ol.OnlineConnected = -1; }, 6, 16, 343, 454, 109},
+        {"waiting as host", 21, 792, [&] { ol.GameLink.HostWaiting = -1; }, 6, 16, 343, 454, 109},
+        // (800 - 5 x 27) / 2 = 332.5, to the even 332; 332 + 135 - 3 = 464; (792 - 464 - 6) \ 3 - 1 = 106.
+        {"a taller bar", 29, 792, [] {}, 5, 24, 332, 464, 106},
+        // 20.5 high: 15.5 rounds to the even 16.
+        {"a fractional height", 20.5, 792, [] {}, 5, 16, 352, 444, 113},
+    };
+    auto& t = table::Services;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        a = strategy::AutoState{};
+        ol = online::LinkState{};
+        r.state();
+        Bar().Height = r.barHeight;
+        Bar().Width = r.barWidth;
+        table::SetButtonPositions();
+        EXPECT_EQ(t.ButtonCount, r.count);
+        EXPECT_EQ(t.StatusButtonCount, 6);
+        EXPECT_EQ(t.ButtonSize, r.size);
+        EXPECT_EQ(t.ButtonsLeft, r.left);
+        EXPECT_EQ(t.ButtonsRight, r.right);
+        EXPECT_EQ(t.PanelThird, r.third);
+        EXPECT_EQ(t.MiddlePanelLeft, r.right + r.third + 3);
+        EXPECT_EQ(t.CounterPanelLeft, r.right + 2 * r.third + 6);
+        EXPECT_EQ(t.StockCounterLeft, 3);
+        EXPECT_EQ(t.StockCounterWidth, table::RoundEven(Width("Stock:999") + 2));
+        EXPECT_EQ(t.StockCounterRight, t.StockCounterWidth + 6);
+        EXPECT_EQ(t.CounterPanelWidth, r.left - t.StockCounterRight - 2);
+    }
+}
+
+TEST_F(StatusBarTest, TheDealIndicatorWidensTheStockCounterAndNarrowsTheMessagePanel)
+{
+    auto& t = table::Services;
+    const qint16 narrow = t.StockCounterWidth;
+    const qint16 panel = t.CounterPanelWidth;
+    prefs::Prefs.DealIndicator = -1;
+    table::SetButtonPositions();
+    EXPECT_EQ(t.StockCounterWidth, table::RoundEven(Width("  Stock:999") + 2));
+    EXPECT_GT(t.StockCounterWidth, narrow);
+    EXPECT_EQ(t.CounterPanelWidth, panel - (t.StockCounterWidth - narrow));
+}
+
+TEST_F(StatusBarTest, BeforeTheBarIsMadeALayoutChangesNothing)
+{
+    auto& t = table::Services;
+    t.ButtonGroups = 0;
+    t.ButtonCount = 4;
+    const qint16 left = t.ButtonsLeft;
+    Bar().Height = 40;
+    table::SetButtonPositions();
+    EXPECT_EQ(t.ButtonCount, 4);
+    EXPECT_EQ(t.ButtonSize, 16);
+    EXPECT_EQ(t.ButtonsLeft, left);
+}
+
+TEST_F(StatusBarTest, AWindowFarBeyondAnyScreenOverflowsAndIsReportedWithoutCrashing)
+{
+    QuietReporter quiet;
+    const qint32 faults = shell::App.FaultCount;
+    Bar().Height = 100000;
+    table::SetButtonPositions();
+    EXPECT_EQ(shell::App.FaultCount, faults + 1);
+}
+
+// ---- Panels and counters.
+
+TEST_F(StatusBarTest, CountersAndPanelsShowTheirTexts)
+{
+    auto& t = table::Services;
+    auto& d = game::Deal;
+    auto& p = prefs::Prefs;
+    struct Row {
+        const char* what;
+        std::function<void()> state;
+        int item;
+        std::function<int()> left, right;
+        QRgb fill;
+        const char* text;
+    };
+    auto stockL = [&] { return int(t.StockCounterLeft); };
+    auto stockR = [&] { return t.StockCounterLeft + t.StockCounterWidth; };
+    auto msgL = [&] { return int(t.StockCounterRight); };
+    auto msgR = [&] { return t.StockCounterRight + t.CounterPanelWidth; };
+    auto roundL = [&] { return int(t.ButtonsRight); };
+    auto roundR = [&] { return t.ButtonsRight + t.PanelThird; };
+    auto trickL = [&] { return int(t.MiddlePanelLeft); };
+    auto trickR = [&] { return t.MiddlePanelLeft + t.PanelThird; };
+    auto goalL = [&] { return int(t.CounterPanelLeft); };
+    auto goalR = [&] { return t.CounterPanelLeft + t.PanelThird; };
+    const Row rows[] = {
+        {"the stock", [] {}, 15, stockL, stockR, kPanel, "Stock:26"},
+        {"the stock's last card", [&] { d.StockPosition = 52; }, 15, stockL, stockR, kPanel, "Stock:1"},
+        {"the second half", [&] { d.Phase = 2; }, 15, stockL, stockR, kPanel, "Phase 2"},
+        {"the round", [] {}, 16, roundL, roundR, kPanel, "Round:1"},
+        {"the trick", [] {}, 17, trickL, trickR, kPanel, "Trick:3"},
+        {"the goal", [] {}, 14, goalL, goalR, kPanel, "Goal:50 Points"},
+        {"the goal when deals win", [&] { p.ScoreByRound = -1; }, 14, goalL, goalR, kPanel, "Goal: 3 Rounds"},
+        {"the status text", [&] { d.StatusText = "Play a card."; }, 10, msgL, msgR, kPanel, "Play a card."},
+        {"a paused AutoStep", [&] { d.StatusText = "AutoStep Paused: (Player's Turn)"; }, 10, msgL, msgR, kYellow,
+         "AutoStep Paused: (Player's Turn)"},
+        {"a warning", [&] { d.StatusNoticeText = "Wait for your turn."; p.ErrorBackColor = 0x0000FF; }, 11, msgL, msgR,
+         kRed, "Wait for your turn."},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        TearDown();
+        SetUp();
+        r.state();
+        table::DrawButtonDown(r.item);
+        EXPECT_TRUE(ShowsText(r.left(), r.right(), r.fill, r.text, r.left() + 3, CaptionTop()));
+        // The sunken frame: grey above and left, white below and right.
+        EXPECT_EQ(PixelOf(Bar(), r.left(), 10), kGrey);
+        EXPECT_EQ(PixelOf(Bar(), (r.left() + r.right()) / 2, 3), kGrey);
+        EXPECT_EQ(PixelOf(Bar(), r.right(), 10), kWhite);
+        EXPECT_EQ(PixelOf(Bar(), (r.left() + r.right()) / 2, t.ButtonSize + 1), kWhite);
+    }
+    // After a warning the bar writes in black again.
+    EXPECT_EQ(BarPic().ForeColor() | kBlack, kBlack);
+}
+
+TEST_F(StatusBarTest, AnEmptyStatusTextOrTheStartPointerLeavesTheMessagePanelAsItWas)
+{
+    auto& t = table::Services;
+    auto& d = game::Deal;
+    d.StatusText = "Dealing...";
+    table::DrawButtonDown(10);
+    const int left = t.StockCounterRight;
+    const int right = left + t.CounterPanelWidth;
+    for (const char* text : {"", "  <--- Press button to start"}) {
+        SCOPED_TRACE(text);
+        d.StatusText = text;
+        table::DrawButtonDown(10);
+        EXPECT_TRUE(ShowsText(left, right, kPanel, "Dealing...", left + 3, CaptionTop()));
+    }
+}
+
+TEST_F(StatusBarTest, TheRoundCounterCarriesTheTrumpSymbolOnlyInATrumpDeal)
+{
+    auto& t = table::Services;
+    auto& d = game::Deal;
+    const int x = t.ButtonsRight + table::RoundEven(Width("Round: 1"));
+    auto symbolShown = [&](int suit) {
+        // Cell (2, suit) of the standard-size group: left edge 235, pitch 15, 13 pixels.
+        for (int j = 0; j < 13; ++j)
+            for (int i = 0; i < 13; ++i)
+                if (PixelOf(Bar(), x + i, 4 + j) != (table::Display.Buttons.Image().pixel(266 + i, suit * 15 + j) | kBlack))
+                    return false;
+        return true;
+    };
+    struct Row { const char* what; qint16 trump; qint16 pending; bool shown; };
+    const Row rows[] = {{"clubs", 1, 0, true}, {"hearts", 4, 0, true}, {"no trumps", 0, 0, false},
+                        {"no deal on the table", 3, -1, false}, {"a suit code out of range", 9, 0, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        table::ClearStatusBar();
+        d.TrumpSuit = r.trump;
+        d.DealPending = r.pending;
+        table::DrawButtonDown(16);
+        EXPECT_EQ(symbolShown(r.trump >= 1 && r.trump <= 4 ? r.trump : 1), r.shown);
+        if (!r.shown) {
+            EXPECT_EQ(PixelOf(Bar(), x + 6, 10), kPanel);
+        }
+    }
+}
+
+TEST_F(StatusBarTest, TheDealMarkStandsOnTheSideOfWhoeverLeadsTheDeal)
+{
+    auto& t = table::Services;
+    auto& d = game::Deal;
+    prefs::Prefs.DealIndicator = -1;
+    table::SetButtonPositions();
+    const int mark = table::RoundEven(Width("  "));
+    const int x = t.StockCounterLeft + 1 + mark / 2;
+    struct Row { const char* what; qint16 starter; int upper, lower; };
+    // The person starts the first deal when the person started the game.
+    const Row rows[] = {{"the person leads", game::kPerson, 5, t.ButtonSize - 1},
+                        {"the computer leads", game::kComputer, t.ButtonSize - 1, 5}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        d.GameStarter = r.starter;
+        table::DrawButtonDown(15);
+        EXPECT_EQ(PixelOf(Bar(), x, r.upper), kDarkGreen);
+        EXPECT_NE(PixelOf(Bar(), x, r.lower), kDarkGreen);
+        EXPECT_TRUE(ShowsText(t.StockCounterLeft + mark + 1, t.StockCounterLeft + t.StockCounterWidth, kPanel,
+                              "  Stock:26", t.StockCounterLeft + 3, CaptionTop()));
+    }
+}
+
+TEST_F(StatusBarTest, TheStockCounterPutsBackTheBatchFlagItFound)
+{
+    prefs::Prefs.DealIndicator = -1;
+    for (qint16 before : {qint16(0), qint16(-1)}) {
+        table::Display.StatusBarBusy = before;
+        table::DrawButtonDown(15);
+        EXPECT_EQ(table::Display.StatusBarBusy, before);
+    }
+}
+
+TEST_F(StatusBarTest, TheScoresTakeThePlaceOfTheStatusText)
+{
+    auto& t = table::Services;
+    auto& p = prefs::Prefs;
+    p.StatusScores = -1;
+    p.PlayerName = "Mara";
+    p.OpponentSkill[0] = 3;
+    game::Deal.StatusText = "Play a card.";
+    table::DrawButtonDown(10);
+    const double middle = t.StockCounterRight + t.CounterPanelWidth / 2.0;
+    EXPECT_TRUE(ShowsText(t.StockCounterRight, table::RoundEven(middle - 2), kPanel, "Mara:0", t.StockCounterRight + 3,
+                          CaptionTop()));
+    EXPECT_TRUE(ShowsText(table::RoundEven(middle + 1), t.StockCounterRight + t.CounterPanelWidth, kPanel, "Expert:0",
+                          middle + 1 + 3, CaptionTop()));
+    // A skill out of range names no one, and still draws.
+    p.OpponentSkill[0] = 12;
+    table::DrawButtonDown(10);
+    EXPECT_TRUE(ShowsText(table::RoundEven(middle + 1), t.StockCounterRight + t.CounterPanelWidth, kPanel, ":0",
+                          middle + 1 + 3, CaptionTop()));
+}
+
+// ---- Captions that do not fit.
+
+TEST_F(StatusBarTest, ACaptionTooWideForItsBoxIsShortenedWithDots)
+{
+    const QString caption = "Waiting for online opponent...";
+    const double full = Width(caption);
+    struct Row { const char* what; double room; bool keepEnd; };
+    const Row rows[] = {{"much too narrow", full / 2, false},
+                        {"exactly as wide", full, false},
+                        {"one pixel too narrow", full - 1, false},
+                        {"speech keeps the latest words", full / 2, true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const table::FittedCaption f = table::FitCaption(caption, r.room, r.keepEnd);
+        EXPECT_LT(Width(f.Text), r.room);
+        if (r.keepEnd) {
+            ASSERT_TRUE(f.Text.startsWith("..."));
+            const QString kept = f.Text.mid(3);
+            EXPECT_TRUE(caption.endsWith(kept));
+            // One more character would not have fitted.
+            EXPECT_GE(Width("..." + caption.right(kept.size() + 1)), r.room);
+            // The shift adds up the widths of the characters dropped, one by one.
+            double dropped = 0;
+            for (const QChar c : caption.left(caption.size() - kept.size()))
+                dropped += Width(QString(c));
+            EXPECT_DOUBLE_EQ(f.Shift, dropped - Width("..."));
+        } else {
+            ASSERT_TRUE(f.Text.endsWith("..."));
+            const QString kept = f.Text.chopped(3);
+            EXPECT_TRUE(caption.startsWith(kept));
+            EXPECT_GE(Width(caption.left(kept.size() + 1) + "..."), r.room);
+        }
+    }
+    // A caption that fits is left alone.
+    EXPECT_EQ(table::FitCaption(caption, full + 1, false).Text, caption);
+}
+
+TEST_F(StatusBarTest, ABoxTooNarrowEvenForTheDotsShowsNoCaption)
+{
+    for (bool keepEnd : {false, true}) {
+        const table::FittedCaption f = table::FitCaption("Stock:26", Width("...") - 1, keepEnd);
+        EXPECT_TRUE(f.Text.isEmpty());
+    }
+    // Drawn in a box a few pixels wide: the box, and nothing past it.
+    table::ShowPressLabel(4, 200, 203, 2, table::Services.ButtonSize, kPanel, 1, "Play a card.");
+    for (int x = 205; x < 260; ++x)
+        EXPECT_NE(PixelOf(Bar(), x, CaptionTop() + 4), kBlack) << x;
+}
+
+TEST_F(StatusBarTest, ALongStatusTextIsDrawnShortened)
+{
+    auto& t = table::Services;
+    Bar().Width = 400;
+    table::SetButtonPositions();
+    const QString text = "Select at least three cards to meld. Select at least three cards to meld.";
+    game::Deal.StatusText = text;
+    table::DrawButtonDown(10);
+    const int left = t.StockCounterRight;
+    const int right = left + t.CounterPanelWidth;
+    const QString shown = table::FitCaption(text, right - left, false).Text;
+    EXPECT_TRUE(shown.endsWith("..."));
+    EXPECT_TRUE(ShowsText(left, right, kPanel, shown, left + 3, CaptionTop()));
+}
+
+// ---- The centre button and the buttons.
+
+TEST_F(StatusBarTest, TheCentreButtonShowsItsCaptionInItsColour)
+{
+    auto& t = table::Services;
+    auto& d = game::Deal;
+    auto& a = strategy::Auto;
+    struct Row {
+        const char* what;
+        std::function<void()> state;
+        int item;
+        QRgb colour;     // 0: nothing drawn
+        qint16 dealShown;
+    };
+    const Row rows[] = {
+        {"the deal button", [&] { t.WaitingForStart = -1; }, 998, kGreen, -1},
+        // The cut's captions leave the Deal flag as it was.
+        {"the cut", [&] { t.WaitingForStart = -1; d.CutState = 1; }, 998, kCyan, -1},
+        {"the cut made", [&] { d.CutState = 2; }, 995, kRed, -1},
+        {"the cut again", [&] { d.CutState = 3; }, 995, kCyan, -1},
+        {"stop automatic play", [&] { a.AutoPlayActive = a.AutoPlayMode = -1; }, 999, kRed, 0},
+        {"automatic play stopping", [&] { a.AutoPlayActive = a.AutoPlayMode = -1; }, 997, kRed, 0},
+        {"the tutorial", [&] { a.TutorialActive = a.AutoPlayRequested = -1; }, 999, kYellow, 0},
+        {"the tutorial not running", [&] { a.TutorialActive = -1; }, 999, 0, -1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        TearDown();
+        SetUp();
+        t.DealButtonShown = -1;
+        r.state();
+        table::DrawButtonUp(r.item);
+        const int left = t.ButtonsLeft;
+        const int right = left + (t.ButtonSize + 3) * t.ButtonCount - 5;
+        const QRgb inside = PixelOf(Bar(), left + 3, t.ButtonSize - 1);
+        EXPECT_EQ(inside, r.colour ? r.colour : PixelOf(Bar(), 1, 1));
+        EXPECT_EQ(PixelOf(Bar(), right - 1, t.ButtonSize - 1), r.colour ? r.colour : PixelOf(Bar(), 1, 1));
+        EXPECT_EQ(t.DealButtonShown, r.dealShown);
+    }
+    // "Please Wait" switches pauses and animation off for the rest of the run.
+    const auto& p = prefs::Prefs;
+    TearDown();
+    SetUp();
+    table::DrawButtonUp(997);
+    EXPECT_EQ(strategy::Auto.AutoPlayStopping, -1);
+    EXPECT_EQ(p.QuickDisplay, -1);
+    EXPECT_EQ(p.NoAnimation, -1);
+    EXPECT_EQ(p.QuickDeal, -1);
+    // While it stops, no button is drawn raised.
+    table::DrawButtonUp(1);
+    EXPECT_EQ(t.ButtonStates[1], 0);
+}
+
+TEST_F(StatusBarTest, AButtonShowsItsPictureAndPressedMovesItsFace)
+{
+    auto& t = table::Services;
+    const int S = t.ButtonSize;
+    const int x = t.ButtonsLeft + (S + 2); // button 2, the hint
+    table::DrawButtonUp(2);
+    EXPECT_EQ(t.ButtonStates[2], -1);
+    EXPECT_EQ(t.ButtonStates[0], 0);
+    // The 13-pixel icon of cell (1, 0) of the standard group, at the button's face.
+    const platform::Picture& sheet = table::Display.Buttons;
+    auto faceAt = [&](int dx, int dy) {
+        for (int j = 0; j < 12; ++j)
+            for (int i = 0; i < 12; ++i)
+                if (PixelOf(Bar(), x + 2 + dx + i, 4 + dy + j) != (sheet.Image().pixel(235 + 15 + 1 + i, 1 + j) | kBlack))
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE(faceAt(0, 0));
+    table::DrawButtonDown(2);
+    EXPECT_TRUE(faceAt(1, 1));
+    EXPECT_EQ(PixelOf(Bar(), x, 10), kGrey);
+    EXPECT_EQ(PixelOf(Bar(), x + S, 10), kWhite);
+    // A button never drawn raised is not drawn pressed.
+    const QImage before = BarPic().Image().copy();
+    t.ButtonStates[5] = 0;
+    table::DrawButtonDown(5);
+    EXPECT_EQ(BarPic().Image(), before);
+}
+
+// The whole bar redrawn in each of its states, saved under build/screens/ to look at.
+TEST_F(StatusBarTest, TheWholeBarInEachStateIsSavedToLookAt)
+{
+    auto& t = table::Services;
+    auto& d = game::Deal;
+    auto& a = strategy::Auto;
+    struct Row {
+        const char* name;
+        std::function<void()> state;
+        QRgb centre;     // 0: the button row
+        bool counters;   // the Round, Trick and Goal counters are drawn
+    };
+    const Row rows[] = {
+        {"statusbar-play", [&] { d.TrumpSuit = 4; d.StatusText = "Play a card."; }, 0, true},
+        {"statusbar-deal", [&] { t.WaitingForStart = -1; }, kGreen, false},
+        {"statusbar-cut", [&] { t.WaitingForStart = -1; d.CutState = 1; d.StatusText = "Cutting for deal..."; }, kCyan, true},
+        {"statusbar-stop", [&] { a.AutoPlayActive = a.AutoPlayMode = -1; d.StatusText = "AutoPlay: Player's Turn"; }, kRed, true},
+    };
+    const QString folder = testsupport::BuildFolder() + "/screens";
+    QDir().mkpath(folder);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TearDown();
+        SetUp();
+        r.state();
+        table::RedrawStatusBar(true);
+        EXPECT_NE(t.StatusBar.Visible, 0);
+        EXPECT_EQ(PixelOf(Bar(), 100, 0), kBlack);
+        const QRgb centre = PixelOf(Bar(), t.ButtonsLeft + 3, t.ButtonSize - 1);
+        if (r.centre) {
+            EXPECT_EQ(centre, r.centre);
+        } else {
+            for (int b = 1; b <= 5; ++b)
+                EXPECT_EQ(t.ButtonStates[b], -1) << b;
+        }
+        const bool trick = ShowsText(t.MiddlePanelLeft, t.MiddlePanelLeft + t.PanelThird, kPanel, "Trick:3",
+                                     t.MiddlePanelLeft + 3, CaptionTop());
+        EXPECT_EQ(trick, r.counters);
+        table::BoxOf(Bar())->grab().save(folder + "/" + r.name + ".png");
+        if (QString(r.name) == "statusbar-stop") {
+            // The stop pressed: "Please Wait" takes its place.
+            table::DrawButtonUp(997);
+            EXPECT_EQ(PixelOf(Bar(), t.ButtonsLeft + 3, t.ButtonSize - 1), kRed);
+            table::BoxOf(Bar())->grab().save(folder + "/statusbar-please-wait.png");
+        }
+    }
+    // The start button's pointer text stands right of the deal button.
+    TearDown();
+    SetUp();
+    t.WaitingForStart = -1;
+    table::RedrawStatusBar(true);
+    bool inked = false;
+    for (int x = t.ButtonsRight; x < t.ButtonsRight + 40 && !inked; ++x)
+        for (int y = 2; y < 18 && !inked; ++y)
+            inked = PixelOf(Bar(), x, y) != PixelOf(Bar(), 1, 1);
+    EXPECT_TRUE(inked);
+    EXPECT_EQ(d.StatusText, "  <--- Press button to start");
+    tabletest::SaveScreen("statusbar-window");
+}
+
+TEST_F(StatusBarTest, TheGamesStatusTextsReachTheBar)
+{
+    auto& t = table::Services;
+    qint16 code = 5;
+    game::ShowStatusDisplay(code);
+    const int left = t.StockCounterRight;
+    EXPECT_TRUE(ShowsText(left, left + t.CounterPanelWidth, kPanel, "Play a card.", left + 3, CaptionTop()));
+    // The start button's pointer is printed straight onto the bar, right of the button row.
+    table::ClearStatusBar();
+    code = 16;
+    game::ShowStatusDisplay(code);
+    bool inked = false;
+    for (int x = t.ButtonsRight; x < t.ButtonsRight + 40 && !inked; ++x)
+        for (int y = 2; y < 18 && !inked; ++y)
+            inked = PixelOf(Bar(), x, y) != PixelOf(Bar(), 1, 1);
+    EXPECT_TRUE(inked);
+    EXPECT_EQ(PixelOf(Bar(), left + 10, 10), PixelOf(Bar(), 1, 1)) << "the message panel is not drawn";
+}
+
+TEST_F(StatusBarTest, ClearingLeavesOnlyTheTopLineAndAFrozenDisplayDrawsNothing)
+{
+    table::DrawButtonDown(17);
+    table::ClearStatusBar();
+    const platform::Picture& pic = BarPic();
+    const QRgb back = pic.BackColor() | kBlack;
+    for (int y = 0; y < pic.Height(); ++y)
+        for (int x = 0; x < pic.Width(); ++x)
+            ASSERT_EQ(pic.Image().pixel(x, y) | kBlack, y == 0 ? kBlack : back) << x << "," << y;
+    table::Display.Sizes.DrawingSuspended = -1;
+    table::DrawButtonDown(17);
+    table::RedrawStatusBar(true);
+    table::DrawButtonUp(998);
+    table::Display.Sizes.DrawingSuspended = 0;
+    for (int y = 1; y < pic.Height(); ++y)
+        for (int x = 0; x < pic.Width(); ++x)
+            ASSERT_EQ(pic.Image().pixel(x, y) | kBlack, back) << x << "," << y;
+}
+
+TEST_F(StatusBarTest, TheButtonGroundTakesTheBarsColourOnceAndFollowsItsChanges)
+{
+    platform::Picture& sheet = table::Display.Buttons;
+    const QRgb bar = PixelOf(Bar(), 1, 1);
+    table::ColorButtons();
+    EXPECT_EQ(sheet.Image().pixel(237, 2) | kBlack, bar);
+    EXPECT_EQ(sheet.Image().pixel(2, 2) | kBlack, qRgb(192, 192, 192)) << "other groups stay";
+    const QImage once = sheet.Image().copy();
+    table::ColorButtons();
+    EXPECT_EQ(sheet.Image(), once);
+    // A new bar colour: the pixels that had the old one take the new.
+    BarPic().SetBackColor(qRgb(10, 20, 30));
+    table::ClearStatusBar();
+    table::ColorButtons();
+    EXPECT_EQ(sheet.Image().pixel(237, 2) | kBlack, qRgb(10, 20, 30));
+}
+
+// ---- Hover.
+
+TEST_F(StatusBarTest, HoveringAButtonHighlightsItAndItsTipFollows)
+{
+    auto& t = table::Services;
+    table::RedrawStatusBar(true);
+    prefs::Prefs.NoTips = 0;
+    platform::PictureBox* box = table::BoxOf(Bar());
+    const int S = t.ButtonSize;
+    const QPoint onButton2(t.ButtonsLeft + S + 2 + S / 2, 3 + S / 2);
+    QTest::mouseMove(box, onButton2);
+    EXPECT_EQ(t.HiliteButton, 2);
+    // The highlighted button is drawn raised with its edges.
+    const int x = t.ButtonsLeft + S + 2;
+    EXPECT_EQ(PixelOf(Bar(), x + S / 2, 3), kWhite);
+    EXPECT_TRUE(QTest::qWaitFor([] { return table::Display.Tip.Visible != 0; }));
+    const table::Area& tip = table::Display.Tip;
+    EXPECT_EQ(tip.Top + tip.Height + 1, Bar().Top);
+    EXPECT_DOUBLE_EQ(tip.Left + tip.Width / 2, Bar().Left + x);
+    EXPECT_EQ(table::ButtonDescText(), " Give me a hint! ");
+    EXPECT_EQ(PixelOf(table::Display.Tip, 0, 0), kBlack) << "the tip's border";
+    EXPECT_EQ(PixelOf(table::Display.Tip, int(tip.Width) - 2, 1), qRgb(255, 255, 192));
+    tabletest::SaveScreen("statusbar-tip");
+    // Off the buttons: the highlight, its frame and the tip go.
+    QTest::mouseMove(box, QPoint(t.ButtonsLeft - 5, 3 + S / 2));
+    EXPECT_EQ(t.HiliteButton, 0);
+    EXPECT_EQ(table::Display.Tip.Visible, 0);
+    EXPECT_EQ(PixelOf(Bar(), x + S / 2, 3), PixelOf(Bar(), 1, 1));
+}
+
+TEST_F(StatusBarTest, NoHoverOverTheDealButtonOrWhileAnActionRuns)
+{
+    auto& t = table::Services;
+    platform::PictureBox* box = table::BoxOf(Bar());
+    const QPoint onButton1(t.ButtonsLeft + 3, 8);
+    table::RedrawStatusBar(true);
+    game::Deal.MustWait = -1;
+    QTest::mouseMove(box, onButton1);
+    EXPECT_EQ(t.HiliteButton, 0);
+    EXPECT_EQ(game::Deal.MustWait, -1);
+    game::Deal.MustWait = 0;
+    t.WaitingForStart = -1;
+    table::DrawButtonUp(998);
+    QTest::mouseMove(box, onButton1 + QPoint(1, 0));
+    EXPECT_EQ(t.HiliteButton, 0);
+}
+
+TEST_F(StatusBarTest, TipTextsFollowTheButtonAndTheGame)
+{
+    auto& t = table::Services;
+    auto& d = game::Deal;
+    auto& p = prefs::Prefs;
+    auto& ol = online::Link;
+    struct Row {
+        const char* what;
+        std::function<void()> state;
+        int button;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"help", [] {}, 1, " What can I do? "},
+        {"hint", [] {}, 2, " Give me a hint! "},
+        {"undo without turn backups", [&] { p.NoTurnSave = -1; }, 3, " Undo is disabled "},
+        {"undo with turn backups, nothing done", [] {}, 3, " Nothing to undo "},
+        {"stagger", [] {}, 4, " Stagger my cards "},
+        {"align", [] { cards::Services.HandStaggered = -1; }, 4, " Align my cards "},
+        {"sort by value", [&] { d.SortBySuitNow = -1; }, 5, " Sort by value "},
+        {"sort by suit", [&] { d.SortBySuitNow = 0; }, 5, " Sort by suit "},
+        {"sort locked", [&] { d.SortLocked = -1; }, 5, " Unlock sort (right-click) "},
+        {"chat", [&] { ol.OnlineConnected = -1; }, 6, " Open Chat Window "},
+        {"hosting", [&] { ol.GameLink.HostWaiting = -1; }, 6, " Stop waiting as host"},
+        {"the online button offline", [] {}, 6, ""},
+        {"AutoPlay pause", [&] { t.ButtonStates[0] = 1; }, 2, " AutoStep - Pause "},
+        {"AutoPlay run, none", [&] { t.ButtonStates[0] = 1; }, 1, ""},
+        {"AutoStep run", [&] { t.ButtonStates[0] = 2; }, 1, " AutoStep - Run "},
+        {"AutoStep step", [&] { t.ButtonStates[0] = 2; }, 2, " AutoStep - Step "},
+        {"stop", [&] { t.ButtonStates[0] = 2; }, 3, " AutoStep - Stop "},
+        {"slower at 1000 ms", [&] { t.ButtonStates[0] = 1; p.AutoPlaySpeed = 1000; }, 4, " Decrease Speed To 40%"},
+        {"faster at 1000 ms", [&] { t.ButtonStates[0] = 1; p.AutoPlaySpeed = 1000; }, 5, " Increase Speed To 60%"},
+        {"fastest", [&] { t.ButtonStates[0] = 2; p.AutoPlaySpeed = 0; }, 5, " Speed is 100% (fastest) "},
+        {"slowest", [&] { t.ButtonStates[0] = 2; p.AutoPlaySpeed = 2000; }, 4, " Speed is 0% (slowest) "},
+        {"off the grid", [&] { t.ButtonStates[0] = 2; p.AutoPlaySpeed = 500; }, 5, " Increase Speed To 85%"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        TearDown();
+        SetUp();
+        r.state();
+        t.HiliteButton = qint16(r.button);
+        EXPECT_EQ(table::ButtonDescText(), r.text);
+    }
+}
+
+// ---- The button picture.
+
+TEST_F(StatusBarTest, AMissingOrDamagedButtonPictureIsReportedAndShowsCrossedCells)
+{
+    QuietReporter quiet;
+    const QString kept = shell::App.ProgramFolder;
+    const QString folder = testsupport::TempHome() + "/broken-program";
+    QDir().mkpath(folder + "/Cards");
+    struct Row { const char* what; const char* content; };
+    const Row rows[] = {{"missing", nullptr}, {"damaged", "not a picture at all"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        QFile::remove(folder + "/Cards/allbutts.wmf");
+        if (r.content) {
+            QFile f(folder + "/Cards/allbutts.wmf");
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(r.content);
+        }
+        shell::App.ProgramFolder = folder;
+        const qint32 faults = shell::App.FaultCount;
+        table::LoadButtons();
+        EXPECT_EQ(shell::App.FaultCount, faults + 1);
+        const platform::Picture& sheet = table::Display.Buttons;
+        ASSERT_EQ(sheet.Width(), 310);
+        ASSERT_EQ(sheet.Height(), 297);
+        // Each cell is crossed out in red: cell (2, 0) of the standard group from (266, 1).
+        EXPECT_EQ(sheet.Image().pixel(266 + 6, 1 + 6) | kBlack, kRed);
+        // The bar draws its buttons from it without fault.
+        table::DrawButtonUp(1);
+        EXPECT_EQ(shell::App.FaultCount, faults + 1);
+    }
+    shell::App.ProgramFolder = kept;
+}
+
+TEST_F(StatusBarTest, ValuesOutOfRangeStillDrawTheBar)
+{
+    QuietReporter quiet;
+    auto& t = table::Services;
+    for (qint32 colour : {qint32(-1), qint32(0x7FFFFFFF), qint32(0x80000063)}) {
+        SCOPED_TRACE(colour);
+        prefs::Prefs.DialogBackColor = colour;
+        const qint32 faults = shell::App.FaultCount;
+        table::DrawButtonDown(17);
+        EXPECT_EQ(shell::App.FaultCount, faults);
+        EXPECT_EQ(PixelOf(Bar(), t.MiddlePanelLeft, 10), kGrey);
+    }
+    // A master font far too large or below nothing: the bar is laid out and drawn, or the
+    // layout's overflow is reported; either way the program goes on.
+    prefs::Prefs.DialogBackColor = 0xFFFFE1;
+    for (double size : {5000.0, -3.0, 0.0}) {
+        SCOPED_TRACE(size);
+        table::Display.MasterFontSize = size;
+        table::SetMasterFont();
+        table::SetButtonPositions();
+        table::RedrawStatusBar(true);
+        EXPECT_EQ(PixelOf(Bar(), 100, 0), kBlack);
+    }
+}
+
+TEST_F(StatusBarTest, RedrawingTheCountersLeavesTheLeftOfTheBarAlone)
+{
+    auto& t = table::Services;
+    game::Deal.StatusText = "Play a card.";
+    table::DrawButtonDown(10);
+    table::DrawButtonDown(15);
+    const QImage left = BarPic().Image().copy(0, 1, t.ButtonsRight, BarPic().Height() - 1);
+    table::RedrawCounters();
+    EXPECT_EQ(BarPic().Image().copy(0, 1, t.ButtonsRight, BarPic().Height() - 1), left);
+    EXPECT_EQ(PixelOf(Bar(), t.ButtonsRight + 5, 0), kBlack);
+    EXPECT_TRUE(ShowsText(t.ButtonsRight, t.ButtonsRight + t.PanelThird, kPanel, "Round:1", t.ButtonsRight + 3, CaptionTop()));
+    EXPECT_TRUE(ShowsText(t.MiddlePanelLeft, t.MiddlePanelLeft + t.PanelThird, kPanel, "Trick:3", t.MiddlePanelLeft + 3,
+                          CaptionTop()));
+    EXPECT_TRUE(ShowsText(t.CounterPanelLeft, t.CounterPanelLeft + t.PanelThird, kPanel, "Goal:50 Points",
+                          t.CounterPanelLeft + 3, CaptionTop()));
+}
+
+// ---- The row, the undo button and the start button.
+
+TEST_F(StatusBarTest, ShowButtonsRedrawsTheRowOrOneButtonAndNothingWhileTheStartButtonWaits)
+{
+    auto& t = table::Services;
+    struct Row { const char* what; int which; qint16 count; bool waiting; std::array<bool, 7> drawn; };
+    const Row rows[] = {
+        {"the whole row", 0, 5, false, {false, true, true, true, true, true, false}},
+        {"the sort button", 2, 5, false, {false, false, false, false, false, true, false}},
+        {"the online button with five buttons", 3, 5, false, {}},
+        {"the online button with six", 3, 6, false, {false, false, false, false, false, false, true}},
+        {"while the start button waits", 0, 5, true, {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        for (qint16& s : t.ButtonStates)
+            s = 0;
+        t.ButtonCount = r.count;
+        t.WaitingForStart = r.waiting ? -1 : 0;
+        table::ShowButtons(r.which);
+        for (int b = 1; b <= 6; ++b)
+            EXPECT_EQ(t.ButtonStates[b] != 0, r.drawn[b]) << b;
+        EXPECT_EQ(t.RedrawingAllButtons, 0);
+    }
+}
+
+TEST_F(StatusBarTest, TheUndoButtonShowsWhetherATurnCanBeTakenBack)
+{
+    auto& t = table::Services;
+    auto& d = game::Deal;
+    const int x = t.ButtonsLeft + 2 * (t.ButtonSize + 2);
+    // Cell (0, 10) when a turn backup exists, (1, 10) otherwise; the standard group's pitch is 15.
+    auto undoFace = [&](int col) {
+        return PixelOf(Bar(), x + 2 + 6, 4 + 6) == (table::Display.Buttons.Image().pixel(235 + col * 15 + 1 + 6, 150 + 1 + 6) | kBlack);
+    };
+    d.PreviousBackupTurn = 4;
+    table::SetCanUndo(true);
+    EXPECT_EQ(t.CanUndo, -1);
+    EXPECT_TRUE(undoFace(0));
+    d.PreviousBackupTurn = -99;
+    table::SetCanUndo(false);
+    EXPECT_EQ(t.CanUndo, 0);
+    EXPECT_TRUE(undoFace(1));
+    // During the tutorial only the flag changes.
+    strategy::Auto.TutorialActive = -1;
+    d.PreviousBackupTurn = 4;
+    table::SetCanUndo(true);
+    EXPECT_EQ(t.CanUndo, -1);
+    EXPECT_TRUE(undoFace(1));
+}
+
+TEST_F(StatusBarTest, TheStartButtonPlacesTheStockOnTheSideOfWhoeverLeads)
+{
+    auto& t = table::Services;
+    auto& d = game::Deal;
+    auto& p = prefs::Prefs;
+    p.NoAnimation = -1;
+    struct Row { const char* what; qint16 starter; qint16 dealCut; bool top; };
+    const Row rows[] = {{"the person leads", game::kPerson, 0, true},
+                        {"the computer leads", game::kComputer, 0, false},
+                        {"the cut keeps the stock where it is", game::kPerson, -1, false}};
+    const int width = cards::Services.CardWidth - 1;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        d.GameStarter = r.starter;
+        p.NewGameDealCut = r.dealCut;
+        table::Move(t.DeckBox, 5, 7, width, cards::Services.CardHeight);
+        game::ShowStartButton(true);
+        EXPECT_EQ(t.WaitingForStart, -1);
+        EXPECT_EQ(t.DealButtonShown, -1);
+        if (r.dealCut) {
+            EXPECT_EQ(t.DeckBox.Left, 5);
+            EXPECT_EQ(t.DeckBox.Top, 7);
+            continue;
+        }
+        EXPECT_EQ(t.DeckBox.Left, t.Table.Left + table::IntDiv(table::RoundEven(t.Table.Width - width), 2));
+        EXPECT_EQ(t.DeckBox.Top, r.top ? t.Table.Top + 10 : t.Table.Top + t.Table.Height - cards::Services.CardHeight - 10);
+    }
+    // The prompt comes once for the player.
+    EXPECT_EQ(t.StartPromptGiven, -1);
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+// The helper's window: its texts name the product, each button runs its mode on the folders the
+// game uses and ends the program, and nothing else closes it. The helper shares no code with the
+// game: its sources include only their own headers and Qt's.
+#include "tests/uninstall/tree.h"
+#include "uninstall/mainwindow.h"
+#include "uninstall/state.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+using uninsttest::ListTree;
+using uninsttest::MakeTree;
+
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        home = qEnvironmentVariable("HOME");
+        QDir(home + "/data/Pellmoor Games").removeRecursively();
+        QDir(home + "/Documents/Pellmoor Games").removeRecursively();
+        // A scoreboard, a turn backup and the housekeeping files of both modes.
+        MakeTree(home, {"data/Pellmoor Games/Turn Data/1.cvt", "data/Pellmoor Games/notes.txt",
+                        "data/Pellmoor Games/corvane.tmp", "Documents/Pellmoor Games/Corvane Duel/Ann.cvs",
+                        "Documents/Pellmoor Games/Corvane Duel/cvstart.log"});
+    }
+    QStringList Left() const
+    {
+        QStringList out;
+        for (const char* top : {"data", "Documents"})
+            for (const QString& e : ListTree(home + "/" + top))
+                out << QString(top) + "/" + e;
+        return out;
+    }
+    QString home;
+};
+
+TEST_F(Window, TheTextsNameTheProductAndTheButtons)
+{
+    uninstall::Main w;
+    w.Form_Load();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.windowTitle(), "Additional Files");
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(w.Label1->text(), "In the period since you installed Corvane Duel, scoreboard files and other "
+                                "information files have been created.");
+    EXPECT_TRUE(w.Label2->text().startsWith("Press \"De-Install\" to remove only"));
+    EXPECT_TRUE(w.Label2->text().contains("If you install Corvane Duel again in the future"));
+    EXPECT_TRUE(w.Label3->text().contains("Should you install Corvane Duel again in the future, it will be a fresh "
+                                          "installation."));
+    EXPECT_EQ(w.Frame1->title(), "If you might re-install in the future");
+    EXPECT_EQ(w.Frame2->title(), "If you intend to never re-install");
+    // Every control lies inside the window.
+    for (QWidget* c : {static_cast<QWidget*>(w.Label1), static_cast<QWidget*>(w.Frame1),
+                       static_cast<QWidget*>(w.Frame2)})
+        EXPECT_TRUE(w.rect().contains(c->geometry())) << c->metaObject()->className();
+    for (QPushButton* b : {w.Command1, w.Command2})
+        EXPECT_TRUE(b->parentWidget()->rect().contains(b->geometry())) << b->text().toStdString();
+    // For a person to look at.
+    QDir().mkpath(QString::fromUtf8(CORVANE_BUILD_DIR) + "/screens");
+    w.grab().save(QString::fromUtf8(CORVANE_BUILD_DIR) + "/screens/uninstall.png");
+}
+
+TEST_F(Window, NothingButAButtonClosesIt)
+{
+    uninstall::Main w;
+    w.Form_Load();
+    w.close();
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(Window, DeInstallTakesTheHousekeepingFilesAndEnds)
+{
+    uninstall::Main w;
+    w.Form_Load();
+    QTest::mouseClick(w.Command2, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(Left(), QStringList({"data/Pellmoor Games/", "data/Pellmoor Games/Turn Data/",
+                                   "data/Pellmoor Games/Turn Data/1.cvt", "Documents/Pellmoor Games/",
+                                   "Documents/Pellmoor Games/Corvane Duel/",
+                                   "Documents/Pellmoor Games/Corvane Duel/Ann.cvs"}));
+}
+
+TEST_F(Window, FullRemovalTakesTheGamesFilesAndEnds)
+{
+    uninstall::Main w;
+    w.Form_Load();
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    // The folders that held the housekeeping files were still full when their turn came.
+    EXPECT_EQ(Left(), QStringList({"data/Pellmoor Games/", "Documents/Pellmoor Games/",
+                                   "Documents/Pellmoor Games/Corvane Duel/"}));
+}
+
+TEST(Sources, TheHelperIncludesNothingOfTheGame)
+{
+    const QDir dir(QString::fromUtf8(CORVANE_SOURCE_DIR) + "/uninstall");
+    const QRegularExpression include(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    const QStringList files = dir.entryList({"*.h", "*.cpp"}, QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& name : files) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        for (const QString& line : QString::fromUtf8(f.readAll()).split('\n')) {
+            const auto m = include.match(line);
+            if (m.hasMatch()) {
+                EXPECT_TRUE(m.captured(1).startsWith("uninstall/")) << name.toStdString() << ": "
+                                                                    << line.toStdString();
+            }
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,320 @@
+// The main window's close by each reason, its refusals, the command line, a start stage's
+// warning, and the window parked off the screen. A close that goes ahead ends the process, so
+// those cases run in a child process and the test reads what it left on disk.
+#include "tests/support/fixture.h"
+
+#include "game/state.h"
+#include "platform/registry.h"
+#include "prefs/safemode.h"
+#include "prefs/state.h"
+#include "prefs/store.h"
+#include "scores/state.h"
+#include "shell/error.h"
+#include "shell/state.h"
+#include "strategy/state.h"
+#include "table/areas.h"
+#include "table/layout.h"
+#include "table/state.h"
+#include "online/state.h"
+#include "window/icons.h"
+#include "window/mainform.h"
+#include "window/state.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+
+using testsupport::ProgramTest;
+
+class ShutDown : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        QFile::remove(platform::RegistryFile());
+        platform::RegForgetCache();
+        form = std::make_unique<window::MainForm>();
+        prefs::Prefs.PlayerName = "Ann";
+        window::Main.StartupDone = -1;
+        dump = shell::App.DataFolder + "/plgdump.txt";
+    }
+    void TearDown() override
+    {
+        form.reset();
+        QFile::remove(dump);
+        QFile::remove(shell::App.DataFolder + "/ann.cvk");
+    }
+    // What a child left in the store.
+    qint16 ExitMark()
+    {
+        platform::RegForgetCache();
+        return prefs::IniReadInteger(prefs::kProduct, prefs::kLastExitOK, 999);
+    }
+    void Leave(const QString& path)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    std::unique_ptr<window::MainForm> form;
+    QString dump;
+};
+
+TEST_F(ShutDown, EachCloseReasonLeavesItsMark)
+{
+    struct Row { const char* name; int mode; qint16 mark; bool dumpAfter; };
+    const Row rows[] = {
+        {"the person", window::kClosedByPerson, -1, false},
+        {"the program itself", window::kClosedByProgram, -1, false},
+        {"the end of the session", window::kClosedBySession, -1, false},
+        {"a signal from outside", window::kClosedFromOutside, 1, true},
+        {"the owner window", window::kClosedByOwner, 1, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Leave(dump); // a dump of an earlier end
+        prefs::IniWrite(prefs::kProduct, prefs::kLastExitOK, 0, 99);
+        EXPECT_EXIT(form->Form_QueryUnload(r.mode), ::testing::ExitedWithCode(0), "");
+        EXPECT_EQ(ExitMark(), r.mark);
+        EXPECT_EQ(QFile::exists(dump), r.dumpAfter);
+        if (r.dumpAfter) {
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(dump).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, 0600u);
+            QFile f(dump);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_NE(f.readAll(), QByteArray("old"));
+        }
+    }
+}
+
+TEST_F(ShutDown, TheCloseIsRefusedWhileTheComputerPlaysTheGameEndsOrTheProgramEnds)
+{
+    struct Row { const char* name; int mode; std::function<void()> set; };
+    const Row rows[] = {
+        {"the computer to play, offline, the person's close", window::kClosedByPerson, [] { game::Deal.PlayStatus = 5; }},
+        {"the computer to play, the program's close", window::kClosedByProgram, [] { game::Deal.PlayStatus = 5; }},
+        {"the end-of-game box", window::kClosedFromOutside, [] { game::Deal.GameEndBoxShowing = -1; }},
+        {"the program ending", window::kClosedBySession, [] { shell::App.ProgramEnding = -1; }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        testsupport::ResetProgramState();
+        prefs::Prefs.PlayerName = "Ann";
+        r.set();
+        EXPECT_TRUE(form->Form_QueryUnload(r.mode));
+        EXPECT_EQ(ExitMark(), 999) << "nothing written";
+        EXPECT_EQ(shell::App.AccessClosed, 0);
+    }
+}
+
+TEST_F(ShutDown, ClosingWhileTheProgramIsToSleepHidesTheWindowInstead)
+{
+    prefs::Prefs.ExitMode = 1;
+    prefs::Prefs.NoRUSure = -1;
+    form->show();
+    EXPECT_TRUE(form->Form_QueryUnload(window::kClosedByPerson));
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(shell::App.AccessClosed, 0);
+    // The end of the session does not ask to sleep: it ends.
+    EXPECT_EXIT(form->Form_QueryUnload(window::kClosedBySession), ::testing::ExitedWithCode(0), "");
+}
+
+// A close while continuous automatic play runs ends the program in the middle of the sequence,
+// which puts the finishing marker in place of the player's name: the old game backup that is
+// then removed is still the player's own.
+TEST_F(ShutDown, TheBackupRemovedAfterTheEarlyEndIsThePlayersOwn)
+{
+    Leave(shell::App.DataFolder + "/ann.cvk");
+    strategy::Auto.AutoPlayActive = -1;
+    strategy::Auto.AutoPlayMode = -1;
+    EXPECT_EXIT(form->Form_QueryUnload(window::kClosedByPerson), ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(QFile::exists(shell::App.DataFolder + "/ann.cvk"));
+    EXPECT_EQ(ExitMark(), -1);
+}
+
+TEST_F(ShutDown, AClosedWindowDuringTheStartStaysOpen)
+{
+    window::Main.MainLoadStarted = -1;
+    window::Main.StartupDone = 0;
+    form->show();
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(window::Main.FormUnloading, 0);
+    EXPECT_EQ(ExitMark(), 999);
+}
+
+TEST_F(ShutDown, UnloadingIsRefusedWhileTheProgramEndsAndShutsTheMenusOtherwise)
+{
+    shell::App.ProgramEnding = -1;
+    EXPECT_TRUE(form->Form_Unload());
+    EXPECT_EQ(window::Main.FormUnloading, 0);
+    shell::App.ProgramEnding = 0;
+    EXPECT_FALSE(form->Form_Unload());
+    EXPECT_EQ(window::Main.FormUnloading, -1);
+    EXPECT_EQ(shell::App.AccessClosed, -1);
+}
+
+TEST(StartFont, TheBarsSizeUnlessItIsTooSmallOrItsFontUnusable)
+{
+    struct Row { double bar; bool legal; std::optional<double> system; double size; };
+    const Row rows[] = {
+        {9, true, 10, 9},
+        {6, true, 10, 6},
+        {5.5, true, 10, 10},
+        {9, false, 11, 11},
+        {5, true, std::nullopt, 8.25}, // the system gives no size
+        {9, false, std::nullopt, 8.25},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.bar << " " << r.legal);
+        EXPECT_DOUBLE_EQ(window::StartFontSize(r.bar, r.legal, r.system), r.size);
+    }
+}
+
+TEST(CommandLine, SlashSAndTheSwitchMark)
+{
+    struct Row { const char* line; qint16 hidden; qint16 switched; const char* argument; };
+    const Row rows[] = {
+        {"/S", -1, 0, "/S"},
+        {"/s", -1, 0, "/s"},
+        {"/S more", 0, 0, "/S more"},
+        {"!SWITCH!", 0, 0, "!SWITCH!"},               // the mark alone is not a start by a sibling
+        {"ace.cvs!switch!", 0, 0, "ace.cvs!switch!"}, // only in upper case
+        {"ace.cvs!SWITCH!", 0, -1, "ace.cvs"},
+        {"", 0, 0, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.line);
+        window::Main = window::MainState{};
+        window::ReadCommandLine(r.line);
+        EXPECT_EQ(window::Main.StartHiddenMode, r.hidden);
+        EXPECT_EQ(window::Main.SwitchedStart, r.switched);
+        EXPECT_EQ(window::Main.StartArgument, r.argument);
+    }
+}
+
+TEST_F(ProgramTest, ASiblingsScoreboardIsMadeOnlyInTheDataFolderAndOnlyAsAScoreboard)
+{
+    const QString data = shell::App.DataFolder;
+    const QString outside = testsupport::TempHome() + "/outside";
+    QDir().mkpath(outside);
+    QFile::link(outside + "/target.cvs", data + "/linked.cvs");
+    QDir().mkpath(data + "/inner");
+    {
+        QFile kept(data + "/bob.cvs");
+        ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+        kept.write("scores");
+    }
+    struct Row { QString argument; const char* player; const char* result; const char* made; };
+    const Row rows[] = {
+        {"ACE.CVS", "Ace", "newfilecreated", "ace.cvs"},
+        {data + "/Cid.cvs", "Cid", "newfilecreated", "Cid.cvs"}, // a folder given: the name as given
+        {"bob.cvs", "Bob", "", nullptr},                        // there already: kept as it is
+        {"dan.txt", "", "", nullptr},                           // not a scoreboard
+        {"eve", "", "", nullptr},                               // no dot: no player name
+        {outside + "/fay.cvs", "", "", nullptr},                // another folder
+        {data + "/../gus.cvs", "", "", nullptr},                // a way out of the data folder
+        {data + "/inner/hal.cvs", "", "", nullptr},             // a folder inside it
+        {"linked.cvs", "", "", nullptr},                        // a link to elsewhere
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.argument.toStdString());
+        window::Main = window::MainState{};
+        window::ReadCommandLine(r.argument + "!SWITCH!");
+        window::ReadSwitchedPlayer();
+        EXPECT_EQ(window::Main.PendingPlayerName, r.player);
+        EXPECT_EQ(window::Main.StartArgument, r.result);
+        EXPECT_EQ(window::Main.SwitchedStart, QString(r.player).isEmpty() ? 0 : -1);
+        if (r.made) {
+            const QFileInfo made(data + "/" + r.made);
+            EXPECT_TRUE(made.isFile());
+            EXPECT_EQ(made.size(), 0);
+        }
+    }
+    EXPECT_FALSE(QFile::exists(outside + "/fay.cvs"));
+    EXPECT_FALSE(QFile::exists(outside + "/target.cvs"));
+    EXPECT_FALSE(QFile::exists(QFileInfo(data + "/../gus.cvs").absoluteFilePath()));
+    EXPECT_FALSE(QFile::exists(data + "/inner/hal.cvs"));
+    QFile bob(data + "/bob.cvs");
+    ASSERT_TRUE(bob.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bob.readAll(), QByteArray("scores"));
+    QDir(outside).removeRecursively();
+    QDir(data + "/inner").removeRecursively();
+    for (const char* f : {"/ace.cvs", "/Cid.cvs", "/bob.cvs", "/linked.cvs"})
+        QFile::remove(data + f);
+}
+
+TEST_F(ProgramTest, ALowGraphicsWarningInAStageLetsTheStartGoOn)
+{
+    window::MainForm form; // fills the door to the reporter
+    shell::App.ErrorsContinuable = 0;
+    bool nextRan = false;
+    testsupport::BoxCloser closer;
+    testsupport::WithModalDriver(std::ref(closer), [&] {
+        window::RunStartStage("Corvane:Form_Load", 20, [] { CV_RAISE(shell::kErrLowGraphics, "Out of resources"); });
+        window::RunStartStage("Corvane:Form_Load", 21, [&] { nextRan = true; });
+    });
+    EXPECT_TRUE(nextRan);
+    EXPECT_TRUE(closer.titles.contains("Cannot Display Images Reliably"));
+    // Any other fault before the start has completed ends the program.
+    const auto fault = [&] {
+        testsupport::WithModalDriver(std::ref(closer), [] {
+            window::RunStartStage("Corvane:Form_Load", 21, [] { CV_RAISE(shell::kErrFileNotFound, "File not found"); });
+        });
+    };
+    EXPECT_EXIT(fault(), ::testing::ExitedWithCode(1), "");
+}
+
+TEST_F(ProgramTest, AWindowParkedOffTheScreenComesBackInTheMiddle)
+{
+    table::Display.Screen = {1280, 1024, 1280, 1024};
+    window::MainForm form;
+    window::Main.MainLoadStarted = -1;
+    window::Main.MainLoaded = -1;
+    table::Display.Sizes.DrawingSuspended = -1; // keep the layout out of it
+    table::MoveMain(-20000 * 1, 300 * 15, 800 * 15, 600 * 15);
+    form.Form_Resize();
+    EXPECT_EQ(table::MainLeftTwips(), (1280 - 800) / 2 * 15);
+    EXPECT_EQ(table::MainTopTwips(), (1024 - 600) / 2 * 15);
+    EXPECT_EQ(table::Display.Sizes.MainWindowLeft, (1280 - 800) / 2 * 15);
+}
+
+TEST_F(ProgramTest, TheHiddenWindowRecordsALinkThatDroppedWhileABoxWasUpAndRefusesToGoWhileTheProgramEnds)
+{
+    window::Icons* icons = window::IconsWindow();
+    ASSERT_NE(icons, nullptr);
+    EXPECT_FALSE(icons->isVisible());
+    EXPECT_EQ(window::IconsWindow(), icons); // loaded once
+    icons->EventCatcher.start();
+    icons->EventCatcher_Timer(); // the link is not up
+    EXPECT_FALSE(icons->EventCatcher.isActive());
+    EXPECT_EQ(online::Link.GameLink.DeferredDrop[0], 2);
+    EXPECT_EQ(online::Link.LinkEndCause, 2);
+    shell::App.ProgramEnding = -1;
+    EXPECT_FALSE(icons->Form_Unload());
+    window::UnloadIcons();
+    EXPECT_EQ(window::LoadedIcons(), icons);
+    shell::App.ProgramEnding = 0;
+    window::UnloadIcons();
+    EXPECT_EQ(window::LoadedIcons(), nullptr);
+    // A late use during the ending cannot bring the program back.
+    shell::App.ProgramEnding = -1;
+    EXPECT_EXIT(window::IconsWindow(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ProgramTest, ASecondLoadOfTheMainWindowDoesNothing)
+{
+    window::MainForm form;
+    window::Main.MainLoadStarted = -1;
+    form.Form_Load();
+    EXPECT_FALSE(QFile::exists(shell::App.DataFolder + "/cvstart.log"));
+    EXPECT_FALSE(form.Timer2.isActive());
+    EXPECT_EQ(window::Main.MainLoaded, 0);
+}
+
+} // namespace

@@ -1,0 +1,209 @@
+// The real program, started as its own process in a fresh home: the start log's lines, the
+// values the start writes, the end of the start, the close from outside by a termination signal
+// and the start by a sibling program.
+#include "tests/support/fixture.h"
+#include "tests/support/home.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <functional>
+#include <memory>
+#include <signal.h>
+#include <sys/stat.h>
+
+namespace {
+
+using testsupport::ProgramTest;
+
+const QStringList kStageLines = {
+    "Getting System Details", "Checking Fonts", "Main Loaded", "Displaying Intro Splash", "Checking Registry",
+    "Writing Registry Start Info", "Checking Help File", "Setting Game Menu", "Examining Download Area",
+    "Checking Card Images", "Defining Help Type", "Checking AutoResume", "Setting Inital Colors",
+    "Setting Window Dimensions", "Loading Card Images", "Checking Safe Mode Status", "Initializing Player",
+    "Examining Registry...", "Seeking Speech Engines", "Checking Speech Recognition", "Reading Preferences",
+    "Loading Button Images", "Setting Mousepointer", "Preparing Main Window", "Displaying Main Window",
+};
+
+class RealProgram : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        static int n = 0;
+        home = testsupport::TempHome() + "/real-" + QString::number(n++);
+        QDir(home).removeRecursively();
+        for (const char* sub : {"/data", "/config", "/runtime", "/Documents"})
+            QDir().mkpath(home + sub);
+        testsupport::HearSpeechService(home, home + "/config");
+        QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        data = home + "/Documents/Pellmoor Games/Corvane Duel";
+    }
+    void TearDown() override
+    {
+        if (proc && proc->state() != QProcess::NotRunning) {
+            proc->kill();
+            proc->waitForFinished(5000);
+        }
+        QDir(home).removeRecursively();
+    }
+    void Start(const QStringList& args = {})
+    {
+        proc = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("SDL_AUDIODRIVER", "dummy");
+        env.insert("HOME", home);
+        env.insert("XDG_DATA_HOME", home + "/data");
+        env.insert("XDG_CONFIG_HOME", home + "/config");
+        env.insert("XDG_RUNTIME_DIR", home + "/runtime");
+        proc->setProcessEnvironment(env);
+        proc->start(testsupport::BuildFolder() + "/corvane", args);
+        ASSERT_TRUE(proc->waitForStarted(5000));
+    }
+    // Polls until `done` holds or the program ends; false when it did not hold in time.
+    bool WaitFor(const std::function<bool()>& done, int ms = 20000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done()) {
+            if (t.elapsed() > ms || proc->state() == QProcess::NotRunning)
+                return done();
+            QThread::msleep(20);
+        }
+        return true;
+    }
+    // A value of the product section (or another key below the maker key) as the store holds it.
+    QString Value(const QString& name, const QString& key = "Corvane Duel") const
+    {
+        QFile f(home + "/config/Pellmoor Games/registry.ini");
+        if (!f.open(QIODevice::ReadOnly))
+            return "<no store>";
+        const QString section = "[HKEY_CURRENT_USER\\Software\\Pellmoor Games" + (key.isEmpty() ? "" : "\\" + key) + "]";
+        bool in = false;
+        for (const QString& line : QString::fromUtf8(f.readAll()).split('\n')) {
+            if (line.startsWith('['))
+                in = line.trimmed() == section;
+            else if (in && line.startsWith(name + "="))
+                return line.mid(name.size() + 1).trimmed();
+        }
+        return "<absent>";
+    }
+    QStringList StartLog() const
+    {
+        QFile f(data + "/cvstart.log");
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines = QString::fromLocal8Bit(f.readAll()).split("\r\n");
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+    bool Started() { return WaitFor([&] { return Value("RunState") == "2"; }); }
+    void Terminate() { ::kill(pid_t(proc->processId()), SIGTERM); }
+    QString home, data;
+    std::unique_ptr<QProcess> proc;
+};
+
+TEST_F(RealProgram, AFirstStartLogsEveryStageInOrderAndAClosedStartLeavesItsLog)
+{
+    // A first start ends in the welcome box, which waits for the person: the log is still there.
+    Start();
+    ASSERT_TRUE(WaitFor([&] { return StartLog().endsWith("Displaying Main Window"); })) << StartLog().join(" | ").toStdString();
+    const QStringList log = StartLog();
+    ASSERT_EQ(log.size(), kStageLines.size() + 2);
+    EXPECT_EQ(log[0], "Build 191026");
+    EXPECT_TRUE(log[1].startsWith("Windows ") && log[1].size() > 8) << log[1].toStdString();
+    EXPECT_EQ(log.mid(2), kStageLines);
+    // The values of the start, written before the window shows.
+    EXPECT_EQ(Value("RunState"), "1");
+    EXPECT_EQ(Value("VersionNumber"), "2019");
+    EXPECT_EQ(Value("BuildNumber"), "191026");
+    EXPECT_EQ(Value("RunPath"), testsupport::BuildFolder() + "/programfolder/");
+    EXPECT_EQ(Value("LastGameRun", ""), "Corvane Duel");
+    EXPECT_EQ(Value("AutoResume"), "0"); // no player stored before: a first start
+    EXPECT_EQ(Value("CheckSprec"), "1");
+    EXPECT_NE(Value("RunningHwnd"), "<absent>");
+    // Asked to end while it starts, it says so and ends; the log names the last stage reached.
+    Terminate();
+    ASSERT_TRUE(proc->waitForFinished(10000));
+    EXPECT_EQ(proc->exitCode(), 1);
+    EXPECT_TRUE(proc->readAllStandardError().contains("asked to end while starting"));
+    EXPECT_EQ(StartLog().last(), "Displaying Main Window");
+}
+
+TEST_F(RealProgram, AFinishedStartRemovesItsLogAndASignalEndsItWithAPrivateDumpAndTheForcedMark)
+{
+    testsupport::SeedEarlierStart(home);
+    Start();
+    ASSERT_TRUE(Started());
+    EXPECT_FALSE(QFile::exists(data + "/cvstart.log"));
+    EXPECT_EQ(Value("AutoResume"), "-1"); // a player was stored before
+    EXPECT_EQ(Value("LastExitOK"), "0");  // running: an end from now on that writes nothing is abnormal
+    Terminate();
+    ASSERT_TRUE(proc->waitForFinished(10000));
+    EXPECT_EQ(proc->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(proc->exitCode(), 0);
+    const QFileInfo dump(data + "/plgdump.txt");
+    ASSERT_TRUE(dump.exists());
+    EXPECT_GT(dump.size(), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(dump.filePath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(Value("LastExitOK"), "1");
+}
+
+TEST_F(RealProgram, TwoSignalsEndTheProgramOnceWithTheDump)
+{
+    testsupport::SeedEarlierStart(home);
+    // An old dump in the way is replaced, not written through.
+    QDir().mkpath(data);
+    QFile::link(home + "/elsewhere.txt", data + "/plgdump.txt");
+    Start();
+    ASSERT_TRUE(Started());
+    Terminate();
+    Terminate();
+    ASSERT_TRUE(proc->waitForFinished(10000));
+    EXPECT_EQ(proc->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(Value("LastExitOK"), "1");
+    EXPECT_FALSE(QFileInfo(data + "/plgdump.txt").isSymLink());
+    EXPECT_FALSE(QFile::exists(home + "/elsewhere.txt"));
+}
+
+TEST_F(RealProgram, ASiblingsStartMakesTheScoreboardOnlyInTheDataFolder)
+{
+    struct Row { const char* name; QString argument; bool accepted; };
+    const QString outside = testsupport::TempHome() + "/outside-sibling";
+    QDir().mkpath(outside);
+    const Row rows[] = {
+        {"a bare name, in any case", "ACE.CVS!SWITCH!", true},
+        {"a folder outside the data folder", outside + "/ace.cvs!SWITCH!", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TearDown();
+        SetUp();
+        testsupport::SeedEarlierStart(home);
+        Start({r.argument});
+        if (r.accepted) {
+            // The new scoreboard is announced in a box that waits for the person.
+            ASSERT_TRUE(WaitFor([&] { return Value("LastPlayer") == "Ace"; }));
+            const QFileInfo made(data + "/ace.cvs");
+            EXPECT_TRUE(made.isFile());
+            EXPECT_EQ(made.size(), 0);
+            EXPECT_TRUE(WaitFor([&] { return StartLog().endsWith("Displaying Main Window"); }));
+            EXPECT_EQ(Value("RunState"), "1");
+        } else {
+            ASSERT_TRUE(Started());
+            EXPECT_EQ(Value("LastPlayer"), "Player");
+            EXPECT_FALSE(QFile::exists(outside + "/ace.cvs"));
+            EXPECT_FALSE(QFile::exists(data + "/ace.cvs"));
+        }
+    }
+    QDir(outside).removeRecursively();
+}
+
+} // namespace

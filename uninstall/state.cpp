@@ -1,0 +1,7 @@
+#include "uninstall/state.h"
+
+namespace uninstall {
+
+UninstallState Uninst;
+
+} // namespace uninstall
