@@ -97,6 +97,9 @@ void ControlNotice(size_t, size_t, SPDNotificationType type)
 // ---- The voice pair.
 std::unique_ptr<QTextToSpeech> g_voices[2];
 bool g_voiceSpeaking[2] {};
+// A voice heeds its engine's start and end news only while a line of its own is under way: some
+// engines tell every voice of the process about every line.
+bool g_voiceLine[2] {};
 std::function<void(int)> g_voiceStarted;
 std::function<void(int)> g_voiceEnded;
 constexpr char kVoiceEngine[] = "flite";
@@ -330,12 +333,15 @@ bool VoicePairCreate()
             return false;
         }
         QObject::connect(voice.get(), &QTextToSpeech::stateChanged, voice.get(), [v](QTextToSpeech::State s) {
+            if (!g_voiceLine[v])
+                return;
             if (s == QTextToSpeech::Speaking) {
                 g_voiceSpeaking[v] = true;
                 if (g_voiceStarted)
                     g_voiceStarted(v);
             } else if (g_voiceSpeaking[v] && (s == QTextToSpeech::Ready || s == QTextToSpeech::Error)) {
                 g_voiceSpeaking[v] = false;
+                g_voiceLine[v] = false;
                 if (g_voiceEnded)
                     g_voiceEnded(v);
             }
@@ -384,6 +390,7 @@ bool VoicePairSpeak(int voice, int voiceIndex, int rate, int volume, const QStri
         return true; // an empty text only purges
     // Marked speaking at once, so an end that comes before the start notice still counts.
     g_voiceSpeaking[voice] = true;
+    g_voiceLine[voice] = true;
     tts.say(text);
     return tts.state() != QTextToSpeech::Error;
 }

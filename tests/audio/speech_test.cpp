@@ -12,10 +12,12 @@
 #include "prefs/state.h"
 #include "shell/state.h"
 #include "strategy/state.h"
+#include "tests/support/home.h"
 #include "window/state.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QThread>
 #include <functional>
 
@@ -49,6 +51,21 @@ bool PumpUntil(const std::function<bool()>& done)
     return done();
 }
 
+qint16 Loudest(const QByteArray& samples)
+{
+    const auto* s = reinterpret_cast<const qint16*>(samples.constData());
+    qint16 loudest = 0;
+    for (qsizetype i = 0; i < samples.size() / 2; ++i)
+        loudest = qMax<qint16>(loudest, qAbs(s[i]));
+    return loudest;
+}
+
+// What the test home's speech service has played so far (16-bit samples, see HearSpeechService).
+QByteArray HeardBySpeechService()
+{
+    return testsupport::ReadAll(testsupport::SpeechHeardFile(testsupport::TempHome()));
+}
+
 TEST_F(AudioTest, TheWordLibraryMakesSpeechOfAPlausibleLength)
 {
     ASSERT_TRUE(platform::WordLibraryOpenVoice());
@@ -60,11 +77,7 @@ TEST_F(AudioTest, TheWordLibraryMakesSpeechOfAPlausibleLength)
     EXPECT_GT(seconds, 1.0);
     EXPECT_LT(seconds, 5.0);
     // Not silence: some samples are loud.
-    const auto* s = reinterpret_cast<const qint16*>(samples.constData());
-    qint16 loudest = 0;
-    for (qsizetype i = 0; i < samples.size() / 2; ++i)
-        loudest = qMax<qint16>(loudest, qAbs(s[i]));
-    EXPECT_GT(loudest, 1000);
+    EXPECT_GT(Loudest(samples), 1000);
     // The slowest tempo takes longer than the fastest.
     platform::WordLibrarySet(55, 0, 128);
     const qsizetype slow = platform::WordLibrarySynthesise("Testing host voice for WinSpeech", &rate).size();
@@ -150,6 +163,40 @@ TEST_F(AudioTest, CuttingSpeechShortNeedsTheInterruptPreference)
     audio::ShutSpeechUp();
     EXPECT_EQ(Audio.Speech.WSSpeaking, 0);
     EXPECT_FALSE(platform::SpeechSamplesPlaying());
+}
+
+// The speech service plays into the test home's recording sound device (HearSpeechService), so
+// what it said can be measured there. It comes with the game's packages.
+TEST_F(AudioTest, TheSpeechServiceSpeaksALineOutLoud)
+{
+    ASSERT_TRUE(platform::VoiceControlOpen());
+    const qsizetype before = HeardBySpeechService().size();
+    bool ended = false;
+    platform::VoiceControlEvents([] {}, [&] { ended = true; });
+    ASSERT_TRUE(platform::VoiceControlSpeak("\\vol=1000\\\\spd=0\\I am dealing the cards now"));
+    ASSERT_TRUE(PumpUntil([&] { return ended; }));
+    EXPECT_FALSE(platform::VoiceControlSpeaking());
+    const QByteArray said = HeardBySpeechService().mid(before);
+    // Over half a second at the lowest rate the service plays, and not silence.
+    EXPECT_GT(said.size(), 8000 * 2 / 2);
+    EXPECT_GT(Loudest(said), 1000);
+}
+
+// The voice pair plays through Qt's audio output, which reaches the sound card only through a
+// sound server; where it finds no output device the engine reports itself absent.
+TEST_F(AudioTest, EachVoiceOfThePairSpeaksALineToTheEnd)
+{
+    if (!platform::VoicePairCreate())
+        GTEST_SKIP() << "Qt's audio output finds no sound device here (it needs a running sound server)";
+    ASSERT_FALSE(platform::VoicePairVoices().isEmpty());
+    int endedVoice = -1;
+    platform::VoicePairEvents([](int) {}, [&](int v) { endedVoice = v; });
+    for (int voice = 0; voice < 2; ++voice) {
+        SCOPED_TRACE(voice);
+        endedVoice = -1;
+        ASSERT_TRUE(platform::VoicePairSpeak(voice, 0, 0, 100, "<pitch absmiddle=\"0\">That trick is <emph>mine</emph>"));
+        ASSERT_TRUE(PumpUntil([&] { return endedVoice == voice; }));
+    }
 }
 
 // The voice pair's two voices may speak at once: one voice ending leaves the other speaking.
