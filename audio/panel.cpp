@@ -17,8 +17,8 @@ namespace audio {
 SpeechPanelControls SpeechPanel;
 
 namespace {
-const char kVoicePairName[] = "Microsoft TTS v5";
-const char kVoiceControlName[] = "Microsoft TTS v4";
+const char kVoicePairName[] = "Paired Voices";
+const char kVoiceControlName[] = "Speech Service";
 const char kWordLibraryName[] = "WinSpeech";
 
 bool EngineInstalled()

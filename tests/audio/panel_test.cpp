@@ -105,8 +105,8 @@ TEST_F(SpeechPanelTest, OpeningShowsTheSettingsInForce)
     audio::ReadSpeechRegistry();
     Open();
     const auto& p = SpeechPanel;
-    EXPECT_EQ(Entries(p.spcheng), QStringList({"Microsoft TTS v5", "WinSpeech"}));
-    EXPECT_EQ(p.spcheng->currentText(), "Microsoft TTS v5");
+    EXPECT_EQ(Entries(p.spcheng), QStringList({"Paired Voices", "WinSpeech"}));
+    EXPECT_EQ(p.spcheng->currentText(), "Paired Voices");
     EXPECT_EQ(Entries(p.spchmode), QStringList({"Terse Mode", "Standard Mode"}));
     EXPECT_EQ(p.spchmode->currentText(), "Standard Mode");
     EXPECT_TRUE(p.optEnabled->isChecked());
@@ -135,7 +135,7 @@ TEST_F(SpeechPanelTest, ScrollBarsTakeTheEnginesRangeAndAStoredValueBeyondItIsCl
     EXPECT_EQ(Audio.SpeechCurrent.Speed[0], 255);
     EXPECT_EQ(SpeechPanel.spchspeed[0]->value(), 255);
 
-    SpeechPanel.spcheng->setCurrentText("Microsoft TTS v5");
+    SpeechPanel.spcheng->setCurrentText("Paired Voices");
     EXPECT_EQ(SpeechPanel.spchspeed[1]->minimum(), -10);
     EXPECT_EQ(SpeechPanel.spchspeed[1]->pageStep(), 1);
     EXPECT_EQ(SpeechPanel.spchvol[1]->maximum(), 100);
@@ -159,7 +159,7 @@ TEST_F(SpeechPanelTest, AnotherEngineBringsItsDefaultsAndGoingBackBringsTheHeldS
     EXPECT_EQ(SpeechPanel.spchvoice[0]->currentText(), "Standard Voice");
     EXPECT_TRUE(SpeechPanel.cmdApply->isEnabled());
 
-    SpeechPanel.spcheng->setCurrentText("Microsoft TTS v5");
+    SpeechPanel.spcheng->setCurrentText("Paired Voices");
     EXPECT_EQ(c.Engine, held.Engine);
     EXPECT_EQ(c.Speed[0], -3);
     EXPECT_EQ(c.VoiceName[1], held.VoiceName[1]);
