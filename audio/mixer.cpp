@@ -53,20 +53,21 @@ void MixerControlChange(qint32 control)
 void SyncCheckboxMuteValue()
 {
     shell::Trap("Mixer:SyncCheckboxMuteValue", [] {
-        // A failed read leaves -1 in place, which counts as muted.
+        // A failed read keeps the state last read: a mixer that cannot answer for a moment must
+        // not silence the game.
         qint32 value = -1;
-        GetSetSpeakerMute(value);
-        Audio.Mixer.MixerMuted = value != 0 ? -1 : 0;
+        if (GetSetSpeakerMute(value))
+            Audio.Mixer.MixerMuted = value != 0 ? -1 : 0;
     });
 }
 
 void SyncSliderVolumeValue()
 {
     shell::Trap("Mixer:SyncSliderVolumeValue", [] {
-        // A failed read leaves -1 in place, which counts as a volume above zero.
+        // A failed read keeps the volume state last read.
         qint32 value = -1;
-        GetSetSpeakerVolume(value);
-        Audio.Mixer.MixerVolumeZero = value == 0 ? -1 : 0;
+        if (GetSetSpeakerVolume(value))
+            Audio.Mixer.MixerVolumeZero = value == 0 ? -1 : 0;
     });
 }
 

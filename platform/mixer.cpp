@@ -12,6 +12,8 @@ snd_mixer_t* g_mixer = nullptr;
 snd_mixer_elem_t* g_speakers = nullptr;
 std::vector<std::unique_ptr<QSocketNotifier>> g_notifiers;
 std::function<void(qint32)> g_changed;
+MixerStandIn* g_standIn = nullptr;
+bool g_standInOpen = false;
 
 // ALSA reports each step of a failed lookup on stderr; a machine without a sound card is normal
 // here and says so through the results alone.
@@ -34,6 +36,8 @@ int ElementChanged(snd_mixer_elem_t*, unsigned int mask)
 
 bool MixerOpen()
 {
+    if (g_standIn)
+        return g_standInOpen = true;
     if (g_mixer)
         return true;
     snd_lib_error_set_handler(QuietAlsa);
@@ -52,6 +56,8 @@ bool MixerOpen()
 
 bool MixerFindSpeakers()
 {
+    if (g_standIn)
+        return g_standInOpen;
     if (!g_mixer)
         return false;
     snd_mixer_selem_id_t* id = nullptr;
@@ -69,6 +75,11 @@ bool MixerFindSpeakers()
 
 qint32 MixerFindControl(qint32 kind)
 {
+    if (g_standIn) {
+        if (kind == kMixerMuteControl)
+            return g_standIn->hasMute ? kMixerMuteControl : 0;
+        return kind == kMixerVolumeControl && g_standIn->hasVolume ? kMixerVolumeControl : 0;
+    }
     if (!g_speakers)
         return 0;
     if (kind == kMixerMuteControl)
@@ -80,6 +91,12 @@ qint32 MixerFindControl(qint32 kind)
 
 bool MixerRead(qint32 control, qint32* value)
 {
+    if (g_standIn) {
+        if (!g_standInOpen || g_standIn->failing || MixerFindControl(control) == 0)
+            return false;
+        *value = control == kMixerMuteControl ? g_standIn->muted : g_standIn->volume;
+        return true;
+    }
     if (!g_speakers)
         return false;
     if (control == kMixerMuteControl) {
@@ -102,6 +119,12 @@ bool MixerRead(qint32 control, qint32* value)
 
 bool MixerWrite(qint32 control, qint32 value)
 {
+    if (g_standIn) {
+        if (!g_standInOpen || g_standIn->failing || MixerFindControl(control) == 0)
+            return false;
+        (control == kMixerMuteControl ? g_standIn->muted : g_standIn->volume) = value;
+        return true;
+    }
     if (!g_speakers)
         return false;
     if (control == kMixerMuteControl)
@@ -118,6 +141,8 @@ bool MixerWrite(qint32 control, qint32 value)
 bool MixerWatch(std::function<void(qint32)> changed)
 {
     g_changed = std::move(changed);
+    if (g_standIn)
+        return g_standInOpen;
     if (!g_mixer || !g_speakers)
         return false;
     snd_mixer_elem_set_callback(g_speakers, ElementChanged);
@@ -141,6 +166,7 @@ void MixerClose()
     g_notifiers.clear();
     g_changed = nullptr;
     g_speakers = nullptr;
+    g_standInOpen = false;
     if (g_mixer) {
         snd_mixer_close(g_mixer);
         g_mixer = nullptr;
@@ -149,7 +175,21 @@ void MixerClose()
 
 bool MixerIsOpen()
 {
-    return g_mixer != nullptr;
+    return g_standIn ? g_standInOpen : g_mixer != nullptr;
+}
+
+void UseMixerStandIn(MixerStandIn* standIn)
+{
+    MixerClose();
+    g_standIn = standIn;
+}
+
+void MixerStandInChanged()
+{
+    if (g_standIn && g_standInOpen && g_changed) {
+        g_changed(kMixerMuteControl);
+        g_changed(kMixerVolumeControl);
+    }
 }
 
 } // namespace platform

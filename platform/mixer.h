@@ -20,4 +20,16 @@ bool MixerWatch(std::function<void(qint32 control)> changed);
 void MixerClose();
 bool MixerIsOpen();
 
+// A stand-in for the sound card's mixer, for tests on machines without one: its speakers have
+// the controls named here, with these values. A failing stand-in refuses every read and write.
+struct MixerStandIn {
+    bool hasMute = true;
+    bool hasVolume = true;
+    qint32 muted = 0;
+    qint32 volume = 0;
+    bool failing = false;
+};
+void UseMixerStandIn(MixerStandIn* standIn);   // nullptr goes back to the sound card
+void MixerStandInChanged();                     // tells of a change, as the card does
+
 } // namespace platform
