@@ -20,7 +20,13 @@ constexpr int kExitConfirmation = 111;
 QStringList Wordings(int situation)
 {
     const auto& d = game::Deal;
-    const QString player = prefs::Prefs.PlayerName;
+    // A name is the person's text, never markup: for the engine that reads markup it is escaped,
+    // and the speech service loses nothing of it to its own tag marker.
+    QString player = prefs::Prefs.PlayerName;
+    if (Audio.SpeechCurrent.Engine == kVoicePair)
+        player = player.toHtmlEscaped();
+    else if (Audio.SpeechCurrent.Engine == kVoiceControl)
+        player.replace('\\', ' ');
     const QString deal = " " + QString::number(d.RoundNumber);
     const QString gameNo = " " + QString::number(d.GameNumber);
     const QString product = kProductName;

@@ -80,10 +80,20 @@ bool StartVoicePair(int speaker, const QString& text)
     const auto& c = Audio.SpeechCurrent;
     Audio.Sounds.SoundKindPlaying = kVoicePairPlaying;
     SetVoiceSpeaking(speaker, true);
-    const QString markup = "<pitch absmiddle=\"" + QString::number(c.Pitch[speaker]) + "\">" + text;
+    const QString markup = VoicePairMarkup(c.Pitch[speaker], text);
     return platform::VoicePairSpeak(speaker, c.VoiceNumber[speaker], c.Speed[speaker], c.Volume[speaker], markup);
 }
 } // namespace
+
+QString VoicePairMarkup(int pitch, const QString& text)
+{
+    // Markup left open by a line (an emphasis without its end) is closed before the pitch element
+    // that wraps the whole line is.
+    QString markup = "<pitch absmiddle=\"" + QString::number(pitch) + "\">" + text;
+    for (qsizetype open = text.count("<emph>") - text.count("</emph>"); open > 0; --open)
+        markup += "</emph>";
+    return markup + "</pitch>";
+}
 
 void SpeakOut(int speaker, const QString& text)
 {

@@ -386,6 +386,8 @@ bool VoicePairSpeak(int voice, int voiceIndex, int rate, int volume, const QStri
         text.remove(0, m.capturedLength());
     static const QRegularExpression element(R"(</?[A-Za-z][^>]*>)");
     text.remove(element);
+    // What is left is plain text: escaped characters are spoken as themselves.
+    text.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&#39;", "'").replace("&amp;", "&");
     if (text.trimmed().isEmpty())
         return true; // an empty text only purges
     // Marked speaking at once, so an end that comes before the start notice still counts.

@@ -3,6 +3,7 @@
 #include "tests/audio/audio_fixture.h"
 
 #include "audio/comments.h"
+#include "audio/speech.h"
 #include "audio/state.h"
 #include "game/state.h"
 #include "prefs/state.h"
@@ -83,6 +84,36 @@ TEST_F(AudioTest, StandardWordingsCarryTheEnginesEmphasisMarkers)
         EXPECT_EQ(all.size(), r.count);
         EXPECT_EQ(all.value(r.wording).toStdString(), r.line);
     }
+}
+
+TEST_F(AudioTest, ANameIsNeverTakenForMarkupAndEveryLineReachesThePairClosed)
+{
+    prefs::Prefs.PlayerName = "<Ann & \\emp\\Bob>";
+    struct Row {
+        qint16 engine;
+        const char* line;
+    };
+    const Row rows[] = {
+        {audio::kVoicePair, "Hello &lt;Ann &amp; \\emp\\Bob&gt; "},
+        {audio::kVoiceControl, "Hello <Ann &  emp Bob> "},
+        {audio::kWordLibrary, "Hello <Ann & \\emp\\Bob> "},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.engine);
+        Speech(r.engine, 2);
+        EXPECT_EQ(AllWordings(2, 8).value(1).toStdString(), r.line);
+    }
+    struct Wrap {
+        const char* text;
+        const char* markup;
+    };
+    const Wrap wraps[] = {
+        {"<emph>Play your first card ", "<pitch absmiddle=\"-3\"><emph>Play your first card </emph></pitch>"},
+        {"<emph>I </emph>am dealing ", "<pitch absmiddle=\"-3\"><emph>I </emph>am dealing </pitch>"},
+        {"Your deal ", "<pitch absmiddle=\"-3\">Your deal </pitch>"},
+    };
+    for (const Wrap& w : wraps)
+        EXPECT_EQ(audio::VoicePairMarkup(-3, w.text).toStdString(), w.markup);
 }
 
 TEST_F(AudioTest, AWordingNeverComesTwiceInARowAndTheTwoConfirmationsShareTheirMemory)
