@@ -8,6 +8,7 @@
 #include "shell/door.h"
 #include "shell/error.h"
 #include "shell/files.h"
+#include "shell/log.h"
 #include "shell/pointer.h"
 #include "shell/waits.h"
 #include "table/state.h"
@@ -131,6 +132,9 @@ void StartMusic(const QString& file)
                 MusicTimer().setInterval(interval);
                 MusicTimer().start();
                 shell::Knock(Neighbours.ShowMusicPlaying, true);
+                qCDebug(lcAudio) << "music" << file << "playing," << m.MusicLength << "ms";
+            } else {
+                qCDebug(lcAudio) << "music" << file << "not played";
             }
             shell::SetMousePointer(96);
         }

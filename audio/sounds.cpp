@@ -7,6 +7,8 @@
 #include "platform/sound.h"
 #include "prefs/state.h"
 #include "shell/error.h"
+#include "shell/files.h"
+#include "shell/log.h"
 #include "shell/pump.h"
 #include "shell/state.h"
 #include "strategy/state.h"
@@ -44,7 +46,8 @@ void PlayEffect(const QString& file)
             return;
         Audio.Sounds.LastEffect = file;
         // A file that cannot be played plays nothing; no other sound stands in for it.
-        platform::PlayWaveFile(file, Audio.Sounds.EffectWait != 0);
+        const bool played = platform::PlayWaveFile(file, Audio.Sounds.EffectWait != 0);
+        qCDebug(lcAudio) << "effect" << shell::PathFile(file) << (played ? "played" : "not played");
         shell::PumpEventsUnmarked();
     }, file);
 }

@@ -12,6 +12,7 @@
 #include "shell/bell.h"
 #include "shell/door.h"
 #include "shell/error.h"
+#include "shell/log.h"
 #include "shell/state.h"
 #include "shell/waits.h"
 #include "strategy/state.h"
@@ -160,6 +161,8 @@ void SoundPlay(int kind, int speaker, const QString& text)
         default: return false;
         }
     }, kind, speaker, text);
+    if (kind != kWavePlaying)
+        qCDebug(lcAudio) << "speech engine" << kind << "speaker" << speaker << text << (started ? "started" : "not started");
     if (!started) {
         // Nothing was started: nothing is waited for either.
         auto& s = Audio.Speech;
