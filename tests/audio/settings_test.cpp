@@ -69,6 +69,9 @@ TEST_F(SpeechSettingsTest, AFirstStartTakesTheBestEngineWithItsDefaultVoicesAndV
     };
     const Row rows[] = {
         {"voice pair", {1, 3}, 3, {"Alpha", 2, "alpha", 0}, {2, 2}, {0, 0}, {100, 100}, 10, -10},
+        // The speech service's limits come from the service: -100 to 100 around 0, its volume at
+        // the top (ten times the unit, divided by 10 here).
+        {"speech service", {1, 2}, 2, {"MALE1", 1, "MALE1", 1}, {0, 0}, {0, 0}, {100, 100}, 100, -100},
         {"word library only", {1}, 1, {"Standard Voice", 0, "Standard Voice", 0}, {255, 215}, {55, 204}, {127, 127}, 255, 0},
     };
     for (const Row& r : rows) {
