@@ -45,6 +45,15 @@ bool AudioDriverStarted()
     return started;
 }
 
+} // namespace
+
+QString AudioDriverName()
+{
+    return AudioDriverStarted() ? QString::fromLatin1(SDL_GetCurrentAudioDriver()) : QString();
+}
+
+namespace {
+
 int SDLCALL SoundFontReadable(const char* path, void*)
 {
     const QFileInfo file(QString::fromLocal8Bit(path));

@@ -12,6 +12,7 @@ namespace platform {
 
 // Audio output devices the sound driver lists; 0 when no driver could start.
 int WaveOutDeviceCount();
+QString AudioDriverName();     // the sound driver in use (starting it), empty when none starts
 // 1 when music can be played: an audio output, the mixer's MIDI decoder and a soundfont for it;
 // otherwise 0. Asked of the mixer once per process.
 int MidiOutDeviceCount();
