@@ -1,15 +1,18 @@
-// A game played with sound on through SDL's disk driver, which writes what the sound output
-// plays to a file: the deal's effects reach the output, and what they put there is not silence.
+// A game played with sound and speech on through SDL's disk driver, which writes what the sound
+// output plays to a file: the deal's effects and spoken lines reach the output, and what they put
+// there is not silence.
 #include "tests/game/game_fixture.h"
 #include "tests/strategy/selfplay.h"
 #include "tests/support/home.h"
 
 #include "audio/speech.h"
+#include "audio/state.h"
 #include "platform/sound.h"
 #include "prefs/state.h"
 #include "shell/state.h"
 
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
@@ -34,7 +37,7 @@ protected:
     static QString Captured() { return testsupport::TempHome() + "/heard-game.raw"; }
 };
 
-TEST_F(HeardGame, TheDealsEffectsAreHeard)
+TEST_F(HeardGame, TheDealsEffectsAndCommentsAreHeard)
 {
     if (platform::AudioDriverName() != "disk")
         GTEST_SKIP() << "an earlier test of this process started the sound driver; run this test alone, as ctest does";
@@ -49,6 +52,16 @@ TEST_F(HeardGame, TheDealsEffectsAreHeard)
     p.SoundGameLose = sounds + "pllsgame.wav";
     p.SoundEnabled = -1;
     shell::App.SoundAvailable = -1;
+    // The word library speaks through the same sound output.
+    auto& c = audio::Audio.SpeechCurrent;
+    audio::Audio.Speech.SpeechEnginesPresent[0] = audio::Audio.Speech.SpeechEnginesPresent[audio::kWordLibrary] = true;
+    c.Engine = audio::kWordLibrary;
+    c.Mode = 2;
+    for (int speaker = 0; speaker < 2; ++speaker) {
+        c.Speed[speaker] = 215;
+        c.Pitch[speaker] = 55;
+        c.Volume[speaker] = 128;
+    }
     QLoggingCategory::setFilterRules("corvane.audio.debug=true");
     g_logged.clear();
     const QtMessageHandler before = qInstallMessageHandler(Keep);
@@ -68,6 +81,8 @@ TEST_F(HeardGame, TheDealsEffectsAreHeard)
     EXPECT_TRUE(played.contains("shuffle.wav")) << g_logged.join('\n').toStdString();
     EXPECT_TRUE(played.contains("card.wav"));
     EXPECT_TRUE(played.contains("plwnrnd.wav") || played.contains("pllsrnd.wav")) << "a deal's end";
+    const QStringList spoken = g_logged.filter(QRegularExpression("^speech engine 2 .* started$"));
+    EXPECT_FALSE(spoken.isEmpty()) << "the comment lines";
 
     const QByteArray heard = testsupport::ReadAll(Captured());
     ASSERT_GT(heard.size(), 0) << "the disk driver wrote nothing";
