@@ -34,6 +34,5 @@ void InitListen(int mode);
 void CheckSpeechRec();
 
 inline constexpr int kQuietWaitMs = 4000;
-inline constexpr int ConfirmRemarkOffset = 0;
 
 } // namespace audio

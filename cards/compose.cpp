@@ -164,8 +164,8 @@ void NewComposition()
 {
     const int W = Sheet.CellWidth, H = Sheet.CellHeight;
     platform::Picture& p1 = Sheet.Picture1;
-    p1.Clear();
     p1.SetSize(W, H);
+    // The white box covers the whole picture, so nothing of the card before shows through.
     platform::FillBox(p1, 0, 0, W - 1, H - 1, kWhite);
     platform::DrawBox(p1, 0, 0, W - 1, H - 1, kBlack);
 }

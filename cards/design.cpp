@@ -154,7 +154,16 @@ void GetParameters()
                     stopped = true;
                     break;
                 }
-                Sheet.Picture2.Load(platform::LoadPictureFile(picture));
+                // A design picture already held (read or made ready) has the same size: only its
+                // size is needed here, so it is not read again.
+                const QString stamp = FileStamp(picture);
+                const bool held = !stamp.isEmpty()
+                                  && (Sheet.Picture2Source == "read " + stamp
+                                      || Sheet.Picture2Source.startsWith("ready " + stamp + " "));
+                if (!held) {
+                    Sheet.Picture2.Load(platform::LoadPictureFile(picture));
+                    Sheet.Picture2Source = stamp.isEmpty() ? QString() : "read " + stamp;
+                }
                 const int c = SizeClassOfPicture(Sheet.Picture2.Width(), Sheet.Picture2.Height());
                 if (c == 0) {
                     platform::StandardErrorBox(shell::kProductName, "Image File dimensions are invalid!");

@@ -1,6 +1,7 @@
 #include "cards/files.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QFileInfo>
 
 namespace cards {
@@ -47,6 +48,18 @@ bool CardFileExists(const QString& path)
         return false;
     const QFileInfo info(FindNoCase(path));
     return info.exists() && info.isFile();
+}
+
+QString FileStamp(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return QString();
+    return QStringLiteral("%1|%2|%3|%4")
+        .arg(path)
+        .arg(info.size())
+        .arg(info.lastModified().toMSecsSinceEpoch())
+        .arg(info.metadataChangeTime().toMSecsSinceEpoch());
 }
 
 } // namespace cards

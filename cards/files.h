@@ -15,4 +15,8 @@ QString FindNoCase(const QString& path);
 // FindNoCase, then whether that names an existing file.
 bool CardFileExists(const QString& path);
 
+// The path with what tells one version of a file from another (size, modification and change
+// times); empty when there is no such file.
+QString FileStamp(const QString& path);
+
 } // namespace cards

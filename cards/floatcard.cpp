@@ -194,8 +194,12 @@ void HideFloatCard()
         f.Width = DrawnW();
         table::Place(f);
         Services.FloatImage.SetSize(DrawnW(), Services.CardHeight);
-        Services.FloatImage.Clear();
-        RefreshFloat();
+        // Without a window the float card's picture is shown nowhere: clearing it is left to the
+        // times a window is loaded.
+        if (table::Drawing()) {
+            Services.FloatImage.Clear();
+            RefreshFloat();
+        }
         if (Services.SuperSlideActive)
             SuperSlideEnd();
         Services.SuperSlideActive = 0;

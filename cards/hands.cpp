@@ -354,7 +354,8 @@ void ShowPlayer(bool visibleNow)
         auto shown = [&](int i) {
             return i <= count && Holds(d.PlayerHand, i) && (i != d.PressedHandPosition || !FloatShown());
         };
-        for (int i = 1; i <= count; ++i) {
+        // Each slot is only drawn: with no window the walk has nothing to do.
+        for (int i = 1; i <= count && table::Drawing(); ++i) {
             if (shown(i)) {
                 int k = 0;
                 while (k < d.CardSlicesShown && i + k + 1 <= count && !shown(i + k + 1))
@@ -371,7 +372,7 @@ void ShowPlayer(bool visibleNow)
         area.Enabled = -1;
         RefreshPlayer();
         if (d.PlayStatus == 1 || strategy::Auto.AutoPlayActive)
-            shell::GoDoEvents();
+            shell::GoDoEventsForWindow();
     }, visibleNow);
 }
 
@@ -393,7 +394,7 @@ void ShowOpponent(int mode)
             table::SetVisible(area, true);
         const qint16 count = d.HandCount[0];
         const double step = d.OpponentHandStep;
-        for (int i = 1; i <= count; ++i) {
+        for (int i = 1; i <= count && table::Drawing(); ++i) {
             if (Holds(d.OpponentHand, i)) {
                 int k = 0;
                 while (k < d.OpponentSlices && i + k + 1 <= count && !Holds(d.OpponentHand, i + k + 1))
@@ -411,7 +412,7 @@ void ShowOpponent(int mode)
         }
         RefreshOpponent();
         if (d.PlayStatus == 1 || strategy::Auto.AutoPlayActive || online::Link.OnlineConnected)
-            shell::GoDoEvents();
+            shell::GoDoEventsForWindow();
     }, mode);
 }
 

@@ -111,11 +111,45 @@ bool LoadCards(int width)
     return LoadCards(w);
 }
 
+namespace {
+
+// What a full build of the sheet is made from, or empty when the design picture is not one made
+// ready from a known file in this build.
+QString SheetBuildKey()
+{
+    const QString& source = Sheet.Picture2Source;
+    const QString picture = FindNoCase(Sheet.ImageFolder + "/" + Sheet.Design.ImageFile);
+    if (Sheet.Design.ImageFile.isEmpty() || !source.startsWith("ready " + FileStamp(picture) + " "))
+        return QString();
+    const QString layout = FileStamp(Sheet.LoadedLayoutFile);
+    if (layout.isEmpty())
+        return QString();
+    return source + "\n" + layout + "\n" + prefs::Prefs.CardLang;
+}
+
+} // namespace
+
 void CreateCards()
 {
     shell::Trap("Cardmake:CreateCards", [] {
         GetImageFile();
+        const QString key = SheetBuildKey();
+        if (!key.isEmpty() && key == Sheet.BuiltSheetKey) {
+            // The same design, size and index style as the last build: its cards as they were.
+            Sheet.CardImages = Sheet.BuiltSheet;
+            Sheet.Picture1 = Sheet.BuiltPicture1;
+            Sheet.TransDCsReady = -1;
+            return;
+        }
+        Sheet.BuiltSheetKey.clear();
+        Sheet.BuiltSheet = platform::Picture();
+        Sheet.BuiltPicture1 = platform::Picture();
         MakeCardMap(1);
+        if (!key.isEmpty()) {
+            Sheet.BuiltSheet = Sheet.CardImages;
+            Sheet.BuiltPicture1 = Sheet.Picture1;
+            Sheet.BuiltSheetKey = key;
+        }
     });
 }
 
@@ -132,11 +166,19 @@ void LoadImageFile()
 {
     try {
         const QString path = FindNoCase(Sheet.ImageFolder + "/" + Sheet.Design.ImageFile);
-        const QImage image = platform::LoadPictureFile(path);
-        if (image.isNull())
-            return;
+        const QString stamp = FileStamp(path);
+        const QString ready = "ready " + stamp + " " + QString::number(Sheet.Design.PictureSym);
         platform::Picture& p2 = Sheet.Picture2;
-        p2.Load(image);
+        if (!stamp.isEmpty() && Sheet.Picture2Source == ready)
+            return; // made ready from this very file before
+        // The layout reader decoded this file just now: the picture is taken as it left it.
+        if (stamp.isEmpty() || Sheet.Picture2Source != "read " + stamp) {
+            const QImage image = platform::LoadPictureFile(path);
+            if (image.isNull())
+                return;
+            p2.Load(image);
+        }
+        Sheet.Picture2Source.clear(); // half made ready, should a step fail
         const QRgb marker = platform::PixelAt(p2, 1, 0);
         const int S = Sheet.SymbolSize;
         const int m = S + 1;
@@ -153,6 +195,8 @@ void LoadImageFile()
                 platform::HalfTurnBlt(p2, x + S - 1, 21 * m - 1, m, m, p2, x, 18 * m + 1);
             }
         }
+        if (!stamp.isEmpty())
+            Sheet.Picture2Source = ready;
     } catch (...) {
         // A picture that cannot be prepared leaves the build to go on with what it has.
     }

@@ -50,6 +50,18 @@ struct SheetState {
     QString LoadedLayoutFile;
     qint16 AltCardBacksApplied = -1;
 
+    // What Picture2 holds: "read <file>" once the layout reader has decoded the design picture,
+    // "ready <file> <symmetry>" once its turned symbols are added (<file> is the path and its
+    // stamp, FileStamp); empty when unknown. A build of a design picture already held reads
+    // nothing from disk.
+    QString Picture2Source;
+    // The last full build of the sheet and of Picture1 after it, with what it was built from
+    // (the prepared design picture, the layout file and the index style): building the same
+    // design at the same size again copies these instead of composing every card.
+    QString BuiltSheetKey;
+    platform::Picture BuiltSheet;
+    platform::Picture BuiltPicture1;
+
     // Derived from the design picture read last.
     qint16 CardImageSizeClass = 2;
     qint16 CellWidth = 71;

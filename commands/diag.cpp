@@ -5,6 +5,7 @@
 #include "platform/folders.h"
 #include "platform/sound.h"
 #include "shell/bell.h"
+#include "shell/diagturns.h"
 #include "shell/error.h"
 #include "shell/state.h"
 #include "shell/values.h"
@@ -56,6 +57,8 @@ void ClickmenuDiag(bool silent)
         out.flush();
         if (file.error() != QFile::NoError)
             CV_RAISE(shell::kErrFileIO, "Device I/O error: " + shell::App.DiagFilePath);
+        file.close();
+        shell::AddTurnFilesToDiag();
     }, silent);
 }
 

@@ -93,17 +93,26 @@ void StartMenusEnabled(bool enabled)
 void ClickmenuQuit()
 {
     shell::Trap("Mainmenu:clickmenuQuit", [] {
-        QMainWindow* w = window::MainWindow();
-        if (!w)
-            return;
-        // A hidden start, or a person who chose to sleep instead of quitting: with no
-        // notification-area icon yet the program sleeps in the background, and a second copy's
-        // wake request brings the window back.
-        if (window::Main.StartHiddenMode || prefs::Prefs.ExitMode) {
-            w->hide();
-            return;
-        }
-        w->close();
+        // The close asks whether to sleep instead (a hidden start always sleeps) and ends the
+        // program otherwise.
+        if (QMainWindow* w = window::MainWindow())
+            w->close();
+    });
+}
+
+void ClickmenuTerminate()
+{
+    shell::Trap("Mainmenu:ClickmenuTerminate", [] {
+        // Ends the program even where the person chose to sleep on exit.
+        auto& p = prefs::Prefs;
+        const qint16 mode = p.ExitMode;
+        p.ExitMode = 0;
+        struct Restore {
+            qint16& value;
+            qint16 kept;
+            ~Restore() { value = kept; }
+        } restore{p.ExitMode, mode};
+        ClickmenuQuit();
     });
 }
 

@@ -23,6 +23,7 @@ void ShowToolbar();
 void RecoverBar();                   // the toolbar's layout after the window was shown
 void StartMenusEnabled(bool enabled);
 void ClickmenuQuit();                // the Exit command
+void ClickmenuTerminate();           // the Exit command that never sleeps
 void ClickMenuUpdate();              // the update check
 void ClickmenuChangeName();          // renames the current player
 void ClickmenuHomePage();            // the maker's home page in the browser

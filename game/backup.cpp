@@ -7,6 +7,7 @@
 #include "game/rules.h"
 #include "game/sort.h"
 #include "game/state.h"
+#include "game/status.h"
 #include "prefs/state.h"
 #include "scores/records.h"
 #include "scores/state.h"
@@ -25,19 +26,18 @@ namespace game {
 namespace {
 
 constexpr char kFinishingMarker[] = "!!!finishing!!!";
-constexpr qint32 kErrTypeMismatch = 13;
 
 // The deal as a backup holds it: the person's unfinished answer taken back and, outside turn
 // files, both hands sorted. Worked out on the live tables, which are then put back exactly:
 // nothing between pumps events, and the game on the table never changes by being saved.
-DealState DealToWrite(bool sortHands)
+DealState DealToWrite(bool takeBackAnswer, bool sortHands)
 {
     const DealState live = Deal;
     struct PutBack {
         const DealState& live;
         ~PutBack() { Deal = live; }
     } putBack{live};
-    if (table::Services.CanUndo) {
+    if (takeBackAnswer && table::Services.CanUndo) {
         BackupGameStatus(kPerson, 2);
         strategy::RecountHonors();
     }
@@ -85,8 +85,10 @@ qint16 ReadBackupFile(int mode)
     // Honours follow the played cards of the restored deal, not those of the deal it replaced.
     strategy::RecountHonors();
     BackupGameStatus(kPerson, 1);
-    if (mode == 5 && d.PlayStatus == 5)
-        d.PlayStatus = 10;
+    // A turn file written while the computer took its stock card after the person's: the
+    // person leads next, so the restored turn is the person's to play.
+    if (mode == 5 && d.PlayStatus == kComputerPlays)
+        d.PlayStatus = kPersonPlays;
     if (mode == 5 && d.HandCount[1] > 1) {
         SortPlayer(1);
         cards::AdjustPlayerDisplay();
@@ -104,7 +106,8 @@ void WriteBackup(int mode)
         auto& d = Deal;
         if (m == 5 && d.BackupTurn == d.PlayedCount / 2 + 1)
             return;
-        DealState written = DealToWrite(m != 5);
+        // A diagnostic dump shows the deal as it is, the answer being resolved included.
+        DealState written = DealToWrite(m != 2, m != 5);
         const QString player = prefs::Prefs.PlayerName.toLower();
         if (m == 2) {
             const QByteArray heading = "\"========== " + player.toLatin1() + ".cvk ==========\"\r\n";
@@ -147,12 +150,14 @@ void CleanupTurnBackups()
     shell::Trap("Gamectrl:CleanupTurnBackups", [] {
         const auto& d = Deal;
         const QDir folder(shell::App.MakerFolder + "/Turn Data");
-        const QString prefix = prefs::Prefs.PlayerName.toLower() + "~";
+        const QString prefix = prefs::Prefs.PlayerName.toLower() + "~g";
         for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
+            // Only this player's turn files: another player whose name merely begins with this
+            // one's ("ann" and "anna") keeps its files.
             const QString lower = name.toLower();
             if (!lower.startsWith(prefix) || !lower.endsWith(".cvt"))
                 continue;
-            const QString rest = name.mid(name.indexOf("~g") + 2);
+            const QString rest = lower.mid(prefix.size());
             const qsizetype r = rest.indexOf('r');
             const qsizetype t = rest.indexOf('t', r + 1);
             const qsizetype dot = rest.indexOf('.', t + 1);
@@ -160,12 +165,34 @@ void CleanupTurnBackups()
             const int game = r < 0 ? 0 : rest.left(r).toShort(&okGame);
             const int round = t < 0 ? 0 : rest.mid(r + 1, t - r - 1).toShort(&okRound);
             const int turn = dot < 0 ? 0 : rest.mid(t + 1, dot - t - 1).toShort(&okTurn);
-            if (name.indexOf("~g") < 0 || !okGame || !okRound || !okTurn)
-                CV_RAISE(kErrTypeMismatch, "Type mismatch");
+            // A name the program did not make is not its to delete.
+            if (!okGame || !okRound || !okTurn)
+                continue;
             if (game != d.GameNumber || round != d.RoundNumber || turn > d.TrickNumber || d.BackupTurn == -99)
                 shell::KillFile(folder.filePath(name));
         }
     });
+}
+
+QStringList LoadTurnReturns()
+{
+    QStringList turns;
+    shell::Trap("Gamectrl:LoadTurnReturns", [&] {
+        for (qint16 t = qint16(Deal.TrickNumber - 1); t >= 1; --t)
+            if (shell::FileExists(BackupFileName(5, t)))
+                turns << QString::number(t);
+    });
+    return turns;
+}
+
+QStringList LoadRoundReturns()
+{
+    QStringList rounds;
+    shell::Trap("Gamectrl:LoadRoundReturns", [&] {
+        for (qint16 r = Deal.RoundNumber; r >= 1; --r)
+            rounds << QString::number(r);
+    });
+    return rounds;
 }
 
 } // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 // Writing the deal to a turn or game backup file and putting it back.
+#include <QStringList>
 #include <QtGlobal>
 
 namespace game {
@@ -11,6 +12,10 @@ void WriteBackup(int mode);
 // 2 missing, unreadable or corrupt; 3 another game or deal; 4 no deal in it. Nothing of the
 // file reaches the game unless the result is 0.
 qint16 ReadBackup(int mode);
+// The entries of the return dialog's list. Turns: every earlier turn of the deal that has its
+// turn file, the latest first (empty when none has). Deals: the deal in progress down to 1.
+QStringList LoadTurnReturns();
+QStringList LoadRoundReturns();
 // Deletes the player's turn files that no longer belong to the deal being played.
 void CleanupTurnBackups();
 

@@ -6,19 +6,6 @@
 
 namespace game {
 
-qint16 Suitof(qint16 card)
-{
-    return shell::Trap("Carddisp:Suitof", [=]() -> qint16 { return qint16(((card / 10) - 1) / 13 + 1); }, card);
-}
-
-qint16 Valueof(qint16 card)
-{
-    return shell::Trap("Carddisp:Valueof", [=]() -> qint16 {
-        const int v = card / 10 - 13 * ((card / 10 - 1) / 13);
-        return qint16(v == 1 ? 14 : v);
-    }, card);
-}
-
 QString DescribeSuit(qint16 card)
 {
     return shell::Trap("Carddisp:DescribeSuit", [=]() -> QString {

@@ -150,7 +150,7 @@ void DealCards()
                 AnimateDealtCard(second);
             }
             if (strategy::Auto.AutoPlayActive)
-                shell::GoDoEvents();
+                shell::GoDoEventsForWindow();
         }
 
         table::DisplayGameCounter();

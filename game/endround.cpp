@@ -2,6 +2,8 @@
 #include "audio/sounds.h"
 #include "audio/speech.h"
 #include "audio/state.h"
+#include "game/backup.h"
+#include "game/backupfile.h"
 #include "game/cards.h"
 #include "game/flow.h"
 #include "game/neighbours.h"
@@ -10,6 +12,7 @@
 #include "online/gamesend.h"
 #include "online/state.h"
 #include "prefs/state.h"
+#include "scores/endrnd.h"
 #include "scores/entry.h"
 #include "scores/scoreboard.h"
 #include "shell/door.h"
@@ -116,25 +119,37 @@ void EndRound(bool flag)
                 d.AutoPointerHeld = 0;
                 return;
             }
-            if (!online::Link.OnlineConnected && (b.RoundReplayChosen || b.RoundUndoChosen)) {
+            // Undo reads the deal's last turn file first: only a turn that was put back takes the
+            // deal off the scoreboard; otherwise the deal stays scored and play goes on.
+            bool takeBack = !online::Link.OnlineConnected && b.RoundReplayChosen;
+            const qint16 dealPlayer = d.PlayerRoundPoints, dealOpponent = d.OpponentRoundPoints;
+            if (!online::Link.OnlineConnected && !b.RoundReplayChosen && b.RoundUndoChosen) {
+                b.ReturnTurn = d.BackupTurn;
+                if (ReadBackup(5) == kBackupRestored)
+                    takeBack = true;
+                else
+                    shell::ShowMessage(kTurnDataNotFound, 1, "OK", "", "", "", 1, "Undo");
+            }
+            if (takeBack) {
                 d.GameEnded = 0;
-                scores::SubtractRoundFromScoreboard(d.PlayerRoundPoints, d.OpponentRoundPoints);
-                d.PlayerRoundPoints = kept.playerPoints;
-                d.PlayerRoundsWon = kept.playerWon;
-                d.PlayerGameTotal = kept.playerTotal;
-                d.OpponentRoundPoints = kept.opponentPoints;
-                d.OpponentRoundsWon = kept.opponentWon;
-                d.OpponentGameTotal = kept.opponentTotal;
-                b.SkillColumn = kept.skill;
-                d.PointsGoal = kept.goal;
+                scores::SubtractRoundFromScoreboard(dealPlayer, dealOpponent);
                 d.AutoPointerHeld = 0;
                 if (b.RoundReplayChosen) {
+                    d.PlayerRoundPoints = kept.playerPoints;
+                    d.PlayerRoundsWon = kept.playerWon;
+                    d.PlayerGameTotal = kept.playerTotal;
+                    d.OpponentRoundPoints = kept.opponentPoints;
+                    d.OpponentRoundsWon = kept.opponentWon;
+                    d.OpponentGameTotal = kept.opponentTotal;
+                    b.SkillColumn = kept.skill;
+                    d.PointsGoal = kept.goal;
                     scores::RedrawScoresheet();
                     ClickmenuRestartRound(true);
                     return;
                 }
-                b.ReturnTurn = d.BackupTurn;
+                // The turn file holds the deal's points, deals won and totals of that turn.
                 b.SkillColumn = kept.skill;
+                d.PointsGoal = kept.goal;
                 table::RedrawDisplay();
                 audio::SpeakOut(1, "You have returned to trick " + QString::number(b.ReturnTurn));
                 return;

@@ -69,12 +69,13 @@ void EndTrick();
 void SetPhase2();
 void EndRound(bool flag);
 
+// Hands the table to another player: 1 the player window's choice, 2 to the automatic player,
+// 3 back from it, 100 the player named in PendingPlayerName.
+void ChangePlayers(int mode);
+
 // The undo copy of the person's side, taken before a first-half answer to the computer's lead.
 void BackupGameStatus(qint16 side, int mode);
 // Takes the person's answer back while the trick is still being decided.
 void UndoPlayer();
-
-// Turn files are written outside automatic and online play while turn saving is on.
-bool SavingTurns();
 
 } // namespace game

@@ -16,6 +16,10 @@ struct NeighbourCalls {
     std::function<void(int mode)> EndSession;              // the person's road out; may set EndingRequested
     std::function<void()> DisplayTip;                      // the tip of the day
     std::function<bool()> ConfigVisible;                   // the Preferences window is on screen
+    std::function<void()> SetPlayerMenu;                   // the Player menu names the current player
+    std::function<void()> LoadToolBar;                     // the player's toolbar
+    std::function<void()> RecoverBar;                      // the toolbar's saved arrangement
+    std::function<void()> CloseSplash;                     // closes the splash and clears SplashShowing
 };
 
 extern NeighbourCalls Neighbours;

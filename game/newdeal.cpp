@@ -3,6 +3,7 @@
 #include "audio/sounds.h"
 #include "audio/speech.h"
 #include "cards/services.h"
+#include "game/backup.h"
 #include "game/cards.h"
 #include "game/flow.h"
 #include "game/neighbours.h"
@@ -123,7 +124,7 @@ void NewDeal()
         table::ClearCounters();
         d.DealPending = -1;
         d.TrickNumber = 0;
-        // (the turn files of the deal go with the backups)
+        CleanupTurnBackups(); // with trick 0 every turn file of the player goes
         d.TrickNumber = 1;
         d.BackupTurn = d.PreviousBackupTurn = -99;
         table::DrawButtonDown(17);
@@ -379,6 +380,8 @@ void NewDeal()
             d.MustWait = keptMustWait;
             window::AutoMouseToPlayer();
             ClearMustWait();
+            if (SavingTurns())
+                WriteBackup(5);
             online::IPSend("AK", "OK");
         }
         table::EnableStatusBar(true);

@@ -2,6 +2,7 @@
 #include "audio/sounds.h"
 #include "cards/services.h"
 #include "commands/state.h"
+#include "game/backup.h"
 #include "game/cards.h"
 #include "game/flow.h"
 #include "game/neighbours.h"
@@ -139,10 +140,13 @@ bool OpponentsTurn()
             if (gl.ChatPending)
                 online::ClickOnlineChat();
             d.WhoseTurn = kPerson;
-            if (d.TrickLeader == kPerson)
+            if (d.TrickLeader == kPerson) {
                 EndTrick();
-            else
+            } else {
                 SetPlayStatus(kPersonPlays);
+                if (SavingTurns())
+                    WriteBackup(5);
+            }
         }
 
         ClearMustWait();
@@ -208,7 +212,7 @@ void ExecuteOpponentSequence()
                     return;
             }
             if (strategy::Auto.AutoPlayActive)
-                shell::GoDoEvents();
+                shell::GoDoEventsForWindow();
         }
     });
 }
@@ -265,6 +269,8 @@ void OpponentTakeCard()
         DeckToOpponent();
         if (d.StockPosition > d.PackSize && d.Phase == 1)
             SetPhase2();
+        if (SavingTurns() && d.TrickLeader != kComputer)
+            WriteBackup(5);
     });
 }
 
@@ -308,13 +314,6 @@ void ClearMustWait()
             if (!gl.HostWaiting)
                 shell::Knock(Neighbours.EnableMenus);
         }
-    });
-}
-
-bool SavingTurns()
-{
-    return shell::Trap("Gamectrl:SavingTurns", [] {
-        return !strategy::Auto.AutoPlayActive && !online::Link.OnlineConnected && !prefs::Prefs.NoTurnSave;
     });
 }
 

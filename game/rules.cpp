@@ -88,9 +88,19 @@ qint16 FollowRefusal(qint16 side, qint16 slot)
     if (Suitof(s.Hand[slot]) == led)
         return 0;
     const int end = s.Split == kNoSplit ? s.Count : s.Split;
-    for (int i = 1; i <= end && i <= kHandSlots; ++i)
-        if (i != slot && Holds(s.Hand[i]) && Suitof(s.Hand[i]) == led)
+    // The hand is searched by the led suit's run of codes instead of by a division per card.
+    int lo = 0, hi = 0;
+    if (!SuitCodeRun(led, lo, hi)) {
+        for (int i = 1; i <= end && i <= kHandSlots; ++i)
+            if (i != slot && Holds(s.Hand[i]) && Suitof(s.Hand[i]) == led)
+                return 15;
+        return 0;
+    }
+    for (int i = 1; i <= end && i <= kHandSlots; ++i) {
+        const int c = s.Hand[i];
+        if (i != slot && Holds(s.Hand[i]) && c >= lo && c <= hi)
             return 15;
+    }
     return 0;
 }
 
@@ -219,6 +229,13 @@ qint16 WhoStartsRound(qint16 round)
             return round % 2 == 1 ? kPerson : kComputer;
         return round % 2 == 1 ? kComputer : kPerson;
     }, round);
+}
+
+bool SavingTurns()
+{
+    return shell::Trap("Gamectrl:SavingTurns", [] {
+        return !strategy::Auto.AutoPlayActive && !online::Link.OnlineConnected && !prefs::Prefs.NoTurnSave;
+    });
 }
 
 } // namespace game

@@ -41,4 +41,7 @@ qint16 WhoStartsRound(qint16 round);
 // The file that records the finished games of the session.
 QString GameRecordFile();
 
+// Turn files are written outside automatic and online play while turn saving is on.
+bool SavingTurns();
+
 } // namespace game

@@ -6,6 +6,8 @@
 #include "prefs/state.h"
 #include "shell/error.h"
 
+#include <bit>
+
 namespace game {
 namespace {
 
@@ -19,7 +21,9 @@ int SortKey(qint16 card, bool bySuit)
 }
 
 // Rebuilds one hand: the main part from the buckets, then the gap and the box in its order.
-void Rebuild(qint16* hand, qint16& count, qint16& removed, qint16& split, const qint16* buckets, bool kept)
+// `filled` has bit k set for each bucket k (1 to 56) that holds a card.
+void Rebuild(qint16* hand, qint16& count, qint16& removed, qint16& split, const qint16* buckets, quint64 filled,
+             bool kept)
 {
     const qint16 oldSplit = split;
     const qint16 oldCount = count;
@@ -33,10 +37,13 @@ void Rebuild(qint16* hand, qint16& count, qint16& removed, qint16& split, const 
     removed = 0;
     count = 0;
     // A kept order is read as it stands: walking it backwards would reverse the hand at every call.
+    // Only the filled buckets are visited, in order.
     const bool highLow = prefs::Prefs.SortHighLow != 0 && !kept;
-    for (int k = highLow ? kBuckets : 1; highLow ? k >= 1 : k <= kBuckets; k += highLow ? -1 : 1)
-        if (buckets[k])
-            hand[++count] = buckets[k];
+    for (quint64 left = filled; left != 0;) {
+        const int k = highLow ? 63 - std::countl_zero(left) : std::countr_zero(left);
+        left &= ~(quint64(1) << k);
+        hand[++count] = buckets[k];
+    }
 
     if (oldSplit != kNoSplit) {
         if (boxCards == 0) {
@@ -71,6 +78,7 @@ void SortPlayer(int mode)
         }
 
         qint16 buckets[kBuckets + 1] = {};
+        quint64 filled = 0;
         const bool kept = mode == 4 || d.SortLocked;
         int running = 0;
         for (int i = 1; i <= mainEnd; ++i) {
@@ -78,10 +86,12 @@ void SortPlayer(int mode)
             if (c == kEmptySlot || c == 0)
                 continue;
             const int key = kept ? ++running : SortKey(c, d.SortBySuitNow != 0);
-            if (key >= 0 && key <= kBuckets)
+            if (key >= 0 && key <= kBuckets) {
                 buckets[key] = c;
+                filled |= quint64(key >= 1) << key;
+            }
         }
-        Rebuild(d.PlayerHand, d.HandCount[1], d.PlayerRemovedCount, d.SplitIndex[0], buckets, kept);
+        Rebuild(d.PlayerHand, d.HandCount[1], d.PlayerRemovedCount, d.SplitIndex[0], buckets, filled, kept);
 
         for (int i = 1; i <= d.HandCount[1]; ++i) {
             qint16& c = d.PlayerHand[i];
@@ -109,16 +119,19 @@ void SortOpponent()
         auto& d = Deal;
         const int mainEnd = d.SplitIndex[1] != kNoSplit ? d.SplitIndex[1] - 1 : d.HandCount[0];
         qint16 buckets[kBuckets + 1] = {};
+        quint64 filled = 0;
         int running = 0;
         for (int i = 1; i <= mainEnd; ++i) {
             const qint16 c = d.OpponentHand[i];
             if (c == kEmptySlot || c == 0)
                 continue;
             const int key = d.OpponentHandFaceUp ? SortKey(c, d.SortBySuitNow != 0) : ++running;
-            if (key >= 0 && key <= kBuckets)
+            if (key >= 0 && key <= kBuckets) {
                 buckets[key] = c;
+                filled |= quint64(key >= 1) << key;
+            }
         }
-        Rebuild(d.OpponentHand, d.HandCount[0], d.OpponentRemovedCount, d.SplitIndex[1], buckets, !d.OpponentHandFaceUp);
+        Rebuild(d.OpponentHand, d.HandCount[0], d.OpponentRemovedCount, d.SplitIndex[1], buckets, filled, !d.OpponentHandFaceUp);
         d.OpponentLiveCount = qint16(d.HandCount[0] - d.OpponentRemovedCount);
     });
 }

@@ -44,7 +44,9 @@ QString StatusTextFor(qint16& code)
     const auto& a = strategy::Auto;
     const auto& p = prefs::Prefs;
     if (a.AutoPlayActive && code != 15 && !p.StatusScores) {
-        const QString m = a.TutorialActive ? "Tutorial" : a.AutoPlayMode ? "AutoPlay" : "AutoStep";
+        const QString m = a.TutorialActive ? QStringLiteral("Tutorial")
+                          : a.AutoPlayMode ? QStringLiteral("AutoPlay")
+                                           : QStringLiteral("AutoStep");
         switch (code) {
         case 1: return m + ": Stopped";
         case 3: return m + ": Dealing...";
@@ -62,12 +64,18 @@ QString StatusTextFor(qint16& code)
                 return m + (WhoStartsRound(d.RoundNumber) == kComputer ? ": Waiting for OK to deal..." : ": Waiting for deal...");
             return QString();
         }
+        // The turn is shown after every move: whole literal texts cost no building.
+        auto pick = [&](const QString& tutorial, const QString& autoPlay, const QString& autoStep) {
+            return a.TutorialActive ? tutorial : a.AutoPlayMode ? autoPlay : autoStep;
+        };
         if (d.WhoseTurn == kPerson) {
             code = 901;
-            return m + ": Player's Turn";
+            return pick(QStringLiteral("Tutorial: Player's Turn"), QStringLiteral("AutoPlay: Player's Turn"),
+                        QStringLiteral("AutoStep: Player's Turn"));
         }
         code = 902;
-        return m + ": Opponent's Turn";
+        return pick(QStringLiteral("Tutorial: Opponent's Turn"), QStringLiteral("AutoPlay: Opponent's Turn"),
+                    QStringLiteral("AutoStep: Opponent's Turn"));
     }
     if ((p.NoStatus || p.StatusScores) && code != 16)
         return QString();

@@ -252,7 +252,7 @@ void DeckToOpponent()
         SortOpponent();
         cards::AdjustOpponentDisplay(1);
         cards::ShowOpponent(1);
-        shell::GoDoEvents();
+        shell::GoDoEventsForWindow();
         cards::HideFloatCard();
         audio::PlaySoundEffect(p.SoundCardPlace, false, false);
 

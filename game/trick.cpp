@@ -2,6 +2,7 @@
 // play moving on (stock cards, the computer's lead, or the end of the deal).
 #include "audio/speech.h"
 #include "cards/services.h"
+#include "game/backup.h"
 #include "game/cards.h"
 #include "game/flow.h"
 #include "game/pauses.h"
@@ -132,6 +133,10 @@ void EndTrick()
                 table::DrawButtonDown(17);
             }
             SetPlayStatus(kPersonPlays);
+            // After the deal's last trick no card is left to play: a turn file then would put
+            // the person back into a deal with empty hands.
+            if (!dealOver && SavingTurns())
+                WriteBackup(5);
             shell::SetMousePointer(96);
         }
         if (dealOver)

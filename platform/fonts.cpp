@@ -26,6 +26,11 @@ bool GetStatusFontMetrics(StatusFontMetrics& metrics)
     return true;
 }
 
+std::jthread WarmFontDatabase()
+{
+    return std::jthread([] { QFontDatabase::families(); });
+}
+
 void EnumFontFamilies(const std::function<qint32(const QString& faceName)>& proc)
 {
     for (const QString& family : QFontDatabase::families())

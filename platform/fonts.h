@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <thread>
 
 namespace platform {
 
@@ -17,6 +18,12 @@ struct StatusFontMetrics {
 
 // False when the system cannot answer (no widget application is running).
 bool GetStatusFontMetrics(StatusFontMetrics& metrics);
+
+// Starts reading the system's fonts into the font database on a thread of its own, once the
+// application object exists: the first font lookup of the program then finds the fonts read,
+// or waits only for the rest. The thread touches nothing but the font database, which guards
+// itself; it is joined when the returned thread object goes.
+std::jthread WarmFontDatabase();
 
 // Calls proc with each installed font family's face name, until proc returns 0.
 void EnumFontFamilies(const std::function<qint32(const QString& faceName)>& proc);

@@ -16,6 +16,40 @@
 namespace platform {
 namespace {
 
+constexpr qsizetype kWindowListLimit = 64 * 1024;
+
+QByteArray WindowListText(const QList<TopWindow>& windows)
+{
+    QByteArray text;
+    for (const TopWindow& w : windows) {
+        QString title = w.Title;
+        title.replace('\t', ' ').replace('\n', ' ').replace('\r', ' ');
+        text += QByteArray::number(w.Handle) + '\t' + (w.Visible ? "1" : "0") + '\t' + title.toUtf8() + '\n';
+    }
+    return text + '\n';
+}
+
+} // namespace
+
+QList<TopWindow> ParseWindowList(const QByteArray& text)
+{
+    QList<TopWindow> windows;
+    for (const QByteArray& line : text.split('\n')) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() < 3)
+            continue;
+        bool ok = false;
+        const qint32 handle = fields[0].toInt(&ok);
+        if (!ok || handle == 0)
+            continue;
+        windows.append({handle, QString::fromUtf8(line.mid(fields[0].size() + fields[1].size() + 2)),
+                        fields[1] == "1"});
+    }
+    return windows;
+}
+
+namespace {
+
 std::unique_ptr<QLockFile>& Lock()
 {
     static std::unique_ptr<QLockFile> lock;
@@ -167,6 +201,9 @@ bool ListenForWake(const QString& name, std::function<bool()> onWake)
                     const bool woken = onWake && onWake();
                     peer->write(woken ? kWakeDone : kWakeNotReady);
                     peer->flush();
+                } else if (line == kWindowsRequest) {
+                    peer->write(WindowListText(OwnWindows()));
+                    peer->flush();
                 }
                 peer->disconnectFromServer();
             });
@@ -183,6 +220,23 @@ void StopListening()
         delete Server();
         Server() = nullptr;
     }
+}
+
+QList<TopWindow> RequestRunningWindows(const QString& name, int timeoutMs)
+{
+    QList<TopWindow> windows;
+    QLocalSocket socket;
+    socket.connectToServer(RuntimeFolder() + "/" + name + ".sock");
+    if (!socket.waitForConnected(timeoutMs))
+        return windows;
+    socket.write(kWindowsRequest);
+    socket.flush();
+    QByteArray answer;
+    // The list ends with an empty line; a peer that talks on without end is cut off.
+    while (!answer.endsWith("\n\n") && answer != "\n" && answer.size() < kWindowListLimit
+           && socket.waitForReadyRead(timeoutMs))
+        answer += socket.readAll();
+    return ParseWindowList(answer);
 }
 
 QString SendWakeRequest(const QString& name, int timeoutMs)

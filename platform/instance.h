@@ -1,5 +1,8 @@
 #pragma once
 // Single-instance lock and the wake request between two copies of the program.
+#include "platform/windows.h"
+
+#include <QList>
 #include <QString>
 #include <functional>
 
@@ -24,6 +27,9 @@ bool HoldsInstanceLock();
 inline constexpr char kWakeRequest[] = "CORVANE-WAKE\n";
 inline constexpr char kWakeDone[] = "WOKEN\n";
 inline constexpr char kWakeNotReady[] = "STARTING\n";
+// A second copy's question for the first copy's top-level windows: one line each, handle, shown
+// (1 or 0) and title separated by tabs, then an empty line.
+inline constexpr char kWindowsRequest[] = "CORVANE-WINDOWS\n";
 
 // First copy: listens for the wake request. The handler answers true when it woke the window.
 bool ListenForWake(const QString& name, std::function<bool()> onWake);
@@ -31,5 +37,9 @@ void StopListening();
 
 // Second copy: sends the wake request; returns the first copy's answer, or empty when none came.
 QString SendWakeRequest(const QString& name, int timeoutMs = 2000);
+// Second copy: the first copy's top-level windows; empty when no copy answers.
+QList<TopWindow> RequestRunningWindows(const QString& name, int timeoutMs = 2000);
+// The answer to kWindowsRequest read back; lines that are not a window are passed over.
+QList<TopWindow> ParseWindowList(const QByteArray& text);
 
 } // namespace platform

@@ -58,6 +58,54 @@ QImage ReadWithinLargestPicture(QImageReader& reader)
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
+// The card designs are plain 24-bit bitmaps of a megabyte or more; the general reader takes
+// them a pixel at a time. A file of exactly that kind (the common info header, 24 bits, no
+// compression, no colour table, rows from the bottom up, all of its bits present) is turned
+// into the same picture here a row at a time; any other file gives a null picture and goes
+// through the reader.
+QImage DecodePlainBitmap(const QByteArray& bytes)
+{
+    constexpr qint64 kFileHeader = 14;
+    constexpr qint64 kInfoHeader = 40;
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    const qint64 size = bytes.size();
+    if (size < kFileHeader + kInfoHeader || p[0] != 'B' || p[1] != 'M')
+        return {};
+    const qint64 bitsOffset = U32(p + 10);
+    const uchar* info = p + kFileHeader;
+    const qint64 width = S32(info + 4);
+    const qint64 height = S32(info + 8);
+    if (U32(info) != kInfoHeader || U16(info + 12) != 1 || U16(info + 14) != 24 || U32(info + 16) != 0
+        || U32(info + 32) != 0 || bitsOffset != kFileHeader + kInfoHeader || !WithinLargestPicture(width, height))
+        return {};
+    const qint64 stride = (width * 3 + 3) & ~qint64(3);
+    if (bitsOffset + stride * height > size)
+        return {};
+    QImage image(int(width), int(height), QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    for (qint64 y = 0; y < height; ++y) {
+        const uchar* s = p + bitsOffset + (height - 1 - y) * stride;
+        auto* d = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
+        for (qint64 x = 0; x < width; ++x, s += 3)
+            d[x] = qRgb(s[2], s[1], s[0]);
+    }
+    return image;
+}
+
+QImage ReadPlainBitmapFile(const QString& path, qint64 size)
+{
+    if (size < 2 || size > kMaxFileBytes)
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    char magic[2] = {};
+    if (file.peek(magic, 2) != 2 || magic[0] != 'B' || magic[1] != 'M')
+        return {};
+    return DecodePlainBitmap(file.readAll());
+}
+
 // A device-independent bitmap (info header, colours, bits) decoded through the bitmap reader
 // by putting the file header in front of it.
 QImage DecodeDib(const uchar* dib, qint64 size)
@@ -319,6 +367,8 @@ QImage LoadPictureFile(const QString& path)
         return {};
     if (info.suffix().compare("wmf", Qt::CaseInsensitive) == 0)
         return ReadMetafileFile(path);
+    if (QImage plain = ReadPlainBitmapFile(path, info.size()); !plain.isNull())
+        return plain;
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     return ReadWithinLargestPicture(reader);

@@ -64,6 +64,18 @@ bool Clip(int& x, int& y, int& w, int& h, int& sx, int& sy, int dw, int dh, int 
     return cut(x, sx, w, dw, srcW) && cut(y, sy, h, dh, srcH);
 }
 
+// The rows of a 32-bit picture, reached through its bits once instead of through a call a row.
+class Rows {
+public:
+    explicit Rows(QImage& image) : bits_(image.bits()), stride_(image.bytesPerLine()) {}
+    explicit Rows(const QImage& image) : bits_(const_cast<uchar*>(image.constBits())), stride_(image.bytesPerLine()) {}
+    quint32* Row(int y) const { return reinterpret_cast<quint32*>(bits_ + qsizetype(y) * stride_); }
+
+private:
+    uchar* bits_;
+    qsizetype stride_;
+};
+
 // A copy within one picture reads from a snapshot, so overlapping blocks come out whole.
 const QImage* CopySource(const Picture& dst, const Picture& src, int& sx, int& sy, int w, int h, QImage& snapshot)
 {
@@ -145,10 +157,11 @@ void BitBlt(Picture& dst, int x, int y, int w, int h, const Picture& src, int sx
         return;
     QImage snapshot;
     const QImage* from = CopySource(dst, src, sx, sy, w, h, snapshot);
-    QImage& to = dst.Image();
+    const Rows in(*from);
+    Rows out(dst.Image());
     for (int j = 0; j < h; ++j) {
-        const auto* s = reinterpret_cast<const quint32*>(from->constScanLine(sy + j)) + sx;
-        auto* d = reinterpret_cast<quint32*>(to.scanLine(y + j)) + x;
+        const quint32* s = in.Row(sy + j) + sx;
+        quint32* d = out.Row(y + j) + x;
         if (rop == SRCCOPY) {
             std::memcpy(d, s, size_t(w) * 4);
             continue;
@@ -162,22 +175,27 @@ void HalfTurnBlt(Picture& dst, int ax, int ay, int w, int h, const Picture& src,
 {
     if (dst.IsEmpty() || src.IsEmpty() || w <= 0 || h <= 0)
         return;
-    QImage block = src.Image().copy(sx, sy, w, h); // outside the source reads as nothing
-    QImage& to = dst.Image();
-    for (int j = 0; j < h; ++j) {
-        const int sRow = sy + j;
-        const int dy = ay - j;
-        if (sRow < 0 || sRow >= src.Height() || dy < 0 || dy >= to.height())
-            continue;
-        const auto* s = reinterpret_cast<const quint32*>(block.constScanLine(j));
-        auto* d = reinterpret_cast<quint32*>(to.scanLine(dy));
-        for (int i = 0; i < w; ++i) {
-            const int sCol = sx + i;
-            const int dx = ax - i;
-            if (sCol < 0 || sCol >= src.Width() || dx < 0 || dx >= to.width())
-                continue;
-            d[dx] = s[i] | kOpaque;
-        }
+    // Only pixels inside both pictures move: columns i and rows j with the source pixel
+    // (sx + i, sy + j) and the target pixel (ax - i, ay - j) both inside.
+    const int dw = dst.Width(), dh = dst.Height(), srcW = src.Width(), srcH = src.Height();
+    const int i0 = std::max({0, -sx, ax - dw + 1});
+    const int i1 = std::min({w, srcW - sx, ax + 1});
+    const int j0 = std::max({0, -sy, ay - dh + 1});
+    const int j1 = std::min({h, srcH - sy, ay + 1});
+    if (i0 >= i1 || j0 >= j1)
+        return;
+    const int n = i1 - i0;
+    // The block is read whole before any of it is written: source and target may overlap.
+    std::vector<quint32> block(size_t(n) * size_t(j1 - j0));
+    const Rows in(src.Image());
+    for (int j = j0; j < j1; ++j)
+        std::memcpy(&block[size_t(j - j0) * size_t(n)], in.Row(sy + j) + sx + i0, size_t(n) * 4);
+    Rows out(dst.Image());
+    for (int j = j0; j < j1; ++j) {
+        const quint32* s = &block[size_t(j - j0) * size_t(n)];
+        quint32* d = out.Row(ay - j) + (ax - i0);
+        for (int k = 0; k < n; ++k)
+            d[-k] = s[k] | kOpaque;
     }
 }
 
@@ -226,10 +244,11 @@ void TransparentBlt(Picture& dst, int x, int y, int w, int h, const Picture& src
     QImage snapshot;
     const QImage* from = CopySource(dst, src, sx, sy, w, h, snapshot);
     const quint32 k = key & kRgbMask;
-    QImage& to = dst.Image();
+    const Rows in(*from);
+    Rows out(dst.Image());
     for (int j = 0; j < h; ++j) {
-        const auto* s = reinterpret_cast<const quint32*>(from->constScanLine(sy + j)) + sx;
-        auto* d = reinterpret_cast<quint32*>(to.scanLine(y + j)) + x;
+        const quint32* s = in.Row(sy + j) + sx;
+        quint32* d = out.Row(y + j) + x;
         for (int i = 0; i < w; ++i)
             if ((s[i] & kRgbMask) != k)
                 d[i] = s[i] | kOpaque;
@@ -268,14 +287,35 @@ void FillBox(Picture& pic, int x1, int y1, int x2, int y2, QRgb colour)
     // A box wholly outside the picture fills nothing.
     if (left > right || top > bottom)
         return;
+    Rows out(pic.Image());
     for (int j = top; j <= bottom; ++j) {
-        auto* d = reinterpret_cast<quint32*>(pic.Image().scanLine(j));
+        quint32* d = out.Row(j);
         std::fill(d + left, d + right + 1, colour | kOpaque);
     }
 }
 
 void DrawLine(Picture& pic, int x1, int y1, int x2, int y2, QRgb colour)
 {
+    // A level or upright line is the run of pixels between its ends, both drawn, cut to the
+    // picture: a box's edges and the card frames are drawn a run at a time.
+    if (y1 == y2 || x1 == x2) {
+        if (pic.IsEmpty())
+            return;
+        const int w = pic.Width(), h = pic.Height();
+        Rows out(pic.Image());
+        const quint32 c = colour | kOpaque;
+        if (y1 == y2) {
+            const int from = std::max(std::min(x1, x2), 0), to = std::min(std::max(x1, x2), w - 1);
+            if (y1 >= 0 && y1 < h && from <= to)
+                std::fill(out.Row(y1) + from, out.Row(y1) + to + 1, c);
+        } else {
+            const int from = std::max(std::min(y1, y2), 0), to = std::min(std::max(y1, y2), h - 1);
+            if (x1 >= 0 && x1 < w)
+                for (int y = from; y <= to; ++y)
+                    out.Row(y)[x1] = c;
+        }
+        return;
+    }
     // Bresenham, both ends drawn.
     int dx = std::abs(x2 - x1), sxs = x1 < x2 ? 1 : -1;
     int dy = -std::abs(y2 - y1), sys = y1 < y2 ? 1 : -1;

@@ -14,6 +14,12 @@ void StandardErrorBox(const QString& title, const QString& text)
     box.exec();
 }
 
+void StandardPlainBox(const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok);
+    box.exec();
+}
+
 void SetClipboardText(const QString& text)
 {
     if (auto* cb = QGuiApplication::clipboard())

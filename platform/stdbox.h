@@ -5,6 +5,8 @@
 namespace platform {
 
 void StandardErrorBox(const QString& title, const QString& text);
+// The same box without an icon.
+void StandardPlainBox(const QString& title, const QString& text);
 void SetClipboardText(const QString& text);
 QString ClipboardText();
 

@@ -7,6 +7,8 @@
 #include <QtGlobal>
 #include <functional>
 
+class QWindow;
+
 namespace platform {
 
 struct TopWindow {
@@ -15,8 +17,14 @@ struct TopWindow {
     bool Visible = false;
 };
 
-// Handles of this program's own windows start here; a lister gives its windows other handles.
+// Handles of this program's own windows start here, with the process's number in the next bits so
+// that two copies never hand out the same handle; a lister gives its windows other handles.
 inline constexpr qint32 kOwnWindowHandleBase = 0x40000000;
+
+// The extended style's index and its bit that gives a window a taskbar button.
+inline constexpr int GWL_EXSTYLE = -20;
+inline constexpr qint32 WS_EX_APPWINDOW = 0x40000;
+inline constexpr qint32 WS_EX_WINDOWEDGE = 0x100;
 
 using WindowLister = std::function<QList<TopWindow>()>;
 // Other programs' top-level windows, in the desktop's order; an empty lister lists none.
@@ -28,5 +36,15 @@ void EnumWindows(const std::function<bool(qint32 handle)>& proc);
 // The window's title; empty for a handle that names no window (any more).
 QString GetWindowText(qint32 handle);
 bool IsWindowVisible(qint32 handle);
+
+// The handle of one of this program's windows (0 for none), and all of them with their titles.
+qint32 OwnWindowHandle(QWindow* window);
+QList<TopWindow> OwnWindows();
+
+// The extended style (GWL_EXSTYLE) of one of this program's windows: WS_EX_APPWINDOW and
+// WS_EX_WINDOWEDGE until it is written. SetWindowLong returns the value it replaced, 0 for a
+// handle or index it does not know.
+qint32 GetWindowLong(qint32 handle, int index);
+qint32 SetWindowLong(qint32 handle, int index, qint32 value);
 
 } // namespace platform

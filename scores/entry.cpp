@@ -9,8 +9,6 @@
 
 namespace scores {
 
-void RedrawScoresheet() {}
-
 void AddScoreEntry(qint16 side, const QString& text, qint16 points, qint16 winCard, qint16 loseCard)
 {
     shell::Trap("Scoring:AddScoreEntry", [&] {
@@ -21,8 +19,6 @@ void AddScoreEntry(qint16 side, const QString& text, qint16 points, qint16 winCa
         d.RoundDetails[d.ScoreEntryCount] = {side, text, points, winCard, loseCard};
     }, side, text, points, winCard, loseCard);
 }
-
-void CheckScoremasts() {}
 
 void AddRoundToScoreboard(qint16 playerPoints, qint16 opponentPoints)
 {
@@ -142,11 +138,6 @@ bool ScoreSaveOutDated()
         return b.RoundRecordsSaved != d.RoundNumber - 1 || b.GameRecordsSaved != d.GameNumber - 1
                || b.ScoreboardOutdated != 0;
     });
-}
-
-void ShowEndRoundDialog()
-{
-    ++Board.EndRoundDialogsShown;
 }
 
 

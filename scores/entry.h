@@ -1,6 +1,5 @@
 #pragma once
-// What the game flow records on the score sheet and the scoreboard, and the end-of-deal dialog.
-// The score sheet and the scoreboard window are not drawn yet; the records are kept.
+// What the game flow records on the score sheet and the scoreboard.
 #include <QString>
 #include <QtGlobal>
 #include "scores/records.h"
@@ -28,9 +27,5 @@ bool ScoreSaveOutDated();
 // The game records of the game-record file, none when it is missing; raises a fault when the
 // file cannot be read or holds a broken record.
 std::vector<GameRecord> ReadGameRecordFile();
-
-// The end-of-deal dialog; sets the Replay, Undo and Disconnect choices. It closes with OK
-// until the dialog window exists.
-void ShowEndRoundDialog();
 
 } // namespace scores

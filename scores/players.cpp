@@ -2,6 +2,7 @@
 
 #include "prefs/state.h"
 #include "prefs/store.h"
+#include "scores/state.h"
 #include "shell/error.h"
 #include "shell/state.h"
 #include "shell/values.h"
@@ -12,6 +13,11 @@ namespace scores {
 void SwitchPlayers(int mode)
 {
     shell::Trap("Switch:SwitchPlayers", [mode] {
+        if (mode == 3) {
+            // No player window to choose in: nobody was chosen.
+            scores::Board.SwitchCancelled = -1;
+            return;
+        }
         if (mode != 1)
             return;
         const QString stored = prefs::IniReadString(prefs::kProduct, "LastPlayer", "");

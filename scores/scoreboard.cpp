@@ -126,7 +126,8 @@ void SaveScoreboard(int mode)
             b.GameRecordsSaved = qint16(c.Games.size());
             b.RoundRecordsSaved = b.RoundCount;
         }
-        if (mode != 4 && d.DealPending)
+        // A dump for the diagnostic file leaves the person's saved game alone.
+        if (mode != 4 && mode != 2 && d.DealPending)
             shell::KillFile(GameInProgressPath(player));
     }, mode);
 }

@@ -1,5 +1,5 @@
 #include "scores/state.h"
 
 namespace scores {
-ScoreboardState Board;
+ScoresState Scores;
 }

@@ -1,5 +1,7 @@
 #pragma once
 // Program-wide values of the score sheet and the scoreboard.
+#include <QFont>
+#include <QString>
 #include <QtGlobal>
 #include <array>
 #include <vector>
@@ -29,10 +31,29 @@ struct ScoreboardState {
     qint16 RoundUndoChosen = 0;
     qint16 OnlineReplayChosen = 0;
     qint16 ReturnTurn = 0;
+    qint16 ReturnTurnRequest = 0;
+    qint16 SwitchFormMode = 0;           // what the player window is opened for: 1 a change of player
+    qint16 SwitchCancelled = 0;          // the person closed the player window without a choice        // the return dialog: 1 a turn of the deal, 2 a deal of the game
     qint16 ScoreDisplayRequest = 0;      // what the score window opens on: 1 the games, 2 the deals
-    qint32 EndRoundDialogsShown = 0;
+    qint16 TrickReviewActive = 0;        // the end-of-deal window only says "continue" (Review Tricks)
 };
 
-extern ScoreboardState Board;
+// The score sheet between writes: its font and writing position, and the title it last set.
+struct SheetState {
+    QFont Font;
+    double Y = 0;
+    QString Title;
+    QString PeerScoreText;   // the online partner's name for the right column head, once received
+};
+
+// The subsystem's one program-wide instance; Board and Sheet name its parts.
+struct ScoresState {
+    ScoreboardState Board;
+    SheetState Sheet;
+};
+
+extern ScoresState Scores;
+inline ScoreboardState& Board = Scores.Board;
+inline SheetState& Sheet = Scores.Sheet;
 
 } // namespace scores

@@ -286,10 +286,10 @@ void Dialog::Form_Activate()
         if (App.DialogSpeechText != "Are You Sure?")
             audio::SpeakOut(App.DialogSpeechVoice, App.DialogSpeechText);
         else
-            audio::SpeakOut(App.DialogSpeechVoice, audio::GetRandomText(audio::ConfirmRemarkOffset + 11));
+            audio::SpeakOut(App.DialogSpeechVoice, audio::GetRandomText(App.ConfirmRemarkOffset + 11));
         if (!App.DialogSpeechLine.isEmpty()) {
             if (App.DialogSpeechLine == "Are You Sure?")
-                audio::SpeakOut(0, audio::GetRandomText(audio::ConfirmRemarkOffset + 11));
+                audio::SpeakOut(0, audio::GetRandomText(App.ConfirmRemarkOffset + 11));
             else
                 audio::SpeakOut(0, App.DialogSpeechLine);
             App.DialogSpeechLine.clear();

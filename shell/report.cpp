@@ -4,6 +4,7 @@
 #include "platform/folders.h"
 #include "platform/stdbox.h"
 #include "prefs/state.h"
+#include "shell/emailer.h"
 #include "shell/end.h"
 #include "shell/error.h"
 #include "shell/splash.h"
@@ -14,8 +15,6 @@
 namespace shell {
 
 namespace {
-
-inline constexpr char kSupportAddress[] = "support@pellmoor-games.example";
 
 // Inside the reporter a failing step is skipped and the next one runs.
 template <class F>
@@ -86,6 +85,7 @@ void ReportError(qint32 number, const QString& description, const QString& locat
         commands::ClickmenuDiag(true);
         Skip(CloseSplash);
         Skip([&] { platform::StandardErrorBox("Unexpected Program Error", box); });
+        Skip([&] { ShowEmailer(kEmailErrorReport, report, diagPath); });
         if (App.ErrorsContinuable)
             return;
         platform::EndProcessNow(1);

@@ -13,6 +13,7 @@
 #include "game/status.h"
 #include "online/link.h"
 #include "platform/folders.h"
+#include "platform/fonts.h"
 #include "platform/instance.h"
 #include "platform/registry.h"
 #include "platform/stdbox.h"
@@ -39,6 +40,7 @@
 #include "shell/tips.h"
 #include "shell/values.h"
 #include "shell/waits.h"
+#include "shell/winmin.h"
 #include "strategy/state.h"
 #include "strategy/tutorial.h"
 #include "table/areas.h"
@@ -88,6 +90,10 @@ void FillNeighbours()
     };
     game::Neighbours.ClickmenuQuit = [] { commands::ClickmenuQuit(); };
     game::Neighbours.StartMenusEnabled = [](bool enabled) { commands::StartMenusEnabled(enabled); };
+    game::Neighbours.SetPlayerMenu = [] { commands::SetPlayerMenu(); };
+    game::Neighbours.LoadToolBar = [] { commands::LoadToolBar(); };
+    game::Neighbours.RecoverBar = [] { commands::RecoverBar(); };
+    game::Neighbours.CloseSplash = [] { CloseSplash(); };
 
     prefs::Neighbours.CloseSplash = [] { CloseSplash(); };
     prefs::Neighbours.SaveFailed = [] { ReportSaveFailure(); };
@@ -179,14 +185,6 @@ void CloseMutex()
         platform::ReleaseInstanceLock();
     } catch (...) {
     }
-}
-
-void WakeIfAsleep()
-{
-    Trap("Winmin:WakeIfAsleep", [] {
-        // The first copy raises its window only once it has finished starting.
-        platform::SendWakeRequest(kMutexName);
-    });
 }
 
 namespace {
@@ -462,6 +460,8 @@ bool CheckUpdateAdvisory()
 int Main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Goes before the application object does: the thread is joined first.
+    const std::jthread fonts = platform::WarmFontDatabase();
     QApplication::setApplicationName(kProductName);
     QApplication::setOrganizationName(kMakerName);
     QApplication::setQuitOnLastWindowClosed(false);

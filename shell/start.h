@@ -21,7 +21,6 @@ void ReportSaveFailure();
 bool AppAlreadyRunning();
 platform::LockOutcome SetMutex();
 void CloseMutex();
-void WakeIfAsleep();
 
 // The two pictures the program cannot run without, in the program folder.
 inline constexpr char kEssentialCardImages[] = "/cards/images/standard2.bmp";

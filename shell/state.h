@@ -1,5 +1,7 @@
 #pragma once
 // Program-wide values of the application shell.
+#include "platform/trayrecord.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,11 +12,17 @@ namespace shell {
 inline constexpr char kProductName[] = "Corvane Duel";
 inline constexpr char kMakerName[] = "Pellmoor Games";
 inline constexpr char kMainCaption[] = "Corvane Duel by Pellmoor Games";
+// The notification-area icon's tips.
+inline constexpr char kTrayTip[] = "Corvane Duel";
+inline constexpr char kTrayTipMinimized[] = "Corvane Duel (Minimized)";
+inline constexpr char kTrayTipSleeping[] = "Corvane Duel (Sleeping)";
 inline constexpr char kVersionText[] = "2019";
 inline constexpr char kBuildNumber[] = "191026";
 inline constexpr char kProgramName[] = "Corvane"; // the program file's name without extension
 inline constexpr char kMutexName[] = "PLGCORVANE";
 inline constexpr char kDevMarkerFile[] = "devmode.plg";
+// Support's mailbox: the error report's clipboard e-mail and the support e-mail window.
+inline constexpr char kSupportAddress[] = "support@pellmoor-games.example";
 
 struct ShellState {
     // Folders, fixed once at start.
@@ -27,6 +35,8 @@ struct ShellState {
     qint16 ErrorReportState = 0; // 0 none, 1 one reported, 2 ending after repeated faults
     qint16 ErrorsContinuable = 0; // "MainLoadComplete" elsewhere: the load handler has finished
     QString DiagFilePath;
+    qint16 EmailerPurpose = 0;   // 1 error report, 2 diagnostic file, 3 e-mail to the maker
+    qint16 EmailNotCreated = 0;  // -1 when the mail program did not take the e-mail
     // The last fault the trap caught while no reporter stood behind its door.
     qint32 LastFaultNumber = 0;
     QString LastFaultText;
@@ -47,6 +57,7 @@ struct ShellState {
     qint16 DialogSpeechVoice = 0;
     QString DialogSpeechLine;
     qint16 NestedWindowOpen = 0;
+    qint16 ConfirmRemarkOffset = 0;  // "Are You Sure?" speaks its remark from this many situations on
     qint16 TutorialShiftDown = 0;
     qint16 BoxPointerCode = 96;      // the pointer the open box found and puts back
     QString SavedVoiceButtons[4];    // the voice words of the dialog under the open box
@@ -87,9 +98,20 @@ struct ShellState {
     float ScreenScaleY = 1;
     QString SystemDescription;   // the real system: its name, kernel and machine
 
-    // The notification area and the end of start-up.
-    QString TrayTip;             // the notification-area icon's tip
-    qint16 ExitToTrayPending = 0; // the notification-area icon is shown
+    // The notification area, sleeping instead of quitting, and the end of start-up.
+    platform::TrayIconRecord TrayIconData; // the icon's record; its tip field holds the tip
+    qint16 ExitToTrayPending = 0;  // the notification-area icon is shown
+    qint16 ToolbarReshowPending = 0; // the toolbar was hidden for the notification area
+    qint16 RestoreInProgress = 0;  // guards RestoreFromTray against a nested call
+    qint16 MusicStoppedForSleep = 0; // music stopped on going to sleep starts again on return
+    qint32 SavedExStyle = 0;       // the style that gives the taskbar button back; 0 none
+    qint32 LastHiddenStyle = 0;    // the style noted by the last hiding of the taskbar button
+    qint32 LastShownStyle = 0;     // the style noted by the last showing of it
+    qint16 TaskbarSwitchBusy = 0;  // guards SetShowInTaskbar against a nested call
+    QString WindowSearchText;      // the window search: the text sought in titles
+    qint32 FoundWindowHandle = 0;  // the window it found, 0 none
+    qint16 WindowMatchCount = 0;   // how many titles held the text
+    qint32 RunningHwnd = 0;        // the running copy's main window, as it wrote it to the store
 
     // Running state between two copies: 1 starting, 2 finished starting.
     qint16 RunState = 0;

@@ -43,6 +43,14 @@ qint16 SmallerOf(double a, double b)
 double ReverseDigits(double number)
 {
     return Trap("General:ReverseDigits", [=] {
+        // A whole number from 0 below 10^15 is written as its digits alone (every shuffle
+        // reverses one): its digits are reversed by arithmetic, exactly, as the text would be.
+        if (number >= 0 && number < 1e15 && number == std::floor(number)) {
+            qint64 n = qint64(number), reversed = 0;
+            for (; n != 0; n /= 10)
+                reversed = reversed * 10 + n % 10;
+            return double(reversed);
+        }
         QString text = NumberText(number).trimmed();
         std::reverse(text.begin(), text.end());
         if (int e = text.indexOf('E'); e >= 0)

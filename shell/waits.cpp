@@ -8,7 +8,9 @@
 #include "shell/state.h"
 #include "strategy/state.h"
 #include "game/state.h"
+#include "online/state.h"
 #include "table/linked.h"
+#include "window/state.h"
 
 #include <QCoreApplication>
 
@@ -22,6 +24,12 @@ void GoDoEvents()
         App.InDoEvents = 0;
     });
     App.InDoEvents = 0;
+}
+
+void GoDoEventsForWindow()
+{
+    if (window::Main.MainLoaded || online::Link.OnlineConnected)
+        GoDoEvents();
 }
 
 qint32 ElapsedTime(int mode)
@@ -42,6 +50,11 @@ void ForceWait(int milliseconds)
 {
     Trap("General:ForceWait", [milliseconds] {
         const auto& a = strategy::Auto;
+        if (!window::Main.MainLoaded) {
+            // The stopwatch restarts as ever; nothing is pumped and nobody waits.
+            App.StopwatchStart = platform::TickCount();
+            return;
+        }
         ElapsedTime(1);
         do {
             PumpEventsUnmarked();

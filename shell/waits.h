@@ -7,7 +7,13 @@
 namespace shell {
 
 void GoDoEvents();                 // pumps once with InDoEvents set
+// Pumps once so that the loaded main window shows what just changed and an online link's traffic
+// goes on; with neither there is nothing to show or serve, and nothing is pumped. Loops that wait
+// on an event call GoDoEvents instead.
+void GoDoEventsForWindow();
 qint32 ElapsedTime(int mode);      // 1 restarts the stopwatch and gives 0; else ms since the restart
+// The pauses let a person see the table; without a main window they restart the stopwatch and
+// return at once, pumping nothing.
 void ForceWait(int milliseconds);
 void WaitAMoment(int milliseconds);
 void WaitForSilence();

@@ -7,6 +7,9 @@
 #include "strategy/follow.h"
 #include "strategy/state.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 
 namespace strategy {
@@ -21,9 +24,25 @@ bool IsCard(qint16 code)
     return code != game::kEmptySlot && n >= 1 && n <= 52;
 }
 
+// Suit and value of each card number n = code / 10 (1-52), as Suitof and Valueof give them:
+// the map is filled from every card on the table at every choice.
+struct SuitValue {
+    quint8 suit, value;
+};
+constexpr auto kSuitValues = [] {
+    std::array<SuitValue, 53> table{};
+    for (int n = 1; n <= 52; ++n) {
+        const int v = n - 13 * ((n - 1) / 13);
+        table[n] = {quint8((n - 1) / 13 + 1), quint8(v == 1 ? 14 : v)};
+    }
+    return table;
+}();
+
+// The map entry of a card that IsCard accepts.
 qint16& MapEntry(qint16 card)
 {
-    return Auto.CardMap[game::Suitof(card)][game::Valueof(card)];
+    const SuitValue sv = kSuitValues[card / 10];
+    return Auto.CardMap[sv.suit][sv.value];
 }
 
 // Halves go to the even neighbour, as every rounding of these evaluations does.
@@ -39,25 +58,95 @@ bool DeciderIsComputer()
     return game::Deal.WhoseTurn == game::kComputer;
 }
 
+namespace {
+
+constexpr unsigned Bit(CardMapCode code) { return 1u << code; }
+
+// The number of set bits, in a few instructions: the processors built for need not have a
+// counting instruction, and the library's fallback is a call for every count.
+constexpr int Bits(quint32 v)
+{
+    v = v - ((v >> 1) & 0x55555555u);
+    v = (v & 0x33333333u) + ((v >> 2) & 0x33333333u);
+    return int((((v + (v >> 4)) & 0x0F0F0F0Fu) * 0x01010101u) >> 24);
+}
+static_assert(Bits(0) == 0 && Bits(0xFFFFFFFFu) == 32 && Bits(0x7FFCu) == 13);
+
+// CardCode of every suit 1-4 and value 2-14, looked up instead of worked out for each card.
+constexpr auto kCardCodes = [] {
+    std::array<std::array<qint16, 15>, 5> codes{};
+    for (int s = 1; s <= 4; ++s)
+        for (int v = 2; v <= 14; ++v)
+            codes[s][v] = CardCode(s, v);
+    return codes;
+}();
+
+// The three sets below as masks of map codes, for the side deciding: the evaluations test every
+// card of the map against them.
+unsigned OtherMayHoldMask()
+{
+    return DeciderIsComputer() ? Bit(MapUnplaced) | Bit(MapPersonSeen) | Bit(MapPersonHidden)
+                               : Bit(MapUnplaced) | Bit(MapComputerSeen) | Bit(MapComputerHidden);
+}
+
+unsigned InOtherHandMask()
+{
+    return DeciderIsComputer() ? Bit(MapPersonSeen) | Bit(MapPersonHidden)
+                               : Bit(MapComputerSeen) | Bit(MapComputerHidden);
+}
+
+unsigned UnseenByDeciderMask()
+{
+    return DeciderIsComputer() ? Bit(MapUnplaced) | Bit(MapPersonHidden) : Bit(MapUnplaced) | Bit(MapComputerHidden);
+}
+
+bool InMask(unsigned mask, qint16 mapCode)
+{
+    // A code outside the map's codes (below 0 or above 15) is in no set.
+    return (quint16(mapCode) < 16u) & (mask >> (mapCode & 15) & 1u);
+}
+
+// Per suit 1-4, bit v (2-14) set for each value whose map code is in the mask.
+void SuitBits(unsigned mask, quint32 bits[5])
+{
+    bits[0] = 0;
+    for (int s = 1; s <= 4; ++s) {
+        quint32 b = 0;
+        for (int v = 2; v <= 14; ++v)
+            b |= quint32(InMask(mask, Auto.CardMap[s][v])) << v;
+        bits[s] = b;
+    }
+}
+
+// The threshold of CountAbove that takes every value, and the one that takes none.
+constexpr int kAll = 0;
+constexpr int kNone = 14;
+
+// How many of the values in `bits` (2-14) are above `value`.
+int CountAbove(quint32 bits, int value)
+{
+    if (value < kAll)
+        return Bits(bits);
+    if (value >= kNone)
+        return 0;
+    return Bits(bits >> (value + 1));
+}
+
+} // namespace
+
 bool OtherMayHold(qint16 mapCode)
 {
-    if (DeciderIsComputer())
-        return mapCode == MapUnplaced || mapCode == MapPersonSeen || mapCode == MapPersonHidden;
-    return mapCode == MapUnplaced || mapCode == MapComputerSeen || mapCode == MapComputerHidden;
+    return InMask(OtherMayHoldMask(), mapCode);
 }
 
 bool InOtherHand(qint16 mapCode)
 {
-    if (DeciderIsComputer())
-        return mapCode == MapPersonSeen || mapCode == MapPersonHidden;
-    return mapCode == MapComputerSeen || mapCode == MapComputerHidden;
+    return InMask(InOtherHandMask(), mapCode);
 }
 
 bool UnseenByDecider(qint16 mapCode)
 {
-    if (DeciderIsComputer())
-        return mapCode == MapUnplaced || mapCode == MapPersonHidden;
-    return mapCode == MapUnplaced || mapCode == MapComputerHidden;
+    return InMask(UnseenByDeciderMask(), mapCode);
 }
 
 void LoadCardMap()
@@ -82,16 +171,14 @@ void LoadCardMap()
                 MapEntry(c) = (c % 10 == 1) ? MapPlayedByComputer : MapPlayedByPerson;
         }
 
+        // Seen or hidden is chosen by value, not by a branch: the choice is made for every card.
         for (int i = 1; i <= D.HandCount[0]; ++i) {
             const qint16 c = D.OpponentHand[i];
             if (!IsCard(c))
                 continue;
-            if (c % 10 != 0) {
-                MapEntry(c) = MapComputerSeen;
-                ++A.KnownOpponentCards;
-            } else {
-                MapEntry(c) = MapComputerHidden;
-            }
+            const bool seen = c % 10 != 0;
+            MapEntry(c) = seen ? MapComputerSeen : MapComputerHidden;
+            A.KnownOpponentCards += seen;
         }
 
         // The person's closed box stays unplaced: nobody has seen it.
@@ -101,12 +188,9 @@ void LoadCardMap()
             const qint16 c = D.PlayerHand[i];
             if (!IsCard(c))
                 continue;
-            if (c % 10 != 0) {
-                MapEntry(c) = MapPersonSeen;
-                ++A.KnownPlayerCards;
-            } else {
-                MapEntry(c) = MapPersonHidden;
-            }
+            const bool seen = c % 10 != 0;
+            MapEntry(c) = seen ? MapPersonSeen : MapPersonHidden;
+            A.KnownPlayerCards += seen;
         }
     });
 }
@@ -116,85 +200,123 @@ void SetHandProfiles(bool Leading)
     shell::Trap("Playlogic:SetHandProfiles", [&] {
         auto& A = Auto;
         const auto& D = game::Deal;
-        for (int s = 1; s <= 4; ++s) {
-            A.OwnCount[s] = 0;
-            A.OwnHigh[s] = 0;
-            A.OwnLow[s] = 0;
-            A.OwnLowSlot[s] = 0;
-            A.OwnWinners[s] = 0;
-            A.OwnWinnersMark[s] = 0;
-            A.OtherCount[s] = 0;
-            A.OtherHigh[s] = 0;
-            A.OtherLow[s] = 0;
-            A.OtherOverOwnHigh[s] = 0;
-        }
+        // The profiles are worked out in a local copy and stored at the end (or before a fault,
+        // as far as they had got): the compiler keeps a copy of its own in registers, where
+        // stores into the shared state would make it read every count back.
+        struct Profile {
+            qint16 OwnCount[5] {}, OwnHigh[5] {}, OwnHighSlot[5] {}, OwnLow[5] {}, OwnLowSlot[5] {};
+            qint16 OwnWinners[5] {}, OwnWinnersMark[5] {};
+            qint16 OtherCount[5] {}, OtherHigh[5] {}, OtherLow[5] {}, OtherOverOwnHigh[5] {};
+        } P;
+        // The highest card's slot of a void suit is left as it was.
+        std::copy(A.OwnHighSlot, A.OwnHighSlot + 5, P.OwnHighSlot);
+        auto store = [&] {
+            std::copy(P.OwnCount + 1, P.OwnCount + 5, A.OwnCount + 1);
+            std::copy(P.OwnHigh + 1, P.OwnHigh + 5, A.OwnHigh + 1);
+            std::copy(P.OwnHighSlot + 1, P.OwnHighSlot + 5, A.OwnHighSlot + 1);
+            std::copy(P.OwnLow + 1, P.OwnLow + 5, A.OwnLow + 1);
+            std::copy(P.OwnLowSlot + 1, P.OwnLowSlot + 5, A.OwnLowSlot + 1);
+            std::copy(P.OwnWinners + 1, P.OwnWinners + 5, A.OwnWinners + 1);
+            std::copy(P.OwnWinnersMark + 1, P.OwnWinnersMark + 5, A.OwnWinnersMark + 1);
+            std::copy(P.OtherCount + 1, P.OtherCount + 5, A.OtherCount + 1);
+            std::copy(P.OtherHigh + 1, P.OtherHigh + 5, A.OtherHigh + 1);
+            std::copy(P.OtherLow + 1, P.OtherLow + 5, A.OtherLow + 1);
+            std::copy(P.OtherOverOwnHigh + 1, P.OtherOverOwnHigh + 5, A.OtherOverOwnHigh + 1);
+        };
 
+        // Each live card's suit and value, worked out once for both walks over the hand.
+        qint16 liveSuit[kTestHandSlots], liveValue[kTestHandSlots];
+        int live = 0;
         for (int j = 1; j <= A.TestHandCount; ++j) {
             const qint16 c = A.TestHand[j];
             if (c == game::kEmptySlot)
                 continue;
             const qint16 v = game::Valueof(c), s = game::Suitof(c);
-            ++A.OwnCount[s];
-            if (v > A.OwnHigh[s]) {
-                A.OwnHigh[s] = v;
-                A.OwnHighSlot[s] = qint16(j);
-            }
-            if (A.OwnLow[s] == 0 || v < A.OwnLow[s]) {
-                A.OwnLow[s] = v;
-                A.OwnLowSlot[s] = qint16(j);
-            }
+            liveSuit[live] = s;
+            liveValue[live++] = v;
+            ++P.OwnCount[s];
+            // The first card of the highest and of the lowest value; kept by value, not by a
+            // branch, as the card map is.
+            const bool higher = v > P.OwnHigh[s];
+            P.OwnHigh[s] = higher ? v : P.OwnHigh[s];
+            P.OwnHighSlot[s] = higher ? qint16(j) : P.OwnHighSlot[s];
+            const bool lower = (P.OwnLow[s] == 0) | (v < P.OwnLow[s]);
+            P.OwnLow[s] = lower ? v : P.OwnLow[s];
+            P.OwnLowSlot[s] = lower ? qint16(j) : P.OwnLowSlot[s];
         }
 
+        auto countOther = [&](qint16 s, qint16 v) {
+            ++P.OtherCount[s];
+            if (v > P.OtherHigh[s])
+                P.OtherHigh[s] = v;
+            if (P.OtherLow[s] == 0 || v < P.OtherLow[s])
+                P.OtherLow[s] = v;
+            if (v >= P.OwnHigh[s])
+                ++P.OtherOverOwnHigh[s];
+        };
         if (D.Phase != 2) {
-            A.OtherHandCount = 0;
-            for (int s = 1; s <= 4; ++s)
+            // The possible cards come from the map in suit and value order, so each suit's
+            // profile is read off the map directly; the walk has no branch that depends on
+            // where the cards lie, which keeps a choice made from cold caches quick.
+            const unsigned mayHold = OtherMayHoldMask();
+            quint32 held[5] = {}; // per suit, bit v set for each value the other side may hold
+            int n = 0;
+            for (int s = 1; s <= 4; ++s) {
                 for (int v = 2; v <= 14; ++v)
-                    if (OtherMayHold(A.CardMap[s][v])) {
-                        if (A.OtherHandCount + 1 >= kOtherHandEntries)
-                            CV_RAISE(shell::kErrSubscript, "Subscript out of range");
-                        A.OtherHand[++A.OtherHandCount] = CardCode(s, v);
-                    }
-        }
-
-        for (int i = 1; i <= A.OtherHandCount; ++i) {
-            const qint16 c = A.OtherHand[i];
-            if (c == game::kEmptySlot)
-                continue;
-            const qint16 v = game::Valueof(c), s = game::Suitof(c);
-            ++A.OtherCount[s];
-            if (v > A.OtherHigh[s])
-                A.OtherHigh[s] = v;
-            if (A.OtherLow[s] == 0 || v < A.OtherLow[s])
-                A.OtherLow[s] = v;
-            if (v >= A.OwnHigh[s])
-                ++A.OtherOverOwnHigh[s];
+                    held[s] |= quint32(InMask(mayHold, A.CardMap[s][v])) << v;
+                n += Bits(held[s]);
+            }
+            // As many as the table holds go in; one too many is a fault once they are in.
+            const int room = std::min(n, kOtherHandEntries - 1);
+            int k = 0;
+            for (int s = 1; s <= 4 && k < room; ++s)
+                for (quint32 bits = held[s]; bits != 0 && k < room; bits &= bits - 1)
+                    A.OtherHand[++k] = kCardCodes[s][std::countr_zero(bits)];
+            A.OtherHandCount = qint16(room);
+            if (n >= kOtherHandEntries) {
+                store();
+                CV_RAISE(shell::kErrSubscript, "Subscript out of range");
+            }
+            for (int s = 1; s <= 4; ++s) {
+                const quint32 bits = held[s];
+                P.OtherCount[s] = qint16(Bits(bits));
+                P.OtherHigh[s] = bits ? qint16(31 - std::countl_zero(bits)) : 0;
+                P.OtherLow[s] = bits ? qint16(std::countr_zero(bits)) : 0;
+                // Values at or above the own highest (0 when the suit is void: all of them).
+                const int from = std::clamp<int>(P.OwnHigh[s], 0, 31);
+                P.OtherOverOwnHigh[s] = qint16(Bits(bits >> from));
+            }
+        } else {
+            for (int i = 1; i <= A.OtherHandCount; ++i) {
+                const qint16 c = A.OtherHand[i];
+                if (c != game::kEmptySlot)
+                    countOther(game::Suitof(c), game::Valueof(c));
+            }
         }
 
         if (!Leading) {
             const qint16 led = D.PlayedCards[D.PlayedCount];
             const qint16 v = game::Valueof(led), s = game::Suitof(led);
-            ++A.OtherCount[s];
-            if (v > A.OtherHigh[s])
-                A.OtherHigh[s] = v;
-            if (v >= A.OwnHigh[s])
-                ++A.OtherOverOwnHigh[s];
+            ++P.OtherCount[s];
+            if (v > P.OtherHigh[s])
+                P.OtherHigh[s] = v;
+            if (v >= P.OwnHigh[s])
+                ++P.OtherOverOwnHigh[s];
         }
 
-        for (int j = 1; j <= A.TestHandCount; ++j) {
-            const qint16 c = A.TestHand[j];
-            if (c == game::kEmptySlot)
-                continue;
-            const qint16 v = game::Valueof(c), s = game::Suitof(c);
+        for (int i = 0; i < live; ++i) {
+            const qint16 v = liveValue[i], s = liveSuit[i];
             if (Leading) {
-                if (v >= A.OtherHigh[s])
-                    ++A.OwnWinners[s];
-                if (v > A.OtherHigh[s])
-                    A.OwnWinnersMark[s] = qint16(A.OwnWinners[s] + 1);
-            } else if (v > A.OtherHigh[s]) {
-                ++A.OwnWinners[s];
-                A.OwnWinnersMark[s] = qint16(A.OwnWinners[s] + 1);
+                if (v >= P.OtherHigh[s])
+                    ++P.OwnWinners[s];
+                if (v > P.OtherHigh[s])
+                    P.OwnWinnersMark[s] = qint16(P.OwnWinners[s] + 1);
+            } else if (v > P.OtherHigh[s]) {
+                ++P.OwnWinners[s];
+                P.OwnWinnersMark[s] = qint16(P.OwnWinners[s] + 1);
             }
         }
+        store();
     });
 }
 
@@ -204,17 +326,16 @@ double CountBetterCards(qint16 card, qint16 mode, bool expected)
     shell::Trap(
         "Playlogic:CountBetterCards",
         [&] {
+            const unsigned mayHold = OtherMayHoldMask();
+            const qint16 cs = game::Suitof(card), cv = game::Valueof(card);
             qint16 total = 0, inOther = 0, better = 0;
-            for (int s = 1; s <= 4; ++s)
-                for (int v = 2; v <= 14; ++v) {
+            for (qint16 s = 1; s <= 4; ++s)
+                for (qint16 v = 2; v <= 14; ++v) {
                     const qint16 code = Auto.CardMap[s][v];
-                    if (!OtherMayHold(code))
-                        continue;
-                    ++total;
-                    if (code != MapUnplaced)
-                        ++inOther;
-                    if (BetterCard(CardCode(s, v), card, mode))
-                        ++better;
+                    const bool in = InMask(mayHold, code);
+                    total += in;
+                    inOther += in & (code != MapUnplaced);
+                    better += in & RanksAbove(s, v, cs, cv, mode);
                 }
             if (!expected) {
                 result = better;
@@ -234,15 +355,30 @@ qint16 Desirability(qint16 card)
     shell::Trap(
         "Playlogic:Desirability",
         [&] {
+            // Within one suit the cards that rank above `card` (mode 4) are those above one value,
+            // so each suit's count is the unseen values above it.
+            quint32 unseen[5];
+            SuitBits(UnseenByDeciderMask(), unseen);
+            const qint16 cs = game::Suitof(card), cv = game::Valueof(card);
+            const qint16 t = game::Deal.TrumpSuit;
             qint16 total = 0, better = 0;
-            for (int s = 1; s <= 4; ++s)
-                for (int v = 2; v <= 14; ++v) {
-                    if (!UnseenByDecider(Auto.CardMap[s][v]))
-                        continue;
-                    ++total;
-                    if (BetterCard(CardCode(s, v), card, 4))
-                        ++better;
+            for (qint16 s = 1; s <= 4; ++s) {
+                total += qint16(Bits(unseen[s]));
+                const bool trump1 = t != 0 && s == t, trump2 = t != 0 && cs == t;
+                int above = cv; // the values above this one rank above the card
+                if ((trump1 || trump2) && s != cs) {
+                    if (game::Deal.ActiveSkill < 4) {
+                        if (trump1)
+                            above = cv >= 11 ? 10 : kAll;
+                        else
+                            above = cv < 10 ? 11 : kNone;
+                    } else {
+                        const int margin = Auto.OwnCount[t] > 1 ? 8 : -4;
+                        above = trump1 ? cv - margin : cv + margin - 1;
+                    }
                 }
+                better += qint16(CountAbove(unseen[s], above));
+            }
             const qint16 n = qint16(52 - game::Deal.StockPosition);
             if (total == 0 || n == 0)
                 CV_RAISE(kErrDivisionByZero, "Division by zero");
@@ -253,32 +389,73 @@ qint16 Desirability(qint16 card)
     return result;
 }
 
+namespace {
+
+// The score from the six counts; `expected` as CountBetterCards gives it, rounded.
+qint16 ProbWinFromCounts(qint16 e2, qint16 e1, qint16 e5, qint16 n2, qint16 n1, qint16 n5)
+{
+    if (e2 >= 1)
+        return qint16(31 - e2);
+    if (n2 >= 1)
+        return qint16(51 - n2);
+    if (e5 >= 1)
+        return 90;
+    if (n5 >= 1)
+        return qint16(81 + n5);
+    if (e1 >= 1)
+        return qint16(51 - e1);
+    if (n1 >= 1)
+        return qint16(81 - n1);
+    return 100;
+}
+
+} // namespace
+
 qint16 GetProbWin(qint16 card)
 {
     qint16 result = 0;
     shell::Trap(
         "Playlogic:GetProbWin",
         [&] {
-            const qint16 e2 = RoundEven(CountBetterCards(card, 2, true));
-            const qint16 e1 = RoundEven(CountBetterCards(card, 1, true));
-            const qint16 e5 = RoundEven(CountBetterCards(card, 5, true));
-            const qint16 n2 = qint16(CountBetterCards(card, 2, false));
-            const qint16 n1 = qint16(CountBetterCards(card, 1, false));
-            const qint16 n5 = qint16(CountBetterCards(card, 5, false));
-            if (e2 >= 1)
-                result = qint16(31 - e2);
-            else if (n2 >= 1)
-                result = qint16(51 - n2);
-            else if (e5 >= 1)
-                result = 90;
-            else if (n5 >= 1)
-                result = qint16(81 + n5);
-            else if (e1 >= 1)
-                result = qint16(51 - e1);
-            else if (n1 >= 1)
-                result = qint16(81 - n1);
-            else
-                result = 100;
+            // The six counts of CountBetterCards (modes 2, 1 and 5, plain and expected) share one
+            // walk over the map: the lead is weighed for every card of the hand. Within one suit
+            // the cards that rank above `card` are all, none, or those above its value.
+            const unsigned mayHold = OtherMayHoldMask();
+            quint32 held[5], placed[5];
+            SuitBits(mayHold, held);
+            SuitBits(mayHold & ~Bit(MapUnplaced), placed);
+            const qint16 cs = game::Suitof(card), cv = game::Valueof(card);
+            const qint16 t = game::Deal.TrumpSuit;
+            qint16 total = 0, inOther = 0, better1 = 0, better2 = 0, better5 = 0;
+            for (qint16 s = 1; s <= 4; ++s) {
+                const int all = Bits(held[s]);
+                total += qint16(all);
+                inOther += qint16(Bits(placed[s]));
+                if (s == cs) {
+                    const int higher = CountAbove(held[s], cv);
+                    better1 += qint16(higher);
+                    better2 += qint16(higher);
+                    better5 += qint16(all);
+                } else if (s == t && t != 0) {
+                    better1 += qint16(all);
+                }
+            }
+            if (total == 0) {
+                // Nothing the other side may hold: the counts themselves report the empty map.
+                const qint16 e2 = RoundEven(CountBetterCards(card, 2, true));
+                const qint16 e1 = RoundEven(CountBetterCards(card, 1, true));
+                const qint16 e5 = RoundEven(CountBetterCards(card, 5, true));
+                const qint16 n2 = qint16(CountBetterCards(card, 2, false));
+                const qint16 n1 = qint16(CountBetterCards(card, 1, false));
+                const qint16 n5 = qint16(CountBetterCards(card, 5, false));
+                result = ProbWinFromCounts(e2, e1, e5, n2, n1, n5);
+                return;
+            }
+            auto expectedOf = [&](qint16 better) {
+                return RoundEven(double(qint16(better * inOther)) / double(total));
+            };
+            result = ProbWinFromCounts(expectedOf(better2), expectedOf(better1), expectedOf(better5), better2,
+                                       better1, better5);
         },
         card);
     return result;

@@ -21,7 +21,7 @@ bool InOtherHand(qint16 mapCode);       // ... and it lies in the other side's h
 bool UnseenByDecider(qint16 mapCode);
 
 // A card code with marker 0 from suit (1-4) and value (2-14).
-inline qint16 CardCode(int suit, int value)
+constexpr qint16 CardCode(int suit, int value)
 {
     return qint16(((suit - 1) * 13 + (value == 14 ? 1 : value)) * 10);
 }

@@ -34,54 +34,6 @@ qint16 LowestSlot(F&& accept)
 
 } // namespace
 
-bool BetterCard(qint16 card1, qint16 card2, qint16 mode)
-{
-    bool result = false;
-    shell::Trap(
-        "Playlogic:BetterCard",
-        [&] {
-            const qint16 s1 = game::Suitof(card1), s2 = game::Suitof(card2);
-            const qint16 r1 = game::Valueof(card1), r2 = game::Valueof(card2);
-            const qint16 t = game::Deal.TrumpSuit;
-            switch (mode) {
-            case 1:
-                result = (s1 == s2 && r1 > r2) || (s1 != s2 && s1 == t && t != 0);
-                break;
-            case 3:
-                result = r1 > r2;
-                break;
-            case 4: {
-                const bool trump1 = t != 0 && s1 == t, trump2 = t != 0 && s2 == t;
-                if ((!trump1 && !trump2) || s1 == s2) {
-                    result = r1 > r2;
-                } else if (game::Deal.ActiveSkill < 4) {
-                    // A low trump is worth less than a plain picture card or ace.
-                    if (trump1)
-                        result = !(r2 >= 11 && r1 <= 10);
-                    else
-                        result = r2 < 10 && r1 > 11;
-                } else {
-                    // With trumps to spare a trump is worth more; a lone trump needs a margin.
-                    const int margin = Auto.OwnCount[t] > 1 ? 8 : -4;
-                    if (trump1)
-                        result = r2 - r1 < margin;
-                    else
-                        result = r1 - r2 >= margin;
-                }
-                break;
-            }
-            case 5:
-                result = s1 == s2;
-                break;
-            default:
-                result = s1 == s2 && r1 > r2;
-                break;
-            }
-        },
-        card1, card2, mode);
-    return result;
-}
-
 qint16 LowNonTrump()
 {
     qint16 slot = 0;

@@ -250,7 +250,9 @@ void DrawStockCounter()
     if (p.DealIndicator) {
         g.StatusBarBusy = -1;
         prefix = "  ";
-        markWidth = RoundEven(StatusBarTextWidth(prefix));
+        // The mark's width only places the mark; with no bar shown nothing is drawn to place.
+        if (Drawing())
+            markWidth = RoundEven(StatusBarTextWidth(prefix));
     }
     const QString caption = prefix + (d.Phase == 2 ? QString("Phase 2") : "Stock:" + QString::number(game::StockCount()));
     Panel(t.StockCounterLeft, t.StockCounterLeft + t.StockCounterWidth, Colour(p.DialogBackColor), caption);
@@ -665,6 +667,9 @@ void DrawButtonDown(int item)
         if (item == 13)
             return;
         t.StatusBarBold = 0;
+        // Every item below only draws on the bar; with no bar shown there is nothing to do.
+        if (!Drawing())
+            return;
         const int S = t.ButtonSize;
         if (item >= 1 && item <= 6) {
             const int x = t.ButtonsLeft + (item - 1) * (S + 2);

@@ -22,8 +22,12 @@
 #include "online/link.h"
 #include "online/state.h"
 #include "platform/folders.h"
+#include "platform/registry.h"
 #include "platform/stdbox.h"
+#include "platform/tray.h"
+#include "platform/windows.h"
 #include "prefs/catalogue.h"
+#include "prefs/neighbours.h"
 #include "prefs/options.h"
 #include "prefs/safemode.h"
 #include "prefs/sizes.h"
@@ -82,6 +86,17 @@
 namespace window {
 
 namespace {
+
+// The writes reach the store in one write of its file; a failed write is reported as every
+// failed save is.
+template <class F>
+void WriteTogether(F&& writes)
+{
+    platform::RegTransaction together;
+    writes();
+    if (!together.Commit())
+        shell::Knock(prefs::Neighbours.SaveFailed);
+}
 
 MainForm* g_main = nullptr;
 constexpr int kStartWidth = 800;
@@ -313,6 +328,12 @@ MainForm::MainForm()
     Timer2.setSingleShot(true);
     Timer2.setInterval(kTimer2DesignedMs);
     connect(&Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
+    MouseTimer.setInterval(100);
+    // The icon's clicks reach the window only while the icon is shown.
+    platform::SetTrayMessageHandler([](int message) {
+        if (shell::App.ExitToTrayPending)
+            shell::CheckTrayIcon(message);
+    });
     BuildTableAreas();
 }
 
@@ -371,6 +392,7 @@ void MainForm::BuildTableAreas()
 void MainForm::StopTimers()
 {
     Timer2.stop();
+    MouseTimer.stop();
     AreaSync.stop();
 }
 
@@ -474,9 +496,12 @@ void MainForm::Form_Load()
              p.MinState = 0;
          }},
         {4, [&] {
-             const qint32 handle = qint32(winId());
-             prefs::IniWrite(product, "RunningHwnd", handle, handle - 1);
-             prefs::IniWrite(product, "RunState", 1, 99);
+             winId(); // the window exists from here on, so that it has its handle
+             const qint32 handle = platform::OwnWindowHandle(windowHandle());
+             WriteTogether([&] {
+                 prefs::IniWrite(product, "RunningHwnd", handle, handle - 1);
+                 prefs::IniWrite(product, "RunState", 1, 99);
+             });
              app.RunState = 1;
          }},
         {5, [&] {
@@ -500,6 +525,7 @@ void MainForm::Form_Load()
          }},
         {6, [] {
              shell::SetTrayNID();
+
              IconsWindow();
              audio::InitMuteCheck();
          }},
@@ -530,10 +556,12 @@ void MainForm::Form_Load()
          }},
         {13, [&] {
              shell::Logit("Writing Registry Start Info");
-             prefs::IniWriteString(product, "VersionNumber", shell::kVersionText, "");
-             prefs::IniWriteString(product, "BuildNumber", shell::kBuildNumber, "");
-             prefs::IniWriteString(product, "RunPath", app.ProgramFolder + "/", "");
-             prefs::IniWriteString("", "LastGameRun", shell::kProductName, "");
+             WriteTogether([&] {
+                 prefs::IniWriteString(product, "VersionNumber", shell::kVersionText, "");
+                 prefs::IniWriteString(product, "BuildNumber", shell::kBuildNumber, "");
+                 prefs::IniWriteString(product, "RunPath", app.ProgramFolder + "/", "");
+                 prefs::IniWriteString("", "LastGameRun", shell::kProductName, "");
+             });
          }},
         {14, [&] { m.StartArgument = QApplication::arguments().mid(1).join(' '); }},
         {15, [] {
@@ -823,9 +851,11 @@ void MainForm::Timer2_Timer()
         {9, [] { shell::FinishLoading(); }},
         {10, [&] { m.StartupDone = -1; }},
         {11, [&] {
-             const qint32 handle = qint32(winId());
-             prefs::IniWrite(prefs::kProduct, "RunningHwnd", handle, handle - 1);
-             prefs::IniWrite(prefs::kProduct, "RunState", 2, 99);
+             const qint32 handle = platform::OwnWindowHandle(windowHandle());
+             WriteTogether([&] {
+                 prefs::IniWrite(prefs::kProduct, "RunningHwnd", handle, handle - 1);
+                 prefs::IniWrite(prefs::kProduct, "RunState", 2, 99);
+             });
              shell::App.RunState = 2;
          }},
         {12, [&] {
@@ -1014,6 +1044,7 @@ bool MainForm::Form_QueryUnload(int unloadMode)
     });
     Step([&] {
         if (unloadMode >= kClosedBySession && app.ExitToTrayPending) {
+            platform::Shell_NotifyIcon(platform::NIM_DELETE, app.TrayIconData);
             app.ExitToTrayPending = 0;
             shell::GoDoEvents();
         }
@@ -1132,9 +1163,8 @@ void RaiseMain()
         MainForm* w = g_main;
         if (!w)
             return;
-        // Minimising to the notification area hides the window; restoring shows it again.
         if (prefs::Prefs.MinState == 1)
-            w->show();
+            shell::RestoreFromTray();
         if (w->windowState() & Qt::WindowMinimized)
             w->setWindowState(w->preMinimizeState());
         shell::GoDoEvents();
@@ -1146,6 +1176,10 @@ bool WakeMain()
     MainForm* w = g_main;
     if (!w || shell::App.RunState != 2)
         return false;
+    // Asleep: brought back as a click on the icon would, so that a window parked beyond the
+    // screen's edge by a hidden start comes back onto the screen.
+    if (w->windowState() & Qt::WindowMinimized)
+        shell::RestoreFromTray();
     w->show();
     w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
     w->raise();

@@ -34,6 +34,7 @@ public:
     ~MainForm() override;
     void Form_Load();   // the start-up stages
     QTimer Timer2;      // one shot: finishes the start-up once the load handler has returned
+    QTimer MouseTimer;  // 100 ms: keeps the pointer right over the table; off until started
     QTimer AreaSync;    // shows areas that code moved by their models at the next pass
     void StopTimers();  // the program is ending: nothing of the window runs on its own any more
 

@@ -1,6 +1,6 @@
 // Building the card sheet from the generated designs at each card size (a full build: 52
-// faces, two jokers and six backs), the index-style redraw of the aces and courts, and one
-// rounded card copy out of the sheet.
+// faces, two jokers and six backs, and the same again with the built sheet kept), the
+// index-style redraw of the aces and courts, and one rounded card copy out of the sheet.
 #include "cards/copy.h"
 #include "cards/services.h"
 #include "cards/sheet.h"
@@ -27,10 +27,34 @@ void Fresh()
     table::Display.SheetLoad.CardSheetBuilt = -1;
 }
 
+// The first build of a design at a size: nothing of an earlier build is kept, so the design
+// picture is read and every card composed.
 void BM_BuildSheet(benchmark::State& state)
 {
     Fresh();
     const auto width = qint16(state.range(0));
+    for (auto _ : state) {
+        cards::Sheet.Picture2Source.clear();
+        cards::Sheet.BuiltSheetKey.clear();
+        qint16 w = width;
+        cards::LoadCards(w);
+        benchmark::DoNotOptimize(cards::Sheet.CardImages.Image().constBits());
+    }
+    if (cards::Sheet.CardImages.Width() != 13 * width)
+        state.SkipWithError("the sheet was not built");
+    if (width == 112)
+        state.SetLabel("goal at 112: <= 5 ms");
+}
+BENCHMARK(BM_BuildSheet)->Arg(58)->Arg(72)->Arg(90)->Arg(112)->Unit(benchmark::kMillisecond);
+
+// The same design at the same size loaded again (as the start-up's reading of the options does):
+// the kept sheet is used.
+void BM_BuildSheetAgain(benchmark::State& state)
+{
+    Fresh();
+    const auto width = qint16(state.range(0));
+    qint16 first = width;
+    cards::LoadCards(first);
     for (auto _ : state) {
         qint16 w = width;
         cards::LoadCards(w);
@@ -38,8 +62,10 @@ void BM_BuildSheet(benchmark::State& state)
     }
     if (cards::Sheet.CardImages.Width() != 13 * width)
         state.SkipWithError("the sheet was not built");
+    if (width == 112)
+        state.SetLabel("goal at 112: <= 5 ms");
 }
-BENCHMARK(BM_BuildSheet)->Arg(58)->Arg(72)->Arg(90)->Arg(112)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildSheetAgain)->Arg(58)->Arg(72)->Arg(90)->Arg(112)->Unit(benchmark::kMillisecond);
 
 void BM_IndexStyleRedraw(benchmark::State& state)
 {

@@ -1,7 +1,12 @@
-// Start-up time of the real program, each run in a fresh home that a start has been made in
-// before (so no first-run welcome waits on the person): from starting the process to the splash
-// on screen ("Displaying Intro Splash" in the start log) and to the main window shown with the
-// start finished (RunState 2 in the store). A run whose program died is reported as an error.
+// Start-up time and memory of the real program against a bare Qt window, run in turn so both
+// meet the same load. Each run of the program gets a fresh home that a start has been made in
+// before (a player is stored with the tips turned off, so no first-run welcome or tip window
+// waits on the person; no run was cut short there, so no question about an abnormal end waits
+// either), and is killed once measured.
+// Times run from starting the process: to the splash about to show ("Displaying Intro Splash"
+// in the start log; for the bare window, its show), and to the main window shown with the
+// start finished (RunState 2 in the store). Memory is the resident set once each is idle.
+// A run whose program died, or never got there, is reported as an error.
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -10,14 +15,18 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <functional>
-#include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
 constexpr int kPollMs = 1;
 constexpr int kGiveUpMs = 30000;
+constexpr int kSettleMs = 150;    // idle time before the resident set is read
+constexpr int kSplashPauseMs = 250; // the program's own pause with the splash on screen
 
 struct FreshHome {
     QTemporaryDir dir;
@@ -34,7 +43,8 @@ struct FreshHome {
         QFile store(h + "/config/Pellmoor Games/registry.ini");
         if (store.open(QIODevice::WriteOnly))
             store.write("[HKEY_CURRENT_USER\\Software\\Pellmoor Games\\Corvane Duel]\nLastPlayer=Player\n"
-                        "LastUpdateAdvisory=" + QByteArray::number(QDate(1994, 1, 1).daysTo(QDate::currentDate())) + "\n");
+                        "LastUpdateAdvisory=" + QByteArray::number(QDate(1994, 1, 1).daysTo(QDate::currentDate())) + "\n"
+                        "[HKEY_CURRENT_USER\\Software\\Pellmoor Games\\Corvane Duel\\Player]\nShowTipOfTheDay=0\n");
         data = h + "/Documents/Pellmoor Games/Corvane Duel";
         env.insert("HOME", h);
         env.insert("XDG_DATA_HOME", h + "/data");
@@ -43,67 +53,137 @@ struct FreshHome {
         env.insert("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", "offscreen"));
         env.insert("SDL_AUDIODRIVER", qEnvironmentVariable("SDL_AUDIODRIVER", "dummy"));
     }
-    bool FileHas(const QString& path, const QByteArray& text) const
+    static bool FileHas(const QString& path, const QByteArray& text)
     {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) && f.readAll().contains(text);
     }
-    bool SplashShown() const { return FileHas(data + "/cvstart.log", "Displaying Intro Splash"); }
-    bool Started() const { return FileHas(dir.path() + "/config/Pellmoor Games/registry.ini", "RunState=2"); }
 };
 
-// Starts the program and times until `reached`; false when the program ended or gave up first.
-bool TimeStart(benchmark::State& state, const std::function<bool(const FreshHome&)>& reached)
+double ResidentMb(qint64 pid)
 {
-    FreshHome home;
+    QFile status(QString("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+// One started process, polled until each mark in turn is reached; the elapsed time of each.
+struct Run {
+    std::vector<double> ms;
+    double rssMb = 0;
+    QString error;
+};
+
+Run TimeProcess(const FreshHome& home, const QString& program, const QStringList& args,
+                const std::vector<std::function<bool()>>& marks)
+{
+    Run run;
     QProcess proc;
     proc.setProcessEnvironment(home.env);
     QElapsedTimer clock;
     clock.start();
-    proc.start(QString(CORVANE_BUILD_DIR) + "/corvane", {});
-    bool ok = true;
-    while (!reached(home)) {
-        if (proc.state() == QProcess::NotRunning) {
-            state.SkipWithError(("the program ended during start-up: " + proc.readAllStandardError()).constData());
-            ok = false;
-            break;
+    proc.start(program, args);
+    for (const auto& reached : marks) {
+        while (!reached()) {
+            if (proc.state() == QProcess::NotRunning) {
+                run.error = QString("%1 ended (exit %2) before it got there: %3")
+                                .arg(QFileInfo(program).fileName())
+                                .arg(proc.exitCode())
+                                .arg(QString::fromLocal8Bit(proc.readAllStandardError()).left(300));
+                return run;
+            }
+            if (clock.elapsed() > kGiveUpMs) {
+                run.error = QFileInfo(program).fileName() + " did not get there in time";
+                proc.kill();
+                proc.waitForFinished(5000);
+                return run;
+            }
+            proc.waitForFinished(kPollMs);
         }
-        if (clock.elapsed() > kGiveUpMs) {
-            state.SkipWithError("the program did not get there in time");
-            ok = false;
-            break;
-        }
-        proc.waitForFinished(kPollMs);
+        run.ms.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
-    state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    QThread::msleep(kSettleMs);
+    if (proc.state() == QProcess::NotRunning) {
+        run.error = QFileInfo(program).fileName() + " ended while idle";
+        return run;
+    }
+    run.rssMb = ResidentMb(proc.processId());
     proc.kill();
     proc.waitForFinished(5000);
-    return ok;
+    return run;
 }
 
-void BM_StartToSplashShown(benchmark::State& state)
+// The program measured: this build's, or another build's named by CORVANE_BENCH_PROGRAM (to
+// measure two builds on the same machine under the same load).
+QString Program()
 {
-    for (auto _ : state)
-        if (!TimeStart(state, [](const FreshHome& h) { return h.SplashShown(); }))
-            break;
+    const QString other = qEnvironmentVariable("CORVANE_BENCH_PROGRAM");
+    return other.isEmpty() ? QString(CORVANE_BUILD_DIR) + "/corvane" : other;
 }
 
-void BM_StartToMainWindowShown(benchmark::State& state)
+double Median(std::vector<double> v)
 {
-    for (auto _ : state)
-        if (!TimeStart(state, [](const FreshHome& h) { return h.Started(); }))
-            break;
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_StartUpAgainstABareWindow(benchmark::State& state)
+{
+    std::vector<double> bare, bareRss, splash, main, afterSplash, rss;
+    for (auto _ : state) {
+        FreshHome bareHome;
+        const QString marker = bareHome.dir.path() + "/shown.txt";
+        const Run b = TimeProcess(bareHome, BARE_WINDOW_PATH, {marker},
+                                  {[&] { return FreshHome::FileHas(marker, "shown"); },
+                                   [&] { return FreshHome::FileHas(marker, "painted"); }});
+        if (!b.error.isEmpty()) {
+            state.SkipWithError(b.error.toUtf8().constData());
+            return;
+        }
+        FreshHome home;
+        const QString log = home.data + "/cvstart.log";
+        const QString store = home.dir.path() + "/config/Pellmoor Games/registry.ini";
+        const Run p = TimeProcess(home, Program(), {},
+                                  {[&] { return FreshHome::FileHas(log, "Displaying Intro Splash"); },
+                                   [&] { return FreshHome::FileHas(store, "RunState=2"); }});
+        if (!p.error.isEmpty()) {
+            state.SkipWithError(p.error.toUtf8().constData());
+            return;
+        }
+        state.SetIterationTime(p.ms[1] / 1000.0);
+        bare.push_back(b.ms[0]);
+        bareRss.push_back(b.rssMb);
+        splash.push_back(p.ms[0]);
+        main.push_back(p.ms[1]);
+        afterSplash.push_back(p.ms[1] - p.ms[0]);
+        rss.push_back(p.rssMb);
+    }
+    const double bareMs = Median(bare);
+    state.counters["bare_ms"] = bareMs;
+    state.counters["splash_ms"] = Median(splash);
+    state.counters["splash/bare"] = bareMs > 0 ? Median(splash) / bareMs : 0;
+    state.counters["main_ms"] = Median(main);
+    state.counters["main-splash_ms"] = Median(afterSplash);
+    state.counters["bare_MB"] = Median(bareRss);
+    state.counters["rss_MB"] = Median(rss);
+    state.counters["rss/bare"] = Median(bareRss) > 0 ? Median(rss) / Median(bareRss) : 0;
+    state.SetLabel("medians; goals: splash/bare <= 1.5, main-splash_ms <= " + std::to_string(kSplashPauseMs + 60)
+                   + " (the splash's pause + 60), rss/bare <= 1.3");
 }
 
 } // namespace
 
-BENCHMARK(BM_StartToSplashShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_StartToMainWindowShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartUpAgainstABareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
     return 0;
 }

@@ -70,7 +70,7 @@ void BM_CardChoice(benchmark::State& state)
     state.counters["positions"] = double(micros.size());
     state.counters["median_us"] = micros[micros.size() / 2];
     state.counters["worst_us"] = micros.back();
-    state.SetLabel(std::string("skill ") + std::to_string(skill));
+    state.SetLabel(std::string("skill ") + std::to_string(skill) + ", goal: median_us <= 1");
 }
 BENCHMARK(BM_CardChoice)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -3,6 +3,7 @@
 // kind the program offers.
 #include "platform/metafile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -63,6 +64,63 @@ TEST(MetafileTest, LoaderReadsMetafilesBitmapsAndPngByContent)
         EXPECT_EQ(LoadPictureFile(dir.filePath(name)), img) << name;
     EXPECT_TRUE(LoadPictureFile(dir.filePath("missing.bmp")).isNull());
     EXPECT_TRUE(LoadPictureFile(dir.path()).isNull()); // a folder is no picture
+}
+
+// Plain 24-bit bitmaps are decoded by the loader itself; every bitmap, plain or not, whole or
+// cut, must come out as the image reader gives it (a null picture where the reader gives none).
+TEST(MetafileTest, BitmapsReadAsTheImageReaderReadsThem)
+{
+    QTemporaryDir dir;
+    auto viaReader = [](const QString& path) {
+        QImageReader reader(path);
+        reader.setDecideFormatFromContent(true);
+        const QImage image = reader.read();
+        return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_RGB32);
+    };
+    auto check = [&](const QString& name, const QByteArray& bytes) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        const QImage expected = viaReader(file.fileName());
+        const QImage got = LoadPictureFile(file.fileName());
+        EXPECT_EQ(got.isNull(), expected.isNull()) << name.toStdString();
+        if (!expected.isNull()) {
+            EXPECT_EQ(got.format(), QImage::Format_RGB32) << name.toStdString();
+            EXPECT_EQ(got, expected) << name.toStdString();
+        }
+    };
+    auto bmpOf = [](const QImage& img) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        img.save(&buffer, "BMP");
+        return bytes;
+    };
+    // Row padding of every remainder, a single pixel, and the size of a card design.
+    for (auto [w, h] : {std::pair{1, 1}, {2, 3}, {3, 2}, {5, 7}, {12, 9}, {555, 894}}) {
+        const QByteArray plain = bmpOf(Sample(w, h));
+        ASSERT_EQ(qFromLittleEndian<quint16>(plain.constData() + 28), 24); // the plain kind
+        check(QString("plain%1x%2.bmp").arg(w).arg(h), plain);
+    }
+    const QByteArray plain = bmpOf(Sample(13, 6));
+    check("header-only.bmp", plain.left(54));
+    QByteArray topDown = plain;
+    qToLittleEndian<qint32>(-6, topDown.data() + 22);                        // rows from the top
+    check("topdown.bmp", topDown);
+    QByteArray gap = plain;
+    gap.insert(54, QByteArray(8, '\x11'));                                   // bits further on
+    qToLittleEndian<quint32>(62, gap.data() + 10);
+    check("gap.bmp", gap);
+    // Wider than any picture the program draws: refused, as every other kind of picture is.
+    const QByteArray wide = bmpOf(Sample(1457, 1));
+    QFile wideFile(dir.filePath("wide.bmp"));
+    ASSERT_TRUE(wideFile.open(QIODevice::WriteOnly));
+    wideFile.write(wide);
+    wideFile.close();
+    EXPECT_TRUE(LoadPictureFile(wideFile.fileName()).isNull());
+    check("alpha.bmp", bmpOf(Sample(4, 4).convertToFormat(QImage::Format_ARGB32)));
+    check("named.png", bmpOf(Sample(3, 3)));                                  // by content, not name
 }
 
 namespace {

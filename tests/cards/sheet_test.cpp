@@ -12,9 +12,12 @@
 #include "platform/metafile.h"
 #include "window/state.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -326,6 +329,88 @@ TEST_F(CardTest, SecondDesignDiffersAndHasFourCornersAndAFrame)
     const int f2 = st.Width(k, n) == st.S - 1 ? 1 : 0;
     EXPECT_TRUE(ElementAt(Cell(1, 0), st.W - X - st.S + f2, d.CardIndNumY, k, n));
     Sheet.CardImages.Image().save(cardtest::ScreensFolder() + "/card-sheet-nocturne-90.png");
+}
+
+// A design loaded again is taken from what the last build kept; whatever changed in between
+// (the picture or the layout file on disk, the index style) must show as a build from nothing
+// would show it.
+TEST_F(CardTest, ALoadAgainGivesWhatABuildFromNothingGives)
+{
+    QTemporaryDir root;
+    const QString program = root.filePath("program");
+    QDir().mkpath(program + "/Cards/Images");
+    QDir().mkpath(program + "/Cards/Layouts");
+    const QString built = shell::App.ProgramFolder;
+    const QString picture = program + "/Cards/Images/Standard1.bmp";
+    const QString layout = program + "/Cards/Layouts/Standard1.txt";
+    ASSERT_TRUE(QFile::copy(built + "/Cards/Images/Standard1.bmp", picture));
+    QFile::setPermissions(picture, QFile::ReadOwner | QFile::WriteOwner);
+    // Every size's layout, so that the design counts as having all sizes.
+    for (const char* digit : {"1", "2", "3", "4"}) {
+        const QString to = program + "/Cards/Layouts/Standard" + digit + ".txt";
+        ASSERT_TRUE(QFile::copy(built + "/Cards/Layouts/Standard" + digit + ".txt", to));
+        QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    shell::App.ProgramFolder = program;
+    prefs::Prefs.CardReloadFlag = -1; // every load builds, as the reading of the options does
+
+    // A file edited in place: its times move on, as an editor's save moves them.
+    auto touched = [](const QString& path) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QDateTime later = f.fileTime(QFileDevice::FileModificationTime).addSecs(5);
+        ASSERT_TRUE(f.setFileTime(later, QFileDevice::FileModificationTime));
+    };
+    struct Row {
+        const char* change;
+        std::function<void()> apply;
+        bool sheetChanges;
+    };
+    const Row rows[] = {
+        {"nothing", [] {}, false},
+        {"the picture's ace of clubs cell painted over",
+         [&] {
+             QImage image = platform::LoadPictureFile(picture);
+             for (int y = 10; y < 40; ++y)
+                 for (int x = 10; x < 40; ++x)
+                     image.setPixel(x, y, qRgb(200, 0, 0));
+             ASSERT_TRUE(image.save(picture, "BMP"));
+             touched(picture);
+         },
+         true},
+        {"the layout's corners",
+         [&] {
+             QFile f(layout);
+             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+             QByteArray text = f.readAll();
+             f.close();
+             ASSERT_TRUE(text.contains("Corners = 2"));
+             text.replace("Corners = 2", "Corners = 4");
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(text);
+             f.close();
+             touched(layout);
+         },
+         true},
+        {"the index style", [] { prefs::Prefs.CardLang = "German (A/K/D/B)"; }, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.change);
+        // A reload answers false: it leaves the menus and the table alone.
+        Load(58);
+        ASSERT_EQ(Sheet.CardImages.Width(), 13 * 58);
+        const QImage before = Sheet.CardImages.Image();
+        r.apply();
+        Load(58);
+        const QImage again = Sheet.CardImages.Image();
+        const QImage picture2 = Sheet.Picture2.Image();
+        Sheet.Picture2Source.clear();
+        Sheet.BuiltSheetKey.clear();
+        Load(58);
+        EXPECT_EQ(again, Sheet.CardImages.Image());
+        EXPECT_EQ(picture2, Sheet.Picture2.Image());
+        EXPECT_EQ(again != before, r.sheetChanges);
+    }
 }
 
 TEST_F(CardTest, MissingLayoutFileTellsThePersonAndChangesNothing)

@@ -10,6 +10,7 @@
 #include "game/state.h"
 #include "game/status.h"
 #include "prefs/state.h"
+#include "scores/scoreboard.h"
 #include "scores/state.h"
 #include "shell/error.h"
 #include "shell/state.h"
@@ -251,8 +252,12 @@ TEST_F(Backups, TurnFilesAreWrittenOncePerTurnAndCleanedUpForLaterTurns)
 {
     Deal(2024);
     auto& d = game::Deal;
+    // The deal itself wrote the turn file of the person's first lead.
+    EXPECT_TRUE(QFileInfo::exists(shell::App.MakerFolder + "/Turn Data/casey~g1r1t1.cvt"));
+    EXPECT_EQ(d.BackupTurn, 1);
     d.GameNumber = 3;
     d.RoundNumber = 2;
+    d.BackupTurn = -99;
     table::Services.CanUndo = 0;
     game::WriteBackup(5);
     const QString turn1 = shell::App.MakerFolder + "/Turn Data/casey~g3r2t1.cvt";
@@ -320,6 +325,39 @@ TEST_F(Backups, ADumpAppendsAfterAHeadingAndChangesNoTurn)
     EXPECT_TRUE(dump.startsWith("before\r\n\"========== casey.cvk ==========\"\r\n5\r\n"));
     EXPECT_EQ(dump.count("\r\n"), 2 + 249);
     EXPECT_EQ(game::Deal.BackupTurn, 4);
+}
+
+// The diagnostic dump shows the deal as it is, the answer still being resolved, and takes
+// nothing back; the game file written next still holds the position before the answer.
+TEST_F(Backups, ADumpKeepsTheAnswerBeingResolvedAndTheSavedGame)
+{
+    Deal(8080);
+    auto& d = game::Deal;
+    game::WriteBackup(1);
+    const QByteArray saved = ReadAll(gameFile);
+    game::BackupGameStatus(game::kPerson, 1);
+    const qint16 card = d.PlayerHand[1];
+    d.PlayedCards[++d.PlayedCount] = qint16(card - card % 10 + 2);
+    d.PlayerHand[1] = game::kEmptySlot;
+    ++d.PlayerRemovedCount;
+    --d.PlayerLiveCount;
+    table::SetCanUndo(true);
+    shell::App.DiagFilePath = shell::App.DataFolder + "/plgdiag.txt";
+    QFile::remove(shell::App.DiagFilePath);
+    game::WriteBackup(2);
+    d.DealPending = -1; // a scoreboard dump between deals must not take the saved game either
+    scores::SaveScoreboard(2);
+    d.DealPending = 0;
+    const QByteArray dump = ReadAll(shell::App.DiagFilePath);
+    const QByteArray heading = "\"========== casey.cvk ==========\"\r\n";
+    ASSERT_TRUE(dump.startsWith(heading));
+    const QByteArray deal = dump.mid(heading.size(), dump.indexOf("\"==========", heading.size()) - heading.size());
+    game::DealState dumped = d;
+    ASSERT_EQ(game::ParseBackup(deal, dumped), game::kBackupRestored);
+    EXPECT_EQ(dumped.PlayedCount, d.PlayedCount) << "the answer is in the dump";
+    EXPECT_EQ(dumped.PlayedCards[d.PlayedCount], d.PlayedCards[d.PlayedCount]);
+    EXPECT_EQ(table::Services.CanUndo, -1);
+    EXPECT_EQ(ReadAll(gameFile), saved);
 }
 
 TEST_F(Backups, ASaveOnAFullDiskKeepsThePreviousGameFile)

@@ -45,6 +45,20 @@ TEST_F(GameTest, EmptySlotMatchesNoSuitAndNoName)
     EXPECT_EQ(game::DescribeSuit(999), QString());
 }
 
+// The follow rule searches a hand by a suit's run of codes: every code, card or not, must be in
+// the run of the suit Suitof gives it and in no other.
+TEST_F(GameTest, EachSuitsCodesAreOneRun)
+{
+    for (qint16 suit : {1, 2, 3, 4, 5, 8, 252}) {
+        int lo = 0, hi = 0;
+        ASSERT_TRUE(game::SuitCodeRun(suit, lo, hi));
+        for (int c = -32768; c <= 32767; ++c)
+            ASSERT_EQ(game::Suitof(qint16(c)) == suit, c >= lo && c <= hi) << "suit " << suit << ", code " << c;
+    }
+    int lo = 0, hi = 0;
+    EXPECT_FALSE(game::SuitCodeRun(0, lo, hi));
+}
+
 TEST_F(GameTest, DealSizeIsFifteenOnlyForTheBoxDealExactlyOn)
 {
     EXPECT_EQ(game::GetDealSize(), 13);

@@ -13,6 +13,7 @@
 #include "online/gamesend.h"
 #include "online/state.h"
 #include "prefs/state.h"
+#include "scores/endrnd.h"
 #include "scores/entry.h"
 #include "shell/message.h"
 #include "shell/neighbours.h"
@@ -589,11 +590,14 @@ TEST_P(DealEnd, ScoresTheDealAndDecidesTheGame)
     d.OpponentGameTotal = c.computerTotal;
     d.PlayerRoundsWon = c.personWon;
     d.OpponentRoundsWon = c.computerWon;
-    testsupport::AnswerFirstButton([] { game::EndRound(false); });
+    const auto seen = testsupport::PressFirstButtons([] { game::EndRound(false); });
 
     EXPECT_EQ(audio::Audio.Sounds.LastEffect, QString(c.sound));
     EXPECT_EQ(d.RoundResultWord, QString(c.word));
-    EXPECT_EQ(scores::Board.EndRoundDialogsShown, 1);
+    ASSERT_FALSE(seen.captions.isEmpty());
+    EXPECT_EQ(seen.captions[0].toStdString(), "End Of Round  4");
+    EXPECT_EQ(seen.texts[0].toStdString(), QString("You %1 This Round (%2 vs. %3)")
+                                               .arg(c.word).arg(c.personPoints).arg(c.computerPoints).toStdString());
     if (c.gameOver) {
         EXPECT_EQ(d.GameNumber, 4);
         EXPECT_EQ(d.RoundNumber, 1);
@@ -631,6 +635,10 @@ TEST_F(GameTest, ScoresAtTheEndOfAGameLeavesTheQuestionOpen)
     bool openAfterScores = false;
     testsupport::WithModalDriver(
         [&](QWidget* w) {
+            if (auto* endOfDeal = qobject_cast<scores::EndRnd*>(w)) {
+                endOfDeal->Command1->click();
+                return true;
+            }
             auto* box = qobject_cast<shell::Dialog*>(w);
             if (!box)
                 return false;

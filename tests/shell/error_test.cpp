@@ -84,7 +84,9 @@ TEST_F(ReporterTest, FirstFaultDuringPlayIsReportedAndTheProgramGoesOn)
     WithModalDriver(std::ref(closer), [&] { result = Faulty(3); });
     EXPECT_EQ(result, 0); // the trapped procedure returns as if it had completed
     EXPECT_EQ(shell::App.ErrorReportState, 1);
-    ASSERT_EQ(closer.titles, QStringList({"Unexpected Program Error"}));
+    // The report, then the support e-mail window for it.
+    ASSERT_EQ(closer.titles,
+              QStringList({"Unexpected Program Error", "Program Error Notification - Email Pellmoor Games"}));
     const QString box = closer.texts.first();
     EXPECT_TRUE(box.startsWith("IMPORTANT: PLEASE INFORM PELLMOOR GAMES OF THE FOLLOWING:\n\n"));
     EXPECT_TRUE(box.contains("\nLocation: Gamectrl:Faulty (3)\nLine: "));
@@ -112,7 +114,8 @@ TEST_F(ReporterTest, LowGraphicsFaultOnlyWarnsAndIsNotTheFirstFault)
     EXPECT_EQ(closer.titles, QStringList({"Cannot Display Images Reliably"}));
     EXPECT_EQ(shell::App.ErrorReportState, 0);
     WithModalDriver(std::ref(closer), [] { Faulty(1); });
-    EXPECT_EQ(closer.titles.last(), "Unexpected Program Error");
+    EXPECT_EQ(closer.titles.mid(1),
+              QStringList({"Unexpected Program Error", "Program Error Notification - Email Pellmoor Games"}));
     EXPECT_EQ(shell::App.ErrorReportState, 1);
 }
 

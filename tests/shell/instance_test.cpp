@@ -57,7 +57,7 @@ protected:
         qputenv("XDG_RUNTIME_DIR", savedRuntime);
         QDir(base).removeRecursively();
     }
-    QProcess* Start(const QString& exe)
+    QProcess* Start(const QString& exe, const QStringList& args = {})
     {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -68,7 +68,7 @@ protected:
         env.insert("XDG_CONFIG_HOME", home + "/config");
         env.insert("XDG_RUNTIME_DIR", home + "/runtime");
         p->setProcessEnvironment(env);
-        p->start(exe, {});
+        p->start(exe, args);
         EXPECT_TRUE(p->waitForStarted(5000));
         procs.push_back(std::move(p));
         return procs.back().get();
@@ -99,6 +99,34 @@ TEST_F(TwoCopies, SecondCopyWakesTheFirstAndEnds)
     ASSERT_TRUE(second->waitForFinished(20000));
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+// The first copy's main window as the first copy lists it over its socket: -1 while there is
+// none, else whether it shows.
+int MainWindowShown()
+{
+    for (const platform::TopWindow& w : platform::RequestRunningWindows(shell::kMutexName, 500))
+        if (w.Title == shell::kMainCaption)
+            return w.Visible ? 1 : 0;
+    return -1;
+}
+
+TEST_F(TwoCopies, AHiddenStartSleepsUntilASecondStartWakesIt)
+{
+    QProcess* first = Start(plain, {"/S"});
+    // Asleep: the window exists and is hidden once the start has finished.
+    bool asleep = false;
+    for (int i = 0; i < 800 && !asleep; ++i) {
+        asleep = MainWindowShown() == 0 && testsupport::ReadAll(home + "/config/Pellmoor Games/registry.ini").contains("RunState=2");
+        if (!asleep)
+            QThread::msleep(25);
+    }
+    ASSERT_TRUE(asleep);
+    QProcess* second = Start(plain);
+    ASSERT_TRUE(second->waitForFinished(20000));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_EQ(MainWindowShown(), 1);
     EXPECT_EQ(first->state(), QProcess::Running);
 }
 

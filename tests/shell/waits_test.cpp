@@ -1,23 +1,33 @@
 #include "game/state.h"
+#include "online/state.h"
 #include "platform/clock.h"
 #include "shell/state.h"
 #include "shell/waits.h"
 #include "strategy/state.h"
 #include "tests/support/fixture.h"
+#include "window/state.h"
 
+#include <QCoreApplication>
 #include <QTimer>
+#include <functional>
 
 namespace {
 
 // A clock that moves one millisecond each time it is read, so waits run the same on every machine.
+// The pauses wait and pump only for a loaded main window: these tests run as if one were loaded.
 class Waits : public testsupport::ProgramTest {
 protected:
     void SetUp() override
     {
         ProgramTest::SetUp();
         platform::SetClockForTests([this] { return ++now; });
+        window::Main.MainLoaded = -1;
     }
-    void TearDown() override { platform::SetClockForTests({}); }
+    void TearDown() override
+    {
+        window::Main.MainLoaded = 0;
+        platform::SetClockForTests({});
+    }
     qint64 now = 1000;
 };
 
@@ -154,6 +164,58 @@ TEST_F(Waits, LinkedProgramWaitGivesUpAfterFifteenSeconds)
 {
     shell::WaitforLinkedProgram();
     EXPECT_GT(shell::ElapsedTime(2), shell::kLinkedProgramWaitMs);
+}
+
+// Without a main window the pauses and the window's pumps neither wait nor deliver events; the
+// plain pump still delivers them, since loops that wait on a press or a partner's move use it.
+TEST_F(Waits, WithoutAWindowOnlyThePlainPumpDeliversEvents)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> call;
+        bool delivers;
+        qint64 maxClockReads;
+    };
+    const Row rows[] = {
+        {"ForceWait", [] { shell::ForceWait(500); }, false, 1},
+        {"WaitAMoment", [] { shell::WaitAMoment(300); }, false, 1},
+        {"GoDoEventsForWindow", [] { shell::GoDoEventsForWindow(); }, false, 0},
+        {"GoDoEvents", [] { shell::GoDoEvents(); }, true, 0},
+    };
+    window::Main.MainLoaded = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        bool ran = false;
+        QTimer pending;
+        pending.setSingleShot(true);
+        QObject::connect(&pending, &QTimer::timeout, [&] { ran = true; });
+        pending.start(0);
+        const qint64 before = now;
+        r.call();
+        EXPECT_EQ(ran, r.delivers);
+        EXPECT_LE(now - before, r.maxClockReads);
+    }
+}
+
+TEST_F(Waits, TheWindowPumpDeliversEventsWithAWindowOrALink)
+{
+    struct Row { const char* name; qint16 loaded, linked; bool delivers; };
+    const Row rows[] = {
+        {"window", -1, 0, true},
+        {"online link", 0, -1, true},
+        {"neither", 0, 0, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        window::Main.MainLoaded = r.loaded;
+        online::Link.OnlineConnected = r.linked;
+        bool ran = false;
+        QTimer::singleShot(0, [&] { ran = true; });
+        shell::GoDoEventsForWindow();
+        EXPECT_EQ(ran, r.delivers);
+        QCoreApplication::processEvents(); // a timer left pending must not fire into the next row
+    }
+    online::Link.OnlineConnected = 0;
 }
 
 } // namespace

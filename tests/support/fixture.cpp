@@ -1,5 +1,6 @@
 #include "tests/support/fixture.h"
 
+#include "scores/endrnd.h"
 #include "shell/message.h"
 
 #include <QApplication>
@@ -18,6 +19,10 @@ namespace testsupport {
 bool BoxCloser::operator()(QWidget* w)
 {
     titles << w->windowTitle();
+    if (auto* endOfDeal = qobject_cast<scores::EndRnd*>(w)) {
+        endOfDeal->Command1->click();
+        return true;
+    }
     if (auto* box = qobject_cast<QMessageBox*>(w)) {
         texts << box->text();
         QAbstractButton* b = box->defaultButton();
@@ -58,6 +63,12 @@ SeenBoxes PressFirstButtons(const std::function<void()>& body)
     SeenBoxes seen;
     WithModalDriver(
         [&](QWidget* w) {
+            if (auto* endOfDeal = qobject_cast<scores::EndRnd*>(w)) {
+                seen.captions << endOfDeal->windowTitle();
+                seen.texts << endOfDeal->Label1->text();
+                endOfDeal->Command1->click();
+                return true;
+            }
             auto* box = qobject_cast<shell::Dialog*>(w);
             if (!box)
                 return false;

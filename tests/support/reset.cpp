@@ -38,7 +38,7 @@ void ResetProgramState()
     cards::Cards = cards::CardsState{};
     table::Table = table::TableState{};
     window::Main = window::MainState{};
-    scores::Board = scores::ScoreboardState{};
+    scores::Scores = scores::ScoresState{};
     commands::Menus = commands::MenusState{};
     audio::Audio = audio::AudioState{};
     online::Link = online::LinkState{};

@@ -64,6 +64,10 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(game, EndSession, false),           // the ending's questions
         CV_ENTRY(game, DisplayTip, true),            // the tip of the day
         CV_ENTRY(game, ConfigVisible, true),
+        CV_ENTRY(game, SetPlayerMenu, true),
+        CV_ENTRY(game, LoadToolBar, true),
+        CV_ENTRY(game, RecoverBar, true),
+        CV_ENTRY(game, CloseSplash, true),
 
         CV_ENTRY(cards, CloseSplash, true),
         CV_ENTRY(cards, CheckmenuCards, true),

@@ -1,0 +1,94 @@
+// Handing the table to another player from the Player menu: the outgoing deal is kept in its
+// game file, the incoming player's saved deal comes back, and one that cannot is reported once
+// and dropped.
+#include "tests/game/game_fixture.h"
+#include "tests/support/home.h"
+
+#include "game/backup.h"
+#include "game/flow.h"
+#include "game/state.h"
+#include "prefs/state.h"
+#include "shell/message.h"
+#include "shell/state.h"
+#include "window/state.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+using gametest::GameTest;
+
+class ChangePlayers : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        prefs::Prefs.AutoRestore = -1;
+        for (const char* f : {"/casey.cvk", "/dana.cvk"})
+            QFile::remove(shell::App.DataFolder + f);
+    }
+
+    void PlayMoves(double seed, int moves)
+    {
+        game::Deal.DealSeed = seed;
+        game::InitiateRedeal(false);
+        for (int i = 0; i < moves; ++i)
+            gametest::PlaySlot(gametest::LegalPersonSlots().front());
+    }
+
+    // Switches to Dana as her Player menu entry does; answers every box with its first button.
+    testsupport::SeenBoxes SwitchToDana()
+    {
+        window::Main.PendingPlayerName = "Dana";
+        return testsupport::PressFirstButtons([] { game::ChangePlayers(100); });
+    }
+};
+
+TEST_F(ChangePlayers, TheOutgoingDealIsKeptAndTheIncomingOneResumes)
+{
+    auto& d = game::Deal;
+    prefs::Prefs.PlayerName = "Dana";
+    PlayMoves(77, 1);
+    game::WriteBackup(1);
+    const qint16 danaPlayed = d.PlayedCount;
+    const qint16 danaFirst = d.PlayedCards[1];
+
+    prefs::Prefs.PlayerName = "Casey";
+    PlayMoves(88, 3);
+    const auto seen = SwitchToDana();
+    EXPECT_TRUE(seen.captions.isEmpty()) << seen.captions.join('|').toStdString();
+    EXPECT_EQ(prefs::Prefs.PlayerName, "Dana");
+    EXPECT_TRUE(QFile::exists(shell::App.DataFolder + "/casey.cvk"));
+    EXPECT_TRUE(QFile::exists(shell::App.DataFolder + "/dana.cvk")) << "a resumed game file stays";
+    EXPECT_EQ(d.DealPending, 0);
+    EXPECT_EQ(d.PlayedCount, danaPlayed);
+    EXPECT_EQ(d.PlayedCards[1], danaFirst);
+}
+
+TEST_F(ChangePlayers, AGameFileOfAnotherVersionIsReportedOnceAndDropped)
+{
+    prefs::Prefs.PlayerName = "Casey";
+    PlayMoves(88, 1);
+    testsupport::WriteAll(shell::App.DataFolder + "/dana.cvk", "4\r\n1\r\n");
+    auto seen = SwitchToDana();
+    EXPECT_EQ(seen.captions.join('|').toStdString(), "Corvane Duel Backup File Version Mismatch");
+    EXPECT_EQ(seen.texts.join('|').toStdString(), "Cannot resume game in progress");
+    EXPECT_FALSE(QFile::exists(shell::App.DataFolder + "/dana.cvk"));
+
+    // Without AutoRestore the person is asked about the scoreboard, no game file is kept for
+    // the outgoing player.
+    prefs::Prefs.AutoRestore = 0;
+    prefs::Prefs.AutoStart = -1; // Dana's preferences came in with her
+    prefs::Prefs.NoStartReminder = -1;
+    prefs::Prefs.PlayerName = "Casey";
+    PlayMoves(89, 1);
+    testsupport::WriteAll(shell::App.DataFolder + "/casey.cvk", "old");
+    seen = SwitchToDana();
+    EXPECT_EQ(seen.captions.join('|').toStdString(), "Change Players");
+    EXPECT_TRUE(seen.texts.join('|').startsWith("Save updated scoreboard for Casey?"));
+    EXPECT_FALSE(QFile::exists(shell::App.DataFolder + "/casey.cvk"));
+}
+
+} // namespace

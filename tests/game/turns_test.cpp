@@ -1,0 +1,228 @@
+// Turn files as a whole deal is played by calls: one file for each turn the person is to play,
+// none under automatic play or with turn saving off, the end-of-deal Undo back to the last turn
+// (or, without its file, the deal kept scored), and the clean-up that keeps other players' files.
+#include "tests/game/game_fixture.h"
+#include "tests/support/home.h"
+
+#include "game/backup.h"
+#include "game/backupfile.h"
+#include "game/flow.h"
+#include "game/rules.h"
+#include "game/state.h"
+#include "game/status.h"
+#include "prefs/state.h"
+#include "scores/endrnd.h"
+#include "scores/state.h"
+#include "shell/message.h"
+#include "shell/state.h"
+#include "strategy/state.h"
+#include "table/state.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+using gametest::GameTest;
+
+class Turns : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        prefs::Prefs.PlayerName = "Casey";
+        folder = shell::App.MakerFolder + "/Turn Data/";
+        QDir().mkpath(folder);
+        for (const QString& f : QDir(folder).entryList(QDir::Files))
+            QFile::remove(folder + f);
+    }
+
+    QStringList TurnFiles() const { return QDir(folder).entryList({"*.cvt"}, QDir::Files, QDir::Name); }
+
+    // Plays the person's first legal card until the deal in progress has ended. `atEnd` answers
+    // the end-of-deal window; every other box gets its first button.
+    QStringList PlayDealOut(const std::function<void(scores::EndRnd*)>& atEnd)
+    {
+        QStringList boxes;
+        bool ended = false;
+        const qint16 round = game::Deal.RoundNumber;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                if (auto* e = qobject_cast<scores::EndRnd*>(w)) {
+                    ended = true;
+                    atEnd(e);
+                    return true;
+                }
+                if (auto* box = qobject_cast<shell::Dialog*>(w)) {
+                    boxes << box->Label1[0]->text();
+                    box->Command1[0]->click();
+                    return true;
+                }
+                return false;
+            },
+            [&] {
+                auto& d = game::Deal;
+                for (int moves = 0; moves < 60 && !ended && d.RoundNumber == round; ++moves) {
+                    const auto legal = gametest::LegalPersonSlots();
+                    ASSERT_FALSE(legal.empty());
+                    gametest::PlaySlot(legal.front());
+                }
+            });
+        return boxes;
+    }
+
+    QString folder;
+};
+
+TEST_F(Turns, EveryTurnOfTheDealHasItsFileAndTheLastTrickLeavesNoEmptyOne)
+{
+    auto& d = game::Deal;
+    // A deal whose last trick the person wins: the person is "to play" once more after it.
+    int lastTurn = 0;
+    qint16 lastWinner = 0;
+    QStringList atTheEnd;
+    for (double seed = 4240; seed < 4300 && lastWinner != game::kPerson; ++seed) {
+        testsupport::ResetProgramState();
+        SetUp();
+        d.DealSeed = seed;
+        game::InitiateRedeal(false);
+        PlayDealOut([&](scores::EndRnd* e) {
+            // Read while the deal is still on the table, before OK moves on.
+            lastTurn = d.BackupTurn;
+            lastWinner = d.TrickWinners[d.PlayerTricks + d.OpponentTricks];
+            atTheEnd = TurnFiles();
+            e->Command1->click();
+        });
+    }
+    ASSERT_EQ(lastWinner, game::kPerson);
+    // One file for each trick, the person to play in every one of them; none after the last.
+    ASSERT_EQ(lastTurn, 26);
+    QStringList want;
+    for (int t = 1; t <= 26; ++t)
+        want << "casey~g1r1t" + QString::number(t) + ".cvt";
+    want.sort();
+    atTheEnd.sort();
+    EXPECT_EQ(atTheEnd, want);
+    // The next deal's clean-up took them all; the next deal writes its own.
+    EXPECT_EQ(d.RoundNumber, 2);
+    for (const QString& f : TurnFiles())
+        EXPECT_TRUE(f.startsWith("casey~g1r2t")) << f.toStdString();
+}
+
+TEST_F(Turns, UndoAtTheEndOfTheDealReturnsToItsLastTurnAndTakesTheDealOffTheScoreboard)
+{
+    auto& d = game::Deal;
+    d.DealSeed = 4242;
+    game::InitiateRedeal(false);
+    qint16 turn = 0;
+    QStringList seen;
+    PlayDealOut([&](scores::EndRnd* e) {
+        turn = d.BackupTurn;
+        seen << e->windowTitle();
+        EXPECT_FALSE(e->Command3->isHidden());
+        e->Command3->click();
+    });
+    ASSERT_EQ(seen, QStringList({"End Of Round  1"}));
+    EXPECT_EQ(scores::Board.RoundCount, 0);
+    EXPECT_EQ(d.RoundNumber, 1);
+    EXPECT_EQ(d.PlayerGameTotal + d.OpponentGameTotal, 0);
+    EXPECT_EQ(d.PlayedCount / 2 + 1, turn);
+    EXPECT_EQ(d.PlayStatus, game::kPersonPlays);
+    EXPECT_GT(d.PlayerLiveCount, 0) << "the person has a card to play again";
+    EXPECT_EQ(scores::Board.RoundTable[1][3] + scores::Board.RoundTable[1][4], 0);
+
+    // And the deal can be finished again from there.
+    PlayDealOut([](scores::EndRnd* e) { e->Command1->click(); });
+    EXPECT_EQ(scores::Board.RoundCount, 1);
+    EXPECT_EQ(d.RoundNumber, 2);
+}
+
+TEST_F(Turns, UndoWithoutTheTurnFileKeepsTheDealScored)
+{
+    auto& d = game::Deal;
+    d.DealSeed = 4242;
+    game::InitiateRedeal(false);
+    const QStringList boxes = PlayDealOut([&](scores::EndRnd* e) {
+        for (const QString& f : TurnFiles())
+            QFile::remove(folder + f);
+        e->Command3->click();
+    });
+    EXPECT_TRUE(boxes.contains(game::kTurnDataNotFound)) << boxes.join('|').toStdString();
+    EXPECT_EQ(scores::Board.RoundCount, 1);
+    EXPECT_EQ(d.RoundNumber, 2);
+}
+
+TEST_F(Turns, NoFilesUnderAutomaticPlayOrWithTurnSavingOff)
+{
+    struct Case {
+        const char* name;
+        bool autoPlay, noTurnSave;
+    };
+    for (const Case c : {Case{"automatic play", true, false}, Case{"turn saving off", false, true}}) {
+        testsupport::ResetProgramState();
+        SetUp();
+        strategy::Auto.AutoPlayActive = c.autoPlay ? -1 : 0;
+        prefs::Prefs.NoTurnSave = c.noTurnSave ? -1 : 0;
+        EXPECT_FALSE(game::SavingTurns()) << c.name;
+        game::Deal.DealSeed = 99;
+        game::InitiateRedeal(false);
+        for (int i = 0; i < 6; ++i)
+            gametest::PlaySlot(gametest::LegalPersonSlots().front());
+        EXPECT_TRUE(TurnFiles().isEmpty()) << c.name;
+        EXPECT_EQ(game::Deal.BackupTurn, -99) << c.name;
+        strategy::Auto.AutoPlayActive = 0;
+    }
+}
+
+TEST_F(Turns, TheCleanUpKeepsOtherPlayersAndNamesItDidNotMake)
+{
+    auto& d = game::Deal;
+    prefs::Prefs.PlayerName = "Ann";
+    d.GameNumber = 2;
+    d.RoundNumber = 3;
+    d.TrickNumber = 4;
+    d.BackupTurn = 4;
+    for (const char* name : {"ann~g2r3t2.cvt", "ann~g2r3t5.cvt", "ann~g1r3t1.cvt", "ann~g2r2t1.cvt", "anna~g2r3t9.cvt",
+                             "ann~gXr3t1.cvt", "ann~notes.cvt", "bob~g2r3t9.cvt"})
+        testsupport::WriteAll(folder + name, "5\r\n");
+    game::CleanupTurnBackups();
+    QStringList left = TurnFiles();
+    left.sort();
+    EXPECT_EQ(left.join(' ').toStdString(), "anna~g2r3t9.cvt ann~g2r3t2.cvt ann~gXr3t1.cvt ann~notes.cvt bob~g2r3t9.cvt");
+    EXPECT_TRUE(shell::App.LastFaultLocation.isEmpty()) << "a name that does not parse is no fault";
+}
+
+TEST_F(Turns, TheReturnListOffersEarlierTurnsWithFilesLatestFirst)
+{
+    auto& d = game::Deal;
+    d.GameNumber = 1;
+    d.RoundNumber = 1;
+    for (int t : {1, 2, 4, 6})
+        testsupport::WriteAll(folder + "casey~g1r1t" + QByteArray::number(t) + ".cvt", "5\r\n");
+    d.TrickNumber = 6;
+    EXPECT_EQ(game::LoadTurnReturns(), QStringList({"4", "2", "1"}));
+    d.TrickNumber = 1;
+    EXPECT_TRUE(game::LoadTurnReturns().isEmpty());
+    d.RoundNumber = 3;
+    EXPECT_EQ(game::LoadRoundReturns(), QStringList({"3", "2", "1"}));
+}
+
+// A turn file written while the computer took its stock card after the person's restores as the
+// person's turn to play.
+TEST_F(Turns, ATurnWrittenWhileTheComputerTookItsStockCardRestoresAsThePersonsTurn)
+{
+    auto& d = game::Deal;
+    d.DealSeed = 4242;
+    game::InitiateRedeal(false);
+    d.PlayStatus = game::kComputerPlays;
+    d.BackupTurn = -99;
+    game::WriteBackup(5);
+    d.PlayStatus = game::kPersonPlays;
+    scores::Board.ReturnTurn = d.BackupTurn;
+    ASSERT_EQ(game::ReadBackup(5), game::kBackupRestored);
+    EXPECT_EQ(d.PlayStatus, game::kPersonPlays);
+}
+
+} // namespace

@@ -1,0 +1,281 @@
+// The end-of-deal window and the return dialog as a person meets them: captions, which buttons
+// show, what each button leaves behind, and the turn or deal the return dialog puts back.
+#include "tests/game/game_fixture.h"
+#include "tests/support/home.h"
+
+#include "game/backup.h"
+#include "game/backupfile.h"
+#include "game/flow.h"
+#include "game/state.h"
+#include "game/status.h"
+#include "online/state.h"
+#include "prefs/state.h"
+#include "scores/endrnd.h"
+#include "scores/entry.h"
+#include "scores/restart.h"
+#include "scores/state.h"
+#include "shell/message.h"
+#include "shell/state.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+using gametest::GameTest;
+
+struct WindowCase {
+    const char* name;
+    bool online, noTurnSave, review;
+    qint16 backupTurn, person, computer;
+    const char* word;
+    const char* caption;
+    const char* label;
+    const char* visible; // of Details, Undo, Replay, OK
+    const char* replayCaption;
+};
+
+class EndOfDealWindow : public GameTest, public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(EndOfDealWindow, ShowsTheDealAndOnlyTheButtonsThatApply)
+{
+    const WindowCase& c = GetParam();
+    auto& d = game::Deal;
+    d.RoundNumber = 3;
+    d.RoundResultWord = c.word;
+    d.PlayerRoundPoints = c.person;
+    d.OpponentRoundPoints = c.computer;
+    d.BackupTurn = c.backupTurn;
+    online::Link.OnlineConnected = c.online ? -1 : 0;
+    prefs::Prefs.NoTurnSave = c.noTurnSave ? -1 : 0;
+    scores::Board.TrickReviewActive = c.review ? -1 : 0;
+    scores::EndRnd w;
+    EXPECT_EQ(w.windowTitle().toStdString(), c.caption);
+    EXPECT_EQ(w.Label1->text().toStdString(), c.label);
+    QString shown;
+    for (QPushButton* b : {w.Command4, w.Command3, w.Command2, w.Command1})
+        shown += b->isHidden() ? '-' : 'x';
+    EXPECT_EQ(shown.toStdString(), c.visible);
+    EXPECT_EQ(w.Command2->text().toStdString(), c.replayCaption);
+    // OK at the right of Replay and Undo on the lower row, Details above OK.
+    EXPECT_GT(w.Command1->x(), w.Command2->x());
+    EXPECT_GT(w.Command2->x(), w.Command3->x());
+    EXPECT_EQ(w.Command4->x(), w.Command1->x());
+    EXPECT_LT(w.Command4->y(), w.Command1->y());
+    online::Link.OnlineConnected = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Deals, EndOfDealWindow, ::testing::Values(
+    WindowCase{"WonOffline", false, false, false, 7, 9, 4, "Won", "End Of Round  3", "You Won This Round (9 vs. 4)", "xxxx", "Replay"},
+    WindowCase{"Tied", false, false, false, 7, 7, 7, "Tied", "End Of Round  3", "You Tied This Round (7 vs. 7)", "xxxx", "Replay"},
+    WindowCase{"Online", true, false, false, 7, 2, 11, "Lost", "End Of Round  3", "You Lost This Round (2 vs. 11)", "x-xx", "Disconnect"},
+    WindowCase{"TurnSavingOff", false, true, false, 7, 9, 4, "Won", "End Of Round  3", "You Won This Round (9 vs. 4)", "x-xx", "Replay"},
+    WindowCase{"NoTurnFileYet", false, false, false, -99, 9, 4, "Won", "End Of Round  3", "You Won This Round (9 vs. 4)", "x-xx", "Replay"},
+    WindowCase{"TrickReview", false, false, true, 7, 9, 4, "Won", "Trick Review", "Press \"OK\" to continue.", "-x-x", "Replay"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Each button in turn, with the boxes it raises answered as given: what is left behind.
+TEST_F(GameTest, EachButtonOfTheEndOfDealWindowLeavesItsRequest)
+{
+    struct Press {
+        const char* name;
+        int button;        // 1 OK .. 4 Details
+        int boxAnswer;     // the confirmation's answer (Replay)
+        bool stillOpen;    // the window stays after the press
+        qint16 replay, undo;
+        const char* boxes; // captions of the boxes raised
+    };
+    const Press presses[] = {
+        {"OK", 1, 0, false, 0, 0, ""},
+        {"Replay answered No", 2, 2, true, 0, 0, "Restart Round 3"},
+        {"Replay answered Yes", 2, 1, false, -1, 0, "Restart Round 3"},
+        {"Undo", 3, 0, false, 0, -1, ""},
+        {"Details", 4, 1, true, 0, 0, "Points Scored In Round 3"},
+    };
+    for (const Press& p : presses) {
+        auto& b = scores::Board;
+        b.RoundReplayChosen = b.RoundUndoChosen = 0;
+        game::Deal.RoundNumber = 3;
+        game::Deal.BackupTurn = 4;
+        QStringList boxes;
+        bool openAfter = false;
+        int sightings = 0;
+        // Clicks are queued: a box a button opens runs its own loop, which the driver's timer
+        // could not reach from inside its own call.
+        const auto click = [](QPushButton* b) { QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection); };
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                if (auto* e = qobject_cast<scores::EndRnd*>(w)) {
+                    ++sightings;
+                    if (sightings == 1) {
+                        QPushButton* buttons[4] = {e->Command1, e->Command2, e->Command3, e->Command4};
+                        click(buttons[p.button - 1]);
+                    } else if (!openAfter && (!boxes.isEmpty() || sightings > 200)) {
+                        // Still open once its box was answered (or long after a press that
+                        // should have closed it).
+                        openAfter = true;
+                        click(e->Command1);
+                    }
+                    return true;
+                }
+                if (auto* box = qobject_cast<shell::Dialog*>(w)) {
+                    if (!boxes.isEmpty() && boxes.size() >= sightings)
+                        return true;
+                    boxes << box->windowTitle();
+                    click(box->Command1[p.boxAnswer == 2 ? 1 : 0]);
+                    return true;
+                }
+                return false;
+            },
+            [] { scores::ShowEndRoundDialog(); });
+        EXPECT_EQ(openAfter, p.stillOpen) << p.name;
+        EXPECT_EQ(b.RoundReplayChosen, p.replay) << p.name;
+        EXPECT_EQ(b.RoundUndoChosen, p.undo) << p.name;
+        EXPECT_EQ(boxes.join('|').toStdString(), p.boxes) << p.name;
+    }
+}
+
+class ReturnDialog : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        prefs::Prefs.PlayerName = "Casey";
+        folder = shell::App.MakerFolder + "/Turn Data/";
+        QDir().mkpath(folder);
+        for (const QString& f : QDir(folder).entryList(QDir::Files))
+            QFile::remove(folder + f);
+    }
+    QString folder;
+};
+
+TEST_F(ReturnDialog, TurnModeListsTheTurnsWithFilesOrSaysThereAreNone)
+{
+    auto& d = game::Deal;
+    d.GameNumber = 2;
+    d.RoundNumber = 3;
+    d.TrickNumber = 6;
+    for (int t : {1, 2, 4})
+        testsupport::WriteAll(folder + "casey~g2r3t" + QByteArray::number(t) + ".cvt", "5\r\n");
+    {
+        scores::Restart dialog(1);
+        EXPECT_EQ(dialog.windowTitle().toStdString(), "Return Round 3 To...");
+        EXPECT_EQ(dialog.Label1->text().toStdString(), "Turn number:");
+        QStringList items;
+        for (int i = 0; i < dialog.Combo1->count(); ++i)
+            items << dialog.Combo1->itemText(i);
+        EXPECT_EQ(items.join(',').toStdString(), "4,2,1");
+        EXPECT_EQ(dialog.Combo1->currentText(), "4");
+        EXPECT_FALSE(dialog.Combo1->isEditable());
+        EXPECT_TRUE(dialog.Label2->isHidden());
+        dialog.grab().save(QString::fromUtf8(CORVANE_BUILD_DIR) + "/screens/return-to-turn.png");
+    }
+    d.TrickNumber = 1;
+    scores::Restart first(1);
+    EXPECT_TRUE(first.Command1->isHidden());
+    EXPECT_TRUE(first.Combo1->isHidden());
+    EXPECT_TRUE(first.Label1->isHidden());
+    EXPECT_FALSE(first.Label2->isHidden());
+    EXPECT_EQ(first.Label2->text().toStdString(), "Turn data not found!");
+    EXPECT_FALSE(first.Command2->isHidden());
+}
+
+TEST_F(ReturnDialog, OkPutsBackTheChosenTurnOrSaysItCouldNot)
+{
+    auto& d = game::Deal;
+    d.DealSeed = 515;
+    game::InitiateRedeal(false);
+    for (int i = 0; i < 5; ++i)
+        gametest::PlaySlot(gametest::LegalPersonSlots().front());
+    ASSERT_GE(d.TrickNumber, 4);
+    ASSERT_TRUE(QFile::exists(folder + "casey~g1r1t2.cvt"));
+    const qint16 livePlayed = d.PlayedCount;
+
+    // A damaged file: the deal stays as it is and the person is told.
+    testsupport::WriteAll(folder + "casey~g1r1t3.cvt", "5\r\nnot a number\r\n");
+    QStringList boxes;
+    bool chosen = false;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            if (auto* r = qobject_cast<scores::Restart*>(w)) {
+                if (!chosen) {
+                    chosen = true;
+                    r->Combo1->setCurrentText("3");
+                    QMetaObject::invokeMethod(r->Command1, "click", Qt::QueuedConnection);
+                }
+                return true;
+            }
+            if (auto* box = qobject_cast<shell::Dialog*>(w)) {
+                if (boxes.isEmpty()) {
+                    boxes << box->Label1[0]->text();
+                    QMetaObject::invokeMethod(box->Command1[0], "click", Qt::QueuedConnection);
+                }
+                return true;
+            }
+            return false;
+        },
+        [] { scores::ShowReturnTurnDialog(1); });
+    EXPECT_EQ(boxes.join('|').toStdString(), "Turn data not found!");
+    EXPECT_EQ(d.PlayedCount, livePlayed);
+
+    // Turn 2: the deal as it stood when the person was to play in the second trick.
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            if (auto* r = qobject_cast<scores::Restart*>(w)) {
+                r->Combo1->setCurrentText("2");
+                r->Command1->click();
+                return true;
+            }
+            return false;
+        },
+        [] { scores::ShowReturnTurnDialog(1); });
+    EXPECT_EQ(scores::Board.ReturnTurn, 2);
+    EXPECT_EQ(d.BackupTurn, 2);
+    EXPECT_EQ(d.PlayedCount / 2 + 1, 2);
+    EXPECT_FALSE(QFile::exists(folder + "casey~g1r1t4.cvt")) << "later turns go";
+    EXPECT_TRUE(QFile::exists(folder + "casey~g1r1t1.cvt"));
+}
+
+TEST_F(ReturnDialog, DealModeRestartsTheChosenDealWithTheGameAsItStoodBeforeIt)
+{
+    auto& d = game::Deal;
+    auto& b = scores::Board;
+    d.DealSeed = 515;
+    game::InitiateRedeal(false);
+    // Two finished deals in the table, the third in play.
+    scores::AddRoundToScoreboard(9, 4);
+    scores::AddRoundToScoreboard(3, 10);
+    d.PlayerGameTotal = 12;
+    d.OpponentGameTotal = 14;
+    d.PlayerRoundsWon = 1;
+    d.OpponentRoundsWon = 1;
+    d.RoundNumber = 3;
+    d.GameNumber = 2;
+    QString caption, items;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            if (auto* r = qobject_cast<scores::Restart*>(w)) {
+                caption = r->windowTitle();
+                for (int i = 0; i < r->Combo1->count(); ++i)
+                    items += r->Combo1->itemText(i);
+                r->Combo1->setCurrentText("1");
+                r->Command1->click();
+                return true;
+            }
+            return false;
+        },
+        [] { scores::ShowReturnTurnDialog(2); });
+    EXPECT_EQ(caption.toStdString(), "Return Game 2 To...");
+    EXPECT_EQ(items.toStdString(), "321");
+    EXPECT_EQ(d.RoundNumber, 1);
+    EXPECT_EQ(b.RoundCount, 0);
+    EXPECT_EQ(d.PlayerGameTotal + d.OpponentGameTotal, 0);
+    EXPECT_EQ(d.PlayerRoundsWon + d.OpponentRoundsWon, 0);
+    EXPECT_EQ(b.RoundTable[1][3] + b.RoundTable[2][3], 0);
+    EXPECT_EQ(d.PlayStatus == game::kPersonPlays || d.PlayStatus == game::kPersonTakes, true);
+}
+
+} // namespace

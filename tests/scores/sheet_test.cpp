@@ -1,0 +1,212 @@
+// The score sheet's arithmetic (rows that fit, heads fitted into their halves) from written-out
+// values, and the sheet as drawn for a game with more deals than fit.
+#include "tests/table/table_fixture.h"
+
+#include "game/flow.h"
+#include "game/rules.h"
+#include "game/state.h"
+#include "scores/endrnd.h"
+#include "shell/message.h"
+#include "prefs/state.h"
+#include "scores/entry.h"
+#include "scores/sheet.h"
+#include "scores/state.h"
+#include "table/areas.h"
+#include "table/state.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+TEST(ScoreSheet, RowsThatFitRoundHalvesToEven)
+{
+    struct Row {
+        double H, T;
+        int rows;
+    };
+    // (H - 6) / T + 1 - 6
+    const Row rows[] = {
+        {186, 20, 4},  // 9 + 1 - 6
+        {176, 20, 4},  // 3.5 to the even 4
+        {196, 20, 4},  // 4.5 to the even 4
+        {216, 20, 6},  // 5.5 to the even 6
+        {480, 13, 31}, // 31.46
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(scores::RowsThatFit(r.H, r.T), r.rows) << r.H << " / " << r.T;
+}
+
+// Heads measured by a width of 10 pixels a character: W = 100, so a half holds 47.5 pixels.
+TEST(ScoreSheet, HeadsShrinkByTheRightHeadAndAreCutBySixAtMost)
+{
+    const auto width = [](const QString& s) { return 10.0 * s.size(); };
+    struct Case {
+        const char* left;
+        const char* right;
+        bool shrink;
+        double size;
+        const char* cutLeft;
+        const char* cutRight;
+    };
+    const Case cases[] = {
+        {"Ann ", "Standard ", true, 50 * 0.82 * 10 / 90, "Ann ", "Stan"},
+        {"Ann ", "Me ", false, 50 * 0.82 * 10 / 30, "Ann ", "Me "},
+        // A long name with a short skill name: the size follows the skill name; the name is cut
+        // by six characters at most.
+        {"Bartholomew ", "Novice ", true, 50 * 0.82 * 10 / 70, "Bartho", "Novi"},
+        {"Maximilianus ", "Novice ", true, 50 * 0.82 * 10 / 70, "Maximil", "Novi"},
+    };
+    for (const Case& c : cases) {
+        const auto fit = scores::FitHeads(c.left, c.right, 100, 10, width);
+        EXPECT_EQ(fit.Shrink, c.shrink) << c.left;
+        EXPECT_DOUBLE_EQ(fit.NewSize, c.size) << c.left;
+        const auto cut = scores::TruncateHeads(c.left, c.right, 100, width);
+        EXPECT_EQ(cut.Left.toStdString(), c.cutLeft);
+        EXPECT_EQ(cut.Right.toStdString(), c.cutRight);
+    }
+}
+
+// Where the games won are shown: the title carries them only when the title is the one place.
+TEST(ScoreSheet, TheTitleCarriesTheGamesOnlyWhenNothingElseDoes)
+{
+    struct Case {
+        const char* name;
+        bool sheet, status, title;
+        qint16 tournament;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"title alone, tournament 3", false, false, true, 3,
+         "Corvane Duel by Pellmoor Games (Tournament #3) - Player:2, Standard:1"},
+        {"sheet and title", true, false, true, 0, "Corvane Duel by Pellmoor Games"},
+        {"status bar and title", false, true, true, 0, "Corvane Duel by Pellmoor Games"},
+        {"nowhere", false, false, false, 0, "Corvane Duel by Pellmoor Games"},
+    };
+    for (const Case& c : cases) {
+        testsupport::ResetProgramState();
+        auto& p = prefs::Prefs;
+        p.PlayerName = "Player";
+        p.OpponentSkill[0] = 2;
+        p.SheetScores = c.sheet ? -1 : 0;
+        p.StatusScores = c.status ? -1 : 0;
+        p.TitleBarScores = c.title ? -1 : 0;
+        p.TournamentSequenceCode = c.tournament;
+        scores::Board.GamesWon = 2;
+        scores::Board.GamesLost = 1;
+        scores::CheckScoremasts();
+        EXPECT_EQ(scores::Sheet.Title.toStdString(), c.want) << c.name;
+    }
+}
+
+class SheetDrawing : public tabletest::TableTest {};
+
+// Eight finished deals on a sheet that holds fewer: a bold carried-forward row, then the latest
+// deals; a deal where one side scored nothing shows "-" (drawn, so its pixels differ from "0").
+TEST_F(SheetDrawing, MoreDealsThanFitAreCarriedForwardAndTheSheetIsDrawn)
+{
+    UseCards(72);
+    SizeWindow(800, 600);
+    auto& b = scores::Board;
+    auto& d = game::Deal;
+    prefs::Prefs.PlayerName = "Ann";
+    for (int i = 1; i <= 40; ++i)
+        scores::AddRoundToScoreboard(qint16(i % 7), qint16(i % 3 == 0 ? 0 : 5));
+    d.PlayerGameTotal = 1;
+    d.OpponentGameTotal = 2;
+    scores::RedrawScoresheet();
+    auto& area = table::Services.Scoresheet;
+    ASSERT_TRUE(table::Drawing());
+    const QImage sheet = table::Pic(area).Image().copy();
+    tabletest::SaveScreen("scoresheet-carried");
+    // Something other than the back colour was written in the lower half: the rows reach down.
+    const QRgb back = sheet.pixel(sheet.width() / 4, sheet.height() - 3);
+    int inked = 0;
+    for (int y = sheet.height() / 2; y < sheet.height() - 2; ++y)
+        for (int x = 2; x < sheet.width() / 2 - 2; ++x)
+            inked += sheet.pixel(x, y) != back;
+    EXPECT_GT(inked, 50);
+    EXPECT_EQ(b.RoundCount, 40);
+
+    // The deal in play stands on the foot line only in the second half.
+    const auto footInk = [&] {
+        const QImage img = table::Pic(area).Image();
+        int ink = 0;
+        for (int y = img.height() - 12; y < img.height() - 2; ++y)
+            for (int x = 2; x < img.width() / 2 - 2; ++x)
+                ink += img.pixel(x, y) != back;
+        return ink;
+    };
+    scores::ResetRoundScores();
+    d.Phase = 1;
+    d.PlayerRoundPoints = 8;
+    scores::RedrawScoresheet();
+    const int firstHalf = footInk();
+    d.Phase = 2;
+    scores::RedrawScoresheet();
+    EXPECT_EQ(firstHalf, 0);
+    EXPECT_GT(footInk(), 5);
+}
+
+// Two deals played to their end by calls on the loaded table: the end-of-deal window names each
+// deal, and the sheet holds one row per deal with the totals once there are two.
+TEST_F(SheetDrawing, TwoDealsPlayedFillTheSheet)
+{
+    UseCards(72);
+    SizeWindow(800, 600);
+    auto& d = game::Deal;
+    auto& p = prefs::Prefs;
+    p.PlayerName = "Ann";
+    p.NoAnimation = -1;
+    p.QuickDeal = -1;
+    p.AutoStart = -1;
+    p.NoStartReminder = -1;
+    d.DealSeed = 31337;
+    QStringList titles;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            if (auto* e = qobject_cast<scores::EndRnd*>(w)) {
+                titles << e->windowTitle() + ": " + e->Label1->text();
+                const QString name = QString("end-of-deal-window-%1").arg(titles.size());
+                e->grab().save(QString::fromUtf8(CORVANE_BUILD_DIR) + "/screens/" + name + ".png");
+                tabletest::SaveScreen(QString("table-at-deal-end-%1").arg(titles.size()));
+                QMetaObject::invokeMethod(e->Command1, "click", Qt::QueuedConnection);
+                return true;
+            }
+            if (auto* box = qobject_cast<shell::Dialog*>(w)) {
+                QMetaObject::invokeMethod(box->Command1[0], "click", Qt::QueuedConnection);
+                return true;
+            }
+            return false;
+        },
+        [&] {
+            game::InitiateRedeal(false);
+            for (int moves = 0; moves < 200 && scores::Board.RoundCount < 2 && d.GameNumber == 1; ++moves) {
+                qint16 slot = 0;
+                for (qint16 i = 1; i <= d.HandCount[1] && !slot; ++i)
+                    if (game::PlayRefusal(game::kPerson, i) == 0)
+                        slot = i;
+                ASSERT_NE(slot, 0);
+                d.SelectedHandPosition = slot;
+                game::PlayerDiscard();
+            }
+        });
+    ASSERT_EQ(titles.size(), 2) << titles.join('|').toStdString();
+    EXPECT_TRUE(titles[0].startsWith("End Of Round  1: You ")) << titles[0].toStdString();
+    EXPECT_TRUE(titles[1].startsWith("End Of Round  2: You ")) << titles[1].toStdString();
+    ASSERT_EQ(scores::Board.RoundCount, 2);
+    const QImage shot = tabletest::SaveScreen("scoresheet-two-deals");
+    // The totals row sits under a black rule below the two deal rows.
+    const QImage sheet = table::Pic(table::Services.Scoresheet).Image();
+    int blackRows = 0;
+    for (int y = 0; y < sheet.height(); ++y) {
+        int black = 0;
+        for (int x = 2; x < sheet.width() - 2; ++x)
+            black += qGray(sheet.pixel(x, y)) < 40;
+        blackRows += black > sheet.width() * 3 / 4;
+    }
+    EXPECT_GE(blackRows, 3) << "the rules of the heading and the one above the totals";
+    EXPECT_FALSE(shot.isNull());
+}
+
+} // namespace

@@ -1,0 +1,333 @@
+// Minimising to the notification area, sleeping instead of quitting, and the window search of a
+// second copy. The desktop here has no notification area unless a test brings one up, so the
+// icon's clicks are delivered as its callback would deliver them.
+#include "tests/support/fixture.h"
+#include "tests/support/home.h"
+
+#include "commands/state.h"
+#include "game/state.h"
+#include "platform/instance.h"
+#include "platform/tray.h"
+#include "platform/windows.h"
+#include "prefs/state.h"
+#include "shell/message.h"
+#include "shell/state.h"
+#include "shell/winmin.h"
+#include "table/areas.h"
+#include "table/layout.h"
+#include "table/state.h"
+#include "window/mainform.h"
+#include "window/state.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QToolBar>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
+#include <memory>
+
+namespace {
+
+using testsupport::ProgramTest;
+
+class Sleeping : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        form = std::make_unique<window::MainForm>();
+        form->show();
+        form->winId();
+        window::Main.MainLoadStarted = 0; // the resize handler stays out: no table is laid out here
+        prefs::Prefs.PlayerName = "Ann";
+        shell::SetTrayNID();
+    }
+    void TearDown() override
+    {
+        platform::Shell_NotifyIcon(platform::NIM_DELETE, shell::App.TrayIconData);
+        form.reset();
+        QFile::remove(Backup());
+    }
+    QString Backup() const { return shell::App.DataFolder + "/ann.cvk"; }
+    qint32 Style() const
+    {
+        return platform::GetWindowLong(platform::OwnWindowHandle(form->windowHandle()), platform::GWL_EXSTYLE);
+    }
+    void Minimise()
+    {
+        form->setWindowState(form->windowState() | Qt::WindowMinimized);
+        shell::ResizeCheck();
+    }
+    // Answers the program's box with the button of that caption, and keeps the box's caption.
+    int Answer(const QString& button, const std::function<int()>& body)
+    {
+        int result = 0;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                auto* box = qobject_cast<shell::Dialog*>(w);
+                if (!box)
+                    return false;
+                captions << box->windowTitle();
+                for (auto* b : box->Command1)
+                    if (b && b->isVisible() && b->text() == button) {
+                        b->click();
+                        return true;
+                    }
+                return false;
+            },
+            [&] { result = body(); });
+        return result;
+    }
+    std::unique_ptr<window::MainForm> form;
+    QStringList captions;
+};
+
+TEST_F(Sleeping, MinimisingFollowsTheMinimiseChoice)
+{
+    struct Row { qint16 minState; bool taskbar; };
+    // Without a notification area the icon choice keeps the taskbar button, so the window can
+    // always be found again; the background choice has neither.
+    const Row rows[] = {{0, true}, {1, !platform::TrayAvailable()}, {2, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.minState);
+        prefs::Prefs.MinState = r.minState;
+        form->setWindowState(Qt::WindowNoState);
+        shell::ResizeCheck();
+        ASSERT_TRUE(Style() & platform::WS_EX_APPWINDOW);
+        Minimise();
+        EXPECT_EQ(bool(Style() & platform::WS_EX_APPWINDOW), r.taskbar);
+        EXPECT_EQ(form->isVisible(), r.taskbar);
+        EXPECT_EQ(platform::TrayTipText(shell::App.TrayIconData.szTip), QString("Corvane Duel (Minimized)"));
+        EXPECT_FALSE(platform::TrayIconShown());
+        // Back to normal: the button returns and the icon goes.
+        form->setWindowState(Qt::WindowNoState);
+        shell::ResizeCheck();
+        EXPECT_TRUE(Style() & platform::WS_EX_APPWINDOW);
+        EXPECT_EQ(shell::App.ExitToTrayPending, 0);
+    }
+}
+
+TEST_F(Sleeping, ASecondHideChangesNothingAndKeepsTheSavedStyle)
+{
+    shell::SetShowInTaskbar(false);
+    const qint32 saved = shell::App.SavedExStyle;
+    const qint32 style = Style();
+    EXPECT_TRUE(saved & platform::WS_EX_APPWINDOW);
+    EXPECT_FALSE(style & platform::WS_EX_APPWINDOW);
+    shell::SetShowInTaskbar(false);
+    EXPECT_EQ(shell::App.SavedExStyle, saved);
+    EXPECT_EQ(Style(), style);
+    shell::SetShowInTaskbar(true);
+    EXPECT_EQ(Style(), saved);
+    EXPECT_EQ(shell::App.SavedExStyle, 0);
+    EXPECT_EQ(shell::App.TaskbarSwitchBusy, 0);
+}
+
+TEST_F(Sleeping, IconMessagesRestoreOrOpenTheMenu)
+{
+    prefs::Prefs.MinState = 2;
+    struct Row { int message; bool restores; bool menu; };
+    const Row rows[] = {
+        {platform::WM_LBUTTONUP, true, false},
+        {platform::WM_LBUTTONDBLCLK, true, false},
+        {platform::WM_MBUTTONUP, false, false},
+        {platform::WM_RBUTTONUP, false, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.message);
+        Minimise();
+        ASSERT_EQ(table::MainWindowState(), 1);
+        shell::CheckTrayIcon(r.message);
+        EXPECT_EQ(table::MainWindowState() != 1, r.restores);
+        QMenu* menu = form->findChild<QMenu*>("mPopupSys");
+        EXPECT_EQ(menu && menu->isVisible(), r.menu);
+        if (menu) {
+            QStringList items;
+            for (QAction* a : menu->actions())
+                items << a->text();
+            EXPECT_EQ(items, QStringList({"&Restore", "&Terminate"}));
+            menu->hide();
+        }
+        EXPECT_EQ(shell::App.RestoreInProgress, 0);
+    }
+}
+
+TEST_F(Sleeping, ExitModeDecidesWhetherToAskAndSleep)
+{
+    struct Row {
+        const char* name; qint16 exitMode; qint16 noRUSure; qint16 switchTarget; const char* answer;
+        bool sleeps; const char* caption;
+    };
+    const Row rows[] = {
+        {"terminate", 0, 0, 0, "", false, ""},
+        {"icon, yes", 1, 0, 0, "Yes", true, "Exit and Sleep"},
+        {"icon, no", 1, 0, 0, "No", false, "Exit and Sleep"},
+        {"background, yes", 2, 0, 0, "Yes", true, "Exit and Sleep"},
+        {"no question wanted", 2, -1, 0, "", true, ""},
+        {"switching", 1, 0, 3, "Yes", true, "Switch and Sleep"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        captions.clear();
+        prefs::Prefs.ExitMode = r.exitMode;
+        prefs::Prefs.NoRUSure = r.noRUSure;
+        commands::Menus.SwitchTarget = r.switchTarget;
+        const bool sleeps = Answer(r.answer, [] { return shell::SleepExit() ? 1 : 0; }) == 1;
+        EXPECT_EQ(sleeps, r.sleeps);
+        EXPECT_EQ(captions, *r.caption ? QStringList({r.caption}) : QStringList());
+        EXPECT_EQ(shell::App.ConfirmRemarkOffset, 0);
+    }
+    commands::Menus.SwitchTarget = 0;
+}
+
+TEST_F(Sleeping, GoingToSleepHidesTheWindowAndKeepsTheGame)
+{
+    struct Row { const char* name; qint16 dealPending; bool backupAfter; };
+    const Row rows[] = {{"no deal on the table", -1, false}, {"a deal on the table", 0, true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QFile old(Backup());
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        form->show();
+        form->setWindowState(Qt::WindowNoState);
+        prefs::Prefs.ExitMode = 1;
+        prefs::Prefs.MinState = 0;
+        prefs::Prefs.AutoRestore = -1;
+        game::Deal.DealPending = r.dealPending;
+        form->MouseTimer.start();
+        shell::ExittoTaskbar();
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_FALSE(form->MouseTimer.isActive());
+        EXPECT_EQ(prefs::Prefs.MinState, 0); // set back after the sleep
+        EXPECT_EQ(platform::TrayTipText(shell::App.TrayIconData.szTip), QString("Corvane Duel (Sleeping)"));
+        EXPECT_EQ(QFile::exists(Backup()), r.backupAfter);
+        if (r.backupAfter) {
+            QFile f(Backup());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_NE(f.readAll(), QByteArray("old"));
+        }
+        // Minimising again while asleep keeps the sleeping tip.
+        Minimise();
+        EXPECT_EQ(platform::TrayTipText(shell::App.TrayIconData.szTip), QString("Corvane Duel (Sleeping)"));
+        shell::RestoreFromTray();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_NE(table::MainWindowState(), 1);
+        EXPECT_EQ(platform::TrayTipText(shell::App.TrayIconData.szTip), QString("Corvane Duel"));
+    }
+}
+
+TEST_F(Sleeping, TheFirstRestoreAfterAHiddenStartBringsTheWindowOntoTheScreen)
+{
+    window::Main.StartHiddenMode = -1;
+    prefs::Prefs.ExitMode = 0;
+    EXPECT_TRUE(shell::SleepExit()); // a hidden start sleeps without a question
+    shell::ExittoTaskbar();
+    table::MoveMain(table::RealScreenWidth() + 15, table::MainTopTwips(), table::MainWidthTwips(),
+                    table::MainHeightTwips());
+    table::Display.Sizes.MainWindowLeft = 300;
+    shell::RestoreFromTray();
+    EXPECT_EQ(window::Main.StartHiddenMode, 0);
+    EXPECT_EQ(table::MainLeftTwips(), 300);
+    // A later sleep and restore leaves the window where it is.
+    table::Display.Sizes.MainWindowLeft = 900;
+    shell::ExittoTaskbar();
+    shell::RestoreFromTray();
+    EXPECT_EQ(table::MainLeftTwips(), 300);
+}
+
+TEST_F(ProgramTest, WindowSearchTakesTheHighestMatchingHandle)
+{
+    platform::SetOtherWindowLister([] {
+        return QList<platform::TopWindow>{
+            {20, "Corvane Duel by Pellmoor Games", false},
+            {70, "Notes - corvane duel by pellmoor games", true}, // not the same case
+            {50, "Corvane Duel by Pellmoor Games - 2", true},
+            {0x7000, "", true},
+        };
+    });
+    EXPECT_EQ(shell::ExeActive("Corvane Duel by Pellmoor Games"), 50);
+    EXPECT_EQ(shell::App.WindowMatchCount, 2);
+    EXPECT_EQ(shell::ExeActive(""), 0); // nothing sought stops the search at once
+    EXPECT_EQ(shell::App.WindowMatchCount, 0);
+    platform::SetOtherWindowLister({});
+}
+
+TEST(WindowList, ReadsBackOnlyWellFormedLines)
+{
+    const QByteArray text = "123\t1\tCorvane Duel by Pellmoor Games\n"
+                            "garbage\n"
+                            "x\t1\tno handle\n"
+                            "0\t1\tno window\n"
+                            "77\t0\tTitle\twith a tab\n"
+                            "\n";
+    const QList<platform::TopWindow> w = platform::ParseWindowList(text);
+    ASSERT_EQ(w.size(), 2);
+    EXPECT_EQ(w[0].Handle, 123);
+    EXPECT_TRUE(w[0].Visible);
+    EXPECT_EQ(w[0].Title, QString("Corvane Duel by Pellmoor Games"));
+    EXPECT_EQ(w[1].Handle, 77);
+    EXPECT_FALSE(w[1].Visible);
+    EXPECT_EQ(w[1].Title, QString("Title\twith a tab"));
+}
+
+} // namespace
+
+namespace {
+
+// The notification-area path needs a real desktop with a notification area: the test runs
+// itself again under a virtual display with a small notification-area host.
+TEST(Tray, TheIconTakesTheWindowsPlaceAndGivesItBack)
+{
+    if (qEnvironmentVariableIsEmpty("CORVANE_TRAY_CHILD")) {
+        for (const char* tool : {"xvfb-run", "trayer"})
+            ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty()) << tool << " is not installed";
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("CORVANE_TRAY_CHILD", "1");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        child.setProcessEnvironment(env);
+        child.start("xvfb-run", {"-a", "-s", "-screen 0 1024x768x24", "sh", "-c",
+                                 "trayer --SetDockType true --expand false --width 64 --widthtype pixel & "
+                                 "host=$!; \"$0\" --gtest_filter=Tray.*; code=$?; kill $host; exit $code",
+                                 QCoreApplication::applicationFilePath()});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0);
+        return;
+    }
+    testsupport::ResetProgramState();
+    ASSERT_TRUE(testsupport::PumpUntil([] { return platform::TrayAvailable(); })) << "no notification area came up";
+    window::MainForm form;
+    auto* bar = form.addToolBar("Toolbar");
+    form.show();
+    form.winId();
+    window::Main.MainLoadStarted = 0;
+    shell::SetTrayNID();
+    prefs::Prefs.MinState = 1;
+    form.setWindowState(Qt::WindowMinimized);
+    shell::ResizeCheck();
+    EXPECT_TRUE(platform::TrayIconShown());
+    EXPECT_EQ(platform::TrayIconTip(), QString("Corvane Duel (Minimized)"));
+    EXPECT_EQ(shell::App.ExitToTrayPending, -1);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(form.isVisible()); // no taskbar button
+    // A click on the icon reaches the window as the icon's message and brings it back.
+    platform::DeliverTrayMessage(platform::WM_LBUTTONUP);
+    testsupport::PumpUntil([&] { return form.isVisible(); });
+    shell::ResizeCheck(); // as the window's resize handler does once the table is laid out
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_NE(table::MainWindowState(), 1);
+    EXPECT_FALSE(platform::TrayIconShown());
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(shell::App.ExitToTrayPending, 0);
+}
+
+} // namespace
