@@ -1,25 +1,39 @@
 #pragma once
-// Background music and the mixer's mute watch. Music is not played yet: the calls keep what is
-// asked for (the file, the mode) so that the music player takes it over when it comes.
+// Background music: one track at a time, and what follows it by the player's play method
+// (0 single, 1 repeat, 2 cycle through the folder, 3 random from the folder).
+#include "audio/mixer.h"
+
 #include <QString>
+#include <QtGlobal>
 
 namespace audio {
 
-void StopMusic();
+inline constexpr char kMusicAlias[] = "movie0";
+inline constexpr char kMusicPattern[] = "*.mid;*.mp3;*.wma";
+inline constexpr int kMusicTimerLongest = 65000;
+inline constexpr int kMusicTimerRetry = 150;   // a card is in flight: the next track waits for it
+
+// The device level: each call gives "Success" or the reason it failed.
+QString OpenMultimedia(int slot, const QString& file);
+QString CloseMultimedia(const QString& alias);
+QString PlayMultimedia(const QString& alias, qint32 from, qint32 to);
+QString PauseMultimedia(const QString& alias);
+QString StopMultimedia(const QString& alias);
+qint32 GetTotalframes(const QString& alias);         // ms, -1 when unknown
+qint32 GetCurrentMultimediaPos(const QString& alias); // ms, -1 when unknown
+
 void StartMusic(const QString& file);
-void SwitchMusic(int mode);
+void StopMusic();
 void PauseMusic();
 void ResumeMusic();
+void SwitchMusic(int method);
 bool MusicIsPaused();
-// The full path of the file now playing; empty when none plays.
-QString MusicNowPlaying();
-// The position reached in the file now playing, in the unit of its length (ms).
 qint32 MusicPlayed();
-void CloseMuteCheck();     // stops watching the mixer's mute and volume
-// Starts watching the speaker's mute and volume. No mixer is read yet: the watch is marked on
-// while a sound output exists, and the mute box and volume slider keep the values they have.
-void InitMuteCheck();
-void SyncCheckboxMuteValue();
-void SyncSliderVolumeValue();
+QString GetShortName(const QString& path);   // the path when it names a file, else empty
+
+// The music timer: armed with the time left in the track, it moves on when the track has ended.
+void MusicTimer_Timer();
+bool MusicTimerActive();
+int MusicTimerInterval();
 
 } // namespace audio

@@ -1,12 +1,15 @@
 #pragma once
-// Sound effects of the game flow. No sound output exists yet, so nothing is heard; the last
-// effect asked for is kept so the flow's choice of effect can be seen.
+// Sound effects and the silence probe that tells when a wave effect has ended.
+#include <QByteArray>
 #include <QString>
-#include <QtGlobal>
 
 namespace audio {
 
-// Plays a sound file; untilEnd plays it to its end before returning.
+// Plays an effect file, or nothing while sound is off for any reason. untilEnd returns only
+// once the effect has played; the second flag is accepted and plays no part.
 void PlaySoundEffect(const QString& file, bool stopFirst, bool untilEnd);
+void PlayEffect(const QString& file);   // the wave branch of SoundPlay
+bool SilenceExists();                   // no wave sound plays any more
+QByteArray PrepareSilence();            // "Sounds/Silent.wav", or empty
 
 } // namespace audio

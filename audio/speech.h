@@ -1,23 +1,35 @@
 #pragma once
-// Speech output. No speech engine is present yet, so nothing is spoken.
+// The one road to the speakers: every spoken line and every effect goes through SoundPlay,
+// which waits until the sound before it is over and then starts the new one without waiting.
+#include "audio/comments.h"
+#include "audio/engines.h"
+#include "audio/settings.h"
+
 #include <QString>
 
 namespace audio {
 
 void SpeakOut(int speaker, const QString& text);
-QString GetRandomText(int situation);
-void ShutSpeechUp();
-void ResetSpeechActions();
+void WSSpeak(int speaker, const QString& text);
+void MS4Speak(int speaker, const QString& text);
+void MS5Speak(int speaker, const QString& text);
+void SoundPlay(int kind, int speaker, const QString& text);
 void WaitForQuiet(); // pumps events until the last sound or speech has ended, at most 4 s
-void CheckWSEngineClosed(); // closes the word library when it is open
-// The player's speech settings. They belong to the speech engines, none of which is present
-// yet: with no engine there is nothing to read or write.
-void ReadSpeechRegistry();
-void WriteSpeechRegistry();
+bool IsMS4Speaking();
+void ShutSpeechUp();
+
+// The engines' own notices, on the UI thread.
+void WSSpeechEnded();          // the word library has finished an utterance
+void TTS4_AudioStart();
+void TTS4_AudioStop();
+void TTS5_StartStream(int voice);
+void TTS5_EndStream(int voice);
+
+void ResetSpeechActions();
+// A line as the voice pair gets it: wrapped in the speaker's pitch, every element closed.
+QString VoicePairMarkup(int pitch, const QString& text);
 // Listening for spoken commands; there is no recogniser yet to start.
 void InitListen(int mode);
-// Which speech engines the machine has. None of the three is present yet: no engine is chosen.
-void CheckEngines();
 // Whether spoken commands can be recognised. There is no recogniser yet: not available.
 void CheckSpeechRec();
 

@@ -1,35 +1,102 @@
 #pragma once
 // Program-wide values of sound, music and speech.
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
 namespace audio {
+
+inline constexpr int kSpeakers = 3;        // 0 host, 1 opponent, 2 never filled
+inline constexpr int kVoiceListSlots = 101; // positions 1 to 100
+inline constexpr int kSpeechCodeSlots = 61; // situation slots 0 to 60
+
+// Speech engines: 0 none, 1 the word library, 2 the voice control, 3 the voice pair.
+inline constexpr qint16 kNoEngine = 0;
+inline constexpr qint16 kWordLibrary = 1;
+inline constexpr qint16 kVoiceControl = 2;
+inline constexpr qint16 kVoicePair = 3;
+
+// What the last sound or utterance started was.
+inline constexpr qint16 kNothingPlaying = 0;
+inline constexpr qint16 kWavePlaying = 1;
+inline constexpr qint16 kWordLibraryPlaying = 2;
+inline constexpr qint16 kVoiceControlPlaying = 3;
+inline constexpr qint16 kVoicePairPlaying = 4;
 
 // Whether the machine has a music output (set at start).
 struct DeviceState {
     qint16 MidiDevicePresent = 0; // -1 when music can be played
 };
 
+// One speaker's voice and its engine's limits, for the host (0) and the opponent (1).
+struct SpeechSettings {
+    qint32 Speed[kSpeakers] {};
+    qint32 Pitch[kSpeakers] {};
+    qint32 Volume[kSpeakers] {};
+    qint32 SpeedMax[kSpeakers] {};
+    qint32 SpeedDefault[kSpeakers] {};
+    qint32 SpeedMin[kSpeakers] {};
+    qint32 VolumeMax[kSpeakers] {};
+    qint32 VolumeDefault[kSpeakers] {};
+    qint32 VolumeMin[kSpeakers] {};
+    qint32 PitchMax[kSpeakers] {};
+    qint32 PitchDefault[kSpeakers] {};
+    qint32 PitchMin[kSpeakers] {};
+    QString VoiceName[kSpeakers];
+    qint16 VoiceNumber[kSpeakers] {};  // -999 when none is stored
+    qint16 Engine = kNoEngine;         // in SpeechCurrent: the player's engine, SpeechEngine
+    qint16 Mode = 0;                   // in SpeechCurrent: SpeechMode; 1 terse, 2 standard, below 1 silent
+};
+
 struct SoundsState {
     qint16 QuietAutoPlay = 0;    // automatic play runs "Quietly": no effects, no speech
-    qint16 SpeechEngine = 0;     // 0 none, 1 the word library, 2 and 3 the two speech interfaces
-    QString LastEffect;          // the last effect asked for
-    qint32 EffectCount = 0;
+    qint16 SoundKindPlaying = kNothingPlaying;
+    qint16 EffectWait = 0;       // the effect being started is played to its end first
+    QString LastEffect;          // the wave file last handed to the wave player
+    QByteArray SilenceImage;     // "Sounds/Silent.wav", read once
+    qint16 SilenceState = 0;     // 0 not read yet, 1 read, 2 the probe failed and is not used
 };
 
-// What the music player is asked to play.
+// The music track: one at a time, under one device.
 struct MusicState {
-    QString File;
-    qint16 Playing = 0;
-    qint16 Paused = 0;          // the file now playing is paused
-    qint32 Length = 0;          // "MusicLength": the length of the file now playing in ms, 0 unknown
-    qint16 Mode = 0;
-    qint16 MuteWatched = 0;     // the mixer's mute and volume are being watched
+    qint32 MediaLength[3] {};
+    QString MusicNowPlaying;     // full path of the track playing; empty when none
+    qint32 MusicLength = 0;      // ms
+    qint32 MusicPausePos = -999; // -999 when not paused
+    QString CurrentTrack;        // the file last chosen by cycle or random play
+    qint16 MuteWatched = 0;      // the mixer's mute and volume are being watched
 };
 
-// The speech engines' library state.
+// The speakers' mute and volume as the mixer last reported them.
+struct MixerState {
+    qint16 MixerOpen = 0;
+    qint32 MixerMuteControl = 0;
+    qint32 MixerVolumeControl = 0;
+    qint16 MixerMuted = 0;       // -1 when the mute control last read non-zero
+    qint16 MixerVolumeZero = 0;  // -1 when the volume last read 0
+};
+
+// The engines found at start and their voice lists.
 struct SpeechState {
-    qint16 WinSpeechOpen = 0;   // the word library is open
+    bool SpeechEnginesPresent[4] {};  // 0 any, then one per engine
+    qint16 BestSpeechEngine = kNoEngine;
+    qint16 WinSpeechOpen = 0;         // the word library is open
+    qint32 WSHandle = 0;              // -1 after a failed open
+    qint16 WSStartVolume = 0;         // the word library's own volume, its default
+    qint16 MS4VoiceCount = 0;
+    QString MS4VoiceNames[kVoiceListSlots];
+    qint16 MS4VoiceModes[kVoiceListSlots] {}; // 0-based mode of the voice control
+    qint16 MS5VoiceCount = 0;
+    QString MS5VoiceNames[kVoiceListSlots];
+    qint16 MS5VoiceNumbers[kVoiceListSlots] {}; // 0-based place in the engine's own voice list
+    qint16 WSSpeaking = 0;
+    qint16 MS4Speaking = 0;
+    // The voice pair speaks with two voices that may overlap: each voice's own flag, and
+    // MS5Speaking the number of them speaking, so one voice ending never silences the other.
+    qint16 MS5VoiceSpeaking[2] {};
+    qint16 MS5Speaking = 0;
+    qint16 SpeechPanelLoading = 0;    // -1 while the speech panel is filled from code
+    qint16 LastSpeechCode[kSpeechCodeSlots] {};
 };
 
 // Spoken answers to the open dialog: the words its buttons answer to.
@@ -49,21 +116,17 @@ struct HeardState {
     qint16 SpeechRecIndicator = 0;  // 0 none, 1 listening, 2 recognised, 3 partly recognised
 };
 
-// The speaker line's controls in the mixer, by id; -1 while no mixer is watched.
-struct MixerState {
-    qint32 MixerMuteControl = -1;
-    qint32 MixerVolumeControl = -1;
-};
-
 struct AudioState {
-    qint16 SpeechMode = 0; // 0 off, 1 terse, 2 standard; negative while set aside
+    SpeechSettings SpeechCurrent;    // in force; its Engine and Mode are SpeechEngine and SpeechMode
+    SpeechSettings SpeechHeld;       // as the Preferences window opened or was last applied
+    SpeechSettings SpeechDefaults;   // the working copy defaults are built in
     DeviceState Devices;
     SoundsState Sounds;
     MusicState Music;
+    MixerState Mixer;
     SpeechState Speech;
     VoiceState Voice;
     HeardState Heard;
-    MixerState Mixer;
 };
 
 extern AudioState Audio;

@@ -39,6 +39,8 @@ struct MenusState {
     QString SwitchPlayerName; // the player a sibling program is started for
     qint16 ToolbarRestoring = 0;  // the saved toolbar layout is being laid over the bar
     PrefMenuItems MenuItems;
+    qint16 SoundMuted = 0;          // the toolbar's sound mute: no effects while set
+    qint16 AudioMuteFlags[2] {};    // the toolbar's mutes: music paused, speech silenced
     StartEntries Entries;
     MuteState Mutes;
 };

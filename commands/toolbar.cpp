@@ -676,7 +676,7 @@ void CheckSoundButts()
             else if (b.Key == "Microphone")
                 counted = b.Visible = a.Voice.SpeechRecAvailable && p.SpeechRecBeta;
             else if (b.Key == "Speech")
-                counted = b.Visible = a.SpeechMode > 0;
+                counted = b.Visible = a.SpeechCurrent.Mode > 0;
             else if (b.Key == "Sound")
                 counted = b.Visible = p.SoundEnabled != 0;
             shown += counted;

@@ -184,14 +184,14 @@ QString MusicStatusText()
     const auto& p = prefs::Prefs;
     static const char* const modes[] = {"Single Play", "Repeat Play", "Cycle Play", "Random Play"};
     const QString mode = p.MusicPlayMethod >= 0 && p.MusicPlayMethod <= 3 ? modes[p.MusicPlayMethod] : "";
-    const qint32 length = audio::Audio.Music.Length;
+    const qint32 length = audio::Audio.Music.MusicLength;
     const qint32 s = length / 1000;
     const qint32 minutes = s / 60;
     const qint32 seconds = s - 60 * minutes;
     // A length not known yet shows 0 % rather than dividing by nothing.
     const qint64 part = length > 0 ? qint64(audio::MusicPlayed()) * 100 / length : 0;
     const QString state = audio::MusicIsPaused() ? "Paused: " : "Playing: ";
-    const QString playing = audio::MusicNowPlaying();
+    const QString playing = audio::Audio.Music.MusicNowPlaying;
     const QString lb = "\n";
     return "Folder: " + shell::FilePath(playing) + lb + lb + "Mode:  " + mode + lb + lb + lb + "File:      "
            + shell::PathFile(playing) + lb + lb + state + QString::number(part) + "% of " + QString::number(minutes)

@@ -181,7 +181,7 @@ void ChangePlayers(int mode)
                 shell::Knock(Neighbours.CloseSplash);
             app.SplashShowing = 0;
             sizes.DrawingSuspended = 0;
-            if (audio::Audio.SpeechMode > 0)
+            if (audio::Audio.SpeechCurrent.Mode > 0)
                 audio::SpeakOut(1, audio::GetRandomText(2));
             if (audio::Audio.Voice.SpeechRecListening)
                 audio::SpeakOut(0, "I am listening.");

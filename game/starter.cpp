@@ -76,9 +76,9 @@ void ShowStarter(qint16 side)
         if (online::Link.GameLink.DeferredDrop[0] || window::Main.StartHiddenMode)
             return;
         QString open, close;
-        if (audio::Audio.Sounds.SpeechEngine == 2) {
+        if (audio::Audio.SpeechCurrent.Engine == 2) {
             open = "\\emp\\";
-        } else if (audio::Audio.Sounds.SpeechEngine == 3) {
+        } else if (audio::Audio.SpeechCurrent.Engine == 3) {
             open = "<emph>";
             close = "</emph>";
         }

@@ -2,8 +2,18 @@
 #include "shell/log.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+#include <QtEndian>
+#include <array>
+#include <atomic>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -11,6 +21,10 @@
 
 namespace platform {
 namespace {
+constexpr int kChannels = 16;
+constexpr int kSpeechChannel = 0;   // reserved: effects never take it
+constexpr int kChunkBuffer = 1024;
+
 quint32 g_waveVolume = 0xFFFFFFFFu;
 int g_warningSounds = 0;
 
@@ -31,32 +45,203 @@ bool AudioDriverStarted()
     return started;
 }
 
+} // namespace
+
+QString AudioDriverName()
+{
+    return AudioDriverStarted() ? QString::fromLatin1(SDL_GetCurrentAudioDriver()) : QString();
+}
+
+namespace {
+
 int SDLCALL SoundFontReadable(const char* path, void*)
 {
     const QFileInfo file(QString::fromLocal8Bit(path));
     return file.isFile() && file.isReadable() ? 1 : 0;
 }
 
-// Opens the mixer on the audio output just long enough to see what it can decode; the soundfonts
-// are those it would use once open (the environment's, or the system's default). The mixer loads
-// its MIDI decoder only when asked for it before opening.
-int AskMixerForMidi()
+// What plays on each channel; a chunk is freed only once its channel has stopped, on the UI
+// thread, because the driver's thread reads it while it plays.
+std::array<Mix_Chunk*, kChannels> g_chunks {};
+std::array<QString, kChannels> g_chunkFiles;
+std::function<void()> g_speechEnded;
+std::atomic<int> g_speechGeneration {0};
+
+void ApplyWaveVolume();
+
+void SDLCALL ChannelFinished(int channel)
 {
-    Mix_Init(MIX_INIT_MID);
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        qCDebug(lcPlatform) << "mixer not opened:" << Mix_GetError();
-        Mix_Quit();
-        return 0;
-    }
-    QStringList decoders;
-    for (int i = 0; i < Mix_GetNumMusicDecoders(); ++i)
-        decoders << QString::fromLatin1(Mix_GetMusicDecoder(i));
-    const bool soundFont = Mix_EachSoundFont(SoundFontReadable, nullptr) != 0;
-    qCDebug(lcPlatform) << "music decoders" << decoders << "soundfont" << soundFont;
-    Mix_CloseAudio();
-    Mix_Quit();
-    return MidiOutCountFrom(decoders, soundFont);
+    // Runs on the driver's thread (or inside a halt on the UI thread): only hand the news on.
+    if (channel != kSpeechChannel || !qApp)
+        return;
+    const int generation = g_speechGeneration.load();
+    QMetaObject::invokeMethod(qApp, [generation] {
+        if (generation != g_speechGeneration.load() || !g_speechEnded)
+            return;
+        auto ended = std::move(g_speechEnded);
+        g_speechEnded = nullptr;
+        ended();
+    }, Qt::QueuedConnection);
 }
+
+std::atomic<bool> g_musicEnded {false};
+void SDLCALL MusicFinished()
+{
+    g_musicEnded = true;
+}
+
+// The mixer, opened once on the first sound and kept open: effects, speech and music share it.
+// The MIDI decoder is only loaded when asked for before the mixer opens.
+bool MixerOpen()
+{
+    static const bool open = [] {
+        if (!AudioDriverStarted() || SDL_GetNumAudioDevices(0) <= 0)
+            return false;
+        Mix_Init(MIX_INIT_MID | MIX_INIT_MP3);
+        if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kChunkBuffer) != 0) {
+            qCDebug(lcPlatform) << "mixer not opened:" << Mix_GetError();
+            return false;
+        }
+        Mix_AllocateChannels(kChannels);
+        Mix_ReserveChannels(kSpeechChannel + 1);
+        Mix_ChannelFinished(ChannelFinished);
+        Mix_HookMusicFinished(MusicFinished);
+        std::atexit([] {
+            Mix_HaltChannel(-1);
+            Mix_HaltMusic();
+            Mix_CloseAudio();
+        });
+        ApplyWaveVolume();
+        return true;
+    }();
+    return open;
+}
+
+void FreeStoppedChunks()
+{
+    for (int ch = 0; ch < kChannels; ++ch) {
+        if (g_chunks[ch] && !Mix_Playing(ch)) {
+            Mix_FreeChunk(g_chunks[ch]);
+            g_chunks[ch] = nullptr;
+            g_chunkFiles[ch].clear();
+        }
+    }
+}
+
+// Plays a loaded chunk on a free effect channel (or the given one); waits for its end when asked.
+int PlayChunk(Mix_Chunk* chunk, int channel, bool untilEnd, const QString& file)
+{
+    const int ch = Mix_PlayChannel(channel, chunk, 0);
+    if (ch < 0) {
+        Mix_FreeChunk(chunk);
+        return -1;
+    }
+    g_chunks[ch] = chunk;
+    g_chunkFiles[ch] = file;
+    if (untilEnd) {
+        while (Mix_Playing(ch))
+            SDL_Delay(5);
+    }
+    return ch;
+}
+
+QString ErrorText()
+{
+    return QString::fromLocal8Bit(Mix_GetError());
+}
+
+void ApplyWaveVolume()
+{
+    // The mixer has one volume for all effects: the mean of the two channels, 0 to 128.
+    const quint32 left = g_waveVolume & 0xFFFFu;
+    const quint32 right = g_waveVolume >> 16;
+    Mix_MasterVolume(int((left + right) / 2 * MIX_MAX_VOLUME / 0xFFFFu));
+}
+
+// A little-endian wave image of 16-bit mono samples.
+QByteArray WaveImage(const QByteArray& samples, int rate)
+{
+    QByteArray out;
+    auto put32 = [&](quint32 v) { char b[4]; qToLittleEndian(v, b); out.append(b, 4); };
+    auto put16 = [&](quint16 v) { char b[2]; qToLittleEndian(v, b); out.append(b, 2); };
+    out.append("RIFF");
+    put32(quint32(36 + samples.size()));
+    out.append("WAVEfmt ");
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(quint32(rate));
+    put32(quint32(rate * 2));
+    put16(2);
+    put16(16);
+    out.append("data");
+    put32(quint32(samples.size()));
+    out.append(samples);
+    return out;
+}
+
+Mix_Chunk* ChunkFromImage(const QByteArray& image)
+{
+    SDL_RWops* rw = SDL_RWFromConstMem(image.constData(), int(image.size()));
+    return rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+}
+
+// The program's warning chime: a short bell-like tone that dies away.
+QByteArray ChimeImage()
+{
+    constexpr int rate = 22050;
+    constexpr int count = rate * 18 / 100;
+    QByteArray samples(count * 2, '\0');
+    auto* out = reinterpret_cast<qint16*>(samples.data());
+    for (int i = 0; i < count; ++i) {
+        const double t = double(i) / rate;
+        const double v = (std::sin(2 * M_PI * 880 * t) + 0.4 * std::sin(2 * M_PI * 1760 * t)) * std::exp(-t * 18);
+        out[i] = qint16(v * 9000);
+    }
+    return WaveImage(samples, rate);
+}
+
+// Music state: the one track, and a clock for decoders that cannot tell their position.
+Mix_Music* g_music = nullptr;
+qint32 g_musicLength = -1;
+QElapsedTimer g_musicClock;
+qint64 g_musicClockBase = 0;   // ms played before the clock last started
+bool g_musicPaused = false;
+
+// Reads a big-endian number, or a MIDI variable-length number, from a byte stream.
+struct Bytes {
+    const QByteArray& data;
+    qsizetype at;
+    qsizetype end;
+    bool ok = true;
+    quint32 Big(int n)
+    {
+        quint32 v = 0;
+        for (int i = 0; i < n; ++i)
+            v = (v << 8) | Byte();
+        return v;
+    }
+    quint8 Byte()
+    {
+        if (at >= end) {
+            ok = false;
+            return 0;
+        }
+        return quint8(data[at++]);
+    }
+    quint32 Variable()
+    {
+        quint32 v = 0;
+        for (int i = 0; i < 4; ++i) {
+            const quint8 b = Byte();
+            v = (v << 7) | (b & 0x7F);
+            if (!(b & 0x80))
+                return v;
+        }
+        ok = false;
+        return v;
+    }
+};
 } // namespace
 
 int WaveOutCountFrom(bool driverStarted, int listedDevices)
@@ -78,14 +263,269 @@ int WaveOutDeviceCount()
 int MidiOutDeviceCount()
 {
     // Music plays through the audio output; without one the mixer is not asked at all.
-    static const int count = WaveOutDeviceCount() > 0 ? AskMixerForMidi() : 0;
+    static const int count = [] {
+        if (WaveOutDeviceCount() <= 0 || !MixerOpen())
+            return 0;
+        QStringList decoders;
+        for (int i = 0; i < Mix_GetNumMusicDecoders(); ++i)
+            decoders << QString::fromLatin1(Mix_GetMusicDecoder(i));
+        const bool soundFont = Mix_EachSoundFont(SoundFontReadable, nullptr) != 0;
+        qCDebug(lcPlatform) << "music decoders" << decoders << "soundfont" << soundFont;
+        return MidiOutCountFrom(decoders, soundFont);
+    }();
     return count;
+}
+
+bool PlayWaveFile(const QString& file, bool untilEnd)
+{
+    if (file.trimmed().isEmpty() || !MixerOpen())
+        return false;
+    FreeStoppedChunks();
+    Mix_Chunk* chunk = Mix_LoadWAV(QFile::encodeName(file).constData());
+    if (!chunk) {
+        qCDebug(lcPlatform) << "effect not played:" << file << ErrorText();
+        return false;
+    }
+    return PlayChunk(chunk, -1, untilEnd, file) >= 0;
+}
+
+bool PlayWaveImageIfQuiet(const QByteArray& image)
+{
+    if (!MixerOpen() || Mix_Playing(-1) > 0)
+        return false;
+    FreeStoppedChunks();
+    Mix_Chunk* chunk = ChunkFromImage(image);
+    if (!chunk)
+        return false;
+    return PlayChunk(chunk, -1, true, QString()) >= 0;
+}
+
+bool SoundPlaying()
+{
+    return MixerOpen() && Mix_Playing(-1) > 0;
+}
+
+QString WaveFilePlaying()
+{
+    if (!MixerOpen())
+        return QString();
+    for (int ch = kSpeechChannel + 1; ch < kChannels; ++ch)
+        if (Mix_Playing(ch) && !g_chunkFiles[ch].isEmpty())
+            return g_chunkFiles[ch];
+    return QString();
+}
+
+bool PlaySpeechSamples(const QByteArray& samples, int rate, std::function<void()> ended)
+{
+    if (samples.isEmpty() || rate <= 0 || !MixerOpen())
+        return false;
+    StopSpeechSamples();
+    FreeStoppedChunks();
+    Mix_Chunk* chunk = ChunkFromImage(WaveImage(samples, rate));
+    if (!chunk)
+        return false;
+    ++g_speechGeneration;
+    g_speechEnded = std::move(ended);
+    if (PlayChunk(chunk, kSpeechChannel, false, QString()) < 0) {
+        g_speechEnded = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void StopSpeechSamples()
+{
+    if (MixerOpen() && Mix_Playing(kSpeechChannel))
+        Mix_HaltChannel(kSpeechChannel);
+}
+
+bool SpeechSamplesPlaying()
+{
+    return MixerOpen() && Mix_Playing(kSpeechChannel) > 0;
+}
+
+bool MusicOpen(const QString& file, QString* error)
+{
+    MusicClose();
+    if (!MixerOpen()) {
+        *error = "There is no sound output.";
+        return false;
+    }
+    // The format is taken from the file's content, not its name, so a misnamed file still plays.
+    SDL_RWops* rw = SDL_RWFromFile(QFile::encodeName(file).constData(), "rb");
+    g_music = rw ? Mix_LoadMUSType_RW(rw, MUS_NONE, 1) : nullptr;
+    if (!g_music) {
+        *error = ErrorText();
+        return false;
+    }
+    const double seconds = Mix_MusicDuration(g_music);
+    g_musicLength = seconds > 0 ? qint32(std::lround(seconds * 1000)) : -1;
+    if (g_musicLength < 0 && Mix_GetMusicType(g_music) == MUS_MID) {
+        QFile midi(file);
+        if (midi.open(QIODevice::ReadOnly))
+            g_musicLength = MidiFileLength(midi.readAll());
+    }
+    return true;
+}
+
+void MusicClose()
+{
+    if (!g_music)
+        return;
+    Mix_HaltMusic();
+    Mix_FreeMusic(g_music);
+    g_music = nullptr;
+    g_musicLength = -1;
+    g_musicPaused = false;
+}
+
+qint32 MusicLength()
+{
+    return g_music ? g_musicLength : -1;
+}
+
+bool MusicPlay(qint32 from, QString* error)
+{
+    if (!g_music) {
+        *error = "The music file is not open.";
+        return false;
+    }
+    if (g_musicPaused && Mix_PausedMusic()) {
+        // Some decoders cannot seek: a paused track goes on from where it stopped.
+        Mix_ResumeMusic();
+        g_musicPaused = false;
+        g_musicClock.start();
+        return true;
+    }
+    g_musicEnded = false;
+    g_musicPaused = false;
+    if (Mix_PlayMusic(g_music, 0) != 0) {
+        *error = ErrorText();
+        return false;
+    }
+    g_musicClockBase = 0;
+    if (from > 0 && Mix_SetMusicPosition(from / 1000.0) == 0)
+        g_musicClockBase = from;
+    g_musicClock.start();
+    return true;
+}
+
+bool MusicPause(QString* error)
+{
+    if (!g_music || !Mix_PlayingMusic()) {
+        *error = "The music is not playing.";
+        return false;
+    }
+    Mix_PauseMusic();
+    if (!g_musicPaused)
+        g_musicClockBase += g_musicClock.elapsed();
+    g_musicPaused = true;
+    return true;
+}
+
+bool MusicStop(QString* error)
+{
+    if (!g_music) {
+        *error = "The music file is not open.";
+        return false;
+    }
+    Mix_HaltMusic();
+    g_musicPaused = false;
+    return true;
+}
+
+qint32 MusicPosition()
+{
+    if (!g_music)
+        return -1;
+    if (g_musicEnded && g_musicLength >= 0)
+        return g_musicLength;
+    const double seconds = Mix_GetMusicPosition(g_music);
+    if (seconds >= 0)
+        return qint32(std::lround(seconds * 1000));
+    const qint64 played = g_musicClockBase + (g_musicPaused ? 0 : g_musicClock.elapsed());
+    return qint32(g_musicLength >= 0 ? qMin<qint64>(played, g_musicLength) : played);
+}
+
+bool MusicPlaying()
+{
+    return g_music && Mix_PlayingMusic() && !Mix_PausedMusic();
+}
+
+qint32 MidiFileLength(const QByteArray& file)
+{
+    Bytes in {file, 0, file.size()};
+    if (file.left(4) != "MThd")
+        return -1;
+    in.at = 4;
+    const quint32 headerLength = in.Big(4);
+    in.Big(2); // format
+    const int tracks = int(in.Big(2));
+    const quint32 division = in.Big(2);
+    if (!in.ok || division == 0 || (division & 0x8000))
+        return -1; // time-code division is not used by music files
+    in.at = 8 + headerLength;
+    std::map<quint64, quint32> tempos {{0, 500000}}; // tick -> microseconds per quarter note
+    quint64 lastTick = 0;
+    for (int t = 0; t < tracks && in.ok; ++t) {
+        if (file.mid(in.at, 4) != "MTrk")
+            return -1;
+        in.at += 4;
+        const quint32 length = in.Big(4);
+        Bytes track {file, in.at, qMin<qsizetype>(in.at + length, file.size())};
+        quint64 tick = 0;
+        quint8 status = 0;
+        while (track.ok && track.at < track.end) {
+            tick += track.Variable();
+            quint8 b = track.Byte();
+            if (b == 0xFF) {
+                const quint8 type = track.Byte();
+                const quint32 n = track.Variable();
+                if (type == 0x51 && n == 3)
+                    tempos[tick] = track.Big(3);
+                else
+                    track.at += n;
+                if (type == 0x2F)
+                    break;
+            } else if (b == 0xF0 || b == 0xF7) {
+                track.at += track.Variable();
+            } else {
+                if (b & 0x80)
+                    status = b;
+                else
+                    --track.at; // running status: this byte is data
+                const quint8 kind = status & 0xF0;
+                track.at += (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
+            }
+        }
+        lastTick = qMax(lastTick, tick);
+        in.at += length;
+    }
+    double micros = 0;
+    quint64 tick = 0;
+    quint32 tempo = 500000;
+    for (const auto& [at, value] : tempos) {
+        if (at >= lastTick)
+            break;
+        micros += double(at - tick) * tempo / division;
+        tick = at;
+        tempo = value;
+    }
+    micros += double(lastTick - tick) * tempo / division;
+    return qint32(std::lround(micros / 1000));
 }
 
 void PlayDefaultSound()
 {
+    static const QByteArray chime = ChimeImage();
+    if (!MixerOpen()) {
+        PlainBeep();
+        return;
+    }
     ++g_warningSounds;
-    QApplication::beep();
+    FreeStoppedChunks();
+    if (Mix_Chunk* chunk = ChunkFromImage(chime))
+        PlayChunk(chunk, -1, false, QString());
 }
 
 void PlainBeep()
@@ -99,11 +539,6 @@ int WarningSoundsGiven()
     return g_warningSounds;
 }
 
-bool SoundPlaying()
-{
-    return false;
-}
-
 quint32 GetWaveVolume()
 {
     return g_waveVolume;
@@ -112,6 +547,8 @@ quint32 GetWaveVolume()
 void SetWaveVolume(quint32 volume)
 {
     g_waveVolume = volume;
+    if (MixerOpen())
+        ApplyWaveVolume();
 }
 
 } // namespace platform

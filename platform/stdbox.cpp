@@ -34,7 +34,10 @@ QString ClipboardText()
 
 void EndProcessNow(int code)
 {
-    std::fflush(nullptr);
+    // Only the program's own streams: flushing every stream would wait for the lock a library's
+    // reader thread holds on its connection's stream while it waits for the next message.
+    std::fflush(stdout);
+    std::fflush(stderr);
     std::_Exit(code);
 }
 

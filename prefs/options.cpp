@@ -368,7 +368,7 @@ void ReadOptions()
         [] {
             if (Prefs.SafeMode) {
                 Prefs.MusicOn = 0;
-                audio::Audio.SpeechMode = 0;
+                audio::Audio.SpeechCurrent.Mode = 0;
                 Prefs.SoundEnabled = 0;
             } else {
                 audio::ReadSpeechRegistry();

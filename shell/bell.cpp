@@ -13,7 +13,7 @@ void SoundBell()
 {
     Trap("General:SoundBell", [] {
         // Spoken comments replace the bell; a bell also stays silent while speech is set aside.
-        if (audio::Audio.SpeechMode != 0 || prefs::Prefs.NoBell)
+        if (audio::Audio.SpeechCurrent.Mode != 0 || prefs::Prefs.NoBell)
             return;
         WaitForSilence();
         if (App.SoundAvailable)

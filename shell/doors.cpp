@@ -1,5 +1,6 @@
 #include "shell/doors.h"
 
+#include "audio/neighbours.h"
 #include "cards/neighbours.h"
 #include "game/neighbours.h"
 #include "prefs/neighbours.h"
@@ -16,6 +17,7 @@ void ClearNeighbours()
     game::Neighbours = game::NeighbourCalls{};
     cards::Neighbours = cards::NeighbourCalls{};
     table::Neighbours = table::NeighbourCalls{};
+    audio::Neighbours = audio::NeighbourCalls{};
     scores::Neighbours = scores::NeighbourCalls{};
 }
 

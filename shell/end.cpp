@@ -184,7 +184,7 @@ void EndSession(int mode)
             KillFile(records);
         WaitForSilence();
         if (m.SwitchTarget == 0) {
-            if (audio::Audio.SpeechMode > 0)
+            if (audio::Audio.SpeechCurrent.Mode > 0)
                 audio::SpeakOut(0, audio::GetRandomText(23));
             else
                 audio::PlaySoundEffect(p.SoundGoodbye, false, false);

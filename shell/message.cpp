@@ -336,7 +336,7 @@ void Dialog::MusicStatusRefresh()
 {
     bool done = false;
     Trap("Dialog:Form_Activate", [this, &done] {
-        const QString playing = audio::MusicNowPlaying();
+        const QString playing = audio::Audio.Music.MusicNowPlaying;
         const bool finished = playing.isEmpty();
         if (!finished)
             musicLastFile_ = playing;
@@ -346,7 +346,7 @@ void Dialog::MusicStatusRefresh()
             progress = state + " Finished";
             Command1[1]->setEnabled(false);
         } else {
-            const qint32 length = audio::Audio.Music.Length;
+            const qint32 length = audio::Audio.Music.MusicLength;
             // A file whose length is not known yet shows 0 % rather than a division by zero.
             const qint64 share = length > 0 ? qint64(audio::MusicPlayed()) * 100 / length : 0;
             const qint32 minutes = length / 60000;
@@ -386,12 +386,12 @@ void Dialog::MusicButton(int index)
             SetButtonCaption(1, "Pause");
         }
     } else {
-        Knock(Neighbours.GetFileSpec, QString("Music"), QString(kMusicFilePattern), audio::MusicNowPlaying());
+        Knock(Neighbours.GetFileSpec, QString("Music"), QString(kMusicFilePattern), audio::Audio.Music.MusicNowPlaying);
         // Whatever plays after the selector closed becomes the player's music. When nothing
         // plays (the selector was cancelled, or music cannot play here) the player keeps the
         // music chosen before rather than lose it to an empty name.
         auto& p = prefs::Prefs;
-        const QString playing = audio::MusicNowPlaying();
+        const QString playing = audio::Audio.Music.MusicNowPlaying;
         if (playing.isEmpty()) {
             SetButtonCaption(1, "Pause");
             return;

@@ -1,5 +1,6 @@
 #include "shell/start.h"
 
+#include "audio/neighbours.h"
 #include "audio/speech.h"
 #include "cards/files.h"
 #include "cards/hands.h"
@@ -7,8 +8,9 @@
 #include "commands/assist.h"
 #include "commands/gamecmds.h"
 #include "commands/menus.h"
-#include "commands/toolbar.h"
+#include "commands/menutable.h"
 #include "commands/state.h"
+#include "commands/toolbar.h"
 #include "game/flow.h"
 #include "game/neighbours.h"
 #include "game/state.h"
@@ -126,6 +128,12 @@ void FillNeighbours()
     c.ColorButtons = [] { table::ColorButtons(); };
 
     table::Neighbours.ShowRules = [] { game::ShowRules(); };
+    audio::Neighbours.DescribeScenarioTrack = [](int mode) { strategy::DescribeScenarioTrack(mode); };
+    audio::Neighbours.CheckMuteButtons = [] { commands::CheckMuteButtons(); };
+    audio::Neighbours.ShowMusicPlaying = [](bool playing) {
+        commands::SetEnabled("menuMusicNowPlaying", playing);
+        commands::SetVisible("menuPopPlaying", playing);
+    };
     table::Neighbours.DisableMenus = [] { commands::DisableMenus(); };
     table::Neighbours.EnableMenus = [] { commands::EnableMenus(); };
     table::Neighbours.ShowStartButton = [](bool speak) { game::ShowStartButton(speak); };

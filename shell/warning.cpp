@@ -81,7 +81,7 @@ void ErrorMessage(qint16 code)
             return;
         if (code != d.LastWarningCode)
             SoundBell();
-        if (audio::Audio.SpeechMode < 1) {
+        if (audio::Audio.SpeechCurrent.Mode < 1) {
             App.DialogSpeechText.clear();
         } else {
             App.DialogSpeechVoice = 0;

@@ -271,7 +271,7 @@ void RestoreFromTray()
                             table::MainHeightTwips());
             commands::RecoverBar();
             m.StartHiddenMode = 0;
-            if (audio::Audio.SpeechMode >= 1)
+            if (audio::Audio.SpeechCurrent.Mode >= 1)
                 audio::SpeakOut(0, audio::GetRandomText(1));
             else
                 audio::PlaySoundEffect(p.SoundWelcome, false, false);
@@ -306,7 +306,7 @@ bool SleepExit()
         }
         if (!sleepWanted)
             return false;
-        if (!audio::MusicNowPlaying().isEmpty()) {
+        if (!audio::Audio.Music.MusicNowPlaying.isEmpty()) {
             audio::StopMusic();
             App.MusicStoppedForSleep = -1;
         }

@@ -1,5 +1,6 @@
 #include "window/mainform.h"
 
+#include "audio/engines.h"
 #include "audio/music.h"
 #include "audio/sounds.h"
 #include "audio/speech.h"
@@ -720,7 +721,7 @@ void MainForm::Form_Load()
          }},
         {38, [] { ResumeGameInProgress(); }},
         {39, [] {
-             if (audio::Audio.SpeechMode <= 0)
+             if (audio::Audio.SpeechCurrent.Mode <= 0)
                  return;
              shell::SetSplashStatus("Initializing host speech...");
              audio::SpeakOut(0, " ");
@@ -756,7 +757,7 @@ void MainForm::Form_Load()
         {41, [&] {
              if (m.SwitchedStart)
                  return;
-             if (audio::Audio.SpeechMode > 0)
+             if (audio::Audio.SpeechCurrent.Mode > 0)
                  audio::SpeakOut(0, audio::GetRandomText(1));
              else
                  audio::PlaySoundEffect(p.SoundWelcome, false, false);
@@ -766,7 +767,7 @@ void MainForm::Form_Load()
                  audio::SpeakOut(0, "I am listening.");
          }},
         {43, [&] {
-             if (audio::Audio.SpeechMode <= 0)
+             if (audio::Audio.SpeechCurrent.Mode <= 0)
                  return;
              if (!m.SwitchedStart)
                  audio::SpeakOut(1, audio::GetRandomText(2));
@@ -1005,7 +1006,7 @@ bool MainForm::Form_QueryUnload(int unloadMode)
     if (byPerson) {
         Step([&] {
             shell::WaitForSilence();
-            if (audio::Audio.SpeechMode >= 1)
+            if (audio::Audio.SpeechCurrent.Mode >= 1)
                 audio::SpeakOut(0, audio::GetRandomText(23));
             else
                 audio::PlaySoundEffect(p.SoundGoodbye, false, false);

@@ -579,6 +579,7 @@ TEST_P(DealEnd, ScoresTheDealAndDecidesTheGame)
     p.SoundRoundLose = "roundlose.wav";
     p.SoundGameWin = "gamewin.wav";
     p.SoundGameLose = "gamelose.wav";
+    shell::App.SoundAvailable = -1; // the effects reach the wave player, which names the last one
     p.ScoreByRound = c.byRounds ? -1 : 0;
     d.DealSeed = 8;
     d.GameNumber = 3;
@@ -601,7 +602,7 @@ TEST_P(DealEnd, ScoresTheDealAndDecidesTheGame)
         EXPECT_EQ(d.GameNumber, 4);
         EXPECT_EQ(d.RoundNumber, 1);
         EXPECT_EQ(d.PlayerGameTotal + d.OpponentGameTotal, 0);
-        EXPECT_EQ(d.GameResultText, QString(c.gameText));
+        EXPECT_TRUE(d.GameResultText.isEmpty()) << "the game's spoken line takes the result sentence over";
         EXPECT_EQ(scores::Board.GamesWon + scores::Board.GamesLost, QString(c.word) == "Tied" ? 0 : 1);
         EXPECT_EQ(scores::Board.GamesWon, QString(c.word) == "Won" ? 1 : 0);
         EXPECT_EQ(LastGameTotals().toStdString(), c.kept);

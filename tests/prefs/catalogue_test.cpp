@@ -111,7 +111,9 @@ TEST_F(CatalogueTest, ASaveOfTheDefaultsHoldsOnlyTheAlwaysWrittenValues)
         "AutoPlaySpeed", "AutoRestore", "ButtonNavigator", "CardBackDesign", "CardDeckDesign", "CardLang",
         "CardSize", "ExitMode", "MasterFontName", "MatEffect", "MinState", "Resolution", "SRBeep", "SRConfAct",
         "SRConfDialog", "SRConfGame", "SRCustGram", "SRCustTrain", "SRSayAgain", "ScoresheetNames", "SheetScores",
-        "ShrinkScoresheetNames", "SpeechRecBeta", "TableEffect", "TournamentSequenceCode", "TrueCorners",
+        "ShrinkScoresheetNames", "SpeechEngine", "SpeechHostNum", "SpeechHostPitch", "SpeechHostSpeed",
+        "SpeechHostVol", "SpeechModeType", "SpeechOppNum", "SpeechOppPitch", "SpeechOppSpeed", "SpeechOppVol",
+        "SpeechRecBeta", "TableEffect", "TournamentSequenceCode", "TrueCorners",
     };
     EXPECT_EQ(Keys(PlayerKey("Ann")), want);
     EXPECT_EQ(platform::RegGetValue(PlayerKey("Ann"), "AutoPlaySpeed").value_or(""), "1000");

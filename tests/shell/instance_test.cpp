@@ -42,6 +42,7 @@ protected:
         home = base + name;
         for (const char* sub : {"/data", "/config", "/runtime", "/Documents"})
             QDir().mkpath(home + sub);
+        testsupport::HearSpeechService(home, home + "/config");
         QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         testsupport::SeedEarlierStart(home);
         qputenv("XDG_RUNTIME_DIR", (home + "/runtime").toLocal8Bit());

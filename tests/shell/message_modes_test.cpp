@@ -3,6 +3,7 @@
 // Shift+"Next >>", and help for the installer-file boxes.
 #include "audio/music.h"
 #include "audio/state.h"
+#include "platform/sound.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
 #include "shell/message.h"
@@ -12,7 +13,10 @@
 #include "tests/support/fixture.h"
 
 #include <QApplication>
+#include <QDataStream>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -102,32 +106,67 @@ TEST_F(ProgramTest, AdjustInAnAgreementBoxAnswersTwoOnlyAfterTheAgreementWindowC
     }
 }
 
+// The box follows real tracks on the silent sound driver. Each track is a quiet wave file of
+// 3 min 5 sec under a music name (the mixer knows a file by its content), long enough that none
+// ends while a test runs.
 struct MusicFixture : ProgramTest {
     void SetUp() override
     {
         ProgramTest::SetUp();
-        auto& m = audio::Audio.Music;
-        m.File = "/music/first/song.mid";
-        m.Playing = -1;
-        m.Length = 185000; // 3 min 5 sec
+        folder = testsupport::TempHome() + "/music/first";
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        for (const char* name : {"song.mid", "tune.mp3", "waltz.mid"})
+            WriteTrack(folder + "/" + name);
+        prefs::Prefs.MusicOn = -1;
         prefs::Prefs.PlayerName = "Musician";
+        prefs::Prefs.Music = folder + "/song.mid";
+        audio::StartMusic(folder + "/song.mid");
+        ASSERT_EQ(audio::Audio.Music.MusicNowPlaying, folder + "/song.mid") << "the silent driver plays music";
+        ASSERT_EQ(audio::Audio.Music.MusicLength, 185000);
         prefs::Prefs.Music = "/music/old.mid";
     }
-    static QString Text(const QString& mode)
+    void TearDown() override
     {
-        return "Folder: /music/first\n\nMode:  " + mode + "\nFile:      song.mid\n\nPlaying: 0% of 3 min 5 sec";
+        audio::StopMusic();
+        ProgramTest::TearDown();
+    }
+    static void WriteTrack(const QString& path)
+    {
+        constexpr quint32 rate = 8000;
+        constexpr quint32 bytes = rate * 185;  // 8-bit mono
+        QByteArray wave;
+        QDataStream out(&wave, QIODevice::WriteOnly);
+        out.setByteOrder(QDataStream::LittleEndian);
+        out.writeRawData("RIFF", 4);
+        out << quint32(36 + bytes);
+        out.writeRawData("WAVEfmt ", 8);
+        out << quint32(16) << quint16(1) << quint16(1) << rate << rate << quint16(1) << quint16(8);
+        out.writeRawData("data", 4);
+        out << bytes;
+        wave.append(QByteArray(bytes, char(0x80)));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(wave);
+    }
+    QString Text(const QString& mode) const
+    {
+        return "Folder: " + folder + "\n\nMode:  " + mode + "\nFile:      song.mid\n\nPlaying: 0% of 3 min 5 sec";
     }
     static QString LastLine(shell::Dialog* box) { return box->Label1[0]->text().section('\n', -1); }
+    QString folder;
 };
 
 TEST_F(MusicFixture, PlaybackButtonsActAndLeaveTheBoxOpen)
 {
-    struct Row { qint16 method; qint16 skipMode; };
-    for (const Row& r : {Row{3, 3}, Row{2, 2}, Row{0, 2}}) {
+    // Skip moves on by random play when the player's method is random, else through the folder.
+    struct Row { qint16 method; bool random; };
+    for (const Row& r : {Row{3, true}, Row{2, false}, Row{0, false}}) {
         SCOPED_TRACE(r.method);
         prefs::Prefs.MusicPlayMethod = r.method;
-        audio::Audio.Music.Mode = 0;
-        audio::Audio.Music.Paused = 0;
+        prefs::Prefs.Music = folder + "/song.mid";
+        audio::Audio.Music.CurrentTrack.clear();
+        audio::StartMusic(folder + "/song.mid");
         QStringList secondCaptions;
         QList<bool> pausedAfter;
         bool openAfterEach = true;
@@ -152,8 +191,14 @@ TEST_F(MusicFixture, PlaybackButtonsActAndLeaveTheBoxOpen)
         EXPECT_TRUE(openAfterEach);
         // Pause, Resume, Pause again; Skip then leaves "Pause" whatever the button read.
         EXPECT_EQ(secondCaptions, QStringList({"Resume", "Pause", "Resume", "Pause"}));
-        EXPECT_EQ(pausedAfter.mid(0, 3), QList<bool>({true, false, true}));
-        EXPECT_EQ(audio::Audio.Music.Mode, r.skipMode);
+        EXPECT_EQ(pausedAfter, QList<bool>({true, false, true, false}));
+        const QString now = audio::Audio.Music.MusicNowPlaying;
+        if (r.random) {
+            EXPECT_TRUE(now == folder + "/tune.mp3" || now == folder + "/waltz.mid") << now.toStdString();
+        } else {
+            EXPECT_EQ(now, folder + "/tune.mp3");
+        }
+        EXPECT_TRUE(platform::MusicPlaying());
     }
 }
 
@@ -163,18 +208,23 @@ TEST_F(MusicFixture, SelectMakesTheMusicNowPlayingThePlayersMusic)
     for (const Row& r : {Row{-1, 0, true, true}, Row{0, 0, true, false}, Row{-1, -1, true, false},
                          Row{-1, 0, false, false}}) {
         SCOPED_TRACE(std::to_string(r.autoSave) + "/" + std::to_string(r.hold) + (r.plays ? "" : " silent"));
-        audio::Audio.Music.Playing = -1;
+        audio::StartMusic(folder + "/song.mid");
         prefs::Prefs.AutoSave = r.autoSave;
         prefs::Prefs.HoldWindowSize = r.hold;
         prefs::Prefs.Music = "/music/old.mid";
-        audio::Audio.Music.File = "/music/first/song.mid";
         prefs::IniWriteString("Musician", "Music", "/music/stored.mid", "");
+        QFile unplayable(folder + "/broken.mp3");
+        ASSERT_TRUE(unplayable.open(QIODevice::WriteOnly));
+        unplayable.write(QByteArray(4096, '\x30'));
+        unplayable.close();
         QStringList asked;
         shell::Neighbours.GetFileSpec = [&](const QString& title, const QString& pattern, const QString& current) {
             asked = {title, pattern, current};
-            audio::Audio.Music.File = "/music/second/tune.mp3"; // the person picked another file
-            audio::Audio.Music.Playing = r.plays ? -1 : 0;      // which may not play here
-            return audio::Audio.Music.File;
+            // The person picked another file, which may not play here.
+            const QString picked = folder + (r.plays ? "/tune.mp3" : "/broken.mp3");
+            audio::StopMusic();
+            audio::StartMusic(picked);
+            return picked;
         };
         QString secondCaption;
         Steps steps;
@@ -192,18 +242,20 @@ TEST_F(MusicFixture, SelectMakesTheMusicNowPlayingThePlayersMusic)
         });
         ASSERT_FALSE(steps.hung);
         EXPECT_EQ(asked, QStringList({"Music", "Music Files (*.mid; *.mp3; *.wma) | *.mid;*.mp3;*.wma",
-                                      "/music/first/song.mid"}));
+                                      folder + "/song.mid"}));
         EXPECT_EQ(secondCaption, QString("Pause"));
+        EXPECT_EQ(audio::Audio.Music.MusicNowPlaying, r.plays ? folder + "/tune.mp3" : QString());
         // Nothing playing after the selector takes nothing away from the player's music.
-        EXPECT_EQ(prefs::Prefs.Music, QString(r.plays ? "/music/second/tune.mp3" : "/music/old.mid"));
+        EXPECT_EQ(prefs::Prefs.Music, r.plays ? folder + "/tune.mp3" : QString("/music/old.mid"));
         EXPECT_EQ(prefs::IniReadString("Musician", "Music", ""),
-                  QString(r.written ? "/music/second/tune.mp3" : "/music/stored.mid"));
+                  r.written ? folder + "/tune.mp3" : QString("/music/stored.mid"));
     }
 }
 
 TEST_F(MusicFixture, TheProgressFollowsTheMusicUntilItFinishes)
 {
-    audio::Audio.Music.Length = 0; // not known yet: no division by zero
+    // A decoder that cannot tell the length leaves it unknown: the box must not divide by it.
+    audio::Audio.Music.MusicLength = -1;
     QString unknown, paused, finished;
     bool pauseEnabledAtEnd = true;
     Steps steps;
@@ -212,7 +264,7 @@ TEST_F(MusicFixture, TheProgressFollowsTheMusicUntilItFinishes)
             if (!LastLine(box).startsWith("Playing: 0% of 0 min 0 sec"))
                 return false;
             unknown = box->Label1[0]->text();
-            audio::Audio.Music.Length = 185000;
+            audio::Audio.Music.MusicLength = 185000;
             QTest::mouseClick(box->Command1[1], Qt::LeftButton);
             return true;
         },
@@ -220,7 +272,8 @@ TEST_F(MusicFixture, TheProgressFollowsTheMusicUntilItFinishes)
             if (!LastLine(box).startsWith("Paused: "))
                 return false;
             paused = box->Label1[0]->text();
-            audio::Audio.Music.Playing = 0; // the file has ended
+            // The music stops, as at the end of a track under single play.
+            audio::SwitchMusic(0);
             return true;
         },
         [&](shell::Dialog* box) {
@@ -236,16 +289,17 @@ TEST_F(MusicFixture, TheProgressFollowsTheMusicUntilItFinishes)
         shell::ShowMessage(Text("Repeat Play"), 5, "Skip", "Pause", "Select", "OK", 4, "Music Status");
     });
     ASSERT_FALSE(steps.hung);
-    EXPECT_EQ(unknown, "Folder: /music/first\n\nMode:  Repeat Play\nFile:      song.mid\n\nPlaying: 0% of 0 min 0 sec");
-    EXPECT_EQ(paused, "Folder: /music/first\n\nMode:  Repeat Play\nFile:      song.mid\n\nPaused: 0% of 3 min 5 sec");
+    const QString head = "Folder: " + folder + "\n\nMode:  Repeat Play\nFile:      song.mid\n\n";
+    EXPECT_EQ(unknown, head + "Playing: 0% of 0 min 0 sec");
+    EXPECT_EQ(paused, head + "Paused: 0% of 3 min 5 sec");
     // The file last seen stays named; two blanks before the word.
-    EXPECT_EQ(finished, "Folder: /music/first\n\nMode:  Repeat Play\nFile:      song.mid\n\nPlaying:  Finished");
+    EXPECT_EQ(finished, head + "Playing:  Finished");
     EXPECT_FALSE(pauseEnabledAtEnd);
 }
 
 TEST_F(MusicFixture, WithMusicOffThereIsNoSkipAndTheButtonsKeepTheirNumbers)
 {
-    audio::Audio.Music.Playing = 0;
+    audio::StopMusic();
     QList<bool> visible;
     qint16 result = 0;
     WithModalDriver(

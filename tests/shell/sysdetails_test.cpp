@@ -100,6 +100,7 @@ protected:
     {
         for (const char* sub : {"/data", "/config", "/runtime", "/Documents"})
             QDir().mkpath(home + sub);
+        testsupport::HearSpeechService(home, home + "/config");
         QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         // A new player: nothing stored for it. The copy's tips file holds no tip, so the first
         // start's tip of the day does not hold the start up.

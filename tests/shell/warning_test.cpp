@@ -126,7 +126,7 @@ TEST_F(ProgramTest, ARepeatedWarningRingsOnceUntilItIsWithdrawn)
     EXPECT_EQ(platform::WarningSoundsGiven(), start + 3) << "after a removal the same one rings again";
 
     // Spoken comments stand in for the bell.
-    audio::Audio.SpeechMode = 2;
+    audio::Audio.SpeechCurrent.Mode = 2;
     shell::ErrorMessage(0);
     shell::ErrorMessage(10);
     EXPECT_EQ(platform::WarningSoundsGiven(), start + 3);
@@ -197,7 +197,7 @@ TEST_F(ProgramTest, TheBoxSpeaksTheSpokenFormOnlyWithSpeechOn)
     struct SpeechRow { qint16 mode; const char* line; };
     for (const SpeechRow& s : {SpeechRow{2, "Take a card."}, SpeechRow{1, "Take a card."}, SpeechRow{0, ""}}) {
         SCOPED_TRACE(s.mode);
-        audio::Audio.SpeechMode = s.mode;
+        audio::Audio.SpeechCurrent.Mode = s.mode;
         shell::App.DialogSpeechText = "left over";
         shell::App.DialogSpeechVoice = 1;
         shell::ErrorMessage(0);
@@ -217,7 +217,7 @@ TEST_F(ProgramTest, TheBoxSpeaksTheSpokenFormOnlyWithSpeechOn)
 TEST_F(ProgramTest, AssistExplainsWhatThePersonCanDoNow)
 {
     prefs::Prefs.DisplayErrorBox = -1;
-    audio::Audio.SpeechMode = 2;
+    audio::Audio.SpeechCurrent.Mode = 2;
     struct AssistRow { qint16 status; const char* text; const char* caption; };
     const AssistRow rows[] = {
         {3, "Play a card from your hand by right-clicking on it.", "Explaining - Your Turn To Play"},
@@ -241,7 +241,7 @@ TEST_F(ProgramTest, AssistExplainsWhatThePersonCanDoNow)
 TEST_F(ProgramTest, AWarningRaisedUnderAnOpenBoxRingsButGetsNoBoxOfItsOwn)
 {
     prefs::Prefs.DisplayErrorBox = -1;
-    audio::Audio.SpeechMode = 0;
+    audio::Audio.SpeechCurrent.Mode = 0;
     int rungInside = -1;
     QString noticeInside;
     QStringList captions;
@@ -267,7 +267,7 @@ TEST_F(ProgramTest, AWarningRaisedUnderAnOpenBoxRingsButGetsNoBoxOfItsOwn)
 TEST_F(ProgramTest, AWarningBoxThatIsNotShownLeavesNoLineForTheNextBox)
 {
     prefs::Prefs.DisplayErrorBox = -1;
-    audio::Audio.SpeechMode = 2;
+    audio::Audio.SpeechCurrent.Mode = 2;
     strategy::Auto.TutorialActive = -1;   // the tutorial answers other boxes itself
     shell::ErrorMessage(15);
     EXPECT_TRUE(shell::App.DialogSpeechText.isEmpty());

@@ -23,7 +23,25 @@ QString MakeTestHome()
     ::setenv("XDG_DATA_HOME", (h + "/data").toLocal8Bit().constData(), 1);
     ::setenv("XDG_CONFIG_HOME", (h + "/config").toLocal8Bit().constData(), 1);
     ::setenv("XDG_RUNTIME_DIR", (h + "/runtime").toLocal8Bit().constData(), 1);
+    HearSpeechService(h, h + "/config");
     return h;
+}
+
+QString SpeechHeardFile(const QString& home)
+{
+    return home + "/speech-heard.raw";
+}
+
+void HearSpeechService(const QString& home, const QString& configHome)
+{
+    QDir().mkpath(configHome + "/speech-dispatcher");
+    QFile config(configHome + "/speech-dispatcher/speechd.conf");
+    if (config.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        config.write("AudioOutputMethod \"alsa\"\nAudioALSADevice \"corvane_heard\"\n");
+    QFile devices(home + "/.asoundrc");
+    if (devices.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        devices.write("pcm.corvane_heard {\n    type file\n    slave.pcm \"null\"\n    file \""
+                      + SpeechHeardFile(home).toLocal8Bit() + "\"\n    format \"raw\"\n}\n");
 }
 
 void SeedEarlierStart(const QString& home, bool tipsOff)

@@ -9,6 +9,12 @@ namespace testsupport {
 // Makes the temporary home with its data, config, runtime and documents folders and points HOME
 // and the XDG folders at it; returns it, or an empty text when it could not be made.
 QString MakeTestHome();
+// Points the speech service a test may start from `home` at a sound device of ALSA's that writes
+// what it plays to SpeechHeardFile(home), so it needs no sound server, speech can be measured,
+// and the service ends soon after the test stops using it. `configHome` is the home's
+// XDG_CONFIG_HOME.
+void HearSpeechService(const QString& home, const QString& configHome);
+QString SpeechHeardFile(const QString& home);
 // Makes `home` one the program has started in before: a player is stored (with tips turned off
 // unless asked otherwise) and the update advisory was given today, so a start there asks nothing
 // and runs to its end. A first start waits on the person in the welcome box.

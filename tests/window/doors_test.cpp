@@ -3,6 +3,7 @@
 // added to a door without a row here fails the count.
 #include "tests/support/fixture.h"
 
+#include "audio/neighbours.h"
 #include "cards/neighbours.h"
 #include "game/neighbours.h"
 #include "game/state.h"
@@ -93,6 +94,9 @@ std::vector<DoorEntry> Entries()
 
         CV_ENTRY(scores, CheckGameMenu, true),
         CV_ENTRY(scores, EndSession, true),
+        CV_ENTRY(audio, DescribeScenarioTrack, true),
+        CV_ENTRY(audio, CheckMuteButtons, true),
+        CV_ENTRY(audio, ShowMusicPlaying, true),
         CV_ENTRY(scores, CloseSplash, true),
     };
 }
@@ -117,6 +121,7 @@ TEST_F(ProgramTest, TheDoorListIsComplete)
     EXPECT_EQ(sizeof(game::NeighbourCalls), Rows(entries, "game") * entry);
     EXPECT_EQ(sizeof(cards::NeighbourCalls), Rows(entries, "cards") * entry);
     EXPECT_EQ(sizeof(table::NeighbourCalls), Rows(entries, "table") * entry);
+    EXPECT_EQ(sizeof(audio::NeighbourCalls), Rows(entries, "audio") * entry);
     EXPECT_EQ(sizeof(scores::NeighbourCalls), Rows(entries, "scores") * entry);
 }
 

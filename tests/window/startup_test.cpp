@@ -38,6 +38,7 @@ protected:
         QDir(home).removeRecursively();
         for (const char* sub : {"/data", "/config", "/runtime", "/Documents"})
             QDir().mkpath(home + sub);
+        testsupport::HearSpeechService(home, home + "/config");
         QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         data = home + "/Documents/Pellmoor Games/Corvane Duel";
     }

@@ -1,0 +1,5 @@
+#include "audio/neighbours.h"
+
+namespace audio {
+NeighbourCalls Neighbours;
+}

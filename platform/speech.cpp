@@ -1,0 +1,419 @@
+#include "platform/speech.h"
+#include "platform/sound.h"
+#include "shell/log.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTextToSpeech>
+#include <QVoice>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include <espeak-ng/speak_lib.h>
+#include <libspeechd.h>
+
+namespace platform {
+namespace {
+
+// Runs a notice on the UI thread, whichever thread the engine called from.
+void OnUiThread(std::function<void()> notice)
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(notice), Qt::QueuedConnection);
+}
+
+// ---- The word library.
+int g_libraryRate = 0;           // sample rate; 0 until the library has started
+QByteArray* g_synthInto = nullptr;
+
+int SynthCallback(short* wav, int count, espeak_EVENT*)
+{
+    if (g_synthInto && wav && count > 0)
+        g_synthInto->append(reinterpret_cast<const char*>(wav), qsizetype(count) * 2);
+    return 0;
+}
+
+int ToScale(int value, int low, int high)
+{
+    return low + std::clamp(value, 0, 255) * (high - low) / 255;
+}
+
+// ---- The voice control.
+SPDConnection* g_control = nullptr;
+int g_controlMode = 0;
+bool g_controlSpeaking = false;
+std::function<void()> g_controlStarted;
+std::function<void()> g_controlStopped;
+const char* const kSymbolicVoices[] = {"MALE1", "MALE2", "MALE3", "FEMALE1", "FEMALE2", "FEMALE3",
+                                       "CHILD_MALE", "CHILD_FEMALE"};
+
+// The probe that decides whether the service can speak here: 1 once its line ended, -1 when
+// the service could not be reached or refused the line.
+struct ControlProbe {
+    std::mutex lock;
+    std::condition_variable changed;
+    int result = 0;
+    SPDConnection* connection = nullptr;
+    void Finish(int r)
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            if (result == 0)
+                result = r;
+        }
+        changed.notify_all();
+    }
+};
+std::atomic<ControlProbe*> g_probe {nullptr};   // set while the probe runs
+constexpr auto kProbeWait = std::chrono::seconds(8);
+
+void ControlNotice(size_t, size_t, SPDNotificationType type)
+{
+    if (ControlProbe* probe = g_probe) {
+        if (type == SPD_EVENT_END || type == SPD_EVENT_CANCEL)
+            probe->Finish(1);
+        return;
+    }
+    // The service's own thread: hand the news to the UI thread.
+    OnUiThread([type] {
+        if (type == SPD_EVENT_BEGIN) {
+            if (g_controlStarted)
+                g_controlStarted();
+        } else if (type == SPD_EVENT_END || type == SPD_EVENT_CANCEL) {
+            g_controlSpeaking = false;
+            if (g_controlStopped)
+                g_controlStopped();
+        }
+    });
+}
+
+// ---- The voice pair.
+std::unique_ptr<QTextToSpeech> g_voices[2];
+bool g_voiceSpeaking[2] {};
+// A voice heeds its engine's start and end news only while a line of its own is under way: some
+// engines tell every voice of the process about every line.
+bool g_voiceLine[2] {};
+std::function<void(int)> g_voiceStarted;
+std::function<void(int)> g_voiceEnded;
+constexpr char kVoiceEngine[] = "flite";
+
+} // namespace
+
+bool WordLibraryLoad()
+{
+    static const bool loaded = [] {
+        // Synchronous output: the samples come back before the call returns, on this thread,
+        // and are then played on the sound mixer like any other sound.
+        const int rate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0);
+        if (rate <= 0) {
+            qCDebug(lcPlatform) << "word library not started";
+            return false;
+        }
+        g_libraryRate = rate;
+        espeak_SetSynthCallback(SynthCallback);
+        std::atexit([] { espeak_Terminate(); });
+        return true;
+    }();
+    return loaded;
+}
+
+bool WordLibraryOpenVoice()
+{
+    if (!WordLibraryLoad())
+        return false;
+    return espeak_SetVoiceByName("en-us") == EE_OK || espeak_SetVoiceByName("en") == EE_OK;
+}
+
+void WordLibraryPurge()
+{
+    StopSpeechSamples();
+}
+
+int WordLibraryVolume()
+{
+    if (!WordLibraryLoad())
+        return 0;
+    return std::clamp(espeak_GetParameter(espeakVOLUME, 1) * 255 / 200, 0, 255);
+}
+
+void WordLibrarySet(int pitch, int tempo, int volume)
+{
+    if (!WordLibraryLoad())
+        return;
+    espeak_SetParameter(espeakPITCH, ToScale(pitch, 0, 100), 0);
+    espeak_SetParameter(espeakRATE, ToScale(tempo, 100, 220), 0);
+    espeak_SetParameter(espeakVOLUME, ToScale(volume, 0, 200), 0);
+}
+
+QByteArray WordLibrarySynthesise(const QString& text, int* rate)
+{
+    QByteArray samples;
+    *rate = g_libraryRate;
+    if (!WordLibraryLoad() || text.isEmpty())
+        return samples;
+    const QByteArray utf8 = text.toUtf8();
+    g_synthInto = &samples;
+    const espeak_ERROR result = espeak_Synth(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
+                                             espeakCHARS_UTF8, nullptr, nullptr);
+    g_synthInto = nullptr;
+    if (result != EE_OK)
+        samples.clear();
+    return samples;
+}
+
+bool WordLibrarySpeak(const QString& text, std::function<void()> ended)
+{
+    if (text.isEmpty()) {
+        StopSpeechSamples();
+        return false;
+    }
+    int rate = 0;
+    const QByteArray samples = WordLibrarySynthesise(text, &rate);
+    return PlaySpeechSamples(samples, rate, std::move(ended));
+}
+
+bool VoiceControlOpen()
+{
+    // A service whose sound output cannot start takes a line but never ends it, and soon stops
+    // answering at all; calls into it would then hang the game. So it is reached, and asked to
+    // say a short line at its lowest volume, on a thread of its own: only a service that ends
+    // that line in time counts as present. One that does not is never called again.
+    static const bool usable = [] {
+        static ControlProbe probe;   // lives on: a hung probe thread may still touch it
+        g_probe = &probe;
+        std::thread([] {
+            SPDConnection* c = spd_open("corvane", "main", nullptr, SPD_MODE_THREADED);
+            if (!c) {
+                probe.Finish(-1);
+                return;
+            }
+            c->callback_begin = ControlNotice;
+            c->callback_end = ControlNotice;
+            c->callback_cancel = ControlNotice;
+            spd_set_notification_on(c, SPD_BEGIN);
+            spd_set_notification_on(c, SPD_END);
+            spd_set_notification_on(c, SPD_CANCEL);
+            {
+                std::lock_guard<std::mutex> hold(probe.lock);
+                probe.connection = c;
+            }
+            if (spd_set_volume(c, -100) != 0 || spd_say(c, SPD_TEXT, "ok") < 0)
+                probe.Finish(-1);
+        }).detach();
+        std::unique_lock<std::mutex> hold(probe.lock);
+        const bool ended = probe.changed.wait_for(hold, kProbeWait, [] { return probe.result != 0; })
+                           && probe.result == 1;
+        if (!ended) {
+            // The connection, if any, is left alone: closing it could hang as well.
+            qCDebug(lcPlatform) << "speech service not usable here";
+            return false;
+        }
+        g_control = probe.connection;
+        hold.unlock();
+        g_probe = nullptr;
+        spd_set_volume(g_control, 100);
+        // The connection has a thread of its own, which must end before the process does.
+        std::atexit([] {
+            if (g_control) {
+                spd_close(g_control);
+                g_control = nullptr;
+            }
+        });
+        return true;
+    }();
+    return usable && g_control;
+}
+
+QStringList VoiceControlModes()
+{
+    QStringList modes;
+    if (!VoiceControlOpen())
+        return modes;
+    if (char** voices = spd_list_voices(g_control)) {
+        for (int i = 0; voices[i]; ++i)
+            modes << QString::fromUtf8(voices[i]);
+        free_spd_symbolic_voices(voices);
+    }
+    return modes;
+}
+
+int VoiceControlMode()
+{
+    return g_controlMode;
+}
+
+bool VoiceControlSetMode(int mode)
+{
+    const QStringList modes = VoiceControlModes();
+    if (mode < 1 || mode > modes.size())
+        return false;
+    for (int type = 0; type < int(std::size(kSymbolicVoices)); ++type) {
+        if (modes[mode - 1] == kSymbolicVoices[type]) {
+            if (spd_set_voice_type(g_control, SPDVoiceType(SPD_MALE1 + type)) != 0)
+                return false;
+            g_controlMode = mode;
+            return true;
+        }
+    }
+    return false;
+}
+
+VoiceModeRanges VoiceControlRanges()
+{
+    // The service's settings run from -100 to 100 around a middle of 0; its volume starts at
+    // the top of its range.
+    return {0, 100, -100, 0, 100, -100, 1000, 1000, -1000};
+}
+
+bool VoiceControlSpeak(const QString& taggedText)
+{
+    if (!VoiceControlOpen())
+        return false;
+    static const QRegularExpression tag(R"(^\\(vol|pit|spd)=(-?\d+)\\)");
+    QString text = taggedText;
+    for (QRegularExpressionMatch m = tag.match(text); m.hasMatch(); m = tag.match(text)) {
+        const int value = m.captured(2).toInt();
+        if (m.captured(1) == "vol")
+            spd_set_volume(g_control, std::clamp(value / 10, -100, 100));
+        else if (m.captured(1) == "pit")
+            spd_set_voice_pitch(g_control, std::clamp(value, -100, 100));
+        else
+            spd_set_voice_rate(g_control, std::clamp(value, -100, 100));
+        text.remove(0, m.capturedLength());
+    }
+    text.remove("\\emp\\");
+    if (spd_say(g_control, SPD_TEXT, text.toUtf8().constData()) < 0)
+        return false;
+    g_controlSpeaking = true;
+    return true;
+}
+
+void VoiceControlStop()
+{
+    if (g_control)
+        spd_cancel(g_control);
+}
+
+bool VoiceControlSpeaking()
+{
+    return g_control && g_controlSpeaking;
+}
+
+void VoiceControlEvents(std::function<void()> started, std::function<void()> stopped)
+{
+    g_controlStarted = std::move(started);
+    g_controlStopped = std::move(stopped);
+}
+
+bool VoicePairCreate()
+{
+    if (VoicePairCreated())
+        return true;
+    if (!QTextToSpeech::availableEngines().contains(kVoiceEngine))
+        return false;
+    // The voices are let go while the application still exists; after it they cannot be.
+    static const bool releaseRegistered = (qAddPostRoutine([] {
+        g_voices[0].reset();
+        g_voices[1].reset();
+    }), true);
+    Q_UNUSED(releaseRegistered);
+    for (int v = 0; v < 2; ++v) {
+        auto voice = std::make_unique<QTextToSpeech>(kVoiceEngine);
+        // An engine that already knows it has no output cannot speak here.
+        if (voice->state() == QTextToSpeech::Error || !voice->errorString().isEmpty()) {
+            qCDebug(lcPlatform) << "voice pair unusable:" << voice->errorString();
+            g_voices[0].reset();
+            return false;
+        }
+        QObject::connect(voice.get(), &QTextToSpeech::stateChanged, voice.get(), [v](QTextToSpeech::State s) {
+            if (!g_voiceLine[v])
+                return;
+            if (s == QTextToSpeech::Speaking) {
+                g_voiceSpeaking[v] = true;
+                if (g_voiceStarted)
+                    g_voiceStarted(v);
+            } else if (g_voiceSpeaking[v] && (s == QTextToSpeech::Ready || s == QTextToSpeech::Error)) {
+                g_voiceSpeaking[v] = false;
+                g_voiceLine[v] = false;
+                if (g_voiceEnded)
+                    g_voiceEnded(v);
+            }
+        });
+        g_voices[v] = std::move(voice);
+    }
+    return true;
+}
+
+bool VoicePairCreated()
+{
+    return g_voices[0] && g_voices[1];
+}
+
+QStringList VoicePairVoices()
+{
+    QStringList names;
+    if (!VoicePairCreated())
+        return names;
+    for (const QVoice& v : g_voices[0]->availableVoices())
+        names << v.name();
+    return names;
+}
+
+bool VoicePairSpeak(int voice, int voiceIndex, int rate, int volume, const QString& markup)
+{
+    if (!VoicePairCreated() || voice < 0 || voice > 1)
+        return false;
+    QTextToSpeech& tts = *g_voices[voice];
+    const QList<QVoice> installed = tts.availableVoices();
+    if (voiceIndex < 0 || voiceIndex >= installed.size())
+        return false;
+    tts.stop();
+    tts.setVoice(installed[voiceIndex]);
+    tts.setRate(std::clamp(rate, -10, 10) / 10.0);
+    tts.setVolume(std::clamp(volume, 0, 100) / 100.0);
+    static const QRegularExpression pitch(R"re(^<pitch absmiddle="(-?\d+)">)re");
+    QString text = markup;
+    const QRegularExpressionMatch m = pitch.match(text);
+    tts.setPitch(m.hasMatch() ? std::clamp(m.captured(1).toInt(), -10, 10) / 10.0 : 0.0);
+    if (m.hasMatch())
+        text.remove(0, m.capturedLength());
+    static const QRegularExpression element(R"(</?[A-Za-z][^>]*>)");
+    text.remove(element);
+    // What is left is plain text: escaped characters are spoken as themselves.
+    text.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&#39;", "'").replace("&amp;", "&");
+    if (text.trimmed().isEmpty())
+        return true; // an empty text only purges
+    // Marked speaking at once, so an end that comes before the start notice still counts.
+    g_voiceSpeaking[voice] = true;
+    g_voiceLine[voice] = true;
+    tts.say(text);
+    return tts.state() != QTextToSpeech::Error;
+}
+
+void VoicePairPurge(int voice)
+{
+    if (VoicePairCreated() && voice >= 0 && voice <= 1)
+        g_voices[voice]->stop();
+}
+
+void VoicePairRelease()
+{
+    for (auto& v : g_voices)
+        if (v)
+            v->stop();
+}
+
+void VoicePairEvents(std::function<void(int)> started, std::function<void(int)> ended)
+{
+    g_voiceStarted = std::move(started);
+    g_voiceEnded = std::move(ended);
+}
+
+} // namespace platform

@@ -1,0 +1,214 @@
+// Background music on the silent driver: start, stop, pause, the next track by play method, the
+// end of a track, files that cannot play, and the length of MIDI files.
+#include "tests/audio/audio_fixture.h"
+
+#include "audio/music.h"
+#include "audio/state.h"
+#include "commands/state.h"
+#include "platform/sound.h"
+#include "prefs/state.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSet>
+#include <QThread>
+
+namespace {
+
+using audio::Audio;
+
+class MusicTest : public AudioTest {
+protected:
+    void SetUp() override
+    {
+        AudioTest::SetUp();
+        audio::StopMusic();
+        prefs::Prefs.MusicOn = -1;
+        folder_ = Home() + "/music";
+        QDir(folder_).removeRecursively();
+        QDir().mkpath(folder_);
+    }
+    void TearDown() override { audio::StopMusic(); }
+
+    // Tracks are short wave files under music names: the mixer knows a file by its content.
+    QString Track(const QString& name, const char* effect = "card")
+    {
+        const QString path = folder_ + "/" + name;
+        QFile::copy(Program(QString("Sounds/%1.wav").arg(effect)), path);
+        return path;
+    }
+    static void PlayToTheEnd()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (platform::MusicPlaying() && waited.elapsed() < 10000)
+            QThread::msleep(5);
+    }
+    QString folder_;
+};
+
+TEST_F(MusicTest, ATrackStartsStopsAndArmsTheTimerWithItsLength)
+{
+    const QString track = Track("theme.mp3", "shuffle");
+    audio::StartMusic(track);
+    EXPECT_EQ(Audio.Music.MusicNowPlaying, track);
+    EXPECT_NEAR(Audio.Music.MusicLength, 720, 5);
+    EXPECT_TRUE(audio::MusicTimerActive());
+    EXPECT_EQ(audio::MusicTimerInterval(), Audio.Music.MusicLength);
+    EXPECT_TRUE(platform::MusicPlaying());
+
+    audio::StopMusic();
+    EXPECT_TRUE(Audio.Music.MusicNowPlaying.isEmpty());
+    EXPECT_FALSE(audio::MusicTimerActive());
+    EXPECT_FALSE(platform::MusicPlaying());
+}
+
+TEST_F(MusicTest, PauseHoldsThePlaceAndResumeGoesOn)
+{
+    audio::StartMusic(Track("theme.mp3", "shuffle"));
+    audio::PauseMusic();
+    EXPECT_TRUE(audio::MusicIsPaused());
+    EXPECT_EQ(commands::Menus.AudioMuteFlags[0], -1);
+    EXPECT_FALSE(platform::MusicPlaying());
+    audio::ResumeMusic();
+    EXPECT_FALSE(audio::MusicIsPaused());
+    EXPECT_EQ(commands::Menus.AudioMuteFlags[0], 0);
+    EXPECT_TRUE(platform::MusicPlaying());
+}
+
+TEST_F(MusicTest, WithMusicOffOrAnUnplayableFileNothingChanges)
+{
+    struct Row {
+        const char* name;
+        bool musicOn;
+        QString file;
+    };
+    QFile wma(folder_ + "/song.wma");
+    ASSERT_TRUE(wma.open(QIODevice::WriteOnly));
+    wma.write(QByteArray(4096, '\x30'));
+    wma.close();
+    const Row rows[] = {
+        {"music switched off", false, Track("theme.mp3")},
+        {"missing file", true, folder_ + "/gone.mid"},
+        {"a format the mixer cannot play", true, folder_ + "/song.wma"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Audio.Music.MusicNowPlaying = "before";
+        commands::Menus.AudioMuteFlags[0] = -1;
+        prefs::Prefs.MusicOn = r.musicOn ? -1 : 0;
+        audio::StartMusic(r.file);
+        EXPECT_EQ(Audio.Music.MusicNowPlaying, "before");
+        EXPECT_FALSE(platform::MusicPlaying());
+        EXPECT_EQ(commands::Menus.AudioMuteFlags[0], 0);
+        Audio.Music.MusicNowPlaying.clear();
+    }
+}
+
+TEST_F(MusicTest, TheNextTrackFollowsThePlayMethod)
+{
+    const QString a = Track("a.mp3"), b = Track("b.mp3"), c = Track("c.mp3");
+    Track("notes.txt");
+    prefs::Prefs.Music = a;
+
+    audio::SwitchMusic(2); // cycle play walks the folder in order and wraps round
+    EXPECT_EQ(Audio.Music.MusicNowPlaying, b);
+    audio::SwitchMusic(2);
+    EXPECT_EQ(Audio.Music.MusicNowPlaying, c);
+    audio::SwitchMusic(2);
+    EXPECT_EQ(Audio.Music.MusicNowPlaying, a);
+
+    QSet<QString> picked;
+    for (int i = 0; i < 30; ++i) { // random play never picks the track now playing
+        const QString before = Audio.Music.CurrentTrack;
+        audio::SwitchMusic(3);
+        EXPECT_NE(Audio.Music.MusicNowPlaying, before);
+        picked << Audio.Music.MusicNowPlaying;
+    }
+    EXPECT_EQ(picked.size(), 3);
+
+    audio::SwitchMusic(1); // repeat play starts the configured file again
+    EXPECT_EQ(Audio.Music.MusicNowPlaying, a);
+    audio::SwitchMusic(0); // single play stops
+    EXPECT_TRUE(Audio.Music.MusicNowPlaying.isEmpty());
+    EXPECT_FALSE(audio::MusicTimerActive());
+}
+
+TEST_F(MusicTest, WithTwoFilesRandomPlayAlternatesAndWithOneItRepeats)
+{
+    const QString a = Track("a.mp3"), b = Track("b.mp3");
+    prefs::Prefs.Music = a;
+    for (const QString& want : {b, a, b}) {
+        audio::SwitchMusic(3);
+        EXPECT_EQ(Audio.Music.MusicNowPlaying, want);
+    }
+    QFile::remove(b);
+    Audio.Music.CurrentTrack.clear();
+    audio::SwitchMusic(3);
+    EXPECT_EQ(Audio.Music.MusicNowPlaying, a);
+}
+
+TEST_F(MusicTest, AtTheEndOfATrackTheTimerStartsTheNextOne)
+{
+    const QString track = Track("theme.mp3");
+    prefs::Prefs.Music = track;
+    prefs::Prefs.MusicPlayMethod = 1;
+    audio::StartMusic(track);
+    audio::MusicTimer_Timer(); // early: only re-armed for the time left
+    EXPECT_EQ(Audio.Music.MusicNowPlaying, track);
+    EXPECT_LE(audio::MusicTimerInterval(), Audio.Music.MusicLength);
+    PlayToTheEnd();
+    EXPECT_EQ(audio::MusicPlayed(), Audio.Music.MusicLength);
+    audio::MusicTimer_Timer();
+    EXPECT_EQ(Audio.Music.MusicNowPlaying, track);
+    EXPECT_TRUE(platform::MusicPlaying()) << "repeat play starts the track again";
+
+    PlayToTheEnd();
+    prefs::Prefs.MusicPlayMethod = 0;
+    audio::MusicTimer_Timer();
+    EXPECT_TRUE(Audio.Music.MusicNowPlaying.isEmpty()) << "single play stops at the end";
+}
+
+// A small standard MIDI file: one track, the given tempo changes, a note of the given ticks.
+QByteArray Midi(int division, const QList<QPair<int, int>>& tempos, int noteTicks)
+{
+    QByteArray track;
+    auto variable = [&](quint32 v) {
+        QByteArray out;
+        out.prepend(char(v & 0x7F));
+        while (v >>= 7)
+            out.prepend(char((v & 0x7F) | 0x80));
+        track.append(out);
+    };
+    int at = 0;
+    for (const auto& [tick, micros] : tempos) {
+        variable(quint32(tick - at));
+        at = tick;
+        track.append("\xFF\x51\x03", 3);
+        track.append(char(micros >> 16)).append(char(micros >> 8)).append(char(micros));
+    }
+    variable(0);
+    track.append("\x90\x3C\x40", 3);
+    variable(quint32(noteTicks - at));
+    track.append("\x3C\x00", 2); // running status
+    variable(0);
+    track.append("\xFF\x2F\x00", 3);
+    QByteArray file("MThd\0\0\0\x06\0\0\0\x01", 12);
+    file.append(char(division >> 8)).append(char(division & 0xFF));
+    file.append("MTrk");
+    const quint32 n = quint32(track.size());
+    file.append(char(n >> 24)).append(char(n >> 16)).append(char(n >> 8)).append(char(n));
+    return file + track;
+}
+
+TEST(MidiLength, ComesFromTheTicksAndTheTempoChanges)
+{
+    EXPECT_EQ(platform::MidiFileLength(Midi(480, {}, 960)), 1000);             // 120 a minute by default
+    EXPECT_EQ(platform::MidiFileLength(Midi(480, {{0, 1000000}}, 480)), 1000);  // 60 a minute
+    EXPECT_EQ(platform::MidiFileLength(Midi(480, {{0, 500000}, {480, 250000}}, 960)), 750);
+    EXPECT_EQ(platform::MidiFileLength("RIFF....WAVE"), -1);
+    EXPECT_EQ(platform::MidiFileLength(Midi(0xE250, {}, 960)), -1) << "time-code timing is not used by music files";
+}
+
+} // namespace

@@ -1,0 +1,228 @@
+// The speech panel of the Preferences window, on real controls wired as the window wires them:
+// filling, engine and voice choices, scroll-bar ranges and the Cancel copy.
+#include "tests/audio/audio_fixture.h"
+
+#include "audio/panel.h"
+#include "audio/settings.h"
+#include "audio/state.h"
+#include "prefs/state.h"
+#include "prefs/store.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QWidget>
+#include <memory>
+
+namespace {
+
+using audio::Audio;
+using audio::SpeechPanel;
+
+class SpeechPanelTest : public AudioTest {
+protected:
+    void SetUp() override
+    {
+        AudioTest::SetUp();
+        prefs::Prefs.PlayerName = "Panel" + QString::number(++players_);
+        window_ = std::make_unique<QWidget>();
+        auto& p = SpeechPanel;
+        p = {};
+        p.spcheng = Make<QComboBox>();
+        p.spcheng->setPlaceholderText("None Installed");
+        p.spchmode = Make<QComboBox>();
+        p.optEnabled = Make<QCheckBox>();
+        p.optInterrupt = Make<QCheckBox>();
+        p.cmdApply = Make<QPushButton>();
+        QObject::connect(p.spcheng, &QComboBox::currentIndexChanged, [] { audio::xspcheng(); });
+        QObject::connect(p.spchmode, &QComboBox::currentIndexChanged, [] { audio::xspchmode(); });
+        for (int s = 0; s < 2; ++s) {
+            p.spFrame[s] = Make<QWidget>();
+            p.spchspeed[s] = Make<QScrollBar>();
+            p.spchpitch[s] = Make<QScrollBar>();
+            p.spchvol[s] = Make<QScrollBar>();
+            p.spchvoice[s] = Make<QComboBox>();
+            p.spchtext[s] = Make<QLineEdit>();
+            QObject::connect(p.spchvoice[s], &QComboBox::currentIndexChanged, [s] { audio::xspchvoice(s); });
+            QObject::connect(p.spchspeed[s], &QScrollBar::valueChanged, [s] { audio::xspchspeed(s); });
+            QObject::connect(p.spchpitch[s], &QScrollBar::valueChanged, [s] { audio::xspchpitch(s); });
+            QObject::connect(p.spchvol[s], &QScrollBar::valueChanged, [s] { audio::xspchvol(s); });
+        }
+    }
+    void TearDown() override
+    {
+        SpeechPanel = {};
+        window_.reset();
+    }
+    template <class W>
+    W* Make()
+    {
+        return new W(window_.get());
+    }
+    static void Installed(std::initializer_list<int> engines)
+    {
+        auto& s = Audio.Speech;
+        for (int e : engines) {
+            s.SpeechEnginesPresent[e] = true;
+            s.SpeechEnginesPresent[0] = true;
+            s.BestSpeechEngine = qint16(qMax<int>(s.BestSpeechEngine, e));
+        }
+        s.MS5VoiceCount = 3;
+        const char* names[] = {"", "Alpha", "alpha", "beta"};
+        const qint16 numbers[] = {0, 2, 0, 3};
+        for (int i = 1; i <= 3; ++i) {
+            s.MS5VoiceNames[i] = names[i];
+            s.MS5VoiceNumbers[i] = numbers[i];
+        }
+        s.WSStartVolume = 127;
+    }
+    // What the Preferences window does as it opens.
+    static void Open()
+    {
+        audio::HoldSpeechData();
+        audio::InitConfigEngineList();
+        audio::InitSpeechConfig();
+        audio::SetSpeechSliders();
+        SpeechPanel.cmdApply->setEnabled(false);
+    }
+    static QStringList Entries(QComboBox* list)
+    {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->itemText(i);
+        return out;
+    }
+    std::unique_ptr<QWidget> window_;
+    static int players_;
+};
+int SpeechPanelTest::players_ = 0;
+
+TEST_F(SpeechPanelTest, OpeningShowsTheSettingsInForce)
+{
+    Installed({1, 3});
+    audio::ReadSpeechRegistry();
+    Open();
+    const auto& p = SpeechPanel;
+    EXPECT_EQ(Entries(p.spcheng), QStringList({"Paired Voices", "WinSpeech"}));
+    EXPECT_EQ(p.spcheng->currentText(), "Paired Voices");
+    EXPECT_EQ(Entries(p.spchmode), QStringList({"Terse Mode", "Standard Mode"}));
+    EXPECT_EQ(p.spchmode->currentText(), "Standard Mode");
+    EXPECT_TRUE(p.optEnabled->isChecked());
+    EXPECT_TRUE(p.optInterrupt->isEnabled());
+    EXPECT_EQ(Entries(p.spchvoice[1]), QStringList({"Alpha", "alpha", "beta"}));
+    EXPECT_EQ(p.spchvoice[0]->currentText(), "Alpha");
+    EXPECT_EQ(p.spchvoice[1]->currentText(), "alpha");
+    EXPECT_EQ(p.spchspeed[0]->value(), 2);
+    EXPECT_FALSE(p.cmdApply->isEnabled());
+    EXPECT_EQ(Audio.SpeechCurrent.VoiceNumber[0], 2) << "filling the lists changes nothing";
+}
+
+TEST_F(SpeechPanelTest, ScrollBarsTakeTheEnginesRangeAndAStoredValueBeyondItIsClamped)
+{
+    Installed({1, 3});
+    prefs::IniWrite(prefs::Prefs.PlayerName, "SpeechEngine", 1, -9999);
+    prefs::IniWrite(prefs::Prefs.PlayerName, "SpeechHostSpeed", 400, -9999);
+    audio::ReadSpeechRegistry();
+    EXPECT_EQ(Audio.SpeechCurrent.Speed[0], 400) << "kept as read until the panel shows it";
+    Open();
+    for (QScrollBar* bar : {SpeechPanel.spchspeed[0], SpeechPanel.spchpitch[1], SpeechPanel.spchvol[0]}) {
+        EXPECT_EQ(bar->minimum(), 0);
+        EXPECT_EQ(bar->maximum(), 255);
+        EXPECT_EQ(bar->pageStep(), 13);
+    }
+    EXPECT_EQ(Audio.SpeechCurrent.Speed[0], 255);
+    EXPECT_EQ(SpeechPanel.spchspeed[0]->value(), 255);
+
+    SpeechPanel.spcheng->setCurrentText("Paired Voices");
+    EXPECT_EQ(SpeechPanel.spchspeed[1]->minimum(), -10);
+    EXPECT_EQ(SpeechPanel.spchspeed[1]->pageStep(), 1);
+    EXPECT_EQ(SpeechPanel.spchvol[1]->maximum(), 100);
+    EXPECT_EQ(SpeechPanel.spchvol[1]->pageStep(), 5);
+}
+
+TEST_F(SpeechPanelTest, AnotherEngineBringsItsDefaultsAndGoingBackBringsTheHeldSettings)
+{
+    Installed({1, 3});
+    audio::ReadSpeechRegistry();
+    Audio.SpeechCurrent.Speed[0] = -3;
+    Open();
+    const audio::SpeechSettings held = Audio.SpeechCurrent;
+
+    SpeechPanel.spcheng->setCurrentText("WinSpeech");
+    const auto& c = Audio.SpeechCurrent;
+    EXPECT_EQ(c.Engine, audio::kWordLibrary);
+    EXPECT_EQ(c.VoiceName[0], "Standard Voice");
+    EXPECT_EQ(c.Speed[0], 255);
+    EXPECT_EQ(c.Pitch[1], 204);
+    EXPECT_EQ(SpeechPanel.spchvoice[0]->currentText(), "Standard Voice");
+    EXPECT_TRUE(SpeechPanel.cmdApply->isEnabled());
+
+    SpeechPanel.spcheng->setCurrentText("Paired Voices");
+    EXPECT_EQ(c.Engine, held.Engine);
+    EXPECT_EQ(c.Speed[0], -3);
+    EXPECT_EQ(c.VoiceName[1], held.VoiceName[1]);
+    EXPECT_EQ(c.VoiceNumber[0], held.VoiceNumber[0]);
+}
+
+TEST_F(SpeechPanelTest, ChoosingAVoiceResetsOnlyThatSpeakersValues)
+{
+    Installed({3});
+    audio::ReadSpeechRegistry();
+    Open();
+    SpeechPanel.spchspeed[0]->setValue(7);
+    SpeechPanel.spchspeed[1]->setValue(9);
+    EXPECT_EQ(Audio.SpeechCurrent.Speed[1], 9);
+    SpeechPanel.spchvoice[1]->setCurrentText("beta");
+    const auto& c = Audio.SpeechCurrent;
+    EXPECT_EQ(c.VoiceName[1], "beta");
+    EXPECT_EQ(c.VoiceNumber[1], 3);
+    EXPECT_EQ(c.Speed[1], 2);
+    EXPECT_EQ(c.Speed[0], 7);
+    SpeechPanel.spchpitch[0]->setValue(5);
+    audio::xspchdef(0); // Defaults
+    EXPECT_EQ(c.Speed[0], 2);
+    EXPECT_EQ(c.Pitch[0], 0);
+}
+
+TEST_F(SpeechPanelTest, TheEnabledBoxGivesTheModeItsSign)
+{
+    Installed({3});
+    audio::ReadSpeechRegistry();
+    Open();
+    SpeechPanel.optEnabled->setChecked(false);
+    SpeechPanel.spchmode->setCurrentIndex(0);
+    EXPECT_EQ(Audio.SpeechCurrent.Mode, -1);
+    EXPECT_FALSE(SpeechPanel.optInterrupt->isEnabled());
+    SpeechPanel.optEnabled->setChecked(true);
+    SpeechPanel.spchmode->setCurrentIndex(1);
+    EXPECT_EQ(Audio.SpeechCurrent.Mode, 2);
+    EXPECT_TRUE(SpeechPanel.optInterrupt->isEnabled());
+}
+
+TEST_F(SpeechPanelTest, WithoutAnEngineThePanelHidesTheSpeakersAndSetsSpeechAside)
+{
+    audio::ReadSpeechRegistry();
+    Open();
+    EXPECT_EQ(SpeechPanel.spcheng->count(), 0);
+    EXPECT_EQ(SpeechPanel.spchmode->count(), 0);
+    EXPECT_TRUE(SpeechPanel.spFrame[0]->isHidden());
+    EXPECT_TRUE(SpeechPanel.spFrame[1]->isHidden());
+    EXPECT_EQ(Audio.SpeechCurrent.Mode, -2);
+    EXPECT_FALSE(SpeechPanel.optEnabled->isChecked());
+}
+
+TEST_F(SpeechPanelTest, EngineZeroWithEnginesInstalledTakesTheFirstAndCancelGoesBack)
+{
+    Installed({1, 3});
+    prefs::IniWrite(prefs::Prefs.PlayerName, "SpeechEngine", 0, -9999);
+    audio::ReadSpeechRegistry();
+    Open();
+    EXPECT_EQ(Audio.SpeechCurrent.Engine, audio::kVoicePair);
+    EXPECT_EQ(Audio.SpeechCurrent.VoiceName[0], "Alpha");
+    audio::RecoverSpeechConfig();
+    EXPECT_EQ(Audio.SpeechCurrent.Engine, 0);
+}
+
+} // namespace

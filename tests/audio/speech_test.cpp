@@ -1,0 +1,261 @@
+// Speaking: the word library's audio and its end notice, what keeps SpeakOut silent, the
+// speaking flags of the three engines, and which engines are found on this machine.
+#include "tests/audio/audio_fixture.h"
+
+#include "audio/engines.h"
+#include "audio/speech.h"
+#include "audio/state.h"
+#include "commands/state.h"
+#include "game/state.h"
+#include "platform/sound.h"
+#include "platform/speech.h"
+#include "prefs/state.h"
+#include "shell/state.h"
+#include "strategy/state.h"
+#include "tests/support/home.h"
+#include "window/state.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
+#include <functional>
+
+namespace {
+
+using audio::Audio;
+
+// The word library speaking for both voices with its start-up settings.
+void UseWordLibrary()
+{
+    auto& c = Audio.SpeechCurrent;
+    Audio.Speech.SpeechEnginesPresent[0] = true;
+    Audio.Speech.SpeechEnginesPresent[audio::kWordLibrary] = true;
+    c.Engine = audio::kWordLibrary;
+    c.Mode = 2;
+    for (int s = 0; s < 2; ++s) {
+        c.Speed[s] = 215;
+        c.Pitch[s] = 55;
+        c.Volume[s] = 128;
+    }
+}
+
+bool PumpUntil(const std::function<bool()>& done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < 15000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    return done();
+}
+
+qint16 Loudest(const QByteArray& samples)
+{
+    const auto* s = reinterpret_cast<const qint16*>(samples.constData());
+    qint16 loudest = 0;
+    for (qsizetype i = 0; i < samples.size() / 2; ++i)
+        loudest = qMax<qint16>(loudest, qAbs(s[i]));
+    return loudest;
+}
+
+// What the test home's speech service has played so far (16-bit samples, see HearSpeechService).
+QByteArray HeardBySpeechService()
+{
+    return testsupport::ReadAll(testsupport::SpeechHeardFile(testsupport::TempHome()));
+}
+
+TEST_F(AudioTest, TheWordLibraryMakesSpeechOfAPlausibleLength)
+{
+    ASSERT_TRUE(platform::WordLibraryOpenVoice());
+    int rate = 0;
+    platform::WordLibrarySet(55, 128, 128);
+    const QByteArray samples = platform::WordLibrarySynthesise("Testing host voice for WinSpeech", &rate);
+    ASSERT_GT(rate, 0);
+    const double seconds = double(samples.size()) / 2 / rate;
+    EXPECT_GT(seconds, 1.0);
+    EXPECT_LT(seconds, 5.0);
+    // Not silence: some samples are loud.
+    EXPECT_GT(Loudest(samples), 1000);
+    // The slowest tempo takes longer than the fastest.
+    platform::WordLibrarySet(55, 0, 128);
+    const qsizetype slow = platform::WordLibrarySynthesise("Testing host voice for WinSpeech", &rate).size();
+    platform::WordLibrarySet(55, 255, 128);
+    const qsizetype fast = platform::WordLibrarySynthesise("Testing host voice for WinSpeech", &rate).size();
+    EXPECT_GT(slow, fast * 3 / 2);
+}
+
+TEST_F(AudioTest, TheEndOfAnUtteranceIsNoticedOnTheUserInterfaceThread)
+{
+    ASSERT_TRUE(platform::WordLibraryOpenVoice());
+    QThread* noticedOn = nullptr;
+    ASSERT_TRUE(platform::WordLibrarySpeak("Your deal", [&] { noticedOn = QThread::currentThread(); }));
+    EXPECT_TRUE(platform::SpeechSamplesPlaying());
+    ASSERT_TRUE(PumpUntil([&] { return noticedOn != nullptr; }));
+    EXPECT_EQ(noticedOn, QCoreApplication::instance()->thread());
+    EXPECT_FALSE(platform::SpeechSamplesPlaying());
+}
+
+TEST_F(AudioTest, SpokenLinesFollowEachOtherAndTheFlagDropsAtTheEnd)
+{
+    UseWordLibrary();
+    shell::App.DialogSpeechText = "Are You Sure?";
+    audio::SpeakOut(0, "My trick");
+    EXPECT_EQ(Audio.Speech.WSSpeaking, -1);
+    EXPECT_EQ(Audio.Sounds.SoundKindPlaying, audio::kWordLibraryPlaying);
+    EXPECT_TRUE(shell::App.DialogSpeechText.isEmpty());
+    EXPECT_EQ(game::Deal.MustWait, 0);
+    audio::SpeakOut(1, "Mine again");  // waits for the first line to end before it starts
+    EXPECT_EQ(Audio.Speech.WSSpeaking, -1);
+    ASSERT_TRUE(PumpUntil([] { return Audio.Speech.WSSpeaking == 0; }));
+    audio::WaitForQuiet();
+    EXPECT_EQ(Audio.Sounds.SoundKindPlaying, audio::kNothingPlaying);
+}
+
+TEST_F(AudioTest, EachReasonForSilenceKeepsSpeakOutQuiet)
+{
+    struct Row {
+        const char* name;
+        QString text;
+        std::function<void()> set;
+        bool linesKept;   // the message box's line stays for the box
+    };
+    const Row rows[] = {
+        {"nothing to say", "<none>", [] {}, true},
+        {"no sound device", "Hello", [] { shell::App.SoundAvailable = 0; }, true},
+        {"speakers muted", "Hello", [] { Audio.Mixer.MixerMuted = -1; }, true},
+        {"toolbar speech mute", "Hello", [] { commands::Menus.AudioMuteFlags[1] = -1; }, true},
+        {"started hidden", "Hello", [] { window::Main.StartHiddenMode = -1; }, true},
+        {"speech not enabled", "Hello", [] { Audio.SpeechCurrent.Mode = 0; }, false},
+        {"speech set aside", "Hello", [] { Audio.SpeechCurrent.Mode = -2; }, false},
+        {"empty text", "", [] {}, false},
+        {"quiet automatic play", "Hello",
+         [] { Audio.Sounds.QuietAutoPlay = -1; strategy::Auto.AutoPlayActive = -1; }, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        UseWordLibrary();
+        r.set();
+        shell::App.DialogSpeechText = "Play another?";
+        audio::SpeakOut(0, r.text);
+        EXPECT_EQ(Audio.Speech.WSSpeaking, 0);
+        EXPECT_FALSE(platform::SpeechSamplesPlaying());
+        EXPECT_EQ(shell::App.DialogSpeechText.isEmpty(), !r.linesKept);
+    }
+    // A line that only starts with the same letters in capitals is spoken.
+    SetUp();
+    UseWordLibrary();
+    audio::SpeakOut(0, "<NONE> of these");
+    EXPECT_EQ(Audio.Speech.WSSpeaking, -1);
+    audio::ShutSpeechUp();
+}
+
+TEST_F(AudioTest, CuttingSpeechShortNeedsTheInterruptPreference)
+{
+    UseWordLibrary();
+    audio::SpeakOut(0, "Let's meet again soon");
+    audio::ShutSpeechUp();
+    EXPECT_EQ(Audio.Speech.WSSpeaking, -1) << "without the preference the line runs on";
+    EXPECT_TRUE(platform::SpeechSamplesPlaying());
+    prefs::Prefs.SpeechInterrupt = -1;
+    audio::ShutSpeechUp();
+    EXPECT_EQ(Audio.Speech.WSSpeaking, 0);
+    EXPECT_FALSE(platform::SpeechSamplesPlaying());
+}
+
+// The speech service plays into the test home's recording sound device (HearSpeechService), so
+// what it said can be measured there. It comes with the game's packages.
+TEST_F(AudioTest, TheSpeechServiceSpeaksALineOutLoud)
+{
+    ASSERT_TRUE(platform::VoiceControlOpen());
+    const qsizetype before = HeardBySpeechService().size();
+    bool ended = false;
+    platform::VoiceControlEvents([] {}, [&] { ended = true; });
+    ASSERT_TRUE(platform::VoiceControlSpeak("\\vol=1000\\\\spd=0\\I am dealing the cards now"));
+    ASSERT_TRUE(PumpUntil([&] { return ended; }));
+    EXPECT_FALSE(platform::VoiceControlSpeaking());
+    const QByteArray said = HeardBySpeechService().mid(before);
+    // Over half a second at the lowest rate the service plays, and not silence.
+    EXPECT_GT(said.size(), 8000 * 2 / 2);
+    EXPECT_GT(Loudest(said), 1000);
+}
+
+// The voice pair plays through Qt's audio output, which reaches the sound card only through a
+// sound server; where it finds no output device the engine reports itself absent.
+TEST_F(AudioTest, EachVoiceOfThePairSpeaksALineToTheEnd)
+{
+    if (!platform::VoicePairCreate())
+        GTEST_SKIP() << "Qt's audio output finds no sound device here (it needs a running sound server)";
+    ASSERT_FALSE(platform::VoicePairVoices().isEmpty());
+    int endedVoice = -1;
+    platform::VoicePairEvents([](int) {}, [&](int v) { endedVoice = v; });
+    for (int voice = 0; voice < 2; ++voice) {
+        SCOPED_TRACE(voice);
+        endedVoice = -1;
+        ASSERT_TRUE(platform::VoicePairSpeak(voice, 0, 0, 100, "<pitch absmiddle=\"0\">That trick is <emph>mine</emph>"));
+        ASSERT_TRUE(PumpUntil([&] { return endedVoice == voice; }));
+    }
+}
+
+// The voice pair's two voices may speak at once: one voice ending leaves the other speaking.
+TEST_F(AudioTest, OneVoiceEndingLeavesTheOtherSpeaking)
+{
+    audio::TTS5_StartStream(0);
+    audio::TTS5_StartStream(1);
+    audio::TTS5_StartStream(1); // a second start notice of the same voice counts once
+    EXPECT_EQ(Audio.Speech.MS5Speaking, 2);
+    audio::TTS5_EndStream(0);
+    EXPECT_GT(Audio.Speech.MS5Speaking, 0);
+    audio::TTS5_EndStream(1);
+    EXPECT_EQ(Audio.Speech.MS5Speaking, 0);
+}
+
+TEST_F(AudioTest, AnEngineThatCannotStartStaysSilentAndIsNotWaitedFor)
+{
+    // The voice control with a voice number that names no voice.
+    Audio.SpeechCurrent.Engine = audio::kVoiceControl;
+    Audio.SpeechCurrent.Mode = 2;
+    Audio.SpeechCurrent.VoiceNumber[0] = 0;
+    game::Deal.MustWait = -1;
+    audio::SpeakOut(0, "Hello");
+    EXPECT_EQ(Audio.Speech.MS4Speaking, 0);
+    EXPECT_EQ(Audio.Sounds.SoundKindPlaying, audio::kNothingPlaying);
+    EXPECT_EQ(game::Deal.MustWait, -1) << "the busy flag found is put back";
+}
+
+TEST_F(AudioTest, EnginesAreFoundOnlyWithASoundDevice)
+{
+    shell::App.SoundAvailable = 0;
+    audio::CheckEngines();
+    const auto& s = Audio.Speech;
+    for (int e = 0; e < 4; ++e)
+        EXPECT_FALSE(s.SpeechEnginesPresent[e]) << e;
+    EXPECT_EQ(s.BestSpeechEngine, 0);
+
+    // The word library is installed with the game's packages; the others depend on the machine.
+    shell::App.SoundAvailable = -1;
+    audio::CheckEngines();
+    EXPECT_TRUE(s.SpeechEnginesPresent[audio::kWordLibrary]);
+    EXPECT_EQ(s.WinSpeechOpen, -1);
+    EXPECT_GT(s.WSStartVolume, 0);
+    EXPECT_TRUE(s.SpeechEnginesPresent[0]);
+    int best = 0;
+    for (int e = 1; e <= 3; ++e)
+        if (s.SpeechEnginesPresent[e])
+            best = e;
+    EXPECT_EQ(s.BestSpeechEngine, best);
+    EXPECT_EQ(s.SpeechEnginesPresent[audio::kVoiceControl], s.MS4VoiceCount > 0);
+    EXPECT_LE(s.MS4VoiceCount, 100);
+    for (int i = 1; i <= s.MS4VoiceCount; ++i)
+        EXPECT_EQ(s.MS4VoiceModes[i], i - 1);
+    EXPECT_EQ(s.SpeechEnginesPresent[audio::kVoicePair], s.MS5VoiceCount > 0);
+    for (int i = 2; i <= s.MS5VoiceCount; ++i)
+        EXPECT_LE(QString::compare(s.MS5VoiceNames[i - 1], s.MS5VoiceNames[i]), 0);
+
+    audio::CheckWSEngineClosed();
+    EXPECT_EQ(s.WinSpeechOpen, 0);
+}
+
+} // namespace
