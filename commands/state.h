@@ -25,6 +25,7 @@ struct StartEntries {
 struct MenusState {
     qint16 MenuBusy = 0;    // every menu command only rings the bell while set
     qint16 MenusDisabled = 0; // the menu bar is greyed
+    qint16 TrickReviewActive = 0; // the tricks taken so far are laid out in the trick area
     qint16 SwitchTarget = 0; // 0 none, 1..8 a sibling program, -1 Terminate from the tray menu
     PrefMenuItems MenuItems;
     StartEntries Entries;

@@ -79,6 +79,11 @@ void IPLinkPrepareDrop(bool flag)
     }, flag);
 }
 
+void ClickOnlineDisconnect()
+{
+    shell::Trap("IPLink:ClickOnlineDisconnect", [] { IPLinkPrepareDrop(true); });
+}
+
 void ClickOnlineChat()
 {
     Link.GameLink.ChatPending = 0;
