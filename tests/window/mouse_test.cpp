@@ -21,6 +21,7 @@
 #include "table/areas.h"
 #include "table/services.h"
 #include "table/state.h"
+#include "table/services.h"
 #include "table/statusbar.h"
 #include "table/windowsize.h"
 #include "window/mainform.h"
@@ -368,6 +369,74 @@ TEST_F(MouseTest, ADoubleClickOnTheHandActsOnceAndTheNextReleaseIsSkipped)
     EXPECT_EQ(window::Main.IgnoreNextUp, 0);
     testsupport::AnswerFirstButton([&] { RightClick(OnSlot(FirstLegalSlot())); });
     EXPECT_EQ(game::PlayerSeq(next), 0);
+}
+
+// The step-by-step controls of automatic play on the bar, pressed and released with the mouse:
+// the speed steps by 200 ms (10 %), a right-click goes to its end, the value is kept for the
+// player (1000 ms, the default, is not written), and the control lights the button it says.
+TEST_F(MouseTest, TheAutoPlaySpeedControlsStepAndKeepTheSpeed)
+{
+    auto& t = table::Services;
+    auto& a = strategy::Auto;
+    auto& p = prefs::Prefs;
+    ClickDeal();
+    a.AutoPlayActive = -1;
+    a.AutoPlayMode = 0;
+    a.AutoPlayPaused = -1;
+    table::ShowButtons(0);
+    ASSERT_EQ(t.ButtonStates[0], 2) << "the AutoStep controls show";
+    struct Row {
+        qint16 from;
+        int control;           // 4 slower, 5 faster
+        Qt::MouseButton button;
+        qint16 to;
+        int lit;               // the button highlighted afterwards
+        const char* tip;       // the tip shown for it
+    };
+    const Row rows[] = {
+        {1000, 4, Qt::LeftButton, 1200, 2, " AutoStep - Step "},
+        {1000, 5, Qt::LeftButton, 800, 5, " Increase Speed To 70%"},
+        {1900, 4, Qt::LeftButton, 2000, 2, " AutoStep - Step "},
+        {500, 5, Qt::LeftButton, 300, 5, " Increase Speed To 95%"},
+        {100, 5, Qt::LeftButton, 0, 5, " Speed is 100% (fastest) "},
+        {0, 5, Qt::LeftButton, 0, 5, " Speed is 100% (fastest) "},
+        {700, 4, Qt::RightButton, 2000, 2, " AutoStep - Step "},
+        {700, 5, Qt::RightButton, 0, 5, " Speed is 100% (fastest) "},
+        {1200, 5, Qt::LeftButton, 1000, 5, " Increase Speed To 60%"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.from) + " control " + std::to_string(r.control));
+        p.AutoPlaySpeed = r.from;
+        prefs::IniWrite(p.PlayerName, "AutoPlaySpeed", qint16(-1), qint16(1000));
+        game::Deal.MustWait = 0;
+        ClickBar(BarButton(r.control), r.button);
+        EXPECT_EQ(p.AutoPlaySpeed, r.to);
+        // 1000 is the skip value: nothing is written, the marker stays.
+        EXPECT_EQ(prefs::IniReadInteger(p.PlayerName, "AutoPlaySpeed", -99), r.to == 1000 ? -1 : r.to);
+        EXPECT_EQ(t.HiliteButton, r.lit);
+        EXPECT_EQ(table::ButtonDescText(), QString(r.tip));
+    }
+    a.AutoPlayActive = 0;
+}
+
+// A hovered button's tip comes by the hover timer, after its delay, and not with NoTips.
+TEST_F(MouseTest, TheTipFollowsTheHoverAfterItsDelay)
+{
+    auto& t = table::Services;
+    ClickDeal();
+    prefs::Prefs.NoTips = 0;
+    QTest::mouseMove(form->picStatusBar, BarButton(2));
+    EXPECT_EQ(t.HiliteButton, 2);
+    EXPECT_FALSE(table::Display.Tip.Visible) << "not at once";
+    EXPECT_TRUE(QTest::qWaitFor([] { return table::Display.Tip.Visible != 0; }));
+    EXPECT_EQ(table::ButtonDescText(), " Give me a hint! ");
+    QTest::mouseMove(form->picStatusBar, QPoint(1, 1));
+    EXPECT_FALSE(table::Display.Tip.Visible);
+    prefs::Prefs.NoTips = -1;
+    QTest::mouseMove(form->picStatusBar, BarButton(1));
+    EXPECT_EQ(t.HiliteButton, 1);
+    QTest::qWait(600);
+    EXPECT_FALSE(table::Display.Tip.Visible) << "no tip with NoTips";
 }
 
 // A whole game from the Deal button to its result, by mouse events alone: the person plays by
