@@ -16,6 +16,7 @@
 #include "table/areas.h"
 #include "table/backgrounds.h"
 #include "table/state.h"
+#include "window/handseq.h"
 #include "window/state.h"
 
 #include <cmath>
@@ -545,13 +546,15 @@ void ReturnFloatCardToPlayer()
             return;
         const auto& area = table::Services.PlayerArea;
         const qint16 pressed = d.PressedHandPosition;
+        // The hand may have been re-sorted under the card since it was pressed.
+        const qint16 place = window::CardMousedSeq();
         double yoff = 0;
         if (Services.HandStaggered && !prefs::Prefs.NoSuperSlide && pressed >= 1 && d.PlayerHand[pressed] >= 10)
             yoff = Services.StaggerOffsets[game::Suitof(d.PlayerHand[pressed]) - 1];
         const bool sliding = Services.SuperSlideActive != 0;
         if (sliding)
             Services.SlideGapColumn = pressed;
-        MoveFloatCard(1, false, (pressed - 1) * Spacing() + d.PlayerHandLeft + area.Left, RoundEven(area.Top) + yoff);
+        MoveFloatCard(1, false, (place - 1) * Spacing() + d.PlayerHandLeft + area.Left, RoundEven(area.Top) + yoff);
         if (sliding) {
             d.PressedHandPosition = 0;
             d.SelectedHandPosition = 0;

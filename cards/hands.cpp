@@ -18,6 +18,7 @@
 #include "shell/waits.h"
 #include "strategy/state.h"
 #include "table/areas.h"
+#include "window/handseq.h"
 #include "table/backgrounds.h"
 #include "table/windowsize.h"
 #include "table/services.h"
@@ -44,9 +45,6 @@ bool Holds(const qint16* hand, int i)
 
 bool FloatShown() { return table::FloatCardArea().Visible != 0; }
 
-// The present slot of the card the mouse pressed; the mouse layer knows where it moved to,
-// without it the pressed slot stands.
-qint16 CardMousedSeq() { return D().PressedHandPosition; }
 
 void ClearRect(table::Area& box, double x, double y, double w, double h)
 {
@@ -229,7 +227,7 @@ void PutImagePlayer(qint16 slot, double width, int mode)
         auto& area = table::Services.PlayerArea;
         const bool blank = mode == kDrawBlank;
         const bool back = mode == kDrawBack;
-        const qint16 lifted = CardMousedSeq();
+        const qint16 lifted = window::CardMousedSeq();
         const bool holds = Holds(d.PlayerHand, slot);
         if (!blank && (!holds || (slot == lifted && FloatShown())))
             return;

@@ -1,6 +1,7 @@
 #include "commands/assist.h"
 
 #include "commands/menus.h"
+#include "commands/menutable.h"
 #include "commands/state.h"
 #include "game/cards.h"
 #include "game/state.h"
@@ -177,6 +178,21 @@ void ClickmenuChangeSkill()
         if (prefs::Prefs.OpponentSkill[0] != before)
             scores::CheckScoremasts();
     });
+}
+
+QMenu* PopupMenu()
+{
+    return TopMenu("menupopup");
+}
+
+QAction* PopupPlayItem()
+{
+    return Item("menuDiscard");
+}
+
+QAction* PopupPlaySeparator()
+{
+    return Item("discdummy");
 }
 
 } // namespace commands

@@ -2,6 +2,9 @@
 // The commands that help the person decide, and the player and Preferences commands.
 #include <QString>
 
+class QAction;
+class QMenu;
+
 namespace commands {
 
 void ClickmenuAssist();            // explains the person's options
@@ -15,5 +18,11 @@ void ClickmenuConfigure();
 void ClickmenuPlayerChange();      // add, remove and switch players
 void ClickmenuChangeName();        // renames the current player
 void ClickmenuChangeSkill();       // the computer's skill
+
+// The table's pop-up menu and its Play item (menuDiscard) with the separator after it
+// (discdummy); none before the menus are built.
+QMenu* PopupMenu();
+QAction* PopupPlayItem();      // menuDiscard
+QAction* PopupPlaySeparator(); // discdummy
 
 } // namespace commands

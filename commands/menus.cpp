@@ -1,7 +1,7 @@
 #include "commands/menus.h"
 
 #include "audio/speech.h"
-#include "cards/showall.h"
+#include "cards/showntable.h"
 #include "cards/state.h"
 #include "commands/assist.h"
 #include "commands/diag.h"

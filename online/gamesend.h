@@ -15,6 +15,7 @@ bool DoIPActionsAndDropPending();
 void IPWaitAMoment(int kind, int milliseconds);
 void IPLinkPrepareDrop(bool flag);
 void ClickOnlineChat();
+// Leaves the online game or stops waiting as host: the drop of the link is prepared.
 bool LinkUp();
 
 } // namespace online

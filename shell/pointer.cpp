@@ -3,12 +3,15 @@
 #include "game/state.h"
 #include "online/state.h"
 #include "platform/pointer.h"
+#include "shell/bell.h"
 #include "shell/error.h"
+#include "shell/message.h"
 #include "shell/state.h"
 #include "strategy/state.h"
 #include "table/areas.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
 namespace shell {
 
@@ -43,6 +46,28 @@ void ResetMousePointer()
             }
         }
         SetMousePointer(999);
+    });
+}
+
+void TrapDoubleClick()
+{
+    Trap("General:TrapDoubleClick", [] {
+        auto& a = App;
+        a.DoubleClickCount = qint16(a.DoubleClickCount + 1);
+        if (a.DoubleClickCount <= 3)
+            return;
+        a.DoubleClickCount = -50;
+        SoundBell();
+        const QString text = QStringList{"Corvane Duel has noticed that you use double-clicks",
+                                         "rather frequently.",
+                                         "",
+                                         "Although Corvane Duel protects against this, sometimes",
+                                         "this practice can cause unpredictable game processing",
+                                         " errors.",
+                                         "",
+                                         "For safety, please use single mouse-clicks only."}
+                                 .join("\r\n");
+        ShowMessage(text, 1, "OK", "", "", "", 1, "Corvane Duel Advisory");
     });
 }
 

@@ -7,5 +7,8 @@ void SetMousePointer(int code);
 // The pointer that fits the moment: the busy one while an online game waits on an action, else
 // the one set last.
 void ResetMousePointer();
+// Counts a double-click on the table; the fourth, and every 54th after it, brings the advisory
+// to use single clicks.
+void TrapDoubleClick();
 
 } // namespace shell

@@ -70,6 +70,7 @@ struct ShellState {
     // Mouse pointer: the code shown, and the flag that applies a code even when it is shown already.
     qint16 CurrentPointerCode = 96;
     qint16 MousePointerRefresh = 0;
+    qint16 DoubleClickCount = 0;   // double-clicks on the table since the last advisory
 
     // File selector.
     QString SelectorResult;

@@ -17,6 +17,7 @@ struct AutoState {
     qint16 AutoPlayStopping = 0;
     qint16 AutoPlayPaused = 0;    // -1 while automatic play is paused (the step controls show)
     qint16 AutoStepStop = 0;      // -1 while a single step is carried out
+    qint16 AutoStepRunning = 0;   // the Step control let the next step start
     qint16 QuickAutoPlay = 0;
     qint16 TutorialActive = 0;
     qint16 TutorialSkipAhead = 0;

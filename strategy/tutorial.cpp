@@ -18,7 +18,12 @@ void DescribeScenarioTrack(int mode)
 
 void EnactAutoPlay(bool tutorial)
 {
-    shell::Trap("Autoplay:EnactAutoPlay", [] { Auto.TutorialActive = 0; }, tutorial);
+    shell::Trap("Autoplay:EnactAutoPlay", [=] {
+        // Asked to stop, a running automatic play is not to go on past its present move.
+        if (!tutorial)
+            Auto.AutoPlayRequested = 0;
+        Auto.TutorialActive = 0;
+    }, tutorial);
 }
 
 } // namespace strategy

@@ -90,11 +90,6 @@ public:
     QTimer Timer1;
 
 protected:
-    void mouseMoveEvent(QMouseEvent* e) override
-    {
-        StatusBarHover(e->position().x(), e->position().y());
-        PictureBox::mouseMoveEvent(e);
-    }
     void leaveEvent(QEvent* e) override
     {
         // Leaving the bar is leaving its buttons.
@@ -297,30 +292,6 @@ void PlaceholderButtons(platform::Picture& sheet)
                 platform::DrawLine(sheet, x, y, x + g.Icon - 1, y + g.Icon - 1, kRed);
                 platform::DrawLine(sheet, x + g.Icon - 1, y, x, y + g.Icon - 1, kRed);
             }
-}
-
-// The item under a point of the bar as the hover sees it: a button of the row, the wide centre
-// button (998 or 999), or 0.
-int ItemUnder(double x, double y)
-{
-    const auto& t = Services;
-    const auto& a = strategy::Auto;
-    const int S = t.ButtonSize;
-    const int left = t.ButtonsLeft;
-    const int pitch = S + 2;
-    if (y < 3 || y >= S + 3)
-        return 0;
-    if (((a.AutoPlayActive && a.AutoPlayMode) || t.WaitingForStart) && !online::Link.OnlineConnected
-        && x >= left && x < left + t.ButtonCount * pitch)
-        return t.WaitingForStart ? 998 : 999;
-    for (int k = 1; k <= 6; ++k) {
-        if ((k == 5 && t.ButtonCount < 5) || (k == 6 && t.ButtonCount < 6))
-            continue;
-        const double from = left + (k - 1) * pitch;
-        if (x >= from && x < from + S)
-            return k;
-    }
-    return 0;
 }
 
 } // namespace
@@ -1009,34 +980,34 @@ void ShowButtonDesc()
     });
 }
 
-void StatusBarHover(double x, double y)
+int WhereMouseOnStatus(double x, double y)
 {
-    shell::Trap("Layout:StatusBarHover", [&] {
-        auto& d = game::Deal;
-        auto& t = Services;
+    return shell::Trap("Mouseact:WhereMouseOnStatus", [=]() -> int {
+        const auto& t = Services;
         const auto& a = strategy::Auto;
-        // The hover answers as a press would: not while an action refuses presses, and never
-        // over the Deal button, the tutorial, a stopping automatic play or the laid-out cards.
-        if (!a.AutoPlayActive && (d.MousePressRejected || d.MustWait))
-            return;
-        if (t.DealButtonShown || a.TutorialActive || a.AutoPlayStopping || cards::Services.CardsShownOnTable)
-            return;
-        if (a.AutoPlayMode && a.AutoPlayActive)
-            return;
-        KeptFlag busy(d.MustWait);
-        d.MustWait = -1;
-        const int item = ItemUnder(x, y);
-        if (item >= 1 && item <= 6) {
-            if (item == t.HiliteButton)
-                return;
-            ClearButtonHilite();
-            d.StatusButtonDown = 0;
-            const bool stepping = item == 2 && t.ButtonStates[0] == 2 && a.AutoStepStop && a.AutoPlayPaused;
-            if (!stepping)
-                ButtonHilite(500, item);
-            return;
+        const int S = t.ButtonSize;
+        const int left = t.ButtonsLeft;
+        const int pitch = S + 2;
+        if (y < 3 || y >= S + 3)
+            return 0;
+        // Online the wide centre button is never hit: the row's buttons answer.
+        if (((a.AutoPlayActive && a.AutoPlayMode) || t.WaitingForStart) && !online::Link.OnlineConnected
+            && x >= left && x < left + t.ButtonCount * pitch)
+            return t.WaitingForStart ? 998 : 999;
+        for (int k = 1; k <= 6; ++k) {
+            if ((k == 5 && t.ButtonCount < 5) || (k == 6 && t.ButtonCount < 6))
+                continue;
+            const double from = left + (k - 1) * pitch;
+            if (x >= from && x < from + S)
+                return k;
         }
-        ClearButtonHilite();
+        if (x >= t.StockCounterRight && x < t.StockCounterRight + t.CounterPanelWidth)
+            return game::Deal.StatusNoticeText.isEmpty() ? 10 : 11;
+        if (x >= 0 && x < t.PanelThird)
+            return 13;
+        if (x >= t.CounterPanelLeft && x < t.CounterPanelLeft + t.PanelThird)
+            return 14;
+        return 0;
     }, x, y);
 }
 

@@ -54,8 +54,9 @@ void ShowButtonDesc();
 // The tip text of the highlighted button, empty for none.
 QString ButtonDescText();
 
-// The pointer moved over the bar (bar pixels): the button under it is highlighted and its tip
-// follows after a pause; off the buttons the highlight ends.
-void StatusBarHover(double x, double y);
+// The item under a point of the bar (bar pixels): a button 1 to 6, the message panel 10 (11
+// while a warning shows), the left end 13, the goal counter 14, the wide centre button 998 (deal
+// or cut) or 999 (stop automatic play), or 0 for nothing that reacts.
+int WhereMouseOnStatus(double x, double y);
 
 } // namespace table

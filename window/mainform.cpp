@@ -71,6 +71,7 @@
 #include "table/windowsize.h"
 #include "window/icons.h"
 #include "window/mouseact.h"
+#include "window/mouseevents.h"
 #include "window/pauses.h"
 #include "window/state.h"
 
@@ -381,6 +382,7 @@ void MainForm::BuildTableAreas()
     AreaSync.setInterval(kAreaSyncMs);
     connect(&AreaSync, &QTimer::timeout, this, [] { table::SyncAreas(); });
     AreaSync.start();
+    InstallMouseHandlers(*this);
 }
 
 void MainForm::StopTimers()

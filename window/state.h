@@ -16,6 +16,32 @@ struct MainState {
     qint16 ModalWindowUp = 0;      // a window that places the pointer itself stands over the table
     qint16 StatusButtonHeld = 0;   // the status-bar item held under the pointer, 0 none
 
+    // ---- The hand's mouse gesture.
+    qint16 PressedCard = 0;        // the card at PressedHandPosition when it was pressed
+    qint16 HitTestX = 0;           // the last point a hit test looked at, whole pixels
+    qint16 HitTestY = 0;
+    qint16 DragStartX = 0;         // the press point; (0, 0) once the dragged card has moved
+    qint16 DragStartY = 0;
+    qint16 LastDragX = 0;          // where the floating card was last moved with the pointer
+    qint16 LastDragY = 0;
+    qint16 HandDropArmed = 0;      // a release here is a drop back on the hand
+    qint16 ArmedPlayPosition = 0;  // the card a first protected release armed, 0 none
+
+    // ---- The mouse contract of the table areas. The release guard and the press-seen flag are
+    // game::Deal.MouseUpInProgress[0] and [1]: the game flow clears the guard too.
+    qint16 IgnoreNextUp = 0;       // a double-click: the next release is skipped
+    qint16 MoveInProgress = 0;     // a drag step on the hand runs
+    qint32 MoveCounter = 0;        // moves with a button held since the accepted press
+    qint32 LastQueuedMove = 0;
+    qint16 PendingButton = 0;      // the one event held back while a drag step runs
+    qint16 PendingShift = 0;
+    qint16 PendingX = 0;
+    qint16 PendingY = 0;
+    qint16 PendingKind = 0;        // 0 none, 1 a move, 2 a release
+    qint16 QuickPeekShown = 0;     // the computer's hand shows face up while the press is held
+    qint16 PlayerAreaUpRunning = 0; // the hand's release is being handled
+    qint16 MouseOverStatusBar = 0; // the status bar's hover runs
+
     // ---- Start-up.
     qint16 MainLoadStarted = 0;    // the load handler has begun; a second load does nothing
     // The command line as received; after the command-line stages the player's scoreboard file,

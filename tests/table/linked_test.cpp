@@ -138,7 +138,8 @@ TEST_F(GreyOutTest, AControlDeletedWhileGreyIsPassedOverOnRestore)
     delete goneTimer;
     table::GoGray(false);
     EXPECT_TRUE(kept->isEnabled());
-    EXPECT_TRUE(form->DeckBox->isEnabled());
+    EXPECT_TRUE(form->Table->isEnabled());
+    EXPECT_FALSE(form->DeckBox->isEnabled()) << "the stock area stays disabled, grey or not";
     EXPECT_EQ(table::GreyOut.WindowGreyed, 0);
 }
 

@@ -1,0 +1,498 @@
+// The person plays with the mouse alone: real presses, moves and releases on the offscreen main
+// window, started as a person starts it, through the window's own handlers. The events go to the
+// area that holds the mouse, as the toolkit's grab sends them between a press and its release.
+#include "tests/support/fixture.h"
+#include "tests/support/home.h"
+
+#include "cards/state.h"
+#include "commands/assist.h"
+#include "commands/state.h"
+#include "game/cards.h"
+#include "game/rules.h"
+#include "game/state.h"
+#include "game/status.h"
+#include "platform/clock.h"
+#include "platform/registry.h"
+#include "prefs/state.h"
+#include "prefs/store.h"
+#include "scores/state.h"
+#include "shell/state.h"
+#include "shell/warning.h"
+#include "strategy/state.h"
+#include "table/areas.h"
+#include "table/services.h"
+#include "table/state.h"
+#include "table/services.h"
+#include "table/statusbar.h"
+#include "table/windowsize.h"
+#include "window/mainform.h"
+#include "window/state.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <set>
+
+namespace {
+
+using testsupport::ProgramTest;
+
+class MouseTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        QFile::remove(platform::RegistryFile());
+        testsupport::SeedEarlierStart(testsupport::TempHome());
+        platform::RegForgetCache();
+        table::Display.Sizes = table::WindowSizeState{};
+        table::Display.Screen = {1280, 1024, 1280, 1024};
+        form = std::make_unique<window::MainForm>();
+        form->Form_Load();
+        ASSERT_TRUE(testsupport::PumpUntil([] { return window::Main.StartupDone != 0; }));
+        // Quick play: no animation, no reminders, and a clock that runs on by itself, so the
+        // game's pauses pass without waiting.
+        auto& p = prefs::Prefs;
+        p.NoAnimation = -1;
+        p.QuickDeal = -1;
+        p.NoStartReminder = -1;
+        p.AutoMouse = 0;
+        platform::SetClockForTests([this] { return 1000 + (reads += 5); });
+        ASSERT_TRUE(testsupport::PumpUntil([] { return table::Services.WaitingForStart != 0; }));
+    }
+    void TearDown() override
+    {
+        form.reset();
+        window::Main.MainLoaded = 0;
+        platform::SetClockForTests({});
+    }
+
+    QPoint BarButton(int k) const
+    {
+        const auto& t = table::Services;
+        return {t.ButtonsLeft + (k - 1) * (t.ButtonSize + 2) + t.ButtonSize / 2, 3 + t.ButtonSize / 2};
+    }
+    QPoint DealButton() const
+    {
+        const auto& t = table::Services;
+        return {t.ButtonsLeft + t.ButtonCount * (t.ButtonSize + 2) / 2, 3 + t.ButtonSize / 2};
+    }
+    // A point on a card of the hand: its visible strip, low on the card where no other suit's
+    // row lies over it.
+    QPoint OnSlot(int slot) const
+    {
+        const auto& d = game::Deal;
+        return {int(d.PlayerHandLeft + (slot - 1) * d.PlayerHandWidth[1]) + 2, cards::Services.CardHeight - 8};
+    }
+    // The middle of the table, in pixels of the hand area.
+    QPoint TableInHand() const
+    {
+        const auto& t = table::Services;
+        return {int(t.Table.Left + t.Table.Width / 2 - t.PlayerArea.Left),
+                int(t.Table.Top + t.Table.Height / 2 - t.PlayerArea.Top)};
+    }
+    void ClickBar(QPoint at, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mousePress(form->picStatusBar, button, {}, at);
+        QTest::mouseRelease(form->picStatusBar, button, {}, at);
+    }
+    void ClickDeal()
+    {
+        testsupport::AnswerFirstButton([&] { ClickBar(DealButton()); });
+    }
+    // Presses a card, drags it in steps to `to` (hand-area pixels) and releases it there.
+    void Drag(int slot, QPoint to, bool release = true)
+    {
+        const QPoint from = OnSlot(slot);
+        QTest::mousePress(form->PlayerArea, Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 4; ++i)
+            QTest::mouseMove(form->PlayerArea, from + (to - from) * i / 4);
+        if (release)
+            QTest::mouseRelease(form->PlayerArea, Qt::LeftButton, {}, to);
+    }
+    void RightClick(QPoint at)
+    {
+        QTest::mousePress(form->PlayerArea, Qt::RightButton, {}, at);
+        QTest::mouseRelease(form->PlayerArea, Qt::RightButton, {}, at);
+    }
+
+    std::unique_ptr<window::MainForm> form;
+    qint64 reads = 0;
+};
+
+int LiveCards(const qint16* hand, int count)
+{
+    int n = 0;
+    for (int i = 1; i <= count; ++i)
+        n += hand[i] != game::kEmptySlot && hand[i] != 0;
+    return n;
+}
+
+qint16 FirstLegalSlot()
+{
+    for (qint16 s = 1; s <= game::Deal.HandCount[1]; ++s)
+        if (game::PlayRefusal(game::kPerson, s) == 0)
+            return s;
+    return 0;
+}
+
+// Every card of the pack lies in exactly one place: a hand, the stock or the played cards.
+::testing::AssertionResult PackIsWhole()
+{
+    const auto& d = game::Deal;
+    std::multiset<int> seen;
+    for (int i = 1; i <= d.HandCount[1]; ++i)
+        if (d.PlayerHand[i] != game::kEmptySlot && d.PlayerHand[i] != 0)
+            seen.insert(d.PlayerHand[i] / 10);
+    for (int i = 1; i <= d.HandCount[0]; ++i)
+        if (d.OpponentHand[i] != game::kEmptySlot && d.OpponentHand[i] != 0)
+            seen.insert(d.OpponentHand[i] / 10);
+    for (int i = 1; i <= d.PlayedCount; ++i)
+        seen.insert(d.PlayedCards[i] / 10);
+    for (int i = qMax<int>(d.StockPosition, 1); i <= d.PackSize; ++i)
+        seen.insert(d.Stock[i] / 10);
+    if (seen.size() != 52)
+        return ::testing::AssertionFailure() << seen.size() << " cards instead of 52";
+    if (std::set<int>(seen.begin(), seen.end()).size() != 52)
+        return ::testing::AssertionFailure() << "a card lies in two places";
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(MouseTest, DraggingACardOntoTheTablePlaysItAndTheComputerAnswers)
+{
+    auto& d = game::Deal;
+    ClickDeal();
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    const qint16 slot = FirstLegalSlot();
+    const qint16 card = d.PlayerHand[slot];
+    const int played = d.PlayedCount;
+    testsupport::AnswerFirstButton([&] { Drag(slot, TableInHand()); });
+    EXPECT_EQ(d.PlayedCards[played + 1] / 10, card / 10) << "the dragged card was played";
+    EXPECT_EQ(d.PlayedCards[played + 1] % 10, 2) << "by the person";
+    EXPECT_GE(d.PlayedCount, played + 2) << "the computer answered";
+    EXPECT_EQ(game::PlayerSeq(card), 0);
+    EXPECT_EQ(d.PressedHandPosition, 0);
+    EXPECT_FALSE(table::FloatCardArea().Visible);
+    EXPECT_EQ(d.MustWait, 0);
+    EXPECT_TRUE(PackIsWhole());
+}
+
+TEST_F(MouseTest, ARightClickPlaysTheCardUnderThePointer)
+{
+    auto& d = game::Deal;
+    ClickDeal();
+    const qint16 slot = FirstLegalSlot();
+    const qint16 card = d.PlayerHand[slot];
+    testsupport::AnswerFirstButton([&] { RightClick(OnSlot(slot)); });
+    EXPECT_EQ(game::PlayerSeq(card), 0);
+    EXPECT_TRUE(PackIsWhole());
+}
+
+TEST_F(MouseTest, WithConfirmPlayTheRightButtonOffersPlayInThePopup)
+{
+    auto& d = game::Deal;
+    prefs::Prefs.ConfirmPlay = -1;
+    ClickDeal();
+    const qint16 slot = FirstLegalSlot();
+    const qint16 card = d.PlayerHand[slot];
+    QString caption;
+    bool separatorShown = false;
+    // The pop-up is up while its own loop runs: choose its Play item as a person would.
+    QTimer chooser;
+    chooser.setInterval(5);
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        chooser.stop();
+        QAction* play = commands::PopupPlayItem();
+        caption = play->text();
+        separatorShown = commands::PopupPlaySeparator()->isVisible();
+        menu->setActiveAction(play);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    chooser.start();
+    testsupport::AnswerFirstButton([&] { RightClick(OnSlot(slot)); });
+    EXPECT_EQ(caption, "Play " + game::DescribeCard(card));
+    EXPECT_TRUE(separatorShown);
+    EXPECT_EQ(game::PlayerSeq(card), 0) << "the Play item played the card";
+
+    // Beside the hand the pop-up shows without its Play item.
+    chooser.disconnect();
+    bool playVisible = true;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            chooser.stop();
+            playVisible = commands::PopupPlayItem()->isVisible();
+            menu->close();
+        }
+    });
+    chooser.start();
+    const int before = d.PlayedCount;
+    RightClick(QPoint(int(d.PlayerHandLeft) - 3, 20));
+    EXPECT_FALSE(playVisible);
+    EXPECT_EQ(d.PlayedCount, before);
+}
+
+TEST_F(MouseTest, ADropOnAnotherCardOfTheHandMovesTheCardRightAfterIt)
+{
+    auto& d = game::Deal;
+    ClickDeal();
+    ASSERT_GE(d.HandCount[1], 5);
+    const qint16 first = d.PlayerHand[1];
+    const qint16 fourth = d.PlayerHand[4];
+    const int played = d.PlayedCount;
+    // Dragged from slot 1 and dropped with its corner over slot 4: it lands after that card.
+    Drag(1, OnSlot(4));
+    EXPECT_EQ(d.PlayedCount, played) << "a drop on the hand plays nothing";
+    EXPECT_EQ(d.PlayerHand[4] / 10, first / 10);
+    EXPECT_EQ(d.PlayerHand[3] / 10, fourth / 10);
+    EXPECT_FALSE(table::FloatCardArea().Visible);
+    // A small move does not lift the card: a release on its own place changes nothing.
+    const qint16 before[3] = {d.PlayerHand[1], d.PlayerHand[2], d.PlayerHand[3]};
+    Drag(2, OnSlot(2) + QPoint(3, 3));
+    EXPECT_EQ(d.PlayerHand[1], before[0]);
+    EXPECT_EQ(d.PlayerHand[2], before[1]);
+    EXPECT_EQ(d.PlayerHand[3], before[2]);
+    EXPECT_TRUE(PackIsWhole());
+}
+
+// A press on the hand while the program is busy, as the computer's turn leaves it between the
+// pumps of its pauses: refused, told by its own rule, and its release plays nothing.
+TEST_F(MouseTest, APressWhileBusyIsRefusedAndItsReleaseDoesNothing)
+{
+    auto& d = game::Deal;
+    ClickDeal();
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    struct Row {
+        const char* what;
+        qint16 playStatus;
+        qint16 inDoEvents;
+        const char* notice; // the warning shown, "" for none
+    };
+    const Row rows[] = {
+        {"the computer is to play", 5, 0, "Wait for your turn."},
+        {"events are being pumped", 5, -1, ""},
+        {"another action runs", 3, 0, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        shell::ErrorMessage(0);
+        d.LastWarningCode = 0;
+        const qint16 card = d.PlayerHand[FirstLegalSlot()];
+        const int played = d.PlayedCount;
+        d.PlayStatus = r.playStatus;
+        d.MustWait = -1;
+        shell::App.InDoEvents = r.inDoEvents;
+        QTest::mousePress(form->PlayerArea, Qt::RightButton, {}, OnSlot(FirstLegalSlot()));
+        EXPECT_EQ(d.MousePressRejected, -1);
+        EXPECT_EQ(shell::ErrorText(d.LastWarningCode), QString(r.notice));
+        shell::App.InDoEvents = 0;
+        d.MustWait = 0;
+        d.PlayStatus = game::kPersonPlays;
+        QTest::mouseRelease(form->PlayerArea, Qt::RightButton, {}, OnSlot(FirstLegalSlot()));
+        EXPECT_EQ(d.PlayedCount, played) << "the release of a refused press plays nothing";
+        EXPECT_NE(game::PlayerSeq(card), 0);
+        EXPECT_EQ(d.MousePressRejected, 0) << "the release ends the refusal";
+    }
+    // The next press is taken again.
+    const qint16 card = d.PlayerHand[FirstLegalSlot()];
+    testsupport::AnswerFirstButton([&] { RightClick(OnSlot(FirstLegalSlot())); });
+    EXPECT_EQ(game::PlayerSeq(card), 0);
+    EXPECT_TRUE(PackIsWhole());
+}
+
+TEST_F(MouseTest, HoldingThePileReviewsTheTricksAndHoldingTheComputersHandPeeksAtIt)
+{
+    auto& d = game::Deal;
+    prefs::Prefs.QuickPeek = -1;
+    ClickDeal();
+    // No review before two cards are played.
+    const int pileX = 20;
+    QTest::mousePress(form->DiscardArea, Qt::LeftButton, {}, QPoint(pileX, 20));
+    EXPECT_EQ(scores::Board.TrickReviewActive, d.PlayedCount > 1 ? -1 : 0);
+    QTest::mouseRelease(form->DiscardArea, Qt::LeftButton, {}, QPoint(pileX, 20));
+    testsupport::AnswerFirstButton([&] { Drag(FirstLegalSlot(), TableInHand()); });
+    ASSERT_GE(d.PlayedCount, 2);
+    QTest::mousePress(form->DiscardArea, Qt::LeftButton, {}, QPoint(pileX, 20));
+    EXPECT_EQ(scores::Board.TrickReviewActive, -1);
+    QTest::mouseRelease(form->DiscardArea, Qt::LeftButton, {}, QPoint(pileX, 20));
+    EXPECT_EQ(scores::Board.TrickReviewActive, 0);
+
+    // The peek: face up while held, face down again at the release, and only over the hand.
+    const QPoint onHand(d.OpponentHandLeft + 5, 30);
+    QTest::mousePress(form->OpponentArea, Qt::LeftButton, {}, onHand);
+    EXPECT_EQ(d.OpponentHandFaceUp, -1);
+    EXPECT_EQ(window::Main.QuickPeekShown, -1);
+    QTest::mouseRelease(form->OpponentArea, Qt::LeftButton, {}, onHand);
+    EXPECT_EQ(d.OpponentHandFaceUp, 0);
+    EXPECT_EQ(window::Main.QuickPeekShown, 0);
+    QTest::mousePress(form->OpponentArea, Qt::LeftButton, {}, QPoint(d.OpponentHandLeft - 3, 30));
+    EXPECT_EQ(d.OpponentHandFaceUp, 0);
+    QTest::mouseRelease(form->OpponentArea, Qt::LeftButton, {}, QPoint(d.OpponentHandLeft - 3, 30));
+    prefs::Prefs.QuickPeek = 0;
+    QTest::mousePress(form->OpponentArea, Qt::LeftButton, {}, onHand);
+    EXPECT_EQ(d.OpponentHandFaceUp, 0) << "no peek without its preference";
+    QTest::mouseRelease(form->OpponentArea, Qt::LeftButton, {}, onHand);
+}
+
+TEST_F(MouseTest, ADoubleClickOnTheHandActsOnceAndTheNextReleaseIsSkipped)
+{
+    auto& d = game::Deal;
+    ClickDeal();
+    const qint16 slot = FirstLegalSlot();
+    const qint16 card = d.PlayerHand[slot];
+    const int played = d.PlayedCount;
+    // The first click of a right double-click plays the card; the toolkit's double-click in
+    // place of the second press only arms the skip of a release.
+    // As the toolkit delivers a double-click: press, release, the double-click in place of the
+    // second press, release.
+    testsupport::AnswerFirstButton([&] {
+        QTest::mouseClick(form->PlayerArea, Qt::RightButton, {}, OnSlot(slot));
+        QTest::mouseDClick(form->PlayerArea, Qt::RightButton, {}, OnSlot(slot));
+        QTest::mouseRelease(form->PlayerArea, Qt::RightButton, {}, OnSlot(slot));
+    });
+    EXPECT_EQ(game::PlayerSeq(card), 0);
+    int byPerson = 0;
+    for (int i = played + 1; i <= d.PlayedCount; ++i)
+        byPerson += d.PlayedCards[i] % 10 == 2;
+    EXPECT_EQ(byPerson, 1) << "one play for the double-click";
+    // The release after the double-click belongs to no press of its own; the next click's
+    // release is the one skipped, and a click after that plays again.
+    EXPECT_EQ(window::Main.IgnoreNextUp, -1);
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    const qint16 next = d.PlayerHand[FirstLegalSlot()];
+    testsupport::AnswerFirstButton([&] { RightClick(OnSlot(FirstLegalSlot())); });
+    EXPECT_NE(game::PlayerSeq(next), 0) << "skipped";
+    EXPECT_EQ(window::Main.IgnoreNextUp, 0);
+    testsupport::AnswerFirstButton([&] { RightClick(OnSlot(FirstLegalSlot())); });
+    EXPECT_EQ(game::PlayerSeq(next), 0);
+}
+
+// The step-by-step controls of automatic play on the bar, pressed and released with the mouse:
+// the speed steps by 200 ms (10 %), a right-click goes to its end, the value is kept for the
+// player (1000 ms, the default, is not written), and the control lights the button it says.
+TEST_F(MouseTest, TheAutoPlaySpeedControlsStepAndKeepTheSpeed)
+{
+    auto& t = table::Services;
+    auto& a = strategy::Auto;
+    auto& p = prefs::Prefs;
+    ClickDeal();
+    a.AutoPlayActive = -1;
+    a.AutoPlayMode = 0;
+    a.AutoPlayPaused = -1;
+    table::ShowButtons(0);
+    ASSERT_EQ(t.ButtonStates[0], 2) << "the AutoStep controls show";
+    struct Row {
+        qint16 from;
+        int control;           // 4 slower, 5 faster
+        Qt::MouseButton button;
+        qint16 to;
+        int lit;               // the button highlighted afterwards
+        const char* tip;       // the tip shown for it
+    };
+    const Row rows[] = {
+        {1000, 4, Qt::LeftButton, 1200, 2, " AutoStep - Step "},
+        {1000, 5, Qt::LeftButton, 800, 5, " Increase Speed To 70%"},
+        {1900, 4, Qt::LeftButton, 2000, 2, " AutoStep - Step "},
+        {500, 5, Qt::LeftButton, 300, 5, " Increase Speed To 95%"},
+        {100, 5, Qt::LeftButton, 0, 5, " Speed is 100% (fastest) "},
+        {0, 5, Qt::LeftButton, 0, 5, " Speed is 100% (fastest) "},
+        {700, 4, Qt::RightButton, 2000, 2, " AutoStep - Step "},
+        {700, 5, Qt::RightButton, 0, 5, " Speed is 100% (fastest) "},
+        {1200, 5, Qt::LeftButton, 1000, 5, " Increase Speed To 60%"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.from) + " control " + std::to_string(r.control));
+        p.AutoPlaySpeed = r.from;
+        prefs::IniWrite(p.PlayerName, "AutoPlaySpeed", qint16(-1), qint16(1000));
+        game::Deal.MustWait = 0;
+        ClickBar(BarButton(r.control), r.button);
+        EXPECT_EQ(p.AutoPlaySpeed, r.to);
+        // 1000 is the skip value: nothing is written, the marker stays.
+        EXPECT_EQ(prefs::IniReadInteger(p.PlayerName, "AutoPlaySpeed", -99), r.to == 1000 ? -1 : r.to);
+        EXPECT_EQ(t.HiliteButton, r.lit);
+        EXPECT_EQ(table::ButtonDescText(), QString(r.tip));
+    }
+    a.AutoPlayActive = 0;
+}
+
+// A hovered button's tip comes by the hover timer, after its delay, and not with NoTips.
+TEST_F(MouseTest, TheTipFollowsTheHoverAfterItsDelay)
+{
+    auto& t = table::Services;
+    ClickDeal();
+    prefs::Prefs.NoTips = 0;
+    QTest::mouseMove(form->picStatusBar, BarButton(2));
+    EXPECT_EQ(t.HiliteButton, 2);
+    EXPECT_FALSE(table::Display.Tip.Visible) << "not at once";
+    EXPECT_TRUE(QTest::qWaitFor([] { return table::Display.Tip.Visible != 0; }));
+    EXPECT_EQ(table::ButtonDescText(), " Give me a hint! ");
+    QTest::mouseMove(form->picStatusBar, QPoint(1, 1));
+    EXPECT_FALSE(table::Display.Tip.Visible);
+    prefs::Prefs.NoTips = -1;
+    QTest::mouseMove(form->picStatusBar, BarButton(1));
+    EXPECT_EQ(t.HiliteButton, 1);
+    QTest::qWait(600);
+    EXPECT_FALSE(table::Display.Tip.Visible) << "no tip with NoTips";
+}
+
+// A whole game from the Deal button to its result, by mouse events alone: the person plays by
+// dragging and by right-clicking in turn, and presses the Deal button whenever the game waits on
+// it (also while the last card's release is still running the end of the deal).
+TEST_F(MouseTest, AWholeGameIsPlayedWithTheMouseAlone)
+{
+    auto& d = game::Deal;
+    const qint16 game = d.GameNumber;
+    int plays = 0;
+    int deals = 0;
+    bool pressing = false;
+    bool endSeen = false;
+    bool goalReached = false;
+    QTimer dealer;
+    dealer.setInterval(1);
+    QObject::connect(&dealer, &QTimer::timeout, [&] {
+        if (pressing || !table::Services.WaitingForStart)
+            return;
+        if (d.GameEnded || d.GameNumber != game) {
+            endSeen = true;
+            goalReached = d.PlayerGameTotal >= d.PointsGoal || d.OpponentGameTotal >= d.PointsGoal || d.GameNumber != game;
+        }
+        pressing = true;
+        ClickBar(DealButton());
+        ++deals;
+        pressing = false;
+    });
+    dealer.start();
+    bool gameOver = false;
+    for (int guard = 0; guard < 3000 && !gameOver; ++guard) {
+        if (d.PlayStatus == game::kPersonPlays && !table::Services.WaitingForStart) {
+            ASSERT_TRUE(PackIsWhole()) << "after " << plays << " plays";
+            const qint16 slot = FirstLegalSlot();
+            ASSERT_NE(slot, 0);
+            const qint16 card = d.PlayerHand[slot];
+            const qint16 round = d.RoundNumber;
+            testsupport::AnswerFirstButton([&] {
+                if (plays % 2 == 0)
+                    Drag(slot, TableInHand());
+                else
+                    RightClick(OnSlot(slot));
+            });
+            ASSERT_TRUE(game::PlayerSeq(card) != slot || d.RoundNumber != round) << "play " << plays << " was not made";
+            ++plays;
+        } else {
+            testsupport::AnswerFirstButton([] { QTest::qWait(2); });
+        }
+        gameOver = endSeen || d.GameNumber != game;
+    }
+    dealer.stop();
+    EXPECT_TRUE(gameOver);
+    EXPECT_TRUE(goalReached) << "the game ended at its goal";
+    EXPECT_GE(deals, 2);
+    EXPECT_GE(plays, 26);
+}
+
+} // namespace
