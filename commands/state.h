@@ -1,5 +1,6 @@
 #pragma once
 // Program-wide values of the menus and toolbar.
+#include <QString>
 #include <QtGlobal>
 
 namespace commands {
@@ -26,6 +27,7 @@ struct MenusState {
     qint16 MenuBusy = 0;    // every menu command only rings the bell while set
     qint16 MenusDisabled = 0; // the menu bar is greyed
     qint16 SwitchTarget = 0; // 0 none, 1..8 a sibling program, -1 Terminate from the tray menu
+    QString SwitchPlayerName; // the player handed to the sibling program
     PrefMenuItems MenuItems;
     StartEntries Entries;
 };

@@ -17,7 +17,9 @@
 #include "game/backup.h"
 #include "game/flow.h"
 #include "game/state.h"
+#include "game/siblings.h"
 #include "game/status.h"
+#include "game/switch.h"
 #include "online/link.h"
 #include "online/state.h"
 #include "platform/folders.h"
@@ -54,6 +56,7 @@
 #include "table/areas.h"
 #include "table/backgrounds.h"
 #include "table/layout.h"
+#include "table/linked.h"
 #include "table/neighbours.h"
 #include "table/screen.h"
 #include "table/sizes.h"
@@ -90,18 +93,6 @@ constexpr char kTimerLocation[] = "Corvane:Timer2_Timer";
 constexpr char kLineBreak[] = "\n";
 // The scoreboard files that a sibling program's start may name.
 constexpr char kScoreboardExtension[] = ".cvs";
-
-// The maker's other programs that the Game menu can switch to: their program files in the
-// program folder, in the order of the menu's switch-to entries.
-struct Sibling {
-    const char* ProgramFile;
-    const char* Caption;
-};
-constexpr Sibling kSiblings[commands::kSiblingCount] = {
-    {"Harrowgate", "Harrowgate Rummy"}, {"Kestrel", "Kestrel Whist"},   {"Lanthorn", "Lanthorn Patience"},
-    {"Marram", "Marram Cribbage"},      {"Nettlebed", "Nettlebed Bezique"}, {"Osprey", "Osprey Euchre"},
-    {"Quillon", "Quillon Piquet"},
-};
 
 // The stored place of the main window, or -999 when none is stored.
 double StoredPlace(const char* name)
@@ -542,9 +533,10 @@ void MainForm::Form_Load()
         {16, [&] { ReadCommandLine(m.StartArgument); }},
         {17, [&] {
              shell::Logit("Setting Game Menu");
-             for (int i = 0; i < commands::kSiblingCount; ++i)
-                 if (cards::CardFileExists(app.ProgramFolder + "/" + kSiblings[i].ProgramFile))
-                     commands::ShowSiblingEntry(i + 1);
+             // An entry shows only where its program lies in the program folder.
+             for (int entry = 1; entry <= commands::kSiblingCount; ++entry)
+                 if (!game::SiblingProgramPath(game::SiblingTargetOfEntry(entry)).isEmpty())
+                     commands::ShowSiblingEntry(entry);
          }},
         {18, [] { ReadSwitchedPlayer(); }},
         {19, [] {
@@ -967,7 +959,8 @@ bool MainForm::Form_QueryUnload(int unloadMode)
             else if (shell::FileExists(backupFile))
                 shell::KillFile(backupFile);
         });
-        Step([] { audio::SpeakOut(1, audio::GetRandomText(12)); });
+        // The farewell, or the notice of a switch to a sibling program.
+        Step([] { game::SpeakSwitch(); });
     }
     Step([] { table::Services.WaitingForStart = 0; });
     Step([&] {
@@ -1016,6 +1009,14 @@ bool MainForm::Form_QueryUnload(int unloadMode)
             app.ExitToTrayPending = 0;
             shell::GoDoEvents();
         }
+    });
+    Step([] {
+        const qint16 target = commands::Menus.SwitchTarget;
+        if (target == 0)
+            return;
+        if (target > 0 && table::LinkedProgActive() == 0)
+            table::GoGray(true);
+        game::ExeSwitch();
     });
     Step([] { shell::EndProgram(); });
     EndProcessAfterClose(0);
