@@ -75,6 +75,7 @@ LeagueTable::LeagueTable(QWidget* parent) : QDialog(parent)
     setModal(true);
     QFont bold = font();
     bold.setBold(true);
+    bold.setPointSizeF(kListFontPoints);
     setFont(bold);
     Headings = new TextBox(this, false);
     ScoreBox = new TextBox(this);

@@ -41,6 +41,7 @@ namespace {
 constexpr int kRowsShown = 14;
 constexpr int kRowSlots = 15;       // a 15th row is drawn and cut off by the box's lower edge
 constexpr int kListGrowth = 50;
+constexpr int kButtonMargin = 8;
 constexpr QRgb kReplayableBar = 0xFF00FF00;   // light green
 constexpr QRgb kAutoPlayBar = 0xFF00FFFF;     // light cyan: a game of automatic play
 constexpr QRgb kFlatOptionBack = 0xFFC0C0C0;
@@ -77,6 +78,9 @@ ScoreboardWindow::ScoreboardWindow(QWidget* parent) : QDialog(parent)
     ScoreBox = new TextBox(this);
     Place(ScoreBox, 450, 810, 5235, 2790);
     ScoreBox->Pressed = [this](int y) { Scorebox_MouseDown(y); };
+    QFont list = ScoreBox->font();
+    list.setPointSizeF(kListFontPoints);
+    ScoreBox->setFont(list);
     Scroller = new QScrollBar(Qt::Vertical, this);
     Place(Scroller, 5715, 810, 240, 2790);
     Scroller->setMinimum(1);
@@ -116,7 +120,8 @@ ScoreboardWindow::ScoreboardWindow(QWidget* parent) : QDialog(parent)
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
     connect(OKButton, &QPushButton::clicked, this, [this] { OKButton_Click(); });
-    setFixedSize(TwipsX(6405), TwipsY(5940 - 405));
+    // Tall enough for the button row, which the designed height would cut off here.
+    setFixedSize(TwipsX(6405), TwipsY(5400 + 405) + kButtonMargin);
 }
 
 bool ScoreboardWindow::GameDisplay() const

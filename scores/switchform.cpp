@@ -303,7 +303,7 @@ void SwitchForm::Form_Activate()
 {
     shell::Trap("Switch:Form_Activate", [this] {
         const int mode = Mode();
-        repaint();
+        update();
         if (AutoPlayUse())
             PointAt(cmdCancel);
         else if (mode == 5)

@@ -44,6 +44,10 @@ private:
     bool border_;
 };
 
+// The lists' designed font is a narrow 8-point face; the desktop's wider one is set this much
+// smaller so the designed column positions still hold the texts apart.
+inline constexpr double kListFontPoints = 7.5;
+
 // Twips of a window's design to pixels.
 int TwipsX(int twips);
 int TwipsY(int twips);

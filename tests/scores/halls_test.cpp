@@ -7,6 +7,7 @@
 #include "scores/fame.h"
 #include "scores/league.h"
 #include "scores/textbox.h"
+#include "shell/message.h"
 #include "shell/state.h"
 
 #include <QDir>
@@ -70,6 +71,16 @@ TEST_F(Halls, RecordsAcrossPlayersAndFileWidths)
     Board("bob.cvs", "70,10\r\n30,31\r\n-1,-1\r\n");           // the two-value width
     Board("cat.cvs", "3,9000,52,90\r\n-1,-1,-1,-2\r\n");       // the four-value width
     Board("dan.cvsoff", Games({{99, 0}}));
+    testsupport::WithModalDriver(
+        [](QWidget* w) {
+            QDir().mkpath(testsupport::BuildFolder() + "/screens");
+            w->grab().save(testsupport::BuildFolder() + "/screens/hall-of-fame.png");
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (box)
+                box->Command1[0]->click();
+            return box != nullptr;
+        },
+        [] { scores::ShowHOF(); });
     EXPECT_EQ(scores::HallOfFameText(), QString("Highest Scores:\r\n"
                                                 "    Player: 70 points scored by Ann in game 2\r\n"
                                                 "    Opponent: 90 points scored against Cat in game 1\r\n"
@@ -154,6 +165,8 @@ TEST_F(Halls, TheLeagueWindowShowsEveryPlayerAndTheCurrentRank)
             names << item.Text;
     EXPECT_EQ(names, QStringList({"Bob", "Ann", "Cat"}));
     table.show();
+    QDir().mkpath(testsupport::BuildFolder() + "/screens");
+    table.grab().save(testsupport::BuildFolder() + "/screens/league-table.png");
     QTest::mouseClick(table.Command1, Qt::LeftButton);
     EXPECT_FALSE(table.isVisible());
 }

@@ -15,6 +15,7 @@
 #include "shell/state.h"
 #include "table/state.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -132,6 +133,8 @@ TEST_F(ScoreWindow, PressingARowSelectsIt)
     w.show();
     EXPECT_FALSE(w.Command1->isVisible());
     QTest::mouseClick(w.ScoreBox, Qt::LeftButton, {}, QPoint(20, SlotY(w, 1)));
+    QDir().mkpath(testsupport::BuildFolder() + "/screens");
+    w.grab().save(testsupport::BuildFolder() + "/screens/scoreboard-window.png");
     EXPECT_EQ(w.SelectedGame, 1);
     EXPECT_EQ(w.SelectedSeed, 880);
     EXPECT_TRUE(w.Command1->isVisible() && w.Command1->isEnabled());
