@@ -119,6 +119,9 @@ SwitchForm::SwitchForm()
 
     Frame2 = new QGroupBox("Add New Player Name", this);
     Place(Frame2, 180, 2610, 3165, 1755);
+    // The name frame stands over the list's button row: it covers what lies beneath it.
+    Frame2->setAutoFillBackground(true);
+    Frame2->raise();
     Frame2->hide();
     Text1 = new QLineEdit(Frame2);
     Text1->setFont(plain);
