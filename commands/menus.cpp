@@ -3,6 +3,7 @@
 #include "commands/state.h"
 #include "platform/folders.h"
 #include "prefs/state.h"
+#include "scores/players.h"
 #include "shell/error.h"
 #include "shell/splash.h"
 #include "shell/state.h"
@@ -116,9 +117,7 @@ void ClickMenuUpdate()
 
 void ClickmenuChangeName()
 {
-    // Renaming moves the player's files and section; that comes with the player window. Until
-    // then the player keeps the name.
-    shell::Trap("Player:clickmenuchangename", [] {});
+    shell::Trap("Player:clickmenuchangename", [] { scores::SwitchPlayers(99); });
 }
 
 void ClickmenuHomePage()

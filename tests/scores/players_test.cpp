@@ -18,6 +18,7 @@
 #include "window/state.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -237,6 +238,40 @@ TEST_F(Players, AddingRefusesBadNamesAndMakesTheNewPlayersFile)
     // "Done" leaves without a switch.
     EXPECT_TRUE(scores::Board.Players.SwitchCancelled);
     EXPECT_EQ(prefs::Prefs.PlayerName, QString("Ann"));
+}
+
+// Only the program's own boxes closing over the window run its activation again, which selects
+// the current player; a return from another application leaves the person's choice alone.
+TEST_F(Players, OnlyOwnBoxesReactivateTheWindow)
+{
+    MakePlayers({"ann.cvs", "bob.cvs"});
+    prefs::Prefs.PlayerName = "Ann";
+    auto selected = [](scores::SwitchForm* f) {
+        for (QRadioButton* o : f->Option1)
+            if (o->isChecked())
+                return o->text();
+        return QString();
+    };
+    Person person;
+    QString afterReturn, afterBox;
+    person.steps = {[&](scores::SwitchForm* f) {
+                        ClickOption(f, "Bob");
+                        QEvent back(QEvent::WindowActivate);
+                        QApplication::sendEvent(f, &back);
+                        afterReturn = selected(f);
+                        QTest::mouseClick(f->cmdAdd, Qt::LeftButton);
+                        Type(f, "ab cd");
+                        Click(f->cmdAddOK);
+                    },
+                    [&](scores::SwitchForm* f) {
+                        afterBox = selected(f);
+                        Click(f->cmdAddCancel);
+                    },
+                    [](scores::SwitchForm* f) { Click(f->cmdCancel); }};
+    person.Run([] { scores::SwitchPlayers(3); });
+    EXPECT_EQ(afterReturn, QString("Bob"));
+    EXPECT_EQ(afterBox, QString("Ann"));
+    EXPECT_EQ(person.boxes, QStringList({"Please use letters and numbers only (no spaces)"}));
 }
 
 TEST_F(Players, AddingWithTheLastPlayersPreferencesMarksTheInheritance)
