@@ -334,7 +334,12 @@ TEST_F(Players, RenamingMovesTheFilesAndTheSection)
                     [&](scores::SwitchForm* f) {
                         textAfterRefusal = f->Text1->text() + (f->Frame2->isVisible() ? "|open" : "|closed");
                         Type(f, "ann");
-                        Click(f->cmdAddOK);
+                        // Enter in the name box presses the frame's OK, its default button.
+                        ++g_queuedPresses;
+                        QTimer::singleShot(0, f, [f] {
+                            QTest::keyClick(f->Text1, Qt::Key_Return);
+                            --g_queuedPresses;
+                        });
                     }};
     person.Run([] { scores::SwitchPlayers(99); });
     EXPECT_EQ(caption, QString("Enter new name for \"Bob\""));
