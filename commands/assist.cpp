@@ -6,7 +6,8 @@
 #include "game/cards.h"
 #include "game/state.h"
 #include "game/flow.h"
-#include "game/switching.h"
+#include "game/siblings.h"
+#include "game/switch.h"
 #include "prefs/state.h"
 #include "prefsdialog/show.h"
 #include "prefsdialog/state.h"
@@ -173,7 +174,6 @@ void ClickmenuChangeSkill()
         const qint16 before = prefs::Prefs.OpponentSkill[0];
         shell::SetMousePointer(97);
         scores::Board.SwitchFormMode = 5;
-        scores::PrepareSwitchForm();
         scores::ShowSwitchForm();
         if (prefs::Prefs.OpponentSkill[0] != before)
             scores::CheckScoremasts();

@@ -9,6 +9,7 @@
 #include "commands/state.h"
 #include "commands/update.h"
 #include "commands/viewcmds.h"
+#include "game/siblings.h"
 #include "online/commands.h"
 #include "online/gamesend.h"
 #include "shell/error.h"
@@ -294,14 +295,12 @@ void OnOpen(const QString& menu)
 
 QString SiblingName(int target)
 {
-    if (target < 1 || target > 8)
-        return {};
-    return QString::fromUtf8(table::kSiblingTitles[target]);
+    return game::SiblingTitle(target);
 }
 
 QString SiblingProgramFile(int target)
 {
-    return SiblingName(target).section(' ', 0, 0);
+    return target >= 1 && target <= 8 ? QString::fromUtf8(game::kSiblingPrograms[target].ProgramFile) : QString();
 }
 
 QString SiblingItemName(int target)

@@ -74,7 +74,34 @@ bool FindWindow(qint32 handle, TopWindow& found)
     return false;
 }
 
+QWindow* OwnWindow(qint32 handle)
+{
+    if (!IsOwnHandle(handle))
+        return nullptr;
+    const size_t i = size_t(handle - OwnBase());
+    return i < g_ownWindows.size() ? g_ownWindows[i].data() : nullptr;
+}
+
 } // namespace
+
+bool ShowWindowNormal(qint32 handle)
+{
+    QWindow* w = OwnWindow(handle);
+    if (!w)
+        return false;
+    w->showNormal();
+    return true;
+}
+
+bool SetForegroundWindow(qint32 handle)
+{
+    QWindow* w = OwnWindow(handle);
+    if (!w)
+        return false;
+    w->raise();
+    w->requestActivate();
+    return true;
+}
 
 void SetOtherWindowLister(WindowLister lister)
 {

@@ -36,6 +36,11 @@ void EnumWindows(const std::function<bool(qint32 handle)>& proc);
 // The window's title; empty for a handle that names no window (any more).
 QString GetWindowText(qint32 handle);
 bool IsWindowVisible(qint32 handle);
+// Restores a minimised or hidden window to its normal state; false when the handle names no
+// window this program can reach (another program's windows are only listed, never moved).
+bool ShowWindowNormal(qint32 handle);
+// Raises the window and asks for it to be the active one; false as above.
+bool SetForegroundWindow(qint32 handle);
 
 // The handle of one of this program's windows (0 for none), and all of them with their titles.
 qint32 OwnWindowHandle(QWindow* window);

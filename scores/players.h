@@ -1,13 +1,17 @@
 #pragma once
-// Choosing the player at start. The player-switching window comes with the players' own work;
-// until then the start takes the last player, or the default player "Player".
+// The choice of player: at start-up, a switch to another player, and the end of a rename. The
+// choosing itself is done in the player window (scores/switchform.h).
+#include <QString>
 
 namespace scores {
 
 inline constexpr char kDefaultPlayer[] = "Player";
 
-// Mode 1: the choice at start-up. Sets prefs::Prefs.PlayerName. Mode 3, a change of player,
-// needs the player window to choose in; without it the change is cancelled (SwitchCancelled).
+// Modes: 1 the start-up choice, 3 a switch, 99 a rename. Sets prefs::Prefs.PlayerName and loads
+// the chosen player's scoreboard; a cancelled window leaves everything as it was.
 void SwitchPlayers(int mode);
+
+inline constexpr char kChangePlayersCaption[] = "Change Players";
+inline constexpr char kNameChangedCaption[] = "Named Changed";
 
 } // namespace scores

@@ -2,6 +2,7 @@
 // Program-wide values of the score sheet and the scoreboard.
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <array>
 #include <vector>
@@ -15,6 +16,15 @@ inline constexpr int kRoundRows = 80;
 // One finished deal: columns 1 skill column, 2 date code, 3 the person's points, 4 the
 // computer's points (column 0 unused). 32-bit: date codes pass 32767 in 2083.
 using RoundRow = std::array<qint32, 5>;
+
+// The player window and the choice of player. PlayerJustSwitched is game::Deal's; the window's
+// ModalWindowOpen is window::Main.ModalWindowUp.
+struct PlayersState {
+    qint16 SwitchFormMode = 0;       // 1 start-up, 3 switch, 5 the computer's skill, 99 rename, 0 AutoPlay
+    qint16 SwitchCancelled = 0;      // the window closed without a choice
+    qint16 SelectedPlayerIndex = 0;  // the player option last clicked, kept between openings
+    QStringList WindowPlayers;       // the players as the window last listed them, option by option
+};
 
 struct ScoreboardState {
     qint16 RoundCount = 0;               // deals of the game in progress in the score table
@@ -37,6 +47,7 @@ struct ScoreboardState {
     qint16 ScoreDisplayRequest = 0;      // what the score window opens on: 1 the games, 2 the deals
     qint16 TrickReviewActive = 0;        // the end-of-deal window only says "continue" (Review Tricks)
     qint32 EndRoundDialogsShown = 0;
+    PlayersState Players;
 };
 
 // The score sheet between writes: its font and writing position, and the title it last set.

@@ -29,6 +29,8 @@
 #include "prefsdialog/config.h"
 #include "scores/entry.h"
 #include "scores/neighbours.h"
+#include "scores/scorewindow.h"
+#include "scores/switchform.h"
 #include "shell/door.h"
 #include "shell/end.h"
 #include "shell/error.h"
@@ -86,6 +88,7 @@ void FillNeighbours()
     s.IPLinkDisconnect = [](bool announce) { online::IPLinkDisconnect(announce); };
     s.CloseSplash = [] { CloseSplash(); };
     s.ClearMustWait = [] { game::ClearMustWait(); };
+    s.ShowScoreboard = [] { scores::ShowScoreboardWindow(); };
     s.GetFileSpec = [](const QString& title, const QString& pattern, const QString& current) {
         return GetFileSpec(title, pattern, current);
     };
@@ -139,6 +142,8 @@ void FillNeighbours()
     table::Neighbours.ShowStartButton = [](bool speak) { game::ShowStartButton(speak); };
     table::Neighbours.SavingTurns = [] { return game::SavingTurns(); };
     scores::Neighbours.CloseSplash = [] { CloseSplash(); };
+    scores::Neighbours.SetPlayerMenu = [] { commands::SetPlayerMenu(); };
+    scores::Neighbours.ShowSwitchForm = [] { scores::ShowSwitchForm(); };
     game::Neighbours.DisplayTip = [] { DisplayTip(); };
     game::Neighbours.ConfigVisible = [] { return prefsdialog::ConfigVisible(); };
 

@@ -1,6 +1,7 @@
 #include "table/linked.h"
 
 #include "commands/state.h"
+#include "game/siblings.h"
 #include "game/state.h"
 #include "platform/picturebox.h"
 #include "platform/windows.h"
@@ -194,7 +195,7 @@ qint32 LinkedProgActive()
         g.FoundWindowHandle = 0;
         const qint16 target = commands::Menus.SwitchTarget;
         if (target >= 1 && target <= 8)
-            g.WindowSearchText = QString::fromUtf8(kSiblingTitles[target]);
+            g.WindowSearchText = QString::fromUtf8(game::kSiblingPrograms[target].Title);
         platform::EnumWindows([](qint32 window) { return LinkedWindowsProc(window, 0) != 0; });
         return g.FoundWindowHandle;
     });

@@ -23,10 +23,7 @@ qint32 LinkedWindowsProc(qint32 window, qint32 value);
 // Whether the window that the last search found is shown.
 bool FoundWindowVisible();
 
-// The title fragment of each sibling program, by SwitchTarget (1 to 8); 5 is this program.
-inline constexpr const char* kSiblingTitles[9] = {
-    "", "Thornwick Rummy", "Larkhill Cribbage", "Marrowby Whist", "Fenhollow Patience",
-    "Corvane Duel", "Quillmere Hearts", "Ashcombe Solitaire", "Brackenfield Euchre"};
+// The sibling programs' titles are game::kSiblingPrograms'; a sibling's window carries this too.
 inline constexpr char kSiblingMakerMark[] = "Pellmoor";
 
 } // namespace table

@@ -22,7 +22,9 @@
 #include "game/backup.h"
 #include "game/flow.h"
 #include "game/state.h"
+#include "game/siblings.h"
 #include "game/status.h"
+#include "game/switch.h"
 #include "online/link.h"
 #include "online/state.h"
 #include "platform/folders.h"
@@ -63,6 +65,7 @@
 #include "table/areas.h"
 #include "table/backgrounds.h"
 #include "table/layout.h"
+#include "table/linked.h"
 #include "table/neighbours.h"
 #include "table/screen.h"
 #include "table/sizes.h"
@@ -569,9 +572,9 @@ void MainForm::Form_Load()
         {16, [&] { ReadCommandLine(m.StartArgument); }},
         {17, [&] {
              shell::Logit("Setting Game Menu");
+             // An entry shows only where its program lies in the program folder.
              for (int i = 0; i < commands::kSiblingCount; ++i)
-                 if (cards::CardFileExists(app.ProgramFolder + "/"
-                                           + commands::SiblingProgramFile(commands::kSiblingOrder[i])))
+                 if (!game::SiblingProgramPath(commands::kSiblingOrder[i]).isEmpty())
                      commands::ShowSiblingEntry(i + 1);
          }},
         {18, [] { ReadSwitchedPlayer(); }},
@@ -997,7 +1000,8 @@ bool MainForm::Form_QueryUnload(int unloadMode)
             else if (shell::FileExists(backupFile))
                 shell::KillFile(backupFile);
         });
-        Step([] { audio::SpeakOut(1, audio::GetRandomText(12)); });
+        // The farewell, or the notice of a switch to a sibling program.
+        Step([] { game::SpeakSwitch(); });
     }
     Step([] { table::Services.WaitingForStart = 0; });
     Step([&] {
@@ -1047,6 +1051,14 @@ bool MainForm::Form_QueryUnload(int unloadMode)
             app.ExitToTrayPending = 0;
             shell::GoDoEvents();
         }
+    });
+    Step([] {
+        const qint16 target = commands::Menus.SwitchTarget;
+        if (target == 0)
+            return;
+        if (target > 0 && table::LinkedProgActive() == 0)
+            table::GoGray(true);
+        game::ExeSwitch();
     });
     Step([] { shell::EndProgram(); });
     EndProcessAfterClose(0);

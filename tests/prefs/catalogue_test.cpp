@@ -9,9 +9,12 @@
 #include "window/mainform.h"
 #include "window/state.h"
 #include "scores/players.h"
+#include "shell/neighbours.h"
 #include "tests/prefs/prefs_fixture.h"
+#include "tests/support/home.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFontDatabase>
 #include <QSet>
 
@@ -508,17 +511,12 @@ TEST_F(CatalogueTest, AStoredCustomSizeIsKeptWithinWhatTheWindowCanTake)
 
 namespace {
 
-// The last player is taken at start; a folder the program cannot write in is no fault of the
-// name, so neither the player of this run nor the stored last player changes for it.
+// The stored last player is taken at start when a scoreboard file spells it; a folder the program
+// cannot write in is no fault of the names, so it changes neither the player nor the stored one.
 TEST_F(CatalogueTest, AnUnwritableFolderNeverChangesTheLastPlayer)
 {
-    struct Row { const char* what; const char* stored; bool folderBroken; const char* player; const char* storedAfter; };
-    const Row rows[] = {
-        {"a good name", "Ann", false, "Ann", "Ann"},
-        {"a good name, the folder broken", "Ann", true, "Ann", "Ann"},
-        {"a name that cannot name a file", "a:b", false, "Player", "Player"},
-        {"a name that cannot name a file, the folder broken", "a:b", true, "Player", "Player"},
-    };
+    struct Row { const char* what; bool folderBroken; };
+    const Row rows[] = {{"the folder whole", false}, {"the folder broken", true}};
     const QString home = testsupport::TempHome();
     QFile blocker(home + "/blocker");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -526,12 +524,23 @@ TEST_F(CatalogueTest, AnUnwritableFolderNeverChangesTheLastPlayer)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         NewRun();
-        platform::RegSetValue(ProductKey(), "LastPlayer", r.stored);
+        QDir data(shell::App.DataFolder);
+        for (const QString& f : data.entryList(QDir::Files | QDir::Hidden))
+            data.remove(f);
+        for (const char* file : {"ann.cvs", "bob.cvs"})
+            testsupport::WriteAll(data.filePath(file), "-1,-1,-1,-1,-1,-1\r\n");
+        platform::RegSetValue(ProductKey(), "LastPlayer", "Ann");
+        Prefs.AutoResume = -1;
         if (r.folderBroken)
             shell::App.MakerFolder = home + "/blocker/Pellmoor Games";
-        scores::SwitchPlayers(1);
-        EXPECT_EQ(Prefs.PlayerName, r.player);
-        EXPECT_EQ(platform::RegGetValue(ProductKey(), "LastPlayer").value_or(""), r.storedAfter);
+        // The game-record file in a broken maker folder fails to be written; those faults are
+        // the reporter's business, kept here instead of reported.
+        const auto reporter = shell::Neighbours.ReportError;
+        shell::Neighbours.ReportError = nullptr;
+        testsupport::PressFirstButtons([] { scores::SwitchPlayers(1); });
+        shell::Neighbours.ReportError = reporter;
+        EXPECT_EQ(Prefs.PlayerName, QString("Ann"));
+        EXPECT_EQ(platform::RegGetValue(ProductKey(), "LastPlayer").value_or(""), QString("Ann"));
     }
     QFile::remove(home + "/blocker");
 }

@@ -8,6 +8,7 @@
 #include "prefs/store.h"
 #include "scores/entry.h"
 #include "scores/records.h"
+#include "scores/switchform.h"
 #include "shell/message.h"
 #include "shell/splash.h"
 #include "shell/start.h"
@@ -108,8 +109,30 @@ TEST_F(Finishing, NoticesComeInTheirOrderAndTheWelcomeOnlyOnAFirstStart)
         window::Main = window::MainState{};
         prefs::Prefs.PlayerName = "Ann";
         r.set();
-        const auto seen = testsupport::PressFirstButtons([] { shell::FinishLoading(); });
+        // Every box answered with its first button; "Rename" opens the rename window, which is
+        // left with its Cancel, so the default player keeps the name.
+        testsupport::SeenBoxes seen;
+        bool renameOffered = false;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                if (auto* form = dynamic_cast<scores::SwitchForm*>(w)) {
+                    renameOffered = true;
+                    form->cmdAddCancel->click();
+                    return true;
+                }
+                auto* box = qobject_cast<shell::Dialog*>(w);
+                if (!box)
+                    return false;
+                seen.captions << box->windowTitle();
+                seen.texts << box->Label1[0]->text() + box->Label1[1]->text();
+                box->Command1[0]->click();
+                return true;
+            },
+            [] { shell::FinishLoading(); });
         EXPECT_EQ(seen.captions, r.captions);
+        EXPECT_EQ(renameOffered, r.captions.size() == 2 && r.captions[1] == r.captions[0]);
+        if (renameOffered)
+            EXPECT_EQ(prefs::Prefs.PlayerName, QString("Player"));
         if (!seen.texts.isEmpty() && window::Main.StartArgument == window::kNewFileCreated)
             EXPECT_EQ(seen.texts[0], "New Corvane Duel scoreboard created for Ace");
         // "Skip" was pressed in the welcome: no tutorial.

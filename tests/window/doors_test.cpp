@@ -45,7 +45,7 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(shell, IPLinkDisconnect, true),
         CV_ENTRY(shell, SetEventCatcher, true),
         CV_ENTRY(shell, CloseSplash, true),
-        CV_ENTRY(shell, ShowScoreboard, false),      // the score window
+        CV_ENTRY(shell, ShowScoreboard, true),
         CV_ENTRY(shell, ClearMustWait, true),
         CV_ENTRY(shell, GetFileSpec, true),
         CV_ENTRY(shell, ShowPrefNeg, false),         // online play's agreement window
@@ -98,6 +98,8 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(audio, CheckMuteButtons, true),
         CV_ENTRY(audio, ShowMusicPlaying, true),
         CV_ENTRY(scores, CloseSplash, true),
+        CV_ENTRY(scores, SetPlayerMenu, true),
+        CV_ENTRY(scores, ShowSwitchForm, true),
     };
 }
 

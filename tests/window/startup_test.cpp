@@ -193,7 +193,8 @@ TEST_F(RealProgram, ASiblingsStartMakesTheScoreboardOnlyInTheDataFolder)
             ASSERT_TRUE(WaitFor([&] { return Value("LastPlayer") == "Ace"; }));
             const QFileInfo made(data + "/ace.cvs");
             EXPECT_TRUE(made.isFile());
-            EXPECT_EQ(made.size(), 0);
+            // Made empty by the start, then given the new scoreboard's one record as it is loaded.
+            EXPECT_EQ(testsupport::ReadAll(data + "/ace.cvs"), QByteArray("-1,-1,-1,-1,-1,-1\r\n"));
             EXPECT_TRUE(WaitFor([&] { return StartLog().endsWith("Displaying Main Window"); }));
             EXPECT_EQ(Value("RunState"), "1");
         } else {

@@ -1,0 +1,42 @@
+#pragma once
+// The maker's other card games that this program can switch to, numbered as SwitchTarget
+// (commands::Menus): their program files in the program folder, the extension of their
+// per-player scoreboard files, the name the switch announces, and the title their main window
+// carries (beside the maker's name). Number 5 is this program itself.
+#include <QString>
+
+namespace game {
+
+struct SiblingProgram {
+    const char* ProgramFile;
+    const char* ScoreboardExtension;
+    const char* SpokenName;
+    const char* Title;
+};
+
+inline constexpr int kThisProgramTarget = 5;
+inline constexpr SiblingProgram kSiblingPrograms[9] = {
+    {"", "", "", ""},
+    {"thornwick", ".trm", "Thornwick Rummy", "Thornwick Rummy"},
+    {"larkhill", ".lcb", "Larkhill Cribbage", "Larkhill Cribbage"},
+    {"marrowby", ".mwh", "Marrowby Whist", "Marrowby Whist"},
+    {"fenhollow", ".fpt", "Fenhollow Patience", "Fenhollow Patience"},
+    {"corvane", ".cvs", "Corvane Duel", "Corvane Duel"},
+    {"quillmere", ".qht", "Quillmere Hearts", "Quillmere Hearts"},
+    {"ashcombe", ".asl", "Ashcombe Solitaire", "Ashcombe Solitaire"},
+    {"brackenfield", ".beu", "Brackenfield Euchre", "Brackenfield Euchre"},
+};
+
+// The Game menu's seven switch-to entries (1 to 7) stand for the targets other than this one.
+inline constexpr int SiblingTargetOfEntry(int entry)
+{
+    return entry < kThisProgramTarget ? entry : entry + 1;
+}
+
+// The sibling's title by SwitchTarget; empty for a number that names none.
+inline QString SiblingTitle(int target)
+{
+    return target >= 1 && target <= 8 ? QString::fromUtf8(kSiblingPrograms[target].Title) : QString();
+}
+
+} // namespace game

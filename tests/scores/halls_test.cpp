@@ -1,0 +1,174 @@
+// The hall of fame and the league table, read from fixture scoreboards of several players in
+// the three file widths.
+#include "tests/support/fixture.h"
+#include "tests/support/home.h"
+
+#include "prefs/state.h"
+#include "scores/fame.h"
+#include "scores/league.h"
+#include "scores/textbox.h"
+#include "shell/message.h"
+#include "shell/state.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+using testsupport::WriteAll;
+
+class Halls : public testsupport::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        QDir dir(shell::App.DataFolder);
+        for (const QString& f : dir.entryList(QDir::Files | QDir::Hidden))
+            dir.remove(f);
+    }
+    static void Board(const QString& file, const QByteArray& bytes) { WriteAll(shell::App.DataFolder + "/" + file, bytes); }
+};
+
+QByteArray Games(const std::vector<std::pair<int, int>>& games, const QByteArray& deals = {})
+{
+    QByteArray out;
+    for (auto [p, c] : games)
+        out += "52,100,2,9000," + QByteArray::number(p) + "," + QByteArray::number(c) + "\r\n";
+    return out + "-1,-1,-1,-1,-1,-1\r\n" + deals;
+}
+
+TEST_F(Halls, NoFinishedGameMeansNoHallOfFame)
+{
+    Board("ann.cvs", Games({}));
+    Board("bob.cvs", "");
+    const auto seen = testsupport::PressFirstButtons([] { scores::ShowHOF(); });
+    EXPECT_EQ(seen.captions, QStringList({"Hall Of Fame"}));
+    EXPECT_EQ(seen.texts, QStringList({"No games have been completed yet."}));
+}
+
+TEST_F(Halls, OneWonGameHoldsEveryRecordItCan)
+{
+    Board("ann.cvs", Games({{53, 41}}));
+    EXPECT_EQ(scores::HallOfFameText(), QString("Highest Scores:\r\n"
+                                                "    Player: 53 points scored by Ann in game 1\r\n"
+                                                "    Opponent: 41 points scored against Ann in game 1\r\n"
+                                                "\r\n"
+                                                "Lowest Scores:\r\n"
+                                                "    Player: 53 points scored by Ann in game 1\r\n"
+                                                "    Opponent: 41 points scored against Ann in game 1\r\n"
+                                                "\r\n"
+                                                "Winning Margins:\r\n"
+                                                "    Widest: Ann won by 12 points in game 1\r\n"
+                                                "    Narrowest: Ann won by 12 points in game 1"));
+}
+
+// Equal values: the first file in name order, and in it the earlier game, keeps the record.
+// Deal records after the separator and parked copies count for nothing; old widths are read.
+TEST_F(Halls, RecordsAcrossPlayersAndFileWidths)
+{
+    Board("ann.cvs", Games({{50, 60}, {70, 20}, {50, 50}}, "52,7,1,9000,99,0\r\n"));
+    Board("bob.cvs", "70,10\r\n30,31\r\n-1,-1\r\n");           // the two-value width
+    Board("cat.cvs", "3,9000,52,90\r\n-1,-1,-1,-2\r\n");       // the four-value width
+    Board("dan.cvsoff", Games({{99, 0}}));
+    testsupport::WithModalDriver(
+        [](QWidget* w) {
+            QDir().mkpath(testsupport::BuildFolder() + "/screens");
+            w->grab().save(testsupport::BuildFolder() + "/screens/hall-of-fame.png");
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (box)
+                box->Command1[0]->click();
+            return box != nullptr;
+        },
+        [] { scores::ShowHOF(); });
+    EXPECT_EQ(scores::HallOfFameText(), QString("Highest Scores:\r\n"
+                                                "    Player: 70 points scored by Ann in game 2\r\n"
+                                                "    Opponent: 90 points scored against Cat in game 1\r\n"
+                                                "\r\n"
+                                                "Lowest Scores:\r\n"
+                                                "    Player: 30 points scored by Bob in game 2\r\n"
+                                                "    Opponent: 10 points scored against Bob in game 1\r\n"
+                                                "\r\n"
+                                                "Winning Margins:\r\n"
+                                                "    Widest: Bob won by 60 points in game 1\r\n"
+                                                "    Narrowest: Ann won by 50 points in game 2\r\n"
+                                                "\r\n"
+                                                "Losing Margins:\r\n"
+                                                "    Widest: Cat lost by 38 points in game 1\r\n"
+                                                "    Narrowest: Bob lost by 1 points in game 2"));
+}
+
+TEST_F(Halls, OnlyLostAndTiedGamesHaveNoWinningMargins)
+{
+    Board("ann.cvs", Games({{40, 50}, {50, 50}}));
+    const QString text = scores::HallOfFameText();
+    EXPECT_FALSE(text.contains("Winning Margins:"));
+    EXPECT_TRUE(text.contains("Losing Margins:"));
+}
+
+TEST_F(Halls, AWordInAScoreboardIsReportedAndNoBoxShown)
+{
+    Board("ann.cvs", "52,100,2,9000,abc,3\r\n-1,-1,-1,-1,-1,-1\r\n");
+    const auto seen = testsupport::PressFirstButtons([] { scores::ShowHOF(); });
+    EXPECT_TRUE(seen.captions.isEmpty());
+    EXPECT_EQ(shell::App.LastFaultLocation, QString("Scoring:ShowHOF"));
+}
+
+// Ranking by average, halves to the even neighbour; a tie counts as lost; equal averages in the
+// order of their slot numbers read as text from the greatest.
+TEST_F(Halls, TheLeagueRanksByAverageWithItsTieRule)
+{
+    // Slots in name order: a01 .. a10, then zed. Three share the average 50: slots 1, 2 and 10.
+    Board("a01.cvs", Games({{50, 60}}));
+    Board("a02.cvs", Games({{60, 40}, {40, 40}}));            // 100 in 2: 50; a tie is lost
+    for (int i = 3; i <= 9; ++i)
+        Board(QString("a%1.cvs").arg(i, 2, 10, QChar('0')), Games({}));
+    Board("a10.cvs", Games({{51, 10}, {49, 70}}));            // 100 in 2: 50
+    Board("zed.cvs", Games({{13, 0}, {12, 0}}));              // 25 in 2: 12.5 gives 12
+    Board("ann.cvsoff", Games({{99, 0}}));
+    const auto rows = scores::RankPlayers();
+    QStringList order;
+    for (const auto& r : rows)
+        order << QString("%1.%2:%3").arg(r.Rank).arg(r.Name).arg(r.Average);
+    EXPECT_EQ(order, QStringList({"1.A02:50", "2.A10:50", "3.A01:50", "4.Zed:12", "5.A09:0", "6.A08:0", "7.A07:0",
+                                  "8.A06:0", "9.A05:0", "10.A04:0", "11.A03:0"}));
+    EXPECT_EQ(rows[0].Won, 1);
+    EXPECT_EQ(rows[0].Lost, 1);
+    EXPECT_EQ(rows[0].For, 100);
+    EXPECT_EQ(rows[0].Against, 80);
+}
+
+TEST_F(Halls, HalvesRoundToTheEvenNeighbour)
+{
+    Board("ann.cvs", Games({{20, 0}, {15, 0}}));   // 35 in 2: 17.5 gives 18
+    Board("bob.cvs", Games({{13, 0}, {12, 0}}));   // 25 in 2: 12.5 gives 12
+    const auto rows = scores::RankPlayers();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].Average, 18);
+    EXPECT_EQ(rows[1].Average, 12);
+}
+
+// The window: one row a player, sized to them, and the current player's rank spoken.
+TEST_F(Halls, TheLeagueWindowShowsEveryPlayerAndTheCurrentRank)
+{
+    Board("ann.cvs", Games({{50, 60}}));
+    Board("bob.cvs", Games({{60, 40}}));
+    Board("cat.cvs", Games({}));
+    prefs::Prefs.PlayerName = "Ann";
+    scores::LeagueTable table;
+    table.Form_Load();
+    EXPECT_EQ(table.MyRank, 2);
+    EXPECT_EQ(table.ScoreBox->height(), 3 * table.fontMetrics().height() + 6);
+    QStringList names;
+    for (const auto& item : table.ScoreBox->Items)
+        if (item.Text == "Ann" || item.Text == "Bob" || item.Text == "Cat")
+            names << item.Text;
+    EXPECT_EQ(names, QStringList({"Bob", "Ann", "Cat"}));
+    table.show();
+    QDir().mkpath(testsupport::BuildFolder() + "/screens");
+    table.grab().save(testsupport::BuildFolder() + "/screens/league-table.png");
+    QTest::mouseClick(table.Command1, Qt::LeftButton);
+    EXPECT_FALSE(table.isVisible());
+}
+
+} // namespace

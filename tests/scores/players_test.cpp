@@ -1,0 +1,465 @@
+// The players: the start-up choice and when it asks, and the player window driven as a person
+// would, adding, renaming and removing players with their files and preference sections.
+#include "tests/support/fixture.h"
+#include "tests/support/home.h"
+
+#include "game/state.h"
+#include "prefs/options.h"
+#include "prefs/state.h"
+#include "prefs/store.h"
+#include "scores/neighbours.h"
+#include "scores/players.h"
+#include "scores/playerlist.h"
+#include "scores/records.h"
+#include "scores/state.h"
+#include "scores/switchform.h"
+#include "shell/message.h"
+#include "shell/state.h"
+#include "window/state.h"
+
+#include <QCheckBox>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <functional>
+
+namespace {
+
+using testsupport::ReadAll;
+using testsupport::WriteAll;
+
+const QByteArray kEmptyBoard = "-1,-1,-1,-1,-1,-1\r\n";
+
+class Players : public testsupport::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        for (const QString& folder : {shell::App.DataFolder, shell::App.MakerFolder}) {
+            QDir dir(folder);
+            for (const QString& f : dir.entryList(QDir::Files | QDir::Hidden))
+                dir.remove(f);
+        }
+        for (const char* section : {"Ann", "Bob", "Carl", "Player"})
+            prefs::IniDelete(section);
+        prefs::IniWriteString(prefs::kProduct, "LastPlayer", "", "@");
+        scores::Neighbours.ShowSwitchForm = [] { scores::ShowSwitchForm(); };
+    }
+
+    static void MakePlayers(const QStringList& files)
+    {
+        for (const QString& f : files)
+            WriteAll(shell::App.DataFolder + "/" + f, kEmptyBoard);
+    }
+    static bool Exists(const QString& file) { return QFile::exists(shell::App.DataFolder + "/" + file); }
+};
+
+// Presses posted and not yet done: the next step waits for them.
+int g_queuedPresses = 0;
+
+// What the person does in the player window, one step a time the window is in front; every box
+// of the program is answered with `answer` (1 the first button) and its text kept.
+struct Person {
+    std::deque<std::function<void(scores::SwitchForm*)>> steps;
+    int answer = 1;
+    QStringList boxes;
+    int windowsSeen = 0;
+    QStringList options;  // the window's options when it first came up
+
+    void Run(const std::function<void()>& body)
+    {
+        QWidget* lastForm = nullptr;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                if (auto* box = qobject_cast<shell::Dialog*>(w)) {
+                    boxes << box->Label1[0]->text() + box->Label1[1]->text();
+                    QTest::mouseClick(box->Command1[answer - 1], Qt::LeftButton);
+                    return true;
+                }
+                auto* form = dynamic_cast<scores::SwitchForm*>(w);
+                if (!form)
+                    return false;
+                if (form != lastForm) {
+                    lastForm = form;
+                    ++windowsSeen;
+                    for (QRadioButton* o : form->Option1)
+                        options << o->text() + (o->isChecked() ? "*" : "");
+                }
+                if (steps.empty() || g_queuedPresses)
+                    return false;
+                auto step = steps.front();
+                steps.pop_front();
+                step(form);
+                return true;
+            },
+            body);
+    }
+};
+
+// A press that may open a box: it runs from the event loop, so the step that made it returns and
+// the driver can answer the box; what follows the press belongs in the next step.
+void Click(QPushButton* b)
+{
+    ASSERT_TRUE(b->isVisible() && b->isEnabled()) << b->text().toStdString();
+    ++g_queuedPresses;
+    // Counted until the press has run its course, boxes included.
+    QTimer::singleShot(0, b, [b] {
+        QTest::mouseClick(b, Qt::LeftButton);
+        --g_queuedPresses;
+    });
+}
+
+void ClickOption(scores::SwitchForm* f, const QString& name)
+{
+    for (QRadioButton* o : f->Option1)
+        if (o->text() == name) {
+            QTest::mouseClick(o, Qt::LeftButton, {}, QPoint(5, o->height() / 2));
+            return;
+        }
+    ADD_FAILURE() << "no option " << name.toStdString();
+}
+
+void Type(scores::SwitchForm* f, const QString& text)
+{
+    f->Text1->clear();
+    QTest::keyClicks(f->Text1, text);
+}
+
+// The start-up asks only when it must: an empty folder makes "Player", one player is taken
+// whatever was stored, a stored last player is taken only when a file spells it exactly.
+TEST_F(Players, TheStartAsksOnlyWhenItCannotChoose)
+{
+    struct Row {
+        const char* what;
+        QStringList files;
+        qint16 autoResume;
+        const char* lastPlayer;
+        const char* pending;
+        bool window;
+        const char* player;   // after the start (the window, when shown, picks its first option)
+    };
+    const Row rows[] = {
+        {"an empty folder", {}, -1, "", "", false, "Player"},
+        {"one player, another stored and named", {"bob.cvs"}, -1, "Ann", "Ann", false, "Bob"},
+        {"two, the stored one listed", {"ann.cvs", "bob.cvs"}, -1, "Bob", "", false, "Bob"},
+        {"two, stored in another case", {"ann.cvs", "bob.cvs"}, -1, "bob", "", true, "Ann"},
+        {"two, resuming off", {"ann.cvs", "bob.cvs"}, 0, "Bob", "", true, "Ann"},
+        {"two, a sibling named one", {"ann.cvs", "bob.cvs"}, 0, "", "Bob", false, "Bob"},
+        {"a parked copy beside one player", {"ann.cvsoff", "bob.cvs"}, -1, "Bob", "", false, "Bob"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        MakePlayers(r.files);
+        prefs::Prefs.AutoResume = r.autoResume;
+        prefs::Prefs.PlayerName = "Player";
+        prefs::IniWriteString(prefs::kProduct, "LastPlayer", r.lastPlayer, "@");
+        window::Main.PendingPlayerName = r.pending;
+        Person person;
+        person.steps = {[](scores::SwitchForm* f) { Click(f->cmdOK); }};
+        person.Run([] { scores::SwitchPlayers(1); });
+        EXPECT_EQ(person.windowsSeen, r.window ? 1 : 0);
+        EXPECT_EQ(prefs::Prefs.PlayerName, QString(r.player));
+        // The chosen player's scoreboard is loaded, and it is the stored last player now.
+        EXPECT_TRUE(Exists(QString(r.player).toLower() + ".cvs"));
+        EXPECT_EQ(prefs::IniReadString(prefs::kProduct, "LastPlayer", ""), QString(r.player));
+        EXPECT_FALSE(game::Deal.PlayerJustSwitched);
+    }
+}
+
+// The start-up window lists players only: a parked copy and a name no file may carry are left
+// out, and the remaining options read "(Unused)". Without "Player" nothing is selected.
+TEST_F(Players, TheStartWindowOffersThePlayersOnly)
+{
+    MakePlayers({"ann.cvs", "ann.cvsoff", "bob.cvs", "c d.cvs"});
+    WriteAll(shell::App.MakerFolder + "/ann.cvsoff", "x");
+    prefs::Prefs.AutoResume = 0;
+    prefs::Prefs.PlayerName = "Player";
+    Person person;
+    person.steps = {[](scores::SwitchForm* f) {
+        EXPECT_EQ(f->windowTitle(), QString("Select Player"));
+        EXPECT_EQ(f->cmdOK->text(), QString("Select"));
+        EXPECT_EQ(f->cmdCancel->text(), QString("Quit"));
+        ClickOption(f, "Bob");
+        Click(f->cmdOK);
+    }};
+    person.Run([] { scores::SwitchPlayers(1); });
+    QStringList want = {"Ann", "Bob"};
+    for (int i = 2; i < 12; ++i)
+        want << scores::kUnusedOption;
+    EXPECT_EQ(person.options, want);
+    EXPECT_EQ(prefs::Prefs.PlayerName, QString("Bob"));
+    // The parked copy's files in the maker folder are cleared away when the list is taken.
+    EXPECT_FALSE(QFile::exists(shell::App.MakerFolder + "/ann.cvsoff"));
+}
+
+// Typed names: each refusal tells why and leaves nothing behind; an accepted name is stored with
+// one capital, under a lower-case file, and becomes the selected option with "Done" to leave.
+TEST_F(Players, AddingRefusesBadNamesAndMakesTheNewPlayersFile)
+{
+    MakePlayers({"ann.cvs", "player.cvs"});
+    prefs::Prefs.PlayerName = "Ann";
+    prefs::IniWriteString(prefs::kProduct, "LastPlayer", "Ann", "@");
+    Person person;
+    auto add = [](const QString& text) {
+        return [text](scores::SwitchForm* f) {
+            if (!f->Frame2->isVisible())
+                QTest::mouseClick(f->cmdAdd, Qt::LeftButton);
+            Type(f, text);
+            Click(f->cmdAddOK);
+        };
+    };
+    QString optionAfter, cancelAfter;
+    person.steps = {add("ab cd"), add("ninechars"), add("a/b"), add("PLAYER"), add("   "), add(" cARL "),
+                    [&](scores::SwitchForm* f) {
+                        for (QRadioButton* o : f->Option1)
+                            if (o->isChecked())
+                                optionAfter = o->text();
+                        cancelAfter = f->cmdCancel->text();
+                        Click(f->cmdCancel);
+                    }};
+    person.Run([] { scores::SwitchPlayers(3); });
+    EXPECT_EQ(person.boxes, QStringList({"Please use letters and numbers only (no spaces)",
+                                         "Too many characters, name ignored", "Invalid characters",
+                                         "Name already in use", "No name specified"}));
+    EXPECT_EQ(ReadAll(shell::App.DataFolder + "/carl.cvs"), QByteArray());
+    EXPECT_TRUE(Exists("carl.cvs"));
+    EXPECT_EQ(QDir(shell::App.DataFolder).entryList(QDir::Files).size(), 3);
+    EXPECT_EQ(optionAfter, QString("Carl"));
+    EXPECT_EQ(cancelAfter, QString("Done"));
+    // "Done" leaves without a switch.
+    EXPECT_TRUE(scores::Board.Players.SwitchCancelled);
+    EXPECT_EQ(prefs::Prefs.PlayerName, QString("Ann"));
+}
+
+// Only the program's own boxes closing over the window run its activation again, which selects
+// the current player; a return from another application leaves the person's choice alone.
+TEST_F(Players, OnlyOwnBoxesReactivateTheWindow)
+{
+    MakePlayers({"ann.cvs", "bob.cvs"});
+    prefs::Prefs.PlayerName = "Ann";
+    auto selected = [](scores::SwitchForm* f) {
+        for (QRadioButton* o : f->Option1)
+            if (o->isChecked())
+                return o->text();
+        return QString();
+    };
+    Person person;
+    QString afterReturn, afterBox;
+    person.steps = {[&](scores::SwitchForm* f) {
+                        ClickOption(f, "Bob");
+                        QEvent back(QEvent::WindowActivate);
+                        QApplication::sendEvent(f, &back);
+                        afterReturn = selected(f);
+                        QTest::mouseClick(f->cmdAdd, Qt::LeftButton);
+                        Type(f, "ab cd");
+                        Click(f->cmdAddOK);
+                    },
+                    [&](scores::SwitchForm* f) {
+                        afterBox = selected(f);
+                        Click(f->cmdAddCancel);
+                    },
+                    [](scores::SwitchForm* f) { Click(f->cmdCancel); }};
+    person.Run([] { scores::SwitchPlayers(3); });
+    EXPECT_EQ(afterReturn, QString("Bob"));
+    EXPECT_EQ(afterBox, QString("Ann"));
+    EXPECT_EQ(person.boxes, QStringList({"Please use letters and numbers only (no spaces)"}));
+}
+
+TEST_F(Players, AddingWithTheLastPlayersPreferencesMarksTheInheritance)
+{
+    MakePlayers({"ann.cvs"});
+    prefs::Prefs.PlayerName = "Ann";
+    prefs::IniWriteString(prefs::kProduct, "LastPlayer", "Ann", "@");
+    for (bool tick : {true, false}) {
+        SCOPED_TRACE(tick);
+        const QString name = tick ? "Bob" : "Carl";
+        Person person;
+        person.steps = {[&](scores::SwitchForm* f) {
+                            QTest::mouseClick(f->cmdAdd, Qt::LeftButton);
+                            EXPECT_EQ(f->Check1->text(), QString("Use Ann 's preferences"));
+                            f->Check1->setChecked(tick);
+                            Type(f, name);
+                            Click(f->cmdAddOK);
+                        },
+                        [](scores::SwitchForm* f) { Click(f->cmdCancel); }};
+        person.Run([] { scores::SwitchPlayers(3); });
+        EXPECT_EQ(prefs::IniReadString(name, "InheritPending", ""), tick ? QString("Ann") : QString());
+    }
+}
+
+// A full list refuses another player; renaming is not limited by it.
+TEST_F(Players, TwelveEntriesFillTheList)
+{
+    QStringList files;
+    for (int i = 0; i < 12; ++i)
+        files << QString("p%1.cvs").arg(i, 2, 10, QChar('0'));
+    MakePlayers(files);
+    prefs::Prefs.PlayerName = "P00";
+    Person person;
+    bool frameOpened = true;
+    person.steps = {[&](scores::SwitchForm* f) { Click(f->cmdAdd); },
+                    [&](scores::SwitchForm* f) { frameOpened = f->Frame2->isVisible(); },
+                    [](scores::SwitchForm* f) { Click(f->cmdCancel); }};
+    person.Run([] { scores::SwitchPlayers(3); });
+    EXPECT_EQ(person.boxes, QStringList({"Remove a player before adding another."}));
+    EXPECT_FALSE(frameOpened);
+}
+
+// Rename moves both files to the new lower-case name, replaces the preference section and the
+// stored last player, and says so. A refused name reopens the frame empty.
+TEST_F(Players, RenamingMovesTheFilesAndTheSection)
+{
+    MakePlayers({"bob.cvs", "player.cvs"});
+    WriteAll(shell::App.DataFolder + "/bob.cvk", "game");
+    prefs::Prefs.PlayerName = "Bob";
+    prefs::Prefs.AutoDialog = -1;
+    prefs::SaveOptions();
+    ASSERT_TRUE(prefs::RegistryExists(QString(prefs::kProduct) + "\\Bob"));
+    Person person;
+    QString caption, textAfterRefusal;
+    person.steps = {[&](scores::SwitchForm* f) {
+                        caption = f->Frame2->title();
+                        Type(f, "BOB");
+                        Click(f->cmdAddOK);
+                    },
+                    [&](scores::SwitchForm* f) {
+                        textAfterRefusal = f->Text1->text() + (f->Frame2->isVisible() ? "|open" : "|closed");
+                        Type(f, "ann");
+                        // Enter in the name box presses the frame's OK, its default button.
+                        ++g_queuedPresses;
+                        QTimer::singleShot(0, f, [f] {
+                            QTest::keyClick(f->Text1, Qt::Key_Return);
+                            --g_queuedPresses;
+                        });
+                    }};
+    person.Run([] { scores::SwitchPlayers(99); });
+    EXPECT_EQ(caption, QString("Enter new name for \"Bob\""));
+    EXPECT_EQ(textAfterRefusal, QString("|open"));
+    EXPECT_EQ(person.boxes, QStringList({"Name already in use", "Your new name is \"Ann\"."}));
+    EXPECT_EQ(prefs::Prefs.PlayerName, QString("Ann"));
+    EXPECT_FALSE(Exists("bob.cvs"));
+    EXPECT_FALSE(Exists("bob.cvk"));
+    EXPECT_EQ(ReadAll(shell::App.DataFolder + "/ann.cvs"), kEmptyBoard);
+    EXPECT_EQ(ReadAll(shell::App.DataFolder + "/ann.cvk"), QByteArray("game"));
+    EXPECT_FALSE(prefs::RegistryExists(QString(prefs::kProduct) + "\\Bob"));
+    EXPECT_EQ(prefs::IniReadString("Ann", "AutoDialog", ""), QString("-1"));
+    EXPECT_EQ(prefs::IniReadString(prefs::kProduct, "LastPlayer", ""), QString("Ann"));
+}
+
+TEST_F(Players, CancellingARenameChangesNothing)
+{
+    MakePlayers({"bob.cvs", "player.cvs"});
+    prefs::Prefs.PlayerName = "Bob";
+    Person person;
+    person.steps = {[](scores::SwitchForm* f) { Click(f->cmdAddCancel); }};
+    person.Run([] { scores::SwitchPlayers(99); });
+    EXPECT_TRUE(person.boxes.isEmpty());
+    EXPECT_EQ(prefs::Prefs.PlayerName, QString("Bob"));
+    EXPECT_TRUE(Exists("bob.cvs"));
+}
+
+// Remove asks first. "No" deletes nothing; "Yes" deletes the files and the section, except the
+// default player's section. Either way the current player is selected again and Cancel reads Done.
+TEST_F(Players, RemovingAsksAndKeepsTheDefaultPlayersSection)
+{
+    struct Row {
+        const char* name;
+        int answer;
+        bool gone;
+        bool sectionKept;
+    };
+    const Row rows[] = {{"Bob", 2, false, true}, {"Bob", 1, true, false}, {"Player", 1, true, true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(QString("%1 %2").arg(r.name).arg(r.answer).toStdString());
+        SetUp();
+        MakePlayers({"ann.cvs", "bob.cvs", "player.cvs"});
+        const QString lower = QString(r.name).toLower();
+        WriteAll(shell::App.DataFolder + "/" + lower + ".cvk", "game");
+        prefs::IniWriteString(r.name, "AutoDialog", "-1", "");
+        prefs::Prefs.PlayerName = "Ann";
+        Person person;
+        person.answer = r.answer;
+        QString selected, cancel;
+        bool removeEnabled = true;
+        person.steps = {[&](scores::SwitchForm* f) {
+                            EXPECT_FALSE(f->cmdRemove->isEnabled()); // the current player is selected
+                            ClickOption(f, r.name);
+                            Click(f->cmdRemove);
+                        },
+                        [&](scores::SwitchForm* f) {
+                            for (QRadioButton* o : f->Option1)
+                                if (o->isChecked())
+                                    selected = o->text();
+                            cancel = f->cmdCancel->text();
+                            removeEnabled = f->cmdRemove->isEnabled();
+                        },
+                        [](scores::SwitchForm* f) { Click(f->cmdCancel); }};
+        person.Run([] { scores::SwitchPlayers(3); });
+        EXPECT_EQ(person.boxes, QStringList({QString("Are you sure that you want to remove %1?").arg(r.name)}));
+        EXPECT_EQ(Exists(lower + ".cvs"), !r.gone);
+        EXPECT_EQ(Exists(lower + ".cvk"), !r.gone);
+        EXPECT_EQ(prefs::IniReadString(r.name, "AutoDialog", ""), r.sectionKept ? QString("-1") : QString());
+        EXPECT_EQ(selected, QString("Ann"));
+        EXPECT_EQ(cancel, QString("Done"));
+        EXPECT_FALSE(removeEnabled);
+        EXPECT_EQ(prefs::Prefs.PlayerName, QString("Ann"));
+    }
+}
+
+// A switch: Switch and Remove wait for another player; the outgoing player's game file goes when
+// no deal is on the table, the new player's scoreboard is loaded and stored as the last player.
+TEST_F(Players, SwitchingLoadsTheOtherPlayer)
+{
+    MakePlayers({"ann.cvs", "bob.cvs"});
+    WriteAll(shell::App.DataFolder + "/ann.cvk", "game");
+    WriteAll(shell::App.DataFolder + "/bob.cvs", "52,31,3,90,64,41\r\n-1,-1,-1,-1,-1,-1\r\n");
+    prefs::Prefs.PlayerName = "Ann";
+    game::Deal.DealPending = -1;
+    Person person;
+    bool switchAtFirst = true, switchForBob = false, switchForAnn = true;
+    person.steps = {[&](scores::SwitchForm* f) {
+        EXPECT_EQ(f->windowTitle(), QString("Switch Players"));
+        switchAtFirst = f->cmdOK->isEnabled();
+        ClickOption(f, "Bob");
+        switchForBob = f->cmdOK->isEnabled() && f->cmdRemove->isEnabled();
+        ClickOption(f, "Ann");
+        switchForAnn = f->cmdOK->isEnabled();
+        ClickOption(f, "Bob");
+        Click(f->cmdOK);
+    }};
+    person.Run([] { scores::SwitchPlayers(3); });
+    EXPECT_FALSE(switchAtFirst);
+    EXPECT_TRUE(switchForBob);
+    EXPECT_FALSE(switchForAnn);
+    EXPECT_EQ(prefs::Prefs.PlayerName, QString("Bob"));
+    EXPECT_FALSE(Exists("ann.cvk"));
+    EXPECT_EQ(scores::Board.GamesWon, 1);
+    EXPECT_EQ(prefs::IniReadString(prefs::kProduct, "LastPlayer", ""), QString("Bob"));
+}
+
+TEST_F(Players, ACancelledSwitchChangesNothing)
+{
+    MakePlayers({"ann.cvs", "bob.cvs"});
+    WriteAll(shell::App.DataFolder + "/ann.cvk", "game");
+    prefs::Prefs.PlayerName = "Ann";
+    Person person;
+    person.steps = {[](scores::SwitchForm* f) {
+        ClickOption(f, "Bob");
+        Click(f->cmdCancel);
+    }};
+    person.Run([] { scores::SwitchPlayers(3); });
+    EXPECT_TRUE(person.boxes.isEmpty());
+    EXPECT_EQ(prefs::Prefs.PlayerName, QString("Ann"));
+    EXPECT_TRUE(Exists("ann.cvk"));
+}
+
+} // namespace

@@ -1,0 +1,217 @@
+// The scoreboard window on a fixture game-record file: paging, the skill filter, selecting a row,
+// and Replicate dealing the recorded game's first deal again.
+#include "tests/support/fixture.h"
+#include "tests/support/home.h"
+
+#include "game/flow.h"
+#include "game/rules.h"
+#include "game/state.h"
+#include "platform/clock.h"
+#include "prefs/state.h"
+#include "scores/records.h"
+#include "scores/scorewindow.h"
+#include "scores/state.h"
+#include "scores/textbox.h"
+#include "shell/state.h"
+#include "table/state.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <algorithm>
+
+namespace {
+
+using testsupport::WriteAll;
+
+class ScoreWindow : public testsupport::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        prefs::Prefs.PlayerName = "Ann";
+        scores::Board.ScoreDisplayRequest = 1;
+    }
+    static void Records(const std::vector<scores::GameRecord>& games)
+    {
+        QByteArray bytes;
+        for (const auto& g : games)
+            bytes += scores::FormatGameRecord(g);
+        WriteAll(game::GameRecordFile(), bytes);
+    }
+    static std::vector<int> Shown(const scores::ScoreboardWindow& w)
+    {
+        std::vector<int> shown;
+        for (int s = 1; s <= 15 && w.RowGame[s]; ++s)
+            shown.push_back(w.RowGame[s]);
+        return shown;
+    }
+    // The y of a row slot (from 1) inside the box.
+    static int SlotY(const scores::ScoreboardWindow& w, int slot)
+    {
+        return int((slot - 0.5) * w.ScoreBox->height() / 14);
+    }
+};
+
+scores::GameRecord Game(int skill, int player, int opponent, qint16 pack = 52, double seed = 100)
+{
+    return {pack, seed, qint16(skill), 9000, qint16(player), qint16(opponent)};
+}
+
+TEST_F(ScoreWindow, FortyGamesShowTheLastFourteenWithTheScrollBarAtTheEnd)
+{
+    struct Row {
+        int games;
+        bool scroller;
+        int maximum;
+        std::vector<int> first;  // the first rows shown
+    };
+    const Row rows[] = {{13, false, 0, {1, 2, 3}}, {14, true, 1, {1, 2, 3}}, {40, true, 27, {27, 28, 29}}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.games);
+        Records(std::vector<scores::GameRecord>(size_t(r.games), Game(2, 50, 40)));
+        scores::ScoreboardWindow w;
+        w.Form_Load();
+        EXPECT_EQ(w.Scroller->isVisibleTo(&w), r.scroller);
+        if (r.scroller) {
+            EXPECT_EQ(w.Scroller->maximum(), r.maximum);
+            EXPECT_EQ(w.Scroller->value(), r.maximum);
+        }
+        const auto shown = Shown(w);
+        EXPECT_TRUE(std::equal(r.first.begin(), r.first.end(), shown.begin()));
+        EXPECT_EQ(shown.back(), r.games);
+        EXPECT_EQ(w.TitleBar->text(), QString("Games Won:  Ann %1,  Opponent 0").arg(r.games));
+        EXPECT_EQ(w.PlayerGrand->text(), QString::number(50 * r.games));
+    }
+}
+
+// The filter keeps each game's number; a filter that matches nothing clears the list and hides
+// Replicate; a tie counts against the person; an unknown skill leaves its cell empty.
+TEST_F(ScoreWindow, TheSkillFilterKeepsTheGamesNumbers)
+{
+    Records({Game(1, 50, 40), Game(2, 10, 50), Game(3, 50, 40), Game(-1, 30, 20), Game(1, 10, 60), Game(2, 5, 50),
+             Game(3, 45, 45), Game(9, 50, 0), Game(1, 5, 60), Game(2, 50, 40), Game(1, 50, 40), Game(3, 20, 50)});
+    scores::ScoreboardWindow w;
+    w.Form_Load();
+    QTest::mouseClick(w.SkillOption[3], Qt::LeftButton, {}, QPoint(5, w.SkillOption[3]->height() / 2));
+    EXPECT_EQ(Shown(w), std::vector<int>({3, 7, 12}));
+    EXPECT_EQ(w.TitleBar->text(), QString("Games Won:  Ann 1,  Opponent 2"));
+    EXPECT_EQ(w.PlayerGrand->text(), QString("115"));
+    EXPECT_EQ(w.OpponentGrand->text(), QString("135"));
+    QStringList results;
+    for (const auto& item : w.ScoreBox->Items)
+        if (item.Text == "Won" || item.Text == "Lost" || item.Text == "Tied")
+            results << item.Text;
+    EXPECT_EQ(results, QStringList({"Won", "Tied", "Lost"}));
+
+    QTest::mouseClick(w.SkillOption[5], Qt::LeftButton, {}, QPoint(5, w.SkillOption[5]->height() / 2));
+    EXPECT_TRUE(Shown(w).empty());
+    EXPECT_EQ(w.TitleBar->text(), QString(scores::kNoGames));
+    EXPECT_EQ(w.PlayerGrand->text(), QString("0"));
+    EXPECT_FALSE(w.Command1->isVisibleTo(&w));
+
+    // All opponents: the rows with skill -1 and 9 have no skill name.
+    QTest::mouseClick(w.SkillOption[6], Qt::LeftButton, {}, QPoint(5, w.SkillOption[6]->height() / 2));
+    int skillCells = 0;
+    for (const auto& item : w.ScoreBox->Items)
+        skillCells += QStringList({"Carefree", "Novice", "Standard", "Expert", "Champion", "Master"}).contains(item.Text);
+    EXPECT_EQ(skillCells, 10);
+}
+
+// A press picks the row under it: Replicate shows, enabled for a game that can be dealt again
+// and disabled for one of automatic play; a press below the rows does nothing.
+TEST_F(ScoreWindow, PressingARowSelectsIt)
+{
+    Records({Game(1, 50, 40, 52, 880), Game(2, 50, 40, 0, 0)});
+    scores::ScoreboardWindow w;
+    w.Form_Load();
+    w.show();
+    EXPECT_FALSE(w.Command1->isVisible());
+    QTest::mouseClick(w.ScoreBox, Qt::LeftButton, {}, QPoint(20, SlotY(w, 1)));
+    QDir().mkpath(testsupport::BuildFolder() + "/screens");
+    w.grab().save(testsupport::BuildFolder() + "/screens/scoreboard-window.png");
+    EXPECT_EQ(w.SelectedGame, 1);
+    EXPECT_EQ(w.SelectedSeed, 880);
+    EXPECT_TRUE(w.Command1->isVisible() && w.Command1->isEnabled());
+    QTest::mouseClick(w.ScoreBox, Qt::LeftButton, {}, QPoint(20, SlotY(w, 2)));
+    EXPECT_EQ(w.SelectedGame, 2);
+    EXPECT_TRUE(w.Command1->isVisible());
+    EXPECT_FALSE(w.Command1->isEnabled());
+    QTest::mouseClick(w.ScoreBox, Qt::LeftButton, {}, QPoint(20, SlotY(w, 5)));
+    EXPECT_EQ(w.SelectedGame, 2);
+}
+
+TEST_F(ScoreWindow, TheDealDisplayListsTheGameInProgress)
+{
+    auto& b = scores::Board;
+    b.ScoreDisplayRequest = 2;
+    b.RoundCount = 2;
+    b.RoundTable[1] = {0, 2, 9000, 7, 3};
+    b.RoundTable[2] = {0, 2, 9001, 4, 9};
+    scores::ScoreboardWindow w;
+    w.Form_Load();
+    EXPECT_EQ(w.TitleBar->text(), QString("Scores For Current Game"));
+    EXPECT_EQ(Shown(w), std::vector<int>({1, 2}));
+    EXPECT_EQ(w.PlayerGrand->text(), QString("11"));
+    EXPECT_EQ(w.OpponentGrand->text(), QString("12"));
+    EXPECT_FALSE(w.ScoreSkillFrame->isVisibleTo(&w));
+}
+
+// Replicate deals the recorded game's first deal again: the seed 880 gives the pinned pack of
+// generator seed 59 (880 + 70, digits reversed), the person's cards from its odd places.
+TEST_F(ScoreWindow, ReplicateDealsTheRecordedFirstDeal)
+{
+    qint64 now = 1000;
+    platform::SetClockForTests([&] { return now += 1000; });
+    auto& p = prefs::Prefs;
+    p.AutoStart = -1;
+    p.NoStartReminder = -1;
+    auto& d = game::Deal;
+    d.GameNumber = 2;
+    d.RoundNumber = 3;
+    for (qint16& c : d.Stock)
+        c = 0;
+    Records({Game(1, 50, 40, 52, 880)});
+    const std::vector<int> pack = {60,  410, 250, 440, 520, 380, 10,  90,  480, 190, 40,  30,  420, 50,  110, 80,  150, 270,
+                                   310, 120, 350, 470, 170, 450, 500, 230, 400, 210, 430, 130, 70,  240, 300, 280, 360, 180,
+                                   20,  460, 320, 200, 390, 340, 490, 330, 510, 260, 220, 100, 160, 140, 370, 290};
+    scores::ScoreboardWindow w;
+    w.Form_Load();
+    w.show();
+    QTest::mouseClick(w.ScoreBox, Qt::LeftButton, {}, QPoint(20, SlotY(w, 1)));
+    const auto seen = testsupport::PressFirstButtons([&] { QTest::mouseClick(w.Command1, Qt::LeftButton); });
+    platform::SetClockForTests({});
+    EXPECT_EQ(seen.texts, QStringList({"Are You Sure?"}));
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(d.DealSeed, 880);
+    EXPECT_EQ(d.RoundNumber, 1);
+    EXPECT_EQ(std::vector<int>(d.Stock + 1, d.Stock + 53), pack);
+    std::vector<int> person;
+    for (int i = 1; i <= d.HandCount[1]; ++i)
+        if (d.PlayerHand[i] != 999)
+            person.push_back(d.PlayerHand[i] / 10 * 10);
+    std::sort(person.begin(), person.end());
+    EXPECT_EQ(person, std::vector<int>({10, 40, 60, 110, 150, 170, 250, 310, 350, 420, 480, 500, 520}));
+}
+
+TEST_F(ScoreWindow, ReplicateBeforeTheStartOnlySaysSo)
+{
+    Records({Game(1, 50, 40, 52, 880)});
+    table::Services.WaitingForStart = -1;
+    game::Deal.DealSeed = 5;
+    scores::ScoreboardWindow w;
+    w.Form_Load();
+    w.show();
+    QTest::mouseClick(w.ScoreBox, Qt::LeftButton, {}, QPoint(20, SlotY(w, 1)));
+    const auto seen = testsupport::PressFirstButtons([&] { QTest::mouseClick(w.Command1, Qt::LeftButton); });
+    EXPECT_EQ(seen.texts, QStringList({"You must start Corvane Duel first."}));
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(game::Deal.DealSeed, 5);
+}
+
+} // namespace
