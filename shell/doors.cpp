@@ -2,6 +2,7 @@
 
 #include "cards/neighbours.h"
 #include "game/neighbours.h"
+#include "online/neighbours.h"
 #include "prefs/neighbours.h"
 #include "scores/neighbours.h"
 #include "shell/neighbours.h"
@@ -17,6 +18,7 @@ void ClearNeighbours()
     cards::Neighbours = cards::NeighbourCalls{};
     table::Neighbours = table::NeighbourCalls{};
     scores::Neighbours = scores::NeighbourCalls{};
+    online::Neighbours = online::NeighbourCalls{};
 }
 
 } // namespace shell

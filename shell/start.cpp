@@ -10,6 +10,7 @@
 #include "game/neighbours.h"
 #include "game/state.h"
 #include "game/status.h"
+#include "online/commform.h"
 #include "online/link.h"
 #include "platform/folders.h"
 #include "platform/instance.h"
@@ -85,6 +86,7 @@ void FillNeighbours()
         if (window::Icons* icons = window::IconsWindow())
             on ? icons->EventCatcher.start() : icons->EventCatcher.stop();
     };
+    online::FillOnlineNeighbours();
     game::Neighbours.ClickmenuQuit = [] { commands::ClickmenuQuit(); };
     game::Neighbours.StartMenusEnabled = [](bool enabled) { commands::StartMenusEnabled(enabled); };
 

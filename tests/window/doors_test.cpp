@@ -6,6 +6,7 @@
 #include "cards/neighbours.h"
 #include "game/neighbours.h"
 #include "game/state.h"
+#include "online/neighbours.h"
 #include "game/status.h"
 #include "prefs/neighbours.h"
 #include "prefs/state.h"
@@ -90,6 +91,15 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(scores, CheckGameMenu, false),      // the menus
         CV_ENTRY(scores, EndSession, false),         // the ending's questions
         CV_ENTRY(scores, CloseSplash, true),
+
+        CV_ENTRY(online, ShowChatWindow, true),
+        CV_ENTRY(online, ChatShow, true),
+        CV_ENTRY(online, CommFormVisible, true),
+        CV_ENTRY(online, HideCommForm, true),
+        CV_ENTRY(online, UnloadCommForm, true),
+        CV_ENTRY(online, OnlineMenusEnable, false),  // the menus
+        CV_ENTRY(online, CheckOnlineButtons, false), // the toolbar
+        CV_ENTRY(online, SetHostWaitingTimer, true),
     };
 }
 
@@ -114,6 +124,7 @@ TEST_F(ProgramTest, TheDoorListIsComplete)
     EXPECT_EQ(sizeof(cards::NeighbourCalls), Rows(entries, "cards") * entry);
     EXPECT_EQ(sizeof(table::NeighbourCalls), Rows(entries, "table") * entry);
     EXPECT_EQ(sizeof(scores::NeighbourCalls), Rows(entries, "scores") * entry);
+    EXPECT_EQ(sizeof(online::NeighbourCalls), Rows(entries, "online") * entry);
 }
 
 TEST_F(ProgramTest, ALoadedMainWindowFillsTheDoorsWhoseOwnersExistAndLeavesNoneBehind)
