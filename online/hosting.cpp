@@ -327,6 +327,7 @@ bool DoIPActionsAndDropPending()
 void CompleteInputProcessing()
 {
     G().PacketInProgress = 0;
+    QueueRerun();
 }
 
 } // namespace online

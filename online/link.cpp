@@ -65,10 +65,10 @@ void HurryAction()
     p.QuickDeal = -1;
 }
 
+} // namespace
+
 // Another pass over what is already buffered, once the present handling has unwound.
 void QueueRerun();
-
-} // namespace
 
 int SocketState()
 {
@@ -376,8 +376,12 @@ bool Rerunnable()
     const auto& f = F();
     if (f.ReceiveRemainder.isEmpty() || G().PacketInProgress || SocketState() != 7)
         return false;
-    return f.LinkTerminator.isEmpty() ? true : f.ReceiveRemainder.contains(f.LinkTerminator);
+    if (G().LinkLevel < 3 || f.LinkTerminator.isEmpty())
+        return true;
+    return f.ReceiveRemainder.contains(f.LinkTerminator);
 }
+
+} // namespace
 
 void QueueRerun()
 {
@@ -391,6 +395,8 @@ void QueueRerun()
             ReceiveText(QString());
     });
 }
+
+namespace {
 
 // One packet's newness by its number (levels 2 and up); answer "xR" or "xZ" for a packet that
 // is not new but must be answered.
@@ -519,8 +525,12 @@ void ReceiveText(const QString& incoming)
                     // Level 3 frames end in the terminator: the partner has switched already.
                     f.LinkTerminator = kCrLf;
                 }
-                const PacketRead r = ReadPacket(text);
+                PacketRead r = ReadPacket(text);
                 text = r.Rest;
+                // A terminator never belongs to a payload; it is left on one when the level
+                // rose inside this pass.
+                while (!f.LinkTerminator.isEmpty() && (r.Payload.endsWith('\n') || r.Payload.endsWith('\r')))
+                    r.Payload.chop(1);
                 bool isNew = true;
                 QString answer;
                 if (g.LinkLevel >= 2 && r.Numbered)

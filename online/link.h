@@ -21,6 +21,8 @@ void IPGiveUpWait();
 void Winsock_DataArrival(qint64 bytes);
 // Takes the text the peer sent (the socket's data event reads it from the socket).
 void ReceiveText(const QString& text);
+// A zero-delay pass over received text still buffered, once no packet is in hand.
+void QueueRerun();
 
 // ---- The connection's life.
 void IPListen(qint32 port);
