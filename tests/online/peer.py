@@ -395,6 +395,10 @@ def main():
                 print("CHAT " + payload, flush=True)
         print("PLAYED %d" % played, flush=True)
     if ok and a.then == "leave":
+        # The partner plays the last card it was sent before it hears of the leave.
+        end = time.monotonic() + 1.0
+        while time.monotonic() < end and not link.closed:
+            link.pump(0.05)
         link.send("EX", "OK")
         time.sleep(0.3)
     elif a.then == "stay":
