@@ -84,9 +84,10 @@ bool AwaitPartnerMove()
                     named = OppCardSeq(d.PeerMoveCard) > 0;
                 }
             }
-            // A move that names no card this hand holds cannot be played: the link is broken.
-            if (!named) {
-                link.LinkDropped = -1;
+            // A move that names no card this hand holds, or one the rules forbid, is never
+            // played: the session ends as if the partner had left.
+            if (!named || PlayRefusal(kComputer, OppCardSeq(d.PeerMoveCard)) != 0) {
+                online::PartnerMoveRefused();
                 return false;
             }
             d.OpponentScenarioIndex = 1;

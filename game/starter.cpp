@@ -35,7 +35,9 @@ qint16 WhoStartsGame(qint16 gameNumber)
 {
     return shell::Trap("Gamectrl:WhoStartsGame", [=]() -> qint16 {
         qint16 side;
-        if (prefs::Prefs.LoserStarts && gameNumber > 1) {
+        // Online both copies must name the same leader: each keeps its own records, so only the
+        // alternation by game number holds for both.
+        if (prefs::Prefs.LoserStarts && gameNumber > 1 && !online::Link.OnlineConnected) {
             // A missing or unreadable record counts as empty: the person starts.
             side = kPerson;
             QFile file(GameRecordFile());

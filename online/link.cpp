@@ -1,25 +1,845 @@
 #include "online/link.h"
 
+#include "audio/speech.h"
+#include "game/flow.h"
+#include "game/state.h"
+#include "game/status.h"
+#include "online/neighbours.h"
+#include "online/packet.h"
 #include "online/state.h"
+#include "platform/clock.h"
+#include "prefs/state.h"
+#include "platform/sockets.h"
+#include "shell/door.h"
+#include "shell/error.h"
+#include "shell/log.h"
+#include "shell/message.h"
+#include "shell/pointer.h"
+#include "shell/state.h"
+#include "shell/waits.h"
+#include "strategy/state.h"
+#include "table/services.h"
+#include "table/statusbar.h"
+
+#include <QTimer>
+#include <algorithm>
 
 namespace online {
 
-void IPLinkDisconnect(bool announce)
+namespace {
+
+constexpr int kReminderMs = 15000;
+constexpr int kGiveUpMs = 60000;
+constexpr int kTestDropEvery = 15;
+// A packet whose end never comes must not hold a send back for ever.
+constexpr int kIncompleteWaitMs = 2000;
+constexpr char kOffline[] = "Corvane Duel - Offline";
+
+FrameState& F() { return Link.Frame; }
+GameLinkState& G() { return Link.GameLink; }
+
+void Pump() { shell::GoDoEvents(); }
+
+void Log(const QString& direction, qint16 seq, const QString& code, const QString& payload)
 {
-    Q_UNUSED(announce);
-    Link.OnlineConnected = 0;
+    if (shell::App.DiagnosticMode)
+        AddToCommStack(direction, QString::number(seq), code, payload);
+}
+
+void Write(const QString& text)
+{
+    platform::Winsock().SendData(text.toLatin1());
+}
+
+qint32 BaseWait()
+{
+    return std::clamp<qint32>(F().RoundTripTime, 200, 500);
+}
+
+// The rest of an action that a leave waits for runs without pauses or animation.
+void HurryAction()
+{
+    auto& p = prefs::Prefs;
+    p.QuickDisplay = -1;
+    p.NoAnimation = -1;
+    p.QuickDeal = -1;
+}
+
+} // namespace
+
+// Another pass over what is already buffered, once the present handling has unwound.
+void QueueRerun();
+
+int SocketState()
+{
+    return platform::Winsock().State();
+}
+
+bool LinkUp()
+{
+    return Link.OnlineConnected && !Link.LinkDropped;
+}
+
+qint64 IPElapsedTime(int mode)
+{
+    shell::GoDoEvents();
+    if (mode == 1) {
+        F().StopwatchStart = platform::TickCount();
+        return 0;
+    }
+    return platform::TickCount() - F().StopwatchStart;
+}
+
+qint16 NextSeqFor(qint16 n) { return IPNextPacketSeq(n); }
+
+bool IPNeedsAck(const QString& code)
+{
+    return G().LinkLevel < 2 && (code == "DF" || code == "OR" || code == "CV");
+}
+
+void IPSend(const QString& code, const QString& payload)
+{
+    shell::Trap("IPLink:IPSend", [&] {
+        auto& f = F();
+        auto& g = G();
+        const int level = g.LinkLevel;
+        if (level == 4 && f.ConfirmWaitCount == 0) {
+            if (f.AwaitingReceipt)
+                IPAwaitingReceipt();
+            if (f.AwaitingConfirm)
+                IPAwaitingConfirm();
+        }
+        if (code == "AK" && g.LinkLevel >= 2) {
+            g.SendInProgress = 0;
+            if (g.ChatPending)
+                ClickOnlineChat();
+            return;
+        }
+        if (f.IncompletePacketHeld) {
+            const qint64 start = platform::TickCount();
+            while (f.IncompletePacketHeld && SocketState() == 7) {
+                if (platform::TickCount() - start > kIncompleteWaitMs) {
+                    f.IncompletePacketHeld = 0;
+                    f.ReceiveRemainder.clear();
+                    break;
+                }
+                Pump();
+            }
+        }
+        if (g.PacketInProgress)
+            CompleteInputProcessing();
+        g.SendInProgress = -1;
+        if (code == "CV" || code == "EX")
+            g.AckAwaited = 0;
+        else if (g.AckAwaited)
+            IPWaitForAck();
+        const int lvl = g.LinkLevel; // the waits above may have raised it
+        if (lvl >= 2 && code != "xR" && code != "xZ") {
+            f.LastSentSeq = IPNextPacketSeq(f.LastSentSeq);
+            f.SentCodes[f.LastSentSeq] = code;
+            f.SentPayloads[f.LastSentSeq] = payload;
+        }
+        if (SocketState() == 7 && !Link.LinkDropped) {
+            const QString body = SafePayload(payload, lvl);
+            // A move counts as untaken until the partner says so (MA "FALSE"): the next move
+            // waits for that at every level.
+            if (code == "OR")
+                g.OpponentAwaitsMove[1] = -1;
+            if (lvl < 2) {
+                Write(FramePacket(lvl, 0, code, body, QString()));
+                Log("Out:", f.LastSentSeq, code, body);
+                Pump();
+            } else {
+                f.AwaitingReceipt = 0;
+                f.AwaitingConfirm = 0;
+                if (code != "xR" && code != "xZ" && code != "EX")
+                    f.AwaitingReceipt = -1;
+                if (code == "xR" && lvl == 4)
+                    f.AwaitingConfirm = -1;
+                const qint32 now = qint32(platform::TickCount());
+                if (code != "xR" && code != "xZ") {
+                    f.RoundTripStart = now == 0 ? 1 : now;
+                } else if (code == "xZ" && f.RoundTripStart != 0) {
+                    f.RoundTripTime = now - f.RoundTripStart;
+                    if (f.RoundTripTime < f.BestRoundTripTime || f.BestRoundTripTime < 0)
+                        f.BestRoundTripTime = f.RoundTripTime;
+                    f.RoundTripStart = 0;
+                }
+                const qint16 n = code == "xR" ? f.LastReceivedSeq : f.LastSentSeq;
+                Write(FramePacket(lvl, n, code, body, f.LinkTerminator));
+                Log("Out:", n, code, body);
+                Pump();
+                if (lvl == 4) {
+                    if (f.ConfirmWaitCount == 0 && f.AwaitingConfirm)
+                        IPAwaitingConfirm();
+                    else if (f.ReceiptWaitCount == 0 && f.AwaitingReceipt)
+                        IPAwaitingReceipt();
+                }
+            }
+            if (IPNeedsAck(code))
+                g.AckAwaited = -1;
+            f.LastSentCode = code;
+            f.LastSentPayload = payload;
+        }
+        g.SendInProgress = 0;
+        if (g.ChatPending)
+            ClickOnlineChat();
+        Pump();
+    }, code, payload);
+}
+
+void IPSendMCA(const QString& truth)
+{
+    shell::Trap("IPLink:IPSendMCA", [&] {
+        if (truth == "TRUE")
+            while (G().OpponentAwaitsMove[0] && LinkUp())
+                Pump();
+        IPSend("MA", truth);
+    }, truth);
+}
+
+void IPWaitAMoment(int mode, int milliseconds)
+{
+    shell::Trap("IPLink:IPWaitAMoment", [=] {
+        auto& f = F();
+        auto& g = G();
+        IPElapsedTime(1);
+        for (;;) {
+            const qint64 passed = IPElapsedTime(2); // pumps once
+            if (passed > milliseconds)
+                return;
+            if (Link.LinkDropped || !Link.OnlineConnected)
+                return;
+            if (mode == 1 && !f.AwaitingReceipt)
+                return;
+            if (mode == 2 && !f.AwaitingConfirm)
+                return;
+            if (mode == 3 && g.OpponentAwaitsMove[0] && !g.OpponentAwaitsMove[1])
+                return;
+        }
+    }, mode, milliseconds);
+}
+
+void IPResendData()
+{
+    shell::Trap("IPLink:IPResendData", [] {
+        auto& f = F();
+        const qint16 n = f.LastSentSeq;
+        if (n < 1 || n > 9)
+            return;
+        f.LastSentSeq = IPPrevPacketSeq(n);
+        IPSend(f.SentCodes[n], f.SentPayloads[n]);
+    });
+}
+
+void IPAwaitingReceipt()
+{
+    shell::Trap("IPLink:IPAwaitingReceipt", [] {
+        auto& f = F();
+        if (f.ReceiptWaitCount != 0)
+            return;
+        f.ReceiptWaitCount = 1;
+        const qint32 t = BaseWait();
+        const qint32 step = 2 * t;
+        const qint32 tries = kGiveUpMs / step;
+        IPWaitAMoment(1, 4 * t);
+        IPElapsedTime(1);
+        qint64 next = step;
+        while (f.AwaitingReceipt) {
+            if (DoIPActionsAndDropPending())
+                break;
+            Pump();
+            if (IPElapsedTime(2) >= next) {
+                ++f.ReceiptWaitCount;
+                if (f.AwaitingReceipt)
+                    IPResendData();
+                if (f.ReceiptWaitCount == tries) {
+                    IPGiveUpWait();
+                    break;
+                }
+                next += step;
+            }
+        }
+        f.ReceiptWaitCount = 0;
+    });
+}
+
+void IPAwaitingConfirm()
+{
+    shell::Trap("IPLink:IPAwaitingConfirm", [] {
+        auto& f = F();
+        if (f.ConfirmWaitCount != 0)
+            return;
+        f.ConfirmWaitCount = 1;
+        const qint32 t = BaseWait();
+        const qint32 step = 2 * t;
+        const qint32 tries = kGiveUpMs / step;
+        IPWaitAMoment(2, 4 * t);
+        IPElapsedTime(1);
+        qint64 next = step;
+        while (f.AwaitingConfirm) {
+            // A link that is gone has nobody left to confirm.
+            if (!Link.OnlineConnected || Link.LinkDropped || SocketState() != 7)
+                break;
+            Pump();
+            if (IPElapsedTime(2) >= next) {
+                ++f.ConfirmWaitCount;
+                if (f.AwaitingConfirm)
+                    IPSend("xR", QString::number(f.LastReceivedSeq));
+                if (f.ConfirmWaitCount >= tries) {
+                    IPGiveUpWait();
+                    break;
+                }
+                next += step;
+            }
+            Pump();
+        }
+        f.ConfirmWaitCount = 0;
+    });
+}
+
+void IPWaitForAck()
+{
+    shell::Trap("IPLink:IPWaitForAck", [] {
+        auto& g = G();
+        if (g.LinkLevel >= 2) {
+            g.AckAwaited = 0;
+            return;
+        }
+        QString first;
+        if (F().LastSentCode == "DF")
+            first = "Waiting for opponent to acknowledge start of game.\r\n\r\n";
+        bool remind = true;
+        IPElapsedTime(1);
+        for (;;) {
+            if (g.LinkLevel >= 2) {
+                g.AckAwaited = 0;
+                return;
+            }
+            const int state = SocketState();
+            if (state == 0 || state == 8)
+                Link.LinkDropped = -1;
+            if (!g.AckAwaited || Link.LinkDropped || !Link.OnlineConnected) {
+                g.AckAwaited = 0;
+                return;
+            }
+            Pump();
+            if (remind && IPElapsedTime(2) > kReminderMs) {
+                const QString secs = QString::number(kReminderMs / 1000);
+                const QString text = first + "No response has been received in the last " + secs + " seconds.\r\n\r\n"
+                                     + "You can be reminded in another " + secs + " seconds,\r\n"
+                                     + "wait indefinitely, or disconnect.";
+                first.clear();
+                const qint16 answer = shell::ShowMessage(text, 2, "Remind", "Wait", "Disconnect", "", 1,
+                                                         "Waiting For Remote Opponent");
+                if (answer == 3) {
+                    IPLinkPrepareDrop(true);
+                    g.AckAwaited = 0;
+                    return;
+                }
+                if (answer == 2)
+                    remind = false;
+                IPElapsedTime(1);
+            }
+        }
+    });
+}
+
+void IPGiveUpWait()
+{
+    shell::Trap("IPLink:IPGiveUpWait", [] {
+        shell::ShowMessage("Your opponent's computer has not responded\r\nto repeated attempts to verify the connection\r\n"
+                           "during the past 60 seconds.\r\n\r\nYou are no longer online.",
+                           2, "OK", "", "", "", 1, "Connection Timed Out");
+        ClickOnlineDisconnect();
+    });
+}
+
+// ---- Receiving.
+
+namespace {
+
+// Network input is the partner's, not a fault of ours: nothing it holds reaches the reporter.
+template <class F>
+void Sheltered(const char* where, F&& body)
+{
+    try {
+        body();
+    } catch (...) {
+        if (shell::App.DiagnosticMode)
+            qCDebug(lcOnline) << where << "ignored a malformed packet";
+    }
+}
+
+bool Rerunnable()
+{
+    const auto& f = F();
+    if (f.ReceiveRemainder.isEmpty() || G().PacketInProgress || SocketState() != 7)
+        return false;
+    if (G().LinkLevel < 3 || f.LinkTerminator.isEmpty())
+        return true;
+    return f.ReceiveRemainder.contains(f.LinkTerminator);
+}
+
+} // namespace
+
+void QueueRerun()
+{
+    auto& f = F();
+    if (f.RerunQueued || !Rerunnable())
+        return;
+    f.RerunQueued = -1;
+    QTimer::singleShot(0, [] {
+        F().RerunQueued = 0;
+        if (Rerunnable())
+            ReceiveText(QString());
+    });
+}
+
+namespace {
+
+// One packet's newness by its number (levels 2 and up); answer "xR" or "xZ" for a packet that
+// is not new but must be answered.
+bool SequenceSaysNew(const QString& code, int n, QString& answer)
+{
+    auto& f = F();
+    if (n < 0)
+        return false; // a malformed number: not new, no answer
+    if (code == "xZ") {
+        if (n == f.LastReceivedSeq) {
+            f.AwaitingConfirm = 0;
+            Log("In:", f.LastSentSeq, "xZ", QString::number(f.LastSentSeq));
+        }
+        return false;
+    }
+    if (code == "xR") {
+        if (n != f.LastSentSeq)
+            return false;
+        if (f.AwaitingReceipt)
+            return true;
+        answer = "xZ";
+        return false;
+    }
+    if (code == "xC")
+        return false;
+    if (n == f.LastReceivedSeq && !f.AwaitingConfirm) {
+        answer = "xR";
+        return false;
+    }
+    if (n == IPNextPacketSeq(f.LastReceivedSeq)) {
+        if (f.AwaitingConfirm) {
+            f.AwaitingConfirm = 0;
+            Log("In:", f.LastSentSeq, "xZ", "0");
+            return false;
+        }
+        f.LastReceivedSeq = qint16(n);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void Winsock_DataArrival(qint64 bytes)
+{
+    Q_UNUSED(bytes);
+    Sheltered("IPLink:Winsock_DataArrival", [] {
+        auto& f = F();
+        if (G().LinkLevel == 4 && shell::App.DiagnosticMode) {
+            if (++f.TestDropCount >= kTestDropEvery) {
+                platform::Winsock().GetData();
+                f.TestDropCount = 0;
+                return;
+            }
+        }
+        const QString text = QString::fromLatin1(platform::Winsock().GetData());
+        ReceiveText(text);
+    });
+}
+
+void ReceiveText(const QString& incoming)
+{
+    Sheltered("IPLink:ReceiveText", [&] {
+        auto& f = F();
+        auto& g = G();
+        const int state = SocketState();
+        if (state != 8 && state != 0) {
+            bool remembered = false;
+            if (g.LinkLevel >= 2 && !f.IncompletePacketHeld) {
+                if (g.PacketInProgress && !f.AwaitingReceipt && !f.AwaitingConfirm) {
+                    // Taken up again once the packet in hand is done, rather than lost: levels 2
+                    // and 3 never send it again.
+                    f.ReceiveRemainder += incoming;
+                    if (f.ReceiveRemainder.size() > kMaxHeldText)
+                        f.ReceiveRemainder.clear();
+                    return;
+                }
+                remembered = g.PacketInProgress != 0;
+                g.PacketInProgress = -1;
+            }
+            QString text = f.ReceiveRemainder + incoming;
+            f.ReceiveRemainder.clear();
+            if (text.size() > kMaxHeldText)
+                text.clear();
+            if (g.LinkLevel >= 3) {
+                if (g.LinkLevel == 4)
+                    text = IPDupStrip(text, f.LinkTerminator);
+                const int p = int(text.indexOf(f.LinkTerminator));
+                if (p < 0 && !f.AcceptUnterminated) {
+                    f.ReceiveRemainder = text;
+                    f.IncompletePacketHeld = -1;
+                    return;
+                }
+                f.IncompletePacketHeld = 0;
+                if (p >= 0) {
+                    f.ReceiveRemainder = text.mid(p + f.LinkTerminator.size());
+                    text = text.left(p);
+                }
+            }
+            if (!text.startsWith(kLinkId)) {
+                const bool ours = text.startsWith("~M");
+                // Only a host that is still choosing its guest turns a stranger away; once a
+                // game runs, stray text is dropped and the game goes on.
+                if (g.OnlineRole == 1 && !Link.OnlineConnected) {
+                    if (ours)
+                        IPSend("WG", kLinkId);
+                    g.AckAwaited = 0;
+                    IPClose();
+                    IPListen(g.ListenPort);
+                    g.OnlineRole = 1;
+                    g.PacketInProgress = 0;
+                    return;
+                }
+                if (!ours || text.size() < 3) {
+                    g.PacketInProgress = 0;
+                    QueueRerun();
+                    return;
+                }
+            }
+            int guard = 0;
+            while (!text.isEmpty() && ++guard < 1000) {
+                if (SocketState() != 7)
+                    break; // the link ended in the handling of the last packet
+                if (text.size() > 5 && text.at(5) == '%' && g.LinkLevel == 0) {
+                    g.LinkLevel = 3;
+                    // Level 3 frames end in the terminator: the partner has switched already.
+                    f.LinkTerminator = kCrLf;
+                }
+                PacketRead r = ReadPacket(text);
+                text = r.Rest;
+                // A terminator never belongs to a payload; it is left on one when the level
+                // rose inside this pass.
+                while (!f.LinkTerminator.isEmpty() && (r.Payload.endsWith('\n') || r.Payload.endsWith('\r')))
+                    r.Payload.chop(1);
+                bool isNew = true;
+                QString answer;
+                if (g.LinkLevel >= 2 && r.Numbered)
+                    isNew = SequenceSaysNew(r.Code, r.Seq, answer);
+                if (r.Payload.size() > kMaxPayload)
+                    isNew = false;
+                if (isNew) {
+                    f.ReceivedCode = r.Code;
+                    f.ReceivedPayload = r.Payload;
+                    g.PacketInProgress = -1;
+                    IPDataReceived();
+                } else {
+                    g.PacketInProgress = remembered ? -1 : 0;
+                    if (answer == "xR")
+                        IPSend("xR", QString::number(f.LastReceivedSeq));
+                    else if (answer == "xZ")
+                        IPSend("xZ", QString::number(f.LastSentSeq));
+                }
+            }
+        }
+        if (g.DeferredDrop[0] == 2) {
+            game::ClearMustWait();
+            g.PacketInProgress = 0;
+        }
+        QueueRerun();
+    });
+}
+
+// ---- The connection's life.
+
+void IPListen(qint32 port)
+{
+    shell::Trap("IPLink:IPListen", [=] {
+        auto& w = platform::Winsock();
+        if (w.State() != 0)
+            IPClose();
+        w.LocalPort = port;
+        if (!w.Listen())
+            shell::ShowMessage("Could not initialize IP port: " + QString::number(port) + ".\r\n\r\nIt is probably in use or invalid.",
+                               2, "OK", "", "", "", 1, "Initialization Failed");
+    }, port);
+}
+
+void Winsock_ConnectionRequest()
+{
+    shell::Trap("IPLink:Winsock_ConnectionRequest", [] {
+        auto& w = platform::Winsock();
+        if (w.State() == 0)
+            return;
+        w.LocalPort = G().ListenPort;
+        w.Accept();
+    });
+}
+
+void HostWaitingTimer_Timer()
+{
+    shell::Trap("IPLink:HostWaitingTimer_Timer", [] {
+        auto& g = G();
+        const int state = SocketState();
+        if (state == 0 || state == 9) {
+            IPClose();
+            IPListen(g.ListenPort);
+            g.OnlineRole = 1;
+            if (SocketState() != 2) {
+                shell::Knock(Neighbours.SetHostWaitingTimer, false);
+                g.HostWaitingTimerOn = 0;
+                shell::ShowMessage("A port error has occured.\r\n\r\nYou are no longer connected.", 2, "OK", "", "", "", 1,
+                                   "Can No Longer Listen.");
+                IPLinkDisconnect(false);
+                return;
+            }
+        }
+        g.HostWaitingTimerTag = g.HostWaitingTimerTag == "1" ? "-1" : "1";
+        Pump();
+    });
+}
+
+void Winsock_Close()
+{
+    shell::Trap("IPLink:Winsock_Close", [] {
+        auto& g = G();
+        if (Link.LinkDropped)
+            return;
+        if (Link.LinkEndCause != 1 && !g.DisconnectNoticeShown) {
+            audio::SpeakOut(0, "Your opponent has disconnected.");
+            g.DisconnectNoticeShown = -1;
+            shell::ShowMessage("Your opponent has disconnected.\r\n\r\nYou are no longer online.", 2, "OK", "", "", "", 1, kOffline);
+        }
+        // The box may have run the end already.
+        if (!Link.LinkDropped)
+            IPLinkDisconnect(false);
+    });
+}
+
+void Winsock_Error(int number)
+{
+    shell::Trap("IPLink:Winsock_Error", [=] {
+        auto& g = G();
+        if (Link.LinkDropped)
+            return;
+        if (g.OnlineRole == 2 && !Link.OnlineConnected) {
+            if (number == platform::kSocketRefused) {
+                g.ConnectRefused = -1;
+                return;
+            }
+            shell::ShowMessage("Cannot communicate with specified host.", 2, "OK", "", "", "", 1,
+                               "Corvane Duel - Cannot Connect");
+            shell::Knock(Neighbours.UnloadCommForm);
+            IPLinkDisconnect(false);
+            return;
+        }
+        shell::Knock(Neighbours.UnloadCommForm);
+        if (!g.DisconnectNoticeShown) {
+            g.DisconnectNoticeShown = -1;
+            shell::ShowMessage("Can no longer communicate with opponent.\r\n\r\nYou are no longer online.", 2, "OK", "", "", "", 1,
+                               kOffline);
+        }
+        IPLinkDisconnect(false);
+    }, number);
 }
 
 void IPClose()
 {
-    Link.OnlineConnected = 0;
+    shell::Trap("IPLink:IPClose", [] {
+        platform::Winsock().Close();
+        auto& g = G();
+        if (g.AutoPilotRunning) {
+            g.AutoPilotRunning = 0;
+            strategy::Auto.AutoPlayActive = 0;
+            strategy::Auto.AutoPlayMode = 0;
+        }
+        IPReset();
+        shell::Knock(Neighbours.OnlineMenusEnable, true);
+        Pump();
+    });
 }
 
-
-void FTPClose()
+void IPReset()
 {
-    // No partner-finder helper runs yet: withdrawing is ending the wait as host.
-    Link.GameLink.HostWaiting = 0;
+    shell::Trap("IPLink:IPReset", [] {
+        for (int i = 1; i <= 30; ++i)
+            Link.PacketLog[i].Code.clear();
+        platform::Winsock().Close();
+        auto& f = F();
+        auto& g = G();
+        g.LinkLevel = 0;
+        f.AcceptUnterminated = 0;
+        f.LinkTerminator.clear();
+        f.LastReceivedSeq = 0;
+        f.LastSentSeq = 0;
+        f.AwaitingReceipt = 0;
+        f.AwaitingConfirm = 0;
+        f.PeerLinkLevel = 0;
+        f.IncompletePacketHeld = 0;
+        f.ReceivedCode.clear();
+        f.ReceivedPayload.clear();
+        f.LastSentCode.clear();
+        f.LastSentPayload.clear();
+        f.ReceiveRemainder.clear();
+        f.BestRoundTripTime = -1;
+        g.FirstOnlineDealSide = 0;
+        g.OpponentAwaitsMove[0] = g.OpponentAwaitsMove[1] = 0;
+        g.OpponentMoveWait = 0;
+        g.SendInProgress = 0;
+        g.DeferredDrop[0] = g.DeferredDrop[1] = 0;
+        Link.LinkDropped = 0;
+        g.AckAwaited = 0;
+        g.OnlineDealConfirmed[0] = g.OnlineDealConfirmed[1] = 0;
+        g.OnlineRole = 0;
+        g.HelloExchanged = 0;
+        g.PlayRendezvous = 0;
+        g.PacketInProgress = 0;
+        g.AwaitingPeerMove = 0;
+        Link.LinkEndCause = -998;
+        Link.Comm.CommFormClosed = 0;
+        g.ConnectRefused = 0;
+        g.FirstDealAcknowledged = 0;
+        g.FirstDealStarted = 0;
+        g.OpponentMoveText.clear();
+        g.LastMoveMessage.clear();
+        g.DealRendezvous = 0;
+        Link.OnlineConnected = 0;
+        g.ChatPending = 0;
+    });
+}
+
+void IPLinkDisconnect(bool show)
+{
+    shell::Trap("IPLink:IPLinkDisconnect", [&] {
+        auto& g = G();
+        const bool wasConnected = Link.OnlineConnected != 0;
+        shell::Knock(Neighbours.UnloadCommForm);
+        IPClose();
+        Pump();
+        if (!Link.Options.OwnEntryName.isEmpty() && (Link.ForumSessionOpen || !Link.Options.ForumLocation.startsWith("ftp."))) {
+            FTPRemoveHost(Link.Options.OwnEntryName);
+            Pump();
+        }
+        Pump();
+        g.OnlineRole = -998;
+        Link.Comm.ChatHistoryCount = 0;
+        g.HelloExchanged = 0;
+        if (!shell::App.ProgramEnding) {
+            if (wasConnected) {
+                Link.OnlineConnected = 0;
+                OfflineGameState(2, 0);
+                show = false;
+                shell::Knock(Neighbours.CheckOnlineButtons);
+                table::SetButtonPositions();
+                table::RedrawStatusBar(true);
+                game::SetPlayStatus(game::Deal.PlayStatus);
+                shell::SetMousePointer(96);
+            } else if (g.HostWaiting) {
+                shell::Knock(Neighbours.SetHostWaitingTimer, false);
+                g.HostWaitingTimerOn = 0;
+                g.HostWaiting = 0;
+                shell::Knock(Neighbours.CheckOnlineButtons);
+                table::SetButtonPositions();
+                table::RedrawStatusBar(true);
+                game::SetPlayStatus(game::Deal.PlayStatus);
+                shell::SetMousePointer(96);
+            }
+        }
+        FTPClose();
+        const qint16 role = g.OnlineRole;
+        IPReset();
+        g.OnlineRole = role;
+        g.HostWaiting = 0;
+        if (show)
+            shell::ShowMessage("You are no longer online.", 2, "OK", "", "", "", 1, kOffline);
+    }, show);
+}
+
+void IPLinkDroppedByThem(const QString& cause)
+{
+    shell::Trap("IPLink:IPLinkDroppedByThem", [&] {
+        auto& g = G();
+        Link.LinkDropped = -1;
+        g.AckAwaited = 0;
+        shell::SetMousePointer(96);
+        if (cause == "WG") {
+            // Our family's other games are not installed beside this one; any digit but ours
+            // reads as a stranger.
+            const QString phrase = "not waiting for a Corvane Duel";
+            audio::SpeakOut(0, "Wrong game.");
+            shell::ShowMessage("The host is " + phrase + " player.\r\n\r\nYou are not online.", 2, "OK", "", "", "", 1,
+                               "Corvane Duel - Game Mismatch");
+        } else if (cause == "DE") {
+            audio::SpeakOut(0, "Your opponent has declined.");
+            shell::ShowMessage("The host party has declined.\r\n\r\nYou are not online.", 2, "OK", "", "", "", 1, kOffline);
+        } else if (!g.DisconnectNoticeShown) {
+            g.DisconnectNoticeShown = -1;
+            audio::SpeakOut(0, "Your opponent has disconnected.");
+            shell::ShowMessage("Your opponent has disconnected.\r\n\r\nYou are no longer online.", 2, "OK", "", "", "", 1, kOffline);
+        }
+        if (game::Deal.MustWait) {
+            HurryAction();
+            g.DeferredDrop[0] = 2;
+        } else {
+            IPLinkDisconnect(false);
+        }
+    }, cause);
+}
+
+void IPLinkPrepareDrop(bool show)
+{
+    shell::Trap("IPLink:IPLinkPrepareDrop", [&] {
+        auto& g = G();
+        auto& d = game::Deal;
+        if (SocketState() != 7)
+            d.MustWait = 0;
+        audio::SpeakOut(0, "Disconnecting");
+        if (d.MustWait && d.PlayStatus != game::kComputerPlays) {
+            HurryAction();
+            g.DeferredDrop[0] = 1;
+            g.DeferredDrop[1] = show ? -1 : 0;
+            return;
+        }
+        if (Link.OnlineConnected) {
+            IPSend("EX", "OK");
+            Link.LinkEndCause = 1;
+        }
+        Link.LinkDropped = -1;
+        g.DeferredDrop[0] = 0;
+        IPLinkDisconnect(show);
+        shell::Knock(Neighbours.UnloadCommForm);
+    }, show);
+}
+
+QString IPDecodeFiledAddress(const QString& text)
+{
+    return shell::Trap("IPLink:IPDecodeFiledAddress", [&]() -> QString {
+        const DecodedAddress a = DecodeFiledAddress(text);
+        G().TargetHost = a.Host;
+        if (a.Port >= 0)
+            G().TargetPort = a.Port;
+        return a.Host;
+    }, text);
+}
+
+void ConnectSocketEvents()
+{
+    auto& w = platform::Winsock();
+    w.ConnectionRequest = [] { Winsock_ConnectionRequest(); };
+    w.DataArrival = [](qint64 bytes) { Winsock_DataArrival(bytes); };
+    w.Connected = [] { Winsock_Connect(); };
+    w.Closed = [] { Winsock_Close(); };
+    w.Error = [](int number) { Winsock_Error(number); };
+    w.StateChanged = [](int state) { G().SocketState = qint16(state); };
 }
 
 } // namespace online

@@ -1,13 +1,87 @@
 #pragma once
-// The life of the link to the online partner.
+// The game link: packets and their delivery, the life of the connection, the messages, and
+// hosting and joining up to the first online deal.
+#include <QString>
+#include <QtGlobal>
 
 namespace online {
 
-// Ends online play; announce shows "You are no longer online.".
-void IPLinkDisconnect(bool announce);
-// Closes the sockets of the game link.
+// ---- Delivery.
+void IPSend(const QString& code, const QString& payload);
+void IPSendMCA(const QString& truth);
+void IPWaitAMoment(int mode, int milliseconds);
+qint64 IPElapsedTime(int mode);
+bool IPNeedsAck(const QString& code);
+void IPResendData();
+void IPAwaitingReceipt();
+void IPAwaitingConfirm();
+void IPWaitForAck();
+void IPGiveUpWait();
+// The socket's data event.
+void Winsock_DataArrival(qint64 bytes);
+// Takes the text the peer sent (the socket's data event reads it from the socket).
+void ReceiveText(const QString& text);
+// A zero-delay pass over received text still buffered, once no packet is in hand.
+void QueueRerun();
+
+// ---- The connection's life.
+void IPListen(qint32 port);
+void Winsock_ConnectionRequest();
+void HostWaitingTimer_Timer();
+void Winsock_Close();
+void Winsock_Error(int number);
 void IPClose();
-// Withdraws from the partner finder.
+void IPReset();
+// Ends online play; show tells the person "You are no longer online.".
+void IPLinkDisconnect(bool show);
+void IPLinkDroppedByThem(const QString& cause);
+void IPLinkPrepareDrop(bool show);
+QString IPDecodeFiledAddress(const QString& text);
+// The socket's state: 0 closed, 2 listening, 6 connecting, 7 connected, 8 closing, 9 error.
+int SocketState();
+// Routes the socket's events here; start-up and tests call it once.
+void ConnectSocketEvents();
+
+// ---- Messages.
+void IPDataReceived();
+// A move of the partner that its hand or the rules do not allow: the session ends.
+void PartnerMoveRefused();
+
+// ---- Hosting, joining, the first deal.
+void ConnectAsHost();
+void ConnectAsGuest(const QString& address, const QString& port);
+void Winsock_Connect();
+void AgreeGuestPrefs();
+void DoFirstOnlineDeal();
+bool DoIPActionsAndDropPending();
+void CompleteInputProcessing();
+
+// ---- Commands that need no window.
+void ClickOnlineDirectConnect();
+void ClickOnlineDisconnect();
+void ClickOnlineStatus();
+// Opens the chat window, or leaves the request for the send or move wait under way.
+void ClickOnlineChat();
+// The online name is made sure of: "UNDEFINED" or empty becomes the computer's name.
+void EnsureOnlineName();
+void ChatUpdate(qint16 who, const QString& text);
+
+// ---- The developer-mode packet log.
+void AddToCommStack(const QString& direction, const QString& sequence, const QString& code, const QString& payload);
+QString CommStackString(int count);
+
+// ---- The rest of online play that the link uses (partner finder, offline game parking,
+// addresses); each does the least its callers rely on.
 void FTPClose();
+bool FTPAddHost();
+void FTPRemoveHost(const QString& entry);
+void FTPReInstateHost(const QString& entry);
+void FTPGetHostList(bool keepLog);
+bool FTPReserveHost(int entry);
+void OfflineGameState(int mode, int option);
+void GetIPAddresses();
+QString WS_GetLocalHostName();
+
+bool LinkUp();
 
 } // namespace online

@@ -5,5 +5,7 @@ namespace online {
 
 void OnlineOptionsRead();
 void OnlineOptionsSave();
+// The player's online options from the player's section.
+void ReadOnlineOptions();
 
 } // namespace online

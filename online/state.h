@@ -13,19 +13,49 @@ struct MaskState {
     // Element 0 the agreed mask; element 1 the mask of the offline preferences
     // ("OfflinePrefsCode" elsewhere).
     qint32 OnlinePrefsAgreed[2] = {};
+    qint16 GuestPrefsChoice = 0;   // 1 accept, 0 counter, -1 disconnect
+    qint16 PrefNegMode = 0;
+};
+
+// The frame and delivery of packets on the game link.
+struct FrameState {
+    qint16 PeerLinkLevel = 0;
+    QString LinkTerminator;
+    qint16 LastSentSeq = 0;
+    qint16 LastReceivedSeq = 0;
+    QString SentCodes[11];
+    QString SentPayloads[11];
+    qint16 AwaitingReceipt = 0;
+    qint16 AwaitingConfirm = 0;
+    QString ReceiveRemainder;
+    qint16 IncompletePacketHeld = 0;
+    qint16 AcceptUnterminated = 0;
+    QString ReceivedCode;
+    QString ReceivedPayload;
+    QString LastSentCode;
+    QString LastSentPayload;
+    qint32 RoundTripStart = 0;
+    qint32 RoundTripTime = 0;
+    qint32 BestRoundTripTime = -1;
+    qint16 ConfirmWaitCount = 0;
+    qint16 ReceiptWaitCount = 0;
+    qint64 StopwatchStart = 0;
+    qint16 TestDropCount = 0;
+    qint16 RerunQueued = 0;        // a zero-delay pass over the buffered text is on its way
 };
 
 struct GameLinkState {
-    qint16 OnlineRole = 0;          // 1 host, 2 guest
+    qint16 OnlineRole = 0;          // 1 host, 2 guest, 0 none, -998 the link ended
+    qint16 HelloExchanged = 0;      // second word of OnlineRole
     qint16 LinkLevel = 0;
     double OnlineDealSeed = 0;      // 0 until the deal's seed is known
-    qint16 FirstOnlineDealSide = 0;
-    qint16 AwaitingAck = 0;
+    qint16 FirstOnlineDealSide = 0; // second word of HostWaiting: 1 host, 2 guest at the first deal
+    qint16 AwaitingAck = 0;         // never set: the dealer does not wait for DN's acknowledgement
     qint16 OpponentAwaitsMove[2] = {};
-    qint16 SendInProgress = 0;
+    qint16 SendInProgress = 0;      // second word of OpponentMoveWait
     qint16 AckAwaited = 0;          // second word of LinkDropped
     qint16 DeferredDrop[2] = {};
-    qint16 PacketInProgress = 0;
+    qint16 PacketInProgress = 0;    // second word of PlayRendezvous
     qint16 ChatPending = 0;
     QString OpponentMoveText;
     qint16 AwaitingPeerMove = 0;
@@ -36,10 +66,59 @@ struct GameLinkState {
     // whether it runs, and its tag ("1" or "-1").
     qint16 HostWaitingTimerOn = 0;
     QString HostWaitingTimerTag;
-    qint16 DealRendezvous = 0;
+    qint16 DealRendezvous = 0;      // second word of GuestMode: the partner's Dr came
     qint16 PlayRendezvous = 0;
     qint16 SocketState = 0;         // 7 connected
-    QStringList Sent;               // messages sent this session, "code payload"
+    qint16 GuestMode = 0;           // 0 none, 1 direct guest, 2 forum guest, 3 forum guest joining
+    qint16 HostMode = 0;            // 1 direct host, 2 forum host
+    qint16 HostPending = 0;
+    qint32 ListenPort = 54001;
+    QString TargetHost;
+    qint32 TargetPort = 54001;
+    qint16 ConnectRefused = 0;
+    qint16 DisconnectNoticeShown = 0;
+    QString PeerScoreText;
+    QString PeerOnlineName;
+    QString OwnAddressText;
+    qint16 FirstDealAcknowledged = 0;
+    qint16 OnlineDealConfirmed[2] = {};
+    qint16 FirstDealStarted = 0;    // DF is taken once a session
+    qint16 AutoPilotRunning = 0;
+};
+
+// The connection and chat window's state and the chat lines.
+struct CommFormState {
+    qint16 CommFormMode = 0;
+    qint16 CommFormActive = 0;
+    qint16 CommFormClosed = 0;
+    qint16 ForumScanDone = 0;
+    QString ChatHistoryText[13];
+    qint16 ChatHistoryWho[13] = {};
+    qint16 ChatHistoryCount = 0;
+};
+
+// The developer-mode log of the last 30 packets, entry 1 the newest.
+struct PacketLogEntry {
+    QString Direction;
+    QString Sequence;
+    QString Code;
+    QString Payload;
+    qint16 Repeats = 0;
+};
+
+// The player's online options and the machine's addresses.
+struct OptionState {
+    QString OnlineName = "Name Withheld";
+    qint32 OnlineIPPort = 54001;
+    QString OnlineDirectHost;
+    qint32 OnlinePrefs = 0;
+    qint16 OnlineMinDialog = 0;
+    QString OwnEntryName;
+    QString ForumLocation;
+    QString LocalIPAddress;
+    QString PublicIPAddress;
+    qint16 SingleIPAddress = 0;
+    QString PublishAddress;
 };
 
 struct LinkState {
@@ -50,6 +129,10 @@ struct LinkState {
     qint16 HelperLinkOpen = 0;
     MaskState Masks;
     GameLinkState GameLink;
+    FrameState Frame;
+    CommFormState Comm;
+    PacketLogEntry PacketLog[31];
+    OptionState Options;
 };
 
 extern LinkState Link;

@@ -3,6 +3,7 @@
 #include "audio/neighbours.h"
 #include "cards/neighbours.h"
 #include "game/neighbours.h"
+#include "online/neighbours.h"
 #include "prefs/neighbours.h"
 #include "scores/neighbours.h"
 #include "shell/neighbours.h"
@@ -19,6 +20,7 @@ void ClearNeighbours()
     table::Neighbours = table::NeighbourCalls{};
     audio::Neighbours = audio::NeighbourCalls{};
     scores::Neighbours = scores::NeighbourCalls{};
+    online::Neighbours = online::NeighbourCalls{};
 }
 
 } // namespace shell

@@ -30,17 +30,21 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QPointer>
 #include <QTimer>
 #include <cmath>
 
 namespace shell {
 namespace {
+// The box on screen, for the code that closes it from outside.
+QPointer<Dialog> g_openBox;
 
 constexpr int kButtonLefts[4] = {18, 102, 186, 270};
 constexpr int kButtonWidth = 67;   // 1005 twips
@@ -535,6 +539,16 @@ void Dialog::reject()
         QDialog::reject();
 }
 
+void CloseMessageBox()
+{
+    Trap("Message:CloseMessageBox", [] {
+        if (!g_openBox)
+            return;
+        App.DialogResult = App.DialogDefaultButton;
+        g_openBox->done(0);
+    });
+}
+
 qint16 ShowMessage(const QString& text, int icon, const QString& button1, const QString& button2,
                    const QString& button3, const QString& button4, int defaultButton,
                    const QString& caption)
@@ -567,10 +581,13 @@ qint16 ShowMessage(const QString& text, int icon, const QString& button1, const 
             App.DialogSpeechVoice = 0;
             App.DialogSpeechText = "Are You Sure?";
         }
+        App.DialogCaption = caption;
         if (strategy::Auto.TutorialUnderbarMode == 0) {
             Dialog dlg(first, second, icon, caption);
+            g_openBox = &dlg;
             dlg.exec();
         }
+        App.DialogCaption.clear();
         result = App.DialogResult == -998 ? qint16(defaultButton) : App.DialogResult;
         App.MessageBoxUp = 0;
         auto& link = online::Link;

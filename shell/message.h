@@ -15,6 +15,9 @@ qint16 ShowMessage(const QString& text, int icon, const QString& button1, const 
                    const QString& button3, const QString& button4, int defaultButton,
                    const QString& caption);
 
+// Closes the open box from outside as if its default button were pressed.
+void CloseMessageBox();
+
 // Splits a text longer than 1024 characters at its last line break within the first 1024.
 void SplitMessageText(const QString& text, QString& first, QString& second);
 

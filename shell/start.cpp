@@ -15,7 +15,9 @@
 #include "game/neighbours.h"
 #include "game/state.h"
 #include "game/status.h"
+#include "online/commform.h"
 #include "online/link.h"
+#include "online/neighbours.h"
 #include "platform/folders.h"
 #include "platform/fonts.h"
 #include "platform/instance.h"
@@ -96,6 +98,9 @@ void FillNeighbours()
         if (window::Icons* icons = window::IconsWindow())
             on ? icons->EventCatcher.start() : icons->EventCatcher.stop();
     };
+    online::FillOnlineNeighbours();
+    online::Neighbours.OnlineMenusEnable = [](bool enabled) { commands::OnlineMenusEnable(enabled); };
+    online::Neighbours.CheckOnlineButtons = [] { commands::CheckOnlineButtons(); };
     game::Neighbours.ClickmenuQuit = [] { commands::ClickmenuQuit(); };
     game::Neighbours.StartMenusEnabled = [](bool enabled) { commands::StartMenusEnabled(enabled); };
     game::Neighbours.SetPlayerMenu = [] { commands::SetPlayerMenu(); };

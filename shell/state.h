@@ -50,6 +50,7 @@ struct ShellState {
 
     // Message box.
     qint16 MessageBoxUp = 0;
+    QString DialogCaption;           // the caption of the open box
     QString DialogButtonCaptions[4];
     qint16 DialogDefaultButton = 0;
     qint16 DialogResult = -998;

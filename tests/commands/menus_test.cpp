@@ -526,9 +526,11 @@ TEST_F(MenuTable, BusyItemsRingAndTheOnlineFourDoNot)
         Click(name);
         EXPECT_EQ(platform::WarningSoundsGiven(), rings + 1) << name;
     }
+    // These run while busy; a window one of them opens (the link's status) is closed.
     for (const char* name : {"menuonlinechat", "menuonlinestatus", "menuonlinedisconnect"}) {
         const int rings = platform::WarningSoundsGiven();
-        Click(name);
+        testsupport::BoxCloser closer;
+        testsupport::WithModalDriver(std::ref(closer), [&] { Click(name); });
         EXPECT_EQ(platform::WarningSoundsGiven(), rings) << name;
     }
 }

@@ -520,21 +520,24 @@ TEST_F(PartnerMove, TheNamedCardIsPlayedWhateverItsMarker)
     EXPECT_EQ(d.PlayedCount, 1);
     EXPECT_EQ(d.PlayedCards[1], 141);
     EXPECT_FALSE(Holds(d.OpponentHand, d.HandCount[0], 142));
-    EXPECT_TRUE(online::Link.GameLink.Sent.contains("MA TRUE"));
-    EXPECT_TRUE(online::Link.GameLink.Sent.contains("MA FALSE"));
+    EXPECT_FALSE(online::Link.GameLink.AwaitingPeerMove);
 }
 
-TEST_F(PartnerMove, ACardThePartnerDoesNotHoldBreaksTheLink)
+TEST_F(PartnerMove, AMoveItsHandOrTheRulesForbidEndsTheSession)
 {
     auto& d = game::Deal;
     const std::vector<int> before = gametest::CardsOf(d.OpponentHand, d.HandCount[0]);
     for (const char* text : {"DS270", "OOPS", "DS", "DSxyz"}) {
         online::Link.OnlineConnected = -1;
         online::Link.LinkDropped = 0;
-        EXPECT_FALSE(Move(text)) << text;
+        online::Link.GameLink.DisconnectNoticeShown = 0;
+        bool played = true;
+        const auto boxes = testsupport::PressFirstButtons([&] { played = Move(text); });
+        EXPECT_FALSE(played) << text;
         EXPECT_EQ(d.PlayedCount, 0) << text;
         EXPECT_EQ(gametest::CardsOf(d.OpponentHand, d.HandCount[0]), before) << text;
-        EXPECT_TRUE(online::Link.LinkDropped) << text;
+        EXPECT_FALSE(online::Link.OnlineConnected) << text;
+        EXPECT_TRUE(boxes.texts.join("|").contains("Your opponent has disconnected.")) << text;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "cards/neighbours.h"
 #include "game/neighbours.h"
 #include "game/state.h"
+#include "online/neighbours.h"
 #include "game/status.h"
 #include "prefs/neighbours.h"
 #include "prefs/state.h"
@@ -100,6 +101,15 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(scores, CloseSplash, true),
         CV_ENTRY(scores, SetPlayerMenu, true),
         CV_ENTRY(scores, ShowSwitchForm, true),
+
+        CV_ENTRY(online, ShowChatWindow, true),
+        CV_ENTRY(online, ChatShow, true),
+        CV_ENTRY(online, CommFormVisible, true),
+        CV_ENTRY(online, HideCommForm, true),
+        CV_ENTRY(online, UnloadCommForm, true),
+        CV_ENTRY(online, OnlineMenusEnable, true),
+        CV_ENTRY(online, CheckOnlineButtons, true),
+        CV_ENTRY(online, SetHostWaitingTimer, true),
     };
 }
 
@@ -125,6 +135,7 @@ TEST_F(ProgramTest, TheDoorListIsComplete)
     EXPECT_EQ(sizeof(table::NeighbourCalls), Rows(entries, "table") * entry);
     EXPECT_EQ(sizeof(audio::NeighbourCalls), Rows(entries, "audio") * entry);
     EXPECT_EQ(sizeof(scores::NeighbourCalls), Rows(entries, "scores") * entry);
+    EXPECT_EQ(sizeof(online::NeighbourCalls), Rows(entries, "online") * entry);
 }
 
 TEST_F(ProgramTest, ALoadedMainWindowFillsTheDoorsWhoseOwnersExistAndLeavesNoneBehind)

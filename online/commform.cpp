@@ -1,0 +1,533 @@
+#include "online/commform.h"
+
+#include "audio/speech.h"
+#include "game/flow.h"
+#include "game/state.h"
+#include "game/status.h"
+#include "online/link.h"
+#include "online/neighbours.h"
+#include "online/options.h"
+#include "online/packet.h"
+#include "online/state.h"
+#include "prefs/store.h"
+#include "prefs/state.h"
+#include "shell/door.h"
+#include "shell/error.h"
+#include "shell/message.h"
+#include "shell/neighbours.h"
+#include "shell/pointer.h"
+#include "shell/state.h"
+#include "shell/waits.h"
+#include "window/icons.h"
+#include "window/mainform.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+
+namespace online {
+
+namespace {
+
+constexpr int kTwips = 15; // twips per pixel on this screen
+constexpr char kProduct[] = "Corvane Duel";
+QPointer<CommForm> g_form;
+
+int Px(int twips) { return twips / kTwips; }
+
+void Place(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(left, top, width, height);
+}
+
+QFont BoldSans()
+{
+    QFont f("MS Sans Serif");
+    f.setPointSizeF(8.25);
+    f.setBold(true);
+    return f;
+}
+
+} // namespace
+
+void ChatBox::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Window));
+    QFont f = font();
+    f.setBold(true);
+    p.setFont(f);
+    const QFontMetrics fm(f);
+    const int column = fm.horizontalAdvance("Guest: ");
+    int y = fm.ascent() + 2;
+    if (Link.Comm.CommFormMode == 2) {
+        p.setPen(Qt::black);
+        for (const QString& line : ListLines) {
+            p.drawText(2, y, line);
+            y += fm.height();
+        }
+        return;
+    }
+    const auto& c = Link.Comm;
+    for (int i = 1; i <= c.ChatHistoryCount; ++i) {
+        const bool received = c.ChatHistoryWho[i] == 2;
+        p.setPen(received ? QColor(128, 0, 128) : QColor(0, 0, 255));
+        const QString prefix = received ? (Link.GameLink.OnlineRole == 2 ? "Host: " : "Guest: ") : "Sent: ";
+        p.drawText(2, y, prefix);
+        // drawText with a plain string: a partner's "<b>" is shown as typed.
+        p.drawText(2 + column, y, "\"" + c.ChatHistoryText[i].left(kMaxShownText) + "\"");
+        y += fm.height();
+    }
+}
+
+CommForm::CommForm()
+{
+    setObjectName("CommForm");
+    setWindowTitle("Offline");
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    ChatStream = new QGroupBox("Message Log", this);
+    ChatStream->setObjectName("ChatStream");
+    ChatStream->setFont(BoldSans());
+    Place(ChatStream, 8, 8, 417, 233);
+    ConverseHist = new ChatBox(ChatStream);
+    ConverseHist->setObjectName("ConverseHist");
+    ConverseHist->setAutoFillBackground(true);
+    Place(ConverseHist, Px(120), Px(240), Px(4815), Px(2535));
+    BeHost = new QPushButton("Be A Host", ChatStream);
+    BeHost->setObjectName("BeHost");
+    Place(BeHost, Px(5040), Px(1080), Px(1095), Px(375));
+    ButtButton = new QPushButton("Send", ChatStream);
+    ButtButton->setObjectName("ButtButton");
+    Place(ButtButton, Px(5040), Px(3000), Px(1095), Px(375));
+    ConverseOut = new QLineEdit(ChatStream);
+    ConverseOut->setObjectName("ConverseOut");
+    ConverseOut->setMaxLength(kMaxShownText);
+    Place(ConverseOut, Px(120), Px(3040), Px(4815), Px(285));
+    ConverseOut->hide();
+    conlab2 = new QLabel("Message to Send:", ChatStream);
+    conlab2->setObjectName("conlab2");
+    conlab2->setFont(BoldSans());
+    Place(conlab2, Px(120), Px(2800), Px(1695), Px(255));
+    conlab2->hide();
+    hostlab = new QLabel("Host's IP Address:", this);
+    hostlab->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Place(hostlab, 8, 253, 105, 17);
+    HostingIP = new QLineEdit("localhost", this);
+    HostingIP->setObjectName("HostingIP");
+    Place(HostingIP, 120, 251, 129, 19);
+    hostlab2 = new QLabel(" Port:", this);
+    hostlab2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Place(hostlab2, 8, 276, 105, 17);
+    HostingPort = new QLineEdit(this);
+    HostingPort->setObjectName("HostingPort");
+    Place(HostingPort, 120, 274, 73, 19);
+    Request = new QPushButton("Connect", this);
+    Request->setObjectName("Request");
+    Place(Request, 256, 248, 73, 25);
+    StopDiscon = new QPushButton("Cancel", this);
+    StopDiscon->setObjectName("StopDiscon");
+    Place(StopDiscon, 344, 248, 73, 25);
+    for (QPushButton* b : {BeHost, ButtButton, Request, StopDiscon})
+        b->setAutoDefault(false);
+    setFixedSize(Px(6480), Px(4560));
+    connect(BeHost, &QPushButton::clicked, this, [this] { BeHost_Click(); });
+    connect(ButtButton, &QPushButton::clicked, this, [this] { ButtButton_Click(); });
+    connect(Request, &QPushButton::clicked, this, [this] { Request_Click(); });
+    connect(StopDiscon, &QPushButton::clicked, this, [this] { StopDiscon_Click(); });
+    ConverseOut->installEventFilter(this);
+    HostingIP->installEventFilter(this);
+}
+
+bool CommForm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+        if (watched == ConverseOut && enter) {
+            ButtButton_Click();
+            return true;
+        }
+        if (watched == HostingIP && enter) {
+            if (Request->isEnabled())
+                Request_Click();
+            return true;
+        }
+    } else if (e->type() == QEvent::KeyRelease && watched == HostingIP) {
+        Request->setEnabled(true);
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+void CommForm::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    Form_Activate();
+}
+
+void CommForm::Form_Activate()
+{
+    shell::Trap("CommForm:Form_Activate", [this] {
+        auto& c = Link.Comm;
+        c.CommFormClosed = 0;
+        c.CommFormActive = -1;
+        CommFormCenter();
+        if (c.CommFormMode == 1) {
+            audio::SpeakOut(0, "Direct connect to host");
+        } else if (c.CommFormMode == 2) {
+            if (!c.ForumScanDone) {
+                audio::SpeakOut(0, "Connecting to online forum");
+                Link.GameLink.GuestMode = 0;
+                BeHost->hide();
+                ConverseHist->ListLines = {"Scanning Online Forum for waiting host partners:"};
+                ConverseHist->update();
+                shell::GoDoEvents();
+                FTPGetHostList(true);
+                BeHost->show();
+            }
+            c.ForumScanDone = -1;
+        } else if (c.CommFormMode == 3) {
+            audio::SpeakOut(0, "Chat window open");
+            savedMustWait_ = game::Deal.MustWait;
+            game::Deal.MustWait = 0;
+            shell::SetMousePointer(96);
+            shell::GoDoEvents();
+            ChatShow();
+            ConverseOut->setFocus();
+        }
+    });
+}
+
+bool CommForm::Form_QueryUnload()
+{
+    bool allowed = true;
+    shell::Trap("CommForm:Form_QueryUnload", [&] {
+        auto& c = Link.Comm;
+        if (shell::App.ProgramEnding) {
+            allowed = false;
+            return;
+        }
+        if (!c.CommFormActive)
+            return;
+        if (c.CommFormMode == 3)
+            game::Deal.MustWait = savedMustWait_;
+        c.CommFormClosed = -1;
+        shell::SetMousePointer(96);
+        c.CommFormActive = 0;
+    });
+    return allowed;
+}
+
+void CommForm::closeEvent(QCloseEvent* e)
+{
+    if (Form_QueryUnload())
+        QDialog::closeEvent(e);
+    else
+        e->ignore();
+}
+
+void CommForm::reject()
+{
+    // Escape presses the cancel button.
+    StopDiscon_Click();
+}
+
+void CommForm::BeHost_Click()
+{
+    shell::Trap("CommForm:BeHost_Click", [this] {
+        auto& g = Link.GameLink;
+        if (BeHost->text() == "Hide") {
+            audio::SpeakOut(1, "You are waiting online.");
+            close();
+            return;
+        }
+        g.HostPending = -1;
+        g.HostMode = 2;
+        BeHost->hide();
+        ButtButton->hide();
+        ConnectAsHost();
+        if (g.HostPending != -1) {
+            g.HostWaiting = 0;
+            shell::Knock(Neighbours.CheckOnlineButtons);
+            shell::SetMousePointer(96);
+        }
+        g.HostPending = 0;
+    });
+}
+
+void CommForm::ButtButton_Click()
+{
+    shell::Trap("CommForm:ButtButton_Click", [this] {
+        if (Link.Comm.CommFormMode == 2) {
+            FTPGetHostList(false);
+            return;
+        }
+        const QString line = ConverseOut->text();
+        if (line.isEmpty())
+            return;
+        IPSend("CV", line);
+        ChatUpdate(1, line);
+        ChatShow();
+        ConverseOut->clear();
+    });
+}
+
+void CommForm::Request_Click()
+{
+    shell::Trap("CommForm:Request_Click", [this] {
+        auto& g = Link.GameLink;
+        if (Link.Comm.CommFormMode == 2) {
+            g.GuestMode = 2;
+            Request->hide();
+            ButtButton->hide();
+            BeHost->hide();
+            ConnectAsGuest(QString(), QString());
+            return;
+        }
+        g.GuestMode = 1;
+        shell::SetMousePointer(98);
+        Request->hide();
+        ConnectAsGuest(HostingIP->text(), HostingPort->text());
+        Request->show();
+    });
+}
+
+void CommForm::StopDiscon_Click()
+{
+    shell::Trap("CommForm:StopDiscon_Click", [this] {
+        auto& c = Link.Comm;
+        auto& g = Link.GameLink;
+        const QString caption = StopDiscon->text();
+        if (caption == "Cancel") {
+            if (g.GuestMode == 3) {
+                StopDiscon->setEnabled(false);
+                g.GuestMode = 2;
+                FTPGetHostList(true);
+                return;
+            }
+            c.CommFormClosed = -1;
+            ConverseHist->ListLines = {"Cancelling forum interaction.  This make take a brief moment."};
+            ConverseHist->update();
+            shell::SetMousePointer(96);
+            close();
+        } else if (caption == "Withdraw") {
+            BeHost->hide();
+            FTPRemoveHost(Link.Options.OwnEntryName);
+            g.HostWaiting = 0;
+            shell::Knock(Neighbours.CheckOnlineButtons);
+            FTPGetHostList(false);
+            shell::SetMousePointer(96);
+        } else {
+            if (c.CommFormMode == 3) {
+                game::Deal.MustWait = savedMustWait_;
+                shell::SetMousePointer(96);
+            }
+            c.CommFormActive = 0;
+            hide();
+        }
+    });
+}
+
+CommForm* CommFormWindow()
+{
+    if (!g_form)
+        g_form = new CommForm;
+    return g_form.data();
+}
+
+CommForm* LoadedCommForm()
+{
+    return g_form.data();
+}
+
+void UnloadCommForm()
+{
+    if (!g_form)
+        return;
+    CommForm* form = g_form.data();
+    if (form->isVisible())
+        form->close();
+    Link.Comm.CommFormActive = 0;
+    g_form = nullptr;
+    form->deleteLater();
+}
+
+void CommFormSetup(int mode)
+{
+    shell::Trap("CommForm:CommFormSetup", [=] {
+        auto& c = Link.Comm;
+        c.CommFormMode = qint16(mode);
+        CommForm* f = CommFormWindow();
+        const QList<QWidget*> address = {f->HostingIP, f->HostingPort, f->hostlab, f->hostlab2};
+        if (mode == 1) {
+            f->setWindowTitle(QString("Connect To ") + kProduct + " Host (Direct)");
+            f->setFixedSize(Px(5400), Px(1700));
+            f->ChatStream->hide();
+            for (QWidget* w : address)
+                w->show();
+            f->HostingIP->move(120, 21);
+            f->HostingPort->move(120, 44);
+            f->hostlab->move(8, 23);
+            f->hostlab2->move(8, 46);
+            f->Request->move(256, 18);
+            f->Request->show();
+            f->StopDiscon->move(256, 53);
+            f->HostingIP->setText(Link.Options.OnlineDirectHost);
+            f->HostingPort->setText(QString::number(Link.Options.OnlineIPPort));
+            f->Request->setEnabled(!Link.Options.OnlineDirectHost.isEmpty());
+        } else if (mode == 2) {
+            f->setWindowTitle(QString(kProduct) + " Online Forum");
+            f->setFixedSize(Px(6570), Px(4080));
+            f->ChatStream->setTitle("Players Waiting Online As Hosts");
+            f->ChatStream->show();
+            f->ConverseHist->resize(Px(4815), Px(3135));
+            f->BeHost->show();
+            f->ButtButton->setText("Refresh");
+            f->ButtButton->hide();
+            f->ButtButton->move(f->ButtButton->x(), Px(360));
+            f->ConverseOut->hide();
+            f->conlab2->hide();
+            for (QWidget* w : address)
+                w->hide();
+            f->Request->hide();
+            f->Request->move(344, 128);
+            f->StopDiscon->move(344, 205);
+            f->StopDiscon->setText("Cancel");
+        } else if (mode == 3) {
+            f->setWindowTitle(QString(kProduct) + " - Online Conversation ");
+            f->setFixedSize(Px(6570), Px(4665));
+            f->ChatStream->setTitle("Message History");
+            f->ChatStream->show();
+            f->ChatStream->resize(Px(6570) - 16, Px(4665) - 60);
+            f->ConverseHist->resize(Px(6015), Px(2430));
+            f->BeHost->hide();
+            f->ButtButton->setText("Send");
+            f->ButtButton->show();
+            f->ButtButton->move(Px(6015) - Px(1095) + Px(120), Px(2960));
+            f->ConverseOut->show();
+            f->ConverseOut->setGeometry(Px(120), Px(3040), Px(6015) - Px(1095) - Px(120), Px(285));
+            f->ButtButton->move(Px(120) + Px(6015) - Px(1095), Px(3000));
+            f->conlab2->show();
+            for (QWidget* w : address)
+                w->hide();
+            f->Request->hide();
+            f->Request->move(256, f->Request->y());
+            f->StopDiscon->move(344, 248);
+            f->StopDiscon->setText("Hide");
+        }
+    }, mode);
+}
+
+void CommFormCenter()
+{
+    shell::Trap("CommForm:CommFormCenter", [] {
+        CommForm* f = LoadedCommForm();
+        QWidget* main = window::MainWindow();
+        if (!f || !main)
+            return;
+        const QRect m = main->frameGeometry();
+        f->move(m.left() + (m.width() - f->width()) / 2, m.top() + (m.height() - f->height()) / 2 + 10);
+    });
+}
+
+void ChatShow()
+{
+    shell::Trap("CommForm:ChatShow", [] {
+        if (CommForm* f = LoadedCommForm()) {
+            f->ConverseHist->update();
+            shell::GoDoEvents();
+        }
+    });
+}
+
+void ClickOnlineDirectGuest()
+{
+    shell::Trap("OnlineCmd:ClickOnlineDirectGuest", [] {
+        ReadOnlineOptions();
+        Link.GameLink.GuestMode = 1;
+        EnsureOnlineName();
+        if (Link.Options.OnlineName.isEmpty()) {
+            shell::ShowMessage("Your online name is not defined.", 2, "OK", "", "", "", 1, "Online Configuration Error");
+            return;
+        }
+        CommFormSetup(1);
+        CommFormWindow()->exec();
+        if (Link.Comm.CommFormClosed || Link.Masks.GuestPrefsChoice == -1)
+            shell::SetMousePointer(96);
+    });
+}
+
+void ClickOnlineFind()
+{
+    shell::Trap("OnlineCmd:ClickOnlineFind", [] {
+        ReadOnlineOptions();
+        EnsureOnlineName();
+        if (Link.Options.OnlineName.isEmpty()) {
+            shell::ShowMessage("Your online name is not defined.", 2, "OK", "", "", "", 1, "Online Configuration Error");
+            return;
+        }
+        Link.Comm.ForumScanDone = 0;
+        CommFormSetup(2);
+        CommFormWindow()->exec();
+        if (Link.Comm.CommFormClosed)
+            shell::SetMousePointer(96);
+    });
+}
+
+void ShowChatWindow()
+{
+    shell::Trap("OnlineCmd:ShowChatWindow", [] {
+        window::RaiseMain();
+        CommFormSetup(3);
+        ChatShow();
+        CommForm* f = CommFormWindow();
+        if (!f->isVisible())
+            f->exec();
+    });
+}
+
+void ClickOnlinePrefs()
+{
+    shell::Trap("OnlineCmd:ClickOnlinePrefs", [] {
+        ReadOnlineOptions();
+        auto& m = Link.Masks;
+        m.PrefNegMode = 2;
+        m.OnlinePrefsWorking = Link.Options.OnlinePrefs;
+        shell::Knock(shell::Neighbours.ShowPrefNeg);
+        Link.Options.OnlinePrefs = m.OnlinePrefsWorking;
+        prefs::IniWrite(prefs::Prefs.PlayerName, "OnlinePrefs", Link.Options.OnlinePrefs, -1);
+    });
+}
+
+void FillOnlineNeighbours()
+{
+    auto& n = Neighbours;
+    n.ShowChatWindow = [] { ShowChatWindow(); };
+    n.ChatShow = [] { ChatShow(); };
+    n.CommFormVisible = [] { return LoadedCommForm() && LoadedCommForm()->isVisible(); };
+    n.HideCommForm = [] {
+        if (CommForm* f = LoadedCommForm()) {
+            Link.Comm.CommFormActive = 0;
+            f->hide();
+        }
+    };
+    n.UnloadCommForm = [] { UnloadCommForm(); };
+    n.SetHostWaitingTimer = [](bool on) {
+        if (window::Icons* icons = window::IconsWindow()) {
+            static bool wired = false;
+            if (!wired) {
+                wired = true;
+                QObject::connect(&icons->HostWaitingTimer, &QTimer::timeout, icons, [] { HostWaitingTimer_Timer(); });
+            }
+            on ? icons->HostWaitingTimer.start() : icons->HostWaitingTimer.stop();
+        }
+    };
+    ConnectSocketEvents();
+}
+
+} // namespace online

@@ -1,0 +1,333 @@
+#include "audio/speech.h"
+#include "game/flow.h"
+#include "game/neighbours.h"
+#include "game/state.h"
+#include "game/status.h"
+#include "online/link.h"
+#include "online/neighbours.h"
+#include "online/state.h"
+#include "platform/sockets.h"
+#include "prefs/mask.h"
+#include "prefs/state.h"
+#include "scores/entry.h"
+#include "scores/state.h"
+#include "shell/door.h"
+#include "shell/error.h"
+#include "shell/message.h"
+#include "shell/pointer.h"
+#include "shell/state.h"
+#include "shell/waits.h"
+#include "table/services.h"
+#include "table/statusbar.h"
+
+namespace online {
+
+namespace {
+
+constexpr int kConnectWaitMs = 10000;
+constexpr int kForumHostPort = 54001;
+constexpr int kTopLinkLevel = 4;
+
+GameLinkState& G() { return Link.GameLink; }
+
+void StartWaitingAsHost()
+{
+    auto& g = G();
+    g.HostWaiting = -1;
+    g.HostWaitingTimerTag = "1";
+    g.HostWaitingTimerOn = -1;
+    shell::Knock(Neighbours.SetHostWaitingTimer, true);
+    table::SetButtonPositions();
+    shell::Knock(Neighbours.CheckOnlineButtons);
+    table::RedrawStatusBar(true);
+}
+
+} // namespace
+
+void ConnectAsHost()
+{
+    shell::Trap("IPLink:ConnectAsHost", [] {
+        auto& g = G();
+        const bool forum = g.HostMode == 2;
+        g.ListenPort = forum ? kForumHostPort : Link.Options.OnlineIPPort;
+        IPReset();
+        g.DisconnectNoticeShown = 0;
+        g.OnlineRole = 1;
+        bool published = true;
+        if (forum) {
+            IPListen(g.ListenPort);
+            if (SocketState() != 2) {
+                IPClose();
+                return;
+            }
+            audio::SpeakOut(1, "Creating host reservation.");
+            published = FTPAddHost();
+        }
+        if (!published) {
+            if (g.HostPending)
+                shell::ShowMessage("Please try again", 2, "OK", "", "", "", 1, "Problem Initiating Connection");
+            return;
+        }
+        if (forum) {
+            StartWaitingAsHost();
+            FTPGetHostList(false);
+            return;
+        }
+        GetIPAddresses();
+        const auto& o = Link.Options;
+        QString text = "You will be listening to...\r\nPort: " + QString::number(g.ListenPort) + "\r\n";
+        if (o.SingleIPAddress)
+            text += "IP Address: " + o.LocalIPAddress + "\r\n";
+        else
+            text += "Local IP Address: " + o.LocalIPAddress + "\r\nPublic IP Address: " + o.PublicIPAddress + "\r\n";
+        text += "\r\nPress \"OK\" and you will be notified \r\n when your guest joins you.\r\n\r\n"
+                "NOTE: You must press \"OK\" before\r\nyour guest attempts to connect.";
+        const qint16 answer = shell::ShowMessage(text, 2, "Withdraw", "OK", "", "", 2, "Wait For Corvane Duel Guest (Direct)");
+        if (answer == 1)
+            return;
+        IPListen(g.ListenPort);
+        if (SocketState() == 2) {
+            g.OnlineRole = 1;
+            StartWaitingAsHost();
+        } else {
+            IPClose();
+        }
+    });
+}
+
+void ConnectAsGuest(const QString& address, const QString& port)
+{
+    shell::Trap("IPLink:ConnectAsGuest", [&] {
+        auto& g = G();
+        auto& c = Link.Comm;
+        shell::SetMousePointer(98);
+        IPReset();
+        g.DisconnectNoticeShown = 0;
+        g.HostWaiting = 0;
+        g.ListenPort = Link.Options.OnlineIPPort;
+        bool ok = false;
+        const int typedPort = port.trimmed().toInt(&ok);
+        if (ok && typedPort > 0 && typedPort < 65535)
+            g.TargetPort = typedPort;
+        IPDecodeFiledAddress(address.trimmed());
+        const QString resolved = platform::ResolveHost(g.TargetHost);
+        if (resolved.isEmpty() && g.TargetHost != "127.0.0.1") {
+            shell::SetMousePointer(96);
+            shell::ShowMessage("The IP address is not valid.", 2, "OK", "", "", "", 1, "Invalid IP Address");
+            if (g.GuestMode == 2) {
+                FTPRemoveHost(QString());
+                FTPGetHostList(true);
+            }
+            return;
+        }
+        // No dial-up step exists on this system: the network is there or the connection fails.
+        g.OnlineRole = 2;
+        auto& w = platform::Winsock();
+        w.LocalPort = g.TargetPort + 1;
+        w.RemoteHost = resolved.isEmpty() ? g.TargetHost : resolved;
+        w.RemotePort = g.TargetPort;
+        g.ConnectRefused = 0;
+        if (!w.Connect()) {
+            shell::Knock(Neighbours.UnloadCommForm);
+            shell::SetMousePointer(96);
+            shell::ShowMessage("IP Port " + QString::number(g.TargetPort) + " is reported as being in use.", 2, "OK", "", "", "", 1,
+                               "Cannot Open Port");
+            IPClose();
+            return;
+        }
+        shell::GoDoEvents();
+        shell::ElapsedTime(1);
+        bool again = false;
+        for (;;) {
+            const int state = SocketState();
+            if (state == 7) {
+                shell::Knock(Neighbours.OnlineMenusEnable, false);
+                break;
+            }
+            if (state == 0 || state == 9 || g.GuestMode == 2)
+                break;
+            if (!c.CommFormActive) {
+                g.GuestMode = 0;
+                break;
+            }
+            if (shell::ElapsedTime(2) > kConnectWaitMs || g.ConnectRefused) {
+                const qint16 answer = shell::ShowMessage(g.TargetHost + " is " + (again ? "still " : "") + "not responding.", 2,
+                                                         "Wait", "OK", "", "", 2, "Connection Timed Out");
+                again = true;
+                if (answer != 1) {
+                    shell::Knock(Neighbours.UnloadCommForm);
+                    IPClose();
+                    break;
+                }
+                shell::SetMousePointer(98);
+                shell::ElapsedTime(1);
+                continue;
+            }
+            shell::GoDoEvents();
+        }
+        shell::SetMousePointer(96);
+    }, address, port);
+}
+
+void Winsock_Connect()
+{
+    shell::Trap("IPLink:Winsock_Connect", [] {
+        auto& g = G();
+        if (SocketState() == 7 && g.OnlineRole == 2) {
+            if (Link.Comm.CommFormMode == 1)
+                shell::Knock(Neighbours.HideCommForm);
+            const bool reserved = (g.GuestMode == 2 || g.GuestMode == 3) ? FTPReserveHost(0) : true;
+            if (reserved) {
+                GetIPAddresses();
+                g.OwnAddressText = WS_GetLocalHostName() + " (" + Link.Options.LocalIPAddress + ":" + QString::number(g.ListenPort) + ")";
+                Link.Masks.OnlinePrefsWorking = prefs::OnlinePrefsEncode();
+                IPSend("xL", "4%" + prefs::Prefs.PlayerName);
+                IPSend("PF", QString::number(Link.Masks.OnlinePrefsWorking));
+                shell::Knock(Neighbours.HideCommForm);
+            } else {
+                shell::ShowMessage("Another guest beat you to it.", 2, "OK", "", "", "", 1, "Host No Longer Available");
+                FTPGetHostList(false);
+            }
+        }
+        shell::SetMousePointer(96);
+    });
+}
+
+void AgreeGuestPrefs()
+{
+    shell::Trap("IPLink:AgreeGuestPrefs", [] {
+        auto& m = Link.Masks;
+        m.PrefNegMode = 1;
+        for (int round = 0; round < 100; ++round) {
+            const QString differences = prefs::OnlinePrefsDiscrepencies();
+            qint16 answer;
+            if (differences.isEmpty()) {
+                answer = shell::ShowMessage("Preferences agree.", 2, "Disconnect", "Adjust", "Accept", "", 3,
+                                            "Corvane Duel - Preference Agreement");
+                if (answer == 1) {
+                    m.GuestPrefsChoice = -1;
+                    return;
+                }
+                if (answer != 2) {
+                    m.GuestPrefsChoice = 1;
+                    return;
+                }
+            } else {
+                answer = shell::ShowMessage("The Host has different online preferences.\r\n\r\nIf you accept, the game will be played as follows:"
+                                                + differences,
+                                            2, "Disconnect", "Adjust", "Counter", "Accept", 4,
+                                            "Corvane Duel - Guest Preference Agreement");
+                if (answer == 1) {
+                    m.GuestPrefsChoice = -1;
+                    return;
+                }
+                if (answer == 3) {
+                    m.GuestPrefsChoice = 0;
+                    return;
+                }
+                if (answer != 2) {
+                    m.GuestPrefsChoice = 1;
+                    return;
+                }
+            }
+            // "Adjust": the box itself opened the agreement window, which left the edited mask.
+        }
+        m.GuestPrefsChoice = -1;
+    });
+}
+
+void DoFirstOnlineDeal()
+{
+    shell::Trap("IPLink:DoFirstOnlineDeal", [] {
+        auto& g = G();
+        auto& d = game::Deal;
+        auto& f = Link.Frame;
+        g.FirstDealStarted = -1;
+        OfflineGameState(1, 1);
+        prefs::OnlinePrefsDecode(Link.Masks.OnlinePrefsAgreed[0]);
+        if (!Link.OnlineConnected)
+            return;
+        game::ShowRules();
+        auto& b = scores::Board;
+        b.GamesWon = 0;
+        b.GamesLost = 0;
+        d.GameNumber = 1;
+        d.RoundNumber = 1;
+        d.TrickNumber = 1;
+        d.BackupTurn = -99;
+        d.PreviousBackupTurn = -99;
+        shell::Knock(game::Neighbours.CheckGameMenu);
+        b.PlayerRunningTotal = 0;
+        b.OpponentRunningTotal = 0;
+        scores::ResetRoundScores();
+        d.PlayerGameTotal = 0;
+        d.OpponentGameTotal = 0;
+        scores::RedrawScoresheet();
+        g.FirstOnlineDealSide = g.OnlineRole == 1 ? 1 : 2;
+        if (g.OnlineRole == 1) {
+            game::Shuffle();
+            g.FirstDealAcknowledged = 0;
+            IPSend("DF", QString::number(d.DealSeed, 'f', 0));
+            if (Link.Options.OnlineMinDialog) {
+                g.OnlineDealConfirmed[0] = -1;
+            } else if (!g.FirstDealAcknowledged) {
+                g.OnlineDealConfirmed[0] = 0;
+                shell::ShowMessage("The game will commence when your opponent\r\nacknowledges that they are ready.\r\n\r\n"
+                                   "This message will be removed when\r\nacknowledgement has been received.\r\n\r\n"
+                                   "If you get weary of waiting, you may disconnect.",
+                                   2, "Disconnect", "", "", "", 0, "Awaiting Confirmation");
+            } else {
+                g.OnlineDealConfirmed[0] = -1;
+                shell::ShowMessage("Your opponent is ready to start.", 2, "OK", "", "", "", 0, "Confirmation Received");
+            }
+            if (!g.OnlineDealConfirmed[0]) {
+                IPLinkPrepareDrop(true);
+                return;
+            }
+            g.OnlineDealConfirmed[0] = 0;
+        } else {
+            game::Shuffle();
+        }
+        if (!Link.OnlineConnected || Link.LinkDropped)
+            return;
+        table::SetButtonPositions();
+        table::RedrawStatusBar(true);
+        d.GameStarter = game::WhoStartsGame(1);
+        f.PeerLinkLevel = std::max<qint16>(f.PeerLinkLevel, 1);
+        // Both sides take the smaller of the two offers, so they always end on one level.
+        g.LinkLevel = std::min<qint16>(f.PeerLinkLevel, kTopLinkLevel);
+        if (g.LinkLevel > 2) {
+            f.LinkTerminator = "\r\n";
+            f.AcceptUnterminated = -1;
+        }
+        game::InitiateRedeal(true);
+        f.AcceptUnterminated = 0;
+    });
+}
+
+bool DoIPActionsAndDropPending()
+{
+    return shell::Trap("IPLink:DoIPActionsAndDropPending", []() -> bool {
+        auto& g = G();
+        if (g.ChatPending && !g.OpponentMoveWait && !g.SendInProgress && g.DealRendezvous && g.PlayRendezvous
+            && !Link.Frame.AwaitingReceipt && !shell::App.MessageBoxUp)
+            ClickOnlineChat();
+        if (g.DeferredDrop[0] || !Link.OnlineConnected || Link.LinkDropped) {
+            game::SetPlayStatus(game::Deal.PlayStatus);
+            shell::SetMousePointer(96);
+            if (game::Deal.MustWait)
+                game::ClearMustWait();
+            return true;
+        }
+        shell::GoDoEvents();
+        return false;
+    });
+}
+
+void CompleteInputProcessing()
+{
+    G().PacketInProgress = 0;
+    QueueRerun();
+}
+
+} // namespace online

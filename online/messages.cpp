@@ -1,0 +1,382 @@
+#include "audio/speech.h"
+#include "game/flow.h"
+#include "game/state.h"
+#include "online/link.h"
+#include "online/neighbours.h"
+#include "online/packet.h"
+#include "online/state.h"
+#include "platform/sockets.h"
+#include "prefs/mask.h"
+#include "prefs/state.h"
+#include "shell/door.h"
+#include "shell/error.h"
+#include "shell/message.h"
+#include "shell/state.h"
+#include "shell/waits.h"
+
+#include <QTimer>
+
+namespace online {
+
+namespace {
+
+constexpr char kOnlineCaption[] = "Corvane Duel - Online";
+constexpr int kMaxMaskDigits = 3;   // the mask is eight bits
+constexpr int kMaxSeedDigits = 15;
+
+GameLinkState& G() { return Link.GameLink; }
+
+// The receipt of a handed-over packet goes straight onto the socket, bypassing the send
+// bookkeeping.
+void SendReceipt()
+{
+    auto& f = Link.Frame;
+    if (Link.GameLink.LinkLevel == 4)
+        f.AwaitingConfirm = -1;
+    const QString n = QString::number(f.LastReceivedSeq);
+    platform::Winsock().SendData(FramePacket(Link.GameLink.LinkLevel, f.LastReceivedSeq, "xR", n, f.LinkTerminator).toLatin1());
+    if (shell::App.DiagnosticMode)
+        AddToCommStack("Out:", n, "xR", n);
+    shell::GoDoEvents();
+    if (Link.GameLink.LinkLevel == 4 && f.ConfirmWaitCount == 0)
+        IPAwaitingConfirm();
+}
+
+bool ReadMask(const QString& text, qint32& mask)
+{
+    double v = 0;
+    if (!ReadWholeNumber(text, v, kMaxMaskDigits) || v > 255)
+        return false;
+    mask = qint32(v);
+    return true;
+}
+
+// A seed payload: the number after its first "=" when it holds one.
+bool ReadSeed(const QString& payload, double& seed)
+{
+    const int eq = int(payload.indexOf('='));
+    return ReadWholeNumber(eq >= 0 ? payload.mid(eq + 1) : payload, seed, kMaxSeedDigits) && seed > 0;
+}
+
+QString Shown(const QString& text)
+{
+    return text.left(kMaxShownText);
+}
+
+void GuestAcceptance(const QString& contingency);
+void FirstDealOnGuest(const QString& payload);
+
+} // namespace
+
+void IPDataReceived()
+{
+    shell::Trap("IPLink:IPDataReceived", [] {
+        auto& f = Link.Frame;
+        auto& g = G();
+        auto& m = Link.Masks;
+        QString code = f.ReceivedCode;
+        QString payload = f.ReceivedPayload;
+        if (shell::App.DiagnosticMode)
+            AddToCommStack("In:", QString::number(f.LastReceivedSeq), code, payload);
+        if (g.LinkLevel >= 2 && code != "xZ" && code != "xR" && code != "xC")
+            SendReceipt();
+        g.AckAwaited = 0;
+        const int state = SocketState();
+        if (state == 0 || state == 8)
+            code = "EX";
+
+        const bool host = g.OnlineRole == 1;
+        const bool guest = g.OnlineRole == 2;
+        const bool connected = Link.OnlineConnected != 0;
+        QString contingency;
+        if (code == "NG") {
+            const int slash = int(payload.indexOf('/'));
+            qint32 mask = 0;
+            if (slash < 0 || !ReadMask(payload.left(slash), mask)) {
+                code.clear(); // a counter without its mask is no counter
+            } else {
+                m.OnlinePrefsPeer = mask;
+                payload = payload.mid(slash + 1);
+                const QString differences = prefs::OnlinePrefsDiscrepencies();
+                if (!differences.isEmpty())
+                    contingency = "\r\n\r\nAcceptance is contingent upon your agreement\r\nto the following preference changes:"
+                                  + differences;
+                code = "HC";
+            }
+        }
+        if (code == "OR" && !g.OpponentMoveText.isEmpty())
+            shell::GoDoEvents();
+
+        // Each message is taken only from the side and at the time it belongs to.
+        if (code == "Rs") {
+            if (connected && g.OnlineDealSeed != 0)
+                IPSend("DN", QString::number(g.OnlineDealSeed, 'f', 0));
+        } else if (code == "Dr") {
+            if (connected)
+                g.DealRendezvous = -1;
+        } else if (code == "Dp") {
+            if (connected)
+                g.PlayRendezvous = -1;
+        } else if (code == "WG") {
+            if (guest && !connected) {
+                IPLinkDroppedByThem("WG");
+                g.OnlineDealConfirmed[0] = -1;
+            }
+        } else if (code == "xL") {
+            const int pct = int(payload.indexOf('%'));
+            double level = 0;
+            if (!connected && pct >= 0 && ReadWholeNumber(payload.left(pct), level, 2)) {
+                f.PeerLinkLevel = qint16(level);
+                g.PeerScoreText = Shown(payload.mid(pct + 1));
+            }
+        } else if (code == "xR") {
+            double n = -1;
+            if (ReadWholeNumber(payload, n, 1)) {
+                if (g.LinkLevel < 4) {
+                    if (qint16(n) == f.LastSentSeq)
+                        f.AwaitingReceipt = 0;
+                } else {
+                    if (f.SentCodes[f.LastSentSeq] == "OR")
+                        g.OpponentAwaitsMove[1] = -1;
+                    IPSend("xZ", QString::number(f.LastSentSeq));
+                    f.AwaitingReceipt = 0;
+                }
+            }
+        } else if (code == "xZ") {
+            if (g.LinkLevel < 4)
+                g.LinkLevel = 4;
+            f.AwaitingConfirm = 0;
+        } else if (code == "PF") {
+            qint32 mask = 0;
+            if (!connected && ReadMask(payload, mask)) {
+                if (host && g.HostWaiting) {
+                    m.OnlinePrefsPeer = mask;
+                    m.OnlinePrefsWorking = Link.Options.OnlinePrefs;
+                    IPSend("xL", "4%" + prefs::Prefs.PlayerName);
+                    IPSend("PF", QString::number(m.OnlinePrefsWorking));
+                } else if (guest && !g.HelloExchanged) {
+                    g.HelloExchanged = -1;
+                    m.OnlinePrefsPeer = mask;
+                    m.OnlinePrefsWorking = Link.Options.OnlinePrefs;
+                    bool sendLevel = true;
+                    if (m.OnlinePrefsWorking == m.OnlinePrefsPeer) {
+                        IPSend("HC", g.OwnAddressText + Link.Options.OnlineName);
+                        m.OnlinePrefsAgreed[0] = m.OnlinePrefsPeer;
+                    } else {
+                        AgreeGuestPrefs();
+                        if (m.GuestPrefsChoice == -1) {
+                            IPSend("FS", "OK");
+                            IPClose();
+                            sendLevel = false;
+                        } else if (m.GuestPrefsChoice == 1) {
+                            IPSend("HC", g.OwnAddressText + Link.Options.OnlineName);
+                            m.OnlinePrefsAgreed[0] = m.OnlinePrefsPeer;
+                        } else {
+                            IPSend("NG", QString::number(m.OnlinePrefsWorking) + "/" + g.OwnAddressText + Link.Options.OnlineName);
+                            m.OnlinePrefsAgreed[0] = m.OnlinePrefsWorking;
+                        }
+                    }
+                    if (sendLevel && SocketState() == 7)
+                        IPSend("xL", "4%" + prefs::Prefs.PlayerName);
+                }
+            }
+        } else if (code == "FS") {
+            if (host && !connected) {
+                IPClose();
+                IPListen(g.ListenPort);
+                g.OnlineRole = 1;
+            }
+        } else if (code == "HC") {
+            if (host && g.HostWaiting && !connected) {
+                const int close = int(payload.indexOf(')'));
+                if (close >= 0) {
+                    g.PeerOnlineName = Shown(payload.mid(close + 1));
+                    const int open = int(payload.indexOf('('));
+                    if (open >= 0 && open < close)
+                        IPDecodeFiledAddress(payload.mid(open + 1, close - open - 1));
+                    GuestAcceptance(contingency);
+                }
+            }
+        } else if (code == "OK") {
+            if (guest && !connected) {
+                IPSend("AK", "OK");
+                QString text = payload;
+                const int eq = int(text.indexOf('='));
+                if (eq >= 0)
+                    text = text.mid(eq + 1);
+                const int close = int(text.indexOf(')'));
+                g.PeerOnlineName = Shown(close >= 0 ? text.mid(close + 1) : QString());
+                Link.OnlineConnected = -1;
+                audio::SpeakOut(0, "Connection has been made.");
+                shell::Knock(Neighbours.OnlineMenusEnable, false);
+                if (g.GuestMode == 3) {
+                    g.AckAwaited = 0;
+                    FTPRemoveHost(QString());
+                    FTPClose();
+                }
+            }
+        } else if (code == "DE") {
+            if (guest && !connected) {
+                IPLinkDroppedByThem("DE");
+                g.OnlineDealConfirmed[0] = -1;
+            }
+        } else if (code == "AK") {
+            if (payload == "DEAL")
+                g.FirstDealAcknowledged = -1;
+            if (shell::App.MessageBoxUp && shell::App.DialogCaption == "Awaiting Confirmation" && f.LastSentCode == "DF") {
+                shell::CloseMessageBox();
+                g.OnlineDealConfirmed[0] = -1;
+                shell::App.MessageBoxUp = 0;
+                shell::ShowMessage("The opponent is ready for you to deal.", 2, "OK", "", "", "", 1, kOnlineCaption);
+            }
+        } else if (code == "MA") {
+            if (connected) {
+                if (payload == "FALSE") {
+                    g.OpponentAwaitsMove[0] = 0;
+                    g.OpponentAwaitsMove[1] = 0;
+                } else {
+                    g.OpponentAwaitsMove[0] = -1;
+                }
+            }
+        } else if (code == "DF") {
+            if (guest && connected && !g.FirstDealStarted)
+                FirstDealOnGuest(payload);
+        } else if (code == "DN") {
+            double seed = 0;
+            if (connected) {
+                IPSend("AK", "OK");
+                if (ReadSeed(payload, seed))
+                    g.OnlineDealSeed = seed;
+            }
+        } else if (code == "OR") {
+            if (connected) {
+                IPSend("AK", "OK");
+                if (!payload.isEmpty())
+                    g.OpponentMoveText = payload.left(16);
+            }
+        } else if (code == "CV") {
+            if (connected) {
+                IPSend("AK", "OK");
+                ChatUpdate(2, Shown(payload));
+                if (shell::Knock(Neighbours.CommFormVisible)) {
+                    shell::Knock(Neighbours.ChatShow);
+                } else if (!g.ChatPending) {
+                    // Opened once this packet's handling is over: a modal window inside it would
+                    // hold every later packet back.
+                    g.ChatPending = -1;
+                    QTimer::singleShot(0, [] {
+                        if (Link.GameLink.ChatPending && !Link.GameLink.PacketInProgress)
+                            ClickOnlineChat();
+                    });
+                }
+            }
+        } else if (code == "EX") {
+            if (shell::App.MessageBoxUp && shell::App.DialogCaption == "Awaiting Confirmation" && f.LastSentCode == "DF") {
+                shell::CloseMessageBox();
+                shell::App.MessageBoxUp = 0;
+            }
+            if (g.OnlineRole == 1 || g.OnlineRole == 2) {
+                shell::Knock(Neighbours.UnloadCommForm);
+                IPLinkDroppedByThem("EX");
+                g.OnlineDealConfirmed[0] = -1;
+            }
+        }
+
+        if (g.PacketInProgress)
+            CompleteInputProcessing();
+        shell::GoDoEvents();
+    });
+}
+
+void PartnerMoveRefused()
+{
+    shell::Trap("IPLink:PartnerMoveRefused", [] {
+        if (!Link.OnlineConnected)
+            return;
+        // The partner's copy is told the session is over, then this side ends it as if the
+        // partner had left: the move is never played.
+        IPSend("EX", "OK");
+        IPLinkDroppedByThem("EX");
+    });
+}
+
+namespace {
+
+void GuestAcceptance(const QString& contingency)
+{
+    auto& g = G();
+    auto& m = Link.Masks;
+    IPSend("AK", "OK");
+    if (g.HostMode == 2)
+        shell::Knock(Neighbours.UnloadCommForm);
+    audio::SpeakOut(0, "You have a guest.");
+    QString text = "Your online invitation has been accepted.\r\n\r\nYour opponent is \"" + g.PeerOnlineName + "\"" + contingency;
+    if (!Link.Options.OnlineMinDialog)
+        text += "\r\n\r\nSelect:\r\n      \"Disconnect\" if you no longer wish to be online.\r\n"
+                "      \"Decline\" to decline this opponent, but remain\r\n"
+                "                      as a waiting host.\r\n"
+                "      \"Accept\" if you are ready to start.";
+    const qint16 answer = shell::ShowMessage(text, 2, "Disconnect", "Decline", "Accept", "", 3,
+                                             "Corvane Duel - Guest Acceptance");
+    if (SocketState() != 7 || Link.LinkDropped)
+        return; // the guest left while the box was open
+    if (answer == 1 || answer == 2) {
+        IPSend("DE", "OK");
+        if (answer == 1) {
+            FTPRemoveHost(Link.Options.OwnEntryName);
+            IPLinkDisconnect(true);
+        } else {
+            FTPReInstateHost(Link.Options.OwnEntryName);
+            IPClose();
+            IPListen(g.ListenPort);
+            g.OnlineRole = 1;
+            shell::ShowMessage("You are still connected as a waiting host.", 2, "OK", "", "", "", 1, "Waiting As Host");
+        }
+        return;
+    }
+    m.OnlinePrefsAgreed[0] = contingency.isEmpty() ? m.OnlinePrefsWorking : m.OnlinePrefsPeer;
+    g.HostWaiting = 0;
+    shell::Knock(Neighbours.CheckOnlineButtons);
+    shell::Knock(Neighbours.SetHostWaitingTimer, false);
+    g.HostWaitingTimerOn = 0;
+    Link.OnlineConnected = -1;
+    audio::SpeakOut(0, "Connection has been made.");
+    shell::Knock(Neighbours.OnlineMenusEnable, false);
+    GetIPAddresses();
+    g.OwnAddressText = WS_GetLocalHostName() + " (" + Link.Options.LocalIPAddress + ")";
+    IPSend("OK", g.OwnAddressText + Link.Options.OnlineName);
+    FTPClose();
+    DoFirstOnlineDeal();
+}
+
+void FirstDealOnGuest(const QString& payload)
+{
+    auto& g = G();
+    double seed = 0;
+    if (!ReadSeed(payload, seed))
+        return; // a first deal without a seed cannot be dealt
+    g.FirstDealStarted = -1;
+    const QString text = "Connection confirmed.\r\n\r\nYour opponent is \"" + g.PeerOnlineName + "\"\r\n\r\n";
+    qint16 answer = 2;
+    if (!Link.Options.OnlineMinDialog)
+        answer = shell::ShowMessage(text + "Your opponent is ready to deal.", 2, "Disconnect", "OK", "", "", 2, kOnlineCaption);
+    if (!Link.OnlineConnected) {
+        if (answer == 1)
+            shell::ShowMessage("You are no longer online.", 2, "OK", "", "", "", 1, "Corvane Duel - Offline");
+        else
+            shell::ShowMessage("Your opponent has disconnected.\r\n\r\nYou are not online", 2, "OK", "", "", "", 1,
+                               "Corvane Duel - Offline");
+        return;
+    }
+    if (answer == 1) {
+        IPLinkPrepareDrop(true);
+        return;
+    }
+    IPSend("AK", "DEAL");
+    g.OnlineDealSeed = seed;
+    DoFirstOnlineDeal();
+}
+
+} // namespace
+
+} // namespace online

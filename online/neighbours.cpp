@@ -1,0 +1,5 @@
+#include "online/neighbours.h"
+
+namespace online {
+NeighbourCalls Neighbours;
+}

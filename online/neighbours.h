@@ -1,0 +1,23 @@
+#pragma once
+// Online play's door upward: the connection and chat window and the menus and toolbar live
+// above the link. Start-up fills the entries; an empty entry is skipped, so the link runs the
+// same with no window at all.
+#include <QString>
+#include <functional>
+
+namespace online {
+
+struct NeighbourCalls {
+    std::function<void()> ShowChatWindow;                // the chat window, modal
+    std::function<void()> ChatShow;                      // redraws the chat lines in the open window
+    std::function<bool()> CommFormVisible;
+    std::function<void()> HideCommForm;
+    std::function<void()> UnloadCommForm;
+    std::function<void(bool enabled)> OnlineMenusEnable; // the commands an online session forbids
+    std::function<void()> CheckOnlineButtons;
+    std::function<void(bool on)> SetHostWaitingTimer;    // the waiting host's one-second watchdog
+};
+
+extern NeighbourCalls Neighbours;
+
+} // namespace online

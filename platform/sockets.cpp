@@ -1,0 +1,265 @@
+#include "platform/sockets.h"
+
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QNetworkInterface>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace platform {
+
+struct SocketControl::Parts {
+    SocketControl* owner = nullptr;
+    QTcpServer server;
+    QPointer<QTcpSocket> socket;
+    QByteArray received;
+    bool failed = false;     // the last operation ended in an error: state 9 until closed
+    bool arrivalQueued = false;
+    int lastState = 0;
+
+    void Report()
+    {
+        const int s = owner->State();
+        if (s != lastState) {
+            lastState = s;
+            if (owner->StateChanged)
+                owner->StateChanged(s);
+        }
+    }
+
+    // Events go out through the event loop so a handler that pumps events can take the next
+    // one, as the game link's waits do.
+    void Post(std::function<void()> call)
+    {
+        QTimer::singleShot(0, &server, std::move(call));
+    }
+
+    void Adopt(QTcpSocket* s)
+    {
+        socket = s;
+        QObject::connect(s, &QTcpSocket::readyRead, &server, [this, s] {
+            if (s != socket)
+                return;
+            received += s->readAll();
+            if (arrivalQueued)
+                return;
+            arrivalQueued = true;
+            Post([this] {
+                arrivalQueued = false;
+                if (!received.isEmpty() && owner->DataArrival)
+                    owner->DataArrival(received.size());
+            });
+        });
+        QObject::connect(s, &QTcpSocket::connected, &server, [this, s] {
+            if (s != socket)
+                return;
+            Report();
+            Post([this] {
+                if (owner->Connected)
+                    owner->Connected();
+            });
+        });
+        QObject::connect(s, &QTcpSocket::disconnected, &server, [this, s] {
+            if (s != socket)
+                return;
+            Report();
+            Post([this, s] {
+                if (s == socket && owner->Closed)
+                    owner->Closed();
+            });
+        });
+        QObject::connect(s, &QTcpSocket::errorOccurred, &server, [this, s](QAbstractSocket::SocketError e) {
+            if (s != socket || e == QAbstractSocket::RemoteHostClosedError)
+                return;
+            failed = true;
+            const int number = e == QAbstractSocket::ConnectionRefusedError ? kSocketRefused
+                               : e == QAbstractSocket::AddressInUseError    ? kSocketAddressInUse
+                                                                           : kSocketOtherError;
+            Report();
+            Post([this, s, number] {
+                if (s == socket && owner->Error)
+                    owner->Error(number);
+            });
+        });
+        QObject::connect(s, &QTcpSocket::stateChanged, &server, [this, s] {
+            if (s == socket)
+                Report();
+        });
+    }
+
+    void Drop()
+    {
+        if (socket) {
+            QTcpSocket* s = socket;
+            socket = nullptr;
+            s->disconnect(&server);
+            s->abort();
+            s->deleteLater();
+        }
+    }
+};
+
+SocketControl::SocketControl() : p_(std::make_unique<Parts>())
+{
+    p_->owner = this;
+    QObject::connect(&p_->server, &QTcpServer::newConnection, &p_->server, [this] {
+        if (ConnectionRequest)
+            ConnectionRequest();
+        // A request that nobody accepted is refused.
+        while (QTcpSocket* pending = p_->server.nextPendingConnection()) {
+            pending->abort();
+            pending->deleteLater();
+        }
+    });
+}
+
+SocketControl::~SocketControl()
+{
+    p_->Drop();
+}
+
+int SocketControl::State() const
+{
+    if (p_->server.isListening())
+        return 2;
+    if (p_->failed)
+        return 9;
+    if (!p_->socket)
+        return 0;
+    switch (p_->socket->state()) {
+    case QAbstractSocket::HostLookupState:
+    case QAbstractSocket::ConnectingState:
+        return 6;
+    case QAbstractSocket::ConnectedState:
+        return 7;
+    case QAbstractSocket::ClosingState:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+bool SocketControl::Listen()
+{
+    Close();
+    const bool ok = p_->server.listen(QHostAddress::AnyIPv4, quint16(LocalPort));
+    p_->failed = !ok;
+    p_->Report();
+    return ok;
+}
+
+void SocketControl::Accept()
+{
+    QTcpSocket* s = p_->server.nextPendingConnection();
+    p_->server.close();
+    if (!s) {
+        p_->Report();
+        return;
+    }
+    p_->Drop();
+    p_->received.clear();
+    p_->failed = false;
+    s->setParent(nullptr);
+    p_->Adopt(s);
+    p_->Report();
+    // Text that came with the connection is announced like any later text.
+    if (s->bytesAvailable() > 0)
+        emit s->readyRead();
+}
+
+bool SocketControl::Connect()
+{
+    Close();
+    auto* s = new QTcpSocket;
+    // The local port of a closed link may linger a while; address reuse lets the next join use it.
+    if (!s->bind(QHostAddress::AnyIPv4, quint16(LocalPort),
+                 QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
+        delete s;
+        p_->failed = true;
+        p_->Report();
+        return false;
+    }
+    p_->Adopt(s);
+    s->connectToHost(RemoteHost, quint16(RemotePort));
+    p_->Report();
+    return true;
+}
+
+void SocketControl::SendData(const QByteArray& data)
+{
+    if (p_->socket && p_->socket->state() == QAbstractSocket::ConnectedState)
+        p_->socket->write(data);
+}
+
+QByteArray SocketControl::GetData()
+{
+    if (p_->socket)
+        p_->received += p_->socket->readAll();
+    QByteArray data;
+    data.swap(p_->received);
+    return data;
+}
+
+qint64 SocketControl::BytesWaiting() const
+{
+    return p_->received.size() + (p_->socket ? p_->socket->bytesAvailable() : 0);
+}
+
+void SocketControl::Close()
+{
+    p_->server.close();
+    if (p_->socket) {
+        // What was written before the close still goes out.
+        p_->socket->flush();
+        QTcpSocket* s = p_->socket;
+        p_->socket = nullptr;
+        s->disconnect(&p_->server);
+        s->disconnectFromHost();
+        QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+        if (s->state() == QAbstractSocket::UnconnectedState)
+            s->deleteLater();
+        else
+            QTimer::singleShot(2000, s, [s] { s->abort(); s->deleteLater(); });
+    }
+    p_->received.clear();
+    p_->failed = false;
+    p_->Report();
+}
+
+SocketControl& Winsock()
+{
+    static SocketControl* control = new SocketControl; // lives as long as the program
+    return *control;
+}
+
+QString ResolveHost(const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+    QHostAddress direct;
+    if (direct.setAddress(name))
+        return direct.protocol() == QAbstractSocket::IPv4Protocol ? direct.toString() : QString();
+    const QHostInfo info = QHostInfo::fromName(name);
+    for (const QHostAddress& a : info.addresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol)
+            return a.toString();
+    return {};
+}
+
+QString LocalHostName()
+{
+    const QString name = QHostInfo::localHostName();
+    return name.isEmpty() ? QString("Unknown") : name.left(256);
+}
+
+QString LocalAddress()
+{
+    for (const QHostAddress& a : QNetworkInterface::allAddresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
+            return a.toString();
+    return "127.0.0.1";
+}
+
+} // namespace platform

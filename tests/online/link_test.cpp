@@ -1,0 +1,566 @@
+// The game link against an independent partner: peer.py, our own Python implementation of the
+// link, as host and as guest at every level; the wire of the hello byte for byte; resends under
+// a clock the test drives; and a flood of random and mutated packets.
+#include "tests/game/game_fixture.h"
+#include "tests/support/fixture.h"
+
+#include "game/flow.h"
+#include "game/rules.h"
+#include "game/state.h"
+#include "game/status.h"
+#include "online/link.h"
+#include "online/packet.h"
+#include "online/state.h"
+#include "platform/clock.h"
+#include "platform/sockets.h"
+#include "prefs/state.h"
+#include "prefs/store.h"
+#include "scores/state.h"
+#include "shell/message.h"
+#include "shell/state.h"
+#include "window/mouseact.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QMap>
+#include <QProcess>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <random>
+#include <set>
+
+namespace {
+
+using testsupport::ProgramTest;
+
+quint16 FreePortPair()
+{
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QTcpServer a;
+        if (!a.listen(QHostAddress::AnyIPv4, 0))
+            continue;
+        const quint16 port = a.serverPort();
+        if (port >= 65534)
+            continue;
+        QTcpServer b;
+        if (b.listen(QHostAddress::AnyIPv4, port + 1))
+            return port;
+    }
+    return 0;
+}
+
+// Pumps events until done, for at most ms of real time.
+bool PumpFor(int ms, const std::function<bool()>& done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+// Answers the program's boxes by caption: the button with the given text, or, for a caption
+// not in the table, the first button. A box left alone (the host's wait for the guest's
+// acknowledgement) closes by itself.
+struct BoxAnswers {
+    QMap<QString, QString> press;
+    QSet<QString> leave;
+    QStringList captions;
+    QStringList texts;
+    QSet<QWidget*> seen;
+    bool operator()(QWidget* w)
+    {
+        auto* box = qobject_cast<shell::Dialog*>(w);
+        if (!box)
+            return false;
+        const QString caption = box->windowTitle();
+        if (!seen.contains(box)) {
+            seen.insert(box);
+            captions << caption;
+            texts << box->Label1[0]->text() + box->Label1[1]->text();
+        }
+        if (leave.contains(caption))
+            return false;
+        const QString want = press.value(caption);
+        for (QPushButton* b : box->Command1)
+            if (b && b->isVisible() && (want.isEmpty() || b->text() == want)) {
+                b->click();
+                return true;
+            }
+        return false;
+    }
+    int Count(const QString& text) const
+    {
+        int n = 0;
+        for (const QString& t : texts)
+            n += t.contains(text);
+        return n;
+    }
+};
+
+class Peer {
+public:
+    QProcess process;
+    QStringList lines;
+    QString log;
+    void Start(const QStringList& args, const QString& logFile)
+    {
+        log = logFile;
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        process.start("python3", QStringList{CORVANE_PEER} + args + QStringList{"--log", logFile});
+        process.waitForStarted(5000);
+    }
+    void Read()
+    {
+        while (process.canReadLine())
+            lines << QString::fromUtf8(process.readLine()).trimmed();
+    }
+    bool Has(const QString& start)
+    {
+        Read();
+        for (const QString& l : lines)
+            if (l.startsWith(start))
+                return true;
+        return false;
+    }
+    QString Line(const QString& start)
+    {
+        Read();
+        for (const QString& l : lines)
+            if (l.startsWith(start))
+                return l;
+        return {};
+    }
+    // The conversation as the peer saw it: ">" sent, "<" received, in order.
+    QStringList Wire() const
+    {
+        QFile f(log);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLatin1(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+    ~Peer()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(3000);
+        }
+    }
+};
+
+class OnlineTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        platform::SetClockForTests({});
+        auto& p = prefs::Prefs;
+        p.PlayerName = "Ann";
+        p.AutoStart = -1;
+        p.NoStartReminder = -1;
+        p.QuickDisplay = -1;
+        game::Deal.QuickDisplayNow = -1; // no thinking pause, no pause after a trick
+        p.NoAnimation = -1;
+        p.QuickDeal = -1;
+        p.QuietDeal = -1;
+        p.NoTurnSave = -1;
+        platform::Winsock().Close();
+        online::ConnectSocketEvents();
+        port = FreePortPair();
+        ASSERT_NE(port, 0);
+        // The commands read the player's online options from the player's section.
+        SetOption("OnlineIPPort", qint32(port));
+        prefs::IniWriteString("Ann", "OnlineName", "Ann Online", "");
+        auto& o = online::Link.Options;
+        o.OnlineIPPort = port;
+        o.OnlineName = "Ann Online";
+        answers.press = {{"Wait For Corvane Duel Guest (Direct)", "OK"},
+                         {"Corvane Duel - Guest Acceptance", "Accept"},
+                         {"Corvane Duel - Online", "OK"}};
+        answers.leave = {"Awaiting Confirmation"};
+        ASSERT_TRUE(dir.isValid());
+    }
+    static void SetOption(const char* name, qint32 value) { prefs::IniWrite("Ann", name, value, -1); }
+    void TearDown() override
+    {
+        online::IPClose();
+        platform::Winsock().Close();
+        platform::SetClockForTests({});
+        ProgramTest::TearDown();
+    }
+    void Drive(const std::function<void()>& body)
+    {
+        testsupport::WithModalDriver(std::ref(answers), body);
+    }
+    QString LogFile(const QString& name) { return dir.filePath(name); }
+
+    // The program's side of a deal: the first legal card each time, the stock card when asked,
+    // until the link ends or the peer is done.
+    void PlayProgramSide(Peer& peer)
+    {
+        auto& d = game::Deal;
+        QElapsedTimer t;
+        t.start();
+        while (online::Link.OnlineConnected && t.elapsed() < 120000 && !peer.Has("PLAYED")) {
+            PumpFor(50, [] { return false; });
+            if (!online::Link.OnlineConnected || d.MustWait || d.DealPending)
+                continue;
+            if (d.PlayStatus == game::kPersonPlays) {
+                const auto legal = gametest::LegalPersonSlots();
+                if (legal.empty())
+                    continue;
+                ++movesPlayed;
+                d.MustWait = -1;
+                gametest::PlaySlot(legal.front());
+                game::ClearMustWait();
+            } else if (d.PlayStatus == game::kPersonTakes) {
+                window::DeckMouseUp(1, 0, 0, 0);
+            }
+        }
+    }
+
+    // The partner's cards as this side dealt them: the partner's hand and what it played.
+    std::vector<int> PartnerCards()
+    {
+        const auto& d = game::Deal;
+        std::vector<int> cards;
+        for (int i = 1; i <= d.HandCount[0]; ++i)
+            if (d.OpponentHand[i] != 999 && d.OpponentHand[i] != 0)
+                cards.push_back(d.OpponentHand[i] / 10 * 10);
+        for (int i = 1; i <= d.PlayedCount; ++i)
+            if (d.PlayedCards[i] % 10 == 1)
+                cards.push_back(d.PlayedCards[i] / 10 * 10);
+        std::sort(cards.begin(), cards.end());
+        return cards;
+    }
+
+    QTemporaryDir dir;
+    quint16 port = 0;
+    BoxAnswers answers;
+    int movesPlayed = 0;
+    int cardsPlayed = 0;
+};
+
+std::vector<int> Numbers(const QString& line)
+{
+    std::vector<int> v;
+    for (const QString& w : line.split(' ', Qt::SkipEmptyParts).mid(1))
+        v.push_back(w.toInt());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+// ---- A whole first deal against the partner, as host and as guest, at every level.
+
+class WholeDeal : public OnlineTest, public ::testing::WithParamInterface<std::tuple<bool, int>> {};
+
+TEST_P(WholeDeal, BothSidesHoldTheSameCardsAndPlayItToTheEnd)
+{
+    const bool programHosts = std::get<0>(GetParam());
+    const int level = std::get<1>(GetParam());
+    Peer peer;
+    const QStringList common = {"--port", QString::number(port), "--level", QString::number(level), "--tricks", "26",
+                                "--chat", "hi <b>there</b>", "--name", "Bob", "--online-name", "Bob Online"};
+    Drive([&] {
+        if (programHosts) {
+            online::ClickOnlineDirectConnect();
+            ASSERT_EQ(online::SocketState(), 2) << "listening";
+            ASSERT_TRUE(online::Link.GameLink.HostWaiting);
+            peer.Start(QStringList{"--role", "guest"} + common, LogFile("wire.txt"));
+        } else {
+            peer.Start(QStringList{"--role", "host"} + common, LogFile("wire.txt"));
+            ASSERT_TRUE(PumpFor(10000, [&] { return peer.Has("LISTENING"); }));
+            online::Link.GameLink.GuestMode = 1;
+            online::Link.Comm.CommFormActive = -1; // the connection window stands open
+            online::ConnectAsGuest("127.0.0.1", QString::number(port));
+        }
+        ASSERT_TRUE(PumpFor(30000, [&] {
+            return online::Link.OnlineConnected && game::Deal.PlayStatus == game::kPersonPlays && !game::Deal.MustWait;
+        })) << answers.captions.join(" | ").toStdString() << "\n"
+            << peer.process.readAllStandardError().toStdString() << peer.Wire().join("\n").toStdString();
+        EXPECT_EQ(online::Link.GameLink.LinkLevel, std::max(1, level));
+        EXPECT_EQ(online::Link.GameLink.PeerOnlineName, "Bob Online");
+        ASSERT_TRUE(PumpFor(10000, [&] { return peer.Has("HAND"); }));
+        EXPECT_EQ(PartnerCards(), Numbers(peer.Line("HAND"))) << "the partner's hand as both sides dealt it";
+
+        online::IPSend("CV", "hello from Ann");
+        // The end of the deal is seen while it happens: the partner's leave afterwards brings
+        // the parked offline game, and its scores, back.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (online::Link.OnlineConnected)
+                cardsPlayed = std::max<int>(cardsPlayed, game::Deal.PlayedCount);
+        });
+        watch.start(1);
+        PlayProgramSide(peer);
+        ASSERT_TRUE(PumpFor(30000, [&] { return peer.process.state() == QProcess::NotRunning; }));
+        PumpFor(500, [] { return !online::Link.OnlineConnected; });
+    });
+    peer.Read();
+    EXPECT_TRUE(peer.Has("PLAYED 26")) << peer.lines.join(" | ").toStdString();
+    EXPECT_EQ(cardsPlayed, 52) << "the whole deal was played on this side too";
+    EXPECT_EQ(online::Link.Comm.ChatHistoryText[1], "hi <b>there</b>");
+    EXPECT_TRUE(peer.Has("CHAT hello from Ann"));
+    EXPECT_FALSE(online::Link.OnlineConnected) << "the partner left";
+    EXPECT_EQ(answers.Count("Your opponent has disconnected."), 1) << "once a session";
+    EXPECT_EQ(shell::App.FaultCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, WholeDeal,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(1, 2, 3, 4)),
+                         [](const auto& info) {
+                             return QString("%1Level%2")
+                                 .arg(std::get<0>(info.param) ? "ProgramHosts" : "ProgramJoins")
+                                 .arg(std::get<1>(info.param))
+                                 .toStdString();
+                         });
+
+// ---- The hello on the wire, exactly.
+
+TEST_F(OnlineTest, TheHelloAndTheFirstDealsMessagesAreExactlyThese)
+{
+    Peer peer;
+    Drive([&] {
+        online::ClickOnlineDirectConnect();
+        peer.Start({"--role", "guest", "--port", QString::number(port), "--name", "Bob", "--online-name", "Bob Online",
+                    "--tricks", "1", "--then", "stay"},
+                   LogFile("hello.txt"));
+        ASSERT_TRUE(PumpFor(30000, [&] { return online::Link.OnlineConnected && peer.Has("HELLO"); }));
+        PumpFor(300, [] { return false; });
+    });
+    const QString host = online::WS_GetLocalHostName() + " (" + online::Link.Options.LocalIPAddress + ")";
+    // The guest leads the first deal: its first card is the first trick's lead on this side.
+    const int firstLead = game::Deal.PlayedCards[1] / 10 * 10;
+    const QString seed = QString::number(game::Deal.DealSeed, 'f', 0);
+    // Each side's packets in the order it sent them; how the two streams interleave is the
+    // transport's business. The first trick's opening shows the level-4 receipt, its
+    // confirmation and the next packet under the next number.
+    const QStringList program = {
+        "~M5/xL=4%Ann",
+        "~M5/PF=0",
+        "~M5/AK=OK",
+        "~M5/OK=" + host + "Ann Online",
+        "~M5/DF=" + seed,
+        "~M5/1%MA=TRUE\\r\\n",
+        "~M5/1%xZ=1\\r\\n",
+        "~M5/1%xR=1\\r\\n",
+        "~M5/2%MA=FALSE\\r\\n",
+    };
+    const QStringList partner = {
+        QString("~M5/xL=4%Bob"),
+        QString("~M5/PF=0"),
+        QString("~M5/HC=peerguest (127.0.0.1:%1)Bob Online").arg(port),
+        QString("~M5/xL=4%Bob"),
+        QString("~M5/AK=OK"),
+        QString("~M5/AK=DEAL"),
+        QString("~M5/1%xR=1\\r\\n"),
+        QString("~M5/1%OR=DS") + QString::number(firstLead),
+        QString("~M5/1%xZ=1\\r\\n"),
+    };
+    // The transport may join or cut the program's packets; the peer's log shows each read.
+    QStringList fromProgram, fromPartner;
+    for (const QString& line : peer.Wire()) {
+        for (const QString& part : line.mid(1).split("~M5", Qt::SkipEmptyParts))
+            (line.startsWith('<') ? fromProgram : fromPartner) << "~M5" + part;
+    }
+    ASSERT_GE(fromProgram.size(), program.size()) << fromProgram.join("\n").toStdString();
+    ASSERT_GE(fromPartner.size(), partner.size()) << fromPartner.join("\n").toStdString();
+    EXPECT_EQ(fromProgram.mid(0, program.size()), program) << fromProgram.join("\n").toStdString();
+    QStringList partnerSent = fromPartner.mid(0, partner.size());
+    partnerSent[7] = partnerSent[7].section("\\r", 0, 0); // the lead's card: checked below
+    EXPECT_EQ(partnerSent, partner) << fromPartner.join("\n").toStdString();
+}
+
+// ---- Agreement of the rule mask.
+
+struct AgreementRow {
+    const char* name;
+    qint32 programMask;
+    qint32 peerMask;
+    const char* peerAnswer; // the guest's choice when the masks differ
+    bool connects;
+    qint32 agreed;
+};
+
+class Agreement : public OnlineTest, public ::testing::WithParamInterface<AgreementRow> {};
+
+TEST_P(Agreement, TheHostsAcceptanceSettlesTheMask)
+{
+    const AgreementRow r = GetParam();
+    SetOption("OnlinePrefs", r.programMask);
+    Peer peer;
+    Drive([&] {
+        online::ClickOnlineDirectConnect();
+        peer.Start({"--role", "guest", "--port", QString::number(port), "--mask", QString::number(r.peerMask), "--answer",
+                    r.peerAnswer, "--tricks", "1", "--then", "stay"},
+                   LogFile("agree.txt"));
+        PumpFor(20000, [&] {
+            return (online::Link.OnlineConnected && game::Deal.PlayStatus == game::kPersonPlays) || peer.Has("HELLO ENDED");
+        });
+        PumpFor(300, [] { return false; });
+    });
+    EXPECT_EQ(bool(online::Link.OnlineConnected), r.connects);
+    if (r.connects) {
+        EXPECT_EQ(online::Link.Masks.OnlinePrefsAgreed[0], r.agreed);
+        const bool contingent = answers.Count("Acceptance is contingent upon your agreement") > 0;
+        EXPECT_EQ(contingent, r.programMask != r.peerMask && QString(r.peerAnswer) == "counter");
+    } else {
+        EXPECT_EQ(online::SocketState(), 2) << "the host listens again for the next guest";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, Agreement,
+                         ::testing::Values(AgreementRow{"Equal", 65, 65, "accept", true, 65},
+                                           AgreementRow{"GuestAccepts", 64, 32, "accept", true, 64},
+                                           AgreementRow{"GuestCounters", 64, 32, "counter", true, 32},
+                                           AgreementRow{"GuestLeaves", 64, 32, "disconnect", false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Resends under the test clock.
+
+TEST_F(OnlineTest, ALevelFourPacketIsSentAgainOnTimeAndTheWaitGivesUpAfterAMinute)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    auto& w = platform::Winsock();
+    w.LocalPort = 0;
+    w.RemoteHost = "127.0.0.1";
+    w.RemotePort = silent.serverPort();
+    ASSERT_TRUE(w.Connect());
+    ASSERT_TRUE(PumpFor(5000, [&] { return silent.hasPendingConnections() && online::SocketState() == 7; }));
+    QTcpSocket* far = silent.nextPendingConnection();
+    auto& link = online::Link;
+    link.OnlineConnected = -1;
+    link.GameLink.OnlineRole = 1;
+    link.GameLink.LinkLevel = 4;
+    link.Frame.LinkTerminator = online::kCrLf;
+
+    // Each reading of the clock moves it on 10 ms; the test records when each copy arrives.
+    qint64 now = 0;
+    platform::SetClockForTests([&] { return now += 10; });
+    std::vector<qint64> arrivals;
+    QObject::connect(far, &QTcpSocket::readyRead, [&] {
+        const QString text = QString::fromLatin1(far->readAll());
+        for (int i = 0; i < text.count("~M5/1%MA=TRUE"); ++i)
+            arrivals.push_back(now);
+    });
+    const qint64 start = now;
+    BoxAnswers boxes;
+    testsupport::WithModalDriver(std::ref(boxes), [&] { online::IPSend("MA", "TRUE"); });
+    ASSERT_GE(arrivals.size(), 3u);
+    // t is 200 ms with no round trip measured: the first resend after 4t, then every 2t.
+    EXPECT_NEAR(double(arrivals[1] - start), 800 + 400, 60);
+    EXPECT_NEAR(double(arrivals[2] - arrivals[1]), 400, 40);
+    EXPECT_EQ(boxes.captions.count("Connection Timed Out"), 1);
+    EXPECT_NEAR(double(arrivals.size()), 150, 2) << "one copy per count until the give-up";
+    EXPECT_FALSE(link.OnlineConnected);
+}
+
+// ---- A flood of random and mutated packets at each level.
+
+class Flood : public OnlineTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Flood, NothingAPartnerSendsCrashesReportsOrPlaysAnInvalidMove)
+{
+    const int level = GetParam();
+    const int fromEnv = qEnvironmentVariableIntValue("CORVANE_FUZZ_COUNT");
+    const int count = fromEnv > 0 ? fromEnv : 10000;
+    // A dealt game on this side; the partner's moves must be checked before they count.
+    game::NewDeal();
+    auto& d = game::Deal;
+    const qint16 playedBefore = d.PlayedCount;
+    const auto partnerBefore = gametest::CardsOf(d.OpponentHand, d.HandCount[0]);
+    // Waits for receipts run on a clock that moves 10 ms a reading, so a partner that never
+    // answers times the session out quickly; the flood then joins again.
+    qint64 now = 0;
+    platform::SetClockForTests([&] { return now += 10; });
+
+    QTcpServer noisy;
+    ASSERT_TRUE(noisy.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket* far = nullptr;
+    auto join = [&] {
+        auto& w = platform::Winsock();
+        w.LocalPort = 0;
+        w.RemoteHost = "127.0.0.1";
+        w.RemotePort = noisy.serverPort();
+        if (!w.Connect())
+            return false;
+        if (!PumpFor(5000, [&] { return noisy.hasPendingConnections() && online::SocketState() == 7; }))
+            return false;
+        far = noisy.nextPendingConnection();
+        auto& link = online::Link;
+        link.OnlineConnected = -1;
+        link.LinkDropped = 0;
+        link.GameLink.OnlineRole = 2;
+        link.GameLink.LinkLevel = qint16(level);
+        link.GameLink.FirstDealStarted = -1;
+        link.GameLink.DisconnectNoticeShown = -1; // the notice is another test's business
+        link.Frame.LinkTerminator = level >= 3 ? online::kCrLf : "";
+        return true;
+    };
+
+    std::mt19937 random(1234u + unsigned(level));
+    const QStringList codes = {"xL", "PF", "HC", "NG", "FS", "OK", "DE", "DF", "AK", "WG", "Dr", "Dp", "DN", "Rs",
+                               "OR", "MA", "CV", "xR", "xZ", "xC", "EX", "zz"};
+    const QStringList payloads = {"", "0", "4%Eve", "DS140", "DS999", "DS", "TRUE", "FALSE", "255/x (1.2.3.4:5)n",
+                                  "~M", "%%%", "=", "999999999999999999", "OK", "DEAL", "(", ")", "/", "\r\n",
+                                  "12345", QString(3000, 'x')};
+    auto packet = [&] {
+        const QString code = codes[int(random() % codes.size())];
+        QString text = "~M5/";
+        if (random() % 3)
+            text += QString::number(random() % 11) + (random() % 5 ? "%" : "");
+        text += code + "=" + payloads[int(random() % payloads.size())];
+        if (random() % 4 == 0)
+            text.remove(int(random() % text.size()), 1 + int(random() % 4));
+        if (random() % 5 == 0)
+            text.insert(int(random() % (text.size() + 1)), QChar(char(random() % 128)));
+        if (level >= 3 && random() % 6)
+            text += "\r\n";
+        return text;
+    };
+    BoxAnswers boxes;
+    int sent = 0, joins = 0;
+    testsupport::WithModalDriver(std::ref(boxes), [&] {
+        while (sent < count && joins < 5000) {
+            if (online::SocketState() != 7 || !online::Link.OnlineConnected) {
+                online::IPClose();
+                ++joins;
+                if (!join())
+                    break;
+            }
+            const QString text = packet();
+            // A well-formed leave ends the session; the flood is about everything else.
+            if (text.contains("EX="))
+                continue;
+            far->write(text.toLatin1());
+            ++sent;
+            if (sent % 25 == 0) {
+                far->flush();
+                PumpFor(20, [] { return false; });
+            }
+        }
+        PumpFor(300, [] { return false; });
+    });
+    EXPECT_EQ(sent, count);
+    EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString() << " at "
+                                        << shell::App.LastFaultLocation.toStdString();
+    EXPECT_FALSE(boxes.captions.contains("Unexpected Program Error"));
+    EXPECT_EQ(d.PlayedCount, playedBefore) << "no move of the partner was played outside its turn";
+    EXPECT_EQ(gametest::CardsOf(d.OpponentHand, d.HandCount[0]), partnerBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, Flood, ::testing::Values(0, 1, 2, 3, 4));
+
+} // namespace

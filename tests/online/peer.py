@@ -1,0 +1,413 @@
+#!/usr/bin/env python3
+"""A partner of our own for the game link: speaks the link at levels 0 to 4, says hello as host
+or guest, agrees the rule mask, deals the first deal from the pinned shuffle and plays it with
+the first legal card, and chats. Standard library only.
+
+Every line of the wire is written to --log as "<" (received) or ">" (sent) and the exact text
+with CR and LF shown as \\r and \\n, so a test can compare the conversation byte for byte.
+"""
+import argparse
+import select
+import socket
+import struct
+import sys
+import time
+
+LINK_ID = "~M5"
+CRLF = "\r\n"
+
+
+# ---- The pinned shuffle: mt19937_64, top 24 bits as a single-precision draw.
+class MT64:
+    def __init__(self, seed):
+        self.mt = [0] * 312
+        self.index = 312
+        self.mt[0] = seed & 0xFFFFFFFFFFFFFFFF
+        for i in range(1, 312):
+            prev = self.mt[i - 1]
+            self.mt[i] = (6364136223846793005 * (prev ^ (prev >> 62)) + i) & 0xFFFFFFFFFFFFFFFF
+
+    def next(self):
+        if self.index >= 312:
+            for i in range(312):
+                x = (self.mt[i] & 0xFFFFFFFF80000000) | (self.mt[(i + 1) % 312] & 0x7FFFFFFF)
+                xa = x >> 1
+                if x & 1:
+                    xa ^= 0xB5026F5AA96619E9
+                self.mt[i] = self.mt[(i + 156) % 312] ^ xa
+            self.index = 0
+        y = self.mt[self.index]
+        self.index += 1
+        y ^= (y >> 29) & 0x5555555555555555
+        y ^= (y << 17) & 0x71D67FFFEDA60000
+        y ^= (y << 37) & 0xFFF7EEE000000000
+        y ^= y >> 43
+        return y & 0xFFFFFFFFFFFFFFFF
+
+
+def f32(x):
+    return struct.unpack("f", struct.pack("f", x))[0]
+
+
+def fill_pack(generator_seed, size=52):
+    g = MT64(int(generator_seed))
+    stock = [0] * (size + 1)
+    for code in range(10, 10 * size + 1, 10):
+        while True:
+            r = f32((g.next() >> 40) * 2.0 ** -24)
+            p = int(f32(f32(f32(size) * r) + f32(1.0)) // 1)
+            if stock[p] == 0:
+                stock[p] = code
+                break
+    return stock
+
+
+def reverse_digits(n):
+    return int(str(int(n))[::-1])
+
+
+def pack_for(base_seed, round_number=1):
+    return fill_pack(reverse_digits(base_seed + 70 * round_number))
+
+
+def suit(card):
+    return (card // 10 - 1) // 13 + 1
+
+
+def rank(card):
+    v = (card // 10 - 1) % 13 + 1
+    return 14 if v == 1 else v
+
+
+# ---- The link.
+class Link:
+    def __init__(self, sock, log):
+        self.sock = sock
+        self.log = log
+        self.level = 0
+        self.term = ""
+        self.last_sent = 0
+        self.last_recv = 0
+        self.awaiting_receipt = False
+        self.awaiting_confirm = False
+        self.buffer = ""
+        self.inbox = []
+        self.closed = False
+        self.sent_slots = {}
+
+    def note(self, way, text):
+        if self.log:
+            self.log.write(way + text.replace("\r", "\\r").replace("\n", "\\n") + "\n")
+            self.log.flush()
+
+    def write(self, text):
+        self.note(">", text)
+        try:
+            self.sock.sendall(text.encode("latin-1"))
+        except OSError:
+            self.closed = True
+
+    def frame(self, seq, code, payload):
+        text = LINK_ID + "/"
+        if self.level >= 2:
+            text += str(seq) + "%"
+        text += code + "=" + payload
+        if self.level >= 3:
+            text += self.term
+        return text
+
+    @staticmethod
+    def nxt(n):
+        return 1 if n >= 9 else n + 1
+
+    def send(self, code, payload):
+        if code == "AK" and self.level >= 2:
+            return
+        if self.level >= 2 and code not in ("xR", "xZ"):
+            self.last_sent = self.nxt(self.last_sent)
+            self.sent_slots[self.last_sent] = (code, payload)
+        n = self.last_recv if code == "xR" else self.last_sent
+        self.write(self.frame(n, code, payload))
+        if self.level >= 2 and code not in ("xR", "xZ", "EX"):
+            self.awaiting_receipt = True
+            deadline = time.monotonic() + 1.0
+            while self.level == 4 and self.awaiting_receipt and not self.closed:
+                self.pump(0.05)
+                if time.monotonic() > deadline:  # sent again under its own number
+                    self.write(self.frame(n, code, payload))
+                    deadline = time.monotonic() + 0.5
+
+    def pump(self, timeout):
+        try:
+            ready, _, _ = select.select([self.sock], [], [], timeout)
+        except (OSError, ValueError):
+            self.closed = True
+            return
+        if not ready:
+            return
+        try:
+            data = self.sock.recv(65536)
+        except OSError:
+            data = b""
+        if not data:
+            self.closed = True
+            return
+        text = data.decode("latin-1")
+        self.note("<", text)
+        self.buffer += text
+        self.split()
+
+    def split(self):
+        # Packets are cut at each link id; a terminator, when there is one, is not payload.
+        while True:
+            start = self.buffer.find(LINK_ID)
+            if start < 0:
+                self.buffer = ""
+                return
+            nxt = self.buffer.find(LINK_ID, start + 3)
+            if nxt < 0:
+                if self.level >= 3 and not self.buffer.endswith(CRLF) and not self.buffer.endswith("\n"):
+                    self.buffer = self.buffer[start:]
+                    return
+                packet, self.buffer = self.buffer[start:], ""
+            else:
+                packet, self.buffer = self.buffer[start:nxt], self.buffer[nxt:]
+            self.take(packet.rstrip("\r\n"))
+            if nxt < 0:
+                return
+
+    def take(self, packet):
+        numbered = len(packet) > 5 and packet[5] == "%"
+        code = packet[6:8] if numbered else packet[4:6]
+        eq = packet.find("=")
+        payload = packet[eq + 1:] if eq >= 0 else ""
+        if numbered and self.level == 0:
+            self.level, self.term = 3, CRLF
+        if numbered and self.level >= 2:
+            n = int(packet[4])
+            if code == "xR":
+                if n == self.last_sent and self.awaiting_receipt:
+                    self.awaiting_receipt = False
+                if n == self.last_sent and self.level == 4:
+                    self.write(self.frame(n, "xZ", str(n)))
+                return
+            if code == "xZ":
+                if n == self.last_recv:
+                    self.awaiting_confirm = False
+                return
+            if n == self.last_recv:
+                self.write(self.frame(n, "xR", str(n)))
+                return
+            if n != self.nxt(self.last_recv):
+                return
+            self.last_recv = n
+            self.write(self.frame(n, "xR", str(n)))
+            self.awaiting_confirm = self.level == 4
+        if self.level < 2 and code in ("CV", "DN"):
+            self.write(self.frame(0, "AK", "OK"))
+        self.inbox.append((code, payload))
+
+    def wait_for(self, codes, timeout=30.0, keep=False):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            for i, (code, payload) in enumerate(self.inbox):
+                if code in codes:
+                    del self.inbox[i]
+                    return code, payload
+            if self.closed:
+                return None, None
+            self.pump(0.05)
+        return None, None
+
+
+# ---- The partner.
+class Peer:
+    def __init__(self, args, link):
+        self.a = args
+        self.link = link
+        self.hand = []
+        self.trumps = 0
+        self.stock = []
+        self.stock_pos = 27
+
+    def hello_as_host(self):
+        link, a = self.link, self.a
+        code, level_text = link.wait_for({"xL"})
+        self.peer_offer = int(level_text.split("%")[0])
+        link.wait_for({"PF"})
+        link.send("xL", "%d%%%s" % (a.level, a.name))
+        link.send("PF", str(a.mask))
+        code, payload = link.wait_for({"HC", "NG", "FS"})
+        if code != "HC" and code != "NG":
+            return False
+        link.wait_for({"xL"})
+        link.send("AK", "OK")
+        link.send("OK", "peerhost (127.0.0.1)" + a.online_name)
+        seed = a.seed
+        link.send("DF", str(seed))
+        link.wait_for({"AK"})
+        self.agree_level()
+        self.deal(seed, host=True)
+        return True
+
+    def hello_as_guest(self):
+        link, a = self.link, self.a
+        link.send("xL", "%d%%%s" % (a.level, a.name))
+        link.send("PF", str(a.mask))
+        code, level_text = link.wait_for({"xL"})
+        if code is None:
+            return False
+        self.peer_offer = int(level_text.split("%")[0])
+        code, mask = link.wait_for({"PF"})
+        address = "peerguest (127.0.0.1:%d)" % a.port
+        if a.answer == "disconnect":
+            link.send("FS", "OK")
+            return False
+        if int(mask) == a.mask or a.answer == "accept":
+            link.send("HC", address + a.online_name)
+        else:
+            link.send("NG", "%d/%s%s" % (a.mask, address, a.online_name))
+        link.send("xL", "%d%%%s" % (a.level, a.name))
+        code, payload = link.wait_for({"OK", "DE"})
+        if code != "OK":
+            return False
+        link.send("AK", "OK")
+        code, seed = link.wait_for({"DF"}, timeout=60)
+        if code is None:
+            return False
+        link.send("AK", "DEAL")
+        self.agree_level()
+        self.deal(int(seed), host=False)
+        return True
+
+    def agree_level(self):
+        # The smaller of the two offers, at least 1: both sides land on the same level.
+        level = max(1, min(self.a.level, self.peer_offer, 4))
+        self.link.level = level
+        self.link.term = CRLF if level >= 3 else ""
+
+    def deal(self, seed, host):
+        self.stock = pack_for(seed)
+        first = 1 if host else 2
+        self.hand = [self.stock[p] for p in range(first, 27, 2)]
+        self.trumps = suit(self.stock[27])
+        print("HAND " + " ".join(str(c) for c in sorted(self.hand)), flush=True)
+        self.leads = not host  # the guest leads the session's first deal
+
+    def legal(self, led):
+        if led:
+            follow = [c for c in self.hand if suit(c) == suit(led)]
+            if follow:
+                return sorted(follow)
+        return sorted(self.hand)
+
+    def take_move(self):
+        link = self.link
+        link.send("MA", "TRUE")
+        code, payload = link.wait_for({"OR"}, timeout=60)
+        if code is None:
+            return None
+        if link.level < 2:
+            link.send("AK", "OK")
+        link.send("MA", "FALSE")
+        return int(payload[2:].rstrip("/")) // 10 * 10
+
+    def give_move(self, card):
+        link = self.link
+        if link.wait_for({"MA"}, timeout=60)[0] is None:
+            return False
+        link.send("OR", "DS%d" % card)
+        code, payload = link.wait_for({"MA"}, timeout=60)
+        return code is not None
+
+    def play_deal(self, tricks):
+        played = 0
+        while self.hand and played < tricks:
+            if self.leads:
+                mine = self.legal(None)[0]
+                if not self.give_move(mine):
+                    return played
+                self.hand.remove(mine)
+                theirs = self.take_move()
+                if theirs is None:
+                    return played
+                lead, reply, i_led = mine, theirs, True
+            else:
+                theirs = self.take_move()
+                if theirs is None:
+                    return played
+                mine = self.legal(theirs)[0]
+                if not self.give_move(mine):
+                    return played
+                self.hand.remove(mine)
+                lead, reply, i_led = theirs, mine, False
+            reply_wins = suit(reply) == suit(lead) and rank(reply) > rank(lead) or (
+                suit(reply) != suit(lead) and self.trumps != 0 and suit(reply) == self.trumps)
+            i_won = (not i_led) if reply_wins else i_led
+            if self.stock_pos <= 52:
+                self.hand.append(self.stock[self.stock_pos] if i_won else self.stock[self.stock_pos + 1])
+                self.stock_pos += 2
+            self.leads = i_won
+            played += 1
+            print("TRICK %d %d %s" % (lead, reply, "peer" if i_won else "program"), flush=True)
+        return played
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--role", choices=["host", "guest"], required=True)
+    ap.add_argument("--port", type=int, required=True)
+    ap.add_argument("--level", type=int, default=4)
+    ap.add_argument("--mask", type=int, default=0)
+    ap.add_argument("--answer", choices=["accept", "counter", "disconnect"], default="accept")
+    ap.add_argument("--name", default="Peer")
+    ap.add_argument("--online-name", default="Peer Online")
+    ap.add_argument("--seed", type=int, default=1234567)
+    ap.add_argument("--tricks", type=int, default=0)
+    ap.add_argument("--chat", default="")
+    ap.add_argument("--then", choices=["leave", "stay", "close"], default="leave")
+    ap.add_argument("--log", default="")
+    a = ap.parse_args()
+    log = open(a.log, "w", encoding="latin-1") if a.log else None
+
+    if a.role == "host":
+        server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        server.bind(("127.0.0.1", a.port))
+        server.listen(1)
+        print("LISTENING", flush=True)
+        server.settimeout(60)
+        sock, _ = server.accept()
+        server.close()
+    else:
+        sock = socket.create_connection(("127.0.0.1", a.port), timeout=30)
+    sock.setblocking(True)
+    link = Link(sock, log)
+    peer = Peer(a, link)
+    ok = peer.hello_as_host() if a.role == "host" else peer.hello_as_guest()
+    print("HELLO " + ("OK" if ok else "ENDED") + " LEVEL %d" % link.level, flush=True)
+    if ok and a.chat:
+        link.send("CV", a.chat)
+    if ok and a.tricks:
+        played = peer.play_deal(a.tricks)
+        for code, payload in link.inbox:
+            if code == "CV":
+                print("CHAT " + payload, flush=True)
+        print("PLAYED %d" % played, flush=True)
+    if ok and a.then == "leave":
+        # The partner plays the last card it was sent before it hears of the leave.
+        end = time.monotonic() + 1.0
+        while time.monotonic() < end and not link.closed:
+            link.pump(0.05)
+        link.send("EX", "OK")
+        time.sleep(0.3)
+    elif a.then == "stay":
+        while not link.closed:
+            link.pump(0.1)
+        print("CLOSED", flush=True)
+    sock.close()
+    print("DONE", flush=True)
+
+
+if __name__ == "__main__":
+    main()
