@@ -15,6 +15,7 @@
 #include "platform/sockets.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
+#include "scores/endrnd.h"
 #include "scores/state.h"
 #include "shell/message.h"
 #include "shell/state.h"
@@ -81,6 +82,11 @@ struct BoxAnswers {
     QSet<QWidget*> seen;
     bool operator()(QWidget* w)
     {
+        // The end of each deal: its window goes on to the next with OK.
+        if (auto* end = qobject_cast<scores::EndRnd*>(w)) {
+            end->Command1->click();
+            return true;
+        }
         auto* box = qobject_cast<shell::Dialog*>(w);
         if (!box)
             return false;
