@@ -6,6 +6,7 @@
 #include "commands/state.h"
 #include "game/siblings.h"
 #include "game/switch.h"
+#include "platform/process.h"
 #include "platform/windows.h"
 #include "shell/state.h"
 
@@ -59,6 +60,8 @@ TEST_F(Sibling, TheSiblingGetsThePlayersScoreboardAndTheMark)
     game::ExeSwitch();
     EXPECT_EQ(m.SwitchTarget, 2);
     EXPECT_EQ(Args(2), QString("1\nPlayer.lcb!SWITCH!\n"));
+    // The started sibling is freed once it has ended.
+    EXPECT_TRUE(testsupport::PumpUntil([] { return platform::ChildrenHeld() == 0; }));
 }
 
 TEST_F(Sibling, AStartThatCannotHappenClearsTheSwitch)
