@@ -9,6 +9,7 @@
 #include "online/options.h"
 #include "online/packet.h"
 #include "online/state.h"
+#include "platform/modal.h"
 #include "prefs/store.h"
 #include "prefs/state.h"
 #include "shell/door.h"
@@ -456,7 +457,7 @@ void ClickOnlineDirectGuest()
             return;
         }
         CommFormSetup(1);
-        CommFormWindow()->exec();
+        platform::RunModal(*CommFormWindow());
         if (Link.Comm.CommFormClosed || Link.Masks.GuestPrefsChoice == -1)
             shell::SetMousePointer(96);
     });
@@ -473,7 +474,7 @@ void ClickOnlineFind()
         }
         Link.Comm.ForumScanDone = 0;
         CommFormSetup(2);
-        CommFormWindow()->exec();
+        platform::RunModal(*CommFormWindow());
         if (Link.Comm.CommFormClosed)
             shell::SetMousePointer(96);
     });
@@ -487,7 +488,7 @@ void ShowChatWindow()
         ChatShow();
         CommForm* f = CommFormWindow();
         if (!f->isVisible())
-            f->exec();
+            platform::RunModal(*f);
     });
 }
 

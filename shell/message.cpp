@@ -5,6 +5,7 @@
 #include "audio/state.h"
 #include "game/state.h"
 #include "online/state.h"
+#include "platform/modal.h"
 #include "platform/picturebox.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
@@ -585,7 +586,7 @@ qint16 ShowMessage(const QString& text, int icon, const QString& button1, const 
         if (strategy::Auto.TutorialUnderbarMode == 0) {
             Dialog dlg(first, second, icon, caption);
             g_openBox = &dlg;
-            dlg.exec();
+            platform::RunModal(dlg);
         }
         App.DialogCaption.clear();
         result = App.DialogResult == -998 ? qint16(defaultButton) : App.DialogResult;

@@ -11,7 +11,9 @@
 #include "strategy/state.h"
 #include "tests/support/fixture.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -352,6 +354,35 @@ TEST_F(ProgramTest, OnlineTheEventCatcherRunsWhileTheBoxIsUp)
     online::Link.OnlineConnected = -1;
     OneBox("Online question.", "Corvane Duel", [](shell::Dialog*) {});
     EXPECT_EQ(switched, QList<bool>({true, false}));
+}
+
+} // namespace
+
+namespace {
+
+// A box that something closes while the box is still being shown (its activation pumps events,
+// and a partner's packet can close it there) must not leave the program waiting on a hidden box.
+TEST_F(ProgramTest, ABoxClosedWhileItOpensReturnsAtOnceWithTheDefault)
+{
+    bool rescued = false;
+    // Only reached if the box's wait outlived its window: reopen and close it so the test ends.
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    QObject::connect(&rescue, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<shell::Dialog*>(w)) {
+                rescued = true;
+                box->show();
+                box->done(0);
+            }
+    });
+    rescue.start(5000);
+    QTimer::singleShot(0, [] { shell::CloseMessageBox(); });
+    const qint16 result = shell::ShowMessage("Waiting for the other side.", 2, "Disconnect", "Stay", "", "", 2,
+                                             "Awaiting Confirmation");
+    EXPECT_FALSE(rescued) << "the box's wait outlived the box";
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(shell::App.MessageBoxUp, 0);
 }
 
 } // namespace
