@@ -126,14 +126,8 @@ TEST_F(AudioTest, TheBuiltEffectsAreWaveFilesAndTheSilenceIsSilent)
 
 TEST_F(AudioTest, WithoutAMixerTheSoundIsOnAndNoticesChangeNothing)
 {
-    // No sound card, and no sound server to stand in for one: the mixer cannot open.
-    const QByteArray server = qgetenv("PULSE_SERVER");
-    qputenv("PULSE_SERVER", "unix:/nonexistent/native");
+    // The test machine has no sound card, so the mixer cannot open.
     audio::InitMuteCheck();
-    if (server.isNull())
-        qunsetenv("PULSE_SERVER");
-    else
-        qputenv("PULSE_SERVER", server);
     EXPECT_EQ(Audio.Mixer.MixerOpen, 0);
     EXPECT_EQ(Audio.Mixer.MixerMuteControl, 0);
     EXPECT_FALSE(audio::SoundIsOff());

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 #include <functional>
 
@@ -183,9 +184,16 @@ TEST_F(AudioTest, TheSpeechServiceSpeaksALineOutLoud)
 }
 
 // The voice pair plays through Qt's audio output, which reaches the sound card only through a
-// sound server; where it finds no output device the engine reports itself absent.
+// sound server; where it finds no output device the engine reports itself absent. What each
+// voice says is recorded from the server's output and must not be silence.
 TEST_F(AudioTest, EachVoiceOfThePairSpeaksALineToTheEnd)
 {
+    // The test run's own sound server, kept from the other tests so none of them mutes it.
+    const QByteArray server = qgetenv("CORVANE_TEST_SOUND_SERVER");
+    if (!server.isEmpty()) {
+        qputenv("PULSE_SERVER", server);
+        QProcess::execute("pactl", {"set-sink-mute", "@DEFAULT_SINK@", "0"});
+    }
     if (!platform::VoicePairCreate())
         GTEST_SKIP() << "Qt's audio output finds no sound device here (it needs a running sound server)";
     ASSERT_FALSE(platform::VoicePairVoices().isEmpty());
@@ -193,9 +201,23 @@ TEST_F(AudioTest, EachVoiceOfThePairSpeaksALineToTheEnd)
     platform::VoicePairEvents([](int) {}, [&](int v) { endedVoice = v; });
     for (int voice = 0; voice < 2; ++voice) {
         SCOPED_TRACE(voice);
+        QProcess recorder;
+        recorder.start("parec", {"--raw", "--format=s16le", "--channels=1", "--rate=16000", "--latency-msec=20",
+                                 "--device=@DEFAULT_MONITOR@"});
+        ASSERT_TRUE(recorder.waitForStarted(5000)) << "parec records the sound server's output";
+        QByteArray heard;
+        QObject::connect(&recorder, &QProcess::readyReadStandardOutput, [&] { heard += recorder.readAllStandardOutput(); });
+        // The recorder hears the server once its first samples (silence) arrive.
+        ASSERT_TRUE(PumpUntil([&] { return !heard.isEmpty(); }));
         endedVoice = -1;
         ASSERT_TRUE(platform::VoicePairSpeak(voice, 0, 0, 100, "<pitch absmiddle=\"0\">That trick is <emph>mine</emph>"));
         ASSERT_TRUE(PumpUntil([&] { return endedVoice == voice; }));
+        // The server's output reaches the recorder a little after the voice has ended.
+        PumpUntil([&] { return Loudest(heard) > 1000; });
+        recorder.terminate();
+        recorder.waitForFinished(3000);
+        heard += recorder.readAllStandardOutput();
+        EXPECT_GT(Loudest(heard), 1000) << "not silence";
     }
 }
 
