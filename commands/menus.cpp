@@ -35,7 +35,7 @@
 #include "shell/warning.h"
 #include "shell/winmin.h"
 #include "strategy/state.h"
-#include "strategy/tutorial.h"
+#include "strategy/autoplay.h"
 #include "table/services.h"
 #include "table/state.h"
 #include "window/mainform.h"
@@ -136,6 +136,11 @@ void DisableMenus()
         SetTopMenusEnabled(false);
         SetAllToolButtonsEnabled(false);
     });
+}
+
+void EnableHelpMenu()
+{
+    shell::Trap("Menus:EnableHelpMenu", [] { SetEnabled("menuHelp", true); });
 }
 
 void EnableMenus()
@@ -467,7 +472,7 @@ void OpenPrefPage(int section)
 void menuAutopilot_Click()
 {
     SetCaption("menuAutopilot", Caption("menuAutopilot") == "&AutoPilot" ? "&AutoPilot Off" : "&AutoPilot");
-    online::OnlineAutoLoop(!strategy::Auto.AutoPlayMode);
+    strategy::OnlineAutoLoop(!strategy::Auto.AutoPlayMode);
 }
 
 void StartAutomaticPlay(bool autoPlayMode, bool tutorial)

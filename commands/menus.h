@@ -9,6 +9,7 @@ namespace commands {
 // ---- Bulk switches other subsystems call at fixed points.
 void StartMenusEnabled(bool enabled);
 void DisableMenus();
+void EnableHelpMenu();   // AutoStep keeps Help usable while the other menus are off
 void EnableMenus();
 void OnlineMenusEnable(bool enabled);
 void CheckGameMenu();

@@ -22,6 +22,7 @@
 #include "shell/state.h"
 #include "shell/waits.h"
 #include "strategy/state.h"
+#include "strategy/tutorial.h"
 #include "table/services.h"
 
 namespace game {
@@ -86,17 +87,20 @@ void EndRound(bool flag)
             app.DialogSpeechVoice = 0;
             chat = 5;
             d.PlayerRoundsWon = qint16(d.PlayerRoundsWon + 1);
+            strategy::AddScenarioTrack(kPerson, 102);
         } else if (computerMore) {
             sound = p.SoundRoundLose;
             d.RoundResultWord = "Lost";
             app.DialogSpeechVoice = 1;
             chat = 4;
             d.OpponentRoundsWon = qint16(d.OpponentRoundsWon + 1);
+            strategy::AddScenarioTrack(kComputer, 102);
         } else {
             sound = p.SoundRoundWin;
             d.RoundResultWord = "Tied";
             app.DialogSpeechVoice = 1;
             chat = 6;
+            strategy::AddScenarioTrack(0, 103);
         }
         if (!audio::Audio.Sounds.QuietAutoPlay && !d.GameEnded) {
             shell::WaitForSilence();
@@ -168,6 +172,8 @@ void EndRound(bool flag)
             table::DisplayGameCounter();
             scores::ResetGameTotals();
             d.RedealSameCards = 0;
+            if (a.TutorialActive)
+                strategy::DescribeScenarioTrack(1);
             d.AutoPointerHeld = 0;
             NewDeal();
             if (AutoPlayStopAsked())
@@ -207,9 +213,13 @@ void EndRound(bool flag)
                 }
                 app.DialogSpeechText = audio::GetRandomText(chatList);
             } else if (won) {
+                strategy::AddScenarioTrack(kPerson, 104);
                 b.GamesWon = qint16(b.GamesWon + 1);
             } else if (lost) {
+                strategy::AddScenarioTrack(kComputer, 104);
                 b.GamesLost = qint16(b.GamesLost + 1);
+            } else {
+                strategy::AddScenarioTrack(0, 105);
             }
             const QString text = "You " + word + " This Game\n\n     Play Another?";
             scores::AddGameToScoreboard(d.GameNumber, personTotal, computerTotal);
@@ -264,6 +274,8 @@ void EndRound(bool flag)
             scores::RedrawScoresheet();
             if (a.AutoPlayActive)
                 shell::WaitAMoment(p.AutoPlaySpeed);
+            if (a.TutorialActive)
+                strategy::DescribeScenarioTrack(1);
             d.RedealSameCards = 0;
             d.AutoPointerHeld = 0;
             NewDeal();

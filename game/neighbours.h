@@ -20,6 +20,15 @@ struct NeighbourCalls {
     std::function<void()> LoadToolBar;                     // the player's toolbar
     std::function<void()> RecoverBar;                      // the toolbar's saved arrangement
     std::function<void()> CloseSplash;                     // closes the splash and clears SplashShowing
+    // Automatic play and the tutorial.
+    std::function<void()> DisableMenus;                    // the menus and the toolbar off for the spell
+    std::function<void()> EnableHelpMenu;                  // AutoStep leaves the Help menu usable
+    std::function<void()> ClickmenuDeal;                   // the tutorial's fresh game
+    std::function<void()> TryTutorialUnderbar;             // makes room for the tutorial panel and opens it
+    std::function<void(bool visible)> ShowUnderbarArea;    // the panel's labels, buttons and line
+    std::function<void()> ShowTutorialLabels;              // the panel shows strategy::Auto.TutorialLabel
+    std::function<void(bool enabled)> EnableTutorialButtons;
+    std::function<void()> CloseTutorialPanel;              // the panel down, the window and preferences back
 };
 
 extern NeighbourCalls Neighbours;

@@ -22,6 +22,7 @@
 #include "shell/state.h"
 #include "shell/waits.h"
 #include "strategy/state.h"
+#include "strategy/tutorial.h"
 #include "table/services.h"
 #include "window/mouseact.h"
 
@@ -188,6 +189,8 @@ void NewDeal()
         cards::ShowDeckBack(999);
         if (d.RoundNumber > 1)
             d.DealtAfterCut = 0;
+        if (a.TutorialActive && !a.BriefOverviewShown)
+            strategy::ShowBriefOverview();
 
         // Online deal rendezvous.
         gl.OnlineDealSeed = 0;
@@ -340,6 +343,12 @@ void NewDeal()
         if (Offline())
             shell::Knock(Neighbours.EnableDoctorHandMenu, true);
         d.PlayerFocusSlot = 0;
+
+        // The tutorial's track: the dealer (the side that does not lead) and the trumps.
+        strategy::AddScenarioTrack(WhoStartsRound(d.RoundNumber) == kComputer ? kPerson : kComputer, 106);
+        strategy::AddScenarioTrack(d.TrumpSuit == 0 ? 0 : qint16(((d.TrumpSuit - 1) * 13 + 1) * 10), 107);
+        if (a.TutorialActive)
+            strategy::DescribeScenarioTrack(1);
 
         // Online play rendezvous.
         if (DealRendezvousApplies()) {

@@ -22,7 +22,9 @@
 #include "shell/waits.h"
 #include "strategy/choice.h"
 #include "strategy/honours.h"
+#include "strategy/autoplay.h"
 #include "strategy/state.h"
+#include "strategy/tutorial.h"
 #include "table/services.h"
 
 #include <cmath>
@@ -134,6 +136,14 @@ bool OpponentsTurn()
                 d.ActiveSkill = prefs::Prefs.OpponentSkill[1];
             SetPlayStatus(d.TrickLeader == kPerson ? kPersonPlays : kPersonTakes);
         } else if (d.OpponentAction == 3) {
+            const auto& a = strategy::Auto;
+            if (strategy::AutoStepPausesHere()) {
+                strategy::StepEnd();
+                if (a.AutoPlayPointerFollow && !a.TutorialActive)
+                    strategy::PointerToFirstButton();
+                if (table::Services.ButtonStates[0] == 2 && a.AutoPlayPaused)
+                    strategy::WaitForStepStart();
+            }
             SetPlayStatus(kComputerPlays);
             PlayOpponentTurn(20);
             d.MousePressRejected = keptRejected;
@@ -203,10 +213,13 @@ void ExecuteOpponentSequence()
         RecoverOpponentScenario();
         const int count = d.OpponentScenarioIndex;
         for (int i = 1; i <= count; ++i) {
+            if (strategy::Auto.TutorialUnderbarMode > 0)
+                strategy::DescribeScenarioTrack(4);
             if (AutoPlayStopAsked())
                 return;
             RecoverOpponentScenario();
             if (i == 1 && d.OpponentScenarios[1].Kind == 2) {
+                strategy::AddScenarioTrack(kComputer, qint16(i));
                 d.OpponentPlaySlot = OppCardSeq(d.OpponentScenarios[i].Cards[1]);
                 OpponentDiscard();
                 if (d.LastTrickWinner == kComputer)
@@ -215,6 +228,8 @@ void ExecuteOpponentSequence()
             if (strategy::Auto.AutoPlayActive)
                 shell::GoDoEventsForWindow();
         }
+        if (strategy::Auto.TutorialUnderbarMode > 0)
+            strategy::DescribeScenarioTrack(4);
     });
 }
 
@@ -256,6 +271,8 @@ void OpponentDiscard()
         cards::AddToDiscardDisplay(1);
         audio::PlaySoundEffect(p.SoundCardPlace, false, false);
         cards::HideFloatCard();
+        if (strategy::Auto.TutorialUnderbarMode > 0)
+            strategy::DescribeScenarioTrack(4);
         strategy::CheckHonors();
         table::DisplayGameCounter();
         if (d.PlayedCount % 2 == 1)
@@ -270,6 +287,8 @@ void OpponentTakeCard()
         DeckToOpponent();
         if (d.StockPosition > d.PackSize && d.Phase == 1)
             SetPhase2();
+        if (d.TrickLeader == kPerson && strategy::Auto.TutorialActive)
+            strategy::DescribeScenarioTrack(4);
         if (SavingTurns() && d.TrickLeader != kComputer)
             WriteBackup(5);
     });

@@ -14,6 +14,7 @@
 #include "shell/pointer.h"
 #include "shell/waits.h"
 #include "strategy/state.h"
+#include "strategy/tutorial.h"
 #include "table/areas.h"
 #include "table/services.h"
 #include "window/mouseact.h"
@@ -93,6 +94,13 @@ void DeckToPlayer()
 
         t.DeckBox.Enabled = 0;
         t.PlayerArea.Enabled = 0;
+        if (strategy::Auto.TutorialActive) {
+            game::ScenarioRecord& r = strategy::Auto.PlayerScenarios[1];
+            r.Kind = 1;
+            r.Count = 1;
+            r.Cards[1] = d.Stock[d.StockPosition];
+            strategy::AddScenarioTrack(kPerson, 1);
+        }
         shell::WaitForSilence();
         const bool lastCard = d.StockPosition >= d.PackSize && d.Phase == 1;
         if (d.StockPosition % 2 == 0 && d.StockPosition != d.PackSize)
@@ -195,6 +203,8 @@ void DeckToPlayer()
         } else {
             SetPlayStatus(kComputerPlays);
             d.OpponentAction = 3;
+            if (strategy::Auto.TutorialActive)
+                strategy::DescribeScenarioTrack(4);
         }
         if (OpponentsTurn()) {
             SetPlayStatus(kPersonPlays);
@@ -247,6 +257,17 @@ void DeckToOpponent()
             d.SplitIndex[1] = qint16(d.SplitIndex[1] + 1);
         }
         d.OpponentLiveCount = qint16(d.HandCount[0] - d.OpponentRemovedCount);
+        if (strategy::Auto.TutorialActive) {
+            if (faceUp) {
+                ScenarioRecord& r = d.OpponentScenarios[1];
+                r.Kind = 1;
+                r.Count = 1;
+                r.Cards[1] = c;
+                strategy::AddScenarioTrack(kComputer, 1);
+            } else {
+                strategy::AddScenarioTrack(kComputer, 110);
+            }
+        }
 
         table::DrawButtonDown(15);
         SortOpponent();

@@ -13,7 +13,9 @@
 #include "shell/error.h"
 #include "shell/pointer.h"
 #include "shell/waits.h"
+#include "strategy/autoplay.h"
 #include "strategy/state.h"
+#include "strategy/tutorial.h"
 #include "table/services.h"
 #include "window/mouseact.h"
 
@@ -29,6 +31,8 @@ void EndTrick()
         const qint16 startPhase = d.Phase;
         const qint16 startRound = d.RoundNumber;
         const qint16 startGame = d.GameNumber;
+        if (a.TutorialActive)
+            strategy::AddRuleNote(4);
 
         const qint16 lead = d.PlayedCards[d.PlayedCount - 1];
         const qint16 reply = d.PlayedCards[d.PlayedCount];
@@ -40,11 +44,31 @@ void EndTrick()
         if (p.NoAnimation)
             HiliteDiscard(winner == kComputer ? 1 : 2, winCard);
 
+        if (strategy::AutoStepPausesHere()) {
+            strategy::StepEnd();
+            if (a.AutoPlayPointerFollow)
+                strategy::PointerToFirstButton();
+            if (t.ButtonStates[0] == 2 && a.AutoPlayPaused) {
+                d.PausedTrickWinner = winner;
+                strategy::WaitForStepStart();
+                d.PausedTrickWinner = 0;
+            }
+        }
+
         d.MouseMovedByProgram = 0;
         if (a.AutoPlayActive)
             shell::WaitAMoment(p.AutoPlaySpeed);
         else
             shell::WaitAMoment(d.QuickDisplayNow ? kQuickTrickSeenPause : kTrickSeenPause);
+
+        // The tutorial's track keeps the trick's two cards and who led it.
+        strategy::AddScenarioTrack(winner, 101);
+        if (strategy::Auto.TutorialActive == -1 && strategy::Auto.ScenarioTrackCount > 0) {
+            game::ScenarioRecord& entry = strategy::Auto.ScenarioTrack[strategy::Auto.ScenarioTrackCount];
+            entry.Cards[1] = winCard;
+            entry.Cards[2] = loseCard;
+            entry.Spare = d.TrickLeader;
+        }
 
         const int w = cards::DrawnCardWidth();
         const int h = cards::Services.CardHeight;
@@ -54,11 +78,15 @@ void EndTrick()
             audio::SpeakOut(0, audio::GetRandomText(d.LastSpokenTrickWinner == kPerson ? 55 : 54));
             shell::WaitForSilence();
             d.LastSpokenTrickWinner = kPerson;
+            if (a.TutorialActive)
+                strategy::DescribeScenarioTrack(1);
         } else {
             table::SetCanUndo(false);
             audio::SpeakOut(1, audio::GetRandomText(d.LastSpokenTrickWinner == kComputer ? 53 : 52));
             shell::WaitForSilence();
             d.LastSpokenTrickWinner = kComputer;
+            if (a.TutorialActive)
+                strategy::DescribeScenarioTrack(1);
         }
         if (!p.NoAnimation)
             table::BoxClear(t.DiscardArea, t.DiscardArea.Width - w, winner == kPerson ? t.DiscardArea.Height - h : 0, w, h,
@@ -148,6 +176,7 @@ void SetPhase2()
 {
     shell::Trap("Gamectrl:SetPhase2", [] {
         auto& d = Deal;
+        strategy::DescribeScenarioTrack(1);
         d.Phase = 2;
         audio::SpeakOut(0, audio::GetRandomText(51));
         d.LastSpokenTrickWinner = kNoSide;
@@ -156,6 +185,7 @@ void SetPhase2()
         table::DrawButtonDown(15);
         d.PlayerTricks = 0;
         d.OpponentTricks = 0;
+        strategy::AddScenarioTrack(d.TrickLeader, 109);
     });
 }
 

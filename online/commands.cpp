@@ -188,13 +188,3 @@ QString CommStackString(int count)
 }
 
 } // namespace online
-
-namespace online {
-
-// Automatic online play comes with automatic play itself; until then the person plays.
-void OnlineAutoLoop(bool start)
-{
-    qCInfo(lcOnline) << "automatic online play not available" << start;
-}
-
-} // namespace online

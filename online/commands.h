@@ -10,6 +10,5 @@ void ClickOnlineStatus();        // the link's state
 void ClickOnlinePrefs();         // align the rule variations with the partner
 void ClickOnlineDisconnect();    // leave the online game
 // Plays the person's side of an online game until called again with false.
-void OnlineAutoLoop(bool start);
 
 } // namespace online

@@ -220,6 +220,19 @@ void WriteToScoreSheet(int kind, qint32 person, qint32 computer)
     }, kind, person, computer);
 }
 
+void DrawSheetDivider()
+{
+    shell::Trap("Scoring:DrawSheetDivider", [] {
+        platform::Picture* pic = SheetPicture();
+        if (!pic || table::Display.Sizes.DrawingSuspended)
+            return;
+        // The automatic player's two columns are parted from one text line below the top down.
+        const int top = table::RoundEven(QFontMetricsF(SheetFont(), &pic->Image()).height());
+        const int middle = table::RoundEven(pic->Width() / 2.0);
+        platform::DrawLine(*pic, middle, top, middle, pic->Height(), pic->ForeColor());
+    });
+}
+
 void RedrawScoresheet()
 {
     auto& p = prefs::Prefs;

@@ -9,6 +9,8 @@ namespace scores {
 // One line of the sheet: 7 heading, 18 carried forward, 8 a deal, 19 and 20 totals, 4 the deal
 // in play. Any other kind writes nothing.
 void WriteToScoreSheet(int kind, qint32 person, qint32 computer);
+// A line down the middle of the sheet, from one text line below its top to its bottom.
+void DrawSheetDivider();
 
 // Deal rows a sheet of height H holds with a line height T, halves rounded to the even number.
 int RowsThatFit(double H, double T);

@@ -51,7 +51,9 @@
 #include "shell/waits.h"
 #include "shell/winmin.h"
 #include "strategy/state.h"
+#include "strategy/autoplay.h"
 #include "strategy/tutorial.h"
+#include "window/tutorialpanel.h"
 #include "table/areas.h"
 #include "table/layout.h"
 #include "table/neighbours.h"
@@ -108,6 +110,14 @@ void FillNeighbours()
     game::Neighbours.RecoverBar = [] { commands::RecoverBar(); };
     game::Neighbours.CloseSplash = [] { CloseSplash(); };
     game::Neighbours.EnableMenus = [] { commands::EnableMenus(); };
+    game::Neighbours.DisableMenus = [] { commands::DisableMenus(); };
+    game::Neighbours.EnableHelpMenu = [] { commands::EnableHelpMenu(); };
+    game::Neighbours.ClickmenuDeal = [] { commands::ClickmenuDeal(); };
+    game::Neighbours.TryTutorialUnderbar = [] { window::TryTutorialUnderbar(); };
+    game::Neighbours.ShowUnderbarArea = [](bool visible) { window::ShowUnderbarArea(visible); };
+    game::Neighbours.ShowTutorialLabels = [] { window::ShowTutorialLabels(); };
+    game::Neighbours.EnableTutorialButtons = [](bool enabled) { window::EnableTutorialButtons(enabled); };
+    game::Neighbours.CloseTutorialPanel = [] { window::CloseTutorialPanel(); };
     game::Neighbours.CheckGameMenu = [] { commands::CheckGameMenu(); };
     game::Neighbours.EnableDoctorHandMenu = [](bool enabled) { commands::EnableDoctorHandMenu(enabled); };
     game::Neighbours.EnableSwapCardsMenu = [](bool enabled) { commands::EnableSwapCardsMenu(enabled); };

@@ -13,6 +13,7 @@
 #include "strategy/choice.h"
 #include "strategy/select.h"
 #include "strategy/state.h"
+#include "strategy/tutorial.h"
 #include "window/mouseact.h"
 
 #include <cmath>
@@ -163,7 +164,7 @@ void DoPlayerScenario()
             return;
         const auto& move = A.PlayerScenarios[1];
         if (move.Kind == 2) {
-            // The tutorial's explanation track takes its entry for this move here once it exists.
+            AddScenarioTrack(game::kPerson, 1);
             D.PressedHandPosition = GetPlayerSeq(move.Cards[1]);
             window::MouseOnPlayer(3, 0, 0);
             if (D.LastTrickWinner != game::kPerson)

@@ -2,6 +2,7 @@
 // Program-wide values of computer play, automatic play and the tutorial.
 #include "game/state.h"
 
+#include <QString>
 #include <QtGlobal>
 
 namespace strategy {
@@ -24,6 +25,28 @@ struct AutoState {
     qint16 TutorialUnderbarMode = 0; // 0 no tutorial panel, 1 or 2 the explanation panel is in use
     qint16 ScenarioTrackCount = 0;   // the explanations gathered on the scenario track
     qint16 AutoPlayPointerFollow = 0; // -1 while automatic play presses the start button itself
+    qint16 AutoPlayWaiting = 0;       // one-shot: the loop passed while the person was not to play
+    qint16 OnlineAutoLoopOn = 0;      // the online automatic loop goes on while -1
+    QString SavedPlayerName;          // the person's name while AutoPlay plays under its own
+
+    // The tutorial's frame: its overview, its panel and its notes.
+    qint16 BriefOverviewShown = 0;
+    qint16 TutorialNextShown = 0;
+    qint16 TutorialContinuing = 0;    // "Next >>" leaves "Continuing..." instead of the advancing text     // -1 while the panel's buttons are live and "Next >>" is awaited
+    QString PendingRuleNotes;         // queued for the next explanation, one a line
+    qint16 RuleNoteCount = 0;         // at most three queued at a time
+    QString RuleNotes[16];            // 1-12 used
+    qint16 RuleNoteShown[16] {};
+    QString OperationNotes[22];       // 1-21 used
+    qint16 OperationNoteShown[22] {}; // element 0 is the stage: 0 nothing, 1 introduction, 2 Shift hint
+    QString TutorialLabel[2];         // the panel's texts: the explanations, and the notes
+    qint16 TutorialNotesBlue = 0;     // the notes label holds operation notes (dark blue), not rule notes
+    // The window as it was before the tutorial changed it, put back at its end.
+    qint16 TutorialCardWidthBefore = 0;
+    qint16 TutorialWindowStateBefore = 0; // 2 maximised
+
+    // The events of the play waiting to be explained; entries 1 to ScenarioTrackCount.
+    game::ScenarioRecord ScenarioTrack[kScenarioRecords] {};
 
     // The card choice: the thresholds that follow from the skill of the move being computed
     // (game::Deal.ActiveSkill).

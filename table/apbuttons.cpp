@@ -5,7 +5,7 @@
 #include "prefs/store.h"
 #include "shell/error.h"
 #include "strategy/state.h"
-#include "strategy/tutorial.h"
+#include "strategy/autoplay.h"
 #include "table/areas.h"
 #include "table/services.h"
 #include "table/statusbar.h"

@@ -1120,7 +1120,8 @@ void MainForm::Form_Resize()
         // A window parked off the screen comes back in the middle of the work area.
         if (state == 0 && table::MainLeftTwips() <= -10000)
             CentreMain();
-        if (!d.Sizes.DrawingSuspended) {
+        // While the tutorial's panel is open the window is taller than its table: the layout holds.
+        if (!d.Sizes.DrawingSuspended && !strategy::Auto.TutorialUnderbarMode) {
             if (state != 1 && m.LastWindowState != 1)
                 table::ResizeWindow(state);
             else if (state == 2 && m.StateBeforeMinimise != 2)

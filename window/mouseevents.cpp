@@ -24,7 +24,7 @@
 #include "shell/state.h"
 #include "shell/warning.h"
 #include "strategy/state.h"
-#include "strategy/tutorial.h"
+#include "strategy/autoplay.h"
 #include "table/apbuttons.h"
 #include "table/areas.h"
 #include "table/services.h"

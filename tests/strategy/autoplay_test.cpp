@@ -1,0 +1,319 @@
+// Automatic play through its real commands: AutoPlay chosen in the player window and run
+// quickly and quietly for whole games with the invariants checked between moves; AutoStep
+// stepped by its status-bar controls and left "As Was" or "As Is"; the online loop.
+#include "tests/support/fixture.h"
+
+#include "commands/menus.h"
+#include "game/backupfile.h"
+#include "game/flow.h"
+#include "game/state.h"
+#include "game/status.h"
+#include "online/state.h"
+#include "platform/clock.h"
+#include "prefs/state.h"
+#include "scores/neighbours.h"
+#include "scores/state.h"
+#include "scores/switchform.h"
+#include "shell/message.h"
+#include "shell/state.h"
+#include "strategy/autoplay.h"
+#include "strategy/state.h"
+#include "table/apbuttons.h"
+#include "table/state.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <set>
+
+namespace {
+
+using testsupport::ProgramTest;
+
+class AutoPlayTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        platform::SetClockForTests([this] { return now += 1000; });
+        auto& p = prefs::Prefs;
+        p.AutoStart = -1;
+        p.NoStartReminder = -1;
+        p.PlayerName = "Ada";
+        // The player window is the one start-up puts behind this door.
+        scores::Neighbours.ShowSwitchForm = [] { scores::ShowSwitchForm(); };
+    }
+    void TearDown() override
+    {
+        scores::Neighbours.ShowSwitchForm = nullptr;
+        platform::SetClockForTests({});
+    }
+    qint64 now = 1000;
+};
+
+// Every card once across both hands, the stock still to take and the cards played.
+::testing::AssertionResult AllCardsOnce()
+{
+    const auto& d = game::Deal;
+    std::multiset<int> seen;
+    for (int i = 1; i <= d.HandCount[1]; ++i)
+        if (d.PlayerHand[i] != game::kEmptySlot && d.PlayerHand[i] != 0)
+            seen.insert(d.PlayerHand[i] / 10);
+    for (int i = 1; i <= d.HandCount[0]; ++i)
+        if (d.OpponentHand[i] != game::kEmptySlot && d.OpponentHand[i] != 0)
+            seen.insert(d.OpponentHand[i] / 10);
+    for (int i = qMax<int>(d.StockPosition, 1); i <= d.PackSize; ++i)
+        seen.insert(d.Stock[i] / 10);
+    for (int i = 1; i <= d.PlayedCount; ++i)
+        seen.insert(d.PlayedCards[i] / 10);
+    for (int c = 1; c <= 52; ++c)
+        if (seen.count(c) != 1)
+            return ::testing::AssertionFailure() << "card " << c * 10 << " seen " << seen.count(c) << " times, game "
+                                                 << d.GameNumber << " deal " << d.RoundNumber;
+    if (seen.size() != 52)
+        return ::testing::AssertionFailure() << seen.size() << " cards";
+    return ::testing::AssertionSuccess();
+}
+
+// Under the standard rules a trick of the second half scores one point, and a game's total is
+// the sum of its finished deals.
+::testing::AssertionResult ScoresAddUp()
+{
+    const auto& d = game::Deal;
+    const int tricks = d.PlayedCount / 2;
+    const int secondHalf = d.Phase == 2 ? tricks - 13 : 0;
+    if (d.PlayerRoundPoints + d.OpponentRoundPoints != secondHalf)
+        return ::testing::AssertionFailure() << "deal points " << d.PlayerRoundPoints << "+" << d.OpponentRoundPoints
+                                             << " after " << tricks << " tricks";
+    int person = 0, computer = 0;
+    for (int row = 1; row < d.RoundNumber && row <= scores::kRoundRows; ++row) {
+        person += scores::Board.RoundTable[row][3];
+        computer += scores::Board.RoundTable[row][4];
+    }
+    if (person != d.PlayerGameTotal || computer != d.OpponentGameTotal)
+        return ::testing::AssertionFailure() << "game totals " << d.PlayerGameTotal << ":" << d.OpponentGameTotal
+                                             << ", deals add to " << person << ":" << computer;
+    return ::testing::AssertionSuccess();
+}
+
+// Answers the player window as a person choosing an automatic player and its two boxes, and
+// every box of the program with its first button; keeps the boxes' texts.
+struct Answers {
+    int skill = 5;
+    bool quickly = true, quietly = true, cancel = false;
+    QStringList texts;
+    QStringList buttons; // the second button of each box, where there is one
+    bool operator()(QWidget* w)
+    {
+        if (auto* f = dynamic_cast<scores::SwitchForm*>(w)) {
+            if (cancel) {
+                f->cmdCancel->click();
+                return true;
+            }
+            f->Option1[skill]->click();
+            f->chkFastAutoDisplay->setChecked(quickly);
+            f->chkQuietAutoDisplay->setChecked(quietly);
+            f->cmdOK->click();
+            return true;
+        }
+        if (auto* box = qobject_cast<shell::Dialog*>(w)) {
+            texts << (box->Label1[0]->text() + box->Label1[1]->text());
+            buttons << (box->Command1[1]->isVisible() ? box->Command1[1]->text() : QString());
+            box->Command1[0]->click();
+            return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(AutoPlayTest, QuicklyAndQuietlyWholeGamesKeepTheRulesAndGiveThePersonBackHisGame)
+{
+    const int games = qEnvironmentVariableIntValue("CORVANE_AUTOPLAY_GAMES") > 0
+                          ? qEnvironmentVariableIntValue("CORVANE_AUTOPLAY_GAMES") : 200;
+    auto& d = game::Deal;
+    auto& p = prefs::Prefs;
+    auto& a = strategy::Auto;
+    p.QuickDisplay = 0;
+    p.NoAnimation = 0;
+    p.QuickDeal = 0;
+    p.AutoPlaySpeed = 1400;
+
+    int checks = 0;
+    int lastGame = 0;
+    bool stopped = false;
+    int decided = 0;
+    QString failure;
+    QTimer watch; // runs at every pass of the play loop's event pump
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!a.AutoPlayActive || stopped)
+            return;
+        // Between moves: the person to play and every finished trick counted. (The flow also
+        // pumps inside a move, while it waits for silence.)
+        if (d.PlayStatus == game::kPersonPlays && d.TrickNumber == d.PlayedCount / 2 + 1 && d.PlayedCount < 52) {
+            if (const auto r = AllCardsOnce(); !r)
+                failure = r.message();
+            else if (const auto s = ScoresAddUp(); !s)
+                failure = s.message();
+            else if (p.PlayerName != "Master" || !p.QuickDisplay || !p.NoAnimation || !p.QuickDeal || p.AutoPlaySpeed != 0)
+                failure = "the spell's settings are not in force";
+            ++checks;
+            lastGame = d.GameNumber;
+        }
+        if (shell::App.FaultCount != 0)
+            failure = "a fault was reported";
+        // The Stop control, pressed once: after enough games, or at the first fault.
+        if (d.GameNumber > games || !failure.isEmpty()) {
+            stopped = true;
+            decided = scores::Board.GamesWon + scores::Board.GamesLost;
+            table::ProcessAPButton(3, 1);
+        }
+    });
+
+    Answers answers;
+    watch.start();
+    testsupport::WithModalDriver(std::ref(answers), [] { commands::StartAutomaticPlay(true, false); });
+    watch.stop();
+
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    EXPECT_EQ(lastGame, games) << "the games were not all played";
+    EXPECT_GT(checks, games * 13);
+    // Games won and lost by the automatic player: all but the rare tie.
+    EXPECT_LE(decided, games);
+    EXPECT_GE(decided, games * 9 / 10);
+    EXPECT_EQ(shell::App.FaultCount, 0);
+    EXPECT_EQ(a.AutoPlayActive, 0);
+    EXPECT_EQ(a.AutoPlayMode, 0);
+    EXPECT_EQ(d.MustWait, 0);
+    // The person's name and display settings come back.
+    EXPECT_EQ(p.PlayerName, "Ada");
+    EXPECT_EQ(p.QuickDisplay, 0);
+    EXPECT_EQ(p.NoAnimation, 0);
+    EXPECT_EQ(p.QuickDeal, 0);
+    ASSERT_FALSE(answers.texts.isEmpty());
+    EXPECT_EQ(answers.texts.last(), "Finished.  Resume your game.");
+    EXPECT_EQ(answers.buttons.last(), "Results") << "more than one game was played";
+}
+
+TEST_F(AutoPlayTest, CancellingThePlayerWindowStartsNothing)
+{
+    auto& d = game::Deal;
+    const game::DealState before = d;
+    Answers answers;
+    answers.cancel = true;
+    testsupport::WithModalDriver(std::ref(answers), [] { commands::StartAutomaticPlay(true, false); });
+    EXPECT_EQ(strategy::Auto.AutoPlayActive, 0);
+    EXPECT_EQ(strategy::Auto.AutoPlayRequested, 0);
+    EXPECT_EQ(prefs::Prefs.PlayerName, "Ada");
+    EXPECT_EQ(d.MustWait, 0);
+    EXPECT_EQ(d.GameNumber, before.GameNumber);
+    EXPECT_TRUE(answers.texts.isEmpty()) << "no box after a cancelled choice";
+}
+
+// AutoStep on a game in progress: paused at the start, each press of Step plays on to the next
+// pause point, Stop ends it, and the answer decides which game the person goes on with.
+struct StepCase {
+    const char* name;
+    int answer;          // 1 "As Was", 2 "As Is"
+    bool holdFileStays;
+};
+
+class AutoStepTest : public AutoPlayTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(AutoStepTest, StepsMoveThePlayOnAndTheAnswerChoosesTheGame)
+{
+    const StepCase c = GetParam();
+    auto& d = game::Deal;
+    auto& a = strategy::Auto;
+    auto& t = table::Services;
+    d.DealSeed = 4242;
+    testsupport::AnswerFirstButton([] { game::InitiateRedeal(false); });
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    const game::DealState before = d;
+
+    int steps = 0;
+    int pausedSeen = 0;
+    bool started = false;
+    int waited = 0;
+    std::vector<int> playedAtPauses;
+    QTimer stepper;
+    stepper.setInterval(0);
+    QObject::connect(&stepper, &QTimer::timeout, [&] {
+        // A pause of the play, once the start message has been answered and the pause has
+        // settled into its wait (it pumps on while it waits).
+        if (!a.AutoPlayActive || a.AutoStepRunning || a.AutoPlayRequested != -1 || t.ButtonStates[0] != 2
+            || !a.AutoPlayPaused || !started) {
+            waited = 0;
+            return;
+        }
+        if (++waited < 3)
+            return;
+        waited = 0;
+        ++pausedSeen;
+        playedAtPauses.push_back(d.PlayedCount + 100 * d.TrickNumber);
+        if (steps < 6) {
+            ++steps;
+            table::ProcessAPButton(2, 1); // Step
+        } else {
+            table::ProcessAPButton(3, 1); // Stop
+        }
+    });
+
+    QStringList texts;
+    auto answer = [&](QWidget* w) {
+        auto* box = qobject_cast<shell::Dialog*>(w);
+        if (!box)
+            return false;
+        texts << (box->Label1[0]->text() + box->Label1[1]->text());
+        const bool end = (box->Label1[0]->text() + box->Label1[1]->text()) == "Finished.  Resume your game.";
+        started = true;
+        box->Command1[end ? c.answer - 1 : 0]->click();
+        return true;
+    };
+    stepper.start();
+    testsupport::WithModalDriver(answer, [] { commands::StartAutomaticPlay(false, false); });
+    stepper.stop();
+
+    ASSERT_GE(texts.size(), 2);
+    EXPECT_EQ(texts.first(), "Ready to start AutoStep.\n\nUse the status-bar buttons for control.");
+    EXPECT_EQ(texts.last(), "Finished.  Resume your game.");
+    EXPECT_EQ(steps, 6);
+    EXPECT_EQ(pausedSeen, 7);
+    // Each step moved the play on: no two pauses at the same point.
+    for (size_t i = 1; i < playedAtPauses.size(); ++i)
+        EXPECT_NE(playedAtPauses[i], playedAtPauses[i - 1]) << "pause " << i;
+    EXPECT_EQ(a.AutoPlayActive, 0);
+    EXPECT_EQ(shell::App.FaultCount, 0);
+    if (c.answer == 1) {
+        EXPECT_EQ(d.PlayedCount, before.PlayedCount);
+        EXPECT_EQ(d.StockPosition, before.StockPosition);
+        for (int i = 1; i <= before.HandCount[1]; ++i)
+            EXPECT_EQ(d.PlayerHand[i], before.PlayerHand[i]) << "slot " << i;
+    } else {
+        EXPECT_GT(d.PlayedCount + 100 * d.TrickNumber, before.PlayedCount + 100 * before.TrickNumber);
+    }
+    EXPECT_EQ(QFile::exists(game::BackupFileName(3, 0)), c.holdFileStays);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AutoStepTest,
+                         ::testing::Values(StepCase{"AsWas", 1, false}, StepCase{"AsIs", 2, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AutoPlayTest, TheOnlineLoopEndsAtOnceWithoutALink)
+{
+    auto& a = strategy::Auto;
+    online::Link.OnlineConnected = 0;
+    game::Deal.MustWait = -1;
+    strategy::OnlineAutoLoop(true);
+    EXPECT_EQ(a.OnlineAutoLoopOn, 0);
+    EXPECT_EQ(a.AutoPlayActive, 0);
+    EXPECT_EQ(a.AutoPlayMode, 0);
+    EXPECT_EQ(a.QuickAutoPlay, 0);
+    EXPECT_EQ(game::Deal.MustWait, 0);
+}
+
+} // namespace

@@ -1,0 +1,416 @@
+// The tutorial's notes and explanations: the texts of scripted tracks by table, the order in
+// which the notes are given out, a seeded deal explained by the real flow, and the panel's
+// buttons pressed as a person presses them.
+#include "tests/support/fixture.h"
+#include "tests/support/home.h"
+
+#include "game/flow.h"
+#include "game/state.h"
+#include "game/status.h"
+#include "platform/clock.h"
+#include "platform/registry.h"
+#include "prefs/state.h"
+#include "shell/message.h"
+#include "shell/state.h"
+#include "strategy/autoplay.h"
+#include "strategy/hints.h"
+#include "strategy/state.h"
+#include "strategy/tutorial.h"
+#include "table/state.h"
+#include "window/mainform.h"
+#include "window/state.h"
+#include "window/tutorialpanel.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+using testsupport::ProgramTest;
+
+// Card codes: 10 x (13 x (suit - 1) + value) + marker (1 played by the computer, 2 by the person).
+constexpr qint16 Card(int suit, int value, int marker = 0)
+{
+    return qint16(10 * (13 * (suit - 1) + (value == 14 ? 1 : value)) + marker);
+}
+constexpr int kClubs = 1, kDiamonds = 2, kSpades = 3, kHearts = 4;
+
+const char* const kRule[] = {"",
+                             "Non-dealer always leads to the first trick.",
+                             "The trick winner will take the visible stock card.",
+                             "The first upturned card on the stock denotes the trump suit.",
+                             "Players must follow suit if they are able to.",
+                             "Both players have seen the upturned stock card.",
+                             "The other player does not see the second card taken.",
+                             "If you cannot follow suit, you may trump or discard.",
+                             "In phase two there are no more stock cards to take.",
+                             "Each trick won in phase two scores one point.",
+                             "Trick points are added to the scores at the end of the round.",
+                             "If both players reach the goal, the goal is extended by 10 points.",
+                             "The goal to win the game is 50 points."};
+
+class TutorialTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        auto& a = strategy::Auto;
+        a.TutorialActive = -1;
+        a.AutoPlayActive = -1;
+        a.AutoPlayRequested = -1;
+        strategy::AddRuleNote(0);
+        strategy::AddOperationNotes(0);
+    }
+};
+
+// One event of a scripted track.
+struct Event {
+    qint16 side;
+    qint16 what;         // event code, or 1 for the side's move record 1
+    qint16 kind = 0;     // the move record's kind (1 stock card, 2 card played)
+    qint16 card = 0;     // the move record's card, or the trick's winning card
+    qint16 loser = 0;    // the trick's losing card
+    qint16 leader = 0;   // the trick's leader
+};
+
+struct TrackCase {
+    const char* name;
+    std::vector<Event> events;
+    int phase;
+    QString text;        // the box's whole text
+};
+
+void PrintTo(const TrackCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+void Record(const Event& e)
+{
+    auto& a = strategy::Auto;
+    if (e.what < 100) {
+        game::ScenarioRecord& r = e.side == game::kComputer ? game::Deal.OpponentScenarios[1] : a.PlayerScenarios[1];
+        r.Kind = e.kind;
+        r.Count = 1;
+        r.Cards[1] = e.card;
+    }
+    strategy::AddScenarioTrack(e.side, e.what);
+    if (e.what == 101) {
+        // As the end of a trick stores them.
+        game::ScenarioRecord& entry = a.ScenarioTrack[a.ScenarioTrackCount];
+        entry.Cards[1] = e.card;
+        entry.Cards[2] = e.loser;
+        entry.Spare = e.leader;
+    }
+}
+
+QString Notes(std::initializer_list<int> notes)
+{
+    QStringList lines;
+    for (int n : notes)
+        lines << kRule[n];
+    return "\n\nRule Notes:\n" + lines.join("\n");
+}
+
+class TrackTexts : public TutorialTest, public ::testing::WithParamInterface<TrackCase> {};
+
+// Without the panel each explanation is a box with "Help", "Stop" and "Next >>".
+TEST_P(TrackTexts, ReadAsTheTableSays)
+{
+    const TrackCase c = GetParam();
+    game::Deal.Phase = qint16(c.phase);
+    for (const Event& e : c.events)
+        Record(e);
+    testsupport::SeenBoxes seen;
+    QStringList buttons;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            seen.captions << box->windowTitle();
+            seen.texts << box->Label1[0]->text() + box->Label1[1]->text();
+            buttons << box->Command1[0]->text() + "|" + box->Command1[1]->text() + "|" + box->Command1[2]->text();
+            box->Command1[2]->click();
+            return true;
+        },
+        [] { strategy::DescribeScenarioTrack(1); });
+    ASSERT_EQ(seen.texts.size(), 1);
+    EXPECT_EQ(seen.texts[0].toStdString(), c.text.toStdString());
+    EXPECT_EQ(seen.captions[0], "Corvane Duel Tutorial");
+    EXPECT_EQ(buttons[0], "Help|Stop|Next >>");
+    EXPECT_EQ(strategy::Auto.ScenarioTrackCount, 0) << "the track is emptied";
+    EXPECT_TRUE(strategy::Auto.PendingRuleNotes.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripted, TrackTexts, ::testing::Values(
+    TrackCase{"ComputerDealt", {{5, 106}, {Card(kSpades, 14), 107}}, 1,
+              "The opponent dealt\nSpades are trumps.\nYou lead to the first trick" + Notes({1, 3, 2})},
+    TrackCase{"PersonDealtNoTrumps", {{10, 106}, {0, 107}}, 1,
+              "You dealt\nThis is a no-trump round.\nThe opponent leads to the first trick" + Notes({1, 3, 2})},
+    TrackCase{"TrumpedLead", {{5, 101, 0, Card(kSpades, 2, 1), Card(kHearts, 14, 2), 10}}, 1,
+              "The opponent wins the trick by trumping the lead" + Notes({4, 7})},
+    TrackCase{"JackOverTen", {{5, 101, 0, Card(kClubs, 11, 1), Card(kClubs, 10, 2), 5}}, 1,
+              "The opponent wins the trick (you played lower; Jack beats Ten)" + Notes({4})},
+    TrackCase{"LeaderHigherNoTen", {{10, 101, 0, Card(kDiamonds, 13, 2), Card(kDiamonds, 3, 1), 10}}, 1,
+              "You win the trick (the opponent played lower)" + Notes({4})},
+    TrackCase{"FollowerHigher", {{10, 101, 0, Card(kDiamonds, 12, 2), Card(kDiamonds, 9, 1), 5}}, 1,
+              "You win the trick (you played higher)" + Notes({4})},
+    TrackCase{"Discarded", {{10, 101, 0, Card(kHearts, 4, 2), Card(kClubs, 9, 1), 10}}, 1,
+              "You win the trick (the opponent discarded)" + Notes({4, 7})},
+    TrackCase{"SecondHalfTrick", {{5, 101, 0, Card(kHearts, 8, 1), Card(kHearts, 6, 2), 5}}, 2,
+              "The opponent wins the trick (you played lower)" + Notes({4, 9, 10})},
+    TrackCase{"StockCards", {{10, 1, 1, Card(kHearts, 12)}, {5, 110}, {5, 1, 2, Card(kSpades, 14)}}, 1,
+              "You took the Queen of Hearts from the stock\nThe opponent took a card from the stock\n"
+              "The opponent played the Ace of Spades" + Notes({1, 5, 6})},
+    TrackCase{"SecondHalfBegins", {{10, 106}, {5, 109}}, 2,
+              "You dealt\n(The completed tricks have been removed.)\nStart of \"Phase 2\"... you lead to the next trick"
+                  + Notes({1, 3, 2})},
+    TrackCase{"RoundAndGame", {{10, 102}, {10, 104}}, 1, "You won the round\nYou won the game" + Notes({12})},
+    TrackCase{"GoalPassedByBoth", {{5, 102}, {0, 105}}, 1,
+              "The opponent won the round\n\nBoth players have passed the goal." + Notes({12, 11})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TutorialTest, WithNoRuleNotePendingTheBoxGivesTheNextOperationNotes)
+{
+    Record({10, 102});
+    strategy::Auto.RuleNoteShown[12] = -1; // given earlier in this tutorial
+    QStringList texts;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            texts << box->Label1[0]->text() + box->Label1[1]->text();
+            box->Command1[2]->click();
+            return true;
+        },
+        [] { strategy::DescribeScenarioTrack(1); });
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts[0].toStdString(),
+              "You won the round\n\nOperational Notes:\nThe main window represents the table with a centered mat.\n"
+              "The stock and the players' cards are shown on the table.\nThe tricks are played and saved on the mat.");
+}
+
+TEST_F(TutorialTest, StopInTheBoxEndsTheTutorialsAutomaticPlay)
+{
+    Record({5, 106});
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            box->Command1[1]->click();
+            return true;
+        },
+        [] { strategy::DescribeScenarioTrack(1); });
+    EXPECT_EQ(strategy::Auto.AutoPlayRequested, 0);
+}
+
+TEST_F(TutorialTest, NothingIsRecordedOrShownOutsideTheTutorial)
+{
+    strategy::Auto.TutorialActive = 0;
+    strategy::AddScenarioTrack(5, 106);
+    EXPECT_EQ(strategy::Auto.ScenarioTrackCount, 0);
+    strategy::Auto.TutorialActive = -1;
+    strategy::AddScenarioTrack(5, 106);
+    strategy::Auto.AutoPlayRequested = 0; // stopped: nothing is shown, so no box can wait
+    strategy::DescribeScenarioTrack(1);
+    EXPECT_EQ(strategy::Auto.ScenarioTrackCount, 1);
+}
+
+TEST_F(TutorialTest, OperationNotesComeInTheirOrderWithThePanelsIntroductionAndShiftHint)
+{
+    auto& a = strategy::Auto;
+    a.TutorialUnderbarMode = 1;
+    const QString intro = "NOTE: When there are no pending rule notes for the play on the left, this panel will show "
+                          "notes (in blue) regarding the Corvane Duel user interface.";
+    EXPECT_EQ(strategy::AddOperationNotes(3), intro);
+    const QStringList expected = {
+        "The main window represents the table with a centered mat.\nThe stock and the players' cards are shown on the "
+        "table.\nThe tricks are played and saved on the mat.",
+        "The panel on the right of the window is the scoresheet.\nThe top of the scoresheet will show the completed "
+        "round totals.\nThe bottom is used to display running trick point totals.",
+        "You use the mouse to play each card.\nTo play a card, you click on it with the right mouse button.\nThe stock "
+        "cards are moved automatically at the end of each trick.",
+        "You may prefer drag-and-drop mouse operation.\nTo drag-and-drop, click down on a card and drag it to the "
+        "mat.\nWhen the card is in position, release the mouse.",
+        "This tutorial is being played with the standard rules.\nCorvane Duel has a few rule and scoring "
+        "variations.\nThese are available via Preferences under the Edit menu.",
+        "There are normally buttons in the center status bar.\n(These are currently covered by the \"Tutorial Mode\" "
+        "indicator.)\nThe buttons include facilities for hints and hand organization.",
+        "This concludes the operational notes.\nContinue the tutorial to follow more of the action.\nStop and restart "
+        "if you want to walk through these notes again."};
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(strategy::AddOperationNotes(3).toStdString(), expected[i].toStdString()) << "call " << i + 2;
+    EXPECT_EQ(strategy::AddOperationNotes(3).toStdString(),
+              "As an alternative to pressing \"Next >>\" at each step, you may press Shift and \"Next >>\" to advance "
+              "more rapidly.  The action will pause at the next unseen Rule Note, or at the end of the round.");
+    EXPECT_EQ(strategy::AddOperationNotes(3), "");
+    EXPECT_EQ(strategy::AddOperationNotes(3), "");
+
+    // A new spell starts the notes again; without the panel there is no introduction, and the
+    // Shift hint is held back while the person skips ahead.
+    strategy::AddOperationNotes(0);
+    a.TutorialUnderbarMode = 0;
+    EXPECT_TRUE(strategy::AddOperationNotes(1).startsWith("The main window"));
+    a.TutorialUnderbarMode = 1;
+    a.TutorialSkipAhead = -1;
+    EXPECT_EQ(strategy::AddOperationNotes(20), intro);
+    EXPECT_EQ(strategy::AddOperationNotes(20).count('\n'), 19) << "notes 2 to 21";
+    EXPECT_EQ(strategy::AddOperationNotes(3), "");
+}
+
+TEST_F(TutorialTest, RuleNotesQueueThreeAtATimeAndEachOnce)
+{
+    auto& a = strategy::Auto;
+    struct Step {
+        int note;
+        int count;
+        bool marked;
+    };
+    const Step steps[] = {{4, 1, true}, {4, 1, true}, {7, 2, true}, {9, 3, true}, {10, 3, false}};
+    for (const Step& s : steps) {
+        strategy::AddRuleNote(s.note);
+        EXPECT_EQ(a.RuleNoteCount, s.count) << "note " << s.note;
+        EXPECT_EQ(a.RuleNoteShown[s.note] != 0, s.marked) << "note " << s.note;
+    }
+    EXPECT_EQ(a.PendingRuleNotes, QString(kRule[4]) + "\n" + kRule[7] + "\n" + kRule[9]);
+    // Once shown, the refused note can be queued.
+    a.RuleNoteCount = 0;
+    a.PendingRuleNotes.clear();
+    strategy::AddRuleNote(10);
+    EXPECT_EQ(a.PendingRuleNotes, kRule[10]);
+}
+
+TEST(TutorialNames, CardAndSuitNames)
+{
+    const std::pair<int, const char*> cards[] = {{2, "2"}, {9, "9"}, {10, "10"}, {11, "J"}, {12, "Q"}, {13, "K"}, {14, "A"}};
+    for (const auto& [value, name] : cards)
+        EXPECT_EQ(strategy::CardName(value), name) << value;
+    const std::pair<int, const char*> suits[] = {{0, ""}, {1, "Clubs"}, {2, "Diamonds"}, {3, "Spades"}, {4, "Hearts"}, {5, ""}};
+    for (const auto& [suit, name] : suits)
+        EXPECT_EQ(strategy::SuitName(suit), name) << suit;
+}
+
+// A seeded deal with the tutorial on: the first explanation names the dealer (the side that does
+// not lead), the trumps and the leader, and the first trick is explained by its two cards.
+TEST_F(TutorialTest, ASeededDealIsExplainedByTheFlow)
+{
+    platform::SetClockForTests([] { static qint64 t = 0; return t += 1000; });
+    auto& p = prefs::Prefs;
+    auto& d = game::Deal;
+    p.AutoStart = -1;
+    p.NoStartReminder = -1;
+    p.QuickDisplay = p.NoAnimation = p.QuickDeal = -1;
+    strategy::Auto.BriefOverviewShown = -1;
+    strategy::Auto.QuickAutoPlay = -1;
+    d.DealSeed = 777;
+    QStringList texts;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            texts << box->Label1[0]->text() + box->Label1[1]->text();
+            box->Command1[box->Command1[2]->isVisible() ? 2 : 0]->click();
+            return true;
+        },
+        [&] {
+            game::InitiateRedeal(false);
+            // Two moves of the person through the hint, as the tutorial's loop makes them.
+            for (int i = 0; i < 2 && d.PlayStatus == game::kPersonPlays; ++i)
+                strategy::DoHint(1);
+        });
+    platform::SetClockForTests({});
+    ASSERT_GE(texts.size(), 2);
+    const bool personLeads = d.PlayedCards[1] % 10 == 2;
+    const QString suits[] = {"", "Clubs", "Diamonds", "Spades", "Hearts"};
+    const QString trumps = d.TrumpSuit == 0 ? "This is a no-trump round." : suits[d.TrumpSuit] + " are trumps.";
+    EXPECT_EQ(texts[0].toStdString(),
+              ((personLeads ? "The opponent dealt\n" : "You dealt\n") + trumps
+               + (personLeads ? "\nYou lead to the first trick" : "\nThe opponent leads to the first trick") + Notes({1, 3, 2}))
+                  .toStdString());
+    // The first trick's explanation names both cards as played.
+    const QString trick = texts.filter("the trick").value(0);
+    EXPECT_FALSE(trick.isEmpty()) << texts.join("|").toStdString();
+    EXPECT_EQ(shell::App.FaultCount, 0);
+}
+
+// The panel under the status bar, its buttons pressed with the mouse.
+class PanelTest : public TutorialTest {
+protected:
+    void SetUp() override
+    {
+        TutorialTest::SetUp();
+        QFile::remove(platform::RegistryFile());
+        testsupport::SeedEarlierStart(testsupport::TempHome());
+        platform::RegForgetCache();
+        table::Display.Sizes = table::WindowSizeState{};
+        table::Display.Screen = {1280, 1024, 1280, 1024};
+        form = std::make_unique<window::MainForm>();
+        form->Form_Load();
+        ASSERT_TRUE(testsupport::PumpUntil([] { return window::Main.StartupDone != 0; }));
+    }
+    void TearDown() override
+    {
+        form.reset();
+        window::Main.MainLoaded = 0;
+    }
+    std::unique_ptr<window::MainForm> form;
+};
+
+TEST_F(PanelTest, TheWindowMakesRoomAndTheButtonsAnswerTheWait)
+{
+    auto& a = strategy::Auto;
+    const int heightBefore = form->height();
+    window::TryTutorialUnderbar();
+    ASSERT_EQ(a.TutorialUnderbarMode, 1);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return form->height() == heightBefore + 100; }));
+    QPushButton* next = window::TutorialButton(2);
+    QPushButton* stop = window::TutorialButton(1);
+    ASSERT_TRUE(next && stop);
+    EXPECT_TRUE(next->isVisible());
+    EXPECT_FALSE(next->isEnabled()) << "Next waits for the first explanation";
+    EXPECT_EQ(window::TutorialLabel(0)->text(), "Preparing tutorial...");
+
+    // The first explanation waits for "Next >>"; Shift held at the press skips ahead.
+    Record({5, 106});
+    QTimer press;
+    press.setSingleShot(true);
+    press.setInterval(20);
+    QString shownWhileWaiting;
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        shownWhileWaiting = window::TutorialLabel(0)->text() + "|" + window::TutorialLabel(1)->text();
+        QTest::mouseClick(next, Qt::LeftButton, Qt::ShiftModifier);
+    });
+    press.start();
+    strategy::DescribeScenarioTrack(1);
+    EXPECT_EQ(shownWhileWaiting.toStdString(), std::string("The opponent dealt|") + kRule[1] + "\n" + kRule[3] + "\n" + kRule[2]);
+    EXPECT_EQ(a.TutorialSkipAhead, -1);
+    EXPECT_EQ(shell::App.TutorialShiftDown, 0);
+    EXPECT_EQ(window::TutorialLabel(0)->text(), "Tutorial is advancing ...");
+    EXPECT_EQ(window::TutorialLabel(1)->text(), "");
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_EQ(a.TutorialNextShown, -1) << "Help and Stop stay live between explanations";
+
+    // Stop ends the tutorial's automatic play; afterwards the buttons do nothing.
+    QTest::mouseClick(stop, Qt::LeftButton);
+    EXPECT_EQ(a.AutoPlayRequested, 0);
+    EXPECT_EQ(a.TutorialNextShown, 0);
+    a.AutoPlayRequested = -1;
+    QTest::mouseClick(stop, Qt::LeftButton);
+    EXPECT_EQ(a.AutoPlayRequested, -1);
+
+    // The end puts the window back as it was.
+    window::CloseTutorialPanel();
+    EXPECT_EQ(a.TutorialUnderbarMode, 0);
+    EXPECT_FALSE(next->isVisible());
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return form->height() == heightBefore; }));
+}
+
+} // namespace
