@@ -20,7 +20,7 @@
 #include "shell/pointer.h"
 #include "shell/warning.h"
 #include "shell/winmin.h"
-#include "strategy/carddist.h"
+#include "window/carddist.h"
 #include "strategy/cardmap.h"
 #include "strategy/hints.h"
 #include "strategy/state.h"
@@ -131,7 +131,7 @@ void ClickmenuShowDistribution()
     shell::Trap("Menus:ClickmenuShowDistribution", [] {
         if (BellIfBusy())
             return;
-        strategy::ShowCardDist();
+        window::ShowCardDist();
     });
 }
 

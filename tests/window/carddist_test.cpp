@@ -1,0 +1,109 @@
+// The card-distribution window on a seeded deal: each cell shows what the person can know of its
+// card, worked out here from the deal itself; the legend and "Done".
+#include "tests/support/fixture.h"
+
+#include "game/flow.h"
+#include "game/state.h"
+#include "game/status.h"
+#include "platform/clock.h"
+#include "prefs/state.h"
+#include "shell/message.h"
+#include "window/carddist.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+using testsupport::ProgramTest;
+
+// What the person can know of card n (13 x (suit - 1) + value, ace 1) now.
+QString Expected(int n)
+{
+    const auto& d = game::Deal;
+    auto same = [n](qint16 code) { return code != 999 && code != 0 && code / 10 == n; };
+    for (int i = 1; i <= d.PlayedCount; ++i)
+        if (same(d.PlayedCards[i]))
+            return d.PlayedCards[i] % 10 == 1 ? "Op " : "Pp ";
+    for (int i = 1; i <= d.HandCount[1]; ++i)
+        if (same(d.PlayerHand[i]))
+            return d.PlayerHand[i] % 10 == 2 ? "Ps " : "Pu ";
+    for (int i = 1; i <= d.HandCount[0]; ++i)
+        if (same(d.OpponentHand[i]))
+            return d.OpponentHand[i] % 10 == 2 ? "Os " : " - ";
+    if (d.StockPosition <= d.PackSize && d.StockPosition % 2 == 1 && same(d.Stock[d.StockPosition]))
+        return "St ";
+    return " - ";
+}
+
+QString Cell(const QString& grid, int suit, int value)
+{
+    const QStringList rows = grid.split("\n\n");
+    return rows.value(suit - 1).mid((value - 2) * 3, 3);
+}
+
+class CardDistTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        platform::SetClockForTests([] { static qint64 t = 0; return t += 1000; });
+        auto& p = prefs::Prefs;
+        p.AutoStart = -1;
+        p.NoStartReminder = -1;
+        p.QuickDisplay = p.NoAnimation = p.QuickDeal = -1;
+    }
+    void TearDown() override { platform::SetClockForTests({}); }
+
+    // Opens the window and compares every cell with what the deal says.
+    void CheckGrid(const char* when)
+    {
+        window::CardDist w;
+        w.Form_Load();
+        int stock = 0;
+        for (int suit = 1; suit <= 4; ++suit)
+            for (int value = 2; value <= 14; ++value) {
+                const int n = 13 * (suit - 1) + (value == 14 ? 1 : value);
+                EXPECT_EQ(Cell(w.GridText, suit, value), Expected(n)) << when << ": suit " << suit << " value " << value;
+                stock += Cell(w.GridText, suit, value) == "St ";
+            }
+        const auto& d = game::Deal;
+        EXPECT_EQ(stock, d.Phase == 1 && d.StockPosition <= d.PackSize ? 1 : 0) << when;
+    }
+};
+
+TEST_F(CardDistTest, EachCellShowsWhatThePersonCanKnow)
+{
+    auto& d = game::Deal;
+    d.DealSeed = 9001;
+    testsupport::AnswerFirstButton([&] {
+        game::InitiateRedeal(false);
+        CheckGrid("deal start");
+        // Tricks played from the person's first legal card, into the second half.
+        for (int trick = 0; trick < 16 && d.PlayStatus == game::kPersonPlays; ++trick) {
+            for (qint16 s = 1; s <= d.HandCount[1]; ++s)
+                if (game::PlayRefusal(game::kPerson, s) == 0) {
+                    d.SelectedHandPosition = s;
+                    game::PlayerDiscard();
+                    break;
+                }
+            CheckGrid(trick < 13 ? "first half" : "second half");
+        }
+    });
+    EXPECT_EQ(d.Phase, 2);
+}
+
+TEST_F(CardDistTest, TheLegendExplainsTheLabels)
+{
+    window::CardDist w;
+    const testsupport::SeenBoxes seen = testsupport::PressFirstButtons([&] { w.Command2->click(); });
+    ASSERT_EQ(seen.texts.size(), 1);
+    EXPECT_EQ(seen.captions[0], "Card Distribution Legend");
+    EXPECT_EQ(seen.texts[0].toStdString(),
+              "St:  Visible stock card\n\nOs: Opponent took from stock\nOp: Opponent played to trick\n\n"
+              "Ps: Player took from stock\nPp: Player played to trick\nPu: Unseen in player hand\n\n - : All others");
+    EXPECT_EQ(game::Deal.AutoPointerHeld, 0);
+    EXPECT_EQ(w.windowTitle(), "Corvane Duel Card Distribution");
+}
+
+} // namespace

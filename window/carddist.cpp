@@ -1,0 +1,153 @@
+#include "window/carddist.h"
+
+#include "game/state.h"
+#include "prefs/state.h"
+#include "scores/textbox.h"
+#include "shell/error.h"
+#include "shell/message.h"
+#include "strategy/cardmap.h"
+#include "strategy/state.h"
+#include "table/areas.h"
+#include "table/state.h"
+#include "window/mainform.h"
+#include "window/mouseact.h"
+
+#include <QCursor>
+#include <QLabel>
+#include <QPushButton>
+
+namespace window {
+
+namespace {
+
+using scores::TwipsX;
+using scores::TwipsY;
+
+// The classic 16-colour palette, by number.
+QColor Palette16(int n)
+{
+    static const QRgb kColours[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                                      0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                      0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    return QColor::fromRgb(kColours[qBound(0, n, 15)]);
+}
+
+const QString kLineBreak = QStringLiteral("\n");
+
+QFont Courier(bool bold)
+{
+    QFont f("Courier");
+    f.setStyleHint(QFont::TypeWriter);
+    f.setPointSizeF(9.75);
+    f.setBold(bold);
+    return f;
+}
+
+} // namespace
+
+CardDistCell CardDistLabel(int code)
+{
+    // Palette numbers as the grid was designed (its own numbering, not Qt's).
+    switch (code) {
+    case strategy::MapStockFaceUp: return {"St ", 5};
+    case strategy::MapPlayedByComputer: return {"Op ", 4};
+    case strategy::MapPlayedByPerson: return {"Pp ", 4};
+    case strategy::MapComputerSeen: return {"Os ", 3};
+    case strategy::MapPersonSeen: return {"Ps ", 9};
+    case strategy::MapPersonHidden: return {"Pu ", 8};
+    default: return {" - ", 0};
+    }
+}
+
+CardDist::CardDist()
+{
+    setWindowTitle("Corvane Duel Card Distribution");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(true);
+    setFixedSize(TwipsX(5415), TwipsY(2670));
+    setFont(Courier(true));
+    Label1 = new QLabel(" 2  3  4  5  6  7  8  9 10  J  Q  K  A", this);
+    Label1->setFont(Courier(false));
+    Label1->setGeometry(TwipsX(450), TwipsY(270), TwipsX(5145), TwipsY(195));
+    Label2 = new QLabel("C\n\nD\n\nS\n\nH", this);
+    Label2->setFont(Courier(false));
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label2->setGeometry(TwipsX(180), TwipsY(540), TwipsX(195), TwipsY(1365));
+    Picture1 = new QLabel(this);
+    Picture1->setFont(Courier(false));
+    Picture1->setTextFormat(Qt::RichText);
+    Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Picture1->setGeometry(TwipsX(450), TwipsY(540), TwipsX(4695), TwipsY(1455));
+    QFont buttons("MS Sans Serif");
+    buttons.setPointSizeF(8.25);
+    Command2 = new QPushButton("Legend", this);
+    Command2->setFont(buttons);
+    Command2->setGeometry(TwipsX(900), TwipsY(2160), TwipsX(1185), TwipsY(375));
+    Command1 = new QPushButton("Done", this);
+    Command1->setFont(buttons);
+    Command1->setGeometry(TwipsX(3480), TwipsY(2160), TwipsX(1185), TwipsY(375));
+    Command1->setDefault(true);
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
+}
+
+void CardDist::Form_Load()
+{
+    shell::Trap("Cardmap:Form_Load", [this] {
+        strategy::LoadCardMap();
+        if (QWidget* main = MainWindow()) {
+            const QRect m = main->frameGeometry();
+            move(m.left() + (m.width() - width()) / 2, m.top() + (m.height() - height()) / 2 + 10);
+        }
+        QString html = "<pre style=\"margin:0\">";
+        GridText.clear();
+        for (int suit = 1; suit <= 4; ++suit) {
+            for (int value = 2; value <= 14; ++value) {
+                const CardDistCell cell = CardDistLabel(strategy::Auto.CardMap[suit][value]);
+                GridText += cell.label;
+                html += QString("<span style=\"color:%1\">%2</span>")
+                            .arg(Palette16(cell.colour).name(), QString(cell.label).toHtmlEscaped());
+            }
+            GridText += "\n\n";
+            html += "\n\n";
+        }
+        html += "</pre>";
+        Picture1->setText(html);
+        if (prefs::Prefs.AutoDialog && !strategy::Auto.AutoPlayActive)
+            QCursor::setPos(Command1->mapToGlobal(Command1->rect().center()));
+    });
+}
+
+void CardDist::Command2_Click()
+{
+    shell::Trap("Cardmap:Command2_Click", [this] {
+        const QStringList lines = {"St:  Visible stock card", "", "Os: Opponent took from stock",
+                                   "Op: Opponent played to trick", "", "Ps: Player took from stock",
+                                   "Pp: Player played to trick", "Pu: Unseen in player hand", "",
+                                   " - : All others"};
+        auto& d = game::Deal;
+        d.AutoPointerHeld = -1;
+        shell::ShowMessage(lines.join(kLineBreak), 5, "OK", "", "", "", 1, "Card Distribution Legend");
+        d.AutoPointerHeld = 0;
+        if (prefs::Prefs.AutoDialog && !strategy::Auto.AutoPlayActive)
+            QCursor::setPos(Command1->mapToGlobal(Command1->rect().center()));
+    });
+}
+
+void CardDist::Command1_Click()
+{
+    shell::Trap("Cardmap:Command1_Click", [this] {
+        if (game::Deal.AutoPointerHeld != -1)
+            CheckMousePosition();
+        accept();
+    });
+}
+
+void ShowCardDist()
+{
+    CardDist window;
+    window.Form_Load();
+    window.exec();
+}
+
+} // namespace window
