@@ -69,7 +69,8 @@ void MakePanel(MainForm* form)
 {
     if (g_panel.Back)
         return;
-    auto* back = new QWidget(form);
+    // On the client area, where the table areas and the status bar are placed.
+    auto* back = new QWidget(form->Client() ? static_cast<QWidget*>(form->Client()) : form);
     back->setAutoFillBackground(true);
     QPalette pal = back->palette();
     pal.setColor(QPalette::Window, QColor::fromRgb(kTipBack));
@@ -97,12 +98,12 @@ void MakePanel(MainForm* form)
 
 // The controls laid out as the panel is opened: the buttons at the right, the two labels side by
 // side at the left with the line between them.
-void LayOutPanel(MainForm* form)
+void LayOutPanel()
 {
     auto& t = table::Services;
     const int b = int(t.StatusBar.Top + t.StatusBar.Height);
     const int width = int(t.StatusBar.Width);
-    g_panel.Back->setGeometry(0, b, form->width(), kPanelHeight);
+    g_panel.Back->setGeometry(0, b, g_panel.Back->parentWidget()->width(), kPanelHeight);
     QPushButton* next = g_panel.Command1[2];
     QPushButton* stop = g_panel.Command1[1];
     QPushButton* help = g_panel.Command1[0];
@@ -186,7 +187,7 @@ void TryTutorialUnderbar()
         table::WindowPosition(1);
 
         MakePanel(form);
-        LayOutPanel(form);
+        LayOutPanel();
         ShowUnderbarArea(true);
         g_panel.Back->raise();
         QPushButton* next = g_panel.Command1[2];
