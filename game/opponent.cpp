@@ -299,7 +299,8 @@ void HiliteDiscard(int row, qint16 card)
     shell::Trap("Oppnent:HiliteDiscard", [=] {
         auto& d = Deal;
         const auto& a = strategy::Auto;
-        if (!a.AutoPlayActive && d.InterleaveBoxCopy)
+        // The person can ask for no highlight of the trick winner outside automatic play.
+        if (!a.AutoPlayActive && (d.InterleaveBoxCopy || prefs::Prefs.NoDiscardHilite))
             return;
         const int speed = prefs::Prefs.AutoPlaySpeed;
         if (a.AutoPlayActive)

@@ -202,6 +202,7 @@ struct PrefsState {
     qint16 SuitSortOptionChanged = 0;
     qint16 SortOptionChanged = 0;
     qint16 PreSafeActive = -999;
+    qint16 NoDiscardHilite = 0;  // not stored: the trick winner's highlight only in automatic play
     OfflineSet OfflineSaved;     // the set kept aside while online play runs
 
     // ---- The store and its modes.

@@ -1,15 +1,31 @@
 #include "prefsdialog/show.h"
 
+#include "prefsdialog/configform.h"
+#include "prefsdialog/handlers.h"
+#include "prefsdialog/options.h"
 #include "prefsdialog/state.h"
-#include "shell/log.h"
+
+#include <QPointer>
+#include <QPushButton>
 
 namespace prefsdialog {
 
-// The window and its panels come with the Preferences window itself; until then the page asked
-// for stays chosen for it.
 void ShowConfig()
 {
-    qCInfo(lcPrefsDialog) << "preferences window not available, page" << PrefDialog.PrefSection;
+    ConfigForm* f = Config();
+    PlaceConfig(f);
+    SetConfigSelector();
+    // Not every handler heeds the filling flag (the online fields, for one): whatever they
+    // enabled while the controls were filled is no change of the person's.
+    f->cmdApply->setEnabled(false);
+    PrefDialog.PrefDialogShown[0] = 0;
+    PrefDialog.PrefDialogShown[1] = 0;
+    PrefDialog.MusicSettingsChanged = 0;
+    QPointer<ConfigForm> form(f);
+    form->exec();
+    // OK and Cancel hide the window and have it deleted; whatever else closed it was Cancel.
+    if (form)
+        delete form.data();
 }
 
 } // namespace prefsdialog

@@ -29,6 +29,7 @@
 #include "prefs/state.h"
 #include "prefs/store.h"
 #include "prefsdialog/config.h"
+#include "prefsdialog/options.h"
 #include "scores/entry.h"
 #include "scores/neighbours.h"
 #include "scores/scorewindow.h"
@@ -132,6 +133,7 @@ void FillNeighbours()
 
     prefs::Neighbours.CloseSplash = [] { CloseSplash(); };
     prefs::Neighbours.SaveFailed = [] { ReportSaveFailure(); };
+    prefs::Neighbours.SetConfigSelector = [] { prefsdialog::SetConfigSelector(); };
     table::Neighbours.CloseSplash = [] { CloseSplash(); };
 
     auto& c = cards::Neighbours;

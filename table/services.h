@@ -19,6 +19,8 @@ void SetCanUndo(bool canUndo);
 void DisplayGameCounter();
 void ClearCounters();
 void ClearStatusBar();
+// Clears the bar right of x (pixels) and draws its top edge again, the buttons left alone.
+void ClearStatusBarFrom(double left);
 void RedrawStatusBar(bool clearFirst);
 void RefreshStatusBar();
 void PrintOnStatusBar(const QString& text, int x, int y);

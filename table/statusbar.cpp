@@ -809,6 +809,17 @@ void ClearStatusBar()
     });
 }
 
+void ClearStatusBarFrom(double left)
+{
+    shell::Trap("Layout:ClearStatusBarFrom", [left] {
+        if (Frozen())
+            return;
+        const auto& t = Services;
+        BarFill(left, 0, t.StatusBar.Width, BarHeight(), BarBack());
+        BarFill(0, 0, t.StatusBar.Width, 0, kBlack);
+    });
+}
+
 void DisplayGameCounter()
 {
     shell::Trap("Layout:DisplayGameCounter", [] {

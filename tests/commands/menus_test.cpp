@@ -13,6 +13,8 @@
 #include "platform/sound.h"
 #include "shell/help.h"
 #include "prefs/state.h"
+#include "prefsdialog/config.h"
+#include "prefsdialog/configform.h"
 #include "prefsdialog/state.h"
 #include "scores/entry.h"
 #include "shell/state.h"
@@ -28,6 +30,8 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QLabel>
 #include <map>
 #include <memory>
 
@@ -474,14 +478,25 @@ TEST_F(MenuTable, APlayerItemNamesThePlayerToSwitchToUnlessBusy)
 TEST_F(MenuTable, PreferencePagesOpenTheirPanelAndWaitSilently)
 {
     auto& dialog = prefsdialog::PrefDialog;
-    for (int page = 0; page < prefsdialog::kPrefSections; ++page)
-        dialog.ConfigNodeTable[page] = qint16(200 + page);
+    prefsdialog::SetTreeEquivs();
+    // The window opens modally at the page asked for; Cancel closes it.
+    QStringList headers;
+    auto cancel = [&](QWidget* w) {
+        auto* form = dynamic_cast<prefsdialog::ConfigForm*>(w);
+        if (!form)
+            return false;
+        headers << form->labprefhead->text();
+        form->cmdCancel->click();
+        return true;
+    };
     const std::pair<int, int> rows[] = {{16, 0}, {7, 19}, {0, 5}, {10, 15}, {18, 8}};
     for (const auto& [index, section] : rows) {
-        commands::Item(QString("menupref(%1)").arg(index))->trigger();
+        testsupport::WithModalDriver(cancel, [&] { commands::Item(QString("menupref(%1)").arg(index))->trigger(); });
         EXPECT_EQ(dialog.PrefSection, section) << index;
-        EXPECT_EQ(dialog.PrefStartNode, 200 + section) << index;
+        EXPECT_EQ(dialog.PrefStartNode, dialog.ConfigNodeTable[section]) << index;
     }
+    EXPECT_EQ(headers, QStringList({"Screen Preferences", "Microphone Preferences", "Animation Preferences",
+                                    "Online Preferences", "Speech Preferences"}));
     game::Deal.MustWait = -1;
     const int rings = platform::WarningSoundsGiven();
     commands::Item("menupref(3)")->trigger();
@@ -489,8 +504,9 @@ TEST_F(MenuTable, PreferencePagesOpenTheirPanelAndWaitSilently)
     EXPECT_EQ(platform::WarningSoundsGiven(), rings);
     // The pop-up's Preferences item keeps the page last asked for.
     game::Deal.MustWait = 0;
-    commands::Item("menuPopPreferences")->trigger();
+    testsupport::WithModalDriver(cancel, [] { commands::Item("menuPopPreferences")->trigger(); });
     EXPECT_EQ(dialog.PrefSection, 8);
+    EXPECT_EQ(headers.size(), 6);
 }
 
 TEST_F(MenuTable, TheResetItemNamesThePlayerOnceThePreferencesMenuOpens)

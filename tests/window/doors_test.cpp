@@ -52,7 +52,7 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(shell, ShowPrefNeg, false),         // online play's agreement window
 
         CV_ENTRY(prefs, CheckGameMenu, true),
-        CV_ENTRY(prefs, SetConfigSelector, false),   // the Preferences window
+        CV_ENTRY(prefs, SetConfigSelector, true),    // the Preferences window
         CV_ENTRY(prefs, CloseSplash, true),
         CV_ENTRY(prefs, SaveFailed, true),
 
