@@ -4,12 +4,15 @@
 #include "game/flow.h"
 #include "game/state.h"
 #include "game/status.h"
+#include "online/finder.h"
 #include "online/link.h"
+#include "online/prefneg.h"
 #include "online/neighbours.h"
 #include "online/options.h"
 #include "online/packet.h"
 #include "online/state.h"
 #include "platform/modal.h"
+#include "platform/sockets.h"
 #include "prefs/store.h"
 #include "prefs/state.h"
 #include "shell/door.h"
@@ -27,6 +30,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QCursor>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -67,10 +72,17 @@ void ChatBox::paintEvent(QPaintEvent*)
     const int column = fm.horizontalAdvance("Guest: ");
     int y = fm.ascent() + 2;
     if (Link.Comm.CommFormMode == 2) {
-        p.setPen(Qt::black);
-        for (const QString& line : ListLines) {
-            p.drawText(2, y, line);
-            y += fm.height();
+        const int h = LineHeight();
+        int top = 0;
+        for (const BoxLine& line : ListLines) {
+            if (line.Bar)
+                p.fillRect(0, top, width(), h, QColor(0, 255, 0));
+            QFont lf = font();
+            lf.setBold(line.Bold);
+            p.setFont(lf);
+            p.setPen(line.Color);
+            p.drawText(line.Indent, top + QFontMetrics(lf).ascent(), line.Text);
+            top += h;
         }
         return;
     }
@@ -86,6 +98,18 @@ void ChatBox::paintEvent(QPaintEvent*)
     }
 }
 
+int ChatBox::LineHeight() const
+{
+    return QFontMetrics(font()).boundingRect("H").height();
+}
+
+void ChatBox::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (MouseUp)
+        MouseUp(int(e->position().y()));
+    QWidget::mouseReleaseEvent(e);
+}
+
 CommForm::CommForm()
 {
     setObjectName("CommForm");
@@ -99,6 +123,7 @@ CommForm::CommForm()
     ConverseHist = new ChatBox(ChatStream);
     ConverseHist->setObjectName("ConverseHist");
     ConverseHist->setAutoFillBackground(true);
+    ConverseHist->MouseUp = [](int y) { HostListSelect(y); };
     Place(ConverseHist, Px(120), Px(240), Px(4815), Px(2535));
     BeHost = new QPushButton("Be A Host", ChatStream);
     BeHost->setObjectName("BeHost");
@@ -183,9 +208,10 @@ void CommForm::Form_Activate()
         } else if (c.CommFormMode == 2) {
             if (!c.ForumScanDone) {
                 audio::SpeakOut(0, "Connecting to online forum");
+                Link.Finder.SelectedHost = 0;
                 Link.GameLink.GuestMode = 0;
                 BeHost->hide();
-                ConverseHist->ListLines = {"Scanning Online Forum for waiting host partners:"};
+                ConverseHist->ListLines = {BoxLine{"Scanning Online Forum for waiting host partners:"}};
                 ConverseHist->update();
                 shell::GoDoEvents();
                 FTPGetHostList(true);
@@ -287,7 +313,7 @@ void CommForm::Request_Click()
             Request->hide();
             ButtButton->hide();
             BeHost->hide();
-            ConnectAsGuest(QString(), QString());
+            ConnectAsGuest(SelectedEntryName(), QString());
             return;
         }
         g.GuestMode = 1;
@@ -312,9 +338,16 @@ void CommForm::StopDiscon_Click()
                 return;
             }
             c.CommFormClosed = -1;
-            ConverseHist->ListLines = {"Cancelling forum interaction.  This make take a brief moment."};
+            ConverseHist->ListLines = {BoxLine{"Cancelling forum interaction.  This make take a brief moment.", QColor(0, 0, 255)}};
             ConverseHist->update();
             shell::SetMousePointer(96);
+            if (Link.HelperLinkOpen && (!g.HostWaiting || g.HostPending)) {
+                g.HostPending = 0;
+                g.AckAwaited = 0;
+                if (!Link.Options.OwnEntryName.isEmpty())
+                    FTPRemoveHost(Link.Options.OwnEntryName);
+                StopHelper();
+            }
             close();
         } else if (caption == "Withdraw") {
             BeHost->hide();
@@ -473,10 +506,17 @@ void ClickOnlineFind()
             return;
         }
         Link.Comm.ForumScanDone = 0;
+        for (HostEntry& e : Link.Finder.HostList)
+            e.HostState = 0;
         CommFormSetup(2);
         platform::RunModal(*CommFormWindow());
-        if (Link.Comm.CommFormClosed)
+        if (Link.Comm.CommFormClosed) {
+            // A waiting host keeps its helper: its link carries the published entry.
+            if (Link.HelperLinkOpen && !Link.GameLink.HostWaiting)
+                StopHelper();
+            Link.Finder.SelectedHost = 0;
             shell::SetMousePointer(96);
+        }
     });
 }
 
@@ -528,7 +568,114 @@ void FillOnlineNeighbours()
             on ? icons->HostWaitingTimer.start() : icons->HostWaitingTimer.stop();
         }
     };
+    n.ConverseClear = [] {
+        if (CommForm* f = LoadedCommForm()) {
+            f->ConverseHist->ListLines.clear();
+            f->ConverseHist->update();
+        }
+    };
+    n.ConversePrint = [](const QString& line) {
+        if (CommForm* f = LoadedCommForm()) {
+            f->ConverseHist->ListLines.append(BoxLine{line});
+            f->ConverseHist->update();
+        }
+    };
+    n.HostListDisplay = [] { HostListDisplay(); };
+    n.FinderButtonsEnable = [](bool enabled) {
+        if (CommForm* f = LoadedCommForm())
+            for (QPushButton* b : {f->Request, f->ButtButton, f->BeHost})
+                b->setEnabled(enabled);
+    };
+    n.PointAtButton = [](const QString& name) {
+        if (CommForm* f = LoadedCommForm())
+            if (auto* b = f->findChild<QPushButton*>(name))
+                QCursor::setPos(b->mapToGlobal(b->rect().center()));
+    };
+    shell::Neighbours.ShowPrefNeg = [] { ShowPrefNeg(); };
     ConnectSocketEvents();
+    auto& local = platform::LocalWinsock();
+    local.ConnectionRequest = [] { LocalWinsock_ConnectionRequest(); };
+    local.DataArrival = [](qint64 bytes) { LocalWinsock_DataArrival(bytes); };
+    local.Error = [](int number) { LocalWinsock_Error(number); };
+    // The helper closing its end is an error of the link like any other.
+    local.Closed = [] { LocalWinsock_Error(0); };
+}
+
+void HostListDisplay()
+{
+    shell::Trap("FTP:HostListDisplay", [] {
+        CommForm* f = LoadedCommForm();
+        if (!f)
+            return;
+        const auto& fd = Link.Finder;
+        auto& g = Link.GameLink;
+        const bool hosting = g.HostWaiting != 0;
+        QList<BoxLine> lines;
+        if (fd.HostCount < 1) {
+            lines.append(BoxLine{"There are no hosts waiting online."});
+            f->Request->hide();
+        } else {
+            if (hosting) {
+                lines.append(BoxLine{"Host status prepared."});
+                lines.append(BoxLine{"Press \"Hide\" to continue playing offline while you wait for a guest."});
+                audio::SpeakOut(1, "Please confirm.");
+                f->StopDiscon->setText("Withdraw");
+                f->StopDiscon->setEnabled(true);
+                f->ButtButton->hide();
+                f->Request->hide();
+                f->BeHost->setText("Hide");
+                f->BeHost->show();
+                if (prefs::Prefs.AutoDialog)
+                    QCursor::setPos(f->BeHost->mapToGlobal(f->BeHost->rect().center()));
+            } else {
+                f->StopDiscon->setText("Cancel");
+                lines.append(BoxLine{"Select a partner and press \"Connect\"."});
+            }
+            for (int i = 1; i <= fd.HostCount; ++i) {
+                const HostEntry& e = fd.HostList[i];
+                BoxLine line;
+                line.Bar = i == fd.SelectedHost;
+                line.Indent = 10;
+                if (e.HostState == -2) {
+                    line.Color = QColor(128, 128, 128);
+                    line.Text = " (" + e.PartnerName + " - Self )";
+                } else {
+                    line.Bold = true;
+                    line.Text = " " + e.PartnerName;
+                }
+                lines.append(line);
+            }
+            if (!hosting)
+                f->Request->show();
+        }
+        f->ConverseHist->ListLines = lines;
+        f->ConverseHist->update();
+        if (!hosting) {
+            f->BeHost->setText("Be A Host");
+            f->BeHost->show();
+            f->StopDiscon->setText("Cancel");
+            f->ButtButton->show();
+            f->ButtButton->setEnabled(true);
+        }
+        shell::SetMousePointer(96);
+    });
+}
+
+void HostListSelect(int y)
+{
+    shell::Trap("FTP:HostListSelect", [=] {
+        CommForm* f = LoadedCommForm();
+        if (!f)
+            return;
+        int line = 0;
+        if (Link.Comm.CommFormMode == 2 && !f->Request->isHidden() && f->Request->text() == "Connect")
+            line = y / std::max(1, f->ConverseHist->LineHeight());
+        if (line == 0)
+            return;
+        HostListSelectLine(line);
+        f->Request->setEnabled(Link.Finder.SelectedHost != 0);
+        HostListDisplay();
+    }, y);
 }
 
 } // namespace online

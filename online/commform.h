@@ -1,7 +1,9 @@
 #pragma once
 // The connection and chat window: direct connection (mode 1), partner finder (mode 2) and chat
 // (mode 3); and the Online menu commands that open it.
+#include <QColor>
 #include <QDialog>
+#include <functional>
 #include <QString>
 #include <QWidget>
 
@@ -12,14 +14,27 @@ class QPushButton;
 
 namespace online {
 
-// The chat lines' box: draws the history as plain text, never as markup.
+// One printed line of the partner finder's box.
+struct BoxLine {
+    QString Text;
+    QColor Color = Qt::black;
+    bool Bold = false;
+    bool Bar = false;   // the selection's green bar behind the line
+    int Indent = 2;     // pixels from the box's left edge
+};
+
+// The chat lines' box: draws the history as plain text, never as markup. In the partner
+// finder it shows the printed lines and the host list.
 class ChatBox : public QWidget {
 public:
     using QWidget::QWidget;
-    QStringList ListLines; // the partner finder's list, when it shows one
+    QList<BoxLine> ListLines;
+    int LineHeight() const; // the height of the text "H"
+    std::function<void(int y)> MouseUp;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 };
 
 class CommForm : public QDialog {
@@ -69,6 +84,9 @@ void ClickOnlineFind();
 // The chat window itself (the Chat Window command's last step).
 void ShowChatWindow();
 void ClickOnlinePrefs();
+void HostListDisplay();
+// A click in the box at that height, in the box's pixels.
+void HostListSelect(int y);
 
 // Fills online play's door and routes the socket's events; start-up calls it once.
 void FillOnlineNeighbours();

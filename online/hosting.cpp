@@ -3,6 +3,7 @@
 #include "game/neighbours.h"
 #include "game/state.h"
 #include "game/status.h"
+#include "online/finder.h"
 #include "online/link.h"
 #include "online/neighbours.h"
 #include "online/state.h"
@@ -115,7 +116,8 @@ void ConnectAsGuest(const QString& address, const QString& port)
             shell::SetMousePointer(96);
             shell::ShowMessage("The IP address is not valid.", 2, "OK", "", "", "", 1, "Invalid IP Address");
             if (g.GuestMode == 2) {
-                FTPRemoveHost(QString());
+                FTPRemoveHost(SelectedEntryName());
+                shell::Knock(Neighbours.ConverseClear);
                 FTPGetHostList(true);
             }
             return;
@@ -137,6 +139,11 @@ void ConnectAsGuest(const QString& address, const QString& port)
         }
         shell::GoDoEvents();
         shell::ElapsedTime(1);
+        if (g.GuestMode == 2 && c.CommFormActive) {
+            shell::Knock(Neighbours.ConverseClear);
+            shell::Knock(Neighbours.ConversePrint, "Connecting to \"" + SelectedDisplayName() + "\"...");
+            g.GuestMode = 3;
+        }
         bool again = false;
         for (;;) {
             const int state = SocketState();
@@ -147,6 +154,16 @@ void ConnectAsGuest(const QString& address, const QString& port)
             if (state == 0 || state == 9 || g.GuestMode == 2)
                 break;
             if (!c.CommFormActive) {
+                g.GuestMode = 0;
+                break;
+            }
+            if ((shell::ElapsedTime(2) > kConnectWaitMs || g.ConnectRefused) && g.GuestMode == 3) {
+                shell::Knock(Neighbours.ConverseClear);
+                shell::ShowMessage("\"" + SelectedDisplayName() + "\" did not respond.", 2, "OK", "", "", "", 1,
+                                   "Connection Timed Out");
+                FTPRemoveHost(SelectedEntryName());
+                FTPGetHostList(true);
+                IPClose();
                 g.GuestMode = 0;
                 break;
             }
@@ -176,7 +193,7 @@ void Winsock_Connect()
         if (SocketState() == 7 && g.OnlineRole == 2) {
             if (Link.Comm.CommFormMode == 1)
                 shell::Knock(Neighbours.HideCommForm);
-            const bool reserved = (g.GuestMode == 2 || g.GuestMode == 3) ? FTPReserveHost(0) : true;
+            const bool reserved = (g.GuestMode == 2 || g.GuestMode == 3) ? FTPReserveHost(SelectedEntryName()) : true;
             if (reserved) {
                 GetIPAddresses();
                 g.OwnAddressText = WS_GetLocalHostName() + " (" + Link.Options.LocalIPAddress + ":" + QString::number(g.ListenPort) + ")";

@@ -70,14 +70,13 @@ void ChatUpdate(qint16 who, const QString& text);
 void AddToCommStack(const QString& direction, const QString& sequence, const QString& code, const QString& payload);
 QString CommStackString(int count);
 
-// ---- The rest of online play that the link uses (partner finder, offline game parking,
-// addresses); each does the least its callers rely on.
+// ---- The partner finder, the parking of the offline game and the machine's addresses.
 void FTPClose();
 bool FTPAddHost();
 void FTPRemoveHost(const QString& entry);
-void FTPReInstateHost(const QString& entry);
+bool FTPReInstateHost(const QString& entry);
 void FTPGetHostList(bool keepLog);
-bool FTPReserveHost(int entry);
+bool FTPReserveHost(const QString& entry);
 void OfflineGameState(int mode, int option);
 void GetIPAddresses();
 QString WS_GetLocalHostName();

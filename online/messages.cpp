@@ -1,6 +1,7 @@
 #include "audio/speech.h"
 #include "game/flow.h"
 #include "game/state.h"
+#include "online/finder.h"
 #include "online/link.h"
 #include "online/neighbours.h"
 #include "online/packet.h"
@@ -211,7 +212,7 @@ void IPDataReceived()
                 shell::Knock(Neighbours.OnlineMenusEnable, false);
                 if (g.GuestMode == 3) {
                     g.AckAwaited = 0;
-                    FTPRemoveHost(QString());
+                    FTPRemoveHost(SelectedEntryName());
                     FTPClose();
                 }
             }

@@ -16,6 +16,14 @@ struct NeighbourCalls {
     std::function<void(bool enabled)> OnlineMenusEnable; // the commands an online session forbids
     std::function<void()> CheckOnlineButtons;
     std::function<void(bool on)> SetHostWaitingTimer;    // the waiting host's one-second watchdog
+    std::function<void(bool visible)> ShowAutopilotMenu; // the main window's "&AutoPilot" entry
+    std::function<void(const QString& caption)> SetAutopilotCaption;
+    // The connection window's box and buttons as the partner finder drives them.
+    std::function<void()> ConverseClear;
+    std::function<void(const QString& line)> ConversePrint;
+    std::function<void()> HostListDisplay;
+    std::function<void(bool enabled)> FinderButtonsEnable; // Connect, Refresh and Be A Host
+    std::function<void(const QString& button)> PointAtButton; // the pointer onto a button's centre
 };
 
 extern NeighbourCalls Neighbours;

@@ -113,12 +113,57 @@ struct OptionState {
     QString OnlineDirectHost;
     qint32 OnlinePrefs = 0;
     qint16 OnlineMinDialog = 0;
+    QString PrivateServer;          // the player's own forum: a folder or an "ftp." location
+    qint16 OnlinePrivate = 0;       // 1: PrivateServer is the forum
+    qint16 OnlineAutoPilotEnable = 0;
     QString OwnEntryName;
     QString ForumLocation;
+    // The machine's addresses; address discovery calls them LocalIP, PublicIP, LocalIPIsPublic
+    // and AdvertisedIP.
     QString LocalIPAddress;
-    QString PublicIPAddress;
+    QString PublicIPAddress;        // empty: to be looked up; "X": none of its own
     qint16 SingleIPAddress = 0;
     QString PublishAddress;
+    quint32 PublicIPCheckTime = 0;  // tick count of the last public lookup, 0 never
+    // The echo pages, tried in this order; a test may point them at its own server.
+    QStringList EchoPages = {
+        "http://checkip.dyndns.org/",
+        "http://ip.pellmoorgames.com/",
+        "http://www.pellmoorgames.com/programs/ipinfo/",
+        "http://www.pellmoorgames.com/internet/utilities/show-ip.shtml",
+        "http://whatismyip.pellmoorgames.com/",
+    };
+};
+
+// The partner finder's helper link and the host list.
+struct HostEntry {
+    QString EntryName;
+    QString PartnerName;
+    QString Address;
+    qint16 HostState = 0; // 0 empty, 1 available, -2 this copy's own entry
+};
+
+struct FinderState {
+    QString HelperReply;
+    qint64 HelperProcessId = 0;
+    HostEntry HostList[101];         // 1 to HostCount; 0 stays empty
+    qint16 HostCount = 0;            // -1 while a listing runs and after a failed one
+    qint16 SelectedHost = 0;
+    qint16 HelperListenFailed = 0;   // port 54000 could not be listened on at the last open
+};
+
+// The online code's record; the parked fields keep what parking found.
+struct OnlineSessionState {
+    qint32 TimerStart = 0;
+    qint16 ParkedWaitingForStart = 0;
+    qint16 ParkedDealPending = 0;
+    // Set by parking, cleared by the restore: a restore with nothing parked in this session
+    // leaves the game, the scoreboard and their offline copies alone.
+    qint16 ParkedThisSession = 0;
+    // The offline game's numbers: its copy reads back only into a deal of the same numbers,
+    // and the online game has its own.
+    qint16 ParkedGameNumber = 0;
+    qint16 ParkedRoundNumber = 0;
 };
 
 struct LinkState {
@@ -133,6 +178,8 @@ struct LinkState {
     CommFormState Comm;
     PacketLogEntry PacketLog[31];
     OptionState Options;
+    FinderState Finder;
+    OnlineSessionState OnlineSession;
 };
 
 extern LinkState Link;

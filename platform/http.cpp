@@ -26,7 +26,8 @@ bool AddressAllowed(const QString& address)
 
 std::optional<QByteArray> FetchSmallText(const QString& address, const SmallFetchLimits& limits)
 {
-    if (!AddressAllowed(address))
+    const bool plainHttp = limits.AllowPlainHttp && QUrl(address).scheme() == "http" && !QUrl(address).host().isEmpty();
+    if (!AddressAllowed(address) && !plainHttp)
         return std::nullopt;
     std::optional<QByteArray> result;
     // The program's one thread waits here as it would on a blocking read; the worker touches

@@ -10,6 +10,8 @@ namespace platform {
 struct SmallFetchLimits {
     qint64 MaxBytes = 100;
     int TimeoutMs = 10000;
+    // Plain HTTP to any host: for pages whose text is only read, never run or trusted further.
+    bool AllowPlainHttp = false;
 };
 
 // The body of the address, or nullopt. Blocks the calling thread without running its events

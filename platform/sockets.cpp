@@ -1,5 +1,7 @@
 #include "platform/sockets.h"
 
+#include <QtEndian>
+
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QNetworkInterface>
@@ -144,7 +146,7 @@ int SocketControl::State() const
 bool SocketControl::Listen()
 {
     Close();
-    const bool ok = p_->server.listen(QHostAddress::AnyIPv4, quint16(LocalPort));
+    const bool ok = p_->server.listen(LoopbackOnly ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(QHostAddress::AnyIPv4), quint16(LocalPort));
     p_->failed = !ok;
     p_->Report();
     return ok;
@@ -234,6 +236,16 @@ SocketControl& Winsock()
     return *control;
 }
 
+SocketControl& LocalWinsock()
+{
+    static SocketControl* control = [] {
+        auto* c = new SocketControl; // lives as long as the program
+        c->LoopbackOnly = true;
+        return c;
+    }();
+    return *control;
+}
+
 QString ResolveHost(const QString& name)
 {
     if (name.isEmpty())
@@ -256,10 +268,42 @@ QString LocalHostName()
 
 QString LocalAddress()
 {
-    for (const QHostAddress& a : QNetworkInterface::allAddresses())
-        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback())
-            return a.toString();
+    for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
+        const auto flags = i.flags();
+        if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning) || (flags & QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry& e : i.addressEntries())
+            if (e.ip().protocol() == QAbstractSocket::IPv4Protocol && !e.ip().isLoopback())
+                return e.ip().toString();
+    }
     return "127.0.0.1";
+}
+
+bool OnLocalNetwork()
+{
+    return LocalAddress() != "127.0.0.1";
+}
+
+quint32 HostAddressNumber(const QString& name)
+{
+    QHostAddress address;
+    if (!address.setAddress(name) || address.protocol() != QAbstractSocket::IPv4Protocol) {
+        const QHostInfo info = QHostInfo::fromName(name);
+        address.clear();
+        for (const QHostAddress& a : info.addresses())
+            if (a.protocol() == QAbstractSocket::IPv4Protocol) {
+                address = a;
+                break;
+            }
+        if (address.isNull())
+            return 0xFFFFFFFFu;
+    }
+    return qToBigEndian(address.toIPv4Address());
+}
+
+QString DottedAddress(quint32 address)
+{
+    return QHostAddress(qFromBigEndian(address)).toString();
 }
 
 } // namespace platform

@@ -25,6 +25,7 @@ public:
     qint32 LocalPort = 0;
     QString RemoteHost;
     qint32 RemotePort = 0;
+    bool LoopbackOnly = false;        // listen on 127.0.0.1 alone
 
     bool Listen();                    // false when the port cannot be used
     void Accept();                    // takes the pending connection; listening stops
@@ -49,12 +50,21 @@ private:
 
 // The game link's control.
 SocketControl& Winsock();
+// The control of the local link to the partner-finder helper; it listens on loopback only.
+SocketControl& LocalWinsock();
 
 // The dotted address of a host name; empty when it cannot be resolved.
 QString ResolveHost(const QString& name);
 // The computer's host name, "Unknown" when it cannot be read.
 QString LocalHostName();
-// The computer's first non-loopback IPv4 address, else "127.0.0.1".
+// The first IPv4 address of an up, running, non-loopback interface, else "127.0.0.1".
 QString LocalAddress();
+// Whether such an interface exists: the machine reaches others through a local network.
+bool OnLocalNetwork();
+// A host name or dotted address as a 32-bit IPv4 address in network byte order; 0xFFFFFFFF
+// when it does not resolve.
+quint32 HostAddressNumber(const QString& name);
+// The dotted form of a 32-bit address in network byte order.
+QString DottedAddress(quint32 address);
 
 } // namespace platform

@@ -104,6 +104,8 @@ void FillNeighbours()
     online::FillOnlineNeighbours();
     online::Neighbours.OnlineMenusEnable = [](bool enabled) { commands::OnlineMenusEnable(enabled); };
     online::Neighbours.CheckOnlineButtons = [] { commands::CheckOnlineButtons(); };
+    online::Neighbours.ShowAutopilotMenu = [](bool visible) { commands::SetVisible("menuAutopilot", visible); };
+    online::Neighbours.SetAutopilotCaption = [](const QString& caption) { commands::SetCaption("menuAutopilot", caption); };
     game::Neighbours.ClickmenuQuit = [] { commands::ClickmenuQuit(); };
     game::Neighbours.StartMenusEnabled = [](bool enabled) { commands::StartMenusEnabled(enabled); };
     game::Neighbours.SetPlayerMenu = [] { commands::SetPlayerMenu(); };

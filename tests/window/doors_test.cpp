@@ -49,7 +49,7 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(shell, ShowScoreboard, true),
         CV_ENTRY(shell, ClearMustWait, true),
         CV_ENTRY(shell, GetFileSpec, true),
-        CV_ENTRY(shell, ShowPrefNeg, false),         // online play's agreement window
+        CV_ENTRY(shell, ShowPrefNeg, true),          // online play's agreement window
 
         CV_ENTRY(prefs, CheckGameMenu, true),
         CV_ENTRY(prefs, SetConfigSelector, true),    // the Preferences window
@@ -118,6 +118,13 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(online, OnlineMenusEnable, true),
         CV_ENTRY(online, CheckOnlineButtons, true),
         CV_ENTRY(online, SetHostWaitingTimer, true),
+        CV_ENTRY(online, ShowAutopilotMenu, true),
+        CV_ENTRY(online, SetAutopilotCaption, true),
+        CV_ENTRY(online, ConverseClear, true),
+        CV_ENTRY(online, ConversePrint, true),
+        CV_ENTRY(online, HostListDisplay, true),
+        CV_ENTRY(online, FinderButtonsEnable, true),
+        CV_ENTRY(online, PointAtButton, true),
     };
 }
 

@@ -1,0 +1,595 @@
+#include "online/finder.h"
+
+#include "online/link.h"
+#include "online/neighbours.h"
+#include "online/options.h"
+#include "online/state.h"
+#include "platform/process.h"
+#include "platform/sockets.h"
+#include "prefs/safemode.h"
+#include "prefs/state.h"
+#include "shell/door.h"
+#include "shell/error.h"
+#include "shell/message.h"
+#include "shell/pointer.h"
+#include "shell/programs.h"
+#include "shell/state.h"
+#include "shell/waits.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcFinder, "corvane.online", QtWarningMsg)
+
+namespace online {
+
+namespace {
+
+constexpr qint32 kHelperPort = 54000;
+constexpr qint64 kHelperConnectMs = 15000;
+constexpr qint64 kHelperReplyMs = 30000;
+constexpr int kMaxHosts = 100;
+constexpr char kLostLine[] = "Lost connection with the Forum Server, please try later.";
+constexpr char kTrailer[] = " the Forum Server, please try later.";
+// No forum of the maker's is built in: an account's password must not ship inside the program.
+// Players use their own forum (a shared folder or an "ftp." location) through the Online panel.
+constexpr char kBuiltInForum[] = "";
+
+FinderState& Fd() { return Link.Finder; }
+qint16& AwaitingReply() { return Link.GameLink.AckAwaited; } // the second flag of LinkDropped
+
+void Print(const QString& line) { shell::Knock(Neighbours.ConversePrint, line); }
+void Clear() { shell::Knock(Neighbours.ConverseClear); }
+
+bool HelperGone()
+{
+    const qint64 pid = Fd().HelperProcessId;
+    return pid != 0 && platform::ChildExitCode(pid) != platform::kStillActive;
+}
+
+void EndHelper();
+
+// The helper is of no more use once its link is gone: it is ended with it.
+void LostConnection()
+{
+    LocalIPClose();
+    EndHelper();
+    if (Link.Comm.CommFormActive) {
+        Clear();
+        Print(kLostLine);
+    }
+    shell::SetMousePointer(96);
+}
+
+void EndHelper()
+{
+    shell::EndShelledProcess(Fd().HelperProcessId);
+    Fd().HelperProcessId = 0;
+}
+
+// Only an entry's own kind of file name is touched in a folder: no separators, no "..", the
+// extension of a live or reserved entry.
+bool SafeEntryFile(const QString& name)
+{
+    if (name.isEmpty() || name.contains('/') || name.contains('\\') || name.contains(".."))
+        return false;
+    return name.endsWith(".cvh") || name.endsWith(".cvp");
+}
+
+QString FolderPath(const QString& name)
+{
+    return Link.Options.ForumLocation + "/" + name;
+}
+
+void FailListing(const QString& prefix)
+{
+    if (Link.Comm.CommFormActive) {
+        Clear();
+        Print(prefix + kTrailer);
+    }
+    shell::SetMousePointer(96);
+}
+
+} // namespace
+
+QString HelperProgram()
+{
+    return shell::App.ProgramFolder + "/online/lobbylink";
+}
+
+QString ChooseForumLocation()
+{
+    const auto& o = Link.Options;
+    return o.OnlinePrivate == 1 ? o.PrivateServer : QString(kBuiltInForum);
+}
+
+bool HelperMode()
+{
+    return Link.Options.ForumLocation.startsWith("ftp.");
+}
+
+QString EntryNamePart(const QString& name)
+{
+    QString out;
+    for (const QChar c : name) {
+        if (c == '/' || c == '\\' || c.unicode() < 32 || c.unicode() == 127)
+            out += '_';
+        else
+            out += c;
+    }
+    while (out.contains(".."))
+        out.replace("..", "_.");
+    return out;
+}
+
+// ---- The local link.
+
+void LocalIPListen(qint32 port)
+{
+    shell::Trap("Commcode:LocalIPListen", [=] {
+        auto& w = platform::LocalWinsock();
+        if (w.State() != 0)
+            LocalIPClose();
+        w.LocalPort = port;
+        Fd().HelperListenFailed = 0;
+        if (!w.Listen()) {
+            Fd().HelperListenFailed = -1;
+            shell::ShowMessage("Could not initialize local IP port.\r\n\r\nIt is probably in use or invalid.", 2, "OK", "", "", "", 1,
+                               "Initialization Failed");
+        }
+    }, port);
+}
+
+bool LocalIPOpen()
+{
+    auto& w = platform::LocalWinsock();
+    auto& fd = Fd();
+    if (w.State() == 7)
+        LocalIPClose();
+    Link.GameLink.ListenPort = kHelperPort;
+    fd.HelperReply.clear();
+    LocalIPListen(kHelperPort);
+    if (fd.HelperProcessId != 0)
+        EndHelper();
+    const platform::StartResult started =
+        platform::StartProgram(HelperProgram(), {"CV" + QString::number(kHelperPort)}, false);
+    if (!started.started) {
+        // Nothing will connect: the listener goes too.
+        w.Close();
+        qCDebug(lcFinder) << "the helper could not be started";
+        return false;
+    }
+    fd.HelperProcessId = started.pid;
+    Link.HelperLinkOpen = -1;
+    QElapsedTimer clock;
+    clock.start();
+    while (w.State() == 2) {
+        if (clock.elapsed() > kHelperConnectMs || HelperGone()) {
+            LostConnection();
+            break;
+        }
+        shell::GoDoEvents();
+    }
+    return true;
+}
+
+void LocalIPSend(const QString& text)
+{
+    auto& w = platform::LocalWinsock();
+    if (w.State() == 7) {
+        if (AwaitingReply() && !WaitForHelperReply())
+            return;
+        if (w.State() == 7) {
+            qCDebug(lcFinder) << "to the helper:" << (text.startsWith("OPEN") ? "OPEN" + prefs::MaskForumPassword(text.mid(4)) : text);
+            w.SendData(text.toLatin1());
+            AwaitingReply() = -1;
+            shell::GoDoEvents();
+            return;
+        }
+    }
+    LostConnection();
+    AwaitingReply() = 0;
+}
+
+bool WaitForHelperReply()
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (AwaitingReply()) {
+        if (platform::LocalWinsock().State() != 7 || clock.elapsed() > kHelperReplyMs || HelperGone()) {
+            LostConnection();
+            return false;
+        }
+        shell::GoDoEvents();
+    }
+    return true;
+}
+
+void LocalIPClose()
+{
+    shell::Trap("Commcode:LocalIPClose", [] {
+        Link.HelperLinkOpen = 0;
+        Link.ForumSessionOpen = 0;
+        AwaitingReply() = 0;
+        platform::LocalWinsock().Close();
+    });
+}
+
+void LocalWinsock_ConnectionRequest()
+{
+    auto& w = platform::LocalWinsock();
+    if (w.State() == 0)
+        return;
+    w.LocalPort = Link.GameLink.ListenPort;
+    w.Accept(); // the listener closes: one helper connection per start
+}
+
+void LocalWinsock_DataArrival(qint64 bytes)
+{
+    Q_UNUSED(bytes);
+    const QString text = QString::fromLatin1(platform::LocalWinsock().GetData());
+    if (!Link.HelperLinkOpen)
+        return;
+    AwaitingReply() = 0;
+    Fd().HelperReply = text;
+}
+
+void LocalWinsock_Error(int number)
+{
+    Q_UNUSED(number);
+    if (Link.HelperLinkOpen)
+        LocalIPClose();
+}
+
+// ---- The forum.
+
+void FTPOpen()
+{
+    shell::Trap("FTP:FTPOpen", [] {
+        LocalIPOpen();
+        if (Link.HelperLinkOpen) {
+            shell::GoDoEvents();
+            Link.ForumSessionOpen = -1;
+            LocalIPSend("OPEN" + Link.Options.ForumLocation);
+        } else if (Link.Comm.CommFormActive) {
+            Print("Could not access Forum server, please try later.");
+        }
+    });
+}
+
+void FTPGetHostList(bool keepLog)
+{
+    shell::Trap("FTP:FTPGetHostList", [=] {
+        auto& fd = Fd();
+        auto& c = Link.Comm;
+        const bool autoDialog = prefs::Prefs.AutoDialog != 0;
+        if (autoDialog)
+            shell::Knock(Neighbours.PointAtButton, QString("StopDiscon"));
+        Link.Options.ForumLocation = ChooseForumLocation();
+        if (fd.HostCount > 0) {
+            for (int i = 0; i <= fd.HostCount && i <= kMaxHosts; ++i)
+                fd.HostList[i] = HostEntry{};
+            fd.HostCount = 0;
+            fd.SelectedHost = 0;
+        }
+        shell::Knock(Neighbours.FinderButtonsEnable, false);
+        shell::SetMousePointer(98);
+        if (!keepLog)
+            Clear();
+        fd.HostCount = -1;
+        if (HelperMode()) {
+            if (!Link.ForumSessionOpen)
+                FTPOpen();
+            else
+                fd.HelperReply = "ACCS";
+            if (!Link.HelperLinkOpen) {
+                FailListing("Could not communicate with");
+                return;
+            }
+            for (;;) {
+                if (c.CommFormClosed) {
+                    // A cancelled listing ends the helper once its pending answer is in.
+                    if (WaitForHelperReply()) {
+                        LocalIPSend("SHUT");
+                        WaitForHelperReply();
+                    }
+                    EndHelper();
+                    return;
+                }
+                if (platform::LocalWinsock().State() != 7) {
+                    LocalIPClose();
+                    EndHelper();
+                    FailListing("Lost connection with");
+                    return;
+                }
+                const QString reply = fd.HelperReply;
+                if (reply.isEmpty() || reply == "ACK") {
+                    if (AwaitingReply() && HelperGone()) {
+                        LostConnection();
+                        FailListing("Lost connection with");
+                        return;
+                    }
+                    shell::GoDoEvents();
+                    continue;
+                }
+                fd.HelperReply.clear();
+                if (reply == "ICON") {
+                    Print("Establishing Internet connection...");
+                    LocalIPSend("ACK");
+                } else if (reply == "SERV") {
+                    Print("Connecting to server (typically 10-20 seconds)...");
+                    LocalIPSend("ACK");
+                } else if (reply == "ACCS") {
+                    Print("Accessing server...");
+                    AwaitingReply() = 0;
+                    LocalIPSend("CONN");
+                } else if (reply == "SCAN") {
+                    Print("Connecting to online directory...");
+                    LocalIPSend("ACK");
+                } else if (reply == "RETR") {
+                    Print(c.ForumScanDone ? "Rescanning..." : "Retrieving waiting hosts...");
+                    LocalIPSend("LIST");
+                } else if (reply == "<end filelist>") {
+                    LocalIPSend("ACK");
+                    // No answer follows this one.
+                    AwaitingReply() = 0;
+                    if (fd.HostCount == -1)
+                        fd.HostCount = 0;
+                    break;
+                } else if (reply == "FTPFAIL") {
+                    FailListing("Error returned from");
+                    return;
+                } else {
+                    HostListAdd(reply);
+                    LocalIPSend("ACK");
+                }
+            }
+        } else {
+            const QDir folder(Link.Options.ForumLocation.isEmpty() ? QString("/") : Link.Options.ForumLocation);
+            if (!folder.exists() || !folder.isReadable()) {
+                FailListing("Could not access");
+                return;
+            }
+            Print(c.ForumScanDone ? "Rescanning..." : "Retrieving waiting hosts...");
+            const QStringList names = folder.entryList({"*.cvh"}, QDir::Files | QDir::Hidden, QDir::Name);
+            for (const QString& name : names)
+                HostListAdd(name);
+            if (fd.HostCount == -1)
+                fd.HostCount = 0;
+        }
+        shell::SetMousePointer(96);
+        const bool hosting = Link.GameLink.HostWaiting != 0;
+        if (fd.HostCount == 0 && autoDialog)
+            shell::Knock(Neighbours.PointAtButton, QString("BeHost"));
+        if (fd.HostCount > 0) {
+            if (!hosting) {
+                fd.SelectedHost = 0;
+                for (int i = 1; i <= fd.HostCount; ++i)
+                    if (fd.HostList[i].HostState == 1) {
+                        fd.SelectedHost = qint16(i);
+                        break;
+                    }
+            } else if (fd.SelectedHost < 1 || fd.SelectedHost > fd.HostCount || fd.HostList[fd.SelectedHost].HostState != 1) {
+                fd.SelectedHost = 0;
+            }
+            if (autoDialog)
+                shell::Knock(Neighbours.PointAtButton, QString(fd.SelectedHost ? "Request" : "BeHost"));
+        }
+        shell::Knock(Neighbours.HostListDisplay);
+        if (!hosting)
+            shell::Knock(Neighbours.FinderButtonsEnable, true);
+    }, keepLog);
+}
+
+bool FTPAddHost()
+{
+    // Any fault here means "not published", without a report.
+    try {
+        auto& o = Link.Options;
+        auto& g = Link.GameLink;
+        o.OwnEntryName.clear();
+        GetIPAddresses();
+        QString address;
+        for (const QChar ch : o.PublishAddress) {
+            if (ch.isDigit() && ch.unicode() < 128) {
+                address += ch;
+            } else if (ch == '.') {
+                address += 'd';
+            } else {
+                shell::ShowMessage("Bad IP address format!", 0, "OK", "", "", "", 1, "Corvane Duel");
+                return false;
+            }
+        }
+        o.OwnEntryName = address + "c" + QString::number(g.ListenPort) + "X" + EntryNamePart(o.OnlineName) + ".cvh";
+        if (HelperMode()) {
+            if (!Link.HelperLinkOpen) {
+                shell::ShowMessage("Your connection has dropped.", 2, "OK", "", "", "", 1, "Connection Lost");
+                return false;
+            }
+            AwaitingReply() = 0;
+            if (!g.HostPending) {
+                o.OwnEntryName.clear();
+                return false;
+            }
+            LocalIPSend("ADDH" + o.OwnEntryName);
+            if (!WaitForHelperReply())
+                return false;
+            const QString reply = Fd().HelperReply;
+            Fd().HelperReply.clear();
+            if (reply == "FAIL" && g.HostPending) {
+                shell::ShowMessage("Unable to add host.  Reason Unknown.", 2, "OK", "", "", "", 1, "Connection Failure");
+                return false;
+            }
+            return g.HostPending != 0;
+        }
+        const QString path = FolderPath(o.OwnEntryName);
+        QFile::remove(path);
+        shell::GoDoEvents();
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(("\"FN=" + o.OwnEntryName + "\"\r\n").toUtf8());
+        shell::GoDoEvents();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void FTPRemoveHost(const QString& entry)
+{
+    shell::Trap("FTP:FTPRemoveHost", [&] {
+        if (HelperMode()) {
+            if (!Link.ForumSessionOpen)
+                return;
+            AwaitingReply() = 0;
+            LocalIPSend("REMH" + entry);
+            WaitForHelperReply();
+            Fd().HelperReply.clear();
+            return;
+        }
+        if (SafeEntryFile(entry))
+            QFile::remove(FolderPath(entry));
+    }, entry);
+}
+
+namespace {
+
+bool HelperClaim(const QString& command, const QString& entry)
+{
+    if (!Link.ForumSessionOpen)
+        return false;
+    AwaitingReply() = 0;
+    LocalIPSend(command + entry);
+    if (!WaitForHelperReply())
+        return false;
+    const QString reply = Fd().HelperReply;
+    Fd().HelperReply.clear();
+    return reply == "DONE";
+}
+
+} // namespace
+
+bool FTPReserveHost(const QString& entry)
+{
+    return shell::Trap("FTP:FTPReserveHost", [&]() -> bool {
+        if (HelperMode())
+            return HelperClaim("RESV", entry);
+        if (!SafeEntryFile(entry))
+            return false;
+        // The rename fails for every guest after the first: the live entry is gone then.
+        return QFile::rename(FolderPath(entry), FolderPath(FTPBackupName(entry)));
+    }, entry);
+}
+
+bool FTPReInstateHost(const QString& entry)
+{
+    return shell::Trap("FTP:FTPReInstateHost", [&]() -> bool {
+        if (HelperMode())
+            return HelperClaim("REIN", entry);
+        if (!SafeEntryFile(entry))
+            return false;
+        return QFile::rename(FolderPath(FTPBackupName(entry)), FolderPath(entry));
+    }, entry);
+}
+
+QString FTPBackupName(const QString& entry)
+{
+    return entry.left(entry.size() - 4) + ".cvp";
+}
+
+void FTPClose()
+{
+    shell::Trap("FTP:FTPClose", [] {
+        auto& o = Link.Options;
+        if (Link.ForumSessionOpen || Link.HelperLinkOpen) {
+            if (Link.HelperLinkOpen) {
+                if (Link.GameLink.HostWaiting) {
+                    AwaitingReply() = 0;
+                    FTPRemoveHost(o.OwnEntryName);
+                    AwaitingReply() = 0;
+                    FTPRemoveHost(FTPBackupName(o.OwnEntryName));
+                    shell::GoDoEvents();
+                }
+                AwaitingReply() = 0;
+                LocalIPSend("SHUT");
+                WaitForHelperReply();
+                EndHelper();
+                LocalIPClose();
+                Link.HelperLinkOpen = 0;
+            }
+            Link.ForumSessionOpen = 0;
+        } else if (!HelperMode() && !o.ForumLocation.isEmpty() && Link.GameLink.HostWaiting) {
+            if (SafeEntryFile(o.OwnEntryName))
+                QFile::remove(FolderPath(o.OwnEntryName));
+        }
+    });
+}
+
+void StopHelper()
+{
+    shell::Trap("FTP:StopHelper", [] {
+        AwaitingReply() = 0;
+        LocalIPSend("SHUT");
+        WaitForHelperReply();
+        EndHelper();
+        LocalIPClose();
+        Link.HelperLinkOpen = 0;
+        Link.ForumSessionOpen = 0;
+        FTPClose();
+        shell::GoDoEvents();
+    });
+}
+
+// ---- The host list.
+
+void HostListAdd(const QString& entry)
+{
+    shell::Trap("FTP:HostListAdd", [&] {
+        auto& fd = Fd();
+        if (fd.HostCount == -1)
+            fd.HostCount = 0;
+        // Further entries than the list holds are left out.
+        if (fd.HostCount >= kMaxHosts)
+            return;
+        const QString base = entry.left(entry.size() - 4);
+        const qsizetype x = base.indexOf('X');
+        if (entry.size() <= 4 || x < 0)
+            return;
+        const QString address = IPDecodeFiledAddress(base.left(x));
+        if (address.isEmpty())
+            return;
+        HostEntry& e = fd.HostList[++fd.HostCount];
+        e.EntryName = entry;
+        e.HostState = entry == Link.Options.OwnEntryName ? -2 : 1;
+        e.Address = address;
+        e.PartnerName = base.mid(x + 1);
+    }, entry);
+}
+
+QString SelectedEntryName()
+{
+    const auto& fd = Link.Finder;
+    return fd.SelectedHost > 0 && fd.SelectedHost <= fd.HostCount ? fd.HostList[fd.SelectedHost].EntryName : QString();
+}
+
+// The partner's name as the host list shows it.
+QString SelectedDisplayName()
+{
+    const auto& fd = Link.Finder;
+    return fd.SelectedHost > 0 && fd.SelectedHost <= fd.HostCount ? fd.HostList[fd.SelectedHost].PartnerName : QString();
+}
+
+void HostListSelectLine(int line)
+{
+    auto& fd = Fd();
+    if (line <= 0)
+        return;
+    if (line > fd.HostCount || fd.HostList[line].HostState < 0 || line == fd.SelectedHost)
+        fd.SelectedHost = 0;
+    else
+        fd.SelectedHost = qint16(line);
+}
+
+} // namespace online

@@ -1,0 +1,109 @@
+// Parking the offline game while an online session runs, and putting it back afterwards.
+#include "cards/services.h"
+#include "game/backup.h"
+#include "game/flow.h"
+#include "game/state.h"
+#include "game/status.h"
+#include "online/link.h"
+#include "online/neighbours.h"
+#include "online/state.h"
+#include "prefs/mask.h"
+#include "prefs/state.h"
+#include "scores/entry.h"
+#include "scores/scoreboard.h"
+#include "shell/door.h"
+#include "shell/error.h"
+#include "shell/message.h"
+#include "strategy/state.h"
+#include "table/layout.h"
+#include "table/services.h"
+#include "table/state.h"
+#include "table/statusbar.h"
+
+namespace online {
+
+namespace {
+
+void Park(int option)
+{
+    auto& s = Link.OnlineSession;
+    auto& t = table::Services;
+    s.ParkedWaitingForStart = t.WaitingForStart;
+    t.WaitingForStart = 0;
+    s.ParkedDealPending = game::Deal.DealPending;
+    prefs::OfflineOptions(1);
+    if (prefs::CountSetOptions() > 0 && option == 1) {
+        prefs::ClearOptions();
+        game::Deal.OpponentHandFaceUp = 0;
+        game::ShowRules();
+        if (!Link.Options.OnlineMinDialog)
+            shell::ShowMessage("Your deal, rule and/or scoring preferences\r\nmay be adjusted.\r\n\r\n"
+                               "They will be restored when your online\r\nsession has concluded.",
+                               1, "OK", "", "", "", 1, "Corvane Duel - Default Preferences");
+    }
+    scores::SaveScoreboard(4);
+    game::WriteBackup(4);
+    s.ParkedGameNumber = game::Deal.GameNumber;
+    s.ParkedRoundNumber = game::Deal.RoundNumber;
+    s.ParkedThisSession = -1;
+}
+
+void Restore()
+{
+    auto& s = Link.OnlineSession;
+    auto& t = table::Services;
+    strategy::Auto.AutoPlayActive = 0;
+    strategy::Auto.AutoPlayMode = 0;
+    // Without a park in this session the offline copies are missing or belong to an earlier
+    // session: the game and the scoreboard in memory are the player's own, so they stay.
+    const bool parked = s.ParkedThisSession != 0;
+    s.ParkedThisSession = 0;
+    if (parked)
+        prefs::OfflineOptions(2);
+    cards::HideFloatCard();
+    if (parked && s.ParkedWaitingForStart) {
+        table::ClearStatusBar();
+        game::ShowStartButton(true);
+        if (prefs::Prefs.StatusScores)
+            scores::CheckScoremasts();
+        cards::ClearPlayer(false);
+        game::Deal.PlayerLiveCount = 0;
+        cards::ClearOpponent();
+        game::Deal.OpponentLiveCount = 0;
+        t.WaitingForStart = -1;
+    }
+    if (parked) {
+        scores::ResetScoreboard(1);
+        scores::ReadScoreboard(4);
+        game::Deal.GameNumber = s.ParkedGameNumber;
+        game::Deal.RoundNumber = s.ParkedRoundNumber;
+        game::ReadBackup(4); // a missing copy leaves the game as it is; the restore goes on
+    }
+    shell::Knock(Neighbours.SetAutopilotCaption, QString("&AutoPilot"));
+    game::SetPlayStatus(game::Deal.PlayStatus);
+    if (parked)
+        game::Deal.DealPending = s.ParkedDealPending;
+    table::AdjustTableLayout();
+    table::SetButtonPositions();
+    table::RedrawDisplay();
+    if (!Link.Options.OnlineMinDialog) {
+        QString text = "Your offline game has been restored.";
+        if (prefs::CountSetOptions() > 0)
+            text += "\r\n(together with your preferences.)";
+        shell::ShowMessage(text, 1, "OK", "", "", "", 1, "Corvane Duel - Resuming Offline Game");
+    }
+}
+
+} // namespace
+
+void OfflineGameState(int mode, int option)
+{
+    shell::Trap("Commcode:OfflineGameState", [=] {
+        if (mode == 1)
+            Park(option);
+        else
+            Restore();
+    }, mode, option);
+}
+
+} // namespace online

@@ -1,0 +1,26 @@
+#!/usr/bin/env python3
+"""A stand-in partner-finder helper for tests: connects like the real one, answers each text
+with the next line of replies.txt beside it ("-" no answer, "!close" drops the link) and
+writes every text it got, one a line, to got.txt beside it."""
+import os
+import socket
+import sys
+
+here = os.path.dirname(os.path.abspath(__file__))
+with open(os.path.join(here, "replies.txt"), encoding="latin-1") as f:
+    replies = [line.rstrip("\n") for line in f]
+port = int(sys.argv[1][2:])
+link = socket.create_connection(("127.0.0.1", port))
+with open(os.path.join(here, "got.txt"), "a", encoding="latin-1") as got:
+    while True:
+        data = link.recv(4096)
+        if not data:
+            break
+        got.write(data.decode("latin-1") + "\n")
+        got.flush()
+        reply = replies.pop(0) if replies else "-"
+        if reply == "!close":
+            break
+        if reply != "-":
+            link.sendall(reply.encode("latin-1"))
+link.close()

@@ -1,0 +1,260 @@
+// The partner finder through its helper on the local link (port 54000): the dialogue against a
+// stand-in helper that answers from a script, the lost-connection and port-busy paths, and the
+// real helper against an FTP server on this machine.
+#include "tests/support/fixture.h"
+#include "tests/support/home.h"
+
+#include "online/commform.h"
+#include "online/finder.h"
+#include "online/link.h"
+#include "online/state.h"
+#include "platform/clock.h"
+#include "platform/process.h"
+#include "platform/sockets.h"
+#include "shell/state.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace {
+
+using testsupport::ProgramTest;
+
+bool PumpFor(int ms, const std::function<bool()>& done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+class HelperLink : public ProgramTest {
+protected:
+    QTemporaryDir program;
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        online::FillOnlineNeighbours();
+        auto& o = online::Link.Options;
+        o.OnlinePrivate = 1;
+        o.PrivateServer = "ftp.example.invalid/forum:ann:abc123xyz";
+        o.EchoPages = {};
+        o.PublicIPAddress = "X";
+        o.PublicIPCheckTime = 1;
+        platform::SetClockForTests([] { return qint64(2); });
+        o.OnlineName = "Ann";
+        online::CommFormSetup(2);
+        online::Link.Comm.CommFormActive = -1;
+    }
+    void TearDown() override
+    {
+        if (online::Link.Finder.HelperProcessId)
+            platform::EndChild(online::Link.Finder.HelperProcessId);
+        online::LocalIPClose();
+        online::UnloadCommForm();
+        platform::SetClockForTests({});
+    }
+    // The stand-in helper in a program folder of its own.
+    void UseFakeHelper(const QStringList& replies)
+    {
+        QDir(program.path()).mkpath("online");
+        const QString helper = program.path() + "/online/lobbylink";
+        QFile::remove(helper);
+        ASSERT_TRUE(QFile::copy(CORVANE_FAKE_HELPER, helper));
+        QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        testsupport::WriteAll(program.path() + "/online/replies.txt", (replies.join('\n') + '\n').toLatin1());
+        QFile::remove(program.path() + "/online/got.txt");
+        shell::App.ProgramFolder = program.path();
+    }
+    QStringList Got() const
+    {
+        return QString::fromLatin1(testsupport::ReadAll(program.path() + "/online/got.txt")).split('\n', Qt::SkipEmptyParts);
+    }
+    QStringList Box() const
+    {
+        QStringList out;
+        for (const auto& l : online::LoadedCommForm()->ConverseHist->ListLines)
+            out << l.Text;
+        return out;
+    }
+};
+
+TEST_F(HelperLink, AListingSpeaksTheDialogueAndASecondOneResumesWithConn)
+{
+    UseFakeHelper({"ICON", "SERV", "ACCS", "SCAN", "RETR", "10d0d0d7c54001XBea.cvh", "zzXBad.cvh", "<end filelist>", "-",
+                   "SCAN", "RETR", "<end filelist>", "-", "BYE"});
+    online::FTPGetHostList(false);
+    const QString open = "OPENftp.example.invalid/forum:ann:abc123xyz";
+    EXPECT_EQ(Got(), (QStringList{open, "ACK", "ACK", "CONN", "ACK", "LIST", "ACK", "ACK", "ACK"}));
+    auto& fd = online::Link.Finder;
+    ASSERT_EQ(fd.HostCount, 1);
+    EXPECT_EQ(fd.HostList[1].PartnerName, "Bea");
+    EXPECT_EQ(fd.SelectedHost, 1);
+    EXPECT_EQ(Box(), (QStringList{"Select a partner and press \"Connect\".", " Bea"}));
+    EXPECT_TRUE(online::Link.ForumSessionOpen);
+
+    online::Link.Comm.ForumScanDone = -1;
+    online::FTPGetHostList(true);
+    EXPECT_EQ(Got().mid(9), (QStringList{"CONN", "ACK", "LIST", "ACK"}));
+    EXPECT_EQ(fd.HostCount, 0);
+    EXPECT_EQ(Box(), (QStringList{"There are no hosts waiting online."}));
+
+    const qint64 helper = fd.HelperProcessId;
+    online::FTPClose();
+    EXPECT_EQ(Got().last(), "SHUT");
+    EXPECT_FALSE(online::Link.HelperLinkOpen);
+    EXPECT_FALSE(online::Link.ForumSessionOpen);
+    EXPECT_EQ(fd.HelperProcessId, 0);
+    EXPECT_TRUE(PumpFor(5000, [&] { return platform::ChildExitCode(helper) != platform::kStillActive; }));
+}
+
+TEST_F(HelperLink, FailuresEndTheListingWithTheirLine)
+{
+    struct Row {
+        QStringList replies;
+        const char* line;
+    };
+    const Row rows[] = {
+        {{"ICON", "SERV", "FTPFAIL"}, "Error returned from the Forum Server, please try later."},
+        {{"ICON", "SERV", "ACCS", "SCAN", "RETR", "!close"}, "Lost connection with the Forum Server, please try later."},
+        {{"ICON", "!close"}, "Lost connection with the Forum Server, please try later."},
+    };
+    for (const Row& r : rows) {
+        UseFakeHelper(r.replies);
+        online::Link.ForumSessionOpen = 0;
+        online::FTPGetHostList(false);
+        EXPECT_EQ(Box(), QStringList{r.line}) << r.replies.join(',').toStdString();
+        EXPECT_EQ(online::Link.Finder.HostCount, -1);
+        EXPECT_FALSE(online::LoadedCommForm()->Request->isEnabled());
+        if (QString(r.line).startsWith("Lost")) {
+            EXPECT_FALSE(online::Link.HelperLinkOpen);
+            EXPECT_EQ(online::Link.GameLink.AckAwaited, 0);
+        }
+        if (online::Link.Finder.HelperProcessId)
+            platform::EndChild(online::Link.Finder.HelperProcessId);
+        online::Link.Finder.HelperProcessId = 0;
+        online::LocalIPClose();
+    }
+}
+
+TEST_F(HelperLink, AHelperThatCannotStartOrAPortInUseIsReported)
+{
+    // No helper in the program folder.
+    shell::App.ProgramFolder = program.path();
+    online::FTPGetHostList(false);
+    EXPECT_EQ(Box(), (QStringList{"Could not communicate with the Forum Server, please try later."}));
+    EXPECT_EQ(platform::LocalWinsock().State(), 0); // nothing listens for a helper that never comes
+
+    // Port 54000 held by someone else.
+    QTcpServer blocker;
+    ASSERT_TRUE(blocker.listen(QHostAddress::LocalHost, 54000));
+    UseFakeHelper({"ICON"});
+    const auto boxes = testsupport::PressFirstButtons([] { online::FTPGetHostList(false); });
+    EXPECT_EQ(boxes.captions, QStringList{"Initialization Failed"});
+    EXPECT_EQ(boxes.texts.value(0), "Could not initialize local IP port.\r\n\r\nIt is probably in use or invalid.");
+    EXPECT_EQ(Box().last(), "Could not communicate with the Forum Server, please try later.");
+    EXPECT_FALSE(online::Link.HelperLinkOpen);
+}
+
+TEST_F(HelperLink, TheListenerTakesOneLoopbackConnectionAndTextsWithoutALinkAreDropped)
+{
+    UseFakeHelper({"ICON", "SERV", "ACCS", "SCAN", "RETR", "<end filelist>"});
+    online::FTPGetHostList(false);
+    ASSERT_EQ(platform::LocalWinsock().State(), 7);
+    // Listening stopped once the helper was in: nobody else gets through.
+    QTcpSocket other;
+    other.connectToHost(QHostAddress::LocalHost, 54000);
+    EXPECT_FALSE(other.waitForConnected(500));
+    // A text that arrives after the link was marked closed leaves the reply as it was.
+    online::Link.HelperLinkOpen = 0;
+    online::Link.Finder.HelperReply = "kept";
+    online::LocalWinsock_DataArrival(4);
+    EXPECT_EQ(online::Link.Finder.HelperReply, "kept");
+}
+
+// The real helper against an FTP server on this machine.
+class RealHelper : public HelperLink {
+protected:
+    QTemporaryDir root;
+    QProcess server;
+    QString forum;
+    void SetUp() override
+    {
+        HelperLink::SetUp();
+        forum = root.path() + "/forum";
+        QDir().mkpath(forum);
+        // The system's Python: the FTP server library is a Debian package of it.
+        server.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3", {"-u", CORVANE_FTP_SERVER, root.path(), "ann", "pw12345ab"});
+        ASSERT_TRUE(server.waitForReadyRead(10000)) << server.readAllStandardError().toStdString();
+        const int port = server.readLine().trimmed().toInt();
+        ASSERT_GT(port, 0);
+        online::Link.Options.PrivateServer = QString("ftp.127.0.0.1:%1/forum:ann:pw12345ab").arg(port);
+        shell::App.ProgramFolder = testsupport::BuildFolder() + "/programfolder";
+    }
+    void TearDown() override
+    {
+        HelperLink::TearDown();
+        server.kill();
+        server.waitForFinished(3000);
+    }
+    QStringList Files() const { return QDir(forum).entryList(QDir::Files, QDir::Name); }
+};
+
+TEST_F(RealHelper, AHostIsPublishedListedReservedOnceReinstatedAndRemoved)
+{
+    online::FTPGetHostList(false);
+    ASSERT_EQ(Box(), (QStringList{"There are no hosts waiting online."}));
+    ASSERT_TRUE(online::Link.ForumSessionOpen);
+
+    auto& g = online::Link.GameLink;
+    g.HostPending = -1;
+    g.ListenPort = 54001;
+    ASSERT_TRUE(online::FTPAddHost());
+    const QString own = online::Link.Options.OwnEntryName;
+    ASSERT_EQ(Files(), QStringList{own});
+    EXPECT_EQ(testsupport::ReadAll(forum + "/" + own), "\"FN=" + own.toLatin1() + "\"\r\n");
+
+    testsupport::WriteAll(forum + "/10d0d0d7c54001XBea.cvh", "\"FN=10d0d0d7c54001XBea.cvh\"\r\n");
+    online::FTPGetHostList(false);
+    const auto& fd = online::Link.Finder;
+    ASSERT_EQ(fd.HostCount, 2);
+    EXPECT_EQ(fd.HostList[1].PartnerName, "Bea");
+    EXPECT_EQ(fd.HostList[2].HostState, -2);
+
+    EXPECT_TRUE(online::FTPReserveHost("10d0d0d7c54001XBea.cvh"));
+    EXPECT_FALSE(online::FTPReserveHost("10d0d0d7c54001XBea.cvh"));
+    EXPECT_TRUE(Files().contains("10d0d0d7c54001XBea.cvp"));
+    EXPECT_TRUE(online::FTPReInstateHost("10d0d0d7c54001XBea.cvh"));
+    EXPECT_TRUE(Files().contains("10d0d0d7c54001XBea.cvh"));
+    EXPECT_FALSE(online::FTPReserveHost("../forum/10d0d0d7c54001XBea.cvh"));
+
+    // Closing as a waiting host withdraws the entry and ends the helper.
+    g.HostWaiting = -1;
+    const qint64 helper = fd.HelperProcessId;
+    online::FTPClose();
+    EXPECT_EQ(Files(), QStringList{"10d0d0d7c54001XBea.cvh"});
+    EXPECT_TRUE(PumpFor(5000, [&] { return platform::ChildExitCode(helper) != platform::kStillActive; }));
+    EXPECT_FALSE(online::Link.HelperLinkOpen);
+}
+
+TEST_F(RealHelper, AWrongPasswordFailsTheListing)
+{
+    online::Link.Options.PrivateServer.replace("pw12345ab", "wrongpass");
+    online::FTPGetHostList(false);
+    EXPECT_EQ(Box(), (QStringList{"Error returned from the Forum Server, please try later."}));
+}
+
+} // namespace

@@ -1,0 +1,634 @@
+// Online play beside the link: address discovery against pages of a local web server, the
+// online options' round trip through the player's section and the Online panel, parking and
+// restoring the offline game with the boxes' texts, the agreement window, and the partner
+// finder in folder mode with its host list.
+#include "tests/game/game_fixture.h"
+#include "tests/support/fixture.h"
+#include "tests/support/home.h"
+
+#include "game/backup.h"
+#include "game/backupfile.h"
+#include "game/status.h"
+#include "online/neighbours.h"
+#include "game/flow.h"
+#include "game/state.h"
+#include "online/address.h"
+#include "online/commform.h"
+#include "online/finder.h"
+#include "online/link.h"
+#include "online/options.h"
+#include "online/prefneg.h"
+#include "online/state.h"
+#include "platform/clock.h"
+#include "prefs/mask.h"
+#include "prefs/state.h"
+#include "prefs/store.h"
+#include "scores/state.h"
+#include "shell/error.h"
+#include "shell/message.h"
+#include "shell/state.h"
+#include "table/state.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using gametest::GameTest;
+using testsupport::ProgramTest;
+
+// ---------------------------------------------------------------- address discovery
+
+struct ExtractRow {
+    const char* page;
+    const char* found;
+};
+
+TEST(AddressExtraction, TheFirstWholeAddressIsFoundAsWritten)
+{
+    const ExtractRow rows[] = {
+        {"<p>Your address: 192.0.2.1</p>", "192.0.2.1"},
+        {"v 1.2.3 then 10.0.0.300 then 1.2.3.4.5 then <b>192.0.2.1</b>", "192.0.2.1"},
+        {"x 010.001.002.003 y", "010.001.002.003"},
+        {"192.0.2.1 at the very start", ""},          // no character before it
+        {"at the very end 192.0.2.1", ""},            // no character after it
+        {"no dots at all", ""},
+        {"a 1.2.3.4x b", "1.2.3.4"},
+        {"a 256.1.1.1 b 9.9.9.9 c", "9.9.9.9"},
+        {"a ..1.2.3.4 b", ""},
+        {"a .1.2.3 then 5.6.7.8 b", "5.6.7.8"},
+    };
+    for (const ExtractRow& r : rows)
+        EXPECT_EQ(online::ExtractIPs(r.page), QString(r.found)) << r.page;
+}
+
+TEST(AddressExtraction, DottedQuadsAreCheckedPartByPart)
+{
+    const std::pair<const char*, bool> rows[] = {
+        {"0.0.0.0", true}, {"255.255.255.255", true}, {"010.001.002.003", true}, {"256.1.1.1", false},
+        {"1.2.3", false},  {"1.2.3.4.5", false},      {"1..3.4", false},         {"1.2.3.", false},
+        {"a.b.c.d", false}, {"", false},              {"0001.2.3.4", true},
+    };
+    for (const auto& [text, ok] : rows)
+        EXPECT_EQ(online::IsIP(text), ok) << text;
+    // Positions are 1-based, 0 none.
+    EXPECT_EQ(online::NextNonNumBack("ab1.2", 5), 2);
+    EXPECT_EQ(online::NextNonNumBack("1.2", 3), 0);
+    EXPECT_EQ(online::NextNonNumFor("1.2ab", 1), 4);
+    EXPECT_EQ(online::NextNonNumFor("1.2", 1), 0);
+}
+
+// A web server on this machine that serves the files of a folder and logs each request.
+class PageServer {
+public:
+    QTemporaryDir root;
+    QProcess process;
+    int port = 0;
+    bool Start()
+    {
+        process.setWorkingDirectory(root.path());
+        process.start("python3", {"-u", "-c",
+                                  "import http.server,sys\n"
+                                  "class H(http.server.SimpleHTTPRequestHandler):\n"
+                                  "    def log_message(self, f, *a): pass\n"
+                                  "    def log_request(self, *a): sys.stderr.write(self.path + '\\n'); sys.stderr.flush()\n"
+                                  "s = http.server.HTTPServer(('127.0.0.1', 0), H)\n"
+                                  "print(s.server_address[1], flush=True)\n"
+                                  "s.serve_forever()\n"});
+        if (!process.waitForReadyRead(10000))
+            return false;
+        port = process.readLine().trimmed().toInt();
+        return port > 0;
+    }
+    void Page(const QString& name, const QByteArray& body) { testsupport::WriteAll(root.path() + "/" + name, body); }
+    QString Url(const QString& name) const { return QString("http://127.0.0.1:%1/%2").arg(port).arg(name); }
+    QStringList Requests()
+    {
+        process.waitForReadyRead(200);
+        requests += QString::fromLatin1(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+        return requests;
+    }
+    ~PageServer()
+    {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+
+private:
+    QStringList requests;
+};
+
+class Addresses : public ProgramTest {};
+
+TEST_F(Addresses, PagesAreTriedInOrderUntilOneGivesAnAddressAndTheFileIsKept)
+{
+    PageServer server;
+    ASSERT_TRUE(server.Start());
+    server.Page("version.html", "<p>version 1.2.3 of nothing</p>");
+    server.Page("ip.html", "<html><body>Current IP Address: 198.51.100.23</body></html>");
+    server.Page("late.html", "<p> 203.0.113.9 </p>");
+    online::Link.Options.EchoPages = {server.Url("missing.html"), server.Url("version.html"), server.Url("ip.html"),
+                                      server.Url("late.html")};
+    EXPECT_EQ(online::GetPublicIP(), "198.51.100.23");
+    EXPECT_EQ(server.Requests(), (QStringList{"/missing.html", "/version.html", "/ip.html"}));
+    EXPECT_TRUE(testsupport::ReadAll(shell::App.MakerFolder + "/ip.txt").contains("198.51.100.23"));
+
+    // No page with an address: "X".
+    online::Link.Options.EchoPages = {server.Url("version.html"), server.Url("missing.html")};
+    EXPECT_EQ(online::GetPublicIP(), "X");
+    EXPECT_FALSE(QFile::exists(shell::App.MakerFolder + "/ip.txt")); // the missing page left none
+}
+
+TEST_F(Addresses, APageLargerThanTheLimitIsSkipped)
+{
+    PageServer server;
+    ASSERT_TRUE(server.Start());
+    server.Page("big.html", QByteArray(70 * 1024, ' ') + " 192.0.2.77 ");
+    server.Page("small.html", "<p> 192.0.2.78 </p>");
+    online::Link.Options.EchoPages = {server.Url("big.html"), server.Url("small.html")};
+    EXPECT_EQ(online::GetPublicIP(), "192.0.2.78");
+}
+
+TEST_F(Addresses, ThePublicAddressIsAskedOnceEveryThreeMinutesAcrossAWrappingTickCount)
+{
+    PageServer server;
+    ASSERT_TRUE(server.Start());
+    server.Page("ip.html", "<p> 198.51.100.23 </p>");
+    online::Link.Options.EchoPages = {server.Url("ip.html")};
+    auto& o = online::Link.Options;
+    qint64 now = 0xFFFFFFFFll - 1000; // just before the 32-bit count wraps
+    platform::SetClockForTests([&] { return now; });
+    online::GetIPAddresses();
+    EXPECT_FALSE(o.LocalIPAddress.isEmpty());
+    const int asked = server.Requests().size();
+    if (online::ViaLAN()) {
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(o.PublicIPAddress, "198.51.100.23");
+        EXPECT_EQ(o.SingleIPAddress, 0);
+        EXPECT_EQ(o.PublishAddress, "198.51.100.23");
+    } else {
+        // Not on a local network: no page, and the local address is the one given.
+        EXPECT_EQ(asked, 0);
+        EXPECT_EQ(o.PublicIPAddress, "X");
+        EXPECT_EQ(o.SingleIPAddress, -1);
+        EXPECT_EQ(o.PublishAddress, o.LocalIPAddress);
+    }
+    now += 179000; // past the wrap, within three minutes
+    online::GetIPAddresses();
+    EXPECT_EQ(server.Requests().size(), asked);
+    now += 2000;   // more than three minutes since the lookup
+    online::GetIPAddresses();
+    EXPECT_EQ(server.Requests().size(), online::ViaLAN() ? asked + 1 : 0);
+    // Equal addresses give one address to publish.
+    o.PublicIPAddress = o.LocalIPAddress;
+    online::GetIPAddresses();
+    EXPECT_EQ(o.SingleIPAddress, -1);
+    EXPECT_EQ(o.PublishAddress, o.LocalIPAddress);
+    platform::SetClockForTests({});
+}
+
+TEST_F(Addresses, HostNamesAndDottedAddressesTurnIntoDottedText)
+{
+    EXPECT_EQ(online::WS_AddrToIP("127.0.0.1"), "127.0.0.1");
+    EXPECT_EQ(online::WS_AddrToIP("localhost"), "127.0.0.1");
+    EXPECT_EQ(online::WS_AddrToIP("no-such-host.invalid"), "255.255.255.255");
+    EXPECT_EQ(online::WS_GetAscIP(0xFFFFFFFFu), "255.255.255.255");
+    EXPECT_NE(online::WS_GetLocalHostName(), "");
+}
+
+// ---------------------------------------------------------------- online options
+
+class OnlineOptions : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        prefs::Prefs.PlayerName = "Robin";
+        prefs::RegistryDelete(QString("Corvane Duel\\Robin"));
+    }
+};
+
+TEST_F(OnlineOptions, AnEmptySectionReadsTheDefaults)
+{
+    auto& o = online::Link.Options;
+    o.OnlineDirectHost = "kept.example"; // a previous player's direct host stays
+    online::OnlineOptionsRead();
+    EXPECT_EQ(o.PrivateServer, "");
+    EXPECT_EQ(o.OnlineName, "Name Withheld");
+    EXPECT_EQ(o.OnlineDirectHost, "kept.example");
+    EXPECT_EQ(o.OnlineIPPort, 54001);
+    EXPECT_EQ(o.OnlineMinDialog, 0);
+    EXPECT_EQ(o.OnlinePrivate, 0);
+    EXPECT_EQ(o.OnlineAutoPilotEnable, 0);
+    EXPECT_EQ(o.OnlinePrefs, 0);
+}
+
+TEST_F(OnlineOptions, ValuesGoThroughThePanelAndTheSectionAndComeBack)
+{
+    bool autopilotShown = false;
+    online::Neighbours.ShowAutopilotMenu = [&](bool v) { autopilotShown = v; };
+    online::Link.Masks.OnlinePrefsWorking = 1 + 16;
+    online::OnlinePanel panel;
+    online::OnlineOptionsLoad(panel);
+    EXPECT_EQ(panel.OLName, "Name Withheld");
+    EXPECT_EQ(panel.OLDefHostPort, "54001");
+    panel.OLServer = "";
+    panel.OLName = "Ann";
+    panel.OLFavIP = "";
+    panel.OLDefHostPort = "6000";
+    panel.OLMinDiag = 1;
+    panel.olprivate = 1;
+    panel.OLAutopilot = 1;
+    online::OnlineOptionsApply(panel);
+    EXPECT_TRUE(autopilotShown);
+    online::OnlineOptionsSave();
+    const QString key = "Corvane Duel\\Robin";
+    // Empty texts are written, not skipped.
+    EXPECT_EQ(prefs::RegistryRead(key, "PrivateServer", "absent"), "");
+    EXPECT_EQ(prefs::RegistryRead(key, "OnlineDirectHost", "absent"), "");
+    online::Link = online::LinkState{};
+    online::OnlineOptionsRead();
+    const auto& o = online::Link.Options;
+    EXPECT_EQ(o.OnlineName, "Ann");
+    EXPECT_EQ(o.OnlineIPPort, 6000);
+    EXPECT_EQ(o.OnlineMinDialog, 1);
+    EXPECT_EQ(o.OnlinePrivate, 1);
+    EXPECT_EQ(o.OnlineAutoPilotEnable, 1);
+    EXPECT_EQ(o.OnlinePrefs, 17);
+    EXPECT_EQ(online::Link.Masks.OnlinePrefsWorking, 17);
+    // Off again: hidden at the next apply.
+    panel.OLAutopilot = 0;
+    online::OnlineOptionsApply(panel);
+    EXPECT_FALSE(autopilotShown);
+}
+
+TEST_F(OnlineOptions, OnlyAPlainPortFromOneTo65535ReplacesTheOneHeld)
+{
+    const std::pair<const char*, int> rows[] = {
+        {"6000", 6000}, {"1", 1}, {"65535", 65535}, {"", 7000}, {"0", 7000}, {"65536", 7000},
+        {"-5", 7000},   {" 80", 7000}, {"80 ", 7000}, {"8O", 7000}, {"+80", 7000}, {"99999999999", 7000},
+    };
+    online::OnlinePanel panel;
+    for (const auto& [text, port] : rows) {
+        online::Link.Options.OnlineIPPort = 7000;
+        online::OnlineOptionsLoad(panel);
+        panel.OLDefHostPort = text;
+        online::OnlineOptionsApply(panel);
+        EXPECT_EQ(online::Link.Options.OnlineIPPort, port) << text;
+    }
+}
+
+// ---------------------------------------------------------------- parking
+
+class Parking : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        prefs::Prefs.PlayerName = "Casey";
+        QFile::remove(shell::App.MakerFolder + "/casey.cvo");
+        for (const QString& f : QDir(shell::App.MakerFolder).entryList(QDir::Files))
+            QFile::remove(shell::App.MakerFolder + "/" + f);
+    }
+    void Deal(double seed)
+    {
+        game::Deal.DealSeed = seed;
+        game::InitiateRedeal(false);
+        ASSERT_EQ(game::Deal.PlayStatus, game::kPersonPlays);
+    }
+};
+
+TEST_F(Parking, TheOfflineGameAndRulesComeBackAfterTheSessionWithBothBoxes)
+{
+    prefs::Prefs.BoxDeal = -1;
+    prefs::Prefs.FullHonors = -1;
+    Deal(4242);
+    gametest::PlaySlot(gametest::LegalPersonSlots().front());
+    auto& b = scores::Board;
+    b.RoundCount = 1;
+    b.RoundTable[1] = {1, 2, 3, 40, 50};
+    const auto keptDeal = game::FormatBackup(game::Deal);
+    testsupport::SeenBoxes boxes = testsupport::PressFirstButtons([] { online::OfflineGameState(1, 1); });
+    ASSERT_EQ(boxes.captions, QStringList{"Corvane Duel - Default Preferences"});
+    EXPECT_EQ(boxes.texts.front(), "Your deal, rule and/or scoring preferences\r\nmay be adjusted.\r\n\r\n"
+                                   "They will be restored when your online\r\nsession has concluded.");
+    EXPECT_EQ(prefs::Prefs.BoxDeal, 0);
+    EXPECT_EQ(prefs::Prefs.FullHonors, 0);
+    EXPECT_EQ(game::Deal.OpponentHandFaceUp, 0);
+
+    // The online game takes the table and the scoreboard.
+    Deal(99);
+    b.RoundCount = 0;
+    boxes = testsupport::PressFirstButtons([] { online::OfflineGameState(2, 4); });
+    ASSERT_EQ(boxes.captions, QStringList{"Corvane Duel - Resuming Offline Game"});
+    EXPECT_EQ(boxes.texts.front(), "Your offline game has been restored.\r\n(together with your preferences.)");
+    EXPECT_EQ(game::FormatBackup(game::Deal), keptDeal);
+    ASSERT_EQ(b.RoundCount, 1);
+    EXPECT_EQ(b.RoundTable[1][3], 40);
+    EXPECT_EQ(b.RoundTable[1][4], 50);
+    EXPECT_EQ(prefs::Prefs.BoxDeal, -1);
+    EXPECT_EQ(prefs::Prefs.FullHonors, -1);
+    EXPECT_EQ(shell::App.FaultCount, 0);
+}
+
+TEST_F(Parking, WithNoRulesSetOrMinimalDialogNoBoxIsShownButTheCopiesAreWritten)
+{
+    struct Row {
+        bool rules;
+        qint16 minimal;
+        QStringList captions;
+    };
+    const Row rows[] = {
+        {false, 0, {"Corvane Duel - Resuming Offline Game"}},
+        {true, 1, {}},
+        {false, 1, {}},
+    };
+    for (const Row& r : rows) {
+        SetUp();
+        // Nothing of the group that parking puts aside is set, but for the row's rule.
+        prefs::OfflineOptions(1);
+        prefs::ClearOptions();
+        auto& p = prefs::Prefs;
+        p.TournamentSequenceCode = p.RotateTrumps = p.NoTrumpRounds = p.QuickDisplay = p.NoAnimation = 0;
+        p.QuickDeal = p.ShowOpponentFaceUp = p.NewGameDealCut = 0;
+        ASSERT_EQ(prefs::CountSetOptions(), 0);
+        prefs::Prefs.BoxDeal = r.rules ? -1 : 0;
+        online::Link.Options.OnlineMinDialog = r.minimal;
+        Deal(31);
+        const auto keptDeal = game::FormatBackup(game::Deal);
+        const auto boxes = testsupport::PressFirstButtons([] {
+            online::OfflineGameState(1, 1);
+            game::Deal.DealSeed = 32;
+            game::InitiateRedeal(false);
+            online::OfflineGameState(2, 4);
+        });
+        EXPECT_EQ(boxes.captions, r.captions) << r.rules << r.minimal;
+        if (!boxes.texts.isEmpty())
+            EXPECT_EQ(boxes.texts.front(), "Your offline game has been restored.");
+        EXPECT_EQ(game::FormatBackup(game::Deal), keptDeal);
+        EXPECT_EQ(prefs::Prefs.BoxDeal, r.rules ? -1 : 0);
+    }
+}
+
+TEST_F(Parking, ARestoreWithoutAParkKeepsTheGameOnTheTable)
+{
+    // Copies left from an earlier session must not replace the game in hand.
+    Deal(500);
+    testsupport::PressFirstButtons([] { online::OfflineGameState(1, 1); });
+    testsupport::PressFirstButtons([] { online::OfflineGameState(2, 4); });
+    Deal(501);
+    scores::Board.RoundCount = 1;
+    scores::Board.RoundTable[1] = {1, 2, 3, 4, 5};
+    const auto keptDeal = game::FormatBackup(game::Deal);
+    const auto boxes = testsupport::PressFirstButtons([] { online::OfflineGameState(2, 4); });
+    EXPECT_EQ(game::FormatBackup(game::Deal), keptDeal);
+    EXPECT_EQ(scores::Board.RoundCount, 1);
+    EXPECT_EQ(scores::Board.RoundTable[1][4], 5);
+    EXPECT_EQ(boxes.captions, QStringList{"Corvane Duel - Resuming Offline Game"});
+}
+
+TEST_F(Parking, TheStartButtonWaitingAtTheParkIsShownAgainWithEmptyHands)
+{
+    table::Services.WaitingForStart = -1;
+    game::Deal.PlayerLiveCount = 5;
+    testsupport::PressFirstButtons([] { online::OfflineGameState(1, 1); });
+    EXPECT_EQ(table::Services.WaitingForStart, 0);
+    testsupport::PressFirstButtons([] { online::OfflineGameState(2, 4); });
+    EXPECT_EQ(table::Services.WaitingForStart, -1);
+    EXPECT_EQ(game::Deal.PlayerLiveCount, 0);
+    EXPECT_EQ(game::Deal.OpponentLiveCount, 0);
+}
+
+// ---------------------------------------------------------------- the agreement window
+
+class Agreement : public ProgramTest {};
+
+TEST_F(Agreement, DependentBoxesFollowTheirGovernorAndOkEncodesTheTicks)
+{
+    online::Link.Masks.PrefNegMode = 2;
+    online::Link.Masks.OnlinePrefsWorking = 1 + 2 + 64;
+    online::PrefNeg w;
+    w.show();
+    w.Form_Activate();
+    EXPECT_EQ(w.windowTitle(), "Corvane Duel - Online Alignment Preferences");
+    EXPECT_EQ(w.Frame1->title(), "Preferred Deal/Rule Options");
+    EXPECT_TRUE(w.Check2[1]->isChecked());
+    EXPECT_TRUE(w.Check2[2]->isChecked());
+    EXPECT_FALSE(w.Check2[4]->isEnabled()); // box deal off: simple box play can't be chosen
+    QTest::mouseClick(w.Check2[1], Qt::LeftButton);
+    EXPECT_FALSE(w.Check2[2]->isChecked());
+    EXPECT_FALSE(w.Check2[2]->isEnabled());
+    QTest::mouseClick(w.Check2[1], Qt::LeftButton);
+    EXPECT_TRUE(w.Check2[2]->isEnabled());
+    EXPECT_FALSE(w.Check2[2]->isChecked());
+    // "= Offline" with a dependent bit but not its governor leaves it off.
+    online::Link.Masks.OnlinePrefsAgreed[1] = 8 + 32;
+    w.LocResButt->click();
+    EXPECT_FALSE(w.Check2[4]->isChecked());
+    EXPECT_TRUE(w.Check2[6]->isChecked());
+    w.OKButt->click();
+    EXPECT_EQ(online::Link.Masks.OnlinePrefsWorking, 32);
+}
+
+TEST_F(Agreement, InAlignmentModeBoxesThatDifferFromTheHostAreColouredAndClearGivesZero)
+{
+    online::Link.Masks.PrefNegMode = 1;
+    online::Link.Masks.OnlinePrefsPeer = 4 + 16;
+    online::Link.Masks.OnlinePrefsWorking = 4 + 16;
+    online::PrefNeg w;
+    w.show();
+    w.Form_Activate();
+    EXPECT_EQ(w.windowTitle(), "Corvane Duel Online Alignment Agreement");
+    for (int i = 1; i <= 8; ++i)
+        EXPECT_EQ(w.Check2[i]->palette().color(QPalette::WindowText), QColor(Qt::black)) << i;
+    QTest::mouseClick(w.Check2[6], Qt::LeftButton); // this side wants one the host does not
+    EXPECT_EQ(w.Check2[6]->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+    EXPECT_TRUE(w.Check2[6]->font().bold());
+    QTest::mouseClick(w.Check2[5], Qt::LeftButton); // the host wants one this side does not
+    EXPECT_EQ(w.Check2[5]->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+    w.ClrButt->click();
+    w.OKButt->click();
+    EXPECT_EQ(online::Link.Masks.OnlinePrefsWorking, 0);
+}
+
+TEST_F(Agreement, ClosingWithoutOkLeavesTheMaskAsItWas)
+{
+    online::Link.Masks.PrefNegMode = 2;
+    online::Link.Masks.OnlinePrefsWorking = 4;
+    online::PrefNeg w;
+    w.show();
+    w.Form_Activate();
+    w.ClrButt->click();
+    w.close(); // the system's close keystroke
+    EXPECT_EQ(online::Link.Masks.OnlinePrefsWorking, 4);
+}
+
+// ---------------------------------------------------------------- folder mode and the host list
+
+class FolderForum : public ProgramTest {
+protected:
+    QTemporaryDir forum;
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        online::FillOnlineNeighbours();
+        auto& o = online::Link.Options;
+        o.OnlinePrivate = 1;
+        o.PrivateServer = forum.path();
+        o.ForumLocation = forum.path();
+        o.EchoPages = {};
+        o.PublicIPAddress = "X";
+        o.PublicIPCheckTime = 1;
+        platform::SetClockForTests([] { return qint64(2); });
+        o.OnlineName = "Ann";
+        online::Link.GameLink.ListenPort = 54001;
+        online::CommFormSetup(2);
+        online::Link.Comm.CommFormActive = -1;
+    }
+    void TearDown() override
+    {
+        online::UnloadCommForm();
+        platform::SetClockForTests({});
+    }
+    QStringList Files() const { return QDir(forum.path()).entryList(QDir::Files, QDir::Name); }
+    QStringList Box() const
+    {
+        QStringList out;
+        for (const auto& l : online::LoadedCommForm()->ConverseHist->ListLines)
+            out << l.Text;
+        return out;
+    }
+    void Touch(const QString& name) { testsupport::WriteAll(forum.path() + "/" + name, "x"); }
+};
+
+TEST_F(FolderForum, PublishListReserveReinstateAndRemoveWorkOnTheEntryFiles)
+{
+    ASSERT_TRUE(online::FTPAddHost());
+    const QString own = online::Link.Options.OwnEntryName;
+    const QString address = online::Link.Options.PublishAddress;
+    EXPECT_EQ(own, QString(address).replace('.', 'd') + "c54001XAnn.cvh");
+    EXPECT_EQ(testsupport::ReadAll(forum.path() + "/" + own), "\"FN=" + own.toUtf8() + "\"\r\n");
+
+    Touch("10d0d0d7c54001XBea.cvh");
+    Touch("10d0d0d8c54001XCal.cvp");  // reserved: not listed
+    Touch("1x2d3c54001XBad.cvh");     // an address part that does not decode
+    Touch("notes.txt");
+    online::Link.GameLink.HostWaiting = 0;
+    online::FTPGetHostList(false);
+    const auto& fd = online::Link.Finder;
+    ASSERT_EQ(fd.HostCount, 2);
+    EXPECT_EQ(fd.HostList[1].PartnerName, "Bea");
+    EXPECT_EQ(fd.HostList[1].Address, "10.0.0.7");
+    EXPECT_EQ(fd.HostList[2].HostState, -2);
+    EXPECT_EQ(fd.SelectedHost, 1);
+    EXPECT_EQ(Box(), (QStringList{"Select a partner and press \"Connect\".", " Bea", " (Ann - Self )"}));
+    const auto& lines = online::LoadedCommForm()->ConverseHist->ListLines;
+    EXPECT_TRUE(lines[1].Bar && lines[1].Bold);
+    EXPECT_EQ(lines[2].Color, QColor(128, 128, 128));
+
+    // Two guests reserve the same host: the second is too late.
+    EXPECT_TRUE(online::FTPReserveHost("10d0d0d7c54001XBea.cvh"));
+    EXPECT_FALSE(online::FTPReserveHost("10d0d0d7c54001XBea.cvh"));
+    EXPECT_TRUE(Files().contains("10d0d0d7c54001XBea.cvp"));
+    EXPECT_TRUE(online::FTPReInstateHost("10d0d0d7c54001XBea.cvh"));
+    EXPECT_TRUE(Files().contains("10d0d0d7c54001XBea.cvh"));
+    // Removing a live name leaves its reserved copy.
+    online::FTPRemoveHost("10d0d0d8c54001XCal.cvh");
+    EXPECT_TRUE(Files().contains("10d0d0d8c54001XCal.cvp"));
+    // The waiting host's own entry goes when the session closes.
+    online::Link.GameLink.HostWaiting = -1;
+    online::FTPClose();
+    EXPECT_FALSE(Files().contains(own));
+}
+
+TEST_F(FolderForum, NamesFromOutsideNeverReachOtherFiles)
+{
+    QTemporaryDir outside;
+    testsupport::WriteAll(outside.path() + "/victim.cvh", "keep");
+    const QString escape = "../" + QDir(outside.path()).dirName() + "/victim.cvh";
+    online::FTPRemoveHost(escape);
+    EXPECT_FALSE(online::FTPReserveHost(escape));
+    EXPECT_TRUE(QFile::exists(outside.path() + "/victim.cvh"));
+    Touch("notes.txt");
+    online::FTPRemoveHost("notes.txt");
+    EXPECT_TRUE(Files().contains("notes.txt"));
+    // An online name with separators, ".." and control characters makes one plain file name.
+    online::Link.Options.OnlineName = "../..\\evil\x01name";
+    ASSERT_TRUE(online::FTPAddHost());
+    const QString own = online::Link.Options.OwnEntryName;
+    EXPECT_FALSE(own.contains('/'));
+    EXPECT_FALSE(own.contains('\\'));
+    EXPECT_FALSE(own.contains(".."));
+    EXPECT_TRUE(Files().contains(own));
+}
+
+TEST_F(FolderForum, AnEmptyOrMissingFolderGivesItsLines)
+{
+    online::FTPGetHostList(false);
+    EXPECT_EQ(Box(), (QStringList{"There are no hosts waiting online."}));
+    EXPECT_EQ(online::Link.Finder.HostCount, 0);
+    EXPECT_TRUE(online::LoadedCommForm()->Request->isHidden());
+    EXPECT_FALSE(online::LoadedCommForm()->BeHost->isHidden());
+    online::Link.Options.PrivateServer = forum.path() + "/gone";
+    online::FTPGetHostList(false);
+    EXPECT_EQ(Box(), (QStringList{"Could not access the Forum Server, please try later."}));
+    EXPECT_EQ(online::Link.Finder.HostCount, -1);
+    EXPECT_FALSE(online::LoadedCommForm()->Request->isEnabled());
+}
+
+TEST_F(FolderForum, ClicksSelectAvailableHostsOnly)
+{
+    Touch("10d0d0d1c54001XA1.cvh");
+    Touch("10d0d0d2c54001XA2.cvh");
+    online::Link.Options.OwnEntryName = "10d0d0d3c54001XA3.cvh";
+    Touch("10d0d0d3c54001XA3.cvh");
+    online::FTPGetHostList(false);
+    auto& fd = online::Link.Finder;
+    ASSERT_EQ(fd.HostCount, 3);
+    ASSERT_EQ(fd.SelectedHost, 1);
+    auto* f = online::LoadedCommForm();
+    const int h = f->ConverseHist->LineHeight();
+    struct Click {
+        int line;
+        int selected;
+    };
+    const Click clicks[] = {
+        {0, 1},  // the header
+        {2, 2},  // another host
+        {2, 0},  // the selected one again
+        {3, 0},  // the own entry
+        {1, 1},
+        {9, 0},  // below the last entry
+    };
+    for (const Click& c : clicks) {
+        online::HostListSelect(c.line * h + h / 2);
+        EXPECT_EQ(fd.SelectedHost, c.selected) << c.line;
+        EXPECT_EQ(f->Request->isEnabled(), c.selected != 0 || c.line == 0) << c.line;
+    }
+    // While waiting as host, Connect is hidden and clicks change nothing.
+    online::Link.GameLink.HostWaiting = -1;
+    online::HostListDisplay();
+    EXPECT_EQ(f->BeHost->text(), "Hide");
+    EXPECT_EQ(f->StopDiscon->text(), "Withdraw");
+    const qint16 before = fd.SelectedHost;
+    online::HostListSelect(2 * h + h / 2);
+    EXPECT_EQ(fd.SelectedHost, before);
+}
+
+TEST_F(FolderForum, TheListNeverHoldsMoreThanAHundredHosts)
+{
+    for (int i = 1; i <= 105; ++i)
+        Touch(QString("10d0d%1d1c54001XP%1.cvh").arg(i, 3, 10, QChar('0')));
+    online::FTPGetHostList(false);
+    EXPECT_EQ(online::Link.Finder.HostCount, 100);
+    EXPECT_EQ(online::Link.Finder.HostList[100].PartnerName, "P100");
+}
+
+} // namespace
