@@ -270,21 +270,4 @@ void TTS5_EndStream(int voice)
     SetVoiceSpeaking(voice, false);
 }
 
-void ResetSpeechActions() {}
-
-void InitListen(int mode)
-{
-    shell::Trap("Listen:InitListen", [] {
-        // No recogniser is installed: there is nothing to start listening with.
-    }, mode);
-}
-
-void CheckSpeechRec()
-{
-    shell::Trap("Speech:CheckSpeechRec", [] {
-        Audio.Voice.SpeechRecAvailable = 0;
-        Audio.Voice.SpeechRecListening = 0;
-    });
-}
-
 } // namespace audio

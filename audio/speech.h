@@ -25,13 +25,8 @@ void TTS4_AudioStop();
 void TTS5_StartStream(int voice);
 void TTS5_EndStream(int voice);
 
-void ResetSpeechActions();
 // A line as the voice pair gets it: wrapped in the speaker's pitch, every element closed.
 QString VoicePairMarkup(int pitch, const QString& text);
-// Listening for spoken commands; there is no recogniser yet to start.
-void InitListen(int mode);
-// Whether spoken commands can be recognised. There is no recogniser yet: not available.
-void CheckSpeechRec();
 
 inline constexpr int kQuietWaitMs = 4000;
 

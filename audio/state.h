@@ -2,6 +2,7 @@
 // Program-wide values of sound, music and speech.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace audio {
@@ -104,9 +105,46 @@ struct VoiceState {
     qint16 VoiceDialogOpen = 0;      // a dialog with voice-commanded buttons is open
     QString VoiceDialogButtons[4];   // the captions a recognised word may press, empty for none
     qint16 SpeechDialogOpen = 0;     // the program's message box listens for its button words
-    qint16 SpokenMoveActive = 0;     // a card move ordered by a spoken command is being carried out
-    qint16 SpeechRecAvailable = 0;   // spoken commands can be recognised
-    qint16 SpeechRecListening = 0;   // the recogniser listens for the main window's commands
+    qint16 SpokenPlayActive = 0;     // a spoken play is pressing and releasing its card
+};
+
+// Spoken-command word classes.
+inline constexpr qint16 kNotACommandWord = 0;
+inline constexpr qint16 kPlayWord = 1;
+inline constexpr qint16 kRankWord = 2;
+inline constexpr qint16 kSuitWord = 3;
+inline constexpr qint16 kGameCommandWord = 100;
+inline constexpr qint16 kJunkWord = 900;
+inline constexpr qint16 kConfirmWord = 999;
+inline constexpr qint16 kTakeBackWord = -1;
+inline constexpr qint16 kForgetWord = -999;
+// SpeechInputState: a command being collected, or complete and waiting for "OK".
+inline constexpr qint16 kCollecting = 3;
+inline constexpr qint16 kComplete = 1;
+inline constexpr int kSpokenWordSlots = 51; // the 50-word buffer, 1-based
+
+struct SpokenCommand {
+    QString CommandWord;
+    QString RankWord;
+    QString SuitWord;
+    qint16 CommandClass = 0;
+};
+
+// Listening for spoken commands and the command being built from the words heard.
+struct ListenState {
+    qint16 SpeechRecAvailable = 0;   // recognition can run on this machine (set at start-up)
+    qint16 SpeechRecListening = 0;   // the recogniser runs with its grammar loaded
+    QString SpokenWord;              // the value of the latest phrase heard
+    QString SpokenPhrase;            // its text
+    QStringList PendingWords;        // phrases said after it in the same breath: value, text, ...
+    qint16 SpeechInputState = kCollecting;
+    qint16 SavedInputState = kCollecting;
+    QString SpokenWords[kSpokenWordSlots];
+    qint16 SpokenWordTypes[kSpokenWordSlots] {};
+    qint16 SpokenWordCount = 0;
+    qint16 RejectedWordMark = 0;
+    SpokenCommand SpokenCommands[kSpokenWordSlots]; // entry 0 stays empty and clears the others
+    qint16 SpokenCommandCount = 0;
 };
 
 // The words speech recognition heard, shown on the status bar while one request draws them.
@@ -127,6 +165,7 @@ struct AudioState {
     SpeechState Speech;
     VoiceState Voice;
     HeardState Heard;
+    ListenState Listen;
 };
 
 extern AudioState Audio;

@@ -1,8 +1,15 @@
 #pragma once
-// The speech engine's recognition training with the person's word list.
+// The player's own copies of the recognition grammar and of the training word list: made from
+// the shipped files and opened for editing, or removed after a confirmation; and the training
+// command, which this recogniser does not offer.
+#include <QString>
 
 namespace audio {
 
+void SpeechGramEdit();
+void SpeechTrainEdit();
+void SpeechGramReset();
+void SpeechTrainReset();
 void SAPI5Train();
 
 } // namespace audio

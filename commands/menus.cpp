@@ -1,5 +1,6 @@
 #include "commands/menus.h"
 
+#include "audio/spoken.h"
 #include "audio/speech.h"
 #include "cards/showntable.h"
 #include "cards/state.h"
@@ -396,6 +397,12 @@ void ShowSpeechRecCheckEntry()
         Menus.Entries.dumspeechin = true;
         ApplyStartEntries();
     });
+}
+
+void ShowSpeechTrainEntry(bool shown)
+{
+    SetVisible("menuspeechtrain", shown);
+    SetVisible("dumspeechin", shown || Menus.Entries.dumspeechin);
 }
 
 void ApplyStartEntries()

@@ -40,6 +40,7 @@ bool BellIfBusy();
 void ShowSiblingEntry(int index);    // 1 to 7, in menu order
 bool SiblingEntryShown(int index);
 void ShowSpeechRecCheckEntry();      // Admin: "Reinstate Speech Recognition Check"
+void ShowSpeechTrainEntry(bool shown); // Admin: "Speech Recognition &Training", while listening
 void ApplyStartEntries();
 // The items whose visibility the preferences decide.
 void ApplyPrefItems();

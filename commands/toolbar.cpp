@@ -674,7 +674,7 @@ void CheckSoundButts()
             if (b.Key == "Music")
                 counted = b.Visible = p.MusicOn != 0;
             else if (b.Key == "Microphone")
-                counted = b.Visible = a.Voice.SpeechRecAvailable && p.SpeechRecBeta;
+                counted = b.Visible = a.Listen.SpeechRecAvailable && p.SpeechRecBeta;
             else if (b.Key == "Speech")
                 counted = b.Visible = a.SpeechCurrent.Mode > 0;
             else if (b.Key == "Sound")

@@ -183,7 +183,7 @@ void ChangePlayers(int mode)
             sizes.DrawingSuspended = 0;
             if (audio::Audio.SpeechCurrent.Mode > 0)
                 audio::SpeakOut(1, audio::GetRandomText(2));
-            if (audio::Audio.Voice.SpeechRecListening)
+            if (audio::Audio.Listen.SpeechRecListening)
                 audio::SpeakOut(0, "I am listening.");
             if (!resumed) {
                 table::RedrawDisplay();

@@ -45,4 +45,23 @@ int ShellExecute(const QString& item)
                                                                                               : kLaunchNoAssociation;
 }
 
+bool EditTextFile(const QString& path)
+{
+    const QString file = QFileInfo(path).absoluteFilePath();
+    if (!QFileInfo(file).isFile())
+        return false;
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+        return true;
+    for (const char* name : {"VISUAL", "EDITOR"}) {
+        QStringList words = QProcess::splitCommand(qEnvironmentVariable(name));
+        if (words.isEmpty())
+            continue;
+        const QString program = words.takeFirst();
+        words.append(file);
+        if (QProcess::startDetached(program, words))
+            return true;
+    }
+    return false;
+}
+
 } // namespace platform

@@ -14,5 +14,8 @@ inline constexpr int kLaunchDone = 33;
 QString FindExecutable(const QString& file);
 // Opens a file (by its path) or a web address with its associated program, without waiting.
 int ShellExecute(const QString& item);
+// Opens a text file for editing: with the desktop's program for its type, or else with the
+// person's $VISUAL or $EDITOR, the file passed as one argument. False when neither started.
+bool EditTextFile(const QString& path);
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "prefs/options.h"
 
+#include "audio/listen.h"
 #include "audio/musicfile.h"
 #include "audio/music.h"
 #include "audio/speech.h"

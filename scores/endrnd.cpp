@@ -1,5 +1,6 @@
 #include "scores/endrnd.h"
 
+#include "audio/spoken.h"
 #include "audio/roundcommands.h"
 #include "audio/speech.h"
 #include "audio/state.h"

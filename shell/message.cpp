@@ -1,5 +1,6 @@
 #include "shell/message.h"
 
+#include "audio/spoken.h"
 #include "audio/music.h"
 #include "audio/speech.h"
 #include "audio/state.h"
@@ -548,6 +549,26 @@ void CloseMessageBox()
         App.DialogResult = App.DialogDefaultButton;
         g_openBox->done(0);
     });
+}
+
+bool MessageBoxVisible()
+{
+    return g_openBox && g_openBox->isVisible();
+}
+
+void Dialog::CloseWithAnswer(int button)
+{
+    App.DialogResult = qint16(button);
+    if (Form_Unload())
+        done(button);
+}
+
+void AnswerMessageBox(int button)
+{
+    Trap("Message:AnswerMessageBox", [button] {
+        if (g_openBox)
+            g_openBox->CloseWithAnswer(button);
+    }, button);
 }
 
 qint16 ShowMessage(const QString& text, int icon, const QString& button1, const QString& button2,

@@ -17,6 +17,10 @@ qint16 ShowMessage(const QString& text, int icon, const QString& button1, const 
 
 // Closes the open box from outside as if its default button were pressed.
 void CloseMessageBox();
+// Whether the box is on screen.
+bool MessageBoxVisible();
+// Answers the open box with a button (1 to 4), as a spoken caption does, and closes it.
+void AnswerMessageBox(int button);
 
 // Splits a text longer than 1024 characters at its last line break within the first 1024.
 void SplitMessageText(const QString& text, QString& first, QString& second);
@@ -41,6 +45,7 @@ public:
     QPushButton* Command1[4] {};
     int ButtonTop = 0;
     void LayOut(const QString& first, const QString& second, int icon, const QString& caption);
+    void CloseWithAnswer(int button);
 
 protected:
     void showEvent(QShowEvent* e) override;

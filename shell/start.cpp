@@ -1,5 +1,6 @@
 #include "shell/start.h"
 
+#include "audio/listen.h"
 #include "audio/neighbours.h"
 #include "audio/speech.h"
 #include "cards/files.h"
@@ -51,6 +52,7 @@
 #include "shell/values.h"
 #include "shell/waits.h"
 #include "shell/winmin.h"
+#include "strategy/hints.h"
 #include "strategy/state.h"
 #include "strategy/autoplay.h"
 #include "strategy/tutorial.h"
@@ -155,6 +157,24 @@ void FillNeighbours()
     audio::Neighbours.ShowMusicPlaying = [](bool playing) {
         commands::SetEnabled("menuMusicNowPlaying", playing);
         commands::SetVisible("menuPopPlaying", playing);
+    };
+    audio::Neighbours.ArmListenTrigger = [](int trigger) {
+        if (window::Icons* w = window::IconsWindow())
+            (trigger == audio::kMainListenTrigger     ? w->MainListenTrigger
+             : trigger == audio::kDialogListenTrigger ? w->DialogListenTrigger
+                                                      : w->DialogListen2Trigger)
+                .start();
+    };
+    audio::Neighbours.ShowSpeechTrainEntry = [](bool shown) { commands::ShowSpeechTrainEntry(shown); };
+    audio::Neighbours.DoHint = [](int mode) { strategy::DoHint(mode); };
+    audio::Neighbours.ClickmenuConfigure = [] { commands::ClickmenuConfigure(); };
+    audio::Neighbours.ClickmenuAssist = [] { commands::ClickmenuAssist(); };
+    audio::Neighbours.ClickmenuQuit = [] { commands::ClickmenuQuit(); };
+    audio::Neighbours.PlayerMouseDown = [](int button, int shift, double x, double y) {
+        window::PlayerMouseDown(button, shift, x, y);
+    };
+    audio::Neighbours.PlayerMouseUp = [](int button, int shift, double x, double y) {
+        window::PlayerMouseUp(button, shift, x, y);
     };
     table::Neighbours.DisableMenus = [] { commands::DisableMenus(); };
     table::Neighbours.EnableMenus = [] { commands::EnableMenus(); };

@@ -69,7 +69,7 @@ void ErrorMessage(qint16 code)
         if (code == 0) {
             // A spoken command's move clears no notice: the person asked by voice and still
             // needs to read why the last try was refused.
-            if (!d.StatusNoticeText.isEmpty() && !audio::Audio.Voice.SpokenMoveActive) {
+            if (!d.StatusNoticeText.isEmpty() && !audio::Audio.Voice.SpokenPlayActive) {
                 qint16 shown = d.StatusDisplayCode;
                 game::ShowStatusDisplay(shown);
                 d.StatusNoticeText.clear();

@@ -34,6 +34,7 @@ struct TableServicesState {
     qint16 DealButtonShown = 0;   // the raised Deal button is the last thing drawn in the row
     qint16 RedrawingAllButtons = 0;
     qint16 StatusBarBold = 0;     // the bar's text is drawn bold
+    qint16 StatusBarUnderline = 0; // underlined: spoken words that wait for "OK"
 
     // ---- The status bar's geometry, pixels of the bar, worked out by SetButtonPositions.
     qint16 ButtonSize = 22;

@@ -364,6 +364,7 @@ QFont StatusBarFont()
     if (!bar)
         font.setPointSizeF(kBarSize);
     font.setBold(Services.StatusBarBold != 0);
+    font.setUnderline(Services.StatusBarUnderline != 0);
     font.setItalic(false);
     return font;
 }

@@ -1,5 +1,6 @@
 #include "window/icons.h"
 
+#include "audio/listen.h"
 #include "audio/music.h"
 #include "audio/state.h"
 #include "game/state.h"
@@ -27,6 +28,19 @@ Icons::Icons()
     for (QTimer* t : {&DialogListenTrigger, &DialogListen2Trigger, &MainListenTrigger, &EventCatcher})
         t->setInterval(kTriggerMs);
     connect(&EventCatcher, &QTimer::timeout, this, [this] { EventCatcher_Timer(); });
+    // Each trigger fires once per word heard.
+    connect(&MainListenTrigger, &QTimer::timeout, this, [this] {
+        MainListenTrigger.stop();
+        audio::MainListenTrigger_Timer();
+    });
+    connect(&DialogListenTrigger, &QTimer::timeout, this, [this] {
+        DialogListenTrigger.stop();
+        audio::DialogListenTrigger_Timer();
+    });
+    connect(&DialogListen2Trigger, &QTimer::timeout, this, [this] {
+        DialogListen2Trigger.stop();
+        audio::DialogListenTrigger_Timer();
+    });
     Form_Load();
 }
 

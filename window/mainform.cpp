@@ -1,5 +1,6 @@
 #include "window/mainform.h"
 
+#include "audio/listen.h"
 #include "audio/engines.h"
 #include "audio/music.h"
 #include "audio/sounds.h"
@@ -673,7 +674,7 @@ void MainForm::Form_Load()
         {33, [&] {
              m.CheckSprec = qint16(prefs::IniReadLong(product, "CheckSprec", 0));
              if (m.CheckSprec >= 2) {
-                 audio::Audio.Voice.SpeechRecAvailable = 0;
+                 audio::Audio.Listen.SpeechRecAvailable = 0;
                  return;
              }
              // A check that hangs or kills the process leaves 2 stored: the next start skips it.
@@ -768,7 +769,7 @@ void MainForm::Form_Load()
                  audio::PlaySoundEffect(p.SoundWelcome, false, false);
          }},
         {42, [] {
-             if (audio::Audio.Voice.SpeechRecListening)
+             if (audio::Audio.Listen.SpeechRecListening)
                  audio::SpeakOut(0, "I am listening.");
          }},
         {43, [&] {

@@ -1,5 +1,6 @@
 #include "window/mouseevents.h"
 
+#include "audio/spoken.h"
 #include "audio/speech.h"
 #include "cards/hands.h"
 #include "cards/services.h"

@@ -141,12 +141,12 @@ TEST_F(ProgramTest, ARemovalBringsBackTheStatusTextUnlessASpokenMoveRuns)
     shell::ErrorMessage(15);
     ASSERT_EQ(d.StatusNoticeText, QString("You must follow suit."));
 
-    audio::Audio.Voice.SpokenMoveActive = -1;
+    audio::Audio.Voice.SpokenPlayActive = -1;
     shell::ErrorMessage(0);
     EXPECT_EQ(d.StatusNoticeText, QString("You must follow suit.")) << "kept while a spoken move runs";
     EXPECT_EQ(d.LastWarningCode, 0);
 
-    audio::Audio.Voice.SpokenMoveActive = 0;
+    audio::Audio.Voice.SpokenPlayActive = 0;
     shell::ErrorMessage(0);
     EXPECT_TRUE(d.StatusNoticeText.isEmpty());
     EXPECT_EQ(d.StatusText, QString("Play a card."));

@@ -1,0 +1,47 @@
+#pragma once
+// The recognition grammar "corvgram.xml": phrases, each said as its text reads and standing for
+// the word in its value, gathered in named lists; commands join lists and phrases in the order
+// they are said. The recogniser gets it as JSGF, and what it heard is taken back apart into the
+// grammar's phrases, each with its value (the spoken word) and its text.
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+namespace audio {
+
+struct GrammarPhrase {
+    QString Value;      // the word the phrase stands for
+    QString Text;       // as written in the grammar
+    QStringList Words;  // the text in lower case, word by word, as the recogniser hears it
+};
+
+struct GrammarItem {
+    QString List;        // a list's name, or empty for the phrase below
+    int Phrase = -1;     // index into Phrases
+    bool Optional = false;
+};
+
+struct SpeechGrammar {
+    QList<GrammarPhrase> Phrases;
+    QMap<QString, QList<int>> Lists;         // name -> its phrases, in order
+    QStringList ListOrder;                   // names as they appear
+    QList<QList<GrammarItem>> Commands;
+    QList<QPair<QString, QString>> Pronunciations; // word, phones
+};
+
+// Reads the grammar; false with the reason (and its line) when it is not a valid grammar.
+bool ReadGrammar(const QByteArray& xml, SpeechGrammar* grammar, QString* error);
+QString GrammarToJsgf(const SpeechGrammar& grammar);
+
+struct HeardPhrase {
+    QString Value;
+    QString Text;
+};
+// The recogniser's words as the grammar's phrases, the longest phrase first where phrases
+// overlap; a word that begins no phrase gives an empty value with the word as its text.
+QList<HeardPhrase> SplitHypothesis(const SpeechGrammar& grammar, const QString& words);
+
+} // namespace audio

@@ -1,0 +1,251 @@
+// Spoken commands at the table: words handed over one at a time through the table's trigger,
+// what the status bar shows after them, whether the command waits for "OK", and what it reaches
+// when carried out. The commands' routines above this layer are reached through its door, which
+// each row watches.
+#include "tests/support/fixture.h"
+
+#include "audio/answers.h"
+#include "audio/listen.h"
+#include "audio/neighbours.h"
+#include "audio/spoken.h"
+#include "audio/state.h"
+#include "game/state.h"
+#include "platform/clock.h"
+#include "prefs/state.h"
+#include "prefsdialog/state.h"
+#include "shell/message.h"
+#include "shell/state.h"
+
+#include <QStringList>
+
+namespace {
+
+using audio::Audio;
+
+// Ten of clubs, ace of spades, queen of spades, ace of hearts, king of hearts.
+const qint16 kHand[] = {100, 270, 380, 400, 520};
+
+class SpokenTest : public testsupport::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        platform::SetClockForTests([this] { return 1000 + (reads += 50); });
+        auto& n = audio::Neighbours;
+        n.DoHint = [this](int mode) { actions << QString("hint %1").arg(mode); };
+        n.ClickmenuConfigure = [this] { actions << QString("configure %1").arg(prefsdialog::PrefDialog.PrefSection); };
+        n.ClickmenuAssist = [this] { actions << "assist"; };
+        n.ClickmenuQuit = [this] { actions << "quit"; };
+        n.PlayerMouseDown = [this](int b, int, double x, double y) { actions << QString("down %1 %2,%3").arg(b).arg(x).arg(y); };
+        n.PlayerMouseUp = [this](int b, int, double x, double y) { actions << QString("up %1 %2,%3").arg(b).arg(x).arg(y); };
+        // The hidden window's triggers fire at once here.
+        n.ArmListenTrigger = [](int trigger) {
+            if (trigger == audio::kMainListenTrigger)
+                audio::MainListenTrigger_Timer();
+            else
+                audio::DialogListenTrigger_Timer();
+        };
+        auto& d = game::Deal;
+        d.HandCount[1] = 5;
+        for (int k = 0; k < 5; ++k)
+            d.PlayerHand[k + 1] = kHand[k];
+        d.PlayerHandLeft = 10;
+        d.PlayerHandWidth[1] = 20;
+        d.PlayStatus = 3;
+        prefs::Prefs.SpeechRecBeta = -1;
+    }
+    void TearDown() override
+    {
+        audio::Neighbours = audio::NeighbourCalls {};
+        platform::SetClockForTests({});
+    }
+    // Says the words as the recogniser hands them over, one phrase at a time.
+    static void Say(const QStringList& words)
+    {
+        for (const QString& w : words)
+            audio::RecoContext_Recognition(w, w.toLower());
+    }
+    QStringList actions;
+    qint64 reads = 0;
+};
+
+TEST_F(SpokenTest, CommandWordsReachTheirActions)
+{
+    struct Row {
+        const char* name;
+        QStringList words;
+        bool confirmPlay, confirmGame;
+        qint16 playStatus, cutState;
+        QString shown;          // the status bar's spoken text after the last word
+        qint16 state;           // SpeechInputState after it
+        bool lastRejected;      // the last word is shown set apart as rejected
+        QStringList expected;   // what was reached
+    };
+    const QStringList none;
+    const QStringList aceOfHearts = {"down 2 81,1", "up 2 71,1"}; // slot 4: 10 + 3 x 20
+    const Row rows[] = {
+        {"play ace hearts waits for OK", {"Play", "Ace", "Hearts"}, true, true, 3, 0, "Play Ace Hearts ?", 1, false, none},
+        {"OK plays it", {"Play", "Ace", "Hearts", "OK"}, true, true, 3, 0, "", 3, false, aceOfHearts},
+        {"without confirmation it is played at once", {"Play", "Ace", "Hearts"}, false, true, 3, 0, "", 3, false, aceOfHearts},
+        {"the command word may come last", {"Ace", "Hearts", "Play", "OK"}, true, true, 3, 0, "", 3, false, aceOfHearts},
+        {"the command word inside is refused", {"Ace", "Play", "Hearts"}, true, true, 3, 0, "Ace Play Hearts ", 3, true, none},
+        {"play while the computer is to play", {"Play"}, true, true, 5, 0, "Play ", 3, true, none},
+        {"a lone hint waits for OK", {"Hint"}, true, true, 3, 0, "Hint ...", 1, false, none},
+        {"OK gives the hint", {"Hint", "OK"}, true, true, 3, 0, "", 3, false, {"hint 1"}},
+        {"hint without confirmation", {"Hint"}, true, false, 3, 0, "", 3, false, {"hint 1"}},
+        {"cut while no cut is pending", {"Cut"}, true, false, 3, 0, "Cut ", 3, true, none},
+        {"cut while the cut is pending", {"Cut"}, true, false, 3, 1, "", 3, false, none},
+        {"preferences open the Microphone page", {"Preferences"}, true, false, 3, 0, "", 3, false, {"configure 19"}},
+        {"assist", {"Assist"}, true, false, 3, 0, "", 3, false, {"assist"}},
+        {"exit", {"Exit"}, true, false, 3, 0, "", 3, false, {"quit"}},
+        {"undo does nothing at the table", {"Undo"}, true, false, 3, 0, "Undo ", 3, true, none},
+        {"a word after a complete command is refused", {"Play", "Ace", "Hearts", "Queen"}, true, true, 3, 0,
+         "Play Ace Hearts Queen ", 1, true, none},
+        {"OK then drops the refused word and plays", {"Play", "Ace", "Hearts", "Queen", "OK"}, true, true, 3, 0, "", 3,
+         false, aceOfHearts},
+        {"no takes back the last word", {"Play", "Ace", "No", "Hearts"}, true, true, 3, 0, "Play Hearts ...", 3, false, none},
+        {"forget clears everything", {"Play", "Ace", "Forget"}, true, true, 3, 0, "", 3, false, none},
+        {"a card not in the hand", {"Play", "Jack"}, true, true, 3, 0, "Play Jack ", 3, true, none},
+        {"a card without play is never carried out", {"Ace", "Hearts", "OK"}, true, true, 3, 0, "Ace Hearts OK ", 3,
+         true, none},
+        {"stock names no card to play", {"Play", "Ace", "Stock", "OK"}, true, true, 3, 0, "Play Ace Stock ", 3, true, none},
+        {"junk changes nothing", {"Junk"}, true, true, 3, 0, "", 3, false, none},
+        {"a word that is no command word", {"Banana"}, true, true, 3, 0, "", 3, false, none},
+    };
+    for (const Row& r : rows) {
+        testsupport::ResetProgramState();
+        SetUp();
+        actions.clear();
+        prefs::Prefs.SRConfAct = r.confirmPlay ? -1 : 0;
+        prefs::Prefs.SRConfGame = r.confirmGame ? -1 : 0;
+        game::Deal.PlayStatus = r.playStatus;
+        game::Deal.CutState = r.cutState;
+        Say(r.words);
+        const auto& h = Audio.Listen;
+        EXPECT_EQ(Audio.Heard.SpokenCommandText, r.shown) << r.name;
+        EXPECT_EQ(h.SpeechInputState, r.state) << r.name;
+        EXPECT_EQ(h.SpokenWordCount > 0 && h.RejectedWordMark == h.SpokenWordCount - 1, r.lastRejected) << r.name;
+        EXPECT_EQ(actions, r.expected) << r.name;
+        if (QString(r.name) == "cut while the cut is pending")
+            EXPECT_EQ(game::Deal.CutState, 2);
+    }
+}
+
+TEST_F(SpokenTest, WordsAreBuiltIntoCardEntries)
+{
+    struct Row {
+        QStringList words;
+        QStringList entries; // command/rank/suit of each entry
+    };
+    const Row rows[] = {
+        {{"Ace", "King", "Hearts"}, {"/Ace/", "/King/Hearts"}},
+        {{"Ace", "Hearts", "King", "Spades"}, {"/King/Spades"}},
+        {{"Play", "Ace", "Hearts"}, {"Play/Ace/Hearts"}},
+        {{"Ace", "Hearts", "Play"}, {"Play/Ace/Hearts"}},
+        {{"Play", "Ace", "King"}, {"Play/Ace/", "Play/King/"}},
+        {{"Hearts", "Spades"}, {"//Hearts", "//Spades"}},
+    };
+    for (const Row& r : rows) {
+        auto& h = Audio.Listen;
+        h.SpokenWordCount = 0;
+        for (const QString& w : r.words) {
+            ++h.SpokenWordCount;
+            h.SpokenWords[h.SpokenWordCount] = w;
+            h.SpokenWordTypes[h.SpokenWordCount] = audio::WhatTypeIsIt(w);
+        }
+        audio::ConstructCommands();
+        QStringList got;
+        for (int e = 1; e <= h.SpokenCommandCount; ++e)
+            got << h.SpokenCommands[e].CommandWord + "/" + h.SpokenCommands[e].RankWord + "/" + h.SpokenCommands[e].SuitWord;
+        EXPECT_EQ(got, r.entries) << r.words.join(' ').toStdString();
+    }
+}
+
+TEST_F(SpokenTest, CardWordsGiveCardNumbers)
+{
+    struct Row {
+        const char* rank;
+        const char* suit;
+        int number;
+    };
+    const Row rows[] = {
+        {"Ace", "Hearts", 40}, {"King", "Hearts", 52}, {"2", "Clubs", 2}, {"10", "Diamonds", 23},
+        {"Queen", "Spades", 38}, {"Jack", "Clubs", 11}, {"Ace", "Stock", -12}, {"Ace", "", -12},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(audio::ConvertSpokenCard(r.rank, r.suit), r.number) << r.rank << " " << r.suit;
+    EXPECT_EQ(audio::WhatRankSpoken("Ace"), 14);
+    EXPECT_EQ(audio::WhatRankSpoken(""), 0);
+    EXPECT_EQ(audio::WhatSuitSpoken("Stock"), 0);
+}
+
+// The buffer holds 50 words; the 51st is refused and nothing is written past its end.
+TEST_F(SpokenTest, WordsBeyondTheBufferAreRefused)
+{
+    auto& d = game::Deal;
+    d.HandCount[1] = 60;
+    for (int k = 1; k <= 60; ++k)
+        d.PlayerHand[k] = 400;
+    for (int i = 0; i < 50; ++i)
+        Say({"Hearts"});
+    auto& h = Audio.Listen;
+    ASSERT_EQ(h.SpokenWordCount, 50);
+    EXPECT_EQ(h.RejectedWordMark, 50);
+    Say({"Hearts"});
+    EXPECT_EQ(h.SpokenWordCount, 50);
+    EXPECT_EQ(h.SpokenCommands[0].SuitWord, "");
+    Say({"Forget"});
+    EXPECT_EQ(h.SpokenWordCount, 0);
+}
+
+// Words for a message box: a caption alone presses its button, at once in a one-button box,
+// after "OK" otherwise; more than the caption, or another word while one waits, is refused.
+TEST_F(SpokenTest, DialogCaptionsAnswerTheMessageBox)
+{
+    struct Row {
+        const char* name;
+        QStringList buttons;
+        bool confirm;
+        QStringList words;   // word|phrase
+        qint16 answer;       // what ShowMessage returned; 0 when the box stayed open
+    };
+    const Row rows[] = {
+        {"one button closes on OK", {"OK"}, true, {"OK|ok"}, 1},
+        {"yes waits for OK", {"Yes", "No"}, true, {"Yes|yes"}, 0},
+        {"OK answers the waiting yes", {"Yes", "No"}, true, {"Yes|yes", "OK|ok"}, 1},
+        {"no then OK", {"Yes", "No"}, true, {"No|No", "OK|okay"}, 2},
+        {"without confirmation no alone", {"Yes", "No"}, false, {"No|no"}, 2},
+        {"more than the caption is refused", {"Yes", "No"}, false, {"Yes|yes please"}, 0},
+        {"letter case of the phrase does not matter", {"Yes", "No"}, false, {"Yes|YES"}, 1},
+        {"a second word while one waits is refused", {"Yes", "No"}, true, {"Yes|yes", "No|no", "OK|ok"}, 1},
+        {"forget drops the waiting word", {"Yes", "No"}, true, {"Yes|yes", "Forget|forget", "No|no", "OK|ok"}, 2},
+        {"a word that is no caption", {"Yes", "No"}, false, {"Replay|replay"}, 0},
+    };
+    for (const Row& r : rows) {
+        testsupport::ResetProgramState();
+        SetUp();
+        prefs::Prefs.SRConfDialog = r.confirm ? -1 : 0;
+        bool closedBySpeech = false;
+        qint16 result = -1;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                if (!qobject_cast<shell::Dialog*>(w))
+                    return false;
+                for (const QString& said : r.words) {
+                    audio::RecoContext_Recognition(said.section('|', 0, 0), said.section('|', 1, 1));
+                    if (!shell::MessageBoxVisible()) {
+                        closedBySpeech = true;
+                        return true;
+                    }
+                }
+                shell::CloseMessageBox();
+                return true;
+            },
+            [&] {
+                result = shell::ShowMessage("Deal again?", 2, r.buttons.value(0), r.buttons.value(1), "", "", 1, "Test");
+            });
+        EXPECT_EQ(closedBySpeech ? result : qint16(0), r.answer) << r.name;
+    }
+}
+
+} // namespace

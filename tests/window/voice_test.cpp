@@ -1,0 +1,240 @@
+// Spoken commands end to end: sentences synthesised by the word library into 16 kHz sound are
+// heard by the recogniser from a file, read through the same loop as the microphone, and reach
+// the offscreen table: a spoken card is played, a spoken hint shows the hint, and a spoken "OK"
+// answers the open box.
+#include "tests/support/fixture.h"
+#include "tests/support/home.h"
+
+#include "audio/listen.h"
+#include "audio/state.h"
+#include "game/state.h"
+#include "platform/clock.h"
+#include "platform/recognition.h"
+#include "platform/registry.h"
+#include "platform/speech.h"
+#include "prefs/state.h"
+#include "shell/message.h"
+#include "table/services.h"
+#include "table/state.h"
+#include "table/windowsize.h"
+#include "window/mainform.h"
+#include "window/state.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <cmath>
+#include <espeak-ng/speak_lib.h>
+#include <vector>
+
+namespace {
+
+using testsupport::ProgramTest;
+
+constexpr int kAceOfHearts = 40; // card number: 13 x (4 - 1) + 1
+
+// The sentence as 16 kHz mono sound with half a second of quiet either side, as a WAV file.
+QString Synthesise(const QString& text)
+{
+    if (!platform::WordLibraryLoad())
+        return QString();
+    espeak_SetVoiceByName("en-us+f2");
+    espeak_SetParameter(espeakRATE, 140, 0);
+    espeak_SetParameter(espeakPITCH, 50, 0);
+    espeak_SetParameter(espeakVOLUME, 100, 0);
+    int rate = 0;
+    const QByteArray raw = platform::WordLibrarySynthesise(text, &rate);
+    if (raw.isEmpty() || rate <= 0)
+        return QString();
+    std::vector<double> in(size_t(rate / 2), 0.0);
+    const auto* s = reinterpret_cast<const qint16*>(raw.constData());
+    in.insert(in.end(), s, s + raw.size() / 2);
+    in.insert(in.end(), size_t(rate / 2), 0.0);
+    // Resampled through a windowed low-pass below the new rate's half, so nothing folds back.
+    constexpr int kTaps = 24;
+    const double cutoff = 7000.0 / rate;
+    std::vector<qint16> out;
+    for (double p = 0; p < in.size(); p += double(rate) / platform::kRecognitionRate) {
+        const long centre = long(p);
+        double sum = 0, weight = 0;
+        for (long k = centre - kTaps; k <= centre + kTaps; ++k) {
+            if (k < 0 || k >= long(in.size()))
+                continue;
+            const double x = p - double(k);
+            const double sinc = x == 0 ? 2 * cutoff : std::sin(2 * M_PI * cutoff * x) / (M_PI * x);
+            const double w = sinc * (0.5 + 0.5 * std::cos(M_PI * x / (kTaps + 1)));
+            sum += in[size_t(k)] * w;
+            weight += w;
+        }
+        out.push_back(qint16(std::clamp(sum / (weight ? weight : 1), -32768.0, 32767.0)));
+    }
+    const QString path = testsupport::TempHome() + "/voice/" + QString(text).replace(' ', '_') + ".wav";
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return QString();
+    QDataStream w(&f);
+    w.setByteOrder(QDataStream::LittleEndian);
+    const quint32 bytes = quint32(out.size() * 2);
+    f.write("RIFF");
+    w << quint32(36 + bytes);
+    f.write("WAVEfmt ");
+    w << quint32(16) << quint16(1) << quint16(1) << quint32(platform::kRecognitionRate)
+      << quint32(platform::kRecognitionRate * 2) << quint16(2) << quint16(16);
+    f.write("data");
+    w << bytes;
+    f.write(reinterpret_cast<const char*>(out.data()), bytes);
+    return path;
+}
+
+class VoiceTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        QFile::remove(platform::RegistryFile());
+        testsupport::SeedEarlierStart(testsupport::TempHome());
+        platform::RegForgetCache();
+        table::Display.Sizes = table::WindowSizeState {};
+        table::Display.Screen = {1280, 1024, 1280, 1024};
+        form = std::make_unique<window::MainForm>();
+        form->Form_Load();
+        ASSERT_TRUE(testsupport::PumpUntil([] { return window::Main.StartupDone != 0; }));
+        auto& p = prefs::Prefs;
+        p.NoAnimation = -1;
+        p.QuickDeal = -1;
+        p.NoStartReminder = -1;
+        p.AutoMouse = 0;
+        p.SpeechRecBeta = -1;
+        p.SRConfAct = 0;   // a complete play goes without "OK"
+        p.SRConfGame = 0;
+        p.SRConfDialog = -1;
+        platform::SetClockForTests([this] { return 1000 + (reads += 5); });
+        ASSERT_TRUE(testsupport::PumpUntil([] { return table::Services.WaitingForStart != 0; }));
+    }
+    void TearDown() override
+    {
+        audio::ResetSpeechRec();
+        platform::UseCaptureFile(QString());
+        form.reset();
+        window::Main.MainLoaded = 0;
+        platform::SetClockForTests({});
+    }
+    // Starts listening afresh to one file, as to a microphone.
+    static void Hear(const QString& wav)
+    {
+        audio::ResetSpeechRec();
+        platform::UseCaptureFile(wav);
+        audio::InitListen(2);
+    }
+    std::unique_ptr<window::MainForm> form;
+    qint64 reads = 0;
+};
+
+bool PersonPlayed(int number)
+{
+    const auto& d = game::Deal;
+    for (int i = 1; i <= d.PlayedCount; ++i)
+        if (d.PlayedCards[i] / 10 == number && d.PlayedCards[i] % 10 == 2)
+            return true;
+    return false;
+}
+
+// Puts the ace of hearts into the person's hand in place of its first card, from the
+// computer's hand or the face-down stock, so that the deal stays whole.
+void GiveAceOfHearts()
+{
+    auto& d = game::Deal;
+    for (int k = 1; k <= d.HandCount[1]; ++k)
+        if (d.PlayerHand[k] / 10 == kAceOfHearts)
+            return;
+    qint16& mine = d.PlayerHand[1];
+    for (int k = 1; k <= d.HandCount[0]; ++k)
+        if (d.OpponentHand[k] / 10 == kAceOfHearts) {
+            std::swap(mine, d.OpponentHand[k]);
+            return;
+        }
+    for (int i = d.StockPosition + 1; i <= d.PackSize; ++i)
+        if (d.Stock[i] / 10 == kAceOfHearts) {
+            std::swap(mine, d.Stock[i]);
+            return;
+        }
+}
+
+TEST_F(VoiceTest, SpokenPlayHintAndOkReachTheTableAndTheBox)
+{
+    auto& d = game::Deal;
+    const QString play = Synthesise("play ace hearts");
+    const QString hint = Synthesise("hint");
+    const QString ok = Synthesise("OK");
+    ASSERT_FALSE(play.isEmpty() || hint.isEmpty() || ok.isEmpty()) << "the word library synthesises";
+
+    // The start-up check with the file in place of the microphone finds recognition usable.
+    platform::UseCaptureFile(play);
+    audio::CheckSpeechRec();
+    ASSERT_TRUE(audio::Audio.Listen.SpeechRecAvailable) << "the model is installed and the grammar loads";
+    EXPECT_FALSE(audio::Audio.Listen.SpeechRecListening) << "the check leaves the recogniser off";
+
+    testsupport::AnswerFirstButton([&] {
+        QTest::mouseClick(form->picStatusBar, Qt::LeftButton, {},
+                          QPoint(table::Services.ButtonsLeft + table::Services.ButtonCount * (table::Services.ButtonSize + 2) / 2,
+                                 3 + table::Services.ButtonSize / 2));
+    });
+    ASSERT_EQ(d.PlayStatus, 3) << "the person is to play";
+    ASSERT_EQ(d.PlayedCount, 0) << "the person leads the first trick";
+    GiveAceOfHearts();
+
+    // "play ace hearts": the ace is played and the computer answers.
+    Hear(play);
+    ASSERT_TRUE(audio::Audio.Listen.SpeechRecListening);
+    testsupport::AnswerFirstButton([&] {
+        ASSERT_TRUE(testsupport::PumpUntil([] { return PersonPlayed(kAceOfHearts) && game::Deal.PlayedCount >= 2; }))
+            << "heard: " << audio::Audio.Listen.SpokenPhrase.toStdString();
+    });
+    EXPECT_EQ(d.PlayedCards[1] / 10, kAceOfHearts);
+    ASSERT_TRUE(testsupport::PumpUntil([] { return game::Deal.PlayStatus == 3; }));
+
+    // "hint": the hint's box opens over the table; it is closed with its first button.
+    QStringList captions;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            captions << box->windowTitle();
+            box->Command1[0]->click();
+            return true;
+        },
+        [&] {
+            Hear(hint);
+            testsupport::PumpUntil([&] { return !captions.isEmpty(); });
+        });
+    EXPECT_EQ(captions, QStringList {"Corvane Duel Hint"}) << "heard: " << audio::Audio.Listen.SpokenPhrase.toStdString();
+
+    // "OK": a box with one "OK" button is answered by voice.
+    bool listening = false;
+    bool closedByHand = false;
+    int ticks = 0;
+    qint16 answer = 0;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            if (!qobject_cast<shell::Dialog*>(w))
+                return false;
+            if (!listening) {
+                listening = true;
+                Hear(ok);
+            } else if (++ticks > 2000) { // ten seconds: nothing was heard
+                closedByHand = true;
+                shell::CloseMessageBox();
+            }
+            return false;
+        },
+        [&] { answer = shell::ShowMessage("Lead a card.", 2, "OK", "", "", "", 1, "Corvane Duel"); });
+    EXPECT_FALSE(closedByHand) << "heard: " << audio::Audio.Listen.SpokenPhrase.toStdString();
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(audio::Audio.Listen.SpokenWord, "OK");
+}
+
+} // namespace
