@@ -8,6 +8,7 @@
 
 #include <QTime>
 #include <chrono>
+#include <map>
 #include <random>
 
 namespace audio {
@@ -107,12 +108,31 @@ QStringList Wordings(int situation)
     default: return {};
     }
 }
+// The wordings of a situation that hang on nothing but the engine's markup are made once per
+// engine: the tricks' remarks are asked for many times a deal.
+QStringList WordingsOf(int situation)
+{
+    switch (situation) {
+    case 1: case 3: case 11: case kExitConfirmation: case 13: case 14: case 15: case 16: case 17:
+    case 20: case 23: case 24: case 51: case 52: case 53: case 54: case 55:
+        break;
+    default:
+        return Wordings(situation);
+    }
+    static std::map<std::pair<int, int>, QStringList> made;
+    const auto key = std::make_pair(situation, int(Audio.SpeechCurrent.Engine));
+    auto it = made.find(key);
+    if (it == made.end())
+        it = made.emplace(key, Wordings(situation)).first;
+    return it->second;
+}
+
 } // namespace
 
 QString GetRandomText(int situation)
 {
     return shell::Trap("Speech:GetRandomText", [situation] {
-        const QStringList wordings = Wordings(situation);
+        const QStringList wordings = WordingsOf(situation);
         QString line = " ";
         if (!wordings.isEmpty()) {
             const int slot = situation == kExitConfirmation ? situation - 100 : situation;

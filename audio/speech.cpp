@@ -180,6 +180,12 @@ void SoundPlay(int kind, int speaker, const QString& text)
 void WaitForQuiet()
 {
     shell::Trap("Speech:WaitForQuiet", [] {
+        // With nothing playing there is nothing to wait for: the one pass only lets a window show
+        // what just changed, and without one nothing is pumped.
+        if (Audio.Sounds.SoundKindPlaying == kNothingPlaying) {
+            shell::GoDoEventsForWindow();
+            return;
+        }
         const qint64 start = platform::TickCount();
         for (;;) {
             shell::GoDoEvents();

@@ -7,6 +7,7 @@
 #include "audio/state.h"
 #include "commands/state.h"
 #include "game/state.h"
+#include "online/state.h"
 #include "platform/sound.h"
 #include "platform/speech.h"
 #include "prefs/state.h"
@@ -112,6 +113,38 @@ TEST_F(AudioTest, SpokenLinesFollowEachOtherAndTheFlagDropsAtTheEnd)
     ASSERT_TRUE(PumpUntil([] { return Audio.Speech.WSSpeaking == 0; }));
     audio::WaitForQuiet();
     EXPECT_EQ(Audio.Sounds.SoundKindPlaying, audio::kNothingPlaying);
+}
+
+// Waiting for quiet passes events on only where they matter: a sound still to end, a window to
+// show what changed, an online link to serve. With none of these nothing is pumped.
+TEST_F(AudioTest, WaitingForQuietPumpsOnlyForASoundAWindowOrALink)
+{
+    struct Row {
+        const char* name;
+        qint16 playing;
+        bool window, link, pumped;
+    };
+    const Row rows[] = {
+        {"nothing playing, no window, no link", audio::kNothingPlaying, false, false, false},
+        {"nothing playing, main window", audio::kNothingPlaying, true, false, true},
+        {"nothing playing, online link", audio::kNothingPlaying, false, true, true},
+        {"a line that has just ended", audio::kWordLibraryPlaying, false, false, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Audio.Sounds.SoundKindPlaying = r.playing;
+        Audio.Speech.WSSpeaking = 0;
+        window::Main.MainLoaded = r.window ? -1 : 0;
+        online::Link.OnlineConnected = r.link ? -1 : 0;
+        bool delivered = false;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { delivered = true; }, Qt::QueuedConnection);
+        audio::WaitForQuiet();
+        EXPECT_EQ(delivered, r.pumped);
+        EXPECT_EQ(Audio.Sounds.SoundKindPlaying, audio::kNothingPlaying);
+        window::Main.MainLoaded = 0;
+        online::Link.OnlineConnected = 0;
+        QCoreApplication::processEvents(); // the event left waiting goes before `delivered` does
+    }
 }
 
 TEST_F(AudioTest, EachReasonForSilenceKeepsSpeakOutQuiet)
