@@ -2,7 +2,7 @@
 // meet the same load. Each run of the program gets a fresh home that a start has been made in
 // before (a player is stored with the tips turned off, so no first-run welcome or tip window
 // waits on the person; no run was cut short there, so no question about an abnormal end waits
-// either), and is killed once measured.
+// either), and is killed once measured, with the helpers it started for that home.
 // Times run from starting the process: to the splash about to show ("Displaying Intro Splash"
 // in the start log; for the bare window, its show), and to the main window shown with the
 // start finished (RunState 2 in the store). Memory is the resident set once each is idle.
@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <csignal>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <optional>
@@ -71,6 +72,39 @@ double ResidentMb(qint64 pid)
     return 0;
 }
 
+// The program starts helpers of its own for the home it runs in (the speech service's daemon
+// outlives the program). They are ended with the run, so that none piles up and loads the
+// machine for the runs after it; only processes naming this run's home are touched.
+void EndHelpersOf(const FreshHome& home)
+{
+    const QByteArray path = home.dir.path().toLocal8Bit();
+    // Each process with its parent; the helpers are those naming the home, and their children
+    // (the speech daemon's output modules).
+    std::vector<std::pair<qint64, qint64>> all;
+    for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        QFile stat("/proc/" + entry + "/stat");
+        if (!number || pid == QCoreApplication::applicationPid() || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        all.emplace_back(pid, rest.size() > 1 ? rest[1].toLongLong() : 0);
+    }
+    std::vector<qint64> helpers;
+    for (const auto& [pid, parent] : all) {
+        QFile cmdline("/proc/" + QString::number(pid) + "/cmdline");
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(path))
+            helpers.push_back(pid);
+    }
+    std::vector<qint64> ending = helpers;
+    for (const auto& [pid, parent] : all)
+        if (std::find(helpers.begin(), helpers.end(), parent) != helpers.end())
+            ending.push_back(pid);
+    for (qint64 pid : ending)
+        ::kill(pid_t(pid), SIGKILL);
+}
+
 // One started process, polled until each mark in turn is reached; the elapsed time of each.
 struct Run {
     std::vector<double> ms;
@@ -94,12 +128,14 @@ Run TimeProcess(const FreshHome& home, const QString& program, const QStringList
                                 .arg(QFileInfo(program).fileName())
                                 .arg(proc.exitCode())
                                 .arg(QString::fromLocal8Bit(proc.readAllStandardError()).left(300));
+                EndHelpersOf(home);
                 return run;
             }
             if (clock.elapsed() > kGiveUpMs) {
                 run.error = QFileInfo(program).fileName() + " did not get there in time";
                 proc.kill();
                 proc.waitForFinished(5000);
+                EndHelpersOf(home);
                 return run;
             }
             proc.waitForFinished(kPollMs);
@@ -109,11 +145,13 @@ Run TimeProcess(const FreshHome& home, const QString& program, const QStringList
     QThread::msleep(kSettleMs);
     if (proc.state() == QProcess::NotRunning) {
         run.error = QFileInfo(program).fileName() + " ended while idle";
+        EndHelpersOf(home);
         return run;
     }
     run.rssMb = ResidentMb(proc.processId());
     proc.kill();
     proc.waitForFinished(5000);
+    EndHelpersOf(home);
     return run;
 }
 
