@@ -1068,6 +1068,11 @@ bool MainForm::Form_QueryUnload(int unloadMode)
 void MainForm::contextMenuEvent(QContextMenuEvent* e)
 {
     e->accept();
+    // The desktop follows a right press with this event; the areas act on that button's release
+    // themselves (playing the card, or the pop-up where a release asks for it), so only the
+    // keyboard's menu key opens the pop-up here.
+    if (e->reason() == QContextMenuEvent::Mouse)
+        return;
     // The Play item belongs to a press over a card of the hand; elsewhere it stays hidden.
     commands::PreparemenuPopup(QString());
     commands::DoPopupMenu();

@@ -30,6 +30,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QMenu>
 #include <QTest>
@@ -188,6 +189,37 @@ TEST_F(MouseTest, ARightClickPlaysTheCardUnderThePointer)
     const qint16 card = d.PlayerHand[slot];
     testsupport::AnswerFirstButton([&] { RightClick(OnSlot(slot)); });
     EXPECT_EQ(game::PlayerSeq(card), 0);
+    EXPECT_TRUE(PackIsWhole());
+}
+
+// On the desktop a right press also sends the window a context-menu event before the release;
+// the card is still played by the release, and no pop-up comes up in between.
+TEST_F(MouseTest, TheDesktopsContextMenuEventOfARightClickOpensNoPopUp)
+{
+    auto& d = game::Deal;
+    ClickDeal();
+    const qint16 slot = FirstLegalSlot();
+    const qint16 card = d.PlayerHand[slot];
+    const QPoint at = OnSlot(slot);
+    int popups = 0;
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* menu = QApplication::activePopupWidget()) {
+            ++popups;
+            menu->close();
+        }
+    });
+    closer.start();
+    testsupport::AnswerFirstButton([&] {
+        QTest::mousePress(form->PlayerArea, Qt::RightButton, {}, at);
+        QContextMenuEvent byMouse(QContextMenuEvent::Mouse, at, form->PlayerArea->mapToGlobal(at));
+        QApplication::sendEvent(form->PlayerArea, &byMouse);
+        QTest::mouseRelease(form->PlayerArea, Qt::RightButton, {}, at);
+    });
+    closer.stop();
+    EXPECT_EQ(popups, 0);
+    EXPECT_EQ(game::PlayerSeq(card), 0) << "the release played the card";
     EXPECT_TRUE(PackIsWhole());
 }
 
