@@ -278,6 +278,8 @@ void CommForm::BeHost_Click()
         BeHost->hide();
         ButtButton->hide();
         ConnectAsHost();
+        // The listing greyed the button; a waiting host needs it as "Hide".
+        BeHost->setEnabled(true);
         if (g.HostPending != -1) {
             g.HostWaiting = 0;
             shell::Knock(Neighbours.CheckOnlineButtons);

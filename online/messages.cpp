@@ -210,7 +210,9 @@ void IPDataReceived()
                 Link.OnlineConnected = -1;
                 audio::SpeakOut(0, "Connection has been made.");
                 shell::Knock(Neighbours.OnlineMenusEnable, false);
-                if (g.GuestMode == 3) {
+                // A forum guest whose connection came before its window's line was printed
+                // is still in mode 2: it joined through the finder all the same.
+                if (g.GuestMode == 3 || g.GuestMode == 2) {
                     g.AckAwaited = 0;
                     FTPRemoveHost(SelectedEntryName());
                     FTPClose();

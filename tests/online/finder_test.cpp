@@ -98,6 +98,8 @@ TEST_F(HelperLink, AListingSpeaksTheDialogueAndASecondOneResumesWithConn)
                    "SCAN", "RETR", "<end filelist>", "-", "BYE"});
     online::FTPGetHostList(false);
     const QString open = "OPENftp.example.invalid/forum:ann:abc123xyz";
+    // The last "ACK" gets no answer, so the helper may still be writing it down.
+    PumpFor(5000, [&] { return Got().size() >= 9; });
     EXPECT_EQ(Got(), (QStringList{open, "ACK", "ACK", "CONN", "ACK", "LIST", "ACK", "ACK", "ACK"}));
     auto& fd = online::Link.Finder;
     ASSERT_EQ(fd.HostCount, 1);
@@ -108,6 +110,7 @@ TEST_F(HelperLink, AListingSpeaksTheDialogueAndASecondOneResumesWithConn)
 
     online::Link.Comm.ForumScanDone = -1;
     online::FTPGetHostList(true);
+    PumpFor(5000, [&] { return Got().size() >= 13; });
     EXPECT_EQ(Got().mid(9), (QStringList{"CONN", "ACK", "LIST", "ACK"}));
     EXPECT_EQ(fd.HostCount, 0);
     EXPECT_EQ(Box(), (QStringList{"There are no hosts waiting online."}));

@@ -470,6 +470,34 @@ TEST_F(Agreement, ClosingWithoutOkLeavesTheMaskAsItWas)
     EXPECT_EQ(online::Link.Masks.OnlinePrefsWorking, 4);
 }
 
+TEST_F(Agreement, OnlyAReturnFromTheProgramsOwnWindowLoadsTheBoxesAgain)
+{
+    online::Link.Masks.PrefNegMode = 2;
+    online::Link.Masks.OnlinePrefsWorking = 16;
+    online::PrefNeg w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Check2[5]->isChecked(); }, 2000)); // the first activation
+    w.Check2[6]->setChecked(true);
+    // Focus leaves the program and comes back: the person's tick stays.
+    QApplication::setActiveWindow(nullptr);
+    QTest::qWait(20);
+    QApplication::setActiveWindow(&w);
+    QTest::qWait(20);
+    EXPECT_TRUE(w.Check2[6]->isChecked());
+    // One of the program's own windows over it and closed again: the boxes load afresh.
+    {
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QTest::qWait(20);
+    }
+    QApplication::setActiveWindow(&w);
+    QTest::qWait(20);
+    EXPECT_FALSE(w.Check2[6]->isChecked());
+    EXPECT_TRUE(w.Check2[5]->isChecked());
+}
+
 // ---------------------------------------------------------------- folder mode and the host list
 
 class FolderForum : public ProgramTest {

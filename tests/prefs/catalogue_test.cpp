@@ -112,7 +112,9 @@ TEST_F(CatalogueTest, ASaveOfTheDefaultsHoldsOnlyTheAlwaysWrittenValues)
     Read(); // a new player's first reading ends with a save
     const QStringList want = {
         "AutoPlaySpeed", "AutoRestore", "ButtonNavigator", "CardBackDesign", "CardDeckDesign", "CardLang",
-        "CardSize", "ExitMode", "MasterFontName", "MatEffect", "MinState", "Resolution", "SRBeep", "SRConfAct",
+        "CardSize", "ExitMode", "MasterFontName", "MatEffect", "MinState",
+        // The online texts are written even when empty; the port and the mask skip only -1.
+        "OnlineDirectHost", "OnlineIPPort", "OnlineName", "OnlinePrefs", "PrivateServer", "Resolution", "SRBeep", "SRConfAct",
         "SRConfDialog", "SRConfGame", "SRCustGram", "SRCustTrain", "SRSayAgain", "ScoresheetNames", "SheetScores",
         "ShrinkScoresheetNames", "SpeechEngine", "SpeechHostNum", "SpeechHostPitch", "SpeechHostSpeed",
         "SpeechHostVol", "SpeechModeType", "SpeechOppNum", "SpeechOppPitch", "SpeechOppSpeed", "SpeechOppVol",
