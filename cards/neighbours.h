@@ -17,6 +17,8 @@ struct NeighbourCalls {
     std::function<void(const QString&)> CheckTesselCards;    // sets DesignHasAllSizes
     std::function<void()> SetSlices;                         // refits hand slices; TrickSpreadStep is 0 then
     std::function<void(int, int)> CheckCardBounds;          // new and old size class (CardSizeCode)
+    std::function<void()> DisableMenus;                      // the all-cards view keeps the menus off
+    std::function<void()> EnableMenus;
 };
 
 extern NeighbourCalls Neighbours;

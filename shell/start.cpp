@@ -116,6 +116,8 @@ void FillNeighbours()
     game::Neighbours.CloseSplash = [] { CloseSplash(); };
     game::Neighbours.EnableMenus = [] { commands::EnableMenus(); };
     game::Neighbours.DisableMenus = [] { commands::DisableMenus(); };
+    cards::Neighbours.DisableMenus = [] { commands::DisableMenus(); };
+    cards::Neighbours.EnableMenus = [] { commands::EnableMenus(); };
     game::Neighbours.EnableHelpMenu = [] { commands::EnableHelpMenu(); };
     game::Neighbours.ClickmenuDeal = [] { commands::ClickmenuDeal(); };
     game::Neighbours.TryTutorialUnderbar = [] { window::TryTutorialUnderbar(); };

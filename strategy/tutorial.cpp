@@ -226,6 +226,10 @@ void DescribeScenarioTrack(int mode)
                 sentences << "(The completed tricks have been removed.)" + kLineBreak + "Start of \"Phase 2\""
                                  + (firstByPerson ? "... you lead" : "... the opponent leads") + " to the next trick";
                 break;
+            case 103:
+                // A tied deal has no side to name: the sentence names the result.
+                sentences << QStringLiteral("The round was tied");
+                break;
             case 105:
                 sentences << kLineBreak + "Both players have passed the goal.";
                 AddRuleNote(11);
@@ -318,9 +322,6 @@ QString DescribeScenType(qint16 kind, qint16 card)
             Auto.TutorialSkipAhead = 0;
             AddRuleNote(12);
             return "won the round";
-        case 103:
-            // A tied deal has no winner to name: the sentence names the result instead.
-            return "tied the round";
         case 104:
             return "won the game";
         case 106:

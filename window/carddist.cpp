@@ -14,6 +14,8 @@
 
 #include <QCursor>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 
 namespace window {
@@ -38,7 +40,10 @@ QFont Courier(bool bold)
 {
     QFont f("Courier");
     f.setStyleHint(QFont::TypeWriter);
-    f.setPointSizeF(9.75);
+    f.setFixedPitch(true);
+    // The grid's eight lines (four suits, a blank line between) fill its designed height: the
+    // face is sized by pixels so that a wider desktop font still fits.
+    f.setPixelSize(qMax(8, TwipsY(1455) / 9));
     f.setBold(bold);
     return f;
 }
@@ -75,7 +80,6 @@ CardDist::CardDist()
     Label2->setGeometry(TwipsX(180), TwipsY(540), TwipsX(195), TwipsY(1365));
     Picture1 = new QLabel(this);
     Picture1->setFont(Courier(false));
-    Picture1->setTextFormat(Qt::RichText);
     Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Picture1->setGeometry(TwipsX(450), TwipsY(540), TwipsX(4695), TwipsY(1455));
     QFont buttons("MS Sans Serif");
@@ -99,20 +103,26 @@ void CardDist::Form_Load()
             const QRect m = main->frameGeometry();
             move(m.left() + (m.width() - width()) / 2, m.top() + (m.height() - height()) / 2 + 10);
         }
-        QString html = "<pre style=\"margin:0\">";
+        // The grid keeps its drawing: each cell printed in its colour, three characters a card,
+        // a blank line between suits.
+        QPixmap grid(Picture1->size());
+        grid.fill(palette().color(QPalette::Window));
+        QPainter painter(&grid);
+        painter.setFont(Picture1->font());
+        const QFontMetrics metrics(Picture1->font());
         GridText.clear();
         for (int suit = 1; suit <= 4; ++suit) {
+            const int y = (suit - 1) * 2 * metrics.height() + metrics.ascent();
             for (int value = 2; value <= 14; ++value) {
                 const CardDistCell cell = CardDistLabel(strategy::Auto.CardMap[suit][value]);
                 GridText += cell.label;
-                html += QString("<span style=\"color:%1\">%2</span>")
-                            .arg(Palette16(cell.colour).name(), QString(cell.label).toHtmlEscaped());
+                painter.setPen(Palette16(cell.colour));
+                painter.drawText(metrics.horizontalAdvance(QString(3 * (value - 2), ' ')), y, cell.label);
             }
             GridText += "\n\n";
-            html += "\n\n";
         }
-        html += "</pre>";
-        Picture1->setText(html);
+        painter.end();
+        Picture1->setPixmap(grid);
         if (prefs::Prefs.AutoDialog && !strategy::Auto.AutoPlayActive)
             QCursor::setPos(Command1->mapToGlobal(Command1->rect().center()));
     });

@@ -171,6 +171,9 @@ INSTANTIATE_TEST_SUITE_P(Scripted, TrackTexts, ::testing::Values(
               "You dealt\n(The completed tricks have been removed.)\nStart of \"Phase 2\"... you lead to the next trick"
                   + Notes({1, 3, 2})},
     TrackCase{"RoundAndGame", {{10, 102}, {10, 104}}, 1, "You won the round\nYou won the game" + Notes({12})},
+    TrackCase{"TiedRound", {{0, 103}}, 1, "The round was tied\n\nOperational Notes:\n"
+              "The main window represents the table with a centered mat.\nThe stock and the players' cards are shown on "
+              "the table.\nThe tricks are played and saved on the mat."},
     TrackCase{"GoalPassedByBoth", {{5, 102}, {0, 105}}, 1,
               "The opponent won the round\n\nBoth players have passed the goal." + Notes({12, 11})}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -86,6 +86,8 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(cards, ClearDisplay, true),
         CV_ENTRY(cards, CheckTesselCards, true),
         CV_ENTRY(cards, SetSlices, true),
+        CV_ENTRY(cards, DisableMenus, true),
+        CV_ENTRY(cards, EnableMenus, true),
         CV_ENTRY(cards, CheckCardBounds, true),
 
         CV_ENTRY(table, ToolBarTopOffset, true),
