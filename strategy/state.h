@@ -2,6 +2,7 @@
 // Program-wide values of computer play, automatic play and the tutorial.
 #include "game/state.h"
 
+#include <QString>
 #include <QtGlobal>
 
 namespace strategy {
@@ -24,6 +25,9 @@ struct AutoState {
     qint16 TutorialUnderbarMode = 0; // 0 no tutorial panel, 1 or 2 the explanation panel is in use
     qint16 ScenarioTrackCount = 0;   // the explanations gathered on the scenario track
     qint16 AutoPlayPointerFollow = 0; // -1 while automatic play presses the start button itself
+    QString PlayerScoringText;        // what the person's last play scored; the hand's release speaks it
+    qint16 TutorialNextShown = 0;     // -1 while the underbar buttons are live; Stop and Next end the wait
+    qint16 TutorialContinuing = 0;    // Next leaves "Continuing..." rather than the advancing line
 
     // The card choice: the thresholds that follow from the skill of the move being computed
     // (game::Deal.ActiveSkill).

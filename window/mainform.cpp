@@ -62,6 +62,7 @@
 #include "shell/waits.h"
 #include "shell/winmin.h"
 #include "strategy/state.h"
+#include "table/apbuttons.h"
 #include "table/areas.h"
 #include "table/backgrounds.h"
 #include "table/layout.h"
@@ -79,6 +80,9 @@
 #include "window/state.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -324,7 +328,8 @@ MainForm::MainForm()
     Timer2.setSingleShot(true);
     Timer2.setInterval(kTimer2DesignedMs);
     connect(&Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
-    MouseTimer.setInterval(100);
+    MouseTimer.setInterval(kMouseTimerMs);
+    connect(&MouseTimer, &QTimer::timeout, this, [this] { MouseTimer_Timer(); });
     // The icon's clicks reach the window only while the icon is shown.
     platform::SetTrayMessageHandler([](int message) {
         if (shell::App.ExitToTrayPending)
@@ -386,6 +391,120 @@ void MainForm::BuildTableAreas()
     connect(&AreaSync, &QTimer::timeout, this, [] { table::SyncAreas(); });
     AreaSync.start();
     InstallMouseHandlers(*this);
+    BuildUnderbar();
+}
+
+namespace {
+
+// Shows a press on one underbar button to the window's press handler before the button clicks.
+class UnderbarPress : public QObject {
+public:
+    UnderbarPress(MainForm* form, int index) : QObject(form->Command1[index]), form_(form), index_(index) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+            const auto* me = static_cast<QMouseEvent*>(e);
+            const Qt::KeyboardModifiers m = me->modifiers();
+            const int button = me->button() == Qt::LeftButton ? 1 : me->button() == Qt::RightButton ? 2 : 4;
+            const int shift = (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0)
+                              | (m & Qt::AltModifier ? 4 : 0);
+            form_->Command1_MouseDown(index_, button, shift, me->position().x(), me->position().y());
+        }
+        return false;
+    }
+
+private:
+    MainForm* form_;
+    int index_;
+};
+
+} // namespace
+
+void MainForm::BuildUnderbar()
+{
+    const char* captions[3] = {"Help", "Stop", "Next >>"};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new QPushButton(captions[i], client_);
+        b->setObjectName(QString("Command1_%1").arg(i));
+        b->hide();
+        b->installEventFilter(new UnderbarPress(this, i));
+        connect(b, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        Command1[i] = b;
+    }
+    for (int i = 0; i < 2; ++i) {
+        auto* l = new QLabel(client_);
+        l->setObjectName(QString("Label1_%1").arg(i));
+        l->setWordWrap(true);
+        l->hide();
+        Label1[i] = l;
+    }
+}
+
+void MainForm::Command1_MouseDown(int index, int button, int shift, double x, double y)
+{
+    shell::Trap("Corvane:Command1_MouseDown", [=] {
+        audio::ResetSpeechActions();
+        if (button == 2 && table::Display.FloatCard.Visible)
+            return;
+        // A modifier held at any button's press makes the next Next skip ahead.
+        if (shift != 0)
+            shell::App.TutorialShiftDown = -1;
+    }, index, button, shift, x, y);
+}
+
+void MainForm::Command1_Click(int index)
+{
+    shell::Trap("Corvane:Command1_Click", [=] {
+        auto& a = strategy::Auto;
+        if (!a.TutorialNextShown)
+            return;
+        switch (index) {
+        case 0:
+            // Help leaves the tutorial waiting on its question.
+            shell::ShowHelp(kTutorialHelpTopic);
+            break;
+        case 1:
+            Command1[2]->setEnabled(false);
+            table::ProcessAPButton(3, 1);
+            a.TutorialNextShown = 0;
+            break;
+        case 2:
+            Command1[2]->setEnabled(false);
+            if (shell::App.TutorialShiftDown)
+                a.TutorialSkipAhead = -1;
+            shell::App.TutorialShiftDown = 0;
+            if (a.TutorialContinuing) {
+                Label1[0]->setText("Continuing...");
+                a.TutorialContinuing = 0;
+            } else {
+                Label1[0]->setText("Tutorial is advancing ...");
+            }
+            Label1[1]->clear();
+            a.TutorialNextShown = 0;
+            break;
+        default:
+            break;
+        }
+    }, index);
+}
+
+void MainForm::MouseTimer_Timer()
+{
+    shell::Trap("Corvane:MouseTimer_Timer", [] {
+        auto& a = shell::App;
+        a.MouseFramePos = qint16(shell::GetMouseFramePos());
+        if (a.MouseFramePos == 0) {
+            // The whole program's pointer goes, so the system's sizing arrows show on the frame;
+            // the next request then applies even an unchanged code.
+            a.MousePointerRefresh = -1;
+            shell::SetMousePointer(999);
+            a.MousePointerRefresh = -1;
+        } else if (a.MouseFramePos == 1 && a.FormPointerCustom) {
+            shell::SetMousePointer(a.CurrentPointerCode);
+        }
+    });
 }
 
 void MainForm::StopTimers()

@@ -9,6 +9,9 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
+class QPushButton;
+
 namespace window {
 
 // Close reasons, as the window toolkit tells them to the close request.
@@ -26,6 +29,7 @@ inline constexpr char kSwitchMark[] = "!SWITCH!";
 inline constexpr char kNewFileCreated[] = "newfilecreated";
 inline constexpr char kDumpFile[] = "plgdump.txt";
 inline constexpr char kGameRecordsFile[] = "Corvane Duel.tmp";
+inline constexpr int kTutorialHelpTopic = 3333; // the tutorial's Help button opens this topic
 
 class MainForm : public QMainWindow {
     Q_OBJECT
@@ -37,6 +41,9 @@ public:
     QTimer MouseTimer;  // 100 ms: keeps the pointer right over the table; off until started
     QTimer AreaSync;    // shows areas that code moved by their models at the next pass
     void StopTimers();  // the program is ending: nothing of the window runs on its own any more
+    // The pointer tick: the sizing frame keeps the system's arrows, the rest of the window the
+    // program's own pointer.
+    void MouseTimer_Timer();
 
     // The close request for a reason; true when the close was refused. A close that goes ahead
     // ends the process inside, unless the program was already finishing.
@@ -59,6 +66,13 @@ public:
     platform::PictureBox* picStatusBar = nullptr;
     platform::PictureBox* picTip = nullptr;
     platform::PictureBox* picFloatCard = nullptr;
+    // The tutorial's underbar under the table: "Help", "Stop", "Next >>" and the explanation and
+    // its notes. The tutorial shows, places and hides them.
+    QPushButton* Command1[3] = {};
+    QLabel* Label1[2] = {};
+    // A press with the mouse comes before the click; a press by the keyboard clicks alone.
+    void Command1_MouseDown(int index, int button, int shift, double x, double y);
+    void Command1_Click(int index);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -71,6 +85,7 @@ protected:
 private:
     void Timer2_Timer();
     void BuildTableAreas();
+    void BuildUnderbar();
     platform::PictureBox* client_ = nullptr;
     Qt::WindowStates preMinimizeState_ = Qt::WindowNoState;
 };
