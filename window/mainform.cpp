@@ -1186,6 +1186,11 @@ bool MainForm::Form_QueryUnload(int unloadMode)
 void MainForm::contextMenuEvent(QContextMenuEvent* e)
 {
     e->accept();
+    // The desktop asks for the menu at the right button's press; the table areas answer that
+    // button at its release themselves (a card under it is played), so only the keyboard's menu
+    // request is answered here.
+    if (e->reason() == QContextMenuEvent::Mouse)
+        return;
     // The Play item belongs to a press over a card of the hand; elsewhere it stays hidden.
     commands::PreparemenuPopup(QString());
     commands::DoPopupMenu();

@@ -78,8 +78,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    // The right button's release over the window or one of its table areas raises the table's
-    // pop-up menu.
+    // The keyboard's menu key raises the table's pop-up menu; the right button's release is the
+    // table areas' own.
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:

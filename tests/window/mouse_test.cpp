@@ -31,6 +31,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QMenu>
 #include <QPushButton>
@@ -115,9 +116,12 @@ protected:
         if (release)
             QTest::mouseRelease(form->PlayerArea, Qt::LeftButton, {}, to);
     }
+    // As the desktop delivers it: the press, the menu request that comes with it, the release.
     void RightClick(QPoint at)
     {
         QTest::mousePress(form->PlayerArea, Qt::RightButton, {}, at);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, form->PlayerArea->mapToGlobal(at));
+        QApplication::sendEvent(form->PlayerArea, &menu);
         QTest::mouseRelease(form->PlayerArea, Qt::RightButton, {}, at);
     }
 
