@@ -268,12 +268,14 @@ void TTS4_AudioStop()
 
 void TTS5_StartStream(int voice)
 {
-    SetVoiceSpeaking(voice, true);
+    shell::Trap(voice == 0 ? "Corvane:TTS5a_StartStream" : "Corvane:TTS5b_StartStream",
+                [voice] { SetVoiceSpeaking(voice, true); });
 }
 
 void TTS5_EndStream(int voice)
 {
-    SetVoiceSpeaking(voice, false);
+    shell::Trap(voice == 0 ? "Corvane:TTS5a_EndStream" : "Corvane:TTS5b_EndStream",
+                [voice] { SetVoiceSpeaking(voice, false); });
 }
 
 } // namespace audio

@@ -29,6 +29,7 @@
 #include "table/layout.h"
 #include "table/state.h"
 #include "window/mainform.h"
+#include "window/toolbarevents.h"
 
 #include <QAction>
 #include <QEvent>
@@ -203,6 +204,7 @@ void Arrange()
     for (ToolButton& b : g_buttons)
         b.OnBar = g_order.contains(b.Built);
     SyncAll();
+    window::WatchToolbar(g_bar);
 }
 
 void Add(ToolButton b)
@@ -260,13 +262,9 @@ void LoadToolBar()
             bar->setFloatable(false);
             bar->setIconSize(QSize(16, 16));
             bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
-            // The right button on the bar opens its customize dialog, unless a card is being dragged.
-            bar->setContextMenuPolicy(Qt::CustomContextMenu);
-            QObject::connect(bar, &QWidget::customContextMenuRequested, bar, [] {
-                const window::MainForm* main = window::MainWindow();
-                if (!main || !main->picFloatCard || main->picFloatCard->isHidden())
-                    CustomizeToolbar();
-            });
+            // The right button on the bar opens its customize dialog at its release, as the main
+            // window's toolbar events decide.
+            bar->setContextMenuPolicy(Qt::PreventContextMenu);
             bar->hide();
             g_bar = bar;
         }

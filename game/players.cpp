@@ -173,6 +173,8 @@ void ChangePlayers(int mode)
 
         if (mode == 1 || mode == 100) {
             if (!resumed && !p.AutoStart) {
+                // The new player's first start button draws the pointer and speaks again.
+                t.StartPointerMoved = 0;
                 t.WaitingForStart = -1;
                 d.DealPending = -1;
                 d.Phase = 1;

@@ -165,10 +165,10 @@ void ShowStartButton(bool movePointer)
         table::DrawButtonUp(998);
         // The pointer and the spoken prompt come once per player, and never over the
         // Preferences window.
-        if (movePointer && !shell::Knock(Neighbours.ConfigVisible) && table::MainVisible() && t.StartPromptGiven != -1) {
+        if (movePointer && !shell::Knock(Neighbours.ConfigVisible) && table::MainVisible() && t.StartPointerMoved != -1) {
             window::AutoMouseToStart();
             audio::SpeakOut(0, audio::GetRandomText(3));
-            t.StartPromptGiven = -1;
+            t.StartPointerMoved = -1;
         }
         // The stock waits on the side of whoever leads the coming deal; the cut keeps it where
         // the cut needs it.

@@ -1,6 +1,7 @@
 #pragma once
 // The shell's door upward: the trap hands a caught fault to the error reporter of the program
-// layer, and the message box reaches the main window's pointer and raising, the online link, the
+// layer, the pointer code runs the main window's pointer timer and asks about the status bar's
+// hover, and the message box reaches the main window's pointer and raising, the online link, the
 // score window, the file selector, the online agreement window and the end of the game flow's
 // busy state.
 // Start-up fills it; left empty, the trap keeps the fault in the shell's state and the box skips
@@ -23,6 +24,8 @@ struct NeighbourCalls {
     std::function<QString(const QString& title, const QString& pattern, const QString& current)>
         GetFileSpec;                                 // the file selector window, modal
     std::function<void()> ShowPrefNeg;               // online play's preference-agreement window, modal
+    std::function<void(bool on)> RunMouseTimer;      // the main window's pointer timer starts or stops
+    std::function<bool()> MouseOverStatusBar;        // the status bar's hover is running
 };
 
 extern NeighbourCalls Neighbours;

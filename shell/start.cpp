@@ -99,6 +99,11 @@ void FillNeighbours()
     s.GetFileSpec = [](const QString& title, const QString& pattern, const QString& current) {
         return GetFileSpec(title, pattern, current);
     };
+    s.RunMouseTimer = [](bool on) {
+        if (window::MainForm* w = window::MainWindow())
+            on ? w->MouseTimer.start() : w->MouseTimer.stop();
+    };
+    s.MouseOverStatusBar = [] { return window::Main.MouseOverStatusBar != 0; };
     s.SetEventCatcher = [](bool on) {
         if (window::Icons* icons = window::IconsWindow())
             on ? icons->EventCatcher.start() : icons->EventCatcher.stop();
@@ -483,6 +488,8 @@ void FinishLoading()
             strategy::Auto.TutorialActive = -1;
             strategy::EnactAutoPlay(true);
         }
+        if (window::MainForm* main = window::MainWindow())
+            main->MouseTimer.start();
     });
 }
 

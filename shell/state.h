@@ -69,8 +69,12 @@ struct ShellState {
     qint16 SoundAvailable = 0;
 
     // Mouse pointer: the code shown, and the flag that applies a code even when it is shown already.
-    qint16 CurrentPointerCode = 96;
+    qint16 CurrentPointerCode = 0;   // the value last set for the whole program (code, or its shape)
     qint16 MousePointerRefresh = 0;
+    qint16 FormPointerCustom = 0;    // -1 once the pointer was moved to the main window alone
+    qint16 MouseFramePos = 0;        // 1 inside, 0 on the sizing frame, -1 outside; -99 standard pointers
+    qint16 AppliedPointerValue = 0;  // an unchanged value is not applied again
+    qint16 LoadedCursorCode = 0;     // whose picture the Icons window's cursors image holds; 0 none yet
     qint16 DoubleClickCount = 0;   // double-clicks on the table since the last advisory
 
     // File selector.

@@ -32,7 +32,7 @@ struct AutoState {
     // The tutorial's frame: its overview, its panel and its notes.
     qint16 BriefOverviewShown = 0;
     qint16 TutorialNextShown = 0;
-    qint16 TutorialContinuing = 0;    // "Next >>" leaves "Continuing..." instead of the advancing text     // -1 while the panel's buttons are live and "Next >>" is awaited
+    qint16 TutorialContinuing = 0;    // "Next >>" leaves "Continuing..." instead of the advancing text
     QString PendingRuleNotes;         // queued for the next explanation, one a line
     qint16 RuleNoteCount = 0;         // at most three queued at a time
     QString RuleNotes[16];            // 1-12 used
@@ -47,6 +47,7 @@ struct AutoState {
 
     // The events of the play waiting to be explained; entries 1 to ScenarioTrackCount.
     game::ScenarioRecord ScenarioTrack[kScenarioRecords] {};
+    QString PlayerScoringText;        // what the person's last play scored; the hand's release speaks it
 
     // The card choice: the thresholds that follow from the skill of the move being computed
     // (game::Deal.ActiveSkill).

@@ -24,7 +24,7 @@ struct Area {
 
 struct TableServicesState {
     qint16 WaitingForStart = 0;
-    qint16 StartPromptGiven = 0;  // the start button has moved the pointer and spoken, this player
+    qint16 StartPointerMoved = 0;  // the start button has moved the pointer and spoken; 0 again for a new player
     qint16 CanUndo = 0;
     // Element 0 the button set on show (0 play, 1 automatic play running, 2 paused); 1 to 6 -1
     // while that button is live.

@@ -82,9 +82,12 @@ public:
     {
         setMouseTracking(true);
         Timer1.setSingleShot(true);
-        QObject::connect(&Timer1, &QTimer::timeout, this, [] {
-            if (Services.HiliteButton != 0 && !prefs::Prefs.NoTips)
-                ShowButtonDesc();
+        QObject::connect(&Timer1, &QTimer::timeout, this, [this] {
+            shell::Trap("Corvane:Timer1_Timer", [this] {
+                Timer1.stop();
+                if (Services.HiliteButton != 0 && !prefs::Prefs.NoTips)
+                    ShowButtonDesc();
+            });
         });
     }
     QTimer Timer1;

@@ -63,6 +63,7 @@
 #include "shell/waits.h"
 #include "shell/winmin.h"
 #include "strategy/state.h"
+#include "table/apbuttons.h"
 #include "table/areas.h"
 #include "table/backgrounds.h"
 #include "table/layout.h"
@@ -80,6 +81,9 @@
 #include "window/state.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -325,7 +329,8 @@ MainForm::MainForm()
     Timer2.setSingleShot(true);
     Timer2.setInterval(kTimer2DesignedMs);
     connect(&Timer2, &QTimer::timeout, this, [this] { Timer2_Timer(); });
-    MouseTimer.setInterval(100);
+    MouseTimer.setInterval(kMouseTimerMs);
+    connect(&MouseTimer, &QTimer::timeout, this, [this] { MouseTimer_Timer(); });
     // The icon's clicks reach the window only while the icon is shown.
     platform::SetTrayMessageHandler([](int message) {
         if (shell::App.ExitToTrayPending)
@@ -387,6 +392,23 @@ void MainForm::BuildTableAreas()
     connect(&AreaSync, &QTimer::timeout, this, [] { table::SyncAreas(); });
     AreaSync.start();
     InstallMouseHandlers(*this);
+}
+
+void MainForm::MouseTimer_Timer()
+{
+    shell::Trap("Corvane:MouseTimer_Timer", [] {
+        auto& a = shell::App;
+        a.MouseFramePos = qint16(shell::GetMouseFramePos());
+        if (a.MouseFramePos == 0) {
+            // The whole program's pointer goes, so the system's sizing arrows show on the frame;
+            // the next request then applies even an unchanged code.
+            a.MousePointerRefresh = -1;
+            shell::SetMousePointer(999);
+            a.MousePointerRefresh = -1;
+        } else if (a.MouseFramePos == 1 && a.FormPointerCustom) {
+            shell::SetMousePointer(a.CurrentPointerCode);
+        }
+    });
 }
 
 void MainForm::StopTimers()
@@ -1068,9 +1090,9 @@ bool MainForm::Form_QueryUnload(int unloadMode)
 void MainForm::contextMenuEvent(QContextMenuEvent* e)
 {
     e->accept();
-    // The desktop follows a right press with this event; the areas act on that button's release
-    // themselves (playing the card, or the pop-up where a release asks for it), so only the
-    // keyboard's menu key opens the pop-up here.
+    // The desktop asks for the menu at the right button's press; the table areas answer that
+    // button at its release themselves (a card under it is played), so only the keyboard's menu
+    // request is answered here.
     if (e->reason() == QContextMenuEvent::Mouse)
         return;
     // The Play item belongs to a press over a card of the hand; elsewhere it stays hidden.

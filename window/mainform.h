@@ -9,6 +9,9 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
+class QPushButton;
+
 namespace window {
 
 // Close reasons, as the window toolkit tells them to the close request.
@@ -37,6 +40,9 @@ public:
     QTimer MouseTimer;  // 100 ms: keeps the pointer right over the table; off until started
     QTimer AreaSync;    // shows areas that code moved by their models at the next pass
     void StopTimers();  // the program is ending: nothing of the window runs on its own any more
+    // The pointer tick: the sizing frame keeps the system's arrows, the rest of the window the
+    // program's own pointer.
+    void MouseTimer_Timer();
 
     // The close request for a reason; true when the close was refused. A close that goes ahead
     // ends the process inside, unless the program was already finishing.
@@ -64,8 +70,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    // The right button's release over the window or one of its table areas raises the table's
-    // pop-up menu.
+    // The keyboard's menu key raises the table's pop-up menu; the right button's release is the
+    // table areas' own.
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:

@@ -1,5 +1,7 @@
 #include "window/mouseact.h"
 
+#include "audio/comments.h"
+#include "audio/speech.h"
 #include "cards/hands.h"
 #include "cards/services.h"
 #include "cards/floatcard.h"
@@ -10,6 +12,7 @@
 #include "game/rules.h"
 #include "game/state.h"
 #include "online/state.h"
+#include "platform/pointer.h"
 #include "prefs/state.h"
 #include "shell/error.h"
 #include "shell/pointer.h"
@@ -453,7 +456,8 @@ void PlayerMouseUp(int button, int shift, double x, double y)
                 fx = Whole(FloatX());
             }
         }
-        shell::SetMousePointer(96);
+        if (platform::ProgramPointerShape() != platform::kShapeDefault)
+            shell::SetMousePointer(96);
         const auto& pa = t.PlayerArea;
         if (fx >= 0 && fx <= pa.Width && fy <= pa.Height && fy + margin >= 0) {
             if (CrossingBox(d.SelectedHandPosition, CardMousedSeq())) {
@@ -492,6 +496,11 @@ void PlayerMouseUp(int button, int shift, double x, double y)
         } else if (GapOpen()) {
             // A gap prepared for a flight that did not happen (a refused play) closes again.
             cards::HideFloatCard();
+        }
+        auto& a = strategy::Auto;
+        if (!a.PlayerScoringText.isEmpty()) {
+            audio::SpeakOut(0, audio::GetRandomText(50));
+            a.PlayerScoringText.clear();
         }
     }, button, shift, x, y);
 }

@@ -17,6 +17,7 @@
 #include "online/state.h"
 #include "prefs/state.h"
 #include "prefsdialog/state.h"
+#include "scores/restart.h"
 #include "scores/state.h"
 #include "shell/bell.h"
 #include "shell/error.h"
@@ -487,8 +488,11 @@ void PlaySetAction(int item, int button)
         commands::ClickmenuHint();
         return;
     case 3:
-        // The return-to-turn window comes with the scores' dialogs; the button only lights again.
         HighlightAgain(3);
+        // Back to an earlier turn only when one was kept, and never while the computer plays
+        // the person's side.
+        if (!strategy::Auto.AutoPlayActive && d.PreviousBackupTurn > -99)
+            scores::ShowReturnTurnDialog(1);
         return;
     case 4:
         if (!prefs::Prefs.NoAnimation) {

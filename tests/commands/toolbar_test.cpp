@@ -1,5 +1,5 @@
 // The toolbar: which buttons each bar holds, the person's arrangement kept per player and per
-// bar, the button state, and which clicks act while the program is busy.
+// bar, the button state, which clicks act while the program is busy, and the bar's own mouse events.
 #include "tests/support/fixture.h"
 
 #include "commands/customize.h"
@@ -17,7 +17,14 @@
 #include "table/state.h"
 #include "window/mainform.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QtTest/QTest>
+#include <functional>
+#include <vector>
 #include <QPushButton>
 #include <QToolBar>
 #include <memory>
@@ -235,3 +242,114 @@ TEST_F(Toolbar, TheBarTakesRoomAtTheTopOrTheLeft)
 }
 
 } // namespace
+
+// The bar's own mouse events, sent as a person's: what opens the customise window and what
+// brings the mute buttons in line.
+class ToolbarEvents : public Toolbar {
+protected:
+    void SetUp() override
+    {
+        Toolbar::SetUp();
+        form->resize(800, 600);
+        form->show();
+        QApplication::processEvents();
+        bar = commands::Toolbar();
+        ASSERT_NE(bar, nullptr);
+        bar->show();
+        bar->resize(bar->sizeHint());
+        QApplication::processEvents();
+    }
+    QToolButton* Button(const char* key) const
+    {
+        for (QAction* a : bar->actions())
+            if (a->objectName() == key)
+                return qobject_cast<QToolButton*>(bar->widgetForAction(a));
+        return nullptr;
+    }
+    bool Checked(const char* key) const
+    {
+        for (QAction* a : bar->actions())
+            if (a->objectName() == key)
+                return a->isChecked();
+        return false;
+    }
+    // How many customise windows opened (each closed with Cancel) while the body ran.
+    static int CustomiseWindows(const std::function<void()>& body)
+    {
+        int opened = 0;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                if (w->objectName() != "CustomizeToolbar")
+                    return false;
+                ++opened;
+                static_cast<QDialog*>(w)->reject();
+                return true;
+            },
+            body);
+        return opened;
+    }
+    // The mouse's events as the window system hands them to the widget under the pointer.
+    static void Send(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint at)
+    {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    static void Click(QWidget* w, Qt::MouseButton button, QPoint releaseAt = {-1, -1})
+    {
+        const QPoint at = w->rect().center();
+        Send(w, QEvent::MouseButtonPress, button, at);
+        Send(w, QEvent::MouseButtonRelease, button, releaseAt == QPoint(-1, -1) ? at : releaseAt);
+    }
+    QToolBar* bar = nullptr;
+};
+
+TEST_F(ToolbarEvents, TheRightButtonAndADoubleClickOpenTheCustomiseWindowUnlessACardIsInFlight)
+{
+    QToolButton* help = Button("Help");
+    ASSERT_NE(help, nullptr);
+    struct Row {
+        const char* name;
+        bool inFlight;
+        std::function<void()> act;
+        int expected;
+    };
+    const std::vector<Row> rows = {
+        {"right click on a button", false, [&] { Click(help, Qt::RightButton); }, 1},
+        {"right click on a button, card in flight", true, [&] { Click(help, Qt::RightButton); }, 0},
+        {"double-click on the bar", false, [&] { Send(bar, QEvent::MouseButtonDblClick, Qt::LeftButton, {2, 2}); }, 1},
+        {"double-click, card in flight", true, [&] { Send(bar, QEvent::MouseButtonDblClick, Qt::LeftButton, {2, 2}); }, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        table::Display.FloatCard.Visible = r.inFlight ? -1 : 0;
+        EXPECT_EQ(CustomiseWindows(r.act), r.expected);
+    }
+}
+
+TEST_F(ToolbarEvents, AMoveOverTheBarAndAReleaseOffItBringTheMuteButtonsInLine)
+{
+    QToolButton* sound = Button("Sound");
+    QToolButton* help = Button("Help");
+    ASSERT_NE(sound, nullptr);
+    ASSERT_NE(help, nullptr);
+    auto& mutes = commands::Menus.Mutes;
+
+    // The mixer muted the sound behind the bar's back: a move over it shows that.
+    mutes.SoundMuted = -1;
+    EXPECT_FALSE(Checked("Sound"));
+    const QPointF at = sound->rect().center();
+    QMouseEvent move(QEvent::MouseMove, at, sound->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(sound, &move);
+    EXPECT_TRUE(Checked("Sound"));
+
+    // A press on a button released off the bar checks again (and clicks nothing).
+    mutes.SoundMuted = 0;
+    Click(help, Qt::LeftButton, QPoint(help->width() / 2, bar->height() + 40));
+    EXPECT_FALSE(Checked("Sound"));
+
+    // Released on the bar, it does not.
+    mutes.SoundMuted = -1;
+    Click(help, Qt::LeftButton, QPoint(help->width() + 1, 1));
+    EXPECT_FALSE(Checked("Sound"));
+}

@@ -6,6 +6,7 @@
 #include "game/state.h"
 #include "online/state.h"
 #include "platform/clock.h"
+#include "platform/pointer.h"
 #include "prefs/state.h"
 #include "prefsdialog/state.h"
 #include "scores/state.h"
@@ -31,6 +32,7 @@ QString BuildFolder()
 void ResetProgramState()
 {
     platform::SetClockForTests({});
+    platform::SetProgramPointer(platform::kShapeDefault, {}); // no test inherits another's pointer
     shell::App = shell::ShellState{};
     prefs::Prefs = prefs::PrefsState{};
     game::Game = game::GameState{};

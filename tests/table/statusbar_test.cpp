@@ -869,7 +869,7 @@ TEST_F(StatusBarTest, TheStartButtonPlacesTheStockOnTheSideOfWhoeverLeads)
         EXPECT_EQ(t.DeckBox.Top, r.top ? t.Table.Top + 10 : t.Table.Top + t.Table.Height - cards::Services.CardHeight - 10);
     }
     // The prompt comes once for the player.
-    EXPECT_EQ(t.StartPromptGiven, -1);
+    EXPECT_EQ(t.StartPointerMoved, -1);
 }
 
 } // namespace

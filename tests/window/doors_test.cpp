@@ -50,6 +50,8 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(shell, ClearMustWait, true),
         CV_ENTRY(shell, GetFileSpec, true),
         CV_ENTRY(shell, ShowPrefNeg, true),          // online play's agreement window
+        CV_ENTRY(shell, RunMouseTimer, true),
+        CV_ENTRY(shell, MouseOverStatusBar, true),
 
         CV_ENTRY(prefs, CheckGameMenu, true),
         CV_ENTRY(prefs, SetConfigSelector, true),    // the Preferences window

@@ -15,6 +15,7 @@
 #include "platform/registry.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
+#include "scores/restart.h"
 #include "scores/state.h"
 #include "shell/state.h"
 #include "shell/warning.h"
@@ -33,6 +34,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <set>
@@ -114,9 +116,12 @@ protected:
         if (release)
             QTest::mouseRelease(form->PlayerArea, Qt::LeftButton, {}, to);
     }
+    // As the desktop delivers it: the press, the menu request that comes with it, the release.
     void RightClick(QPoint at)
     {
         QTest::mousePress(form->PlayerArea, Qt::RightButton, {}, at);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, form->PlayerArea->mapToGlobal(at));
+        QApplication::sendEvent(form->PlayerArea, &menu);
         QTest::mouseRelease(form->PlayerArea, Qt::RightButton, {}, at);
     }
 
@@ -187,40 +192,12 @@ TEST_F(MouseTest, ARightClickPlaysTheCardUnderThePointer)
     ClickDeal();
     const qint16 slot = FirstLegalSlot();
     const qint16 card = d.PlayerHand[slot];
+    // A scoring remark waiting from the play is spoken with the release and then forgotten.
+    strategy::Auto.PlayerScoringText = "two points";
     testsupport::AnswerFirstButton([&] { RightClick(OnSlot(slot)); });
     EXPECT_EQ(game::PlayerSeq(card), 0);
     EXPECT_TRUE(PackIsWhole());
-}
-
-// On the desktop a right press also sends the window a context-menu event before the release;
-// the card is still played by the release, and no pop-up comes up in between.
-TEST_F(MouseTest, TheDesktopsContextMenuEventOfARightClickOpensNoPopUp)
-{
-    auto& d = game::Deal;
-    ClickDeal();
-    const qint16 slot = FirstLegalSlot();
-    const qint16 card = d.PlayerHand[slot];
-    const QPoint at = OnSlot(slot);
-    int popups = 0;
-    QTimer closer;
-    closer.setInterval(5);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* menu = QApplication::activePopupWidget()) {
-            ++popups;
-            menu->close();
-        }
-    });
-    closer.start();
-    testsupport::AnswerFirstButton([&] {
-        QTest::mousePress(form->PlayerArea, Qt::RightButton, {}, at);
-        QContextMenuEvent byMouse(QContextMenuEvent::Mouse, at, form->PlayerArea->mapToGlobal(at));
-        QApplication::sendEvent(form->PlayerArea, &byMouse);
-        QTest::mouseRelease(form->PlayerArea, Qt::RightButton, {}, at);
-    });
-    closer.stop();
-    EXPECT_EQ(popups, 0);
-    EXPECT_EQ(game::PlayerSeq(card), 0) << "the release played the card";
-    EXPECT_TRUE(PackIsWhole());
+    EXPECT_TRUE(strategy::Auto.PlayerScoringText.isEmpty());
 }
 
 TEST_F(MouseTest, WithConfirmPlayTheRightButtonOffersPlayInThePopup)
@@ -450,6 +427,49 @@ TEST_F(MouseTest, TheAutoPlaySpeedControlsStepAndKeepTheSpeed)
         EXPECT_EQ(table::ButtonDescText(), QString(r.tip));
     }
     a.AutoPlayActive = 0;
+}
+
+// Button 3 opens the return-to-turn window only when a turn was kept and the person plays.
+TEST_F(MouseTest, TheUndoButtonOpensTheReturnToTurnWindowWhenATurnWasKept)
+{
+    ClickDeal();
+    struct Row {
+        const char* name;
+        qint16 previousTurn;
+        bool autoPlay;
+        int windows;
+    };
+    const Row rows[] = {
+        {"no turn kept", -99, false, 0},
+        {"a turn kept", 2, false, 1},
+        {"the first turn kept", -1, false, 1},
+        {"automatic play", 2, true, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        game::Deal.PreviousBackupTurn = r.previousTurn;
+        strategy::Auto.AutoPlayActive = r.autoPlay ? -1 : 0;
+        game::Deal.MustWait = 0;
+        scores::Board.ReturnTurnRequest = 0;
+        int windows = 0;
+        int request = 0;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                auto* restart = qobject_cast<scores::Restart*>(w);
+                if (!restart)
+                    return false;
+                ++windows;
+                request = scores::Board.ReturnTurnRequest;
+                QMetaObject::invokeMethod(restart->Command2, "click", Qt::QueuedConnection);
+                return true;
+            },
+            [&] { ClickBar(BarButton(3)); });
+        EXPECT_EQ(windows, r.windows);
+        if (r.windows)
+            EXPECT_EQ(request, 1);
+        EXPECT_EQ(table::Services.HiliteButton, 3) << "the button lights again";
+    }
+    strategy::Auto.AutoPlayActive = 0;
 }
 
 // A hovered button's tip comes by the hover timer, after its delay, and not with NoTips.
