@@ -432,6 +432,58 @@ TEST_F(PrefsWindow, MusicCannotBeEnabledWithoutAFile)
     EXPECT_FALSE(applyAfter);
 }
 
+// ---- QuickSet: each preset changes boxes as clicks would, the rules acting between its steps.
+
+TEST_F(PrefsWindow, TheQuickSetPresetsSwitchTheirGroups)
+{
+    struct Row {
+        const char* What;
+        std::function<void()> Start;
+        std::function<QPushButton*(ConfigForm*)> Button;
+        std::map<int, bool> Values;
+        std::map<int, bool> Enabled;
+        int CardBackChoice; // -1 when the preset leaves it alone
+    };
+    auto& p = prefs::Prefs;
+    const Row rows[] = {
+        {"Interface None", [&] { p.AutoMouse = p.AutoDialog = -1; },
+         [](ConfigForm* f) { return f->effpreset[1]; },
+         {{20, true}, {19, true}, {15, false}, {16, false}, {50, true}, {67, false}, {33, true}, {28, true}, {29, false}},
+         {{33, false}, {28, false}, {68, false}, {69, false}}, -1},
+        {"Interface All", [&] { p.NoAnimation = -1; p.StandardPointers = -1; },
+         [](ConfigForm* f) { return f->effpreset[0]; },
+         {{20, false}, {33, false}, {28, false}, {15, true}, {16, true}, {50, false}, {67, true}},
+         {{33, true}, {28, true}, {29, true}, {68, true}, {69, true}}, -1},
+        {"Operation All", [&] { p.AutoStart = p.AutoResume = p.AutoRestore = 0; },
+         [](ConfigForm* f) { return f->respreset[0]; }, {{13, true}, {14, true}, {64, true}}, {}, -1},
+        {"Operation None", [] {}, [](ConfigForm* f) { return f->respreset[1]; },
+         {{13, false}, {14, false}, {64, false}}, {}, -1},
+        {"Appearance None", [&] { p.FullToolbar = -1; p.TableEffect = p.MatEffect = -1; },
+         [](ConfigForm* f) { return f->vispreset[1]; },
+         {{3, true}, {17, false}, {66, false}, {54, false}, {6, false}, {51, false}, {1, false}, {2, false},
+          {38, false}, {62, false}, {34, false}},
+         {{6, false}, {62, false}, {34, false}, {54, false}}, 0},
+        {"Audio None", [] {}, [](ConfigForm* f) { return f->aupreset[1]; }, {{4, false}, {5, false}}, {}, -1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.What);
+        EveryBoxClickable();
+        row.Start();
+        WithWindow([&](ConfigForm* f) {
+            ShowSection(f, 16);
+            QTest::mouseClick(row.Button(f), Qt::LeftButton);
+            for (const auto& [box, on] : row.Values)
+                EXPECT_EQ(f->optnum[box]->isChecked(), on) << "box " << box;
+            for (const auto& [box, on] : row.Enabled)
+                EXPECT_EQ(f->optnum[box]->isEnabled(), on) << "box " << box << " enabled";
+            if (row.CardBackChoice >= 0)
+                EXPECT_TRUE(f->optCardBack[row.CardBackChoice]->isChecked());
+            EXPECT_TRUE(f->cmdApply->isEnabled());
+            QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+        });
+    }
+}
+
 // ---- Mends.
 
 // The faults reported while a body runs, by their locations.
