@@ -3,6 +3,7 @@
 // here, item by item, and compared with what the items on the window show.
 #include "tests/support/fixture.h"
 
+#include "commands/assist.h"
 #include "commands/menus.h"
 #include "commands/menutable.h"
 #include "commands/state.h"
@@ -23,11 +24,15 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QTest>
 #include <map>
 #include <memory>
 
@@ -491,6 +496,28 @@ TEST_F(MenuTable, PreferencePagesOpenTheirPanelAndWaitSilently)
     game::Deal.MustWait = 0;
     commands::Item("menuPopPreferences")->trigger();
     EXPECT_EQ(dialog.PrefSection, 8);
+}
+
+// The Preferences window opens centred over the main window and 10 pixels lower; before the main
+// window shows, centred on the screen.
+TEST_F(MenuTable, ThePreferencesWindowOpensCentredOverTheMainWindow)
+{
+    QDialog config;
+    config.resize(400, 300);
+    QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    commands::PlaceConfigWindow(config);
+    EXPECT_EQ(config.pos(), QPoint(screen.x() + (screen.width() - 400) / 2, screen.y() + (screen.height() - 300) / 2));
+
+    form->setGeometry(100, 50, 800, 600);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const QRect frame = form->frameGeometry();
+    commands::PlaceConfigWindow(config);
+    EXPECT_EQ(config.pos(), QPoint(frame.x() + (frame.width() - 400) / 2, frame.y() + (frame.height() - 300) / 2 + 10));
+    // Written out for the frame the offscreen platform gives (no window border).
+    if (frame == QRect(100, 50, 800, 600))
+        EXPECT_EQ(config.pos(), QPoint(300, 210));
+    form->hide();
 }
 
 TEST_F(MenuTable, TheResetItemNamesThePlayerOnceThePreferencesMenuOpens)

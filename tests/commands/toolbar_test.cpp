@@ -86,6 +86,29 @@ TEST_F(Toolbar, TheFullBarAddsItsOwnButtonsAndHidesAbsentSiblings)
     EXPECT_EQ(buttons[1].Picture, 51); // the eighth sibling has a picture of its own
 }
 
+// A sibling found at start shows its Game-menu entry, and the full bar shows the matching
+// switch button and the separator after the group; the other siblings stay hidden.
+TEST_F(Toolbar, AShownSiblingEntryShowsItsOwnButton)
+{
+    commands::ShowSiblingEntry(3); // the third entry of the menu: Quillmere Hearts
+    UseBar(true);
+    const auto& buttons = commands::ToolButtons();
+    ASSERT_GE(buttons.size(), 8);
+    const char* const tips[] = {"Switch To Ashcombe Solitaire", "Switch To Brackenfield Euchre",
+                                "Switch To Quillmere Hearts", "Switch To Larkhill Cribbage",
+                                "Switch To Marrowby Whist", "Switch To Fenhollow Patience",
+                                "Switch To Thornwick Rummy"};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(buttons[i].Tooltip, tips[i]) << i;
+        EXPECT_EQ(buttons[i].Visible, i == 2) << i;
+    }
+    EXPECT_EQ(buttons[2].Picture, 26);
+    EXPECT_TRUE(buttons[7].Visible); // the separator closing the group
+    EXPECT_TRUE(commands::IsVisible(commands::SiblingItemName(6)));
+    EXPECT_FALSE(commands::IsVisible(commands::SiblingItemName(7)));
+    EXPECT_EQ(commands::Caption(commands::SiblingItemName(6)), "&Quillmere Hearts");
+}
+
 TEST_F(Toolbar, EachPlayerKeepsAnArrangementOfEachBar)
 {
     // Casey takes "Help" off the short bar and puts "Exit" first.
