@@ -17,6 +17,7 @@
 #include "table/state.h"
 #include "window/mainform.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolBar>
@@ -147,11 +148,15 @@ TEST_F(Toolbar, EachPlayerKeepsAnArrangementOfEachBar)
 
 TEST_F(Toolbar, TheCustomizeDialogChangesAndSavesTheBar)
 {
+    bool labelsLead = true;
     testsupport::WithModalDriver(
-        [](QWidget* w) {
+        [&](QWidget* w) {
             auto* dialog = qobject_cast<commands::CustomizeDialog*>(w);
             if (!dialog)
                 return false;
+            // The labels' access keys lead to their lists (their "&" is no text of its own).
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                labelsLead = labelsLead && (label->buddy() == dialog->Available || label->buddy() == dialog->Current);
             // Take the first button (New Game) off, then move the next one down once.
             dialog->Current->setCurrentRow(0);
             dialog->RemoveButton->click();
@@ -166,6 +171,7 @@ TEST_F(Toolbar, TheCustomizeDialogChangesAndSavesTheBar)
     EXPECT_EQ(keys.mid(0, 2), QStringList({"Restart Round", "Restart Game"}));
     EXPECT_NE(Stored("Short Toolbar", "Casey"), "none");
     EXPECT_EQ(Stored("Short Toolbar", "Casey"), Stored("Current Toolbar", "Casey"));
+    EXPECT_TRUE(labelsLead);
 }
 
 TEST_F(Toolbar, ButtonsFollowTheLinkAndTheStartButton)
