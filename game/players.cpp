@@ -129,6 +129,9 @@ void ChangePlayers(int mode)
                 shell::Knock(Neighbours.SetPlayerMenu);
             } else {
                 p.PlayerName = chosen;
+                // The player window listed the players while the outgoing one was current: the
+                // menu now leaves out the new one instead.
+                shell::Knock(Neighbours.SetPlayerMenu);
             }
             table::ClearDisplay(1);
             shell::WaitForSilence();

@@ -8,6 +8,8 @@
 #include "commands/menutable.h"
 #include "commands/state.h"
 #include "commands/toolbar.h"
+#include "game/flow.h"
+#include "game/neighbours.h"
 #include "game/state.h"
 #include "online/state.h"
 #include "platform/help.h"
@@ -16,6 +18,9 @@
 #include "prefs/state.h"
 #include "prefsdialog/state.h"
 #include "scores/entry.h"
+#include "scores/neighbours.h"
+#include "scores/switchform.h"
+#include "shell/message.h"
 #include "shell/state.h"
 #include "strategy/state.h"
 #include "table/state.h"
@@ -31,6 +36,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTest>
 #include <map>
@@ -518,6 +525,35 @@ TEST_F(MenuTable, ThePreferencesWindowOpensCentredOverTheMainWindow)
     if (frame == QRect(100, 50, 800, 600))
         EXPECT_EQ(config.pos(), QPoint(300, 210));
     form->hide();
+}
+
+// After Add/Remove Player switches to another player, the Player menu names the new player and
+// offers a switch back to the old one.
+TEST_F(MenuTable, AddRemovePlayerListsThePlayersForTheNewPlayer)
+{
+    game::Neighbours.SetPlayerMenu = [] { commands::SetPlayerMenu(); };
+    scores::Neighbours.SetPlayerMenu = [] { commands::SetPlayerMenu(); };
+    scores::Neighbours.ShowSwitchForm = [] { scores::ShowSwitchForm(); };
+    testsupport::WithModalDriver(
+        [](QWidget* w) {
+            if (auto* box = qobject_cast<shell::Dialog*>(w)) {
+                box->Command1[0]->click();
+                return true;
+            }
+            auto* form = dynamic_cast<scores::SwitchForm*>(w);
+            if (!form)
+                return false;
+            for (QRadioButton* o : form->Option1)
+                if (o->text() == "Robin")
+                    o->click();
+            form->cmdOK->click();
+            return true;
+        },
+        [] { game::ChangePlayers(1); });
+    EXPECT_EQ(prefs::Prefs.PlayerName, QString("Robin"));
+    EXPECT_EQ(commands::Caption("menuchangename"), QString("Change Name for \"Robin\""));
+    EXPECT_EQ(commands::Caption(commands::PlayerItemName(1)), QString("Switch To \"Casey\""));
+    EXPECT_TRUE(commands::IsVisible(commands::PlayerItemName(1)));
 }
 
 TEST_F(MenuTable, TheResetItemNamesThePlayerOnceThePreferencesMenuOpens)
