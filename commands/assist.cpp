@@ -24,6 +24,7 @@
 #include "strategy/cardmap.h"
 #include "strategy/hints.h"
 #include "strategy/state.h"
+#include "table/areas.h"
 
 namespace commands {
 namespace {
@@ -135,6 +136,11 @@ void ClickmenuShowDistribution()
     });
 }
 
+void PlaceConfigWindow(QWidget& window)
+{
+    table::PlaceOverMain(window, kConfigBelowCentre);
+}
+
 void ClickmenuConfigure()
 {
     shell::Trap("Menus:ClickmenuConfigure", [] {
@@ -144,7 +150,7 @@ void ClickmenuConfigure()
         // Each opening starts with neither the colour-depth warning nor the opening steps done.
         prefsdialog::PrefDialog.PrefDialogShown[0] = 0;
         prefsdialog::PrefDialog.PrefDialogShown[1] = 0;
-        prefsdialog::ShowConfig();
+        prefsdialog::ShowConfig(PlaceConfigWindow);
         shell::SetMousePointer(96);
         shell::SetTrayNID();
     });
@@ -173,7 +179,7 @@ void ClickmenuChangeSkill()
     shell::Trap("Menus:clickmenuChangeSkill", [] {
         const qint16 before = prefs::Prefs.OpponentSkill[0];
         shell::SetMousePointer(97);
-        scores::Board.SwitchFormMode = 5;
+        scores::Board.Players.SwitchFormMode = 5;
         scores::ShowSwitchForm();
         if (prefs::Prefs.OpponentSkill[0] != before)
             scores::CheckScoremasts();

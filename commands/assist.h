@@ -4,6 +4,7 @@
 
 class QAction;
 class QMenu;
+class QWidget;
 
 namespace commands {
 
@@ -15,6 +16,9 @@ void ClickmenuShowDistribution();  // the card-distribution window
 // Opens the Preferences window on the page its caller chose (PrefSection and PrefStartNode);
 // only rings the bell while the menus are busy.
 void ClickmenuConfigure();
+// Where the Preferences window opens: centred over the main window and this many pixels lower.
+inline constexpr int kConfigBelowCentre = 10;
+void PlaceConfigWindow(QWidget& window);
 void ClickmenuPlayerChange();      // add, remove and switch players
 void ClickmenuChangeName();        // renames the current player
 void ClickmenuChangeSkill();       // the computer's skill

@@ -38,8 +38,13 @@ CustomizeDialog::CustomizeDialog(const QList<ToolButton>& buttons, const QList<i
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel("A&vailable toolbar buttons:", this), 0, 0);
-    grid->addWidget(new QLabel("&Toolbar buttons:", this), 0, 2);
+    // Each label's access key takes the person to its list.
+    auto* availableLabel = new QLabel("A&vailable toolbar buttons:", this);
+    availableLabel->setBuddy(Available);
+    auto* currentLabel = new QLabel("&Toolbar buttons:", this);
+    currentLabel->setBuddy(Current);
+    grid->addWidget(availableLabel, 0, 0);
+    grid->addWidget(currentLabel, 0, 2);
     grid->addWidget(Available, 1, 0);
     auto* middle = new QVBoxLayout;
     middle->addWidget(AddButton);

@@ -127,6 +127,8 @@ void ClickmenuQuit()
         auto& m = Menus;
         if (m.MenuBusy && !online::Link.OnlineConnected) {
             shell::SoundBell();
+            // A refused exit leaves no switch or tray ending pending for the next one.
+            m.SwitchTarget = 0;
             return;
         }
         const bool sleep = shell::SleepExit();

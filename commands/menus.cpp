@@ -170,7 +170,7 @@ void OnlineMenusEnable(bool enabled)
               "menututorial", "menuadmin", "menuPopChangePlayers", "menuPopChangeSkill", "menuPopPreferences",
               "menuexplore", "menuSaveScoreboard", "menuEdit", "menuautostep", "menuAutoPlay"})
             SetEnabled(name, enabled);
-        for (qint16 target : kSiblingOrder)
+        for (const int target : game::kSiblingEntryTargets)
             SetEnabled(SiblingItemName(target), enabled);
         OnlineToolButtons(enabled);
         CheckOnlineButtons();
@@ -409,7 +409,7 @@ void ApplyStartEntries()
 {
     const auto& e = Menus.Entries;
     for (int i = 1; i <= kSiblingCount; ++i)
-        SetVisible(SiblingItemName(kSiblingOrder[i - 1]), e.SiblingShown[i]);
+        SetVisible(SiblingItemName(game::SiblingTargetOfEntry(i)), e.SiblingShown[i]);
     SetVisible("dumdum111", e.dumdum111);
     SetVisible("menuspreccheck", e.menuspreccheck);
     SetVisible("dumspeechin", e.dumspeechin || IsVisible("menuspeechtrain"));

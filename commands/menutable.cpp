@@ -106,7 +106,7 @@ std::vector<MenuEntry> MakeTable()
     b.Add("menuDeal", "&Start New Game", [] { ClickmenuDeal(); }, 1022, false, false, "Corvane:MenuDeal_Click");
     b.Add("menuReplicate", "Replicate &Previous Game", [] { ClickmenuReplicate(); });
     b.Separator("dumdum111", true);
-    for (qint16 target : kSiblingOrder) {
+    for (const int target : game::kSiblingEntryTargets) {
         const QString name = SiblingItemName(target);
         b.Add(name, "&" + SiblingName(target), [target] { SiblingSwitch_Click(target); }, 0, true);
     }

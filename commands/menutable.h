@@ -2,6 +2,8 @@
 // The whole menu tree in one table: every menu and item with its control name, caption, access
 // key, design-time state, help topic and click. The menu bar, the two pop-up menus and every
 // later change of an item go through the actions this table made, found by control name.
+#include "game/siblings.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -13,13 +15,10 @@ class QMenu;
 
 namespace commands {
 
-inline constexpr int kSiblingCount = 7;
+inline constexpr int kSiblingCount = game::kSiblingEntries;
 inline constexpr int kPlayerItems = 12;
 inline constexpr int kPrefItems = 19;
 
-// The sibling programs' SwitchTarget numbers in the order their items stand in the Game menu
-// and their buttons on the toolbar.
-inline constexpr qint16 kSiblingOrder[kSiblingCount] = {7, 8, 6, 2, 3, 4, 1};
 QString SiblingName(int target);        // the program's display name
 QString SiblingProgramFile(int target); // its program file in the program folder
 QString SiblingItemName(int target);    // the menu item's control name

@@ -287,7 +287,7 @@ void LoadToolbarButtons()
         if (full) {
             bool any = false;
             for (int i = 0; i < kSiblingCount; ++i) {
-                const qint16 target = kSiblingOrder[i];
+                const qint16 target = qint16(game::SiblingTargetOfEntry(i + 1));
                 ToolButton b;
                 b.Key = SiblingKey(target);
                 b.Tooltip = "Switch To " + SiblingName(target);

@@ -94,20 +94,20 @@ void ChangePlayers(int mode)
 
         QString chosen;
         if (mode == 1) {
-            b.SwitchFormMode = 1;
+            b.Players.SwitchFormMode = 1;
             scores::SwitchPlayers(3);
             chosen = p.PlayerName;
         } else if (mode == 100) {
             p.PlayerName = window::Main.PendingPlayerName;
             scores::LoadPlayerScoreboard();
             p.PlayerName = outgoing;
-            b.SwitchCancelled = 0;
+            b.Players.SwitchCancelled = 0;
         } else {
             if (!a.AutoPlayActive)
                 scores::LoadPlayerScoreboard();
-            b.SwitchCancelled = 0;
+            b.Players.SwitchCancelled = 0;
         }
-        if (b.SwitchCancelled)
+        if (b.Players.SwitchCancelled)
             return;
 
         if (mode != 3) {
@@ -129,6 +129,9 @@ void ChangePlayers(int mode)
                 shell::Knock(Neighbours.SetPlayerMenu);
             } else {
                 p.PlayerName = chosen;
+                // The player window listed the players while the outgoing one was current: the
+                // menu now leaves out the new one instead.
+                shell::Knock(Neighbours.SetPlayerMenu);
             }
             table::ClearDisplay(1);
             shell::WaitForSilence();

@@ -27,10 +27,15 @@ inline constexpr SiblingProgram kSiblingPrograms[9] = {
     {"brackenfield", ".beu", "Brackenfield Euchre", "Brackenfield Euchre"},
 };
 
-// The Game menu's seven switch-to entries (1 to 7) stand for the targets other than this one.
+// The Game menu's seven switch-to entries (1 to 7), and the toolbar's switch buttons in the
+// same order, stand for these targets; this program (5) has none.
+inline constexpr int kSiblingEntries = 7;
+inline constexpr int kSiblingEntryTargets[kSiblingEntries] = {7, 8, 6, 2, 3, 4, 1};
+
+// The SwitchTarget of a switch-to entry; 0 for a number that names no entry.
 inline constexpr int SiblingTargetOfEntry(int entry)
 {
-    return entry < kThisProgramTarget ? entry : entry + 1;
+    return entry >= 1 && entry <= kSiblingEntries ? kSiblingEntryTargets[entry - 1] : 0;
 }
 
 // The sibling's title by SwitchTarget; empty for a number that names none.

@@ -1,6 +1,7 @@
 #include "online/commform.h"
 
 #include "audio/speech.h"
+#include "commands/menus.h"
 #include "game/flow.h"
 #include "game/state.h"
 #include "game/status.h"
@@ -13,6 +14,7 @@
 #include "online/state.h"
 #include "platform/modal.h"
 #include "platform/sockets.h"
+#include "platform/pointer.h"
 #include "prefs/store.h"
 #include "prefs/state.h"
 #include "shell/door.h"
@@ -22,6 +24,10 @@
 #include "shell/pointer.h"
 #include "shell/state.h"
 #include "shell/waits.h"
+#include "table/areas.h"
+#include "table/services.h"
+#include "table/state.h"
+#include "table/statusbar.h"
 #include "window/icons.h"
 #include "window/mainform.h"
 
@@ -42,6 +48,7 @@ namespace {
 
 constexpr int kTwips = 15; // twips per pixel on this screen
 constexpr char kProduct[] = "Corvane Duel";
+constexpr int kOnlinePrefPage = 15;
 QPointer<CommForm> g_form;
 
 int Px(int twips) { return twips / kTwips; }
@@ -49,6 +56,30 @@ int Px(int twips) { return twips / kTwips; }
 void Place(QWidget* w, int left, int top, int width, int height)
 {
     w->setGeometry(left, top, width, height);
+}
+
+// The pointer goes onto a button of the window when the person asked for that.
+void PointAt(QWidget* button)
+{
+    if (prefs::Prefs.AutoDialog)
+        platform::MovePointer(button, button->rect().center());
+}
+
+// Without an online name the person is told so and taken to the Online page of the preferences.
+bool OnlineNameMissing()
+{
+    if (!Link.Options.OnlineName.isEmpty())
+        return false;
+    shell::ShowMessage("Your online name is not defined.", 2, "OK", "", "", "", 1, "Online Configuration Error");
+    commands::OpenPrefPage(kOnlinePrefPage);
+    return true;
+}
+
+// The online button and the panels after a host stopped waiting.
+void RedrawOnlineButton()
+{
+    table::SetButtonPositions();
+    table::RedrawStatusBar(true);
 }
 
 QFont BoldSans()
@@ -200,11 +231,16 @@ void CommForm::Form_Activate()
 {
     shell::Trap("CommForm:Form_Activate", [this] {
         auto& c = Link.Comm;
+        // The online button that opened the window keeps no highlight under the window.
+        const auto& t = table::Services;
+        if (t.HiliteButton != 0 && t.HiliteButton == t.ButtonCount)
+            table::ClearButtonHilite();
         c.CommFormClosed = 0;
         c.CommFormActive = -1;
         CommFormCenter();
         if (c.CommFormMode == 1) {
             audio::SpeakOut(0, "Direct connect to host");
+            PointAt(Request);
         } else if (c.CommFormMode == 2) {
             if (!c.ForumScanDone) {
                 audio::SpeakOut(0, "Connecting to online forum");
@@ -213,6 +249,7 @@ void CommForm::Form_Activate()
                 BeHost->hide();
                 ConverseHist->ListLines = {BoxLine{"Scanning Online Forum for waiting host partners:"}};
                 ConverseHist->update();
+                PointAt(ButtButton);
                 shell::GoDoEvents();
                 FTPGetHostList(true);
                 BeHost->show();
@@ -225,6 +262,7 @@ void CommForm::Form_Activate()
             shell::SetMousePointer(96);
             shell::GoDoEvents();
             ChatShow();
+            PointAt(ButtButton);
             ConverseOut->setFocus();
         }
     });
@@ -283,6 +321,7 @@ void CommForm::BeHost_Click()
         if (g.HostPending != -1) {
             g.HostWaiting = 0;
             shell::Knock(Neighbours.CheckOnlineButtons);
+            RedrawOnlineButton();
             shell::SetMousePointer(96);
         }
         g.HostPending = 0;
@@ -357,6 +396,7 @@ void CommForm::StopDiscon_Click()
             g.HostWaiting = 0;
             shell::Knock(Neighbours.CheckOnlineButtons);
             FTPGetHostList(false);
+            RedrawOnlineButton();
             shell::SetMousePointer(96);
         } else {
             if (c.CommFormMode == 3) {
@@ -463,11 +503,10 @@ void CommFormCenter()
 {
     shell::Trap("CommForm:CommFormCenter", [] {
         CommForm* f = LoadedCommForm();
-        QWidget* main = window::MainWindow();
-        if (!f || !main)
+        if (!f || !window::MainWindow())
             return;
-        const QRect m = main->frameGeometry();
-        f->move(m.left() + (m.width() - f->width()) / 2, m.top() + (m.height() - f->height()) / 2 + 10);
+        // Ten pixels below the main window's centre.
+        table::PlaceOverMain(*f, 10);
     });
 }
 
@@ -487,10 +526,8 @@ void ClickOnlineDirectGuest()
         ReadOnlineOptions();
         Link.GameLink.GuestMode = 1;
         EnsureOnlineName();
-        if (Link.Options.OnlineName.isEmpty()) {
-            shell::ShowMessage("Your online name is not defined.", 2, "OK", "", "", "", 1, "Online Configuration Error");
+        if (OnlineNameMissing())
             return;
-        }
         CommFormSetup(1);
         platform::RunModal(*CommFormWindow());
         if (Link.Comm.CommFormClosed || Link.Masks.GuestPrefsChoice == -1)
@@ -503,10 +540,8 @@ void ClickOnlineFind()
     shell::Trap("OnlineCmd:ClickOnlineFind", [] {
         ReadOnlineOptions();
         EnsureOnlineName();
-        if (Link.Options.OnlineName.isEmpty()) {
-            shell::ShowMessage("Your online name is not defined.", 2, "OK", "", "", "", 1, "Online Configuration Error");
+        if (OnlineNameMissing())
             return;
-        }
         Link.Comm.ForumScanDone = 0;
         for (HostEntry& e : Link.Finder.HostList)
             e.HostState = 0;
@@ -562,9 +597,9 @@ void FillOnlineNeighbours()
     n.UnloadCommForm = [] { UnloadCommForm(); };
     n.SetHostWaitingTimer = [](bool on) {
         if (window::Icons* icons = window::IconsWindow()) {
-            static bool wired = false;
-            if (!wired) {
-                wired = true;
+            // Wired once per window: a window made again needs its own connection.
+            if (!icons->property("watchdogWired").toBool()) {
+                icons->setProperty("watchdogWired", true);
                 QObject::connect(&icons->HostWaitingTimer, &QTimer::timeout, icons, [] { HostWaitingTimer_Timer(); });
             }
             on ? icons->HostWaitingTimer.start() : icons->HostWaitingTimer.stop();

@@ -603,7 +603,10 @@ void HostWaitingTimer_Timer()
                 return;
             }
         }
+        // The online button blinks: it is drawn in the other of its two looks each second.
         g.HostWaitingTimerTag = g.HostWaitingTimerTag == "1" ? "-1" : "1";
+        table::DrawButtonUp(table::Services.StatusButtonCount);
+        table::RefreshStatusBar();
         Pump();
     });
 }

@@ -13,6 +13,7 @@
 #include "shell/pointer.h"
 #include "shell/state.h"
 #include "strategy/state.h"
+#include "table/areas.h"
 #include "table/services.h"
 #include "table/state.h"
 #include "window/mainform.h"
@@ -1161,12 +1162,7 @@ void TreeView1_NodeClick(QTreeWidgetItem* node)
 
 void PlaceConfig(QWidget* form)
 {
-    window::MainForm* main = window::MainWindow();
-    if (!main)
-        return;
-    const QRect m = main->frameGeometry();
-    const QSize s = form->frameGeometry().size();
-    form->move(m.left() + (m.width() - s.width()) / 2, m.top() + (m.height() - s.height()) / 2 + 10);
+    table::PlaceOverMain(*form, 10);
 }
 
 void Form_Activate()

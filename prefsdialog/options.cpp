@@ -1,5 +1,6 @@
 #include "prefsdialog/options.h"
 
+#include "audio/listen.h"
 #include "audio/music.h"
 #include "audio/panel.h"
 #include "audio/settings.h"
@@ -456,6 +457,7 @@ void ApplyConfigRefresh()
                 break;
             case 80: case 82: case 83:
                 // The recogniser starts listening afresh with the new grammar and training files.
+                audio::ResetSpeechRec();
                 audio::InitListen(2);
                 break;
             default: break;

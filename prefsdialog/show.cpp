@@ -10,10 +10,13 @@
 
 namespace prefsdialog {
 
-void ShowConfig()
+void ShowConfig(const std::function<void(QWidget& window)>& place)
 {
     ConfigForm* f = Config();
-    PlaceConfig(f);
+    if (place)
+        place(*f);
+    else
+        PlaceConfig(f);
     SetConfigSelector();
     // Not every handler heeds the filling flag (the online fields, for one): whatever they
     // enabled while the controls were filled is no change of the person's.

@@ -9,6 +9,7 @@
 #include "scores/records.h"
 #include "scores/textbox.h"
 #include "shell/error.h"
+#include "shell/help.h"
 #include "shell/state.h"
 #include "shell/values.h"
 #include "strategy/state.h"
@@ -73,6 +74,7 @@ LeagueTable::LeagueTable(QWidget* parent) : QDialog(parent)
     setWindowTitle(kLeagueCaption);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
+    shell::HelpOnF1(this, [] { return shell::kHelpScoreRecords; });
     QFont bold = font();
     bold.setBold(true);
     bold.setPointSizeF(kListFontPoints);

@@ -45,7 +45,6 @@ constexpr int kButtonMargin = 8;
 constexpr QRgb kReplayableBar = 0xFF00FF00;   // light green
 constexpr QRgb kAutoPlayBar = 0xFF00FFFF;     // light cyan: a game of automatic play
 constexpr QRgb kFlatOptionBack = 0xFFC0C0C0;
-constexpr qint32 kScoreboardHelpTopic = 1021;
 const char* const kSkillCaptions[7] = {"Carefree", "Novice", "Standard", "Expert", "Champion", "Master", "All Opponents"};
 
 void Place(QWidget* w, int left, int top, int width, int height)
@@ -70,6 +69,7 @@ ScoreboardWindow::ScoreboardWindow(QWidget* parent) : QDialog(parent)
     setWindowTitle(kScoreboardCaption);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
+    shell::HelpOnF1(this, [] { return shell::kHelpScoreboard; });
     TitleBar = new QLabel(kNoGames, this);
     TitleBar->setAlignment(Qt::AlignCenter);
     Place(TitleBar, 450, 180, 5235, 240);
@@ -329,7 +329,7 @@ void ScoreboardWindow::OKButton_Click()
 
 void ScoreboardWindow::Command2_Click()
 {
-    shell::Trap("Scoreboa:Command2_Click", [] { shell::ShowHelp(kScoreboardHelpTopic); });
+    shell::Trap("Scoreboa:Command2_Click", [] { shell::ShowHelp(shell::kHelpScoreboard); });
 }
 
 void ScoreboardWindow::Command1_Click()

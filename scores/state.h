@@ -42,8 +42,6 @@ struct ScoreboardState {
     qint16 OnlineReplayChosen = 0;
     qint16 ReturnTurn = 0;
     qint16 ReturnTurnRequest = 0;
-    qint16 SwitchFormMode = 0;           // what the player window is opened for: 1 a change of player
-    qint16 SwitchCancelled = 0;          // the person closed the player window without a choice
     qint16 ScoreDisplayRequest = 0;      // what the score window opens on: 1 the games, 2 the deals
     qint16 TrickReviewActive = 0;        // the end-of-deal window only says "continue" (Review Tricks)
     qint32 EndRoundDialogsShown = 0;

@@ -16,6 +16,7 @@
 #include "shell/bell.h"
 #include "shell/end.h"
 #include "shell/error.h"
+#include "shell/help.h"
 #include "shell/files.h"
 #include "shell/message.h"
 #include "shell/pointer.h"
@@ -74,6 +75,7 @@ SwitchForm::SwitchForm()
     g_form = this;
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
+    shell::HelpOnF1(this, [this] { return HelpTopic; });
     QFont bold = font();
     bold.setBold(true);
     setFont(bold);

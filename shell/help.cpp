@@ -7,6 +7,8 @@
 #include "shell/state.h"
 
 #include <QDir>
+#include <QKeyEvent>
+#include <QWidget>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -100,6 +102,36 @@ void ShowHelp(const QString& topic)
 void ShowHelp(qint32 topic)
 {
     ShowHelp(QString::number(topic));
+}
+
+namespace {
+
+// F1 reaches the window from whichever of its controls has the focus, as the controls leave it
+// to their window.
+class HelpKey : public QObject {
+public:
+    HelpKey(QWidget* window, std::function<qint32()> topic) : QObject(window), topic_(std::move(topic))
+    {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1)
+            return false;
+        if (const qint32 t = topic_(); t != 0)
+            ShowHelp(t);
+        return true;
+    }
+
+private:
+    std::function<qint32()> topic_;
+};
+
+} // namespace
+
+void HelpOnF1(QWidget* window, std::function<qint32()> topic)
+{
+    new HelpKey(window, std::move(topic));
 }
 
 } // namespace shell

@@ -2,6 +2,9 @@
 // Every help request of the program: the help pages at a topic number or a topic name.
 #include <QString>
 #include <QtGlobal>
+#include <functional>
+
+class QWidget;
 
 namespace shell {
 
@@ -13,6 +16,7 @@ inline constexpr char kDownloadHelper[] = "retriever.exe";
 // Topic numbers the program asks for.
 inline constexpr qint32 kHelpIndex = -1;
 inline constexpr qint32 kHelpScoreboard = 1021;
+inline constexpr qint32 kHelpScoreRecords = 1043;  // the score menus' items and the League Table
 inline constexpr qint32 kHelpPreferences = 2000;   // the first page; 2001 + page on the others
 inline constexpr qint32 kHelpAgreement = 2500;     // 2501 while aligning with the host
 inline constexpr qint32 kHelpTutorialPanel = 3333;
@@ -27,5 +31,9 @@ void CheckCanDoHTMLHelp();
 // other text a topic name. Returns at once; the help window stays open beside the game.
 void ShowHelp(const QString& topic);
 void ShowHelp(qint32 topic);
+
+// F1 anywhere in the window opens help at the topic the window names at that moment; a topic
+// of 0 opens nothing.
+void HelpOnF1(QWidget* window, std::function<qint32()> topic);
 
 } // namespace shell

@@ -185,6 +185,7 @@ void FillNeighbours()
     };
     table::Neighbours.DisableMenus = [] { commands::DisableMenus(); };
     table::Neighbours.EnableMenus = [] { commands::EnableMenus(); };
+    table::Neighbours.StartHostWaitingTimer = [] { Knock(online::Neighbours.SetHostWaitingTimer, true); };
     table::Neighbours.ShowStartButton = [](bool speak) { game::ShowStartButton(speak); };
     table::Neighbours.SavingTurns = [] { return game::SavingTurns(); };
     scores::Neighbours.CloseSplash = [] { CloseSplash(); };

@@ -295,16 +295,7 @@ void TipDay::Form_Load()
         Labelx->setPalette(pal);
         setWindowTitle(kTipCaption);
         // Centred over the main window and 10 pixels lower; on the screen when there is none.
-        QRect area;
-        int below = 0;
-        if (QMainWindow* main = table::MainWidget(); main && main->isVisible()) {
-            area = main->frameGeometry();
-            below = 10;
-        } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
-            area = screen->availableGeometry();
-        }
-        if (area.isValid())
-            move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2 + below);
+        table::PlaceOverMain(*this, 10);
     });
 }
 

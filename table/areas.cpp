@@ -225,6 +225,20 @@ QMainWindow* MainWidget()
     return g_main;
 }
 
+void PlaceOverMain(QWidget& window, int below)
+{
+    QRect area;
+    if (g_main && g_main->isVisible()) {
+        area = g_main->frameGeometry();
+    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        area = screen->availableGeometry();
+        below = 0;
+    }
+    if (area.isValid())
+        window.move(area.x() + (area.width() - window.width()) / 2,
+                    area.y() + (area.height() - window.height()) / 2 + below);
+}
+
 void MovePointerTo(double x, double y)
 {
     if (platform::PictureBox* s = MainSurface())

@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 class QMainWindow;
+class QWidget;
 
 namespace table {
 
@@ -46,6 +47,9 @@ qint32 ToolBarLeftOffset();
 void RegisterMainWindow(QMainWindow* window, platform::PictureBox* client);
 // The registered main window, loaded or not; null when there is none.
 QMainWindow* MainWidget();
+// Places a window centred over the main window and `below` pixels lower, or centred on the
+// screen while the main window is not shown.
+void PlaceOverMain(QWidget& window, int below);
 // The screen pointer to a point of the client area (pixels); nothing without a window.
 void MovePointerTo(double x, double y);
 

@@ -23,6 +23,7 @@ struct NeighbourCalls {
     std::function<bool()> FileSelectorShowing;   // the file selector window is on screen
     std::function<void()> DisableMenus;          // the menu bar greyed while the window is inert
     std::function<void()> EnableMenus;           // and usable again
+    std::function<void()> StartHostWaitingTimer; // the waiting host's watchdog, which blinks the online button
 };
 
 extern NeighbourCalls Neighbours;

@@ -549,6 +549,7 @@ void DrawButtonUp(int item)
                         if (!ol.GameLink.HostWaitingTimerOn) {
                             ol.GameLink.HostWaitingTimerOn = -1;
                             ol.GameLink.HostWaitingTimerTag = "1";
+                            shell::Knock(Neighbours.StartHostWaitingTimer);
                         }
                         col = 4;
                         row = ol.GameLink.HostWaitingTimerTag.trimmed().toDouble() == 1 ? 2 : 1;

@@ -597,7 +597,7 @@ void MainForm::Form_Load()
              shell::Logit("Setting Game Menu");
              // An entry shows only where its program lies in the program folder.
              for (int i = 0; i < commands::kSiblingCount; ++i)
-                 if (!game::SiblingProgramPath(commands::kSiblingOrder[i]).isEmpty())
+                 if (!game::SiblingProgramPath(game::SiblingTargetOfEntry(i + 1)).isEmpty())
                      commands::ShowSiblingEntry(i + 1);
          }},
         {18, [] { ReadSwitchedPlayer(); }},

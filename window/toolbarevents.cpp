@@ -1,6 +1,7 @@
 #include "window/toolbarevents.h"
 
 #include "audio/speech.h"
+#include "audio/spoken.h"
 #include "commands/toolbar.h"
 #include "shell/error.h"
 #include "table/state.h"

@@ -2,7 +2,10 @@
 // ending off, and the forced end asks nothing and still marks a clean exit.
 #include "tests/support/fixture.h"
 
+#include "commands/menus.h"
+#include "commands/state.h"
 #include "game/state.h"
+#include "platform/sound.h"
 #include "prefs/safemode.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
@@ -82,6 +85,46 @@ TEST_F(Ending, TheForcedEndAsksNothingAndMarksACleanExit)
     EXPECT_EQ(prefs::IniReadInteger(prefs::kProduct, prefs::kLastExitOK, 0), -1);
     // The game-records file of the run is gone.
     EXPECT_FALSE(QFile::exists(shell::App.MakerFolder + "/Corvane Duel.tmp"));
+}
+
+// A switch to a sibling that does not happen leaves no switch pending, so the next Exit is an
+// ordinary one: refused while the menus are busy, or called off with "No".
+TEST_F(Ending, ASwitchThatDoesNotHappenLeavesNoTargetPending)
+{
+    const struct {
+        const char* what;
+        bool busy;
+        int button;      // pressed in each box
+        int boxes;       // how many boxes were shown
+        int bells;
+    } cases[] = {{"menus busy", true, 1, 0, 1}, {"No to the confirmation", false, 2, 1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        commands::Menus.MenuBusy = c.busy ? -1 : 0;
+        commands::Menus.SwitchTarget = 0;
+        prefs::Prefs.AutoRestore = -1;
+        prefs::Prefs.NoRUSure = 0;
+        prefs::Prefs.ExitMode = 0;
+        const int bells = platform::WarningSoundsGiven();
+        QStringList seen;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                auto* box = qobject_cast<shell::Dialog*>(w);
+                if (!box)
+                    return false;
+                seen << box->windowTitle();
+                box->Command1[c.button - 1]->click();
+                return true;
+            },
+            [] { commands::SiblingSwitch_Click(6); });
+        EXPECT_EQ(seen.size(), c.boxes) << seen.join("|").toStdString();
+        if (c.boxes)
+            EXPECT_EQ(seen.value(0), QString("Switch To Quillmere Hearts"));
+        EXPECT_EQ(platform::WarningSoundsGiven() - bells, c.bells);
+        EXPECT_EQ(commands::Menus.SwitchTarget, 0);
+        EXPECT_FALSE(shell::App.EndingRequested);
+    }
+    commands::Menus.MenuBusy = 0;
 }
 
 } // namespace

@@ -3,10 +3,13 @@
 // here, item by item, and compared with what the items on the window show.
 #include "tests/support/fixture.h"
 
+#include "commands/assist.h"
 #include "commands/menus.h"
 #include "commands/menutable.h"
 #include "commands/state.h"
 #include "commands/toolbar.h"
+#include "game/flow.h"
+#include "game/neighbours.h"
 #include "game/state.h"
 #include "online/state.h"
 #include "platform/help.h"
@@ -17,6 +20,9 @@
 #include "prefsdialog/configform.h"
 #include "prefsdialog/state.h"
 #include "scores/entry.h"
+#include "scores/neighbours.h"
+#include "scores/switchform.h"
+#include "shell/message.h"
 #include "shell/state.h"
 #include "strategy/state.h"
 #include "table/state.h"
@@ -25,13 +31,18 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QKeyEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QLabel>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTest>
 #include <map>
 #include <memory>
 
@@ -507,6 +518,57 @@ TEST_F(MenuTable, PreferencePagesOpenTheirPanelAndWaitSilently)
     testsupport::WithModalDriver(cancel, [] { commands::Item("menuPopPreferences")->trigger(); });
     EXPECT_EQ(dialog.PrefSection, 8);
     EXPECT_EQ(headers.size(), 6);
+}
+
+// The Preferences window opens centred over the main window and 10 pixels lower; before the main
+// window shows, centred on the screen.
+TEST_F(MenuTable, ThePreferencesWindowOpensCentredOverTheMainWindow)
+{
+    QDialog config;
+    config.resize(400, 300);
+    QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    commands::PlaceConfigWindow(config);
+    EXPECT_EQ(config.pos(), QPoint(screen.x() + (screen.width() - 400) / 2, screen.y() + (screen.height() - 300) / 2));
+
+    form->setGeometry(100, 50, 800, 600);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const QRect frame = form->frameGeometry();
+    commands::PlaceConfigWindow(config);
+    EXPECT_EQ(config.pos(), QPoint(frame.x() + (frame.width() - 400) / 2, frame.y() + (frame.height() - 300) / 2 + 10));
+    // Written out for the frame the offscreen platform gives (no window border).
+    if (frame == QRect(100, 50, 800, 600))
+        EXPECT_EQ(config.pos(), QPoint(300, 210));
+    form->hide();
+}
+
+// After Add/Remove Player switches to another player, the Player menu names the new player and
+// offers a switch back to the old one.
+TEST_F(MenuTable, AddRemovePlayerListsThePlayersForTheNewPlayer)
+{
+    game::Neighbours.SetPlayerMenu = [] { commands::SetPlayerMenu(); };
+    scores::Neighbours.SetPlayerMenu = [] { commands::SetPlayerMenu(); };
+    scores::Neighbours.ShowSwitchForm = [] { scores::ShowSwitchForm(); };
+    testsupport::WithModalDriver(
+        [](QWidget* w) {
+            if (auto* box = qobject_cast<shell::Dialog*>(w)) {
+                box->Command1[0]->click();
+                return true;
+            }
+            auto* form = dynamic_cast<scores::SwitchForm*>(w);
+            if (!form)
+                return false;
+            for (QRadioButton* o : form->Option1)
+                if (o->text() == "Robin")
+                    o->click();
+            form->cmdOK->click();
+            return true;
+        },
+        [] { game::ChangePlayers(1); });
+    EXPECT_EQ(prefs::Prefs.PlayerName, QString("Robin"));
+    EXPECT_EQ(commands::Caption("menuchangename"), QString("Change Name for \"Robin\""));
+    EXPECT_EQ(commands::Caption(commands::PlayerItemName(1)), QString("Switch To \"Casey\""));
+    EXPECT_TRUE(commands::IsVisible(commands::PlayerItemName(1)));
 }
 
 TEST_F(MenuTable, TheResetItemNamesThePlayerOnceThePreferencesMenuOpens)

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QToolButton>
@@ -93,6 +94,29 @@ TEST_F(Toolbar, TheFullBarAddsItsOwnButtonsAndHidesAbsentSiblings)
     EXPECT_EQ(buttons[1].Picture, 51); // the eighth sibling has a picture of its own
 }
 
+// A sibling found at start shows its Game-menu entry, and the full bar shows the matching
+// switch button and the separator after the group; the other siblings stay hidden.
+TEST_F(Toolbar, AShownSiblingEntryShowsItsOwnButton)
+{
+    commands::ShowSiblingEntry(3); // the third entry of the menu: Quillmere Hearts
+    UseBar(true);
+    const auto& buttons = commands::ToolButtons();
+    ASSERT_GE(buttons.size(), 8);
+    const char* const tips[] = {"Switch To Ashcombe Solitaire", "Switch To Brackenfield Euchre",
+                                "Switch To Quillmere Hearts", "Switch To Larkhill Cribbage",
+                                "Switch To Marrowby Whist", "Switch To Fenhollow Patience",
+                                "Switch To Thornwick Rummy"};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(buttons[i].Tooltip, tips[i]) << i;
+        EXPECT_EQ(buttons[i].Visible, i == 2) << i;
+    }
+    EXPECT_EQ(buttons[2].Picture, 26);
+    EXPECT_TRUE(buttons[7].Visible); // the separator closing the group
+    EXPECT_TRUE(commands::IsVisible(commands::SiblingItemName(6)));
+    EXPECT_FALSE(commands::IsVisible(commands::SiblingItemName(7)));
+    EXPECT_EQ(commands::Caption(commands::SiblingItemName(6)), "&Quillmere Hearts");
+}
+
 TEST_F(Toolbar, EachPlayerKeepsAnArrangementOfEachBar)
 {
     // Casey takes "Help" off the short bar and puts "Exit" first.
@@ -131,11 +155,15 @@ TEST_F(Toolbar, EachPlayerKeepsAnArrangementOfEachBar)
 
 TEST_F(Toolbar, TheCustomizeDialogChangesAndSavesTheBar)
 {
+    bool labelsLead = true;
     testsupport::WithModalDriver(
-        [](QWidget* w) {
+        [&](QWidget* w) {
             auto* dialog = qobject_cast<commands::CustomizeDialog*>(w);
             if (!dialog)
                 return false;
+            // The labels' access keys lead to their lists (their "&" is no text of its own).
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                labelsLead = labelsLead && (label->buddy() == dialog->Available || label->buddy() == dialog->Current);
             // Take the first button (New Game) off, then move the next one down once.
             dialog->Current->setCurrentRow(0);
             dialog->RemoveButton->click();
@@ -150,6 +178,7 @@ TEST_F(Toolbar, TheCustomizeDialogChangesAndSavesTheBar)
     EXPECT_EQ(keys.mid(0, 2), QStringList({"Restart Round", "Restart Game"}));
     EXPECT_NE(Stored("Short Toolbar", "Casey"), "none");
     EXPECT_EQ(Stored("Short Toolbar", "Casey"), Stored("Current Toolbar", "Casey"));
+    EXPECT_TRUE(labelsLead);
 }
 
 TEST_F(Toolbar, ButtonsFollowTheLinkAndTheStartButton)

@@ -127,9 +127,18 @@ TEST_F(Sibling, OnlyAPlacedRunnableProgramIsASibling)
     EXPECT_EQ(game::SiblingProgramPath(6), folder + "/quillmere");
     EXPECT_TRUE(game::SiblingProgramPath(7).isEmpty());
     EXPECT_TRUE(game::SiblingProgramPath(8).isEmpty());
-    EXPECT_EQ(game::SiblingTargetOfEntry(4), 4);
-    EXPECT_EQ(game::SiblingTargetOfEntry(5), 6);
-    EXPECT_EQ(game::SiblingTargetOfEntry(7), 8);
+}
+
+// The Game menu's switch entries and the toolbar's switch buttons stand in one order; this
+// program (5) and numbers outside the seven entries name no sibling.
+TEST(SiblingEntries, EachEntryNamesItsTarget)
+{
+    const struct {
+        int Entry;
+        int Target;
+    } rows[] = {{0, 0}, {1, 7}, {2, 8}, {3, 6}, {4, 2}, {5, 3}, {6, 4}, {7, 1}, {8, 0}, {-1, 0}};
+    for (const auto& r : rows)
+        EXPECT_EQ(game::SiblingTargetOfEntry(r.Entry), r.Target) << "entry " << r.Entry;
 }
 
 } // namespace

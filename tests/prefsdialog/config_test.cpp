@@ -65,7 +65,7 @@ void EveryBoxClickable()
     p.SheetScores = 0;
     shell::App.SoundAvailable = -1;
     audio::Audio.Devices.MidiDevicePresent = -1;
-    audio::Audio.Voice.SpeechRecAvailable = -1;
+    audio::Audio.Listen.SpeechRecAvailable = -1;
 }
 
 // Opens the window and runs `steps` on it once it shows; `steps` must close it.
@@ -374,8 +374,9 @@ TEST_F(PrefsWindow, TheRulesBetweenBoxesFollowAClick)
                 EXPECT_EQ(f->optnum[box]->isChecked(), on) << "box " << box;
             for (const auto& [box, on] : row.Enabled)
                 EXPECT_EQ(f->optnum[box]->isEnabled(), on) << "box " << box << " enabled";
-            if (row.Click == 49)
+            if (row.Click == 49) {
                 EXPECT_FALSE(f->Label6->isHidden());
+            }
             QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
         });
     }
@@ -476,8 +477,9 @@ TEST_F(PrefsWindow, TheQuickSetPresetsSwitchTheirGroups)
                 EXPECT_EQ(f->optnum[box]->isChecked(), on) << "box " << box;
             for (const auto& [box, on] : row.Enabled)
                 EXPECT_EQ(f->optnum[box]->isEnabled(), on) << "box " << box << " enabled";
-            if (row.CardBackChoice >= 0)
+            if (row.CardBackChoice >= 0) {
                 EXPECT_TRUE(f->optCardBack[row.CardBackChoice]->isChecked());
+            }
             EXPECT_TRUE(f->cmdApply->isEnabled());
             QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
         });

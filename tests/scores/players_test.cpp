@@ -3,7 +3,9 @@
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
 
+#include "game/flow.h"
 #include "game/state.h"
+#include "platform/help.h"
 #include "prefs/options.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
@@ -13,6 +15,7 @@
 #include "scores/records.h"
 #include "scores/state.h"
 #include "scores/switchform.h"
+#include "shell/help.h"
 #include "shell/message.h"
 #include "shell/state.h"
 #include "window/state.h"
@@ -460,6 +463,89 @@ TEST_F(Players, ACancelledSwitchChangesNothing)
     EXPECT_TRUE(person.boxes.isEmpty());
     EXPECT_EQ(prefs::Prefs.PlayerName, QString("Ann"));
     EXPECT_TRUE(Exists("ann.cvk"));
+}
+
+// The skill window shows the skill in force as its chosen option; a skill no level has leaves
+// every option clear, with no error report. F1 opens help at the window's topic.
+TEST_F(Players, TheSkillWindowShowsTheSkillInForce)
+{
+    shell::CheckCanDoHTMLHelp();
+    ASSERT_NE(shell::App.HtmlHelpAvailable, 0);
+    const struct {
+        qint16 skill;
+        const char* checked; // empty: no option chosen
+    } cases[] = {{0, "Carefree"}, {3, "Expert"}, {5, "Master"}, {-1, ""}, {6, ""}, {999, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.skill);
+        prefs::Prefs.OpponentSkill[0] = c.skill;
+        platform::CloseHelpWindow();
+        QString checked = "none";
+        QString title;
+        QString page;
+        Person person;
+        person.steps = {[&](scores::SwitchForm* f) {
+            title = f->windowTitle();
+            checked.clear();
+            for (QRadioButton* o : f->Option1)
+                if (o->isVisible() && o->isChecked())
+                    checked += o->text();
+            QTest::keyClick(f, Qt::Key_F1);
+            if (platform::HelpWindowLoaded())
+                page = platform::HelpWindowLoaded()->PageShown;
+            // With no level chosen the person picks one before OK.
+            if (!f->cmdOK->isEnabled())
+                ClickOption(f, "Novice");
+            Click(f->cmdOK);
+        }};
+        scores::Board.Players.SwitchFormMode = 5;
+        person.Run([] { scores::ShowSwitchForm(); });
+        EXPECT_EQ(title, QString("Opponent Skill Level"));
+        EXPECT_EQ(checked, QString(c.checked));
+        EXPECT_EQ(page, QString("Skill_Levels.htm"));
+        EXPECT_EQ(shell::App.ErrorReportState, 0);
+    }
+}
+
+// Cancelling Add/Remove Player leaves the player and the deal in play as they were.
+TEST_F(Players, CancellingAddOrRemoveKeepsTheDealInPlay)
+{
+    MakePlayers({"ann.cvs", "bob.cvs"});
+    prefs::Prefs.PlayerName = "Ann";
+    auto& d = game::Deal;
+    d.DealPending = 0;
+    d.Phase = 2;
+    d.HandCount[0] = 5;
+    Person person;
+    person.steps = {[](scores::SwitchForm* f) {
+        ClickOption(f, "Bob");
+        Click(f->cmdCancel);
+    }};
+    person.Run([] { game::ChangePlayers(1); });
+    EXPECT_EQ(person.windowsSeen, 1);
+    EXPECT_EQ(prefs::Prefs.PlayerName, QString("Ann"));
+    EXPECT_EQ(d.DealPending, 0);
+    EXPECT_EQ(d.Phase, 2);
+    EXPECT_EQ(d.HandCount[0], 5);
+}
+
+// F1 in the player window opens help at choosing a player.
+TEST_F(Players, FOneInThePlayerWindowOpensItsTopic)
+{
+    shell::CheckCanDoHTMLHelp();
+    ASSERT_NE(shell::App.HtmlHelpAvailable, 0);
+    MakePlayers({"ann.cvs", "bob.cvs"});
+    prefs::Prefs.PlayerName = "Ann";
+    platform::CloseHelpWindow();
+    QString page;
+    Person person;
+    person.steps = {[&](scores::SwitchForm* f) {
+        QTest::keyClick(f->cmdCancel, Qt::Key_F1);
+        if (platform::HelpWindowLoaded())
+            page = platform::HelpWindowLoaded()->PageShown;
+        Click(f->cmdCancel);
+    }};
+    person.Run([] { scores::SwitchPlayers(3); });
+    EXPECT_EQ(page, QString("Players.htm#choosing"));
 }
 
 } // namespace

@@ -7,11 +7,14 @@
 #include "game/rules.h"
 #include "game/state.h"
 #include "platform/clock.h"
+#include "platform/help.h"
 #include "prefs/state.h"
+#include "scores/league.h"
 #include "scores/records.h"
 #include "scores/scorewindow.h"
 #include "scores/state.h"
 #include "scores/textbox.h"
+#include "shell/help.h"
 #include "shell/state.h"
 #include "table/state.h"
 
@@ -212,6 +215,31 @@ TEST_F(ScoreWindow, ReplicateBeforeTheStartOnlySaysSo)
     EXPECT_EQ(seen.texts, QStringList({"You must start Corvane Duel first."}));
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(game::Deal.DealSeed, 5);
+}
+
+// F1 in each score window opens help at its topic: the scoreboard's own page, and the records
+// page for the League Table, as its menu item.
+TEST_F(ScoreWindow, FOneOpensEachWindowsTopic)
+{
+    shell::CheckCanDoHTMLHelp();
+    ASSERT_NE(shell::App.HtmlHelpAvailable, 0);
+    Records({Game(1, 50, 40)});
+    scores::ScoreboardWindow board;
+    board.Form_Load();
+    scores::LeagueTable league;
+    const struct {
+        QWidget* window;
+        QWidget* focus;
+        const char* page;
+    } cases[] = {{&board, board.OKButton, "Scoreboard.htm"}, {&league, league.Command1, "Scoreboard.htm#records"}};
+    for (const auto& c : cases) {
+        platform::CloseHelpWindow();
+        c.window->show();
+        QTest::keyClick(c.focus, Qt::Key_F1);
+        ASSERT_NE(platform::HelpWindowLoaded(), nullptr) << c.page;
+        EXPECT_EQ(platform::HelpWindowLoaded()->PageShown, QString(c.page));
+        c.window->hide();
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "game/state.h"
 #include "scores/endrnd.h"
 #include "shell/message.h"
+#include "shell/state.h"
 #include "prefs/state.h"
 #include "scores/entry.h"
 #include "scores/sheet.h"
@@ -96,6 +97,36 @@ TEST(ScoreSheet, TheTitleCarriesTheGamesOnlyWhenNothingElseDoes)
         scores::Board.GamesLost = 1;
         scores::CheckScoremasts();
         EXPECT_EQ(scores::Sheet.Title.toStdString(), c.want) << c.name;
+    }
+}
+
+// The opponent's place in the title is the skill's name; a skill no level has leaves it empty,
+// with no error report.
+TEST(ScoreSheet, ASkillOutsideTheSixLevelsLeavesItsNameEmpty)
+{
+    const struct {
+        qint16 skill;
+        const char* want;
+    } cases[] = {
+        {0, "Corvane Duel by Pellmoor Games - Ann:4, Carefree:0"},
+        {5, "Corvane Duel by Pellmoor Games - Ann:4, Master:0"},
+        {-1, "Corvane Duel by Pellmoor Games - Ann:4, :0"},
+        {6, "Corvane Duel by Pellmoor Games - Ann:4, :0"},
+        {999, "Corvane Duel by Pellmoor Games - Ann:4, :0"},
+    };
+    for (const auto& c : cases) {
+        testsupport::ResetProgramState();
+        auto& p = prefs::Prefs;
+        p.PlayerName = "Ann";
+        p.OpponentSkill[0] = c.skill;
+        p.SheetScores = 0;
+        p.StatusScores = 0;
+        p.TitleBarScores = -1;
+        scores::Board.GamesWon = 4;
+        scores::Board.GamesLost = 0;
+        scores::CheckScoremasts();
+        EXPECT_EQ(scores::Sheet.Title.toStdString(), c.want) << c.skill;
+        EXPECT_EQ(shell::App.ErrorReportState, 0) << c.skill;
     }
 }
 

@@ -6,7 +6,9 @@
 #include "game/state.h"
 #include "online/state.h"
 #include "platform/clock.h"
+#ifdef CORVANE_TEST_SERVICES
 #include "platform/pointer.h"
+#endif
 #include "prefs/state.h"
 #include "prefsdialog/state.h"
 #include "scores/state.h"
@@ -32,7 +34,9 @@ QString BuildFolder()
 void ResetProgramState()
 {
     platform::SetClockForTests({});
+#ifdef CORVANE_TEST_SERVICES
     platform::SetProgramPointer(platform::kShapeDefault, {}); // no test inherits another's pointer
+#endif
     shell::App = shell::ShellState{};
     prefs::Prefs = prefs::PrefsState{};
     game::Game = game::GameState{};

@@ -18,7 +18,9 @@
 #include "table/areas.h"
 #include "table/arith.h"
 #include "table/layout.h"
+#include "table/neighbours.h"
 #include "table/state.h"
+#include "table/services.h"
 #include "table/statusbar.h"
 
 #include <QApplication>
@@ -504,6 +506,39 @@ TEST_F(StatusBarTest, AButtonShowsItsPictureAndPressedMovesItsFace)
     t.ButtonStates[5] = 0;
     table::DrawButtonDown(5);
     EXPECT_EQ(BarPic().Image(), before);
+}
+
+// While a host waits, the online button is drawn in one of two looks by the watchdog's phase, so
+// it blinks as the watchdog flips the phase; drawing it starts the watchdog when it is off.
+TEST_F(StatusBarTest, AWaitingHostsButtonBlinksAndStartsItsWatchdog)
+{
+    auto& t = table::Services;
+    auto& g = online::Link.GameLink;
+    g.HostWaiting = -1;
+    g.HostWaitingTimerOn = 0;
+    int starts = 0;
+    const auto kept = table::Neighbours.StartHostWaitingTimer;
+    table::Neighbours.StartHostWaitingTimer = [&] { ++starts; };
+    table::SetButtonPositions();
+    ASSERT_EQ(t.ButtonCount, 6);
+    const int S = t.ButtonSize;
+    const QRect button(t.ButtonsLeft + 5 * (S + 2), 0, S + 1, int(Bar().Height));
+    auto look = [&] { return BarPic().Image().copy(button); };
+
+    table::DrawButtonUp(6);
+    EXPECT_EQ(starts, 1);
+    EXPECT_NE(g.HostWaitingTimerOn, 0);
+    EXPECT_EQ(g.HostWaitingTimerTag, QString("1"));
+    const QImage on = look();
+    g.HostWaitingTimerTag = "-1";
+    table::DrawButtonUp(6);
+    const QImage off = look();
+    EXPECT_NE(on, off);
+    g.HostWaitingTimerTag = "1";
+    table::DrawButtonUp(6);
+    EXPECT_EQ(look(), on);
+    EXPECT_EQ(starts, 1); // already running: not started again
+    table::Neighbours.StartHostWaitingTimer = kept;
 }
 
 // The whole bar redrawn in each of its states, saved under build/screens/ to look at.

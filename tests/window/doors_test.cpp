@@ -102,6 +102,7 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(table, ShowRules, true),
         CV_ENTRY(table, DisableMenus, true),
         CV_ENTRY(table, EnableMenus, true),
+        CV_ENTRY(table, StartHostWaitingTimer, true),
         CV_ENTRY(table, BriefOverviewShown, false),  // the tutorial
         CV_ENTRY(table, FileSelectorShowing, false), // the file selector window
 
