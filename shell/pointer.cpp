@@ -25,7 +25,13 @@ namespace shell {
 namespace {
 
 // The picture last loaded: every picture passes through here before a level is given it.
-QCursor g_cursors;
+// Made on first use: a pointer made before the application object exists is empty and cannot be
+// copied.
+QCursor& Cursors()
+{
+    static QCursor cursors;
+    return cursors;
+}
 
 bool OnlineMarks()
 {
@@ -123,13 +129,13 @@ void AssignMouseIcon(int target, int code, bool force)
             const QString name = PointerPictureName(code);
             // A picture that cannot be read leaves the one held, as a failed load should.
             if (!name.isEmpty())
-                platform::LoadPointerPicture(a.ProgramFolder + "/Cursors/" + name + ".png", g_cursors);
+                platform::LoadPointerPicture(a.ProgramFolder + "/Cursors/" + name + ".png", Cursors());
             a.LoadedCursorCode = qint16(code);
         }
         // A level that shows its picture now takes the new one at once; otherwise it takes it
         // with the custom shape.
         if (target == 0 && platform::ProgramPointerShape() == platform::kShapeCustom)
-            platform::SetProgramPointer(platform::kShapeCustom, g_cursors);
+            platform::SetProgramPointer(platform::kShapeCustom, Cursors());
     }, target, code, force);
 }
 
@@ -137,9 +143,9 @@ void AssignMousePointer(int target, int shape)
 {
     Trap("General:AssignMousePointer", [=] {
         if (target == 0)
-            platform::SetProgramPointer(shape, g_cursors);
+            platform::SetProgramPointer(shape, Cursors());
         else if (target == 1)
-            platform::SetWindowPointer(table::MainWidget(), shape, g_cursors);
+            platform::SetWindowPointer(table::MainWidget(), shape, Cursors());
     }, target, shape);
 }
 

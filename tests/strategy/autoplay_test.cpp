@@ -2,6 +2,8 @@
 // quickly and quietly for whole games with the invariants checked between moves; AutoStep
 // stepped by its status-bar controls and left "As Was" or "As Is"; the online loop.
 #include "tests/support/fixture.h"
+#include "tests/support/table.h"
+#include "scores/scoreboard.h"
 
 #include "commands/menus.h"
 #include "game/backupfile.h"
@@ -54,30 +56,6 @@ protected:
     }
     qint64 now = 1000;
 };
-
-// Every card once across both hands, the stock still to take and the cards played.
-::testing::AssertionResult AllCardsOnce()
-{
-    const auto& d = game::Deal;
-    std::multiset<int> seen;
-    for (int i = 1; i <= d.HandCount[1]; ++i)
-        if (d.PlayerHand[i] != game::kEmptySlot && d.PlayerHand[i] != 0)
-            seen.insert(d.PlayerHand[i] / 10);
-    for (int i = 1; i <= d.HandCount[0]; ++i)
-        if (d.OpponentHand[i] != game::kEmptySlot && d.OpponentHand[i] != 0)
-            seen.insert(d.OpponentHand[i] / 10);
-    for (int i = qMax<int>(d.StockPosition, 1); i <= d.PackSize; ++i)
-        seen.insert(d.Stock[i] / 10);
-    for (int i = 1; i <= d.PlayedCount; ++i)
-        seen.insert(d.PlayedCards[i] / 10);
-    for (int c = 1; c <= 52; ++c)
-        if (seen.count(c) != 1)
-            return ::testing::AssertionFailure() << "card " << c * 10 << " seen " << seen.count(c) << " times, game "
-                                                 << d.GameNumber << " deal " << d.RoundNumber;
-    if (seen.size() != 52)
-        return ::testing::AssertionFailure() << seen.size() << " cards";
-    return ::testing::AssertionSuccess();
-}
 
 // Under the standard rules a trick of the second half scores one point, and a game's total is
 // the sum of its finished deals.
@@ -155,8 +133,8 @@ TEST_F(AutoPlayTest, QuicklyAndQuietlyWholeGamesKeepTheRulesAndGiveThePersonBack
         // Between moves: the person to play and every finished trick counted. (The flow also
         // pumps inside a move, while it waits for silence.)
         if (d.PlayStatus == game::kPersonPlays && d.TrickNumber == d.PlayedCount / 2 + 1 && d.PlayedCount < 52) {
-            if (const auto r = AllCardsOnce(); !r)
-                failure = r.message();
+            if (const auto r = testsupport::PackIsWhole(); !r)
+                failure = QString("%1, game %2 deal %3").arg(r.message()).arg(d.GameNumber).arg(d.RoundNumber);
             else if (const auto s = ScoresAddUp(); !s)
                 failure = s.message();
             else if (p.PlayerName != "Master" || !p.QuickDisplay || !p.NoAnimation || !p.QuickDeal || p.AutoPlaySpeed != 0)
@@ -230,6 +208,8 @@ TEST_P(AutoStepTest, StepsMoveThePlayOnAndTheAnswerChoosesTheGame)
     auto& d = game::Deal;
     auto& a = strategy::Auto;
     auto& t = table::Services;
+    // A person who plays has a scoreboard; "As Was" reads it back.
+    scores::SaveScoreboard(1);
     d.DealSeed = 4242;
     testsupport::AnswerFirstButton([] { game::InitiateRedeal(false); });
     ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
@@ -280,7 +260,7 @@ TEST_P(AutoStepTest, StepsMoveThePlayOnAndTheAnswerChoosesTheGame)
 
     ASSERT_GE(texts.size(), 2);
     EXPECT_EQ(texts.first(), "Ready to start AutoStep.\n\nUse the status-bar buttons for control.");
-    EXPECT_EQ(texts.last(), "Finished.  Resume your game.");
+    EXPECT_EQ(texts.last(), "Finished.  Resume your game.") << texts.join(" | ").toStdString();
     EXPECT_EQ(steps, 6);
     EXPECT_EQ(pausedSeen, 7);
     // Each step moved the play on: no two pauses at the same point.

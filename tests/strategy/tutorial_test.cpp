@@ -3,6 +3,7 @@
 // buttons pressed as a person presses them.
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
+#include "tests/support/table.h"
 
 #include "game/flow.h"
 #include "game/state.h"
@@ -350,14 +351,8 @@ protected:
     void SetUp() override
     {
         TutorialTest::SetUp();
-        QFile::remove(platform::RegistryFile());
-        testsupport::SeedEarlierStart(testsupport::TempHome());
-        platform::RegForgetCache();
-        table::Display.Sizes = table::WindowSizeState{};
-        table::Display.Screen = {1280, 1024, 1280, 1024};
-        form = std::make_unique<window::MainForm>();
-        form->Form_Load();
-        ASSERT_TRUE(testsupport::PumpUntil([] { return window::Main.StartupDone != 0; }));
+        form = testsupport::LoadFreshMainWindow();
+        ASSERT_TRUE(form);
     }
     void TearDown() override
     {

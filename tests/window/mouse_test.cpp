@@ -3,6 +3,7 @@
 // area that holds the mouse, as the toolkit's grab sends them between a press and its release.
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
+#include "tests/support/table.h"
 
 #include "cards/state.h"
 #include "commands/assist.h"
@@ -41,6 +42,7 @@
 
 namespace {
 
+using testsupport::PackIsWhole;
 using testsupport::ProgramTest;
 
 class MouseTest : public ProgramTest {
@@ -48,14 +50,8 @@ protected:
     void SetUp() override
     {
         ProgramTest::SetUp();
-        QFile::remove(platform::RegistryFile());
-        testsupport::SeedEarlierStart(testsupport::TempHome());
-        platform::RegForgetCache();
-        table::Display.Sizes = table::WindowSizeState{};
-        table::Display.Screen = {1280, 1024, 1280, 1024};
-        form = std::make_unique<window::MainForm>();
-        form->Form_Load();
-        ASSERT_TRUE(testsupport::PumpUntil([] { return window::Main.StartupDone != 0; }));
+        form = testsupport::LoadFreshMainWindow();
+        ASSERT_TRUE(form);
         // Quick play: no animation, no reminders, and a clock that runs on by itself, so the
         // game's pauses pass without waiting.
         auto& p = prefs::Prefs;
@@ -129,42 +125,12 @@ protected:
     qint64 reads = 0;
 };
 
-int LiveCards(const qint16* hand, int count)
-{
-    int n = 0;
-    for (int i = 1; i <= count; ++i)
-        n += hand[i] != game::kEmptySlot && hand[i] != 0;
-    return n;
-}
-
 qint16 FirstLegalSlot()
 {
     for (qint16 s = 1; s <= game::Deal.HandCount[1]; ++s)
         if (game::PlayRefusal(game::kPerson, s) == 0)
             return s;
     return 0;
-}
-
-// Every card of the pack lies in exactly one place: a hand, the stock or the played cards.
-::testing::AssertionResult PackIsWhole()
-{
-    const auto& d = game::Deal;
-    std::multiset<int> seen;
-    for (int i = 1; i <= d.HandCount[1]; ++i)
-        if (d.PlayerHand[i] != game::kEmptySlot && d.PlayerHand[i] != 0)
-            seen.insert(d.PlayerHand[i] / 10);
-    for (int i = 1; i <= d.HandCount[0]; ++i)
-        if (d.OpponentHand[i] != game::kEmptySlot && d.OpponentHand[i] != 0)
-            seen.insert(d.OpponentHand[i] / 10);
-    for (int i = 1; i <= d.PlayedCount; ++i)
-        seen.insert(d.PlayedCards[i] / 10);
-    for (int i = qMax<int>(d.StockPosition, 1); i <= d.PackSize; ++i)
-        seen.insert(d.Stock[i] / 10);
-    if (seen.size() != 52)
-        return ::testing::AssertionFailure() << seen.size() << " cards instead of 52";
-    if (std::set<int>(seen.begin(), seen.end()).size() != 52)
-        return ::testing::AssertionFailure() << "a card lies in two places";
-    return ::testing::AssertionSuccess();
 }
 
 TEST_F(MouseTest, DraggingACardOntoTheTablePlaysItAndTheComputerAnswers)
@@ -465,8 +431,9 @@ TEST_F(MouseTest, TheUndoButtonOpensTheReturnToTurnWindowWhenATurnWasKept)
             },
             [&] { ClickBar(BarButton(3)); });
         EXPECT_EQ(windows, r.windows);
-        if (r.windows)
+        if (r.windows) {
             EXPECT_EQ(request, 1);
+        }
         EXPECT_EQ(table::Services.HiliteButton, 3) << "the button lights again";
     }
     strategy::Auto.AutoPlayActive = 0;

@@ -4,6 +4,7 @@
 // answers the open box.
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
+#include "tests/support/table.h"
 
 #include "audio/listen.h"
 #include "audio/state.h"
@@ -94,14 +95,8 @@ protected:
     void SetUp() override
     {
         ProgramTest::SetUp();
-        QFile::remove(platform::RegistryFile());
-        testsupport::SeedEarlierStart(testsupport::TempHome());
-        platform::RegForgetCache();
-        table::Display.Sizes = table::WindowSizeState {};
-        table::Display.Screen = {1280, 1024, 1280, 1024};
-        form = std::make_unique<window::MainForm>();
-        form->Form_Load();
-        ASSERT_TRUE(testsupport::PumpUntil([] { return window::Main.StartupDone != 0; }));
+        form = testsupport::LoadFreshMainWindow();
+        ASSERT_TRUE(form);
         auto& p = prefs::Prefs;
         p.NoAnimation = -1;
         p.QuickDeal = -1;

@@ -1,0 +1,59 @@
+#pragma once
+// Shared by the tests that play on the real table: a main window loaded as a returning person's
+// start would load it, and the check that the pack is whole.
+#include "game/state.h"
+#include "platform/registry.h"
+#include "table/state.h"
+#include "tests/support/fixture.h"
+#include "tests/support/home.h"
+#include "window/mainform.h"
+#include "window/state.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+
+namespace testsupport {
+
+// A main window on a fresh store and a 1280x1024 screen, after an earlier start so no first-run
+// box shows; empty when its start does not finish.
+inline std::unique_ptr<window::MainForm> LoadFreshMainWindow()
+{
+    QFile::remove(platform::RegistryFile());
+    SeedEarlierStart(TempHome());
+    platform::RegForgetCache();
+    table::Display.Sizes = table::WindowSizeState{};
+    table::Display.Screen = {1280, 1024, 1280, 1024};
+    auto form = std::make_unique<window::MainForm>();
+    form->Form_Load();
+    if (!PumpUntil([] { return window::Main.StartupDone != 0; }))
+        return nullptr;
+    return form;
+}
+
+// Every card of the pack lies in exactly one place: a hand, the stock still to take or the played
+// cards.
+inline ::testing::AssertionResult PackIsWhole()
+{
+    const auto& d = game::Deal;
+    std::multiset<int> seen;
+    for (int i = 1; i <= d.HandCount[1]; ++i)
+        if (d.PlayerHand[i] != game::kEmptySlot && d.PlayerHand[i] != 0)
+            seen.insert(d.PlayerHand[i] / 10);
+    for (int i = 1; i <= d.HandCount[0]; ++i)
+        if (d.OpponentHand[i] != game::kEmptySlot && d.OpponentHand[i] != 0)
+            seen.insert(d.OpponentHand[i] / 10);
+    for (int i = 1; i <= d.PlayedCount; ++i)
+        seen.insert(d.PlayedCards[i] / 10);
+    for (int i = qMax<int>(d.StockPosition, 1); i <= d.PackSize; ++i)
+        seen.insert(d.Stock[i] / 10);
+    for (int c = 1; c <= 52; ++c)
+        if (seen.count(c) != 1)
+            return ::testing::AssertionFailure() << "card " << c * 10 << " seen " << seen.count(c) << " times";
+    if (seen.size() != 52)
+        return ::testing::AssertionFailure() << seen.size() << " cards instead of 52";
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace testsupport
