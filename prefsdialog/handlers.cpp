@@ -145,7 +145,7 @@ void ShowDevicePanels(ConfigForm* f)
     f->Label8->setVisible(!speech);
     for (QGroupBox* g : f->spFrame)
         g->setVisible(speech);
-    const bool rec = audio::Audio.Voice.SpeechRecAvailable != 0;
+    const bool rec = audio::Audio.Listen.SpeechRecAvailable != 0;
     f->nospreclab->setVisible(!rec);
     f->optnum[80]->setVisible(rec);
     for (QGroupBox* g : f->sprecframe)

@@ -1,6 +1,7 @@
 #include "prefsdialog/options.h"
 
 #include "audio/music.h"
+#include "audio/listen.h"
 #include "audio/panel.h"
 #include "audio/settings.h"
 #include "audio/speech.h"

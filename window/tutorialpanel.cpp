@@ -1,6 +1,7 @@
 #include "window/tutorialpanel.h"
 
 #include "audio/speech.h"
+#include "audio/spoken.h"
 #include "cards/state.h"
 #include "prefs/cardswitch.h"
 #include "prefs/options.h"

@@ -65,7 +65,7 @@ void EveryBoxClickable()
     p.SheetScores = 0;
     shell::App.SoundAvailable = -1;
     audio::Audio.Devices.MidiDevicePresent = -1;
-    audio::Audio.Voice.SpeechRecAvailable = -1;
+    audio::Audio.Listen.SpeechRecAvailable = -1;
 }
 
 // Opens the window and runs `steps` on it once it shows; `steps` must close it.
