@@ -104,6 +104,13 @@ std::function<void(int)> g_voiceStarted;
 std::function<void(int)> g_voiceEnded;
 constexpr char kVoiceEngine[] = "flite";
 
+// The engines are plugins looked for on disk; the answer does not change while the program runs.
+bool VoicePairEngineInstalled()
+{
+    static const bool installed = QTextToSpeech::availableEngines().contains(kVoiceEngine);
+    return installed;
+}
+
 } // namespace
 
 bool WordLibraryLoad()
@@ -312,11 +319,22 @@ void VoiceControlEvents(std::function<void()> started, std::function<void()> sto
     g_controlStopped = std::move(stopped);
 }
 
+std::jthread WarmSpeechEngines(bool soundOutput)
+{
+    if (!soundOutput)
+        return {};
+    return std::jthread([] {
+        WordLibraryLoad();
+        VoiceControlOpen();
+        VoicePairEngineInstalled();
+    });
+}
+
 bool VoicePairCreate()
 {
     if (VoicePairCreated())
         return true;
-    if (!QTextToSpeech::availableEngines().contains(kVoiceEngine))
+    if (!VoicePairEngineInstalled())
         return false;
     // The voices are let go while the application still exists; after it they cannot be.
     static const bool releaseRegistered = (qAddPostRoutine([] {

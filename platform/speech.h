@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QtGlobal>
 #include <functional>
+#include <thread>
 
 namespace platform {
 
@@ -41,6 +42,13 @@ bool VoiceControlSpeak(const QString& taggedText);
 void VoiceControlStop();
 bool VoiceControlSpeaking();
 void VoiceControlEvents(std::function<void()> started, std::function<void()> stopped);
+
+// Starts the slow opening of the engines on a thread of its own: the word library's start, the
+// speech service's probe (which may start its daemon) and the search for the voice pair's engine.
+// Each is done once per process, so the calls that find the engines later find them ready, or
+// wait only for the rest. The thread touches no game state; join it before the engines are
+// asked anything. With no sound output the engines are never asked, so nothing is started.
+std::jthread WarmSpeechEngines(bool soundOutput);
 
 // ---- The voice pair: voice 0 speaks for the host, voice 1 for the opponent.
 bool VoicePairCreate();                // false when the engine cannot speak here

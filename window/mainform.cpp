@@ -30,6 +30,7 @@
 #include "online/state.h"
 #include "platform/folders.h"
 #include "platform/registry.h"
+#include "platform/speech.h"
 #include "platform/stdbox.h"
 #include "platform/tray.h"
 #include "platform/windows.h"
@@ -516,6 +517,8 @@ void MainForm::Form_Load()
         {3, [&] {
              shell::Logit("Getting System Details");
              shell::GetSysDetails();
+             // Started once the sound output is known, so that none is opened without one.
+             speechWarm_ = platform::WarmSpeechEngines(app.SoundAvailable != 0);
              p.PlayerName = scores::kDefaultPlayer;
              p.MinState = 0;
          }},
@@ -689,8 +692,10 @@ void MainForm::Form_Load()
              shell::Logit("Examining Registry...");
              shell::SetSplashStatus("Reviewing options...");
          }},
-        {32, [] {
+        {32, [this] {
              shell::Logit("Seeking Speech Engines");
+             if (speechWarm_.joinable())
+                 speechWarm_.join();
              audio::CheckEngines();
          }},
         {33, [&] {

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <functional>
 #include <optional>
+#include <thread>
 
 class QLabel;
 class QPushButton;
@@ -79,6 +80,8 @@ private:
     void BuildTableAreas();
     platform::PictureBox* client_ = nullptr;
     Qt::WindowStates preMinimizeState_ = Qt::WindowNoState;
+    // The speech engines opening while the start goes on; joined before they are looked for.
+    std::jthread speechWarm_;
 };
 
 MainForm* MainWindow();     // the loaded main window, or null

@@ -313,4 +313,28 @@ TEST_F(AudioTest, EnginesAreFoundOnlyWithASoundDevice)
     EXPECT_EQ(s.WinSpeechOpen, 0);
 }
 
+TEST_F(AudioTest, EnginesOpenedAheadAreFoundAsWithoutIt)
+{
+    // With no sound output nothing is opened ahead.
+    EXPECT_FALSE(platform::WarmSpeechEngines(false).joinable());
+
+    shell::App.SoundAvailable = -1;
+    platform::WarmSpeechEngines(true).join();
+    audio::CheckEngines();
+    const auto first = Audio.Speech;
+    audio::CheckEngines();
+    const auto& s = Audio.Speech;
+    EXPECT_TRUE(s.SpeechEnginesPresent[audio::kWordLibrary]);
+    for (int e = 0; e < 4; ++e)
+        EXPECT_EQ(s.SpeechEnginesPresent[e], first.SpeechEnginesPresent[e]) << e;
+    EXPECT_EQ(s.BestSpeechEngine, first.BestSpeechEngine);
+    ASSERT_EQ(s.MS4VoiceCount, first.MS4VoiceCount);
+    for (int i = 1; i <= s.MS4VoiceCount; ++i)
+        EXPECT_EQ(s.MS4VoiceNames[i], first.MS4VoiceNames[i]);
+    ASSERT_EQ(s.MS5VoiceCount, first.MS5VoiceCount);
+    for (int i = 1; i <= s.MS5VoiceCount; ++i)
+        EXPECT_EQ(s.MS5VoiceNames[i], first.MS5VoiceNames[i]);
+    audio::CheckWSEngineClosed();
+}
+
 } // namespace
