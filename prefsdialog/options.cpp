@@ -2,7 +2,6 @@
 
 #include "audio/listen.h"
 #include "audio/music.h"
-#include "audio/listen.h"
 #include "audio/panel.h"
 #include "audio/settings.h"
 #include "audio/speech.h"

@@ -8,6 +8,8 @@
 #include "platform/help.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
+#include "prefsdialog/config.h"
+#include "prefsdialog/configform.h"
 #include "prefsdialog/state.h"
 #include "shell/help.h"
 #include "shell/state.h"
@@ -145,19 +147,33 @@ TEST_F(Tips, AReferenceThatIsNotANumberIsAFault)
 
 TEST_F(Tips, ShowHowOpensThePreferencesPageOfTheTip)
 {
-    for (int page = 0; page < prefsdialog::kPrefSections; ++page)
-        prefsdialog::PrefDialog.ConfigNodeTable[page] = qint16(100 + page);
+    prefsdialog::SetTreeEquivs(); // as the end of start-up does
     const std::pair<qint16, qint16> rows[] = {{2000, 0}, {2001, 0}, {2002, 1}, {2015, 14}, {2020, 19}};
+    // The Preferences window opens modally; it is closed with Cancel once it shows.
+    int opened = 0;
+    qint16 shownSection = -1;
+    auto cancel = [&](QWidget* w) {
+        auto* form = dynamic_cast<prefsdialog::ConfigForm*>(w);
+        if (!form)
+            return false;
+        ++opened;
+        shownSection = prefsdialog::PrefDialog.PrefSection;
+        form->cmdCancel->click();
+        return true;
+    };
+    const qint16 stale = 5; // neither state the window leaves behind
     for (const auto& [reference, page] : rows) {
-        prefsdialog::PrefDialog.PrefDialogShown[0] = prefsdialog::PrefDialog.PrefDialogShown[1] = -1;
+        prefsdialog::PrefDialog.PrefDialogShown[0] = prefsdialog::PrefDialog.PrefDialogShown[1] = stale;
         App.TipReference = reference;
-        shell::DoTipPref();
-        EXPECT_EQ(prefsdialog::PrefDialog.PrefSection, page) << reference;
-        EXPECT_EQ(prefsdialog::PrefDialog.PrefStartNode, 100 + page) << reference;
+        shownSection = -1;
+        testsupport::WithModalDriver(cancel, [] { shell::DoTipPref(); });
+        // The window shows the tip's page (its own tree decides the start node).
+        EXPECT_EQ(shownSection, page) << reference;
         // The opener starts each opening afresh.
-        EXPECT_EQ(prefsdialog::PrefDialog.PrefDialogShown[0], 0);
-        EXPECT_EQ(prefsdialog::PrefDialog.PrefDialogShown[1], 0);
+        EXPECT_NE(prefsdialog::PrefDialog.PrefDialogShown[0], stale);
+        EXPECT_NE(prefsdialog::PrefDialog.PrefDialogShown[1], stale);
     }
+    EXPECT_EQ(opened, 5);
     // While the menus are busy the opener only rings the bell.
     commands::Menus.MenuBusy = -1;
     prefsdialog::PrefDialog.PrefDialogShown[1] = -1;
