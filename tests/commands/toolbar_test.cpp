@@ -11,6 +11,8 @@
 #include "online/state.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
+#include "prefsdialog/config.h"
+#include "prefsdialog/configform.h"
 #include "prefsdialog/state.h"
 #include "shell/state.h"
 #include "strategy/state.h"
@@ -232,26 +234,43 @@ TEST_F(Toolbar, BusyClicksActOnlyOnlineAndOnlyTheListedKeys)
     UseBar(true);
     auto& mutes = commands::Menus.Mutes;
     auto& dialog = prefsdialog::PrefDialog;
+    // A page button opens the Preferences window modally: note its page and close it with Cancel.
+    int opened = 0;
+    qint16 shownSection = -1;
+    auto cancel = [&](QWidget* w) {
+        auto* form = dynamic_cast<prefsdialog::ConfigForm*>(w);
+        if (!form)
+            return false;
+        ++opened;
+        shownSection = dialog.PrefSection;
+        form->cmdCancel->click();
+        return true;
+    };
+    auto click = [&](const char* key) { testsupport::WithModalDriver(cancel, [key] { commands::ClickToolbar(key); }); };
     dialog.PrefSection = 3;
     strategy::Auto.AutoPlayActive = -1;
-    commands::ClickToolbar("Speech");
+    click("Speech");
     EXPECT_EQ(mutes.AudioMuteFlags[1], 0); // automatic play offline: nothing acts
     online::Link.OnlineConnected = -1;
-    commands::ClickToolbar("Speech");
+    click("Speech");
     EXPECT_EQ(mutes.AudioMuteFlags[1], -1);
     EXPECT_TRUE(commands::FindButton("Speech")->Pressed);
-    commands::ClickToolbar("PrefMouse");
+    click("PrefMouse");
     EXPECT_EQ(dialog.PrefSection, 3);
-    commands::ClickToolbar("Speech");
+    EXPECT_EQ(opened, 0) << "not one of the keys that act while busy online";
+    click("Speech");
     EXPECT_EQ(mutes.AudioMuteFlags[1], 0);
     EXPECT_EQ(mutes.AudioMuteFlags[0], 0);
 
     strategy::Auto.AutoPlayActive = 0;
     online::Link.OnlineConnected = 0;
+    prefsdialog::SetTreeEquivs(); // as the end of start-up does
     for (const auto& [key, page] : {std::pair{"PrefMouse", 17}, {"PrefMike", 19}, {"PrefScreen", 0}}) {
-        commands::ClickToolbar(key);
-        EXPECT_EQ(dialog.PrefSection, page) << key;
+        shownSection = -1;
+        click(key);
+        EXPECT_EQ(shownSection, page) << key;
     }
+    EXPECT_EQ(opened, 3);
 }
 
 TEST_F(Toolbar, TheBarTakesRoomAtTheTopOrTheLeft)
