@@ -32,6 +32,7 @@
 #include "window/toolbarevents.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
 #include <QPainter>
@@ -211,7 +212,8 @@ void Add(ToolButton b)
 {
     b.Built = int(g_buttons.size()) + 1;
     b.Description = b.Tooltip;
-    QAction* a = new QAction(g_bar ? static_cast<QObject*>(g_bar.data()) : nullptr);
+    // Without a bar the application owns the action, so none outlives it.
+    QAction* a = new QAction(g_bar ? static_cast<QObject*>(g_bar.data()) : QCoreApplication::instance());
     if (b.Style == kButtonSeparator || b.Style == kButtonPlaceholder) {
         a->setSeparator(true);
     } else {

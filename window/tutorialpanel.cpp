@@ -52,7 +52,7 @@ Panel g_panel;
 // Shift (or Ctrl or Alt) held at a press of one of the buttons.
 class PressWatch : public QObject {
 public:
-    explicit PressWatch(int index) : index_(index) {}
+    PressWatch(int index, QObject* button) : QObject(button), index_(index) {}
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (e->type() == QEvent::MouseButtonPress) {
@@ -86,7 +86,7 @@ void MakePanel(MainForm* form)
     static const char* const kCaptions[] = {"Help", "Stop", "Next >>"};
     for (int i = 0; i < 3; ++i) {
         auto* b = new QPushButton(kCaptions[i], back);
-        b->installEventFilter(new PressWatch(i));
+        b->installEventFilter(new PressWatch(i, b));
         QObject::connect(b, &QPushButton::clicked, b, [i] { Command1_Click(i); });
         g_panel.Command1[i] = b;
     }
