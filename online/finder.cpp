@@ -8,6 +8,7 @@
 #include "platform/sockets.h"
 #include "prefs/safemode.h"
 #include "prefs/state.h"
+#include "shell/log.h"
 #include "shell/door.h"
 #include "shell/error.h"
 #include "shell/message.h"
@@ -19,9 +20,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcFinder, "corvane.online", QtWarningMsg)
 
 namespace online {
 
@@ -158,7 +156,7 @@ bool LocalIPOpen()
     if (!started.started) {
         // Nothing will connect: the listener goes too.
         w.Close();
-        qCDebug(lcFinder) << "the helper could not be started";
+        qCDebug(lcOnline) << "the helper could not be started";
         return false;
     }
     fd.HelperProcessId = started.pid;
@@ -182,7 +180,7 @@ void LocalIPSend(const QString& text)
         if (AwaitingReply() && !WaitForHelperReply())
             return;
         if (w.State() == 7) {
-            qCDebug(lcFinder) << "to the helper:" << (text.startsWith("OPEN") ? "OPEN" + prefs::MaskForumPassword(text.mid(4)) : text);
+            qCDebug(lcOnline) << "to the helper:" << (text.startsWith("OPEN") ? "OPEN" + prefs::MaskForumPassword(text.mid(4)) : text);
             w.SendData(text.toLatin1());
             AwaitingReply() = -1;
             shell::GoDoEvents();
