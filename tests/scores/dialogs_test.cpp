@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -103,6 +104,9 @@ TEST_F(GameTest, EachButtonOfTheEndOfDealWindowLeavesItsRequest)
         QStringList boxes;
         bool openAfter = false;
         int sightings = 0;
+        // The box lives on its caller's stack: gone means its answer has been acted on, so a
+        // window still seen after that is truly open (a hidden box's loop may tick once more).
+        QPointer<shell::Dialog> lastBox;
         // Clicks are queued: a box a button opens runs its own loop, which the driver's timer
         // could not reach from inside its own call.
         const auto click = [](QPushButton* b) { QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection); };
@@ -113,7 +117,7 @@ TEST_F(GameTest, EachButtonOfTheEndOfDealWindowLeavesItsRequest)
                     if (sightings == 1) {
                         QPushButton* buttons[4] = {e->Command1, e->Command2, e->Command3, e->Command4};
                         click(buttons[p.button - 1]);
-                    } else if (!openAfter && (!boxes.isEmpty() || sightings > 200)) {
+                    } else if (!openAfter && ((!boxes.isEmpty() && !lastBox) || sightings > 200)) {
                         // Still open once its box was answered (or long after a press that
                         // should have closed it).
                         openAfter = true;
@@ -125,6 +129,7 @@ TEST_F(GameTest, EachButtonOfTheEndOfDealWindowLeavesItsRequest)
                     if (!boxes.isEmpty() && boxes.size() >= sightings)
                         return true;
                     boxes << box->windowTitle();
+                    lastBox = box;
                     click(box->Command1[p.boxAnswer == 2 ? 1 : 0]);
                     return true;
                 }
