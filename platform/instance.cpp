@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QLockFile>
 #include <QThread>
 #include <cerrno>
@@ -198,7 +199,11 @@ bool ListenForWake(const QString& name, std::function<bool()> onWake)
                 }
                 const QByteArray line = peer->readLine(64);
                 if (line == kWakeRequest) {
+                    // Showing the window runs events: an asker that gave up meanwhile is gone.
+                    const QPointer<QLocalSocket> alive(peer);
                     const bool woken = onWake && onWake();
+                    if (!alive)
+                        return;
                     peer->write(woken ? kWakeDone : kWakeNotReady);
                     peer->flush();
                 } else if (line == kWindowsRequest) {

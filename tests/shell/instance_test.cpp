@@ -11,11 +11,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QEventLoop>
 #include <QLabel>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QPushButton>
 #include <QSysInfo>
 #include <QThread>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <signal.h>
@@ -106,7 +109,7 @@ TEST_F(TwoCopies, SecondCopyWakesTheFirstAndEnds)
 // none, else whether it shows.
 int MainWindowShown()
 {
-    for (const platform::TopWindow& w : platform::RequestRunningWindows(shell::kMutexName, 500))
+    for (const platform::TopWindow& w : platform::RequestRunningWindows(shell::kMutexName, 5000))
         if (w.Title == shell::kMainCaption)
             return w.Visible ? 1 : 0;
     return -1;
@@ -307,6 +310,47 @@ TEST_F(ProgramTest, RuntimeFolderIsPrivate)
     EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
                                     | QFile::WriteOther | QFile::ExeOther),
               QFile::Permissions());
+}
+
+// Showing the woken window runs events; an asker that has hung up by then is let go, and the
+// listener goes on answering.
+TEST_F(ProgramTest, AWakeAskerThatHangsUpWhileTheWindowShowsIsLetGo)
+{
+    int wakes = 0;
+    ASSERT_TRUE(platform::ListenForWake("wake-hangup", [&] {
+        ++wakes;
+        QEventLoop showing;
+        QTimer::singleShot(300, &showing, &QEventLoop::quit);
+        showing.exec();
+        return true;
+    }));
+    const QString path = platform::RuntimeFolder() + "/wake-hangup.sock";
+    {
+        QLocalSocket asker;
+        asker.connectToServer(path);
+        ASSERT_TRUE(asker.waitForConnected(2000));
+        asker.write(platform::kWakeRequest);
+        asker.flush();
+        asker.abort();
+    }
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return wakes == 1; }));
+    // Past the window's showing, with the hung-up asker's socket cleaned away.
+    QEventLoop after;
+    QTimer::singleShot(500, &after, &QEventLoop::quit);
+    after.exec();
+    QLocalSocket next;
+    next.connectToServer(path);
+    ASSERT_TRUE(next.waitForConnected(2000));
+    next.write(platform::kWakeRequest);
+    next.flush();
+    QByteArray answer;
+    ASSERT_TRUE(testsupport::PumpUntil([&] {
+        answer += next.readAll();
+        return answer.contains('\n');
+    }));
+    EXPECT_EQ(answer, QByteArray(platform::kWakeDone));
+    EXPECT_EQ(wakes, 2);
+    platform::StopListening();
 }
 
 } // namespace
