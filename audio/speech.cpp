@@ -38,15 +38,12 @@ void SetVoiceSpeaking(int voice, bool speaking)
     CountVoicesSpeaking();
 }
 
-// The engines' notices reach these handlers once the engines are first used.
+// The engines' notices reach these handlers from the first line on; they are handed over again
+// with every line, so whoever listened in between gives them back.
 void ConnectEngineNotices()
 {
-    static const bool connected = [] {
-        platform::VoiceControlEvents([] { TTS4_AudioStart(); }, [] { TTS4_AudioStop(); });
-        platform::VoicePairEvents([](int v) { TTS5_StartStream(v); }, [](int v) { TTS5_EndStream(v); });
-        return true;
-    }();
-    Q_UNUSED(connected);
+    platform::VoiceControlEvents([] { TTS4_AudioStart(); }, [] { TTS4_AudioStop(); });
+    platform::VoicePairEvents([](int v) { TTS5_StartStream(v); }, [](int v) { TTS5_EndStream(v); });
 }
 
 bool StartWordLibrary(int speaker, const QString& text)

@@ -43,6 +43,7 @@ TEST_F(AudioTest, TerseModeGivesTheFixedWordingAndRemembersNothing)
     const Row rows[] = {
         {16, "Mine "}, {5, "Your round  "}, {18, "<emph>I </emph>start "}, {11, "Sure? "}, {111, "Sure? "},
         {0, " "}, {25, " "}, {21, " "},
+        {50, " "}, // the remark on the person's scoring has no wording of its own
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.situation);

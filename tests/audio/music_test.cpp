@@ -7,11 +7,13 @@
 #include "commands/state.h"
 #include "platform/sound.h"
 #include "prefs/state.h"
+#include "table/state.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
+#include <QTest>
 #include <QThread>
 
 namespace {
@@ -168,6 +170,38 @@ TEST_F(MusicTest, AtTheEndOfATrackTheTimerStartsTheNextOne)
     prefs::Prefs.MusicPlayMethod = 0;
     audio::MusicTimer_Timer();
     EXPECT_TRUE(Audio.Music.MusicNowPlaying.isEmpty()) << "single play stops at the end";
+}
+
+// The timer runs on its own in the event loop: at the end of a track it waits while a card is in
+// flight, then moves on to the next track by the play method; once the music has stopped, its
+// next tick stops it for good.
+TEST_F(MusicTest, TheTimerTicksOnItsOwnToTheNextTrackOnceTheCardHasLanded)
+{
+    const QString a = Track("a.mp3"), b = Track("b.mp3");
+    prefs::Prefs.Music = a;
+    prefs::Prefs.MusicPlayMethod = 2; // cycle play: a, then b
+    auto& flight = table::Display.FloatCard.Visible;
+    flight = -1;
+    audio::StartMusic(a);
+    ASSERT_TRUE(audio::MusicTimerActive());
+    ASSERT_TRUE(testsupport::PumpUntil([] { return !platform::MusicPlaying(); })) << "the track plays to its end";
+    ASSERT_TRUE(testsupport::PumpUntil([] { return audio::MusicTimerInterval() == 150; }))
+        << "the tick at the end of the track looks again soon";
+    // A few more ticks while the card still flies: the track does not change.
+    for (int tick = 0; tick < 3; ++tick)
+        QTest::qWait(160);
+    EXPECT_EQ(Audio.Music.MusicNowPlaying, a);
+    EXPECT_EQ(audio::MusicTimerInterval(), 150);
+    flight = 0;
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return Audio.Music.MusicNowPlaying == b; })) << "the card has landed";
+    EXPECT_TRUE(platform::MusicPlaying());
+    EXPECT_EQ(audio::MusicTimerInterval(), Audio.Music.MusicLength) << "armed afresh for the new track";
+
+    // The music stops without the timer being told: its next tick stops it.
+    platform::MusicClose();
+    Audio.Music.MusicNowPlaying.clear();
+    EXPECT_TRUE(audio::MusicTimerActive());
+    ASSERT_TRUE(testsupport::PumpUntil([] { return !audio::MusicTimerActive(); }));
 }
 
 // A small standard MIDI file: one track, the given tempo changes, a note of the given ticks.

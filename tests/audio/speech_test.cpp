@@ -216,18 +216,24 @@ TEST_F(AudioTest, TheSpeechServiceSpeaksALineOutLoud)
     EXPECT_GT(Loudest(said), 1000);
 }
 
-// The voice pair plays through Qt's audio output, which reaches the sound card only through a
-// sound server; where it finds no output device the engine reports itself absent. What each
-// voice says is recorded from the server's output and must not be silence.
-TEST_F(AudioTest, EachVoiceOfThePairSpeaksALineToTheEnd)
+// The test run's own sound server, kept from the other tests so none of them mutes it: the voice
+// pair plays only through a sound server. False when the pair cannot be made here.
+bool VoicePairHere()
 {
-    // The test run's own sound server, kept from the other tests so none of them mutes it.
     const QByteArray server = qgetenv("CORVANE_TEST_SOUND_SERVER");
     if (!server.isEmpty()) {
         qputenv("PULSE_SERVER", server);
         QProcess::execute("pactl", {"set-sink-mute", "@DEFAULT_SINK@", "0"});
     }
-    if (!platform::VoicePairCreate())
+    return platform::VoicePairCreate();
+}
+
+// The voice pair plays through Qt's audio output, which reaches the sound card only through a
+// sound server; where it finds no output device the engine reports itself absent. What each
+// voice says is recorded from the server's output and must not be silence.
+TEST_F(AudioTest, EachVoiceOfThePairSpeaksALineToTheEnd)
+{
+    if (!VoicePairHere())
         GTEST_SKIP() << "Qt's audio output finds no sound device here (it needs a running sound server)";
     ASSERT_FALSE(platform::VoicePairVoices().isEmpty());
     int endedVoice = -1;
@@ -252,6 +258,43 @@ TEST_F(AudioTest, EachVoiceOfThePairSpeaksALineToTheEnd)
         heard += recorder.readAllStandardOutput();
         EXPECT_GT(Loudest(heard), 1000) << "not silence";
     }
+}
+
+// The pair's own start and end notices, as the engine posts them to the event loop, drive the
+// count of voices speaking: the second voice, started over the first once the wait for quiet has
+// run out, ends first and leaves the first one counted; the first one's end then brings the count
+// to nothing.
+TEST_F(AudioTest, EachVoicesEndNoticeFromTheEngineCountsOnlyThatVoiceDown)
+{
+    if (!VoicePairHere())
+        GTEST_SKIP() << "Qt's audio output finds no sound device here (it needs a running sound server)";
+    auto& s = Audio.Speech;
+    auto& c = Audio.SpeechCurrent;
+    s.SpeechEnginesPresent[0] = true;
+    s.SpeechEnginesPresent[audio::kVoicePair] = true;
+    c.Engine = audio::kVoicePair;
+    c.Mode = 2;
+    for (int v = 0; v < 2; ++v) {
+        c.VoiceNumber[v] = 0;
+        c.Pitch[v] = 0;
+        c.Volume[v] = 100;
+        c.Speed[v] = 0;
+    }
+    // The first line outlasts the wait for quiet and the whole second line by several seconds.
+    audio::SpeakOut(0, "I shall now explain at some length why the trick that you have just played was not "
+                       "the best choice you could have made at this point in the deal, and then I shall explain "
+                       "it all over again for good measure, card by card and trick by trick");
+    EXPECT_EQ(s.MS5Speaking, 1);
+    audio::SpeakOut(1, "Mine");
+    ASSERT_EQ(s.MS5VoiceSpeaking[0], -1) << "the first line runs on";
+    EXPECT_EQ(s.MS5Speaking, 2);
+    ASSERT_TRUE(PumpUntil([&] { return s.MS5VoiceSpeaking[1] == 0; })) << "the second voice's end notice";
+    EXPECT_EQ(s.MS5VoiceSpeaking[0], -1);
+    EXPECT_EQ(s.MS5Speaking, 1) << "the first voice still counts";
+    // Cut short, the first line ends with the engine's own notice too.
+    platform::VoicePairPurge(0);
+    ASSERT_TRUE(PumpUntil([&] { return s.MS5Speaking == 0; }));
+    EXPECT_EQ(s.MS5VoiceSpeaking[0], 0);
 }
 
 // The voice pair's two voices may speak at once: one voice ending leaves the other speaking.

@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <set>
 
 namespace {
@@ -232,6 +233,107 @@ TEST_F(MouseTest, ADropOnAnotherCardOfTheHandMovesTheCardRightAfterIt)
     EXPECT_EQ(d.PlayerHand[1], before[0]);
     EXPECT_EQ(d.PlayerHand[2], before[1]);
     EXPECT_EQ(d.PlayerHand[3], before[2]);
+    EXPECT_TRUE(PackIsWhole());
+}
+
+// Pixels of `picture` inside `r` that differ from `card`, whose top-left corner lies at `origin`
+// of the picture, leaving out the rounded corners, where what lies under the card shows through.
+int CardPixelsDiffering(const QImage& picture, const QRect& r, const QImage& card, QPoint origin)
+{
+    int differing = 0;
+    const int w = card.width();
+    const int h = card.height();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const int cx = x - origin.x();
+            const int cy = y - origin.y();
+            const bool corner = (cx < 2 || cx >= w - 2) && (cy < 2 || cy >= h - 2);
+            if (corner || cx < 0 || cy < 0 || cx >= w || cy >= h)
+                continue;
+            if (picture.pixel(x, y) != card.pixel(cx, cy))
+                ++differing;
+        }
+    return differing;
+}
+
+// With animation on, a dragged card lifted clear of the hand is drawn whole in front of the hand
+// and the table; brought back low over the hand it slides between the cards: the rows that stick
+// out above the hand stay in front, the rest lies over the cards left of its column and under the
+// cards right of it.
+TEST_F(MouseTest, ADraggedCardIsWholeInFrontOffTheHandAndSlidesBetweenTheCardsOverIt)
+{
+    auto& d = game::Deal;
+    auto& p = prefs::Prefs;
+    ClickDeal();
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    p.NoAnimation = 0;
+    p.NoSuperSlide = 0;
+    p.NoCardDrag = 0;
+    p.TrueSlide = 0;
+    const int n = d.HandCount[1];
+    ASSERT_GE(n, 6);
+    const auto& cs = cards::Services;
+    const int drawnW = cs.CardWidth - 1;
+    const int cardH = cs.CardHeight;
+    const double spacing = d.PlayerHandWidth[1];
+    ASSERT_GE(spacing, 6);
+    QWidget* client = form->Client();
+    const QPoint area = form->PlayerArea->geometry().topLeft();
+    auto slotX = [&](int slot) { return area.x() + int(std::nearbyint(d.PlayerHandLeft + (slot - 1) * spacing)); };
+    // The last card of the hand is drawn whole: its picture is the one to find while it is dragged.
+    const int yoff = cs.HandStaggered ? cs.StaggerOffsets[game::Suitof(d.PlayerHand[n]) - 1] : 0;
+    const QImage card = client->grab(QRect(slotX(n), area.y() + yoff, drawnW, cardH)).toImage();
+
+    const QPoint from(int(std::nearbyint(d.PlayerHandLeft + (n - 1) * spacing)) + drawnW / 2, cardH / 2);
+    QTest::mousePress(form->PlayerArea, Qt::LeftButton, {}, from);
+    // Straight up, off the hand and over the table, in steps as a hand moves.
+    const QPoint high = from - QPoint(0, cardH + 40);
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(form->PlayerArea, from + (high - from) * i / 4);
+    ASSERT_TRUE(form->picFloatCard->isVisible());
+    QRect f = form->picFloatCard->geometry();
+    EXPECT_EQ(f.size(), QSize(drawnW, cardH)) << "the whole card floats";
+    EXPECT_EQ(f.top(), area.y() + yoff - cardH - 40) << "it follows the pointer";
+    QImage shown = client->grab().toImage();
+    const QString screens = testsupport::BuildFolder() + "/screens";
+    QDir().mkpath(screens);
+    shown.save(screens + "/drag-lifted.png");
+    EXPECT_EQ(CardPixelsDiffering(shown, f, card, f.topLeft()), 0) << "the lifted card is drawn whole, over everything";
+
+    // Down and left until 10 rows stick out above the hand, its left edge 2 pixels into slot 3.
+    const int target = slotX(3) + 2;
+    const QPoint low = high + QPoint(target - f.left(), area.y() - 10 - f.top());
+    const QPoint now = high;
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(form->PlayerArea, now + (low - now) * i / 4);
+    f = form->picFloatCard->geometry();
+    EXPECT_EQ(cs.SlideGapColumn, 3);
+    EXPECT_EQ(table::FloatCardArea().Left, target);
+    EXPECT_EQ(table::FloatCardArea().Top, area.y() - 10);
+    shown = client->grab().toImage();
+    shown.save(screens + "/drag-between-cards.png");
+    // In front: the 10 rows above the hand.
+    EXPECT_EQ(f.height(), 10);
+    const QPoint origin(target, area.y() - 10);
+    EXPECT_EQ(CardPixelsDiffering(shown, QRect(origin, QSize(drawnW, 10)), card, origin), 0);
+    // Over the hand: the card shows from its left edge up to the next card, which covers the rest.
+    const QRect strip(target, area.y(), slotX(4) - target, cardH - 10);
+    EXPECT_EQ(CardPixelsDiffering(shown, strip, card, origin), 0) << "drawn over the card of its column";
+    const QRect covered(slotX(4), area.y(), int(spacing), cardH - 10);
+    EXPECT_GT(CardPixelsDiffering(shown, covered, card, origin), 0)
+        << "the next card lies over it";
+
+    // Let go off the hand's cards and over the table: the card is played.
+    const qint16 dragged = d.PlayerHand[n];
+    const bool legal = game::PlayRefusal(game::kPerson, qint16(n)) == 0;
+    testsupport::AnswerFirstButton([&] {
+        for (int i = 1; i <= 2; ++i)
+            QTest::mouseMove(form->PlayerArea, low + (TableInHand() - low) * i / 2);
+        QTest::mouseRelease(form->PlayerArea, Qt::LeftButton, {}, TableInHand());
+    });
+    EXPECT_EQ(game::PlayerSeq(dragged) == 0, legal);
+    EXPECT_FALSE(table::FloatCardArea().Visible);
+    EXPECT_EQ(cs.SuperSlideActive, 0);
     EXPECT_TRUE(PackIsWhole());
 }
 
