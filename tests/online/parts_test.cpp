@@ -650,6 +650,50 @@ TEST_F(FolderForum, ClicksSelectAvailableHostsOnly)
     EXPECT_EQ(fd.SelectedHost, before);
 }
 
+// Every row the box draws fits inside it, and the rows of a printed line give back its words.
+TEST_F(FolderForum, PrintedLinesWrapInsideTheBox)
+{
+    auto* f = online::LoadedCommForm();
+    online::Link.GameLink.HostWaiting = -1;
+    Touch("10d0d0d1c54001XBea.cvh");
+    ASSERT_TRUE(online::FTPAddHost());
+    online::FTPGetHostList(false);
+    ASSERT_EQ(f->BeHost->text(), "Hide");
+    const QString waiting[] = {
+        "Host status prepared.",
+        "Press \"Hide\" to continue playing offline while you wait for a guest.",
+    };
+    const QString printed[] = {
+        "Connecting to server (typically 10-20 seconds)...",
+        "Lost connection with the Forum Server, please try later.",
+        "Cancelling forum interaction.  This make take a brief moment.",
+        "Scanning Online Forum for waiting host partners:",
+    };
+    auto fits = [&](const QString& label) {
+        const auto* box = f->ConverseHist;
+        QStringList words;
+        for (const online::BoxLine& row : box->Rows()) {
+            QFont font = box->font();
+            font.setBold(row.Bold);
+            EXPECT_LE(row.Indent + QFontMetrics(font).horizontalAdvance(row.Text), box->width()) << label.toStdString() << ": " << row.Text.toStdString();
+            words << row.Text.split(' ', Qt::SkipEmptyParts);
+        }
+        return words;
+    };
+    QStringList expected;
+    for (const QString& line : waiting)
+        expected << line.split(' ', Qt::SkipEmptyParts);
+    const QStringList shown = fits("waiting host");
+    EXPECT_EQ(shown.mid(0, expected.size()), expected);
+    EXPECT_GT(f->ConverseHist->Rows().size(), f->ConverseHist->ListLines.size()) << "the long line takes two rows";
+    f->grab().save(testsupport::BuildFolder() + "/screens/23-host-waiting-box.png");
+    for (const QString& line : printed) {
+        f->ConverseHist->ListLines.clear();
+        online::Neighbours.ConversePrint(line);
+        EXPECT_EQ(fits(line), line.split(' ', Qt::SkipEmptyParts));
+    }
+}
+
 TEST_F(FolderForum, TheListNeverHoldsMoreThanAHundredHosts)
 {
     for (int i = 1; i <= 105; ++i)
