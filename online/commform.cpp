@@ -437,7 +437,7 @@ void CommForm::StopDiscon_Click()
             close();
         } else if (caption == "Withdraw") {
             BeHost->hide();
-            FTPRemoveHost(Link.Options.OwnEntryName);
+            FTPRemoveHostEntries(Link.Options.OwnEntryName);
             g.HostWaiting = 0;
             shell::Knock(Neighbours.CheckOnlineButtons);
             FTPGetHostList(false);

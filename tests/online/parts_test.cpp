@@ -30,6 +30,7 @@
 #include "table/state.h"
 
 #include <QApplication>
+#include <functional>
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
@@ -574,6 +575,41 @@ TEST_F(FolderForum, PublishListReserveReinstateAndRemoveWorkOnTheEntryFiles)
     online::Link.GameLink.HostWaiting = -1;
     online::FTPClose();
     EXPECT_FALSE(Files().contains(own));
+}
+
+// A guest has claimed the host's entry (its reserved form is in the folder); however the host
+// stops waiting, neither form of its entry is left for later listings, and other hosts' are.
+TEST_F(FolderForum, AHostThatStopsWaitingLeavesNoReservedEntry)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> stop;
+    };
+    const Row rows[] = {
+        {"Withdraw", [] {
+             online::HostListDisplay();
+             auto* f = online::LoadedCommForm();
+             ASSERT_EQ(f->StopDiscon->text(), "Withdraw");
+             f->StopDiscon_Click();
+         }},
+        {"the link ends", [] { online::IPLinkDisconnect(false); }},
+        {"the session closes", [] { online::FTPClose(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Touch("10d0d0d7c54001XBea.cvh");
+        Touch("10d0d0d8c54001XCal.cvp");
+        online::Link.GameLink.HostWaiting = -1;
+        ASSERT_TRUE(online::FTPAddHost());
+        const QString own = online::Link.Options.OwnEntryName;
+        online::FTPGetHostList(false);
+        ASSERT_TRUE(online::FTPReserveHost(own));
+        ASSERT_TRUE(Files().contains(online::FTPBackupName(own)));
+        row.stop();
+        EXPECT_EQ(Files().join(" ").toStdString(), "10d0d0d7c54001XBea.cvh 10d0d0d8c54001XCal.cvp");
+        online::CommFormSetup(2);
+        online::Link.Comm.CommFormActive = -1;
+    }
 }
 
 TEST_F(FolderForum, NamesFromOutsideNeverReachOtherFiles)
