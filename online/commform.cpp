@@ -105,7 +105,7 @@ void ChatBox::paintEvent(QPaintEvent*)
     if (Link.Comm.CommFormMode == 2) {
         const int h = LineHeight();
         int top = 0;
-        for (const BoxLine& line : ListLines) {
+        for (const BoxLine& line : Rows()) {
             if (line.Bar)
                 p.fillRect(0, top, width(), h, QColor(0, 255, 0));
             QFont lf = font();
@@ -132,6 +132,51 @@ void ChatBox::paintEvent(QPaintEvent*)
 int ChatBox::LineHeight() const
 {
     return QFontMetrics(font()).boundingRect("H").height();
+}
+
+QList<BoxLine> ChatBox::Rows() const
+{
+    QList<BoxLine> rows;
+    for (const BoxLine& line : ListLines) {
+        QFont f = font();
+        f.setBold(line.Bold);
+        const QFontMetrics fm(f);
+        const int room = width() - line.Indent;
+        if (!line.Wrap || fm.horizontalAdvance(line.Text) <= room) {
+            rows.append(line);
+            continue;
+        }
+        BoxLine row = line;
+        row.Text.clear();
+        auto flush = [&] {
+            rows.append(row);
+            row.Text.clear();
+            row.Bar = false; // the selection bar marks the line's first row only
+        };
+        for (const QString& word : line.Text.split(' ')) {
+            const QString joined = row.Text.isEmpty() ? word : row.Text + ' ' + word;
+            if (fm.horizontalAdvance(joined) <= room) {
+                row.Text = joined;
+                continue;
+            }
+            if (!row.Text.isEmpty())
+                flush();
+            // A word wider than the box is broken where the edge falls.
+            QString rest = word;
+            while (fm.horizontalAdvance(rest) > room && rest.size() > 1) {
+                qsizetype fit = 1;
+                while (fit < rest.size() && fm.horizontalAdvance(rest.left(fit + 1)) <= room)
+                    ++fit;
+                row.Text = rest.left(fit);
+                flush();
+                rest = rest.mid(fit);
+            }
+            row.Text = rest;
+        }
+        if (!row.Text.isEmpty())
+            flush();
+    }
+    return rows;
 }
 
 void ChatBox::mouseReleaseEvent(QMouseEvent* e)
@@ -392,7 +437,7 @@ void CommForm::StopDiscon_Click()
             close();
         } else if (caption == "Withdraw") {
             BeHost->hide();
-            FTPRemoveHost(Link.Options.OwnEntryName);
+            FTPRemoveHostEntries(Link.Options.OwnEntryName);
             g.HostWaiting = 0;
             shell::Knock(Neighbours.CheckOnlineButtons);
             FTPGetHostList(false);
@@ -673,6 +718,7 @@ void HostListDisplay()
                 BoxLine line;
                 line.Bar = i == fd.SelectedHost;
                 line.Indent = 10;
+                line.Wrap = false;
                 if (e.HostState == -2) {
                     line.Color = QColor(128, 128, 128);
                     line.Text = " (" + e.PartnerName + " - Self )";

@@ -21,6 +21,7 @@ struct BoxLine {
     bool Bold = false;
     bool Bar = false;   // the selection's green bar behind the line
     int Indent = 2;     // pixels from the box's left edge
+    bool Wrap = true;   // a printed line runs on below; a host's line stays one row, its click row
 };
 
 // The chat lines' box: draws the history as plain text, never as markup. In the partner
@@ -30,6 +31,9 @@ public:
     using QWidget::QWidget;
     QList<BoxLine> ListLines;
     int LineHeight() const; // the height of the text "H"
+    // The rows the partner finder's lines take in the box: a printed line wider than the box
+    // goes on in further rows, broken between words, so nothing is cut at the box's edge.
+    QList<BoxLine> Rows() const;
     std::function<void(int y)> MouseUp;
 
 protected:

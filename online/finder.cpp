@@ -452,6 +452,18 @@ void FTPRemoveHost(const QString& entry)
     }, entry);
 }
 
+void FTPRemoveHostEntries(const QString& entry)
+{
+    shell::Trap("FTP:FTPRemoveHostEntries", [&] {
+        if (entry.isEmpty())
+            return;
+        AwaitingReply() = 0;
+        FTPRemoveHost(entry);
+        AwaitingReply() = 0;
+        FTPRemoveHost(FTPBackupName(entry));
+    }, entry);
+}
+
 namespace {
 
 bool HelperClaim(const QString& command, const QString& entry)
@@ -504,10 +516,7 @@ void FTPClose()
         if (Link.ForumSessionOpen || Link.HelperLinkOpen) {
             if (Link.HelperLinkOpen) {
                 if (Link.GameLink.HostWaiting) {
-                    AwaitingReply() = 0;
-                    FTPRemoveHost(o.OwnEntryName);
-                    AwaitingReply() = 0;
-                    FTPRemoveHost(FTPBackupName(o.OwnEntryName));
+                    FTPRemoveHostEntries(o.OwnEntryName);
                     shell::GoDoEvents();
                 }
                 AwaitingReply() = 0;
@@ -519,8 +528,7 @@ void FTPClose()
             }
             Link.ForumSessionOpen = 0;
         } else if (!HelperMode() && !o.ForumLocation.isEmpty() && Link.GameLink.HostWaiting) {
-            if (SafeEntryFile(o.OwnEntryName))
-                QFile::remove(FolderPath(o.OwnEntryName));
+            FTPRemoveHostEntries(o.OwnEntryName);
         }
     });
 }

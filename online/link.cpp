@@ -729,7 +729,7 @@ void IPLinkDisconnect(bool show)
         IPClose();
         Pump();
         if (!Link.Options.OwnEntryName.isEmpty() && (Link.ForumSessionOpen || !Link.Options.ForumLocation.startsWith("ftp."))) {
-            FTPRemoveHost(Link.Options.OwnEntryName);
+            FTPRemoveHostEntries(Link.Options.OwnEntryName);
             Pump();
         }
         Pump();

@@ -74,6 +74,9 @@ QString CommStackString(int count);
 void FTPClose();
 bool FTPAddHost();
 void FTPRemoveHost(const QString& entry);
+// Removes the entry in its live and its reserved form: a host that no longer waits, or whose
+// guest has come, leaves neither behind for the next listing.
+void FTPRemoveHostEntries(const QString& entry);
 bool FTPReInstateHost(const QString& entry);
 void FTPGetHostList(bool keepLog);
 bool FTPReserveHost(const QString& entry);

@@ -214,7 +214,8 @@ void IPDataReceived()
                 // is still in mode 2: it joined through the finder all the same.
                 if (g.GuestMode == 3 || g.GuestMode == 2) {
                     g.AckAwaited = 0;
-                    FTPRemoveHost(SelectedEntryName());
+                    // The entry is in its reserved form since this guest claimed it.
+                    FTPRemoveHostEntries(SelectedEntryName());
                     FTPClose();
                 }
             }
@@ -326,7 +327,7 @@ void GuestAcceptance(const QString& contingency)
     if (answer == 1 || answer == 2) {
         IPSend("DE", "OK");
         if (answer == 1) {
-            FTPRemoveHost(Link.Options.OwnEntryName);
+            FTPRemoveHostEntries(Link.Options.OwnEntryName);
             IPLinkDisconnect(true);
         } else {
             FTPReInstateHost(Link.Options.OwnEntryName);
@@ -348,6 +349,9 @@ void GuestAcceptance(const QString& contingency)
     GetIPAddresses();
     g.OwnAddressText = WS_GetLocalHostName() + " (" + Link.Options.LocalIPAddress + ")";
     IPSend("OK", g.OwnAddressText + Link.Options.OnlineName);
+    // The guest's claim on the entry has served its turn: no listing shows it, and nobody else
+    // would ever remove it.
+    FTPRemoveHostEntries(Link.Options.OwnEntryName);
     FTPClose();
     DoFirstOnlineDeal();
 }

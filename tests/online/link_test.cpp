@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -431,6 +432,51 @@ INSTANTIATE_TEST_SUITE_P(Online, Agreement,
                                            AgreementRow{"GuestAccepts", 64, 32, "accept", true, 64},
                                            AgreementRow{"GuestCounters", 64, 32, "counter", true, 32},
                                            AgreementRow{"GuestLeaves", 64, 32, "disconnect", false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A forum host's entry once its guest has come.
+
+struct ReservedRow {
+    const char* name;
+    const char* answer; // the host's button in the guest-acceptance box
+    bool connects;
+};
+
+class ReservedEntry : public OnlineTest, public ::testing::WithParamInterface<ReservedRow> {};
+
+// The guest claimed the entry (renamed it to its reserved form) before greeting the host; once
+// the host accepts the guest or leaves, neither form of the entry stays in the folder.
+TEST_P(ReservedEntry, IsGoneOnceTheHostAnswersTheGuest)
+{
+    const ReservedRow r = GetParam();
+    answers.press["Corvane Duel - Guest Acceptance"] = r.answer;
+    QTemporaryDir forum;
+    const QString own = "127d0d0d1c54001XAnn.cvh";
+    const QString reserved = "127d0d0d1c54001XAnn.cvp";
+    QFile file(forum.filePath(reserved));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    Peer peer;
+    Drive([&] {
+        online::ClickOnlineDirectConnect();
+        ASSERT_TRUE(online::Link.GameLink.HostWaiting);
+        auto& o = online::Link.Options;
+        o.ForumLocation = forum.path();
+        o.OwnEntryName = own;
+        peer.Start({"--role", "guest", "--port", QString::number(port), "--tricks", "1", "--then", "stay"},
+                   LogFile("reserved.txt"));
+        PumpFor(20000, [&] {
+            return (online::Link.OnlineConnected && game::Deal.PlayStatus == game::kPersonPlays) || peer.Has("HELLO ENDED");
+        });
+        PumpFor(300, [] { return false; });
+    });
+    EXPECT_EQ(bool(online::Link.OnlineConnected), r.connects) << answers.captions.join(" | ").toStdString();
+    EXPECT_EQ(QDir(forum.path()).entryList(QDir::Files).join(" ").toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, ReservedEntry,
+                         ::testing::Values(ReservedRow{"Accept", "Accept", true},
+                                           ReservedRow{"Disconnect", "Disconnect", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Resends under the test clock.

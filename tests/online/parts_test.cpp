@@ -30,6 +30,7 @@
 #include "table/state.h"
 
 #include <QApplication>
+#include <functional>
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
@@ -576,6 +577,41 @@ TEST_F(FolderForum, PublishListReserveReinstateAndRemoveWorkOnTheEntryFiles)
     EXPECT_FALSE(Files().contains(own));
 }
 
+// A guest has claimed the host's entry (its reserved form is in the folder); however the host
+// stops waiting, neither form of its entry is left for later listings, and other hosts' are.
+TEST_F(FolderForum, AHostThatStopsWaitingLeavesNoReservedEntry)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> stop;
+    };
+    const Row rows[] = {
+        {"Withdraw", [] {
+             online::HostListDisplay();
+             auto* f = online::LoadedCommForm();
+             ASSERT_EQ(f->StopDiscon->text(), "Withdraw");
+             f->StopDiscon_Click();
+         }},
+        {"the link ends", [] { online::IPLinkDisconnect(false); }},
+        {"the session closes", [] { online::FTPClose(); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Touch("10d0d0d7c54001XBea.cvh");
+        Touch("10d0d0d8c54001XCal.cvp");
+        online::Link.GameLink.HostWaiting = -1;
+        ASSERT_TRUE(online::FTPAddHost());
+        const QString own = online::Link.Options.OwnEntryName;
+        online::FTPGetHostList(false);
+        ASSERT_TRUE(online::FTPReserveHost(own));
+        ASSERT_TRUE(Files().contains(online::FTPBackupName(own)));
+        row.stop();
+        EXPECT_EQ(Files().join(" ").toStdString(), "10d0d0d7c54001XBea.cvh 10d0d0d8c54001XCal.cvp");
+        online::CommFormSetup(2);
+        online::Link.Comm.CommFormActive = -1;
+    }
+}
+
 TEST_F(FolderForum, NamesFromOutsideNeverReachOtherFiles)
 {
     QTemporaryDir outside;
@@ -648,6 +684,50 @@ TEST_F(FolderForum, ClicksSelectAvailableHostsOnly)
     const qint16 before = fd.SelectedHost;
     online::HostListSelect(2 * h + h / 2);
     EXPECT_EQ(fd.SelectedHost, before);
+}
+
+// Every row the box draws fits inside it, and the rows of a printed line give back its words.
+TEST_F(FolderForum, PrintedLinesWrapInsideTheBox)
+{
+    auto* f = online::LoadedCommForm();
+    online::Link.GameLink.HostWaiting = -1;
+    Touch("10d0d0d1c54001XBea.cvh");
+    ASSERT_TRUE(online::FTPAddHost());
+    online::FTPGetHostList(false);
+    ASSERT_EQ(f->BeHost->text(), "Hide");
+    const QString waiting[] = {
+        "Host status prepared.",
+        "Press \"Hide\" to continue playing offline while you wait for a guest.",
+    };
+    const QString printed[] = {
+        "Connecting to server (typically 10-20 seconds)...",
+        "Lost connection with the Forum Server, please try later.",
+        "Cancelling forum interaction.  This make take a brief moment.",
+        "Scanning Online Forum for waiting host partners:",
+    };
+    auto fits = [&](const QString& label) {
+        const auto* box = f->ConverseHist;
+        QStringList words;
+        for (const online::BoxLine& row : box->Rows()) {
+            QFont font = box->font();
+            font.setBold(row.Bold);
+            EXPECT_LE(row.Indent + QFontMetrics(font).horizontalAdvance(row.Text), box->width()) << label.toStdString() << ": " << row.Text.toStdString();
+            words << row.Text.split(' ', Qt::SkipEmptyParts);
+        }
+        return words;
+    };
+    QStringList expected;
+    for (const QString& line : waiting)
+        expected << line.split(' ', Qt::SkipEmptyParts);
+    const QStringList shown = fits("waiting host");
+    EXPECT_EQ(shown.mid(0, expected.size()), expected);
+    EXPECT_GT(f->ConverseHist->Rows().size(), f->ConverseHist->ListLines.size()) << "the long line takes two rows";
+    f->grab().save(testsupport::BuildFolder() + "/screens/23-host-waiting-box.png");
+    for (const QString& line : printed) {
+        f->ConverseHist->ListLines.clear();
+        online::Neighbours.ConversePrint(line);
+        EXPECT_EQ(fits(line), line.split(' ', Qt::SkipEmptyParts));
+    }
 }
 
 TEST_F(FolderForum, TheListNeverHoldsMoreThanAHundredHosts)
