@@ -1,5 +1,6 @@
 #include "prefsdialog/configform.h"
 
+#include "audio/listen.h"
 #include "game/flow.h"
 #include "game/state.h"
 #include "prefs/state.h"
@@ -959,10 +960,23 @@ void ConfigForm::BuildMicrophonePanel()
     Add(sprecframe[1], Box(85, "Beep", sprecframe[1]));
     col->addWidget(sprecframe[1]);
     sprecframe[2] = Frame("Advanced Options", p, "sprecframe3");
-    Add(sprecframe[2], Box(82, "Use Personal Grammar File", sprecframe[2]));
-    Add(sprecframe[2], Box(83, "Use Personal Training File", sprecframe[2]));
+    auto* files = new QGridLayout();
+    files->addWidget(Box(82, "Use Personal Grammar File", sprecframe[2]), 0, 0);
+    optGramEdit = Named(new QPushButton("Edit", sprecframe[2]), "optGramEdit");
+    optGramReset = Named(new QPushButton("Reset", sprecframe[2]), "optGramReset");
+    files->addWidget(optGramEdit, 0, 1);
+    files->addWidget(optGramReset, 0, 2);
+    files->addWidget(Box(83, "Use Personal Training File", sprecframe[2]), 1, 0);
+    optTrainEdit = Named(new QPushButton("Edit", sprecframe[2]), "optTrainEdit");
+    optTrainReset = Named(new QPushButton("Reset", sprecframe[2]), "optTrainReset");
+    files->addWidget(optTrainEdit, 1, 1);
+    files->addWidget(optTrainReset, 1, 2);
+    files->setColumnStretch(0, 1);
+    for (QPushButton* b : {optGramEdit, optGramReset, optTrainEdit, optTrainReset})
+        b->setAutoDefault(false);
+    static_cast<QVBoxLayout*>(sprecframe[2]->layout())->addLayout(files);
     col->addWidget(sprecframe[2]);
-    nospreclab = Note("Speech Recognition is not activated on your system.", p, "nospreclab");
+    nospreclab = Note(audio::kRecognitionUnavailable, p, "nospreclab");
     nospreclab->hide();
     col->addWidget(nospreclab);
     col->addStretch(1);
