@@ -333,6 +333,9 @@ void ConfigForm::BuildScreenPanel()
     fontRow->addWidget(Label15);
     cboFont = Named(new QComboBox(win), "cboFont");
     cboFont->setEditable(true);
+    // The longest family name would widen the frame past its half of the panel.
+    cboFont->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cboFont->setMinimumContentsLength(8);
     fontRow->addWidget(cboFont, 1);
     static_cast<QVBoxLayout*>(win->layout())->addLayout(fontRow);
     Add(win, Box(63, "Remember position", win));
@@ -342,11 +345,13 @@ void ConfigForm::BuildScreenPanel()
     auto* tableRow = new QHBoxLayout();
     tableRow->addWidget(Box(1, "Enable Table effect", look), 1);
     Command6 = Named(new QPushButton("Browse...", look), "Command6");
+    Command6->setFixedWidth(Px(900));
     tableRow->addWidget(Command6);
     static_cast<QVBoxLayout*>(look->layout())->addLayout(tableRow);
     auto* matRow = new QHBoxLayout();
     matRow->addWidget(Box(2, "Enable Mat effect", look), 1);
     Command7 = Named(new QPushButton("Browse...", look), "Command7");
+    Command7->setFixedWidth(Px(900));
     matRow->addWidget(Command7);
     static_cast<QVBoxLayout*>(look->layout())->addLayout(matRow);
     Add(look, Box(3, "Suppress 3D effect", look));
@@ -371,7 +376,10 @@ void ConfigForm::BuildScreenPanel()
     Add(sheet, Box(6, "... and shrink to fit", sheet));
     Add(sheet, Box(70, "Handwritten Scores", sheet));
     grid->addWidget(sheet, 2, 0, 1, 2);
-    optnum[49]->setText("In the status bar (and suppress\nstatus messages)");
+    // The right-hand frames hold the longer captions.
+    grid->setColumnStretch(0, 9);
+    grid->setColumnStretch(1, 11);
+    optnum[49]->setText("In the status bar (and\nsuppress status messages)");
 }
 
 void ConfigForm::BuildColorsPanel()
@@ -435,12 +443,13 @@ void ConfigForm::BuildCardsPanel()
 {
     QWidget* p = Panel[2];
     auto* col = Column(p);
+    auto* top = new QHBoxLayout();
     auto* size = Frame("Card && Font Size", p);
-    size->setTitle("Card & Font Size");
     cboCardSize = Named(new QComboBox(size), "cboCardSize");
     Add(size, cboCardSize);
     Add(size, Box(75, "Apply to dialog font size", size));
-    col->addWidget(size);
+    static_cast<QVBoxLayout*>(size->layout())->addStretch(1);
+    top->addWidget(size);
     auto* resize = Frame("When Resizing Main Window", p);
     const char* const captions[4] = {"", "Do not change sizes", "AutoSize per window size",
                                      "AutoSize to largest possible"};
@@ -449,7 +458,8 @@ void ConfigForm::BuildCardsPanel()
         optCardResize[i]->setObjectName(QString("optCardResize_%1").arg(i));
         Add(resize, optCardResize[i]);
     }
-    col->addWidget(resize);
+    top->addWidget(resize);
+    col->addLayout(top);
     auto* style = Frame("Card Style", p);
     auto* g = new QGridLayout();
     g->addWidget(new QLabel("Deck Design: ", style), 0, 0);
@@ -930,7 +940,6 @@ void ConfigForm::BuildMousePanel()
     Add(pointers, Box(50, "Use Windows mouse pointers", pointers));
     Add(pointers, Box(67, "Use Pellmoor Games mouse pointers", pointers));
     Add(pointers, Box(68, "... in black && white", pointers));
-    optnum[68]->setText("... in black & white");
     Add(pointers, Box(69, "... without online indicators", pointers));
     col->addWidget(pointers);
     col->addStretch(1);

@@ -520,8 +520,10 @@ void cboFont_Click()
         const QString name = f->cboFont->currentText();
         // While the list is filled it selects entries on its own way to the font in use: they
         // show, but they are no choice of the person's.
-        if (name.isEmpty())
+        if (name.isEmpty()) {
+            f->Label15->setFont(f->font());
             return;
+        }
         if (Visible())
             EnableApply();
         if (!Filling())
