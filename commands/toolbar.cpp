@@ -595,6 +595,13 @@ void RecoverBar()
     });
 }
 
+void ForgetLoadedBar()
+{
+    shell::Trap("Toolbar:ForgetLoadedBar", [] {
+        prefs::RegistryDeleteValue(BarKey(kCurrentBar), prefs::Prefs.PlayerName);
+    });
+}
+
 void ToolBarRegCopy(const QString& fromName, const QString& fromKey, const QString& toName, const QString& toKey)
 {
     shell::Trap("Toolbar:ToolBarRegCopy", [&] {

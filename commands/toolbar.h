@@ -57,6 +57,10 @@ void CheckToolBarDisplay();
 // The arrangement as stored: the built positions of the buttons on the bar, in bar order.
 QString ArrangementRecord();
 bool ApplyArrangement(const QString& record); // false for a record that is not one
+// Forgets the record of the arrangement loaded on the bar (the player's "Current Toolbar"
+// value); the saved arrangements of the full and the short bar stay, and the next restore lays
+// the one of the bar then chosen afresh.
+void ForgetLoadedBar();
 
 // ---- Button state.
 void CheckOnlineButtons();

@@ -1,5 +1,6 @@
 #include "prefsdialog/configform.h"
 
+#include "audio/listen.h"
 #include "game/flow.h"
 #include "game/state.h"
 #include "prefs/state.h"
@@ -332,6 +333,9 @@ void ConfigForm::BuildScreenPanel()
     fontRow->addWidget(Label15);
     cboFont = Named(new QComboBox(win), "cboFont");
     cboFont->setEditable(true);
+    // The longest family name would widen the frame past its half of the panel.
+    cboFont->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cboFont->setMinimumContentsLength(8);
     fontRow->addWidget(cboFont, 1);
     static_cast<QVBoxLayout*>(win->layout())->addLayout(fontRow);
     Add(win, Box(63, "Remember position", win));
@@ -341,11 +345,13 @@ void ConfigForm::BuildScreenPanel()
     auto* tableRow = new QHBoxLayout();
     tableRow->addWidget(Box(1, "Enable Table effect", look), 1);
     Command6 = Named(new QPushButton("Browse...", look), "Command6");
+    Command6->setFixedWidth(Px(900));
     tableRow->addWidget(Command6);
     static_cast<QVBoxLayout*>(look->layout())->addLayout(tableRow);
     auto* matRow = new QHBoxLayout();
     matRow->addWidget(Box(2, "Enable Mat effect", look), 1);
     Command7 = Named(new QPushButton("Browse...", look), "Command7");
+    Command7->setFixedWidth(Px(900));
     matRow->addWidget(Command7);
     static_cast<QVBoxLayout*>(look->layout())->addLayout(matRow);
     Add(look, Box(3, "Suppress 3D effect", look));
@@ -370,7 +376,10 @@ void ConfigForm::BuildScreenPanel()
     Add(sheet, Box(6, "... and shrink to fit", sheet));
     Add(sheet, Box(70, "Handwritten Scores", sheet));
     grid->addWidget(sheet, 2, 0, 1, 2);
-    optnum[49]->setText("In the status bar (and suppress\nstatus messages)");
+    // The right-hand frames hold the longer captions.
+    grid->setColumnStretch(0, 9);
+    grid->setColumnStretch(1, 11);
+    optnum[49]->setText("In the status bar (and\nsuppress status messages)");
 }
 
 void ConfigForm::BuildColorsPanel()
@@ -434,12 +443,13 @@ void ConfigForm::BuildCardsPanel()
 {
     QWidget* p = Panel[2];
     auto* col = Column(p);
+    auto* top = new QHBoxLayout();
     auto* size = Frame("Card && Font Size", p);
-    size->setTitle("Card & Font Size");
     cboCardSize = Named(new QComboBox(size), "cboCardSize");
     Add(size, cboCardSize);
     Add(size, Box(75, "Apply to dialog font size", size));
-    col->addWidget(size);
+    static_cast<QVBoxLayout*>(size->layout())->addStretch(1);
+    top->addWidget(size);
     auto* resize = Frame("When Resizing Main Window", p);
     const char* const captions[4] = {"", "Do not change sizes", "AutoSize per window size",
                                      "AutoSize to largest possible"};
@@ -448,7 +458,8 @@ void ConfigForm::BuildCardsPanel()
         optCardResize[i]->setObjectName(QString("optCardResize_%1").arg(i));
         Add(resize, optCardResize[i]);
     }
-    col->addWidget(resize);
+    top->addWidget(resize);
+    col->addLayout(top);
     auto* style = Frame("Card Style", p);
     auto* g = new QGridLayout();
     g->addWidget(new QLabel("Deck Design: ", style), 0, 0);
@@ -929,7 +940,6 @@ void ConfigForm::BuildMousePanel()
     Add(pointers, Box(50, "Use Windows mouse pointers", pointers));
     Add(pointers, Box(67, "Use Pellmoor Games mouse pointers", pointers));
     Add(pointers, Box(68, "... in black && white", pointers));
-    optnum[68]->setText("... in black & white");
     Add(pointers, Box(69, "... without online indicators", pointers));
     col->addWidget(pointers);
     col->addStretch(1);
@@ -959,10 +969,23 @@ void ConfigForm::BuildMicrophonePanel()
     Add(sprecframe[1], Box(85, "Beep", sprecframe[1]));
     col->addWidget(sprecframe[1]);
     sprecframe[2] = Frame("Advanced Options", p, "sprecframe3");
-    Add(sprecframe[2], Box(82, "Use Personal Grammar File", sprecframe[2]));
-    Add(sprecframe[2], Box(83, "Use Personal Training File", sprecframe[2]));
+    auto* files = new QGridLayout();
+    files->addWidget(Box(82, "Use Personal Grammar File", sprecframe[2]), 0, 0);
+    optGramEdit = Named(new QPushButton("Edit", sprecframe[2]), "optGramEdit");
+    optGramReset = Named(new QPushButton("Reset", sprecframe[2]), "optGramReset");
+    files->addWidget(optGramEdit, 0, 1);
+    files->addWidget(optGramReset, 0, 2);
+    files->addWidget(Box(83, "Use Personal Training File", sprecframe[2]), 1, 0);
+    optTrainEdit = Named(new QPushButton("Edit", sprecframe[2]), "optTrainEdit");
+    optTrainReset = Named(new QPushButton("Reset", sprecframe[2]), "optTrainReset");
+    files->addWidget(optTrainEdit, 1, 1);
+    files->addWidget(optTrainReset, 1, 2);
+    files->setColumnStretch(0, 1);
+    for (QPushButton* b : {optGramEdit, optGramReset, optTrainEdit, optTrainReset})
+        b->setAutoDefault(false);
+    static_cast<QVBoxLayout*>(sprecframe[2]->layout())->addLayout(files);
     col->addWidget(sprecframe[2]);
-    nospreclab = Note("Speech Recognition is not activated on your system.", p, "nospreclab");
+    nospreclab = Note(audio::kRecognitionUnavailable, p, "nospreclab");
     nospreclab->hide();
     col->addWidget(nospreclab);
     col->addStretch(1);

@@ -117,6 +117,10 @@ public:
     QLineEdit* spchtext[2] {};
     QGroupBox* sprecframe[3] {};
     QLabel* nospreclab = nullptr;
+    QPushButton* optGramEdit = nullptr;
+    QPushButton* optGramReset = nullptr;
+    QPushButton* optTrainEdit = nullptr;
+    QPushButton* optTrainReset = nullptr;
 
     // ---- Online panel.
     QLineEdit* OLName = nullptr;

@@ -5,15 +5,22 @@
 #include "audio/settings.h"
 #include "audio/sounds.h"
 #include "audio/state.h"
+#include "audio/training.h"
 #include "cards/copy.h"
 #include "cards/design.h"
 #include "cards/floatcard.h"
+#include "cards/services.h"
 #include "cards/sheet.h"
 #include "cards/state.h"
+#include "cards/stock.h"
+#include "cards/tricks.h"
 #include "game/flow.h"
 #include "game/state.h"
 #include "game/status.h"
+#include "online/options.h"
 #include "online/state.h"
+#include "platform/picture.h"
+#include "platform/sound.h"
 #include "prefs/state.h"
 #include "prefsdialog/configform.h"
 #include "prefsdialog/options.h"
@@ -26,6 +33,8 @@
 #include "shell/pointer.h"
 #include "shell/state.h"
 #include "shell/warning.h"
+#include "table/areas.h"
+#include "table/backgrounds.h"
 #include "table/colours.h"
 #include "table/layout.h"
 #include "table/pictures.h"
@@ -51,8 +60,8 @@ namespace prefsdialog {
 namespace {
 
 constexpr char kPictureFilter[] = "Bitmaps(*.jpg;*.wmf;*.bmp)| *.jpg;*.wmf;*.bmp";
-constexpr char kSoundFilter[] = "Sounds(*.wav)| *.wav";
-constexpr char kMusicFilter[] = "Music(*.mid;*.mp3;*.wma)| *.mid;*.mp3;*.wma";
+constexpr char kSoundFilter[] = "Sounds (*.wav) | *.wav";
+constexpr char kMusicFilter[] = "Music Files (*.mid; *.mp3; *.wma) | *.mid;*.mp3;*.wma";
 constexpr qint32 kButtonFace = qint32(0x8000000F);
 
 ConfigForm* F()
@@ -357,33 +366,81 @@ void OneClickColour()
     });
 }
 
+QRgb Rgb(qint32 ref)
+{
+    return platform::FromColorRef(ref) | 0xFF000000u;
+}
+
 void PreviewColours()
 {
     shell::Trap("Conf:Preview_Click", [] {
         auto& d = PrefDialog;
         auto& p = prefs::Prefs;
+        auto& s = table::Services;
+        auto& deal = game::Deal;
         d.PrefDialogFlags[1] = -1;
         const auto& t = d.PrefColorTable;
-        // The preview shows every colour at once on the main window; Cancel takes it back.
-        if (t[2][0] != p.ErrorBackColor || t[2][1] != p.ErrorTextColor) {
+        // Each group is shown only when its colour differs from what is on screen. The table,
+        // the mat and the score sheet change the window's areas alone; the rest change their
+        // preferences, which Cancel takes back.
+        const bool drawing = table::Drawing();
+        platform::PictureBox* main = table::MainSurface();
+        if (drawing && main && main->Pic().BackColor() != Rgb(t[0][0])) {
+            // A table picture covers the window: its own colour is kept behind it.
+            if (!p.TableEffect) {
+                main->Pic().SetBackColor(Rgb(t[0][0]));
+                table::RefreshMain();
+            }
+            for (table::Area* a : {&s.PlayerArea, &s.OpponentArea, &s.DeckBox})
+                table::Pic(*a).SetBackColor(Rgb(t[0][0]));
+            // The areas are painted anew in their new colour, cards and all.
+            cards::ShowPlayer(true);
+            cards::ShowOpponent(1);
+            cards::ShowDeck();
+        }
+        if (drawing && table::Pic(s.Table).BackColor() != Rgb(t[1][0])) {
+            table::Pic(s.Table).SetBackColor(Rgb(t[1][0]));
+            table::CheckTableEffect(1);
+            table::Pic(s.DiscardArea).SetBackColor(Rgb(t[1][0]));
+            cards::ShowDiscard();
+        }
+        if (p.ErrorBackColor != t[2][0] || p.ErrorTextColor != t[2][1]) {
             p.ErrorBackColor = t[2][0];
             p.ErrorTextColor = t[2][1];
-            game::Deal.StatusNoticeText = "This is a color test";
+            deal.StatusNoticeText = "This is a color test";
             table::DrawButtonDown(11);
         }
-        p.MainTableColor = t[0][0];
-        p.MatColor = t[1][0];
-        p.ScoresheetBackColor = t[3][0];
-        p.ScoresheetTextColor = t[3][1];
-        p.ScoreWinColor = t[4][1];
-        p.ScoreLossColor = t[5][1];
-        const bool dialogChanged = p.DialogBackColor != t[7][0];
-        p.DialogBackColor = t[7][0];
-        p.CardHiliteColor = t[8][0];
-        table::RedisplayColors();
-        if (dialogChanged) {
+        if (drawing
+            && (table::Pic(s.Scoresheet).ForeColor() != Rgb(t[3][1])
+                || table::Pic(s.Scoresheet).BackColor() != Rgb(t[3][0]))) {
+            for (table::Area* a : {&s.Scoresheet, &s.Rules}) {
+                table::Pic(*a).SetBackColor(Rgb(t[3][0]));
+                table::Pic(*a).SetForeColor(Rgb(t[3][1]));
+            }
+            // The sheet writes in the stored text colour: it lends the previewed one for this
+            // drawing and keeps its own.
+            const qint32 kept = p.ScoresheetTextColor;
+            p.ScoresheetTextColor = t[3][1];
+            scores::RedrawScoresheet();
+            p.ScoresheetTextColor = kept;
+            game::ShowRules();
+        }
+        if (p.ScoreWinColor != t[4][1])
+            p.ScoreWinColor = t[4][1];
+        if (p.ScoreLossColor != t[5][1])
+            p.ScoreLossColor = t[5][1];
+        if (p.DialogBackColor != t[7][0]) {
+            p.DialogBackColor = t[7][0];
             table::RedrawStatusBar(true);
             table::DrawButtonDown(11);
+        }
+        if (p.CardHiliteColor != t[8][0]) {
+            p.CardHiliteColor = t[8][0];
+            bool marked = false;
+            for (int i = 1; i <= deal.HandCount[1] && i <= game::kHandSlots; ++i)
+                marked = marked || deal.PlayerHilites[i] != 0;
+            if (marked)
+                cards::ShowPlayer(true);
         }
     });
 }
@@ -460,10 +517,17 @@ void cboFont_Click()
 {
     shell::Trap("Conf:cboFont_Click", [] {
         ConfigForm* f = F();
+        const QString name = f->cboFont->currentText();
+        // While the list is filled it selects entries on its own way to the font in use: they
+        // show, but they are no choice of the person's.
+        if (name.isEmpty()) {
+            f->Label15->setFont(f->font());
+            return;
+        }
         if (Visible())
             EnableApply();
-        const QString name = f->cboFont->currentText();
-        table::Display.MasterFontName = name;
+        if (!Filling())
+            table::Display.MasterFontName = name;
         QFont font(name, f->font().pointSize());
         font.setBold(false);
         font.setItalic(false);
@@ -569,7 +633,8 @@ void Command14_Click()
         ConfigForm* f = F();
         QString& file = PrefDialog.PrefSound[f->CurrentSoundEvent];
         const QString old = file;
-        file = shell::GetFileSpec("Sound", kSoundFilter, old);
+        // The selector starts from the event's file; "[none]" is no file name to start from.
+        file = shell::GetFileSpec("Sound Effect", kSoundFilter, old);
         f->txtSoundFileName->setText(file.isEmpty() ? QString("[none]") : file);
         if (file.compare(old, Qt::CaseInsensitive) != 0)
             EnableApply();
@@ -579,9 +644,10 @@ void Command14_Click()
 void Command15_Click()
 {
     shell::Trap("Conf:Command15_Click", [] {
+        // The test plays whether or not sound effects are enabled; no file plays silence.
         const QString file = F()->txtSoundFileName->text();
-        if (file != "[none]" && !file.isEmpty())
-            audio::PlaySoundEffect(file, true, false);
+        if (file != "[none]" && !file.isEmpty() && shell::App.SoundAvailable)
+            platform::PlayWaveFile(file, false);
     });
 }
 
@@ -599,13 +665,14 @@ void Command17_Click()
 {
     shell::Trap("Conf:Command17_Click", [] {
         ConfigForm* f = F();
-        HaltMusic();
+        // A test of the file cleared stops with it, so that its button is not left on "Stop".
+        if (f->Command19->text() != "Test")
+            HaltMusic();
         f->txtMusicFileName->setText("[none]");
         f->Command19->setEnabled(false);
-        f->optnum[4]->setChecked(false);
-        ReviseMusicSettings();
-        PrefDialog.MusicSettingsChanged = -1;
+        PrefDialog.PendingMusicFile.clear();
         EnableApply();
+        f->optnum[4]->setChecked(false);
     });
 }
 
@@ -628,17 +695,21 @@ void Command19_Click()
 {
     shell::Trap("Conf:Command19_Click", [] {
         ConfigForm* f = F();
-        if (f->Command19->text() == "Stop") {
+        auto& d = PrefDialog;
+        if (f->Command19->text() != "Test") {
             HaltMusic();
-            return;
+            f->Command19->setText("Test");
+        } else {
+            HaltMusic();
+            // The test plays with music switched off too.
+            auto& on = prefs::Prefs.MusicOn;
+            const qint16 kept = on;
+            on = -1;
+            audio::StartMusic(f->txtMusicFileName->text());
+            on = kept;
+            f->Command19->setText("Stop");
         }
-        const QString file = f->txtMusicFileName->text();
-        if (file.isEmpty() || file == "[none]")
-            return;
-        PrefDialog.MusicSettingsChanged = -1;
-        audio::StopMusic();
-        audio::StartMusic(file);
-        f->Command19->setText("Stop");
+        d.MusicSettingsChanged = -1;
     });
 }
 
@@ -688,6 +759,9 @@ void LoadCardDesignConfig()
 {
     shell::Trap("Conf:LoadCardDesignConfig", [] {
         ConfigForm* f = F();
+        // The design lists lower the filling flag when they are done; the filling that called
+        // them goes on, so it is put back as it was.
+        FillingGuard keep;
         cards::DesignCombos combos{f->cboCardDesign, f->cboCardBack, f->Combo1, &PrefDialog.PrefDialogFlags[0]};
         cards::LoadCardDesignCombo(cards::Sheet.CardImageSizeClass, combos);
     });
@@ -832,12 +906,16 @@ void OnlineOptionsLoad()
 {
     shell::Trap("Options:OnlineOptionsLoad", [] {
         ConfigForm* f = F();
-        const auto& o = online::Link.Options;
-        f->OLName->setText(o.OnlineName);
-        f->OLMinDiag->setChecked(o.OnlineMinDialog != 0);
-        f->OLServer->setText(o.ForumLocation);
-        f->OLFavIP->setText(o.OnlineDirectHost);
-        f->OLDefHostPort->setText(QString::number(o.OnlineIPPort));
+        online::OnlinePanel panel;
+        online::OnlineOptionsLoad(panel);
+        // The texts first: an empty forum location unticks "Use Private Forum" as it is set.
+        f->OLServer->setText(panel.OLServer);
+        f->OLName->setText(panel.OLName);
+        f->OLFavIP->setText(panel.OLFavIP);
+        f->OLDefHostPort->setText(panel.OLDefHostPort);
+        f->OLMinDiag->setChecked(panel.OLMinDiag != 0);
+        f->olprivate->setChecked(panel.olprivate != 0);
+        f->OLAutopilot->setChecked(panel.OLAutopilot != 0);
     });
 }
 
@@ -845,15 +923,15 @@ void OnlineOptionsApply()
 {
     shell::Trap("Options:OnlineOptionsApply", [] {
         ConfigForm* f = F();
-        auto& o = online::Link.Options;
-        o.OnlineName = f->OLName->text();
-        o.OnlineMinDialog = f->OLMinDiag->isChecked() ? -1 : 0;
-        o.ForumLocation = f->OLServer->text();
-        o.OnlineDirectHost = f->OLFavIP->text();
-        bool ok = false;
-        const int port = f->OLDefHostPort->text().toInt(&ok);
-        if (ok && port > 0 && port < 65536)
-            o.OnlineIPPort = port;
+        online::OnlinePanel panel;
+        panel.OLServer = f->OLServer->text();
+        panel.OLName = f->OLName->text();
+        panel.OLFavIP = f->OLFavIP->text();
+        panel.OLDefHostPort = f->OLDefHostPort->text();
+        panel.OLMinDiag = f->OLMinDiag->isChecked() ? 1 : 0;
+        panel.olprivate = f->olprivate->isChecked() ? 1 : 0;
+        panel.OLAutopilot = f->OLAutopilot->isChecked() ? 1 : 0;
+        online::OnlineOptionsApply(panel);
     });
 }
 
@@ -991,6 +1069,12 @@ void ConnectPanels(ConfigForm* f)
     QObject::connect(f->spcheng, &QCB::currentIndexChanged, f, [] { audio::xspcheng(); });
     QObject::connect(f->spchmode, &QCB::currentIndexChanged, f, [] { audio::xspchmode(); });
     QObject::connect(f, &QObject::destroyed, [] { audio::SpeechPanel = audio::SpeechPanelControls{}; });
+
+    // The personal speech files are edited or removed at once; Cancel takes nothing back.
+    QObject::connect(f->optGramEdit, &QPushButton::clicked, f, [] { audio::SpeechGramEdit(); });
+    QObject::connect(f->optGramReset, &QPushButton::clicked, f, [] { audio::SpeechGramReset(); });
+    QObject::connect(f->optTrainEdit, &QPushButton::clicked, f, [] { audio::SpeechTrainEdit(); });
+    QObject::connect(f->optTrainReset, &QPushButton::clicked, f, [] { audio::SpeechTrainReset(); });
 
     for (int i = 0; i < 2; ++i) {
         QObject::connect(f->vispreset[i], &QPushButton::clicked, f, [i] { vispreset_Click(i); });

@@ -407,6 +407,7 @@ void ApplyConfigRefresh()
                 break;
             case 37: r.Scoresheet = r.StatusBar = true; break;
             case 38:
+                commands::ForgetLoadedBar();
                 if (on) {
                     commands::LoadToolbarButtons();
                     t.ToolbarRelayoutPending = -1;
@@ -421,6 +422,7 @@ void ApplyConfigRefresh()
             case 48: case 49: case 51: r.OpponentArea = r.StatusBar = true; break;
             case 54: r.CardImages = r.TableCards = true; break;
             case 62:
+                commands::ForgetLoadedBar();
                 commands::LoadToolbarButtons();
                 t.ToolbarRelayoutPending = -1;
                 commands::CheckToolBarDisplay();

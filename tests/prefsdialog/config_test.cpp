@@ -2,11 +2,18 @@
 // events, Apply, OK and Cancel pressed, and the preferences read back. The expected preference
 // names and values are written out here, row by row.
 #include "tests/support/fixture.h"
+#include "tests/support/table.h"
 
+#include "audio/listen.h"
+#include "audio/music.h"
 #include "audio/state.h"
 #include "game/state.h"
+#include "online/neighbours.h"
 #include "online/state.h"
+#include "platform/picture.h"
+#include "platform/recognition.h"
 #include "prefs/state.h"
+#include "prefs/store.h"
 #include "prefsdialog/config.h"
 #include "prefsdialog/configform.h"
 #include "prefsdialog/handlers.h"
@@ -16,21 +23,31 @@
 #include "shell/error.h"
 #include "shell/neighbours.h"
 #include "shell/state.h"
+#include "table/areas.h"
+#include "table/colours.h"
 #include "table/state.h"
+#include "window/state.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDataStream>
+#include <QDesktopServices>
 #include <QDir>
+#include <QFile>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -303,6 +320,575 @@ TEST_F(PrefsWindow, TheOtherControlsAreStoredByApplyAndPutBackByCancel)
         p.OpponentSkill[0] = 2;
         p.AnimationRate = 2;
         p.CardSizePerWindow = 0;
+    }
+}
+
+// ---- The Online panel: filled from the online options and handing them back.
+
+void TypeInto(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+}
+
+void ClickCheck(QCheckBox* b)
+{
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+}
+
+void StoreOnlineStart()
+{
+    auto& o = online::Link.Options;
+    o.PrivateServer = "/srv/forum";
+    o.OnlineName = "Ann";
+    o.OnlineDirectHost = "host.example";
+    o.OnlineIPPort = 6000;
+    o.OnlineMinDialog = 0;
+    o.OnlinePrivate = 1;
+    o.OnlineAutoPilotEnable = 0;
+    o.OnlinePrefs = 0;
+    online::Link.Masks.OnlinePrefsWorking = 5;
+}
+
+TEST_F(PrefsWindow, TheOnlinePanelShowsTheOnlineOptions)
+{
+    StoreOnlineStart();
+    online::Link.Options.OnlineAutoPilotEnable = 1;
+    WithWindow([](ConfigForm* f) {
+        ShowSection(f, 15);
+        EXPECT_EQ(f->OLServer->text(), "/srv/forum");
+        EXPECT_EQ(f->OLName->text(), "Ann");
+        EXPECT_EQ(f->OLFavIP->text(), "host.example");
+        EXPECT_EQ(f->OLDefHostPort->text(), "6000");
+        EXPECT_FALSE(f->OLMinDiag->isChecked());
+        EXPECT_TRUE(f->olprivate->isChecked());
+        EXPECT_TRUE(f->OLAutopilot->isChecked());
+        EXPECT_FALSE(f->cmdApply->isEnabled());
+        // Filling made the agreement window's working mask the player's own.
+        EXPECT_EQ(online::Link.Options.OnlinePrefs, 5);
+        QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+    });
+}
+
+TEST_F(PrefsWindow, TheOnlineFieldsAreStoredByApplyAndLeftAloneByCancel)
+{
+    struct Row {
+        const char* What;
+        std::function<void(ConfigForm*)> Change;
+        std::function<QString()> Stored;
+        QString Before, AfterApply;
+    };
+    const auto& o = online::Link.Options;
+    const Row rows[] = {
+        {"OnlineName", [](ConfigForm* f) { TypeInto(f->OLName, "Bea"); }, [&] { return o.OnlineName; }, "Ann", "Bea"},
+        {"PrivateServer", [](ConfigForm* f) { TypeInto(f->OLServer, "/srv/other"); },
+         [&] { return o.PrivateServer; }, "/srv/forum", "/srv/other"},
+        {"OnlineDirectHost", [](ConfigForm* f) { TypeInto(f->OLFavIP, ""); },
+         [&] { return o.OnlineDirectHost; }, "host.example", ""},
+        {"OnlineIPPort", [](ConfigForm* f) { TypeInto(f->OLDefHostPort, "7001"); },
+         [&] { return QString::number(o.OnlineIPPort); }, "6000", "7001"},
+        {"OnlineIPPort by Default", [](ConfigForm* f) { QTest::mouseClick(f->Command5, Qt::LeftButton); },
+         [&] { return QString::number(o.OnlineIPPort); }, "6000", "54001"},
+        // A box emptied by a stray letter keeps the port held.
+        {"OnlineIPPort emptied", [](ConfigForm* f) {
+             TypeInto(f->OLDefHostPort, "54");
+             EXPECT_EQ(f->OLDefHostPort->text(), "54");
+             QTest::keyClick(f->OLDefHostPort, Qt::Key_A);
+             EXPECT_EQ(f->OLDefHostPort->text(), "");
+         },
+         [&] { return QString::number(o.OnlineIPPort); }, "6000", "6000"},
+        {"OnlineMinDialog", [](ConfigForm* f) { ClickCheck(f->OLMinDiag); },
+         [&] { return QString::number(o.OnlineMinDialog); }, "0", "1"},
+        {"OnlinePrivate", [](ConfigForm* f) { ClickCheck(f->olprivate); },
+         [&] { return QString::number(o.OnlinePrivate); }, "1", "0"},
+        {"OnlinePrivate by an empty location", [](ConfigForm* f) {
+             TypeInto(f->OLServer, "");
+             EXPECT_FALSE(f->olprivate->isChecked());
+         },
+         [&] { return QString::number(o.OnlinePrivate) + " " + o.PrivateServer; }, "1 /srv/forum", "0 "},
+        {"OnlineAutoPilotEnable", [](ConfigForm* f) { ClickCheck(f->OLAutopilot); },
+         [&] { return QString::number(o.OnlineAutoPilotEnable); }, "0", "1"},
+    };
+    std::vector<bool> autopilotShown;
+    auto forget = qScopeGuard([] { online::Neighbours.ShowAutopilotMenu = nullptr; });
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.What);
+        EveryBoxClickable();
+        online::Neighbours.ShowAutopilotMenu = [&](bool shown) { autopilotShown.push_back(shown); };
+        StoreOnlineStart();
+        WithWindow([&](ConfigForm* f) {
+            ShowSection(f, 15);
+            row.Change(f);
+            EXPECT_TRUE(f->cmdApply->isEnabled());
+            QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+        });
+        EXPECT_EQ(row.Stored(), row.Before) << "after Cancel";
+        autopilotShown.clear();
+        WithWindow([&](ConfigForm* f) {
+            ShowSection(f, 15);
+            row.Change(f);
+            QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+            QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+        });
+        EXPECT_EQ(row.Stored(), row.AfterApply) << "after Apply";
+        // Apply shows the AutoPilot menu entry exactly while AutoPilot is enabled.
+        ASSERT_FALSE(autopilotShown.empty());
+        EXPECT_EQ(autopilotShown.back(), o.OnlineAutoPilotEnable != 0);
+        EXPECT_EQ(o.OnlinePrefs, 5);
+    }
+}
+
+// ---- The Browse buttons and the music panel.
+
+TEST_F(PrefsWindow, EachBrowseButtonOpensTheSelectorUnderItsTitleAndCancelChangesNothing)
+{
+    struct Row {
+        int Section;
+        QPushButton* ConfigForm::*Button;
+        const char* Title;
+    };
+    const Row rows[] = {
+        {0, &ConfigForm::Command6, "Main Effect File Selector"},
+        {0, &ConfigForm::Command7, "Table Effect File Selector"},
+        {3, &ConfigForm::Command13, "Custom Card Back File Selector"},
+        {6, &ConfigForm::Command14, "Sound Effect File Selector"},
+        {7, &ConfigForm::Command18, "Music File Selector"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Title);
+        EveryBoxClickable();
+        QString title;
+        bool applyAfter = true;
+        WithWindow([&](ConfigForm* f) {
+            ShowSection(f, row.Section);
+            // The selector: its title read, then closed as a person closes it.
+            testsupport::WithModalDriver(
+                [&](QWidget* w) {
+                    if (w == f || !title.isEmpty())
+                        return false;
+                    title = w->windowTitle();
+                    w->close();
+                    return true;
+                },
+                [&] { QTest::mouseClick(f->*row.Button, Qt::LeftButton); });
+            applyAfter = f->cmdApply->isEnabled();
+            QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+        });
+        EXPECT_EQ(title, row.Title);
+        EXPECT_FALSE(applyAfter);
+    }
+}
+
+TEST_F(PrefsWindow, TheMusicTestPlaysWithMusicOffTooAndStopsAtTheSecondClick)
+{
+    const QString track = QDir(testsupport::TempHome()).filePath("theme.mp3");
+    QFile::remove(track);
+    ASSERT_TRUE(QFile::copy(shell::App.ProgramFolder + "/Sounds/card.wav", track));
+    for (const qint16 musicOn : {qint16(0), qint16(-1)}) {
+        SCOPED_TRACE(musicOn);
+        EveryBoxClickable();
+        prefs::Prefs.MusicOn = musicOn;
+        prefs::Prefs.Music = track;
+        WithWindow([&](ConfigForm* f) {
+            ShowSection(f, 7);
+            ASSERT_TRUE(f->Command19->isEnabled());
+            QTest::mouseClick(f->Command19, Qt::LeftButton);
+            EXPECT_EQ(audio::Audio.Music.MusicNowPlaying, track);
+            EXPECT_EQ(f->Command19->text(), "Stop");
+            EXPECT_EQ(prefs::Prefs.MusicOn, musicOn);
+            QTest::mouseClick(f->Command19, Qt::LeftButton);
+            EXPECT_EQ(audio::Audio.Music.MusicNowPlaying, "");
+            EXPECT_EQ(f->Command19->text(), "Test");
+            EXPECT_FALSE(f->cmdApply->isEnabled());
+            QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+        });
+        audio::StopMusic();
+    }
+}
+
+TEST_F(PrefsWindow, MusicClearUnticksMusicAndApplyStoresNoFile)
+{
+    WithWindow([](ConfigForm* f) {
+        ShowSection(f, 7);
+        ASSERT_TRUE(f->optnum[4]->isChecked());
+        QTest::mouseClick(f->Command17, Qt::LeftButton);
+        EXPECT_EQ(f->txtMusicFileName->text(), "[none]");
+        EXPECT_FALSE(f->Command19->isEnabled());
+        EXPECT_FALSE(f->optnum[4]->isChecked());
+        EXPECT_TRUE(f->cmdApply->isEnabled());
+        QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+        QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(prefs::Prefs.Music, "");
+    EXPECT_EQ(prefs::Prefs.MusicOn, 0);
+}
+
+// ---- The Microphone panel.
+
+// Catches what the program hands the desktop to open, in place of an editor.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> Opened;
+public slots:
+    void Open(const QUrl& url) { Opened << url; }
+};
+
+TEST_F(PrefsWindow, TheMicrophonePanelSaysWhenRecognitionCannotRun)
+{
+    for (const bool available : {false, true}) {
+        SCOPED_TRACE(available ? "available" : "unavailable");
+        EveryBoxClickable();
+        audio::Audio.Listen.SpeechRecAvailable = available ? -1 : 0;
+        WithWindow([&](ConfigForm* f) {
+            ShowSection(f, 19);
+            EXPECT_EQ(f->nospreclab->isVisible(), !available);
+            EXPECT_EQ(f->nospreclab->text(), "Speech Recognition is not activated on your system.");
+            EXPECT_EQ(f->optnum[80]->isVisible(), available);
+            for (QGroupBox* frame : f->sprecframe)
+                EXPECT_EQ(frame->isVisible(), available) << frame->title().toStdString();
+            QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+        });
+    }
+}
+
+TEST_F(PrefsWindow, TheMicrophonePanelEditsAndResetsThePersonalFiles)
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "Open");
+    auto forget = qScopeGuard([] { QDesktopServices::unsetUrlHandler("file"); });
+    QDir().mkpath(shell::App.DataFolder);
+    struct Row {
+        const char* Shipped;
+        QPushButton* ConfigForm::*Edit;
+        QPushButton* ConfigForm::*Reset;
+        const char* Caption;
+    };
+    const Row rows[] = {
+        {"corvgram.xml", &ConfigForm::optGramEdit, &ConfigForm::optGramReset, "Reset Personal Speech Grammar File"},
+        {"corvspch.txt", &ConfigForm::optTrainEdit, &ConfigForm::optTrainReset, "Reset Personal Speech Training File"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Shipped);
+        EveryBoxClickable();
+        catcher.Opened.clear();
+        const QString personal = shell::App.DataFolder + "/Casey_" + row.Shipped;
+        QFile::remove(personal);
+        QStringList captions;
+        bool applyAfterEdit = true;
+        WithWindow([&](ConfigForm* f) {
+            ShowSection(f, 19);
+            QTest::mouseClick(f->*row.Edit, Qt::LeftButton);
+            // A missing personal file is made from the shipped one, then opened.
+            QFile made(personal);
+            ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+            QFile shipped(shell::App.ProgramFolder + "/" + row.Shipped);
+            ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+            EXPECT_EQ(made.readAll(), shipped.readAll());
+            EXPECT_EQ(catcher.Opened, QList<QUrl>({QUrl::fromLocalFile(personal)}));
+            applyAfterEdit = f->cmdApply->isEnabled();
+            captions = testsupport::PressFirstButtons([&] { QTest::mouseClick(f->*row.Reset, Qt::LeftButton); }).captions;
+            QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+        });
+        EXPECT_FALSE(applyAfterEdit);
+        EXPECT_EQ(captions, QStringList({row.Caption}));
+        // "Yes" removed it, and Cancel does not bring it back.
+        EXPECT_FALSE(QFile::exists(personal));
+    }
+}
+
+// A fifth of a second of quiet at the recogniser's rate, for it to listen to in place of a microphone.
+QString QuietSound()
+{
+    const QString path = shell::App.DataFolder + "/quiet.wav";
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    QDataStream w(&f);
+    w.setByteOrder(QDataStream::LittleEndian);
+    const quint32 bytes = platform::kRecognitionRate / 5 * 2;
+    f.write("RIFF");
+    w << quint32(36 + bytes);
+    f.write("WAVEfmt ");
+    w << quint32(16) << quint16(1) << quint16(1) << quint32(platform::kRecognitionRate)
+      << quint32(platform::kRecognitionRate * 2) << quint16(2) << quint16(16);
+    f.write("data");
+    w << bytes;
+    f.write(QByteArray(int(bytes), '\0'));
+    return path;
+}
+
+TEST_F(PrefsWindow, ApplyOfTheRecognitionBoxesStartsListeningAfresh)
+{
+    QDir().mkpath(shell::App.DataFolder);
+    platform::UseCaptureFile(QuietSound());
+    auto stop = qScopeGuard([] {
+        audio::ResetSpeechRec();
+        platform::UseCaptureFile(QString());
+    });
+    // A personal grammar that does not load: listening falls back to the shipped one and the
+    // preference is written off.
+    QFile broken(audio::PersonalSpeechFile(audio::kShippedGrammar));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("<corvgram><command>");
+    broken.close();
+    struct Row {
+        const char* What;
+        int Box;
+        bool Listening;   // after Apply
+        qint16 CustGram;  // SRCustGram after Apply
+    };
+    const Row rows[] = {
+        {"enabling starts it", 80, true, 0},
+        {"the personal grammar is tried and set aside", 82, true, 0},
+        {"disabling stops it", 80, false, 0},
+    };
+    prefs::Prefs.SpeechRecBeta = 0;
+    prefs::Prefs.SRCustGram = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.What);
+        const qint16 rec = prefs::Prefs.SpeechRecBeta;
+        const qint16 gram = prefs::Prefs.SRCustGram;
+        EveryBoxClickable();
+        prefs::Prefs.SpeechRecBeta = rec;
+        prefs::Prefs.SRCustGram = gram;
+        WithWindow([&](ConfigForm* f) {
+            ShowSection(f, 19);
+            ClickBox(f, row.Box);
+            QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+            QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+        });
+        EXPECT_EQ(audio::Audio.Listen.SpeechRecListening != 0, row.Listening);
+        EXPECT_EQ(prefs::Prefs.SRCustGram, row.CustGram);
+    }
+}
+
+// ---- The colour Preview on the real table.
+
+QRgb Shown(qint32 ref)
+{
+    return platform::FromColorRef(ref) | 0xFF000000u;
+}
+
+struct ShownColours {
+    QRgb Main, Player, Table, Discard, SheetBack, SheetText, RulesBack;
+};
+
+ShownColours ColoursOnTable()
+{
+    auto& s = table::Services;
+    return {table::MainSurface()->Pic().BackColor(), table::Pic(s.PlayerArea).BackColor(),
+            table::Pic(s.Table).BackColor(),        table::Pic(s.DiscardArea).BackColor(),
+            table::Pic(s.Scoresheet).BackColor(),   table::Pic(s.Scoresheet).ForeColor(),
+            table::Pic(s.Rules).BackColor()};
+}
+
+TEST_F(PrefsWindow, PreviewShowsTheDefaultColoursOnTheTableAndCancelTakesThemBack)
+{
+    auto form = testsupport::LoadFreshMainWindow();
+    ASSERT_TRUE(form);
+    auto close = qScopeGuard([&] {
+        form.reset();
+        window::Main.MainLoaded = 0;
+    });
+    // The start settles first: the start button and its status line.
+    ASSERT_TRUE(testsupport::PumpUntil([] { return table::Services.WaitingForStart != 0; }));
+    auto& p = prefs::Prefs;
+    p.TableEffect = 0;
+    p.MatEffect = 0;
+    // The person's own colours, none of them a default.
+    p.MainTableColor = 0x00102030;
+    p.MatColor = 0x00405060;
+    p.ErrorBackColor = 0x00111111;
+    p.ErrorTextColor = 0x00222222;
+    p.ScoresheetBackColor = 0x00333333;
+    p.ScoresheetTextColor = 0x00444444;
+    p.ScoreWinColor = 0x00555555;
+    p.ScoreLossColor = 0x00666666;
+    p.DialogBackColor = 0x00777777;
+    p.CardHiliteColor = 0x00888888;
+    table::RedisplayColors();
+    const ShownColours own = ColoursOnTable();
+    ASSERT_EQ(own.Table, Shown(0x00405060));
+    ASSERT_EQ(own.Main, Shown(0x00102030));
+
+    WithWindow([&](ConfigForm* f) {
+        ShowSection(f, 1);
+        QTest::mouseClick(f->Command10, Qt::LeftButton); // "Defaults"
+        // Nothing shows before Preview.
+        EXPECT_EQ(ColoursOnTable().Table, own.Table);
+        EXPECT_EQ(p.ErrorBackColor, 0x00111111);
+        QTest::mouseClick(f->Preview, Qt::LeftButton);
+        const ShownColours seen = ColoursOnTable();
+        EXPECT_EQ(seen.Main, Shown(0x00800080));
+        EXPECT_EQ(seen.Player, Shown(0x00800080));
+        EXPECT_EQ(seen.Table, Shown(0x00008000));
+        EXPECT_EQ(seen.Discard, Shown(0x00008000));
+        EXPECT_EQ(seen.SheetBack, Shown(0x00DAFBFE));
+        EXPECT_EQ(seen.SheetText, Shown(0x00000000));
+        EXPECT_EQ(seen.RulesBack, Shown(0x00DAFBFE));
+        // The table, the mat and the score sheet are shown only; the others are stored.
+        EXPECT_EQ(p.MainTableColor, 0x00102030);
+        EXPECT_EQ(p.MatColor, 0x00405060);
+        EXPECT_EQ(p.ScoresheetBackColor, 0x00333333);
+        EXPECT_EQ(p.ErrorBackColor, 0x000000FF);
+        EXPECT_EQ(p.ErrorTextColor, 0x00000000);
+        EXPECT_EQ(p.ScoreWinColor, 0x00800000);
+        EXPECT_EQ(p.ScoreLossColor, 0x00000080);
+        EXPECT_EQ(p.DialogBackColor, qint32(0x8000000F));
+        EXPECT_EQ(p.CardHiliteColor, 0x0000FF00);
+        EXPECT_EQ(prefsdialog::PrefDialog.PrefDialogFlags[1], -1);
+        QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+    });
+    const ShownColours back = ColoursOnTable();
+    EXPECT_EQ(back.Main, own.Main);
+    EXPECT_EQ(back.Player, own.Player);
+    EXPECT_EQ(back.Table, own.Table);
+    EXPECT_EQ(back.Discard, own.Discard);
+    EXPECT_EQ(back.SheetBack, own.SheetBack);
+    EXPECT_EQ(back.SheetText, own.SheetText);
+    EXPECT_EQ(p.ErrorBackColor, 0x00111111);
+    EXPECT_EQ(p.ErrorTextColor, 0x00222222);
+    EXPECT_EQ(p.ScoreWinColor, 0x00555555);
+    EXPECT_EQ(p.ScoreLossColor, 0x00666666);
+    EXPECT_EQ(p.DialogBackColor, 0x00777777);
+    EXPECT_EQ(p.CardHiliteColor, 0x00888888);
+}
+
+// ---- Screen and Cards panels.
+
+// A font of one bitmap size (16 pixels), which no point size below it can draw smaller: the
+// "shrink to fit" box needs a font that can be drawn at 4 points or less.
+QString AddBitmapFont()
+{
+    QString bdf = "STARTFONT 2.1\n"
+                  "FONT -Misc-CvBitmapTest-Medium-R-Normal--16-120-96-96-C-80-ISO10646-1\n"
+                  "SIZE 12 96 96\nFONTBOUNDINGBOX 8 16 0 -2\n"
+                  "STARTPROPERTIES 8\nFOUNDRY \"Misc\"\nFAMILY_NAME \"CvBitmapTest\"\nPIXEL_SIZE 16\n"
+                  "POINT_SIZE 120\nFONT_ASCENT 14\nFONT_DESCENT 2\nCHARSET_REGISTRY \"ISO10646\"\n"
+                  "CHARSET_ENCODING \"1\"\nENDPROPERTIES\nCHARS 1\n"
+                  "STARTCHAR A\nENCODING 65\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 8 16 0 -2\nBITMAP\n";
+    for (int row = 0; row < 16; ++row)
+        bdf += row % 2 ? "FF\n" : "81\n";
+    bdf += "ENDCHAR\nENDFONT\n";
+    const int id = QFontDatabase::addApplicationFontFromData(bdf.toLatin1());
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    return families.value(0);
+}
+
+TEST_F(PrefsWindow, ShrinkToFitNeedsAFontDrawnAtFourPointsAndPlayerNames)
+{
+    const QString bitmap = AddBitmapFont();
+    ASSERT_FALSE(bitmap.isEmpty()) << "the bitmap test font did not load";
+    ASSERT_FALSE(QFontDatabase::isSmoothlyScalable(bitmap));
+    struct Row {
+        const char* What;
+        QString Font;
+        bool Names;   // "Use Player/Skill names" ticked
+        bool Enabled; // "... and shrink to fit" afterwards
+    };
+    const Row rows[] = {
+        {"a scalable font with player names", "DejaVu Sans", true, true},
+        {"a scalable font without player names", "DejaVu Sans", false, false},
+        {"a bitmap font with player names", bitmap, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.What);
+        EveryBoxClickable();
+        prefs::Prefs.ScoresheetNames = row.Names ? -1 : 0;
+        prefs::Prefs.ShrinkScoresheetNames = 0;
+        table::Display.MasterFontName = "DejaVu Serif";
+        WithWindow([&](ConfigForm* f) {
+            ShowSection(f, 0);
+            // Filling the list keeps the master font, whatever the list selects on its way.
+            EXPECT_EQ(f->cboFont->currentText(), "DejaVu Serif");
+            EXPECT_EQ(table::Display.MasterFontName, "DejaVu Serif");
+            const int at = f->cboFont->findText(row.Font, Qt::MatchExactly);
+            ASSERT_GE(at, 0) << row.Font.toStdString() << " is not offered";
+            f->cboFont->setCurrentIndex(at);
+            EXPECT_EQ(f->optnum[6]->isEnabled(), row.Enabled);
+            EXPECT_EQ(f->Label15->font().family(), row.Font);
+            EXPECT_EQ(table::Display.MasterFontName, row.Font);
+            EXPECT_TRUE(f->cmdApply->isEnabled());
+            QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+        });
+        // Cancel puts the master font back.
+        EXPECT_EQ(table::Display.MasterFontName, "DejaVu Serif");
+    }
+}
+
+TEST_F(PrefsWindow, TheResizeChoiceIsReadOnApply)
+{
+    struct Row {
+        int Button;
+        qint16 PerWindow, Auto; // after Apply
+    };
+    const Row rows[] = {{1, 0, 0}, {2, -1, 0}, {3, 0, -1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Button);
+        EveryBoxClickable();
+        auto& p = prefs::Prefs;
+        p.DesignHasAllSizes = -1;
+        // Start from another choice than the one clicked.
+        p.CardSizePerWindow = row.Button == 2 ? 0 : -1;
+        p.CardSizeAuto = 0;
+        WithWindow([&](ConfigForm* f) {
+            ShowSection(f, 2);
+            EXPECT_TRUE(f->optCardResize[row.Button == 2 ? 1 : 2]->isChecked());
+            QTest::mouseClick(f->optCardResize[row.Button], Qt::LeftButton, {}, QPoint(6, 6));
+            EXPECT_TRUE(f->cmdApply->isEnabled());
+            QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+            QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+        });
+        EXPECT_EQ(p.CardSizePerWindow, row.PerWindow);
+        EXPECT_EQ(p.CardSizeAuto, row.Auto);
+    }
+    // A design without every card size keeps the size and the resize choice locked.
+    EveryBoxClickable();
+    prefs::Prefs.DesignHasAllSizes = 0;
+    WithWindow([](ConfigForm* f) {
+        ShowSection(f, 2);
+        EXPECT_FALSE(f->cboCardSize->isEnabled());
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_FALSE(f->optCardResize[i]->isEnabled()) << i;
+        QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+    });
+}
+
+// ---- The toolbar's record of the arrangement loaded on it.
+
+TEST_F(PrefsWindow, ChangingTheToolbarForgetsTheLoadedArrangementButNotTheSavedOnes)
+{
+    const QString current = "Corvane Duel\\Current Toolbar";
+    const QString full = "Corvane Duel\\Full Toolbar";
+    struct Row {
+        const char* What;
+        int Box;
+        bool CurrentKept;
+    };
+    const Row rows[] = {
+        {"the full bar switched on", 62, false},
+        {"the toolbar switched off", 38, false},
+        {"another box", 3, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.What);
+        EveryBoxClickable();
+        prefs::RegistryWrite(current, "Casey", prefs::IniValue("corvane-bar 1:2,1,3"));
+        prefs::RegistryWrite(full, "Casey", prefs::IniValue("corvane-bar 1:3,2,1"));
+        WithWindow([&](ConfigForm* f) {
+            int section = -1;
+            for (int s = 0; s < prefsdialog::kPrefSections && section < 0; ++s)
+                if (f->Panel[s]->isAncestorOf(f->optnum[row.Box]))
+                    section = s;
+            ShowSection(f, section);
+            ClickBox(f, row.Box);
+            QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+            QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+        });
+        EXPECT_EQ(prefs::RegistryRead(current, "Casey", "none"), row.CurrentKept ? "corvane-bar 1:2,1,3" : "none");
+        EXPECT_EQ(prefs::RegistryRead(full, "Casey", "none"), "corvane-bar 1:3,2,1");
     }
 }
 
@@ -670,3 +1256,5 @@ TEST_F(PrefsWindow, TheCloseBoxActsAsCancel)
 }
 
 } // namespace
+
+#include "config_test.moc"
