@@ -8,18 +8,24 @@
 #include "game/sort.h"
 #include "game/state.h"
 #include "game/status.h"
+#include "online/state.h"
 #include "prefs/state.h"
+#include "scores/entry.h"
 #include "scores/records.h"
+#include "scores/scoreboard.h"
 #include "scores/state.h"
 #include "shell/error.h"
 #include "shell/files.h"
 #include "shell/log.h"
 #include "shell/state.h"
 #include "strategy/honours.h"
+#include "strategy/state.h"
 #include "table/services.h"
 #include "table/state.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace game {
 
@@ -131,6 +137,35 @@ void WriteBackup(int mode)
             table::RefreshStatusBar();
         }
     }, mode);
+}
+
+void KeepGameInProgress()
+{
+    const auto& d = Deal;
+    const auto& p = prefs::Prefs;
+    const auto& a = strategy::Auto;
+    // Only a game that the closing would keep: the player keeps games, a deal is on the table,
+    // and neither automatic play, the tutorial nor an online game has the table.
+    if (!p.AutoRestore || d.DealPending || a.AutoPlayActive || a.TutorialActive || online::Link.OnlineConnected)
+        return;
+    const QString player = p.PlayerName.toLower();
+    if (player.trimmed().isEmpty() || player == kFinishingMarker)
+        return;
+    try {
+        const QString gameFile = BackupFileName(1, d.BackupTurn);
+        if (scores::ScoreSaveOutDated()) {
+            // The game file left from the deal before no longer matches the scoreboard about to
+            // be saved: it goes first, so a stop in between never pairs the two wrongly.
+            if (QFileInfo::exists(gameFile) && !QFile::remove(gameFile))
+                return;
+            if (!scores::KeepScoreboard())
+                return;
+        }
+        if (!scores::SaveWholeFile(gameFile, FormatBackup(DealToWrite(true, true))))
+            qCWarning(lcGame) << "the game in progress could not be kept on disk";
+    } catch (...) {
+        qCWarning(lcGame) << "the game in progress could not be kept on disk: a fault while writing";
+    }
 }
 
 qint16 ReadBackup(int mode)

@@ -12,6 +12,11 @@ void WriteBackup(int mode);
 // 2 missing, unreadable or corrupt; 3 another game or deal; 4 no deal in it. Nothing of the
 // file reaches the game unless the result is 0.
 qint16 ReadBackup(int mode);
+// Brings the game file and the scoreboard file up to the game on the table, as the closing would
+// leave them, when the player keeps games: called each time the person is to play, so a run that
+// ends without its closing (killed, power lost) leaves the game for the next start to resume.
+// A failure is only logged: the closing's own save still reports it.
+void KeepGameInProgress();
 // The entries of the return dialog's list. Turns: every earlier turn of the deal that has its
 // turn file, the latest first (empty when none has). Deals: the deal in progress down to 1.
 QStringList LoadTurnReturns();

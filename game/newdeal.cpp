@@ -391,6 +391,7 @@ void NewDeal()
             ClearMustWait();
             if (SavingTurns())
                 WriteBackup(5);
+            KeepGameInProgress();
             online::IPSend("AK", "OK");
         }
         table::EnableStatusBar(true);

@@ -135,6 +135,10 @@ bool OpponentsTurn()
             if (strategy::Auto.AutoPlayActive)
                 d.ActiveSkill = prefs::Prefs.OpponentSkill[1];
             SetPlayStatus(d.TrickLeader == kPerson ? kPersonPlays : kPersonTakes);
+            // The person leads next: kept once the status says so (the turn file is written
+            // while the computer still takes its card).
+            if (d.TrickLeader == kPerson)
+                KeepGameInProgress();
         } else if (d.OpponentAction == 3) {
             const auto& a = strategy::Auto;
             if (strategy::AutoStepPausesHere()) {
@@ -157,6 +161,7 @@ bool OpponentsTurn()
                 SetPlayStatus(kPersonPlays);
                 if (SavingTurns())
                     WriteBackup(5);
+                KeepGameInProgress();
             }
         }
 

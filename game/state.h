@@ -168,6 +168,7 @@ struct DealState {
 // The undo copy: the person's side of the deal just before a first-half answer to the
 // computer's lead. The computer's hand, the stock and the played cards are not in it.
 struct UndoCopyState {
+    qint16 SpareListA[kHandSlots + 1] = {};
     qint16 PlayerRoundPoints = 0;
     qint16 PlayerHand[kHandSlots + 1] = {};
     qint16 HandCount = 0;

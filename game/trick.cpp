@@ -165,6 +165,8 @@ void EndTrick()
             // the person back into a deal with empty hands.
             if (!dealOver && SavingTurns())
                 WriteBackup(5);
+            if (!dealOver)
+                KeepGameInProgress();
             shell::SetMousePointer(96);
         }
         if (dealOver)

@@ -9,6 +9,7 @@
 #include "shell/error.h"
 #include "shell/waits.h"
 #include "strategy/honours.h"
+#include "table/areas.h"
 #include "table/services.h"
 
 namespace game {
@@ -26,6 +27,8 @@ void BackupGameStatus(qint16 side, int mode)
             check(d.HandCount[1], kHandSlots);
             check(d.ScoreEntryCount, kRoundDetails);
             check(d.OpponentTricks + d.PlayerTricks, kTrickSlots);
+            for (int i = 1; i <= kHandSlots; ++i)
+                u.SpareListA[i] = d.SpareListA[i];
             u.PlayerRoundPoints = d.PlayerRoundPoints;
             for (int i = 1; i <= d.HandCount[1]; ++i)
                 u.PlayerHand[i] = d.PlayerHand[i];
@@ -47,6 +50,8 @@ void BackupGameStatus(qint16 side, int mode)
         check(u.HandCount, kHandSlots);
         check(u.ScoreEntryCount, kRoundDetails);
         check(u.OpponentTricks + u.PlayerTricks, kTrickSlots);
+        for (int i = 1; i <= kHandSlots; ++i)
+            d.SpareListA[i] = u.SpareListA[i];
         d.PlayerRoundPoints = u.PlayerRoundPoints;
         for (int i = 1; i <= u.HandCount; ++i)
             d.PlayerHand[i] = u.PlayerHand[i];
@@ -76,6 +81,7 @@ void UndoPlayer()
         // An honour taken back must not count again when it is played again.
         strategy::RecountHonors();
         table::SetCanUndo(false);
+        table::Refresh(table::Services.DiscardArea);
         cards::ShowTricks(4);
         cards::ShowDeckBack(cards::kSrcCopy);
         shell::WaitForSilence();

@@ -82,54 +82,78 @@ void CorruptScoreboard(int mode)
     }, mode);
 }
 
+// The save itself; a fault is thrown to the caller. `shown` shows the busy pointer and lets
+// window events run once before the file is replaced, as the commands' and the closing's saves
+// do; a save kept during play does neither.
+void WriteScoreboard(int mode, bool shown)
+{
+    auto& b = Board;
+    const auto& d = game::Deal;
+    const QString player = prefs::Prefs.PlayerName;
+    if (mode != 2 && (player.trimmed().isEmpty() || player.trimmed().toLower() == kFinishingMarker))
+        return;
+    if (shown)
+        window::MouseInhibit(true);
+    struct PointerBack {
+        bool shown;
+        ~PointerBack()
+        {
+            if (shown)
+                window::MouseInhibit(false);
+        }
+    } pointerBack{shown};
+    b.GameRecordsSaved = 0;
+    b.RoundRecordsSaved = 0;
+
+    ScoreboardContent c;
+    c.Games = ReadGameRecordFile();
+    // Every finished game has its line in the game-record file; one that lost lines (a
+    // failed rewrite) must not replace a scoreboard that still holds them.
+    if (mode != 2 && qint64(c.Games.size()) < qint64(d.GameNumber) - 1)
+        CV_RAISE(shell::kErrFileIO, "Device I/O error");
+    c.StarterCode = d.GameStarter == game::kPerson ? kPersonStartsCode : kComputerStartsCode;
+    for (int r = 1; r <= b.RoundCount; ++r) {
+        const RoundRow& row = b.RoundTable[size_t(r)];
+        c.Rounds.push_back({d.PackSize, d.DealSeed, row[1], row[2], row[3], row[4]});
+    }
+    const QByteArray bytes = FormatScoreboard(c);
+
+    if (mode == 2) {
+        const QByteArray heading = "\"========== " + player.toLower().toLatin1() + ".cvs ==========\"\r\n";
+        if (!AppendToFile(shell::App.DiagFilePath, heading + bytes))
+            CV_RAISE(shell::kErrFileIO, "Device I/O error");
+    } else {
+        const QString target = mode == 4 ? ParkedScoreboardPath(player) : ScoreboardPath(player);
+        if (shown)
+            shell::GoDoEvents();
+        if (!SaveWholeFile(target, bytes))
+            CV_RAISE(shell::kErrFileIO, "Device I/O error");
+        // Counted only once the file is on disk: a failed save leaves the scoreboard out of date.
+        b.ScoreboardOutdated = 0;
+        b.GameRecordsSaved = qint16(c.Games.size());
+        b.RoundRecordsSaved = b.RoundCount;
+    }
+    // A dump for the diagnostic file leaves the person's saved game alone.
+    if (mode != 4 && mode != 2 && d.DealPending)
+        shell::KillFile(GameInProgressPath(player));
+}
+
 } // namespace
 
 void SaveScoreboard(int mode)
 {
-    shell::Trap("Scoring:SaveScoreboard", [=] {
-        auto& b = Board;
-        const auto& d = game::Deal;
-        const QString player = prefs::Prefs.PlayerName;
-        if (mode != 2 && (player.trimmed().isEmpty() || player.trimmed().toLower() == kFinishingMarker))
-            return;
-        window::MouseInhibit(true);
-        struct PointerBack {
-            ~PointerBack() { window::MouseInhibit(false); }
-        } pointerBack;
-        b.GameRecordsSaved = 0;
-        b.RoundRecordsSaved = 0;
+    shell::Trap("Scoring:SaveScoreboard", [=] { WriteScoreboard(mode, true); }, mode);
+}
 
-        ScoreboardContent c;
-        c.Games = ReadGameRecordFile();
-        // Every finished game has its line in the game-record file; one that lost lines (a
-        // failed rewrite) must not replace a scoreboard that still holds them.
-        if (mode != 2 && qint64(c.Games.size()) < qint64(d.GameNumber) - 1)
-            CV_RAISE(shell::kErrFileIO, "Device I/O error");
-        c.StarterCode = d.GameStarter == game::kPerson ? kPersonStartsCode : kComputerStartsCode;
-        for (int r = 1; r <= b.RoundCount; ++r) {
-            const RoundRow& row = b.RoundTable[size_t(r)];
-            c.Rounds.push_back({d.PackSize, d.DealSeed, row[1], row[2], row[3], row[4]});
-        }
-        const QByteArray bytes = FormatScoreboard(c);
-
-        if (mode == 2) {
-            const QByteArray heading = "\"========== " + player.toLower().toLatin1() + ".cvs ==========\"\r\n";
-            if (!AppendToFile(shell::App.DiagFilePath, heading + bytes))
-                CV_RAISE(shell::kErrFileIO, "Device I/O error");
-        } else {
-            const QString target = mode == 4 ? ParkedScoreboardPath(player) : ScoreboardPath(player);
-            shell::GoDoEvents();
-            if (!SaveWholeFile(target, bytes))
-                CV_RAISE(shell::kErrFileIO, "Device I/O error");
-            // Counted only once the file is on disk: a failed save leaves the scoreboard out of date.
-            b.ScoreboardOutdated = 0;
-            b.GameRecordsSaved = qint16(c.Games.size());
-            b.RoundRecordsSaved = b.RoundCount;
-        }
-        // A dump for the diagnostic file leaves the person's saved game alone.
-        if (mode != 4 && mode != 2 && d.DealPending)
-            shell::KillFile(GameInProgressPath(player));
-    }, mode);
+bool KeepScoreboard()
+{
+    try {
+        WriteScoreboard(1, false);
+        return !ScoreSaveOutDated();
+    } catch (...) {
+        qCWarning(lcScores) << "the scoreboard could not be kept on disk";
+        return false;
+    }
 }
 
 void ReadScoreboard(int mode)

@@ -56,6 +56,9 @@ protected:
     {
         GameTest::SetUp();
         prefs::Prefs.PlayerName = "Casey";
+        // Play keeps the game file of a player who keeps games; here only the calls under test
+        // write it.
+        prefs::Prefs.AutoRestore = 0;
         gameFile = shell::App.DataFolder + "/casey.cvk";
         QFile::remove(gameFile);
         QDir turns(shell::App.MakerFolder + "/Turn Data");

@@ -12,6 +12,8 @@
 #include "game/status.h"
 #include "prefs/state.h"
 #include "scores/endrnd.h"
+#include "scores/records.h"
+#include "scores/scoreboard.h"
 #include "scores/state.h"
 #include "shell/message.h"
 #include "shell/state.h"
@@ -22,6 +24,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -75,6 +78,36 @@ protected:
 
     QString folder;
 };
+
+std::vector<int> Sorted(std::vector<int> cards)
+{
+    std::sort(cards.begin(), cards.end());
+    return cards;
+}
+
+// The position a start that resumes the game file must find: the deal on the table as it was.
+void ExpectSamePosition(const game::DealState& was, const game::DealState& now)
+{
+    EXPECT_EQ(now.GameNumber, was.GameNumber);
+    EXPECT_EQ(now.RoundNumber, was.RoundNumber);
+    EXPECT_EQ(now.TrickNumber, was.TrickNumber);
+    EXPECT_EQ(now.PlayStatus, was.PlayStatus);
+    EXPECT_EQ(now.TrickLeader, was.TrickLeader);
+    EXPECT_EQ(now.TrumpSuit, was.TrumpSuit);
+    EXPECT_EQ(now.StockPosition, was.StockPosition);
+    EXPECT_EQ(std::vector<qint16>(now.Stock + 1, now.Stock + 53), std::vector<qint16>(was.Stock + 1, was.Stock + 53));
+    ASSERT_EQ(now.PlayedCount, was.PlayedCount);
+    EXPECT_EQ(std::vector<qint16>(now.PlayedCards + 1, now.PlayedCards + 1 + now.PlayedCount),
+              std::vector<qint16>(was.PlayedCards + 1, was.PlayedCards + 1 + was.PlayedCount));
+    EXPECT_EQ(now.PlayerRoundPoints, was.PlayerRoundPoints);
+    EXPECT_EQ(now.OpponentRoundPoints, was.OpponentRoundPoints);
+    EXPECT_EQ(now.PlayerTricks, was.PlayerTricks);
+    EXPECT_EQ(now.OpponentTricks, was.OpponentTricks);
+    EXPECT_EQ(Sorted(gametest::CardsOf(now.PlayerHand, now.HandCount[1])),
+              Sorted(gametest::CardsOf(was.PlayerHand, was.HandCount[1])));
+    EXPECT_EQ(Sorted(gametest::CardsOf(now.OpponentHand, now.HandCount[0])),
+              Sorted(gametest::CardsOf(was.OpponentHand, was.HandCount[0])));
+}
 
 TEST_F(Turns, EveryTurnOfTheDealHasItsFileAndTheLastTrickLeavesNoEmptyOne)
 {
@@ -223,6 +256,88 @@ TEST_F(Turns, ATurnWrittenWhileTheComputerTookItsStockCardRestoresAsThePersonsTu
     scores::Board.ReturnTurn = d.BackupTurn;
     ASSERT_EQ(game::ReadBackup(5), game::kBackupRestored);
     EXPECT_EQ(d.PlayStatus, game::kPersonPlays);
+}
+
+// Each time the person is to play, the game file holds the deal on the table, so a run killed
+// at any turn leaves its game for the next start.
+TEST_F(Turns, EveryTurnOfTheDealLeavesTheGameFileOfThatPosition)
+{
+    auto& d = game::Deal;
+    const QString gameFile = scores::GameInProgressPath("Casey");
+    QFile::remove(gameFile);
+    d.DealSeed = 4242;
+    game::InitiateRedeal(false);
+    int checked = 0;
+    for (int move = 0; move < 12 && d.RoundNumber == 1; ++move) {
+        SCOPED_TRACE(move);
+        ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+        ASSERT_TRUE(QFile::exists(gameFile));
+        const game::DealState live = d;
+        ASSERT_EQ(game::ReadBackup(1), game::kBackupRestored);
+        ExpectSamePosition(live, d);
+        if (HasFailure())
+            return;
+        ++checked;
+        gametest::PlaySlot(gametest::LegalPersonSlots().front());
+    }
+    EXPECT_EQ(checked, 12);
+}
+
+// A finished deal reaches the scoreboard file as the next deal is played, and the two files
+// agree: a start loads the scoreboard and resumes the deal in progress.
+TEST_F(Turns, AStartAfterTheRunEndedUnclosedResumesTheDealOfTheSavedScoreboard)
+{
+    auto& d = game::Deal;
+    const QString gameFile = scores::GameInProgressPath("Casey");
+    QFile::remove(gameFile);
+    QFile::remove(scores::ScoreboardPath("Casey"));
+    scores::LoadPlayerScoreboard();
+    d.DealSeed = 4242;
+    game::InitiateRedeal(false);
+    PlayDealOut([](scores::EndRnd* e) { e->Command1->click(); });
+    ASSERT_EQ(d.RoundNumber, 2);
+    for (int move = 0; move < 3; ++move)
+        gametest::PlaySlot(gametest::LegalPersonSlots().front());
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    const auto board = scores::ParseScoreboard(testsupport::ReadAll(scores::ScoreboardPath("Casey")));
+    ASSERT_TRUE(board.has_value());
+    ASSERT_EQ(board->Rounds.size(), 1u);
+    EXPECT_EQ(board->Rounds[0].PlayerPoints, scores::Board.RoundTable[1][3]);
+    EXPECT_EQ(board->Rounds[0].OpponentPoints, scores::Board.RoundTable[1][4]);
+    const game::DealState live = d;
+
+    // The run ends without its closing; a new one loads the player and resumes the game file.
+    testsupport::ResetProgramState();
+    SetUp();
+    scores::LoadPlayerScoreboard();
+    ASSERT_EQ(d.RoundNumber, 2);
+    ASSERT_EQ(game::ReadBackup(1), game::kBackupRestored);
+    ExpectSamePosition(live, d);
+    EXPECT_EQ(d.PlayerGameTotal, live.PlayerGameTotal);
+    EXPECT_EQ(d.OpponentGameTotal, live.OpponentGameTotal);
+}
+
+TEST_F(Turns, NoGameFileIsKeptWhenThePlayerDoesNotKeepGamesOrTheTableIsNotTheirs)
+{
+    struct Case {
+        const char* name;
+        bool keepGames, autoPlay;
+    };
+    for (const Case c : {Case{"games not kept", false, false}, Case{"automatic play", true, true}}) {
+        SCOPED_TRACE(c.name);
+        testsupport::ResetProgramState();
+        SetUp();
+        const QString gameFile = scores::GameInProgressPath("Casey");
+        QFile::remove(gameFile);
+        prefs::Prefs.AutoRestore = c.keepGames ? -1 : 0;
+        strategy::Auto.AutoPlayActive = c.autoPlay ? -1 : 0;
+        game::Deal.DealSeed = 99;
+        game::InitiateRedeal(false);
+        for (int i = 0; i < 4; ++i)
+            gametest::PlaySlot(gametest::LegalPersonSlots().front());
+        EXPECT_FALSE(QFile::exists(gameFile));
+        strategy::Auto.AutoPlayActive = 0;
+    }
 }
 
 } // namespace

@@ -207,4 +207,52 @@ TEST_F(RealProgram, ASiblingsStartMakesTheScoreboardOnlyInTheDataFolder)
     QDir(outside).removeRecursively();
 }
 
+// Killed while the person is to play, the program leaves the game in progress behind; the next
+// start resumes it, and the deal on the table is the one that was killed.
+TEST_F(RealProgram, AGameKilledMidDealIsWaitingAtTheNextStart)
+{
+    testsupport::SeedEarlierStart(home);
+    {
+        // The deal begins as the program starts, quickly, with no reminder box of who leads.
+        QFile store(home + "/config/Pellmoor Games/registry.ini");
+        ASSERT_TRUE(store.open(QIODevice::Append));
+        store.write("AutoStart=-1\nNoStartReminder=-1\nNoAnimation=-1\nQuickDeal=-1\nQuickDisplay=-1\n");
+    }
+    const QString gameFile = data + "/player.cvk";
+    Start();
+    ASSERT_TRUE(Started());
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(gameFile); })) << "no game file while the person is to play";
+    const QByteArray kept = testsupport::ReadAll(gameFile);
+    ASSERT_GT(kept.size(), 0);
+    ::kill(pid_t(proc->processId()), SIGKILL);
+    ASSERT_TRUE(proc->waitForFinished(10000));
+    EXPECT_EQ(proc->exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(Value("LastExitOK"), "0"); // the mark of a run that did not end
+    EXPECT_EQ(testsupport::ReadAll(gameFile), kept);
+
+    // The next start asks how to start after such an end; "Normal" starts as after a clean end,
+    // which is what the mark set back stands for here. The killed run's "started" mark goes too,
+    // so the next one shows when the new run has started.
+    {
+        QByteArray text = testsupport::ReadAll(home + "/config/Pellmoor Games/registry.ini");
+        ASSERT_TRUE(text.contains("LastExitOK=0\n"));
+        ASSERT_TRUE(text.contains("RunState=2\n"));
+        text.replace("LastExitOK=0\n", "LastExitOK=-1\n");
+        text.replace("RunState=2\n", "RunState=0\n");
+        testsupport::WriteAll(home + "/config/Pellmoor Games/registry.ini", text);
+    }
+    Start();
+    ASSERT_TRUE(Started());
+    // Resumed: the file stays (a start that does not resume deletes it and deals afresh).
+    EXPECT_EQ(testsupport::ReadAll(gameFile), kept);
+    // The deal on the table, as the forced end's dump shows it, is the killed one.
+    Terminate();
+    ASSERT_TRUE(proc->waitForFinished(10000));
+    const QByteArray dump = testsupport::ReadAll(data + "/plgdump.txt");
+    const QByteArray heading = "\"========== player.cvk ==========\"\r\n";
+    const qsizetype at = dump.indexOf(heading);
+    ASSERT_GE(at, 0) << dump.left(400).toStdString();
+    EXPECT_EQ(dump.mid(at + heading.size(), kept.size()), kept);
+}
+
 } // namespace
