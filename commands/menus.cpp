@@ -126,7 +126,9 @@ void StartMenusEnabled(bool enabled)
             for (const char* name : kOnlineItems)
                 SetEnabled(name, false);
         }
-        CheckStartToolButtons(enabled);
+        // Automatic play greys the whole toolbar for its spell and gives it back at its end: a
+        // deal it plays leaves the start buttons grey, as a press on them does nothing meanwhile.
+        CheckStartToolButtons(enabled && !strategy::Auto.AutoPlayActive);
     }, enabled);
 }
 

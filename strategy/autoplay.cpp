@@ -156,6 +156,7 @@ void ShowStepControls(const Kept& kept)
     if (autoStep)
         a.AutoPlayPaused = -1; // AutoStep starts paused
     audio::Audio.Sounds.QuietAutoPlay = 0;
+    table::ClearButtonArea();
     table::DrawButtonUp(3);
     t.AutoPlayButtonsShown = -1;
 

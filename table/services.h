@@ -21,6 +21,8 @@ void ClearCounters();
 void ClearStatusBar();
 // Clears the bar right of x (pixels) and draws its top edge again, the buttons left alone.
 void ClearStatusBarFrom(double left);
+// Fills the row of buttons with the bar's colour, the rest of the bar left alone.
+void ClearButtonArea();
 void RedrawStatusBar(bool clearFirst);
 void RefreshStatusBar();
 void PrintOnStatusBar(const QString& text, int x, int y);

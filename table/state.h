@@ -78,7 +78,7 @@ struct WindowSizeState {
     QString CustomSizeCaption = "Custom Size";
     qint32 MainWindowLeft = 0;     // twips
     qint16 DrawingSuspended = 0;
-    qint16 ResizeInProgress = 0;
+    qint16 ResizeInProgress = 0;   // the resize handler's re-entry guard; also called ResizeGuard and WindowResizeBusy
     qint16 RealScreenWidthPx = 0;  // 0 until measured
 };
 

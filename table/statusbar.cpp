@@ -814,6 +814,14 @@ void ClearStatusBar()
     });
 }
 
+void ClearButtonArea()
+{
+    shell::Trap("Layout:ClearButtonArea", [] {
+        const auto& t = Services;
+        BarFill(t.ButtonsLeft, 1, t.ButtonsRight - 1, BarHeight(), BarBack());
+    });
+}
+
 void ClearStatusBarFrom(double left)
 {
     shell::Trap("Layout:ClearStatusBarFrom", [left] {

@@ -477,12 +477,15 @@ void PlayerMouseUp(int button, int shift, double x, double y)
             cards::ReturnFloatCardToPlayer();
         } else if (OverTable(fx, fy)) {
             if (cs.CardsShownOnTable) {
-                if (CardMousedSeq() > 0) {
-                    d.SelectedHandPosition = CardMousedSeq();
+                // Asked once, before the exchange: afterwards the card dropped has left the hand
+                // by design, and the view stays open to show the exchange.
+                const qint16 dropped = CardMousedSeq();
+                if (dropped > 0) {
+                    d.SelectedHandPosition = dropped;
                     cards::SelectedCardOnTable(fx - t.Table.Left + pa.Left, fy - t.Table.Top + pa.Top);
-                }
-                if (CardMousedSeq() == 0)
+                } else {
                     cards::ShowCardsOnTable(false, 1);
+                }
             } else {
                 d.SelectedHandPosition = CardMousedSeq();
                 game::PlayerDiscard();

@@ -242,6 +242,8 @@ void CloseTutorialPanel()
         held = -1;
         prefs::ReadOptions();
         held = 0;
+        // A resize of the window works again from here on, whoever held it off meanwhile.
+        table::Display.Sizes.ResizeInProgress = 0;
         a.TutorialUnderbarMode = 0;
         if (table::MainWindowState() == kMaximised && mode == 2) {
             table::AdjustTableLayout();

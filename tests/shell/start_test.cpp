@@ -3,6 +3,7 @@
 #include "tests/support/fixture.h"
 
 #include "game/state.h"
+#include "platform/clock.h"
 #include "platform/registry.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
@@ -14,6 +15,7 @@
 #include "shell/start.h"
 #include "shell/state.h"
 #include "shell/sysdetails.h"
+#include "strategy/state.h"
 #include "table/state.h"
 #include "window/mainform.h"
 #include "window/state.h"
@@ -138,6 +140,64 @@ TEST_F(Finishing, NoticesComeInTheirOrderAndTheWelcomeOnlyOnAFirstStart)
         // "Skip" was pressed in the welcome: no tutorial.
         EXPECT_EQ(window::Main.WelcomeChoice, window::Main.FirstStartPending ? 1 : 0);
     }
+}
+
+// The welcome and the offer to rename belong to the first start alone: both come before the
+// tutorial that the welcome's "Tutorial" starts, and no box but the tutorial's own shows while it
+// runs.
+TEST_F(Finishing, TheWelcomeBoxesComeBeforeTheTutorialTheyStartAndNeverDuringIt)
+{
+    auto& a = strategy::Auto;
+    auto& p = prefs::Prefs;
+    p.NoAnimation = -1;
+    p.QuickDeal = -1;
+    qint64 now = 1000;
+    platform::SetClockForTests([&] { return now += 1000; });
+    window::Main.FirstStartPending = -1;
+    p.PlayerName = "Player";
+    struct Seen {
+        QString caption;
+        bool duringAutomaticPlay;
+    };
+    QList<Seen> seen;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            const QString text = box->Label1[0]->text() + box->Label1[1]->text();
+            seen << Seen{box->windowTitle(), a.AutoPlayActive != 0};
+            // "Tutorial" in the welcome, "Skip" in the rename offer, "Stop" in the tutorial's
+            // overview; the first button everywhere else.
+            int button = 0;
+            if (text.startsWith("As this is the first time") || text.startsWith("One other thing")
+                || text.startsWith("Before we start"))
+                button = 1;
+            box->Command1[button]->click();
+            return true;
+        },
+        [] { shell::FinishLoading(); });
+    platform::SetClockForTests({});
+
+    ASSERT_GE(seen.size(), 4);
+    EXPECT_EQ(seen[0].caption, "Welcome To Corvane Duel");
+    EXPECT_EQ(seen[1].caption, "Welcome To Corvane Duel");
+    EXPECT_FALSE(seen[0].duringAutomaticPlay);
+    EXPECT_FALSE(seen[1].duringAutomaticPlay);
+    EXPECT_EQ(window::Main.WelcomeChoice, 2);
+    int tutorialBoxes = 0;
+    for (int i = 2; i < seen.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(seen[i].caption.startsWith("Corvane Duel")) << seen[i].caption.toStdString();
+        EXPECT_NE(seen[i].caption, "Welcome To Corvane Duel");
+        if (seen[i].duringAutomaticPlay) {
+            EXPECT_EQ(seen[i].caption, "Corvane Duel Tutorial");
+            ++tutorialBoxes;
+        }
+    }
+    EXPECT_GE(tutorialBoxes, 2) << "the tutorial's start box and its overview";
+    EXPECT_EQ(a.TutorialActive, 0) << "Stop in the overview ended the tutorial";
+    EXPECT_EQ(a.AutoPlayActive, 0);
 }
 
 // The tip at the end of start-up follows what the player stored: never stored is a first start,

@@ -6,6 +6,7 @@
 #include "scores/scoreboard.h"
 
 #include "commands/menus.h"
+#include "commands/toolbar.h"
 #include "game/backupfile.h"
 #include "game/flow.h"
 #include "game/state.h"
@@ -22,14 +23,19 @@
 #include "strategy/state.h"
 #include "table/apbuttons.h"
 #include "table/state.h"
+#include "window/mainform.h"
+#include "window/state.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QToolBar>
 #include <set>
 
 namespace {
@@ -282,6 +288,78 @@ TEST_P(AutoStepTest, StepsMoveThePlayOnAndTheAnswerChoosesTheGame)
 INSTANTIATE_TEST_SUITE_P(Answers, AutoStepTest,
                          ::testing::Values(StepCase{"AsWas", 1, false}, StepCase{"AsIs", 2, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Automatic play on the real window with its toolbar.
+class AutoPlayWindowTest : public AutoPlayTest {
+protected:
+    void SetUp() override
+    {
+        AutoPlayTest::SetUp();
+        // The players and the parked game that earlier tests left: this start is a returning
+        // person's with nothing to resume.
+        for (const QString& folder : {shell::App.DataFolder, shell::App.MakerFolder}) {
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder);
+        }
+        form = testsupport::LoadFreshMainWindow();
+        ASSERT_TRUE(form);
+        auto& p = prefs::Prefs;
+        p.NoAnimation = -1;
+        p.QuickDeal = -1;
+        p.NoStartReminder = -1;
+        ASSERT_TRUE(testsupport::PumpUntil([] { return table::Services.WaitingForStart != 0; }));
+    }
+    void TearDown() override
+    {
+        form.reset();
+        window::Main.MainLoaded = 0;
+        AutoPlayTest::TearDown();
+    }
+    // The tips of the toolbar's buttons that a person sees enabled.
+    static QStringList EnabledButtons()
+    {
+        QStringList out;
+        if (QToolBar* bar = commands::Toolbar())
+            for (QAction* act : bar->actions())
+                if (!act->isSeparator() && act->isVisible() && act->isEnabled())
+                    out << act->toolTip();
+        return out;
+    }
+    std::unique_ptr<window::MainForm> form;
+};
+
+// AutoStep started while the start button waits deals by itself; the deal must not light up the
+// toolbar's start buttons while the spell has every button grey, and the end gives the bar back.
+TEST_F(AutoPlayWindowTest, TheToolbarStaysGreyWhileAutoStepDealsAndComesBackAfter)
+{
+    auto& a = strategy::Auto;
+    auto& t = table::Services;
+    ASSERT_TRUE(commands::Toolbar());
+    const QStringList before = EnabledButtons();
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_FALSE(before.contains("Redeal This Game")) << "the start buttons are grey while the start button waits";
+
+    bool paused = false;
+    QStringList duringPause;
+    QTimer stepper;
+    stepper.setInterval(0);
+    QObject::connect(&stepper, &QTimer::timeout, [&] {
+        if (paused || !a.AutoPlayActive || a.AutoPlayRequested != -1 || t.ButtonStates[0] != 2 || !a.AutoPlayPaused
+            || a.AutoStepRunning || game::Deal.DealPending)
+            return;
+        paused = true;
+        duringPause = EnabledButtons();
+        table::ProcessAPButton(3, 1); // Stop
+    });
+    stepper.start();
+    testsupport::AnswerFirstButton([] { commands::StartAutomaticPlay(false, false); });
+    stepper.stop();
+
+    ASSERT_TRUE(paused) << "AutoStep dealt and paused";
+    EXPECT_TRUE(duringPause.isEmpty()) << duringPause.join(", ").toStdString();
+    EXPECT_EQ(a.AutoPlayActive, 0);
+    EXPECT_EQ(EnabledButtons(), before);
+}
 
 TEST_F(AutoPlayTest, TheOnlineLoopEndsAtOnceWithoutALink)
 {

@@ -411,4 +411,54 @@ TEST_F(PanelTest, TheWindowMakesRoomAndTheButtonsAnswerTheWait)
     EXPECT_TRUE(testsupport::PumpUntil([&] { return form->height() == heightBefore; }));
 }
 
+// "Next >>" leaves one of two texts in the explanation label, chosen by TutorialContinuing,
+// which the press then clears.
+TEST_F(PanelTest, NextLeavesTheTextThatTutorialContinuingChooses)
+{
+    auto& a = strategy::Auto;
+    window::TryTutorialUnderbar();
+    ASSERT_EQ(a.TutorialUnderbarMode, 1);
+    QPushButton* next = window::TutorialButton(2);
+    ASSERT_TRUE(next);
+    struct Case {
+        qint16 continuing;
+        const char* label;
+    };
+    for (const Case& c : {Case{0, "Tutorial is advancing ..."}, Case{-1, "Continuing..."}, Case{0, "Tutorial is advancing ..."}}) {
+        SCOPED_TRACE(c.label);
+        a.TutorialContinuing = c.continuing;
+        a.TutorialNextShown = -1;
+        a.TutorialLabel[1] = "a rule note";
+        next->setEnabled(true);
+        QTest::mouseClick(next, Qt::LeftButton);
+        EXPECT_EQ(window::TutorialLabel(0)->text().toStdString(), c.label);
+        EXPECT_EQ(window::TutorialLabel(1)->text(), "");
+        EXPECT_EQ(a.TutorialContinuing, 0);
+        EXPECT_EQ(a.TutorialNextShown, 0) << "the explanation's wait ends";
+    }
+    window::CloseTutorialPanel();
+}
+
+// A change of player that put up a resumed deal leaves the window's resize guard set; the end of
+// the tutorial clears it, so the window follows a resize again.
+TEST_F(PanelTest, TheEndOfTheTutorialLetsTheWindowResizeAgain)
+{
+    auto& a = strategy::Auto;
+    const int heightBefore = form->height();
+    window::TryTutorialUnderbar();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return form->height() == heightBefore + 100; }));
+    table::Display.Sizes.ResizeInProgress = -1;
+    window::CloseTutorialPanel();
+    EXPECT_EQ(table::Display.Sizes.ResizeInProgress, 0);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return form->height() == heightBefore; }));
+
+    a.TutorialActive = 0;
+    a.AutoPlayActive = 0;
+    a.AutoPlayRequested = 0;
+    const double tableWidth = table::Services.Table.Width;
+    form->resize(form->width() + 80, form->height());
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return table::Services.Table.Width > tableWidth; }))
+        << "the table is laid out for the wider window";
+}
+
 } // namespace

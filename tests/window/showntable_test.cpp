@@ -1,12 +1,29 @@
 // The all-cards view's exchange on a laid stock: where the grid card was (stock, the computer's
 // hand, a card the computer led) it is replaced by the hand card, markers stay with their
 // slots, a card already held changes nothing, and points past the grid map to its last cells.
+// On the real window: a card dragged from the hand onto the grid is exchanged and the view stays
+// open with the grid redrawn; a release on the table with nothing selected closes it.
 #include "tests/support/fixture.h"
+#include "tests/support/table.h"
 
 #include "cards/showntable.h"
 #include "cards/state.h"
+#include "commands/menutable.h"
+#include "game/cards.h"
+#include "game/rules.h"
+#include "game/status.h"
 #include "game/state.h"
+#include "platform/clock.h"
+#include "prefs/state.h"
+#include "table/areas.h"
 #include "table/state.h"
+#include "window/mainform.h"
+#include "window/state.h"
+
+#include <QAction>
+#include <QImage>
+#include <QTest>
+#include <cmath>
 
 namespace {
 
@@ -83,5 +100,120 @@ INSTANTIATE_TEST_SUITE_P(Cells, ShownTableTest, ::testing::Values(
     // The queen of hearts the computer led: the led card becomes the hand card, marked as its.
     ExchangeCase{"TheLedCard", 11.5, 3.2, Code(4, 12, 2), Code(4, 12), Code(1, 4), Code(4, 13), Code(1, 2, 1), 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+class ShownTableMouseTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        form = testsupport::LoadFreshMainWindow();
+        ASSERT_TRUE(form);
+        auto& p = prefs::Prefs;
+        p.NoAnimation = -1;
+        p.QuickDeal = -1;
+        p.NoStartReminder = -1;
+        p.AutoMouse = 0;
+        platform::SetClockForTests([this] { return 1000 + (reads += 5); });
+        ASSERT_TRUE(testsupport::PumpUntil([] { return table::Services.WaitingForStart != 0; }));
+        const auto& t = table::Services;
+        const QPoint deal(t.ButtonsLeft + t.ButtonCount * (t.ButtonSize + 2) / 2, 3 + t.ButtonSize / 2);
+        testsupport::AnswerFirstButton([&] {
+            QTest::mousePress(form->picStatusBar, Qt::LeftButton, {}, deal);
+            QTest::mouseRelease(form->picStatusBar, Qt::LeftButton, {}, deal);
+        });
+        ASSERT_EQ(game::Deal.PlayStatus, game::kPersonPlays);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        window::Main.MainLoaded = 0;
+        platform::SetClockForTests({});
+    }
+
+    static double StepX() { return (table::Services.Table.Width - cards::Services.CardWidth - 2) / 12; }
+    static double StepY() { return (table::Services.Table.Height - cards::Services.CardHeight - 2) / 3; }
+    // The part of card n's grid cell that no later card covers, in the table's pixels.
+    static QRect OpenStrip(int n)
+    {
+        const int suit = (n - 1) / 13 + 1, value = (n - 1) % 13 + 1;
+        return QRect(int(std::ceil((value - 1) * StepX())) + 1, int(std::ceil((suit - 1) * StepY())) + 1,
+                     int(StepX()) - 3, int(StepY()) - 3);
+    }
+    QImage TableImage() const { return form->Table->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    // The first card, from the middle of the grid on, that the person does not hold.
+    static int CardNotHeld(int from)
+    {
+        for (int n = from; n <= 52; ++n)
+            if (game::PlayerSeq(qint16(n * 10)) == 0)
+                return n;
+        return 0;
+    }
+
+    // Drags the card at `slot` so that the floating card's corner lands in grid card n's cell, and
+    // releases it there; answers the card the drop was over, as the release reads it.
+    int DragOnto(int slot, int n)
+    {
+        const auto& d = game::Deal;
+        const auto& t = table::Services;
+        const QPoint from(int(d.PlayerHandLeft + (slot - 1) * d.PlayerHandWidth[1]) + 2, cards::Services.CardHeight - 8);
+        const QPoint step(from.x() + 20, from.y() - 20);
+        QTest::mousePress(form->PlayerArea, Qt::LeftButton, {}, from);
+        QTest::mouseMove(form->PlayerArea, step);
+        QTest::mouseMove(form->PlayerArea, step + QPoint(0, -20));
+        // Where the floating card now lies, and where its corner is to go.
+        const auto& f = table::FloatCardArea();
+        const QRect cell = OpenStrip(n);
+        const QPoint corner(int(f.Left - t.Table.Left), int(f.Top - t.Table.Top));
+        const QPoint to = step + QPoint(0, -20) + cell.center() - corner;
+        QTest::mouseMove(form->PlayerArea, to);
+        const int over = int(std::floor((f.Top - t.Table.Top) / StepY())) * 13 +
+                         int(std::floor((f.Left - t.Table.Left) / StepX())) + 1;
+        QTest::mouseRelease(form->PlayerArea, Qt::LeftButton, {}, to);
+        return over;
+    }
+
+    std::unique_ptr<window::MainForm> form;
+    qint64 reads = 0;
+};
+
+TEST_F(ShownTableMouseTest, ADragExchangeKeepsTheViewOpenAndRedrawsTheGrid)
+{
+    auto& d = game::Deal;
+    ASSERT_NE(commands::Item("menudoctorhand"), nullptr);
+    commands::Item("menudoctorhand")->trigger();
+    ASSERT_NE(cards::Services.CardsShownOnTable, 0) << "the view opened";
+
+    struct Exchange {
+        int slot;
+        int from; // search for a card not held from this grid card on
+    };
+    for (const Exchange& e : {Exchange{1, 20}, Exchange{3, 2}}) {
+        SCOPED_TRACE(e.from);
+        const int given = d.PlayerHand[e.slot] / 10;
+        const int wanted = CardNotHeld(e.from);
+        ASSERT_GT(wanted, 0);
+        const QImage before = TableImage();
+        const int over = DragOnto(e.slot, wanted);
+        ASSERT_EQ(over, wanted) << "the floating card's corner was dropped in the wanted cell";
+        EXPECT_NE(cards::Services.CardsShownOnTable, 0) << "the view stays open after an exchange";
+        EXPECT_GT(game::PlayerSeq(qint16(wanted * 10)), 0) << "the grid card came into the hand";
+        EXPECT_EQ(game::PlayerSeq(qint16(given * 10)), 0) << "the dragged card left the hand";
+        EXPECT_EQ(d.SelectedHandPosition, 0);
+        EXPECT_FALSE(table::Services.DiscardArea.Visible) << "the trick area stays hidden under the grid";
+        EXPECT_FALSE(table::FloatCardArea().Visible);
+        EXPECT_TRUE(testsupport::PackIsWhole());
+        // The grid is drawn again: the card taken is now marked as held, the card given is not.
+        const QImage after = TableImage();
+        EXPECT_NE(before.copy(OpenStrip(wanted)), after.copy(OpenStrip(wanted)));
+        EXPECT_NE(before.copy(OpenStrip(given)), after.copy(OpenStrip(given)));
+    }
+
+    // A release on the table with no card of the hand selected closes the view.
+    const QPoint middle(table::Services.Table.Width / 2, table::Services.Table.Height / 2);
+    QTest::mousePress(form->Table, Qt::LeftButton, {}, middle);
+    QTest::mouseRelease(form->Table, Qt::LeftButton, {}, middle);
+    EXPECT_EQ(cards::Services.CardsShownOnTable, 0);
+}
 
 } // namespace
