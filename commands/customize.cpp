@@ -1,5 +1,6 @@
 #include "commands/customize.h"
 
+#include "platform/modal.h"
 #include "window/mainform.h"
 
 #include <QDialogButtonBox>
@@ -129,7 +130,7 @@ QList<int> CustomizeDialog::Order() const
 bool ShowCustomizeDialog(const QList<ToolButton>& buttons, QList<int>& order)
 {
     CustomizeDialog dialog(buttons, order, window::MainWindow());
-    if (dialog.exec() != QDialog::Accepted)
+    if (platform::RunModal(dialog) != QDialog::Accepted)
         return false;
     order = dialog.Order();
     return true;

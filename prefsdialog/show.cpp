@@ -1,5 +1,6 @@
 #include "prefsdialog/show.h"
 
+#include "platform/modal.h"
 #include "prefsdialog/configform.h"
 #include "prefsdialog/handlers.h"
 #include "prefsdialog/options.h"
@@ -25,7 +26,7 @@ void ShowConfig(const std::function<void(QWidget& window)>& place)
     PrefDialog.PrefDialogShown[1] = 0;
     PrefDialog.MusicSettingsChanged = 0;
     QPointer<ConfigForm> form(f);
-    form->exec();
+    platform::RunModal(*form);
     // OK and Cancel hide the window and have it deleted; whatever else closed it was Cancel.
     if (form)
         delete form.data();

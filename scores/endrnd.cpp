@@ -7,6 +7,7 @@
 #include "game/rules.h"
 #include "game/state.h"
 #include "online/state.h"
+#include "platform/modal.h"
 #include "prefs/state.h"
 #include "scores/state.h"
 #include "shell/error.h"
@@ -165,7 +166,7 @@ void ShowEndRoundDialog()
         OpenWindow = &window;
         window.show();
         window.PointAtOk();
-        window.exec();
+        platform::RunModal(window);
         OpenWindow = nullptr;
     });
 }

@@ -1,6 +1,7 @@
 #include "scores/league.h"
 
 #include "audio/speech.h"
+#include "platform/modal.h"
 #include "platform/picture.h"
 #include "platform/pointer.h"
 #include "prefs/state.h"
@@ -150,7 +151,7 @@ void ShowLeagueTable()
     window::MouseInhibit(true);
     LeagueTable table(window::MainWindow());
     table.Form_Load();
-    table.exec();
+    platform::RunModal(table);
 }
 
 } // namespace scores

@@ -7,6 +7,7 @@
 #include "game/flow.h"
 #include "game/rules.h"
 #include "game/state.h"
+#include "platform/modal.h"
 #include "prefs/state.h"
 #include "scores/entry.h"
 #include "scores/state.h"
@@ -164,7 +165,7 @@ void ShowReturnTurnDialog(int request)
         dialog.show();
         if (prefs::Prefs.AutoDialog && !strategy::Auto.AutoPlayActive && dialog.Command1->isVisible())
             QCursor::setPos(dialog.Command1->mapToGlobal(dialog.Command1->rect().center()));
-        dialog.exec();
+        platform::RunModal(dialog);
     }, request);
 }
 

@@ -4,6 +4,7 @@
 #include "game/flow.h"
 #include "game/rules.h"
 #include "game/state.h"
+#include "platform/modal.h"
 #include "platform/picture.h"
 #include "platform/pointer.h"
 #include "prefs/state.h"
@@ -358,7 +359,7 @@ void ShowScoreboardWindow()
 {
     ScoreboardWindow w(window::MainWindow());
     w.Form_Load();
-    w.exec();
+    platform::RunModal(w);
 }
 
 } // namespace scores

@@ -2,6 +2,7 @@
 
 #include "audio/speech.h"
 #include "audio/state.h"
+#include "platform/modal.h"
 #include "platform/pointer.h"
 #include "platform/stdbox.h"
 #include "prefs/options.h"
@@ -604,7 +605,7 @@ void ShowSwitchForm()
         table::SetVisible(table::Services.StatusBar, false);
     }
     SwitchForm* f = PrepareSwitchForm();
-    f->exec();
+    platform::RunModal(*f);
     delete f;
     if (atStart && splash && shell::SplashWindow() == splash) {
         splash->setWindowFlag(Qt::WindowStaysOnTopHint, true);

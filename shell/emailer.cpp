@@ -1,6 +1,7 @@
 #include "shell/emailer.h"
 
 #include "platform/mail.h"
+#include "platform/modal.h"
 #include "platform/stdbox.h"
 #include "shell/message.h"
 #include "shell/state.h"
@@ -201,7 +202,7 @@ void ShowEmailer(qint16 purpose, const QString& reportText, const QString& attac
 {
     App.EmailerPurpose = purpose;
     Emailer window(reportText, attachment, QApplication::activeWindow());
-    window.exec();
+    platform::RunModal(window);
 }
 
 void ShowEmailer()

@@ -1,6 +1,7 @@
 #include "shell/splash.h"
 
 #include "commands/helpcmds.h"
+#include "platform/modal.h"
 #include "prefs/state.h"
 #include "shell/error.h"
 #include "shell/pointer.h"
@@ -176,6 +177,9 @@ bool Intro::event(QEvent* e)
 void Intro::Form_Activate()
 {
     Trap("Intro:Form_Activate", [this] {
+        // An activation that arrives after the box was closed is stale.
+        if (!isVisible())
+            return;
         App.SplashShowing = -1;
         if (App.AboutBoxMode && prefs::Prefs.AutoDialog)
             QCursor::setPos(Command2->mapToGlobal(QPoint(Command2->width() / 2, Command2->height() * 66 / 100)));
@@ -316,7 +320,7 @@ void ShowAbout()
             g_splash->close();
         auto* box = new Intro;
         g_splash = box;
-        box->exec();
+        platform::RunModal(*box);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "commands/assist.h"
 #include "online/state.h"
+#include "platform/modal.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
 #include "prefsdialog/state.h"
@@ -196,7 +197,7 @@ void DisplayTip()
         QPointer<TipDay> w = g_tipDay;
         if (!w)
             return;
-        w->exec();
+        platform::RunModal(*w);
         if (w && !w->isVisible())
             delete w.data();
     });

@@ -1,6 +1,7 @@
 #include "window/carddist.h"
 
 #include "game/state.h"
+#include "platform/modal.h"
 #include "prefs/state.h"
 #include "scores/textbox.h"
 #include "shell/error.h"
@@ -157,7 +158,7 @@ void ShowCardDist()
 {
     CardDist window;
     window.Form_Load();
-    window.exec();
+    platform::RunModal(window);
 }
 
 } // namespace window
