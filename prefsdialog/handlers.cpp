@@ -51,8 +51,8 @@ namespace prefsdialog {
 namespace {
 
 constexpr char kPictureFilter[] = "Bitmaps(*.jpg;*.wmf;*.bmp)| *.jpg;*.wmf;*.bmp";
-constexpr char kSoundFilter[] = "Sounds(*.wav)| *.wav";
-constexpr char kMusicFilter[] = "Music(*.mid;*.mp3;*.wma)| *.mid;*.mp3;*.wma";
+constexpr char kSoundFilter[] = "Sounds (*.wav) | *.wav";
+constexpr char kMusicFilter[] = "Music Files (*.mid; *.mp3; *.wma) | *.mid;*.mp3;*.wma";
 constexpr qint32 kButtonFace = qint32(0x8000000F);
 
 ConfigForm* F()
@@ -569,7 +569,7 @@ void Command14_Click()
         ConfigForm* f = F();
         QString& file = PrefDialog.PrefSound[f->CurrentSoundEvent];
         const QString old = file;
-        file = shell::GetFileSpec("Sound", kSoundFilter, old);
+        file = shell::GetFileSpec("Sound Effect", kSoundFilter, old);
         f->txtSoundFileName->setText(file.isEmpty() ? QString("[none]") : file);
         if (file.compare(old, Qt::CaseInsensitive) != 0)
             EnableApply();
