@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QStorageInfo>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <cmath>
 
 namespace prefsdialog {
@@ -61,6 +62,8 @@ int RoundEven(double v)
 constexpr int kPreviewWidth = 72; // the largest preview, the card back's own box
 constexpr int kPreviewHeight = 96;
 constexpr int kPreviewBorder = 2; // each side of the picture area
+constexpr int kFolderIndent = 8;  // pixels per level of the folder list
+constexpr int kDepthRole = Qt::UserRole + 1;
 const QColor kLightGrey(0xE0, 0xE0, 0xE0);
 
 QFont DialogFont(bool bold)
@@ -122,6 +125,23 @@ QPushButton* GreyButton(const QString& text, QWidget* parent, const char* name)
     b->setAutoDefault(false);
     return b;
 }
+
+// Indents each folder entry by its depth, so the names themselves stay plain for type-ahead.
+class FolderIndent : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem o = option;
+        o.rect.adjust(index.data(kDepthRole).toInt() * kFolderIndent, 0, 0, 0);
+        QStyledItemDelegate::paint(p, o, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QSize s = QStyledItemDelegate::sizeHint(option, index);
+        return {s.width() + index.data(kDepthRole).toInt() * kFolderIndent, s.height()};
+    }
+};
 
 } // namespace
 
@@ -223,7 +243,8 @@ Selector::Selector(QWidget* parent)
 
     Label1 = new QLabel("Current Selection:", this);
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label1->setGeometry(Tw(90, 195, 1455, 195).adjusted(0, -2, 0, 2)); // room for the descenders
+    // Right-aligned: the room on its left and below lets a wider sans font show the whole caption.
+    Label1->setGeometry(Tw(90, 195, 1455, 195).adjusted(-Px(90) + 1, -2, 0, 2));
     Label2 = new SelectionLabel(this);
     Label2->setObjectName("Label2");
     Label2->setGeometry(Tw(1620, 180, 5595, 285));
@@ -239,6 +260,9 @@ Selector::Selector(QWidget* parent)
     dirList = new FolderList(Frame1);
     dirList->setObjectName("dirList");
     dirList->setGeometry(Tw(180, 720, 2625, 2730));
+    dirList->setItemDelegate(new FolderIndent(dirList));
+    dirList->setIconSize(QSize(14, 14));
+    dirList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff); // a long name is cut, the list stays put
     filList = new FileList(Frame1);
     filList->setObjectName("filList");
     filList->setFont(DialogFont(false));
@@ -251,8 +275,13 @@ Selector::Selector(QWidget* parent)
     Check1 = new QCheckBox("AutoSound", Frame2);
     Check1->setObjectName("Check1");
     Check1->setFont(DialogFont(false));
-    Check1->setGeometry(Tw(90, 360, 1095, 375));
+    // As wide as the frame allows; a font that runs wider than the designed one is set smaller.
+    Check1->setGeometry(QRect(Px(90) - 2, Px(360), Px(1275) - Px(90), Px(375)));
     Check1->setChecked(true);
+    for (QFont f = Check1->font(); Check1->sizeHint().width() > Check1->width() && f.pointSizeF() > 6;) {
+        f.setPointSizeF(f.pointSizeF() - 0.5);
+        Check1->setFont(f);
+    }
     cmdPlay = new QPushButton("Play", Frame2);
     cmdPlay->setObjectName("cmdPlay");
     cmdPlay->setFont(DialogFont(false));
@@ -473,16 +502,19 @@ void Selector::SetDirPath(const QString& folder)
     int depth = 0;
     for (const QString& c : chain) {
         const QString name = QDir(c).isRoot() ? c : QFileInfo(c).fileName();
-        auto* item = new QListWidgetItem(open, QString(depth * 2, ' ') + name, dirList);
+        auto* item = new QListWidgetItem(open, name, dirList);
         item->setData(Qt::UserRole, c);
+        item->setData(kDepthRole, depth);
         ++depth;
     }
     const int current = dirList->count() - 1;
     for (const QFileInfo& sub : QDir(path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot,
                                                         QDir::Name | QDir::IgnoreCase)) {
-        auto* item = new QListWidgetItem(closed, QString(depth * 2, ' ') + sub.fileName(), dirList);
+        auto* item = new QListWidgetItem(closed, sub.fileName(), dirList);
         item->setData(Qt::UserRole, sub.absoluteFilePath());
+        item->setData(kDepthRole, depth);
     }
+    dirList->scrollToTop();
     dirList->setCurrentRow(current);
     const bool changed = dirList->Path != path;
     dirList->Path = path;

@@ -25,6 +25,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <functional>
+#include <ostream>
+
+// Readable failure messages for Qt texts.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -241,6 +248,31 @@ TEST_F(SelectorTest, OpeningAFolderChoosesItsFirstMatchingFile)
         EXPECT_EQ(selection, r.selection);
         EXPECT_EQ(play, QString(r.play));
     }
+}
+
+// Typing a folder's name moves the highlight to it; leaving the list opens it.
+TEST_F(SelectorTest, TheKeyboardHighlightsAFolderAndLeavingTheListOpensIt)
+{
+    const QString start = Make("keys/start.wav");
+    Make("keys/full/a.wav");
+    Make("keys/other/b.wav");
+    QString highlighted, folder, selection;
+    Open("Sound Effect", kSoundFilter, start, [&](Selector* s) {
+        s->Check1->setChecked(false);
+        s->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(s));
+        s->dirList->setFocus();
+        QTest::keyClicks(s->dirList, "oth");
+        highlighted = Highlighted(s->dirList);
+        EXPECT_EQ(s->dirList->Path, root_ + "/keys") << "moving the highlight opens nothing";
+        s->filList->setFocus();
+        folder = s->dirList->Path;
+        selection = s->Label2->text();
+        QTest::mouseClick(s->cmdCancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(highlighted, "other");
+    EXPECT_EQ(folder, root_ + "/keys/other");
+    EXPECT_EQ(selection, root_ + "/keys/other/b.wav");
 }
 
 TEST_F(SelectorTest, PlayButtonAndAutoSoundCaptions)
