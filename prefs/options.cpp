@@ -50,6 +50,13 @@ constexpr int kFitsLarge = 555;
 constexpr int kFitsHuge = 690;
 constexpr char kMusicPatterns[] = "*.mid;*.mp3;*.wma";
 
+// The start's progress line on the splash, while the splash is up.
+void SplashStatus(const char* text)
+{
+    if (shell::App.SplashShowing)
+        shell::Knock(Neighbours.SetSplashStatus, QString(text));
+}
+
 // Reads every catalogue entry of one step that has no step of its own to read it.
 void ReadStep(int step)
 {
@@ -130,6 +137,7 @@ void ReadWindowSize()
     if (code > table::Display.Sizes.RealScreenWidthPx)
         code = table::Display.Sizes.RealScreenWidthPx;
     table::Display.Sizes.WindowSizeCustomActive = 0;
+    SplashStatus("Establishing preferences...");
     const bool noCustom = Prefs.CustomHeight == 0 || Prefs.CustomWidth == 0;
     if (Prefs.SafeMode || (code == 0 && noCustom))
         code = def;
@@ -173,7 +181,7 @@ void ApplyCardSize(qint32 code)
         code -= 10;
     }
     // Cards must fit the window's height beside the toolbar and the menu bar.
-    const double offsets = table::ToolBarTopOffset();
+    const double offsets = table::ToolBarTopOffset() + table::MenuBarOffset();
     double h = table::Display.Sizes.WindowSizeHeight;
     if (h == -1)
         h = table::RealScreenHeight() / table::TwipsPerPixelY() + 2 * kFrameWidthPx;
@@ -230,6 +238,7 @@ void MissingMusic(bool defaultFound, bool withBox)
     if (withBox && defaultFound)
         shell::ShowMessage("Can no longer find MIDI file: " + Prefs.Music + "\r\n\r\nMusic cannot be enabled.",
                            1, "OK", "", "", "", 1, "Missing Music File");
+    shell::Knock(Neighbours.ShowSplash);
     shell::GoDoEvents();
     IniWrite(Prefs.PlayerName, "MusicEnabled", Prefs.MusicPlayMethod, 12);
 }
@@ -309,6 +318,7 @@ void ReadOptions()
         Prefs.Music = IniReadFilename(Prefs.PlayerName, "Music", defaultMusic);
 
         ReadWindowSize();
+        SplashStatus("Loading card images...");
         const qint32 cardCode = ReadCardSizeCode();
 
         if (inheriting) {
@@ -382,6 +392,8 @@ void ReadOptions()
                 audio::InitListen(2);
         },
         [] {
+            if (Prefs.MusicOn)
+                SplashStatus("Starting music...");
             if (!Prefs.PrefsReloading && Prefs.MusicOn && window::Main.StartHiddenMode != -1) {
                 if (Prefs.MusicPlayMethod >= 3)
                     audio::SwitchMusic(3);
@@ -389,6 +401,7 @@ void ReadOptions()
                     audio::StartMusic(Prefs.Music);
             }
         },
+        [] { SplashStatus("Loading layout..."); },
         [] {
             if (table::Display.Sizes.WindowSizeHeight == -1) {
                 table::Display.Sizes.DrawingSuspended = 0;

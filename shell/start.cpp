@@ -45,6 +45,7 @@
 #include "shell/neighbours.h"
 #include "shell/pointer.h"
 #include "shell/report.h"
+#include "prefsdialog/selector.h"
 #include "shell/splash.h"
 #include "shell/state.h"
 #include "shell/sysdetails.h"
@@ -143,9 +144,12 @@ void FillNeighbours()
     table::Neighbours.Toolbar = []() -> QWidget* { return commands::Toolbar(); };
 
     prefs::Neighbours.CloseSplash = [] { CloseSplash(); };
+    prefs::Neighbours.ShowSplash = [] { ShowSplash(); };
+    prefs::Neighbours.SetSplashStatus = [](const QString& text) { SetSplashStatus(text); };
     prefs::Neighbours.SaveFailed = [] { ReportSaveFailure(); };
     prefs::Neighbours.SetConfigSelector = [] { prefsdialog::SetConfigSelector(); };
     table::Neighbours.CloseSplash = [] { CloseSplash(); };
+    table::Neighbours.FileSelectorShowing = [] { return prefsdialog::SelectorShowing(); };
 
     auto& c = cards::Neighbours;
     c.CloseSplash = [] { CloseSplash(); };

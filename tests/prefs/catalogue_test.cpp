@@ -10,10 +10,12 @@
 #include "window/state.h"
 #include "scores/players.h"
 #include "shell/neighbours.h"
+#include "shell/splash.h"
 #include "tests/prefs/prefs_fixture.h"
 #include "tests/support/home.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QDir>
 #include <QFontDatabase>
 #include <QSet>
@@ -299,6 +301,67 @@ TEST_F(CatalogueTest, MissingMusicIsSwitchedOffFromTheNextReading)
     Read();
     EXPECT_EQ(Prefs.MusicOn, -1); // unchanged for this run
     EXPECT_EQ(platform::RegGetValue(PlayerKey("Ann"), "MusicEnabled").value_or(""), "2");
+}
+
+// Records each text the splash's progress line is painted with.
+class ProgressWatch : public QObject {
+public:
+    explicit ProgressWatch(QLabel* line) : line_(line) { line->installEventFilter(this); }
+    QStringList Seen;
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == line_ && e->type() == QEvent::Paint && (Seen.isEmpty() || Seen.last() != line_->text()))
+            Seen << line_->text();
+        return false;
+    }
+private:
+    QLabel* line_;
+};
+
+TEST_F(CatalogueTest, TheSplashShowsTheReadingsProgressWhileItIsUp)
+{
+    struct Row { const char* what; bool splashUp; const char* musicEnabled; QStringList want; };
+    const Row rows[] = {
+        {"music on", true, "12", {"Establishing preferences...", "Loading card images...", "Starting music...",
+                                  "Loading layout..."}},
+        {"music off", true, "2", {"Establishing preferences...", "Loading card images...", "Loading layout..."}},
+        {"splash not up", false, "12", {}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        NewRun();
+        Prefs.PlayerName = "Ann";
+        platform::RegSetValue(PlayerKey("Ann"), "MusicEnabled", r.musicEnabled);
+        platform::RegSetValue(PlayerKey("Ann"), "Music", defaultMusic_);
+        shell::ShowSplash();
+        shell::Intro* splash = shell::SplashWindow();
+        ASSERT_NE(splash, nullptr);
+        QCoreApplication::processEvents();
+        shell::App.SplashShowing = r.splashUp ? -1 : 0;
+        ProgressWatch watch(splash->lblLoading);
+        Read();
+        EXPECT_EQ(watch.Seen, r.want);
+        delete splash;
+    }
+}
+
+// Music that has gone is told of with the bell and the splash; the splash stays up for the
+// reading's remaining progress.
+TEST_F(CatalogueTest, MissingMusicBringsUpTheSplash)
+{
+    QDir(MusicFolder()).removeRecursively();
+    platform::RegSetValue(PlayerKey("Ann"), "MusicEnabled", "12");
+    platform::RegSetValue(PlayerKey("Ann"), "Music", shell::App.DataFolder + "/gone.mid");
+    Prefs.NoBell = -1;
+    ASSERT_EQ(shell::SplashWindow(), nullptr);
+    Read();
+    shell::Intro* splash = shell::SplashWindow();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(splash->isVisible());
+    EXPECT_EQ(shell::App.SplashShowing, -1);
+    EXPECT_EQ(splash->lblLoading->text(), "Loading layout...");
+    delete splash;
 }
 
 TEST_F(CatalogueTest, ColoursAndFilesReadBackThroughTheirRules)

@@ -8,9 +8,10 @@
 
 #include <QDir>
 #include <QFile>
-#include <QDialogButtonBox>
+#include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -130,11 +131,13 @@ TEST_F(FileHelpers, GetFileSpecFiltersByThePatternAfterTheBar)
     QString caption;
     const auto pickTwoThenOk = [&](QWidget* w) {
         caption = w->windowTitle();
-        auto* list = w->findChild<QListWidget*>("lstFiles");
+        auto* list = w->findChild<QListWidget*>("filList");
         for (int i = 0; i < list->count(); ++i)
             listed << list->item(i)->text();
-        list->setCurrentRow(int(listed.indexOf("two.wav")));
-        w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        w->findChild<QCheckBox*>("Check1")->setChecked(false);
+        const QRect row = list->visualItemRect(list->item(int(listed.indexOf("two.wav"))));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+        w->findChild<QPushButton*>("cmdExit")->click();
         return true;
     };
     QString result;
@@ -150,7 +153,7 @@ TEST_F(FileHelpers, GetFileSpecCancelGivesBackTheSelectionItOpenedWith)
 {
     Make("one.wav");
     const auto cancel = [](QWidget* w) {
-        w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+        w->findChild<QPushButton*>("cmdCancel")->click();
         return true;
     };
     QString result;

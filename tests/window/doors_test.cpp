@@ -56,6 +56,8 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(prefs, CheckGameMenu, true),
         CV_ENTRY(prefs, SetConfigSelector, true),    // the Preferences window
         CV_ENTRY(prefs, CloseSplash, true),
+        CV_ENTRY(prefs, ShowSplash, true),
+        CV_ENTRY(prefs, SetSplashStatus, true),
         CV_ENTRY(prefs, SaveFailed, true),
 
         CV_ENTRY(game, StartMenusEnabled, true),
@@ -104,7 +106,7 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(table, EnableMenus, true),
         CV_ENTRY(table, StartHostWaitingTimer, true),
         CV_ENTRY(table, BriefOverviewShown, false),  // the tutorial
-        CV_ENTRY(table, FileSelectorShowing, false), // the file selector window
+        CV_ENTRY(table, FileSelectorShowing, true),
 
         CV_ENTRY(scores, CheckGameMenu, true),
         CV_ENTRY(scores, EndSession, true),
