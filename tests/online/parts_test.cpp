@@ -407,6 +407,26 @@ TEST_F(Parking, TheStartButtonWaitingAtTheParkIsShownAgainWithEmptyHands)
     EXPECT_EQ(game::Deal.OpponentLiveCount, 0);
 }
 
+// The partner left in the middle of an online deal: the offline table gets its start button
+// back, not the online deal's "Play a card." or "computer to play" state.
+TEST_F(Parking, TheStartButtonComesBackWithThePlayStatusItHad)
+{
+    const qint16 online[] = {game::kPersonPlays, game::kComputerPlays, game::kPersonTakes};
+    for (const qint16 status : online) {
+        SetUp();
+        game::ShowStartButton(false);
+        const qint16 parked = game::Deal.PlayStatus;
+        ASSERT_NE(parked, status);
+        testsupport::PressFirstButtons([] { online::OfflineGameState(1, 1); });
+        Deal(77);
+        game::SetPlayStatus(status);
+        testsupport::PressFirstButtons([] { online::OfflineGameState(2, 4); });
+        EXPECT_EQ(table::Services.WaitingForStart, -1) << status;
+        EXPECT_EQ(game::Deal.PlayStatus, parked) << status;
+        EXPECT_NE(game::Deal.StatusText.toStdString(), "Play a card.") << status;
+    }
+}
+
 // ---------------------------------------------------------------- the agreement window
 
 class Agreement : public ProgramTest {};
