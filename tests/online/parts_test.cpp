@@ -750,6 +750,34 @@ TEST_F(FolderForum, PrintedLinesWrapInsideTheBox)
     }
 }
 
+// In every mode, and after the chat window was shown, the controls in the frame lie inside it,
+// no border of the frame runs through a button of the window, and everything fits the window.
+TEST_F(FolderForum, EachModeKeepsItsControlsClearOfTheFramesBorder)
+{
+    auto* f = online::LoadedCommForm();
+    for (const int mode : {3, 2, 1, 3}) {
+        online::CommFormSetup(mode);
+        f->grab().save(testsupport::BuildFolder() + QString("/screens/commform-mode%1.png").arg(mode));
+        const QRect frame = f->ChatStream->geometry();
+        for (QWidget* w : f->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w->isHidden())
+                continue;
+            const std::string name = w->objectName().toStdString() + " in mode " + std::to_string(mode);
+            EXPECT_TRUE(f->rect().contains(w->geometry())) << name;
+            if (w != f->ChatStream && !f->ChatStream->isHidden())
+                EXPECT_TRUE(frame.contains(w->geometry()) || !frame.intersects(w->geometry())) << name;
+        }
+        for (QPushButton* b : f->findChildren<QPushButton*>())
+            EXPECT_FALSE(b->font().bold()) << b->objectName().toStdString() << " in mode " << mode;
+        if (f->ChatStream->isHidden())
+            continue;
+        for (QWidget* w : f->ChatStream->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!w->isHidden())
+                EXPECT_TRUE(f->ChatStream->rect().contains(w->geometry()))
+                    << w->objectName().toStdString() << " in mode " << mode;
+    }
+}
+
 TEST_F(FolderForum, TheListNeverHoldsMoreThanAHundredHosts)
 {
     for (int i = 1; i <= 105; ++i)
