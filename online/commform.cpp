@@ -31,6 +31,7 @@
 #include "window/icons.h"
 #include "window/mainform.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -49,6 +50,9 @@ namespace {
 constexpr int kTwips = 15; // twips per pixel on this screen
 constexpr char kProduct[] = "Corvane Duel";
 constexpr int kOnlinePrefPage = 15;
+// The frame keeps its designed size in every mode: the chat window's "Hide" sits just below it.
+constexpr int kFrameWidth = 417;
+constexpr int kFrameHeight = 233;
 QPointer<CommForm> g_form;
 
 int Px(int twips) { return twips / kTwips; }
@@ -195,7 +199,7 @@ CommForm::CommForm()
     ChatStream = new QGroupBox("Message Log", this);
     ChatStream->setObjectName("ChatStream");
     ChatStream->setFont(BoldSans());
-    Place(ChatStream, 8, 8, 417, 233);
+    Place(ChatStream, 8, 8, kFrameWidth, kFrameHeight);
     ConverseHist = new ChatBox(ChatStream);
     ConverseHist->setObjectName("ConverseHist");
     ConverseHist->setAutoFillBackground(true);
@@ -237,6 +241,13 @@ CommForm::CommForm()
     Place(StopDiscon, 344, 248, 73, 25);
     for (QPushButton* b : {BeHost, ButtButton, Request, StopDiscon})
         b->setAutoDefault(false);
+    // Only the frame's caption and the chat line's label are bold; what sits in the frame keeps
+    // the toolkit's font, as the window's own buttons do.
+    for (QWidget* w : std::initializer_list<QWidget*>{ConverseHist, BeHost, ButtButton, ConverseOut}) {
+        QFont plain = QApplication::font(w);
+        plain.setResolveMask(QFont::AllPropertiesResolved); // not merged with the frame's bold
+        w->setFont(plain);
+    }
     setFixedSize(Px(6480), Px(4560));
     connect(BeHost, &QPushButton::clicked, this, [this] { BeHost_Click(); });
     connect(ButtButton, &QPushButton::clicked, this, [this] { ButtButton_Click(); });
@@ -505,6 +516,7 @@ void CommFormSetup(int mode)
             f->setWindowTitle(QString(kProduct) + " Online Forum");
             f->setFixedSize(Px(6570), Px(4080));
             f->ChatStream->setTitle("Players Waiting Online As Hosts");
+            f->ChatStream->resize(kFrameWidth, kFrameHeight);
             f->ChatStream->show();
             f->ConverseHist->resize(Px(4815), Px(3135));
             f->BeHost->show();
@@ -524,7 +536,7 @@ void CommFormSetup(int mode)
             f->setFixedSize(Px(6570), Px(4665));
             f->ChatStream->setTitle("Message History");
             f->ChatStream->show();
-            f->ChatStream->resize(Px(6570) - 16, Px(4665) - 60);
+            f->ChatStream->resize(kFrameWidth, kFrameHeight);
             f->ConverseHist->resize(Px(6015), Px(2430));
             f->BeHost->hide();
             f->ButtButton->setText("Send");

@@ -31,6 +31,7 @@ void Park(int option)
     s.ParkedWaitingForStart = t.WaitingForStart;
     t.WaitingForStart = 0;
     s.ParkedDealPending = game::Deal.DealPending;
+    s.ParkedPlayStatus = game::Deal.PlayStatus;
     prefs::OfflineOptions(1);
     if (prefs::CountSetOptions() > 0 && option == 1) {
         prefs::ClearOptions();
@@ -70,6 +71,7 @@ void Restore()
         game::Deal.PlayerLiveCount = 0;
         cards::ClearOpponent();
         game::Deal.OpponentLiveCount = 0;
+        game::Deal.PlayStatus = s.ParkedPlayStatus;
         t.WaitingForStart = -1;
     }
     if (parked) {

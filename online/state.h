@@ -157,6 +157,9 @@ struct OnlineSessionState {
     qint32 TimerStart = 0;
     qint16 ParkedWaitingForStart = 0;
     qint16 ParkedDealPending = 0;
+    // The play status under a waiting start button: with no deal parked nothing reads it back,
+    // and the online deal's status would stay on the offline table.
+    qint16 ParkedPlayStatus = 0;
     // Set by parking, cleared by the restore: a restore with nothing parked in this session
     // leaves the game, the scoreboard and their offline copies alone.
     qint16 ParkedThisSession = 0;

@@ -389,7 +389,7 @@ void PreviewColours()
             // A table picture covers the window: its own colour is kept behind it.
             if (!p.TableEffect) {
                 main->Pic().SetBackColor(Rgb(t[0][0]));
-                table::RefreshMain();
+                table::CheckMainEffect(1, -1, -1);
             }
             for (table::Area* a : {&s.PlayerArea, &s.OpponentArea, &s.DeckBox})
                 table::Pic(*a).SetBackColor(Rgb(t[0][0]));

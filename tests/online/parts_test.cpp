@@ -407,6 +407,26 @@ TEST_F(Parking, TheStartButtonWaitingAtTheParkIsShownAgainWithEmptyHands)
     EXPECT_EQ(game::Deal.OpponentLiveCount, 0);
 }
 
+// The partner left in the middle of an online deal: the offline table gets its start button
+// back, not the online deal's "Play a card." or "computer to play" state.
+TEST_F(Parking, TheStartButtonComesBackWithThePlayStatusItHad)
+{
+    const qint16 online[] = {game::kPersonPlays, game::kComputerPlays, game::kPersonTakes};
+    for (const qint16 status : online) {
+        SetUp();
+        game::ShowStartButton(false);
+        const qint16 parked = game::Deal.PlayStatus;
+        ASSERT_NE(parked, status);
+        testsupport::PressFirstButtons([] { online::OfflineGameState(1, 1); });
+        Deal(77);
+        game::SetPlayStatus(status);
+        testsupport::PressFirstButtons([] { online::OfflineGameState(2, 4); });
+        EXPECT_EQ(table::Services.WaitingForStart, -1) << status;
+        EXPECT_EQ(game::Deal.PlayStatus, parked) << status;
+        EXPECT_NE(game::Deal.StatusText.toStdString(), "Play a card.") << status;
+    }
+}
+
 // ---------------------------------------------------------------- the agreement window
 
 class Agreement : public ProgramTest {};
@@ -727,6 +747,34 @@ TEST_F(FolderForum, PrintedLinesWrapInsideTheBox)
         f->ConverseHist->ListLines.clear();
         online::Neighbours.ConversePrint(line);
         EXPECT_EQ(fits(line), line.split(' ', Qt::SkipEmptyParts));
+    }
+}
+
+// In every mode, and after the chat window was shown, the controls in the frame lie inside it,
+// no border of the frame runs through a button of the window, and everything fits the window.
+TEST_F(FolderForum, EachModeKeepsItsControlsClearOfTheFramesBorder)
+{
+    auto* f = online::LoadedCommForm();
+    for (const int mode : {3, 2, 1, 3}) {
+        online::CommFormSetup(mode);
+        f->grab().save(testsupport::BuildFolder() + QString("/screens/commform-mode%1.png").arg(mode));
+        const QRect frame = f->ChatStream->geometry();
+        for (QWidget* w : f->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w->isHidden())
+                continue;
+            const std::string name = w->objectName().toStdString() + " in mode " + std::to_string(mode);
+            EXPECT_TRUE(f->rect().contains(w->geometry())) << name;
+            if (w != f->ChatStream && !f->ChatStream->isHidden())
+                EXPECT_TRUE(frame.contains(w->geometry()) || !frame.intersects(w->geometry())) << name;
+        }
+        for (QPushButton* b : f->findChildren<QPushButton*>())
+            EXPECT_FALSE(b->font().bold()) << b->objectName().toStdString() << " in mode " << mode;
+        if (f->ChatStream->isHidden())
+            continue;
+        for (QWidget* w : f->ChatStream->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!w->isHidden())
+                EXPECT_TRUE(f->ChatStream->rect().contains(w->geometry()))
+                    << w->objectName().toStdString() << " in mode " << mode;
     }
 }
 

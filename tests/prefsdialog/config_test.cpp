@@ -672,13 +672,14 @@ QRgb Shown(qint32 ref)
 }
 
 struct ShownColours {
-    QRgb Main, Player, Table, Discard, SheetBack, SheetText, RulesBack;
+    QRgb Main, MainPixel, Player, Table, Discard, SheetBack, SheetText, RulesBack;
 };
 
 ShownColours ColoursOnTable()
 {
     auto& s = table::Services;
-    return {table::MainSurface()->Pic().BackColor(), table::Pic(s.PlayerArea).BackColor(),
+    const platform::Picture& main = table::MainSurface()->Pic();
+    return {main.BackColor(), main.Image().pixel(10, main.Height() / 2), table::Pic(s.PlayerArea).BackColor(),
             table::Pic(s.Table).BackColor(),        table::Pic(s.DiscardArea).BackColor(),
             table::Pic(s.Scoresheet).BackColor(),   table::Pic(s.Scoresheet).ForeColor(),
             table::Pic(s.Rules).BackColor()};
@@ -712,6 +713,7 @@ TEST_F(PrefsWindow, PreviewShowsTheDefaultColoursOnTheTableAndCancelTakesThemBac
     const ShownColours own = ColoursOnTable();
     ASSERT_EQ(own.Table, Shown(0x00405060));
     ASSERT_EQ(own.Main, Shown(0x00102030));
+    ASSERT_EQ(own.MainPixel, Shown(0x00102030));
 
     WithWindow([&](ConfigForm* f) {
         ShowSection(f, 1);
@@ -722,6 +724,7 @@ TEST_F(PrefsWindow, PreviewShowsTheDefaultColoursOnTheTableAndCancelTakesThemBac
         QTest::mouseClick(f->Preview, Qt::LeftButton);
         const ShownColours seen = ColoursOnTable();
         EXPECT_EQ(seen.Main, Shown(0x00800080));
+        EXPECT_EQ(seen.MainPixel, Shown(0x00800080)) << "the window is painted in it";
         EXPECT_EQ(seen.Player, Shown(0x00800080));
         EXPECT_EQ(seen.Table, Shown(0x00008000));
         EXPECT_EQ(seen.Discard, Shown(0x00008000));
@@ -743,6 +746,7 @@ TEST_F(PrefsWindow, PreviewShowsTheDefaultColoursOnTheTableAndCancelTakesThemBac
     });
     const ShownColours back = ColoursOnTable();
     EXPECT_EQ(back.Main, own.Main);
+    EXPECT_EQ(back.MainPixel, own.MainPixel);
     EXPECT_EQ(back.Player, own.Player);
     EXPECT_EQ(back.Table, own.Table);
     EXPECT_EQ(back.Discard, own.Discard);
