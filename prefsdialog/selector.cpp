@@ -4,6 +4,7 @@
 #include "cards/floatcard.h"
 #include "cards/state.h"
 #include "platform/metafile.h"
+#include "platform/modal.h"
 #include "platform/picture.h"
 #include "platform/picturebox.h"
 #include "platform/sound.h"
@@ -818,7 +819,7 @@ QString ShowSelector(const QString& caption, const QString& pattern, const QStri
     dlg->Label2->setText(current);
     dlg->setWindowTitle(caption);
     shell::App.SelectorResult = current;
-    dlg->exec();
+    platform::RunModal(*dlg);
     const QString result = shell::App.SelectorResult;
     delete dlg;
     return result;

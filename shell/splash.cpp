@@ -10,6 +10,7 @@
 #include "table/state.h"
 #include "table/screen.h"
 
+#include <QCloseEvent>
 #include <QCursor>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -174,6 +175,13 @@ bool Intro::event(QEvent* e)
     return QDialog::event(e);
 }
 
+void Intro::closeEvent(QCloseEvent* e)
+{
+    QDialog::closeEvent(e);
+    if (e->isAccepted())
+        Closed = true;
+}
+
 void Intro::Form_Activate()
 {
     Trap("Intro:Form_Activate", [this] {
@@ -290,7 +298,7 @@ Intro* SplashWindow()
 
 void ShowSplash()
 {
-    if (!g_splash)
+    if (!g_splash || g_splash->Closed)
         g_splash = new Intro;
     g_splash->show();
     g_splash->raise();
@@ -299,7 +307,7 @@ void ShowSplash()
 
 void SetSplashStatus(const QString& text)
 {
-    if (!g_splash)
+    if (!g_splash || g_splash->Closed)
         return;
     g_splash->lblLoading->setText(text);
     g_splash->lblLoading->repaint();

@@ -29,8 +29,11 @@ public:
     // The window's place in twips, as the load handler worked it out.
     int LeftTwips = 0;
     int TopTwips = 0;
+    // Closed: it deletes itself at the next turn of the event loop and cannot be shown again.
+    bool Closed = false;
 
 protected:
+    void closeEvent(QCloseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;

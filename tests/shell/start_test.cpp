@@ -20,6 +20,8 @@
 #include "window/mainform.h"
 #include "window/state.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -277,6 +279,18 @@ TEST(BuildDate, TheBuildNumberIsADateCode)
         EXPECT_EQ(shell::DateCodeOfBuild(r.build), r.code);
     }
     EXPECT_EQ(shell::DateCodeOfBuild(), 9429);
+}
+
+// A closed splash is on its way out; showing the splash again brings a new one that stays.
+TEST_F(ProgramTest, TheSplashShownAgainRightAfterClosingStaysUp)
+{
+    shell::ShowSplash();
+    shell::CloseSplash();
+    shell::ShowSplash();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(shell::SplashWindow(), nullptr);
+    EXPECT_TRUE(shell::SplashWindow()->isVisible());
+    shell::CloseSplash();
 }
 
 TEST_F(ProgramTest, TheSplashSitsTenPixelsBelowTheMiddleAndTheAboutBoxHasItsButton)
