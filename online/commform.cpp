@@ -313,9 +313,12 @@ void CommForm::Form_Activate()
             c.ForumScanDone = -1;
         } else if (c.CommFormMode == 3) {
             audio::SpeakOut(0, "Chat window open");
+            savedPointer_ = shell::App.CurrentPointerCode;
             savedMustWait_ = game::Deal.MustWait;
             game::Deal.MustWait = 0;
+            shell::App.MousePointerRefresh = -1;
             shell::SetMousePointer(96);
+            shell::App.MousePointerRefresh = -1;
             shell::GoDoEvents();
             ChatShow();
             PointAt(ButtButton);
@@ -335,19 +338,31 @@ bool CommForm::Form_QueryUnload()
         }
         if (!c.CommFormActive)
             return;
-        if (c.CommFormMode == 3)
-            game::Deal.MustWait = savedMustWait_;
         c.CommFormClosed = -1;
-        shell::SetMousePointer(96);
+        // The chat window may have opened in the middle of a wait: the wait's pointer comes back.
+        if (c.CommFormMode == 3)
+            PutBackChatState();
+        else
+            shell::SetMousePointer(96);
         c.CommFormActive = 0;
     });
     return allowed;
 }
 
+void CommForm::PutBackChatState()
+{
+    game::Deal.MustWait = savedMustWait_;
+    shell::App.MousePointerRefresh = -1;
+    shell::SetMousePointer(savedPointer_);
+    shell::App.MousePointerRefresh = -1;
+}
+
 void CommForm::closeEvent(QCloseEvent* e)
 {
+    // The close box runs the window's closing steps and nothing else; only Escape presses the
+    // cancel button, whose caption may be "Withdraw".
     if (Form_QueryUnload())
-        QDialog::closeEvent(e);
+        e->accept();
     else
         e->ignore();
 }
@@ -389,6 +404,7 @@ void CommForm::ButtButton_Click()
     shell::Trap("CommForm:ButtButton_Click", [this] {
         if (Link.Comm.CommFormMode == 2) {
             FTPGetHostList(false);
+            PointAt(Link.Finder.HostCount > 0 ? Request : BeHost);
             return;
         }
         const QString line = ConverseOut->text();
@@ -428,8 +444,9 @@ void CommForm::StopDiscon_Click()
         auto& g = Link.GameLink;
         const QString caption = StopDiscon->text();
         if (caption == "Cancel") {
+            // A second press while the helper is being stopped must not start it all again.
+            StopDiscon->setEnabled(false);
             if (g.GuestMode == 3) {
-                StopDiscon->setEnabled(false);
                 g.GuestMode = 2;
                 FTPGetHostList(true);
                 return;
@@ -455,10 +472,8 @@ void CommForm::StopDiscon_Click()
             RedrawOnlineButton();
             shell::SetMousePointer(96);
         } else {
-            if (c.CommFormMode == 3) {
-                game::Deal.MustWait = savedMustWait_;
-                shell::SetMousePointer(96);
-            }
+            if (c.CommFormMode == 3)
+                PutBackChatState();
             c.CommFormActive = 0;
             hide();
         }
@@ -496,6 +511,8 @@ void CommFormSetup(int mode)
         c.CommFormMode = qint16(mode);
         CommForm* f = CommFormWindow();
         const QList<QWidget*> address = {f->HostingIP, f->HostingPort, f->hostlab, f->hostlab2};
+        // A window that was only hidden comes back as a new one would: its cancel button works.
+        f->StopDiscon->setEnabled(true);
         if (mode == 1) {
             f->setWindowTitle(QString("Connect To ") + kProduct + " Host (Direct)");
             f->setFixedSize(Px(5400), Px(1700));
@@ -541,10 +558,9 @@ void CommFormSetup(int mode)
             f->BeHost->hide();
             f->ButtButton->setText("Send");
             f->ButtButton->show();
-            f->ButtButton->move(Px(6015) - Px(1095) + Px(120), Px(2960));
             f->ConverseOut->show();
             f->ConverseOut->setGeometry(Px(120), Px(3040), Px(6015) - Px(1095) - Px(120), Px(285));
-            f->ButtButton->move(Px(120) + Px(6015) - Px(1095), Px(3000));
+            f->ButtButton->move(Px(120) + Px(6015) - Px(1095), Px(2960));
             f->conlab2->show();
             for (QWidget* w : address)
                 w->hide();
@@ -587,8 +603,10 @@ void ClickOnlineDirectGuest()
             return;
         CommFormSetup(1);
         platform::RunModal(*CommFormWindow());
-        if (Link.Comm.CommFormClosed || Link.Masks.GuestPrefsChoice == -1)
+        if (Link.Comm.CommFormClosed || Link.Masks.GuestPrefsChoice == -1) {
+            Link.Finder.SelectedHost = 0;
             shell::SetMousePointer(96);
+        }
     });
 }
 

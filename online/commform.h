@@ -72,7 +72,10 @@ protected:
 private:
     void Form_Activate();
     bool Form_QueryUnload();
+    // The chat window gives back the busy flag and the pointer in force when it was activated.
+    void PutBackChatState();
     qint16 savedMustWait_ = 0;
+    qint16 savedPointer_ = 96;
 };
 
 // The window, loaded on first use; LoadedCommForm is null when it is not loaded.

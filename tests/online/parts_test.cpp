@@ -26,12 +26,14 @@
 #include "scores/state.h"
 #include "shell/error.h"
 #include "shell/message.h"
+#include "shell/pointer.h"
 #include "shell/state.h"
 #include "table/state.h"
 
 #include <QApplication>
 #include <functional>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDir>
 #include <QGroupBox>
 #include <QFile>
@@ -427,6 +429,71 @@ TEST_F(Parking, TheStartButtonComesBackWithThePlayStatusItHad)
     }
 }
 
+// ---------------------------------------------------------------- the chat window
+
+class ChatWindow : public ProgramTest {
+protected:
+    void TearDown() override { online::UnloadCommForm(); }
+};
+
+// Opened in the middle of a wait, the chat window takes the busy flag and shows the plain
+// pointer; each way of leaving it gives back the flag and the pointer of that wait.
+TEST_F(ChatWindow, LeavingGivesBackTheWaitsBusyFlagAndPointer)
+{
+    struct Way {
+        const char* name;
+        std::function<void(online::CommForm*)> leave;
+    };
+    const Way ways[] = {
+        {"Hide", [](online::CommForm* f) { f->StopDiscon_Click(); }},
+        {"Escape", [](online::CommForm* f) { QTest::keyClick(f, Qt::Key_Escape); }},
+        {"close box", [](online::CommForm* f) { f->close(); }},
+    };
+    for (const Way& way : ways) {
+        game::Deal.MustWait = -1;
+        shell::App.MousePointerRefresh = -1;
+        shell::SetMousePointer(98);
+        ASSERT_EQ(shell::App.CurrentPointerCode, 98);
+        online::CommFormSetup(3);
+        auto* f = online::LoadedCommForm();
+        f->show();
+        QApplication::processEvents();
+        EXPECT_EQ(game::Deal.MustWait, 0) << way.name;
+        EXPECT_EQ(shell::App.CurrentPointerCode, 96) << way.name;
+        way.leave(f);
+        QApplication::processEvents();
+        EXPECT_FALSE(f->isVisible()) << way.name;
+        EXPECT_EQ(game::Deal.MustWait, -1) << way.name;
+        EXPECT_EQ(shell::App.CurrentPointerCode, 98) << way.name;
+        online::UnloadCommForm();
+    }
+}
+
+// The direct-connection window closed without a connection leaves no host selected.
+TEST_F(ChatWindow, ClosingTheDirectWindowClearsTheSelectedHost)
+{
+    prefs::IniWriteString(prefs::Prefs.PlayerName, "OnlineName", "Ann", "");
+    online::Link.Finder.SelectedHost = 3;
+    int seen = 0;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* f = qobject_cast<online::CommForm*>(w);
+            if (!f)
+                return false;
+            EXPECT_EQ(f->windowTitle(), "Connect To Corvane Duel Host (Direct)");
+            // The close box closes the window at the first press.
+            EXPECT_EQ(++seen, 1) << "the window stayed open";
+            if (seen == 1)
+                f->close();
+            else
+                f->hide();
+            return true;
+        },
+        [] { online::ClickOnlineDirectGuest(); });
+    EXPECT_TRUE(online::Link.Comm.CommFormClosed);
+    EXPECT_EQ(online::Link.Finder.SelectedHost, 0);
+}
+
 // ---------------------------------------------------------------- the agreement window
 
 class Agreement : public ProgramTest {};
@@ -776,6 +843,47 @@ TEST_F(FolderForum, EachModeKeepsItsControlsClearOfTheFramesBorder)
                 EXPECT_TRUE(f->ChatStream->rect().contains(w->geometry()))
                     << w->objectName().toStdString() << " in mode " << mode;
     }
+}
+
+// Cancel is pressed once: the button is greyed while the forum work stops, and a later opening
+// of the window has it working again.
+TEST_F(FolderForum, CancelGreysItselfAndTheNextOpeningHasItBack)
+{
+    auto* f = online::LoadedCommForm();
+    ASSERT_EQ(f->StopDiscon->text(), "Cancel");
+    f->StopDiscon_Click();
+    EXPECT_FALSE(f->StopDiscon->isEnabled());
+    EXPECT_TRUE(online::Link.Comm.CommFormClosed);
+    for (const int mode : {1, 2, 3}) {
+        online::CommFormSetup(mode);
+        EXPECT_TRUE(f->StopDiscon->isEnabled()) << mode;
+        f->StopDiscon->setEnabled(false);
+    }
+}
+
+// After Refresh the pointer goes to Connect whenever a host is listed, even one that cannot be
+// chosen, and to Be A Host when the list is empty.
+TEST_F(FolderForum, RefreshPutsThePointerOnConnectOrBeAHost)
+{
+    if (QCursor::setPos(5, 5), QCursor::pos() != QPoint(5, 5))
+        GTEST_SKIP() << "this platform does not move the pointer";
+    prefs::Prefs.AutoDialog = -1;
+    auto* f = online::LoadedCommForm();
+    f->show();
+    QApplication::processEvents();
+    online::Link.Comm.ForumScanDone = -1;
+    auto centre = [](QWidget* w) { return w->mapToGlobal(w->rect().center()); };
+    online::Link.Options.OwnEntryName = "10d0d0d3c54001XAnn.cvh";
+    Touch("10d0d0d3c54001XAnn.cvh"); // listed, but this copy's own
+    f->ButtButton_Click();
+    ASSERT_EQ(online::Link.Finder.HostCount, 1);
+    EXPECT_EQ(online::Link.Finder.SelectedHost, 0);
+    EXPECT_EQ(QCursor::pos(), centre(f->Request));
+    QFile::remove(forum.path() + "/10d0d0d3c54001XAnn.cvh");
+    f->ButtButton_Click();
+    ASSERT_EQ(online::Link.Finder.HostCount, 0);
+    EXPECT_EQ(QCursor::pos(), centre(f->BeHost));
+    f->hide();
 }
 
 TEST_F(FolderForum, TheListNeverHoldsMoreThanAHundredHosts)
