@@ -363,8 +363,15 @@ TEST_F(Players, CancellingARenameChangesNothing)
     MakePlayers({"bob.cvs", "player.cvs"});
     prefs::Prefs.PlayerName = "Bob";
     Person person;
-    person.steps = {[](scores::SwitchForm* f) { Click(f->cmdAddCancel); }};
+    bool frameWhole = false;
+    person.steps = {[&](scores::SwitchForm* f) {
+        // The name frame, its check box included, lies whole inside the window.
+        frameWhole = f->rect().contains(f->Frame2->geometry())
+                     && f->Frame2->rect().contains(f->Check1->geometry());
+        Click(f->cmdAddCancel);
+    }};
     person.Run([] { scores::SwitchPlayers(99); });
+    EXPECT_TRUE(frameWhole);
     EXPECT_TRUE(person.boxes.isEmpty());
     EXPECT_EQ(prefs::Prefs.PlayerName, QString("Bob"));
     EXPECT_TRUE(Exists("bob.cvs"));
