@@ -34,17 +34,51 @@ void SelectVoice(int speaker, int index)
 }
 } // namespace
 
+namespace {
+// The best engine is the last one present in the search's order.
+void SetBestEngine()
+{
+    auto& s = Audio.Speech;
+    s.BestSpeechEngine = kNoEngine;
+    for (int engine : {kWordLibrary, kVoiceControl, kVoicePair})
+        if (s.SpeechEnginesPresent[engine])
+            s.BestSpeechEngine = qint16(engine);
+    s.SpeechEnginesPresent[0] = s.BestSpeechEngine > kNoEngine;
+}
+
+// The speech service's part of the search, once its answer is in.
+void CompleteEngineCheck()
+{
+    shell::Trap("Speech:CheckEngines", [] {
+        auto& s = Audio.Speech;
+        if (!s.VoiceControlPending)
+            return;
+        s.VoiceControlPending = false;
+        s.SpeechEnginesPresent[kVoiceControl] = CheckMS4Installed();
+        SetBestEngine();
+    });
+}
+} // namespace
+
 void CheckEngines()
 {
     shell::Trap("Speech:CheckEngines", [] {
         auto& s = Audio.Speech;
         s.BestSpeechEngine = kNoEngine;
         s.SpeechEnginesPresent[0] = false;
+        s.VoiceControlPending = false;
         // All three are tried, in this order; the best one found last wins.
         s.SpeechEnginesPresent[kWordLibrary] = CheckWSInstalled();
         if (s.SpeechEnginesPresent[kWordLibrary])
             s.BestSpeechEngine = kWordLibrary;
-        s.SpeechEnginesPresent[kVoiceControl] = CheckMS4Installed();
+        if (shell::App.SoundAvailable && platform::VoiceControlProbeUnderWay()) {
+            s.VoiceControlPending = true;
+            s.MS4VoiceCount = 0;
+            s.SpeechEnginesPresent[kVoiceControl] = false;
+            platform::VoiceControlWhenAnswered([] { CompleteEngineCheck(); });
+        } else {
+            s.SpeechEnginesPresent[kVoiceControl] = CheckMS4Installed();
+        }
         if (s.SpeechEnginesPresent[kVoiceControl])
             s.BestSpeechEngine = kVoiceControl;
         s.SpeechEnginesPresent[kVoicePair] = CheckMS5Installed();
@@ -52,6 +86,32 @@ void CheckEngines()
             s.BestSpeechEngine = kVoicePair;
         s.SpeechEnginesPresent[0] = s.BestSpeechEngine > kNoEngine;
     });
+}
+
+void AwaitEngineCheck()
+{
+    if (!Audio.Speech.VoiceControlPending)
+        return;
+    platform::VoiceControlOpen(); // waits for the answer
+    CompleteEngineCheck();
+}
+
+bool EngineChoiceAwaitsService(int storedEngine)
+{
+    const auto& s = Audio.Speech;
+    if (!s.VoiceControlPending)
+        return false;
+    if (storedEngine == kVoiceControl)
+        return true;
+    // With the voice pair present it stays the best engine and the choice of any engine holds,
+    // whatever the service answers.
+    if (s.SpeechEnginesPresent[kVoicePair])
+        return false;
+    const bool known = storedEngine >= kNoEngine && storedEngine <= kVoicePair;
+    const bool fallsBack = !known || storedEngine == -1
+                           || (storedEngine != kNoEngine && !s.SpeechEnginesPresent[storedEngine]);
+    // Without the voice pair the service may become the best engine, or the only one.
+    return fallsBack || !s.SpeechEnginesPresent[kWordLibrary];
 }
 
 bool CheckWSInstalled()

@@ -4,6 +4,13 @@
 namespace audio {
 
 void CheckEngines();
+// The engine search does not wait for the speech service's trial line when it was started
+// ahead and is still under way: the service counts as absent until its answer is in, and the
+// search is completed then. These complete it at once, waiting for the answer if need be.
+void AwaitEngineCheck();
+// Whether the player's stored engine choice could be read differently once the service has
+// answered, so that reading it must wait for the answer.
+bool EngineChoiceAwaitsService(int storedEngine);
 bool CheckWSInstalled();
 bool CheckMS4Installed();
 bool CheckMS5Installed();

@@ -1,5 +1,6 @@
 #include "audio/panel.h"
 
+#include "audio/engines.h"
 #include "audio/speech.h"
 #include "audio/state.h"
 #include "shell/error.h"
@@ -86,6 +87,8 @@ int SelectedVoice(int speaker)
 void InitConfigEngineList()
 {
     shell::Trap("Config:InitConfigEngineList", [] {
+        // The panel offers every engine found, the speech service's too.
+        AwaitEngineCheck();
         QComboBox* list = SpeechPanel.spcheng;
         if (!EngineInstalled() || !list)
             return;

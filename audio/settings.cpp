@@ -34,6 +34,8 @@ void ReadSpeechRegistry()
         const QString& player = prefs::Prefs.PlayerName;
         d.Engine = prefs::IniReadInteger(player, "SpeechEngine", -1);
         d.Mode = prefs::IniReadInteger(player, "SpeechModeType", 2);
+        if (EngineChoiceAwaitsService(d.Engine))
+            AwaitEngineCheck();
         if (!s.SpeechEnginesPresent[0]) {
             d.Engine = kNoEngine;
             d.Mode = 0;

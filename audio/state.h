@@ -81,6 +81,7 @@ struct MixerState {
 struct SpeechState {
     bool SpeechEnginesPresent[4] {};  // 0 any, then one per engine
     qint16 BestSpeechEngine = kNoEngine;
+    bool VoiceControlPending = false; // the speech service's answer was not in at the engine search
     qint16 WinSpeechOpen = 0;         // the word library is open
     qint32 WSHandle = 0;              // -1 after a failed open
     qint16 WSStartVolume = 0;         // the word library's own volume, its default

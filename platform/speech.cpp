@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include <espeak-ng/speak_lib.h>
 #include <libspeechd.h>
@@ -186,6 +187,56 @@ bool WordLibrarySpeak(const QString& text, std::function<void()> ended)
     return PlaySpeechSamples(samples, rate, std::move(ended));
 }
 
+namespace {
+
+// The probe's own thread: reaches the service and asks it for the trial line.
+void RunControlProbe(ControlProbe& probe)
+{
+    SPDConnection* c = spd_open("corvane", "main", nullptr, SPD_MODE_THREADED);
+    if (!c) {
+        probe.Finish(-1);
+        return;
+    }
+    c->callback_begin = ControlNotice;
+    c->callback_end = ControlNotice;
+    c->callback_cancel = ControlNotice;
+    spd_set_notification_on(c, SPD_BEGIN);
+    spd_set_notification_on(c, SPD_END);
+    spd_set_notification_on(c, SPD_CANCEL);
+    {
+        std::lock_guard<std::mutex> hold(probe.lock);
+        probe.connection = c;
+    }
+    if (spd_set_volume(c, -100) != 0 || spd_say(c, SPD_TEXT, "ok") < 0)
+        probe.Finish(-1);
+}
+
+// Made once, never freed: a hung probe thread may still touch it while the process ends.
+ControlProbe& TheProbe()
+{
+    static ControlProbe* const probe = new ControlProbe;
+    return *probe;
+}
+
+std::once_flag g_probeStarted;
+std::atomic<bool> g_probeUnderWay {false};
+std::atomic<bool> g_controlAnswered {false};
+std::chrono::steady_clock::time_point g_probeDeadline;
+std::function<void()> g_controlAnswerNotice;   // UI thread only
+
+void StartControlProbe()
+{
+    std::call_once(g_probeStarted, [] {
+        ControlProbe& probe = TheProbe();
+        g_probe = &probe;
+        g_probeDeadline = std::chrono::steady_clock::now() + kProbeWait;
+        g_probeUnderWay = true;
+        std::thread([&probe] { RunControlProbe(probe); }).detach();
+    });
+}
+
+} // namespace
+
 bool VoiceControlOpen()
 {
     // A service whose sound output cannot start takes a line but never ends it, and soon stops
@@ -193,33 +244,16 @@ bool VoiceControlOpen()
     // say a short line at its lowest volume, on a thread of its own: only a service that ends
     // that line in time counts as present. One that does not is never called again.
     static const bool usable = [] {
-        static ControlProbe probe;   // lives on: a hung probe thread may still touch it
-        g_probe = &probe;
-        std::thread([] {
-            SPDConnection* c = spd_open("corvane", "main", nullptr, SPD_MODE_THREADED);
-            if (!c) {
-                probe.Finish(-1);
-                return;
-            }
-            c->callback_begin = ControlNotice;
-            c->callback_end = ControlNotice;
-            c->callback_cancel = ControlNotice;
-            spd_set_notification_on(c, SPD_BEGIN);
-            spd_set_notification_on(c, SPD_END);
-            spd_set_notification_on(c, SPD_CANCEL);
-            {
-                std::lock_guard<std::mutex> hold(probe.lock);
-                probe.connection = c;
-            }
-            if (spd_set_volume(c, -100) != 0 || spd_say(c, SPD_TEXT, "ok") < 0)
-                probe.Finish(-1);
-        }).detach();
+        StartControlProbe();
+        ControlProbe& probe = TheProbe();
         std::unique_lock<std::mutex> hold(probe.lock);
-        const bool ended = probe.changed.wait_for(hold, kProbeWait, [] { return probe.result != 0; })
+        // The time allowed runs from the probe's start, wherever it was started from.
+        const bool ended = probe.changed.wait_until(hold, g_probeDeadline, [&] { return probe.result != 0; })
                            && probe.result == 1;
         if (!ended) {
             // The connection, if any, is left alone: closing it could hang as well.
             qCDebug(lcPlatform) << "speech service not usable here";
+            g_controlAnswered = true;
             return false;
         }
         g_control = probe.connection;
@@ -233,9 +267,25 @@ bool VoiceControlOpen()
                 g_control = nullptr;
             }
         });
+        g_controlAnswered = true;
         return true;
     }();
     return usable && g_control;
+}
+
+bool VoiceControlProbeUnderWay()
+{
+    return g_probeUnderWay && !g_controlAnswered;
+}
+
+void VoiceControlWhenAnswered(std::function<void()> notice)
+{
+    if (g_controlAnswered) {
+        if (notice)
+            notice();
+        return;
+    }
+    g_controlAnswerNotice = std::move(notice);
 }
 
 QStringList VoiceControlModes()
@@ -323,9 +373,18 @@ std::jthread WarmSpeechEngines(bool soundOutput)
 {
     if (!soundOutput)
         return {};
+    // The speech service's trial line may take seconds, or never end: its answer is waited for
+    // on a thread of its own, which then tells the UI thread, and the start goes on meanwhile.
+    StartControlProbe();
+    std::thread([] {
+        VoiceControlOpen();
+        OnUiThread([] {
+            if (auto notice = std::exchange(g_controlAnswerNotice, nullptr))
+                notice();
+        });
+    }).detach();
     return std::jthread([] {
         WordLibraryLoad();
-        VoiceControlOpen();
         VoicePairEngineInstalled();
     });
 }

@@ -43,11 +43,19 @@ void VoiceControlStop();
 bool VoiceControlSpeaking();
 void VoiceControlEvents(std::function<void()> started, std::function<void()> stopped);
 
-// Starts the slow opening of the engines on a thread of its own: the word library's start, the
-// speech service's probe (which may start its daemon) and the search for the voice pair's engine.
-// Each is done once per process, so the calls that find the engines later find them ready, or
-// wait only for the rest. The thread touches no game state; join it before the engines are
-// asked anything. With no sound output the engines are never asked, so nothing is started.
+// True while the speech service's trial line, started ahead, has not yet ended or run out of
+// time: VoiceControlOpen() would wait for it.
+bool VoiceControlProbeUnderWay();
+// notice runs on the UI thread once the service's answer is in (at once when it already is).
+// One notice is kept; a later call replaces it.
+void VoiceControlWhenAnswered(std::function<void()> notice);
+
+// Starts the slow opening of the engines on threads of their own: the word library's start and
+// the search for the voice pair's engine on the returned thread, and the speech service's trial
+// line (which may start its daemon and take seconds) on one that is not joined. Each is done
+// once per process, so the calls that find the engines later find them ready, or wait only for
+// the rest. The threads touch no game state; join the returned one before the engines are asked
+// anything. With no sound output the engines are never asked, so nothing is started.
 std::jthread WarmSpeechEngines(bool soundOutput);
 
 // ---- The voice pair: voice 0 speaks for the host, voice 1 for the opponent.

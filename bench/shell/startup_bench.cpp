@@ -34,7 +34,8 @@ struct FreshHome {
     QString data;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 
-    FreshHome()
+    // playerValues: more of the player's stored values, one "name=value" a line.
+    explicit FreshHome(const QByteArray& playerValues = {})
     {
         const QString h = dir.path();
         for (const char* sub : {"/data", "/config", "/runtime", "/Documents"})
@@ -45,7 +46,8 @@ struct FreshHome {
         if (store.open(QIODevice::WriteOnly))
             store.write("[HKEY_CURRENT_USER\\Software\\Pellmoor Games\\Corvane Duel]\nLastPlayer=Player\n"
                         "LastUpdateAdvisory=" + QByteArray::number(QDate(1994, 1, 1).daysTo(QDate::currentDate())) + "\n"
-                        "[HKEY_CURRENT_USER\\Software\\Pellmoor Games\\Corvane Duel\\Player]\nShowTipOfTheDay=0\n");
+                        "[HKEY_CURRENT_USER\\Software\\Pellmoor Games\\Corvane Duel\\Player]\nShowTipOfTheDay=0\n"
+                        + playerValues);
         data = h + "/Documents/Pellmoor Games/Corvane Duel";
         env.insert("HOME", h);
         env.insert("XDG_DATA_HOME", h + "/data");
@@ -169,7 +171,8 @@ double Median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-void BM_StartUpAgainstABareWindow(benchmark::State& state)
+// The player's stored values for a run; see the two benchmarks below.
+void StartUp(benchmark::State& state, const QByteArray& playerValues)
 {
     std::vector<double> bare, bareRss, splash, main, afterSplash, rss;
     for (auto _ : state) {
@@ -182,7 +185,7 @@ void BM_StartUpAgainstABareWindow(benchmark::State& state)
             state.SkipWithError(b.error.toUtf8().constData());
             return;
         }
-        FreshHome home;
+        FreshHome home(playerValues);
         const QString log = home.data + "/cvstart.log";
         const QString store = home.dir.path() + "/config/Pellmoor Games/registry.ini";
         const Run p = TimeProcess(home, Program(), {},
@@ -215,7 +218,23 @@ void BM_StartUpAgainstABareWindow(benchmark::State& state)
 
 } // namespace
 
+// A player who never saved the preferences: sound effects and speech on, the speech engine the
+// best one found. The start waits, as designed, for its welcome sound and spoken lines to end,
+// so its time after the splash is theirs at least.
+void BM_StartUpAgainstABareWindow(benchmark::State& state)
+{
+    StartUp(state, {});
+}
+
+// A player who saved the preferences with sound effects, speech and animation off: nothing is
+// played, spoken or slid into place, so the time after the splash is the program's own work.
+void BM_StartUpQuietPlayer(benchmark::State& state)
+{
+    StartUp(state, "SoundEnabled=0\nSpeechEngine=0\nSpeechModeType=0\nNoAnimation=-1\n");
+}
+
 BENCHMARK(BM_StartUpAgainstABareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartUpQuietPlayer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv)
 {

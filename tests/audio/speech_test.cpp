@@ -381,3 +381,116 @@ TEST_F(AudioTest, EnginesOpenedAheadAreFoundAsWithoutIt)
 }
 
 } // namespace
+
+namespace {
+
+// The search made while the speech service's trial line is still under way, then completed.
+struct PresentEngines {
+    bool present[4];
+    qint16 best;
+    QStringList serviceVoices;
+};
+
+PresentEngines Found()
+{
+    const auto& s = Audio.Speech;
+    PresentEngines found {{s.SpeechEnginesPresent[0], s.SpeechEnginesPresent[1], s.SpeechEnginesPresent[2],
+                           s.SpeechEnginesPresent[3]},
+                          s.BestSpeechEngine,
+                          {}};
+    for (int i = 1; i <= s.MS4VoiceCount; ++i)
+        found.serviceVoices << s.MS4VoiceNames[i];
+    return found;
+}
+
+void ExpectSame(const PresentEngines& a, const PresentEngines& b)
+{
+    for (int e = 0; e < 4; ++e)
+        EXPECT_EQ(a.present[e], b.present[e]) << e;
+    EXPECT_EQ(a.best, b.best);
+    EXPECT_EQ(a.serviceVoices, b.serviceVoices);
+}
+
+// Starts the engines ahead and searches at once, as the start does; false when the service
+// answered before the search could begin, so there was nothing to complete later.
+bool SearchBeforeTheServiceAnswers()
+{
+    shell::App.SoundAvailable = -1;
+    platform::WarmSpeechEngines(true).join();
+    if (!platform::VoiceControlProbeUnderWay())
+        return false;
+    audio::CheckEngines();
+    return true;
+}
+
+} // namespace
+
+TEST_F(AudioTest, TheSearchCountsTheServiceAbsentUntilItAnswersAndCompletesThen)
+{
+    if (!SearchBeforeTheServiceAnswers())
+        GTEST_SKIP() << "the speech service answered before the search";
+    const auto& s = Audio.Speech;
+    EXPECT_TRUE(s.VoiceControlPending);
+    EXPECT_FALSE(s.SpeechEnginesPresent[audio::kVoiceControl]);
+    EXPECT_EQ(s.MS4VoiceCount, 0);
+    EXPECT_TRUE(s.SpeechEnginesPresent[audio::kWordLibrary]) << "the other engines are found meanwhile";
+
+    // The answer reaches the UI thread by itself and completes the search.
+    ASSERT_TRUE(PumpUntil([&] { return !s.VoiceControlPending; }));
+    const PresentEngines completed = Found();
+    audio::CheckEngines();
+    EXPECT_FALSE(s.VoiceControlPending);
+    ExpectSame(completed, Found());
+    audio::CheckWSEngineClosed();
+}
+
+TEST_F(AudioTest, AwaitingTheSearchGivesWhatAWholeSearchGives)
+{
+    if (!SearchBeforeTheServiceAnswers())
+        GTEST_SKIP() << "the speech service answered before the search";
+    audio::AwaitEngineCheck();
+    EXPECT_FALSE(Audio.Speech.VoiceControlPending);
+    const PresentEngines completed = Found();
+    audio::CheckEngines();
+    ExpectSame(completed, Found());
+    audio::CheckWSEngineClosed();
+}
+
+TEST_F(AudioTest, AStoredEngineChoiceWaitsForTheServiceOnlyWhereItsAnswerCouldChangeIt)
+{
+    struct Row {
+        bool pending;
+        int stored;          // -1: none stored
+        bool wordLibrary;
+        bool voicePair;
+        bool waits;
+    };
+    const Row rows[] = {
+        {false, 2, true, false, false},  // the answer is already in
+        {true, 2, true, true, true},     // the service itself was chosen
+        {true, 2, false, false, true},
+        {true, -1, true, true, false},   // the voice pair stays the best
+        {true, 9, true, true, false},
+        {true, 3, true, true, false},
+        {true, 1, true, true, false},
+        {true, 0, true, true, false},
+        {true, -1, true, false, true},   // the service could become the best
+        {true, 3, true, false, true},    // the voice pair chosen but gone: falls back on the best
+        {true, 9, true, false, true},
+        {true, 1, true, false, false},   // the word library chosen and present
+        {true, 0, true, false, false},   // no speech chosen, and an engine is there anyway
+        {true, 0, false, false, true},   // whether any engine is there depends on the service
+        {true, 1, false, false, true},
+    };
+    for (const Row& r : rows) {
+        auto& s = Audio.Speech;
+        s = {};
+        s.VoiceControlPending = r.pending;
+        s.SpeechEnginesPresent[audio::kWordLibrary] = r.wordLibrary;
+        s.SpeechEnginesPresent[audio::kVoicePair] = r.voicePair;
+        s.SpeechEnginesPresent[0] = r.wordLibrary || r.voicePair;
+        EXPECT_EQ(audio::EngineChoiceAwaitsService(r.stored), r.waits)
+            << "pending " << r.pending << " stored " << r.stored << " word library " << r.wordLibrary
+            << " voice pair " << r.voicePair;
+    }
+}
