@@ -100,6 +100,13 @@ qint16 ReadBackupFile(int mode)
         cards::AdjustPlayerDisplay();
         cards::ShowPlayer(true);
     }
+    // The status line says what the restored turn asks of the person, not what it said before
+    // the return ("End of round." after the end-of-deal Undo).
+    if (mode == 5) {
+        SetPlayStatus(d.PlayStatus);
+        // The turn returned to is the game in progress now.
+        KeepGameInProgress();
+    }
     return kBackupRestored;
 }
 

@@ -164,6 +164,7 @@ TEST_F(Turns, UndoAtTheEndOfTheDealReturnsToItsLastTurnAndTakesTheDealOffTheScor
     EXPECT_EQ(d.PlayedCount / 2 + 1, turn);
     EXPECT_EQ(d.PlayStatus, game::kPersonPlays);
     EXPECT_GT(d.PlayerLiveCount, 0) << "the person has a card to play again";
+    EXPECT_EQ(d.StatusText, "Play a card.") << "not the end of the deal's line";
     EXPECT_EQ(scores::Board.RoundTable[1][3] + scores::Board.RoundTable[1][4], 0);
 
     // And the deal can be finished again from there.
@@ -315,6 +316,26 @@ TEST_F(Turns, AStartAfterTheRunEndedUnclosedResumesTheDealOfTheSavedScoreboard)
     ExpectSamePosition(live, d);
     EXPECT_EQ(d.PlayerGameTotal, live.PlayerGameTotal);
     EXPECT_EQ(d.OpponentGameTotal, live.OpponentGameTotal);
+}
+
+// After a return to an earlier turn, that turn is the game a later start resumes, with the
+// status line asking the person to play.
+TEST_F(Turns, AReturnToAnEarlierTurnIsTheGameKeptOnDisk)
+{
+    auto& d = game::Deal;
+    d.DealSeed = 4242;
+    game::InitiateRedeal(false);
+    for (int move = 0; move < 5; ++move)
+        gametest::PlaySlot(gametest::LegalPersonSlots().front());
+    ASSERT_GT(d.PlayedCount, 4);
+    d.StatusText = "Opponent is thinking...";
+    scores::Board.ReturnTurn = 2;
+    ASSERT_EQ(game::ReadBackup(5), game::kBackupRestored);
+    EXPECT_EQ(d.PlayedCount / 2 + 1, 2);
+    EXPECT_EQ(d.StatusText, "Play a card.");
+    const game::DealState live = d;
+    ASSERT_EQ(game::ReadBackup(1), game::kBackupRestored);
+    ExpectSamePosition(live, d);
 }
 
 TEST_F(Turns, NoGameFileIsKeptWhenThePlayerDoesNotKeepGamesOrTheTableIsNotTheirs)
