@@ -428,13 +428,13 @@ void Selector::Form_Activate()
             cmdPlay->hide();
             Frame2->hide();
             Picture1->hide();
-            const QString spec = txtSearchSpec->text();
+            const QString searchPattern = txtSearchSpec->text();
             const bool named = !InitialSelection.contains("[none]") && !InitialSelection.isEmpty();
             if (PictureOpening()) {
                 Picture1->show();
                 if (named)
                     GetSelectorPic();
-            } else if (spec.contains("*.mid") || spec.contains("*.wav")) {
+            } else if (searchPattern.contains("*.mid") || searchPattern.contains("*.wav")) {
                 Check1->show();
                 cmdPlay->show();
                 Frame2->show();
@@ -446,7 +446,7 @@ void Selector::Form_Activate()
                 SetDirPath(folder.isEmpty() ? QString("/") : folder);
                 PresetBusy = false;
             }
-            filList->Pattern = spec;
+            filList->Pattern = searchPattern;
             filList->Refresh();
             const QString wanted = shell::PathFile(InitialSelection).toLower();
             for (int i = 0; i < filList->count(); ++i)
@@ -579,7 +579,7 @@ void Selector::Fillist_MouseDown(int button, int shift, int x, int y)
         Label2->setText(QDir(dirList->Path).filePath(item->text()));
         Label2->update();
         try {
-            const QString spec = txtSearchSpec->text();
+            const QString searchPattern = txtSearchSpec->text();
             if (PictureOpening()) {
                 if (CardBackOpening()) {
                     prefs::Prefs.CustomBackOffsetX = 0;
@@ -588,7 +588,7 @@ void Selector::Fillist_MouseDown(int button, int shift, int x, int y)
                 GetSelectorPic();
                 return;
             }
-            if (spec == "*.wav" || spec.contains("*.mid")) {
+            if (searchPattern == "*.wav" || searchPattern.contains("*.mid")) {
                 if (Check1->isChecked()) {
                     TestSound();
                     cmdPlay->setText("Replay");
