@@ -303,10 +303,7 @@ protected:
         }
         form = testsupport::LoadFreshMainWindow();
         ASSERT_TRUE(form);
-        auto& p = prefs::Prefs;
-        p.NoAnimation = -1;
-        p.QuickDeal = -1;
-        p.NoStartReminder = -1;
+        testsupport::UseQuickPlay();
         ASSERT_TRUE(testsupport::PumpUntil([] { return table::Services.WaitingForStart != 0; }));
     }
     void TearDown() override

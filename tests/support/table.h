@@ -3,6 +3,7 @@
 // start would load it, and the check that the pack is whole.
 #include "game/state.h"
 #include "platform/registry.h"
+#include "prefs/state.h"
 #include "table/state.h"
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
@@ -30,6 +31,15 @@ inline std::unique_ptr<window::MainForm> LoadFreshMainWindow()
     if (!PumpUntil([] { return window::Main.StartupDone != 0; }))
         return nullptr;
     return form;
+}
+
+// Quick play on that table: no animation, no dealing show and no start reminders.
+inline void UseQuickPlay()
+{
+    auto& p = prefs::Prefs;
+    p.NoAnimation = -1;
+    p.QuickDeal = -1;
+    p.NoStartReminder = -1;
 }
 
 // Every card of the pack lies in exactly one place: a hand, the stock still to take or the played

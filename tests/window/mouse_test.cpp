@@ -55,11 +55,8 @@ protected:
         ASSERT_TRUE(form);
         // Quick play: no animation, no reminders, and a clock that runs on by itself, so the
         // game's pauses pass without waiting.
-        auto& p = prefs::Prefs;
-        p.NoAnimation = -1;
-        p.QuickDeal = -1;
-        p.NoStartReminder = -1;
-        p.AutoMouse = 0;
+        testsupport::UseQuickPlay();
+        prefs::Prefs.AutoMouse = 0;
         platform::SetClockForTests([this] { return 1000 + (reads += 5); });
         ASSERT_TRUE(testsupport::PumpUntil([] { return table::Services.WaitingForStart != 0; }));
     }

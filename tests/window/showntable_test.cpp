@@ -108,11 +108,8 @@ protected:
         ProgramTest::SetUp();
         form = testsupport::LoadFreshMainWindow();
         ASSERT_TRUE(form);
-        auto& p = prefs::Prefs;
-        p.NoAnimation = -1;
-        p.QuickDeal = -1;
-        p.NoStartReminder = -1;
-        p.AutoMouse = 0;
+        testsupport::UseQuickPlay();
+        prefs::Prefs.AutoMouse = 0;
         platform::SetClockForTests([this] { return 1000 + (reads += 5); });
         ASSERT_TRUE(testsupport::PumpUntil([] { return table::Services.WaitingForStart != 0; }));
         const auto& t = table::Services;

@@ -97,10 +97,8 @@ protected:
         ProgramTest::SetUp();
         form = testsupport::LoadFreshMainWindow();
         ASSERT_TRUE(form);
+        testsupport::UseQuickPlay();
         auto& p = prefs::Prefs;
-        p.NoAnimation = -1;
-        p.QuickDeal = -1;
-        p.NoStartReminder = -1;
         p.AutoMouse = 0;
         p.SpeechRecBeta = -1;
         p.SRConfAct = 0;   // a complete play goes without "OK"
