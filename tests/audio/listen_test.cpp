@@ -10,6 +10,7 @@
 #include "prefs/store.h"
 #include "shell/message.h"
 #include "shell/state.h"
+#include "tests/support/wav.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -27,33 +28,13 @@ void WriteFile(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
-// A fifth of a second of quiet at the recogniser's rate, standing in for the microphone.
-QString QuietSound()
-{
-    const QString path = shell::App.DataFolder + "/quiet.wav";
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    QDataStream w(&f);
-    w.setByteOrder(QDataStream::LittleEndian);
-    const quint32 bytes = platform::kRecognitionRate / 5 * 2;
-    f.write("RIFF");
-    w << quint32(36 + bytes);
-    f.write("WAVEfmt ");
-    w << quint32(16) << quint16(1) << quint16(1) << quint32(platform::kRecognitionRate)
-      << quint32(platform::kRecognitionRate * 2) << quint16(2) << quint16(16);
-    f.write("data");
-    w << bytes;
-    f.write(QByteArray(int(bytes), '\0'));
-    return path;
-}
-
 class ListenTest : public testsupport::ProgramTest {
 protected:
     void SetUp() override
     {
         ProgramTest::SetUp();
         QDir().mkpath(shell::App.DataFolder);
-        platform::UseCaptureFile(QuietSound());
+        platform::UseCaptureFile(testsupport::QuietSound());
         prefs::Prefs.PlayerName = "Ann";
         prefs::Prefs.SpeechRecBeta = -1;
         Audio.Listen.SpeechRecAvailable = -1;

@@ -3,6 +3,7 @@
 // names and values are written out here, row by row.
 #include "tests/support/fixture.h"
 #include "tests/support/table.h"
+#include "tests/support/wav.h"
 
 #include "audio/listen.h"
 #include "audio/music.h"
@@ -599,30 +600,10 @@ TEST_F(PrefsWindow, TheMicrophonePanelEditsAndResetsThePersonalFiles)
     }
 }
 
-// A fifth of a second of quiet at the recogniser's rate, for it to listen to in place of a microphone.
-QString QuietSound()
-{
-    const QString path = shell::App.DataFolder + "/quiet.wav";
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    QDataStream w(&f);
-    w.setByteOrder(QDataStream::LittleEndian);
-    const quint32 bytes = platform::kRecognitionRate / 5 * 2;
-    f.write("RIFF");
-    w << quint32(36 + bytes);
-    f.write("WAVEfmt ");
-    w << quint32(16) << quint16(1) << quint16(1) << quint32(platform::kRecognitionRate)
-      << quint32(platform::kRecognitionRate * 2) << quint16(2) << quint16(16);
-    f.write("data");
-    w << bytes;
-    f.write(QByteArray(int(bytes), '\0'));
-    return path;
-}
-
 TEST_F(PrefsWindow, ApplyOfTheRecognitionBoxesStartsListeningAfresh)
 {
     QDir().mkpath(shell::App.DataFolder);
-    platform::UseCaptureFile(QuietSound());
+    platform::UseCaptureFile(testsupport::QuietSound());
     auto stop = qScopeGuard([] {
         audio::ResetSpeechRec();
         platform::UseCaptureFile(QString());

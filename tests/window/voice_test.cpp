@@ -20,6 +20,7 @@
 #include "table/windowsize.h"
 #include "window/mainform.h"
 #include "window/state.h"
+#include "tests/support/wav.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -73,21 +74,7 @@ QString Synthesise(const QString& text)
     }
     const QString path = testsupport::TempHome() + "/voice/" + QString(text).replace(' ', '_') + ".wav";
     QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return QString();
-    QDataStream w(&f);
-    w.setByteOrder(QDataStream::LittleEndian);
-    const quint32 bytes = quint32(out.size() * 2);
-    f.write("RIFF");
-    w << quint32(36 + bytes);
-    f.write("WAVEfmt ");
-    w << quint32(16) << quint16(1) << quint16(1) << quint32(platform::kRecognitionRate)
-      << quint32(platform::kRecognitionRate * 2) << quint16(2) << quint16(16);
-    f.write("data");
-    w << bytes;
-    f.write(reinterpret_cast<const char*>(out.data()), bytes);
-    return path;
+    return testsupport::WriteRecognitionWav(path, out) ? path : QString();
 }
 
 class VoiceTest : public ProgramTest {
