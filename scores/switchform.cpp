@@ -168,6 +168,10 @@ int SwitchForm::Mode() const
 void SwitchForm::SetHeightTwips(int twips)
 {
     setFixedSize(width(), TwipsY(twips - kTitleTwips));
+    // The window's title bar here is not as tall as the design's: the name frame keeps its foot.
+    const int frameFoot = Frame2->geometry().bottom() + 1 + TwipsY(kFrameTop);
+    if ((!Frame2->isHidden() || Mode() == 99) && height() < frameFoot)
+        setFixedSize(width(), frameFoot);
 }
 
 void SwitchForm::PlaceButton(QPushButton* b, int left, int top)
@@ -195,9 +199,6 @@ void SwitchForm::Form_Load()
             Frame1->hide();
             Frame2->move(Frame2->x(), TwipsY(kFrameTop));
             SetHeightTwips(2100);
-            // The window's title bar here is not as tall as the design's: keep the frame's foot.
-            if (height() < Frame2->geometry().bottom() + 1 + TwipsY(kFrameTop))
-                setFixedSize(width(), Frame2->geometry().bottom() + 1 + TwipsY(kFrameTop));
         }
         HelpTopic = strategy::Auto.AutoPlayActive ? 1006 : mode == 5 ? 2100 : 1012;
         QString line = "Select next player.";

@@ -289,6 +289,9 @@ TEST_F(Players, AddingWithTheLastPlayersPreferencesMarksTheInheritance)
         person.steps = {[&](scores::SwitchForm* f) {
                             QTest::mouseClick(f->cmdAdd, Qt::LeftButton);
                             EXPECT_EQ(f->Check1->text(), QString("Use Ann 's preferences"));
+                            // The name frame, its check box included, lies whole inside the window.
+                            EXPECT_TRUE(f->rect().contains(f->Frame2->geometry()));
+                            EXPECT_TRUE(f->Frame2->rect().contains(f->Check1->geometry()));
                             f->Check1->setChecked(tick);
                             Type(f, name);
                             Click(f->cmdAddOK);
