@@ -114,10 +114,11 @@ void RunCutForDeal(double keptSeed)
             shell::SetMousePointer(96);
             ClearMustWait();
             audio::SpeakOut(0, audio::GetRandomText(d.CutState == 1 ? 13 : 14));
-            // The press of the cut button (or the spoken "Cut") sets CutState to 2.
+            // The press of the cut button (or the spoken "Cut") sets CutState to 2. The person is free
+            // meanwhile, as while the start button waits.
             while (d.CutState != 2 && !shell::App.EndingRequested) {
                 table::EnableStatusBar(true);
-                shell::GoDoEvents();
+                shell::AwaitEventsUnmarked();
                 d.MouseUpInProgress[0] = 0;
             }
             if (shell::App.EndingRequested)

@@ -73,8 +73,10 @@ void InitializeGame()
             const qint16 mustWait = d.MustWait;
             const qint16 mouseUp = d.MouseUpInProgress[0];
             d.MousePressRejected = d.MustWait = d.MouseUpInProgress[0] = 0;
+            // The person is free while the button waits: the menus and the toolbar work as when the
+            // button waits at start-up, which they would refuse inside a marked pump.
             while (t.WaitingForStart && !shell::App.EndingRequested)
-                shell::GoDoEvents();
+                shell::AwaitEventsUnmarked();
             d.StartButtonWait = 0;
             d.MousePressRejected = rejected;
             d.MustWait = mustWait;

@@ -2,6 +2,7 @@
 
 #include "shell/log.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 namespace platform {
@@ -45,6 +47,13 @@ HelpWindow* EnsureWindow()
 
 void Present(HelpWindow* w)
 {
+    // Help asked for from a modal window (the tip of the day's "More Info", F1 in a dialog) is tied
+    // to that window, so the modal wait does not block the pages the person asked to read.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != w && modal->windowHandle()) {
+        w->winId();
+        if (QWindow* own = w->windowHandle())
+            own->setTransientParent(modal->windowHandle());
+    }
     w->show();
     w->raise();
     w->activateWindow();

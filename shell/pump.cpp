@@ -9,4 +9,9 @@ void PumpEventsUnmarked()
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void AwaitEventsUnmarked()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
 } // namespace shell

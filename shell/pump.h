@@ -4,5 +4,8 @@
 namespace shell {
 
 void PumpEventsUnmarked();  // pumps once without marking the program as pumping
+// Sleeps until an event comes when none is pending, then delivers what is there, unmarked: for a
+// loop that waits on the person and changes only in an event handler.
+void AwaitEventsUnmarked();
 
 } // namespace shell

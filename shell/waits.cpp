@@ -26,6 +26,16 @@ void GoDoEvents()
     App.InDoEvents = 0;
 }
 
+void GoDoEventsAwaiting()
+{
+    Trap("General:GoDoEvents", [] {
+        App.InDoEvents = -1;
+        AwaitEventsUnmarked();
+        App.InDoEvents = 0;
+    });
+    App.InDoEvents = 0;
+}
+
 void GoDoEventsForWindow()
 {
     if (window::Main.MainLoaded || online::Link.OnlineConnected)

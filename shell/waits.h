@@ -7,6 +7,9 @@
 namespace shell {
 
 void GoDoEvents();                 // pumps once with InDoEvents set
+// As GoDoEvents, but sleeps until an event comes when none is pending: for loops that wait on a
+// press and would otherwise spin a core.
+void GoDoEventsAwaiting();
 // Pumps once so that the loaded main window shows what just changed and an online link's traffic
 // goes on; with neither there is nothing to show or serve, and nothing is pumped. Loops that wait
 // on an event call GoDoEvents instead.

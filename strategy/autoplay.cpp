@@ -522,7 +522,7 @@ void WaitForStepStart()
         a.AutoStepRunning = 0;
         game::ShowStatus(1002);
         while (a.AutoPlayRequested == -1 && a.AutoPlayPaused == -1 && !a.AutoStepRunning)
-            shell::GoDoEvents();
+            shell::GoDoEventsAwaiting();
         a.AutoStepStop = -1;
         table::ClearButtonHilite();
         table::DrawButtonUp(2);

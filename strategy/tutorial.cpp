@@ -267,7 +267,7 @@ void DescribeScenarioTrack(int mode)
                 a.TutorialNextShown = -1;
                 shell::Knock(game::Neighbours.EnableTutorialButtons, true);
                 while (a.TutorialNextShown && a.AutoPlayRequested)
-                    shell::GoDoEvents();
+                    shell::GoDoEventsAwaiting();
                 a.TutorialNextShown = -1;
             }
         } else {

@@ -25,6 +25,7 @@
 #include "shell/message.h"
 #include "shell/state.h"
 #include "strategy/state.h"
+#include "table/services.h"
 #include "table/state.h"
 #include "window/mainform.h"
 #include "window/state.h"
@@ -43,6 +44,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <map>
 #include <memory>
 
@@ -397,6 +399,52 @@ TEST_F(MenuTable, ACutForDealLeavesTheOnlineMenuAndGreysThePlayerChanges)
     // No cut pending: the Help menu's snapshot ignores a pending cut only.
     emit commands::TopMenu("menuHelp")->aboutToShow();
     EXPECT_FALSE(commands::Menus.MenuBusy);
+}
+
+// While a new game waits for the start button (or for the cut for deal) in its own loop, the
+// person is free: every menu opens without ringing, as when the button waits at start-up.
+TEST_F(MenuTable, EveryMenuWorksWhileANewDealWaitsForTheStartButtonOrTheCut)
+{
+    struct Row {
+        const char* name;
+        bool cut;
+    };
+    for (const Row r : {Row{"start button", false}, Row{"cut for deal", true}}) {
+        auto& d = game::Deal;
+        prefs::Prefs.AutoStart = 0;
+        prefs::Prefs.NewGameDealCut = r.cut ? -1 : 0;
+        table::Services.WaitingForStart = 0;
+        d.GameNumber = 1;
+        d.RoundNumber = 1;
+        d.RedealSameCards = 0;
+        d.DealSeed = 77;
+        std::map<QString, bool> busy;
+        bool waited = false;
+        QTimer press;
+        press.setInterval(0);
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            const bool cutWaits = d.CutState == 1 || d.CutState == 3;
+            const bool buttonWaits = table::Services.WaitingForStart && d.StartButtonWait;
+            if (!cutWaits && !buttonWaits)
+                return;
+            if (!waited && cutWaits == r.cut) {
+                busy = OpenEveryMenu();
+                waited = true;
+            }
+            if (cutWaits)
+                d.CutState = 2;
+            else
+                game::ClickButtonToStart();
+        });
+        press.start();
+        testsupport::PressFirstButtons([] { game::NewDeal(); }); // the box naming who starts
+        press.stop();
+        ASSERT_TRUE(waited) << r.name;
+        ASSERT_FALSE(busy.empty()) << r.name;
+        for (const auto& [menu, set] : busy)
+            EXPECT_FALSE(set) << r.name << ": " << menu.toStdString();
+        commands::Menus.MenuBusy = 0;
+    }
 }
 
 TEST_F(MenuTable, GameMenuItemsFollowTheGameCountAndTournamentDealing)

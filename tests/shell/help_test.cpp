@@ -4,12 +4,16 @@
 #include "tests/support/fixture.h"
 
 #include "platform/help.h"
+#include "platform/modal.h"
 #include "platform/process.h"
 #include "shell/help.h"
 #include "shell/message.h"
 #include "shell/state.h"
 
 #include <QCoreApplication>
+#include <QTimer>
+#include <QTest>
+#include <QDialog>
 #include <QDir>
 #include <QEvent>
 #include <QLineEdit>
@@ -107,6 +111,44 @@ TEST_F(Help, ContentsAndIndexOpenTheIntroduction)
     // For a person to look at.
     QDir().mkpath(testsupport::BuildFolder() + "/screens");
     w->grab().save(testsupport::BuildFolder() + "/screens/help.png");
+}
+
+// A click delivered as the window system delivers it, so a window blocked by a modal one drops it.
+void ClickThroughTheWindowSystem(QListWidget* list, int row)
+{
+    QWidget* top = list->window();
+    const QPoint at = list->viewport()->mapTo(top, list->visualItemRect(list->item(row)).center());
+    QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
+}
+
+// Help asked for from inside a modal window (the tip of the day's "More Info") can be read and
+// clicked while that window still waits; a click on a blocked window would be dropped.
+TEST_F(Help, HelpOpenedFromAModalWindowTakesClicks)
+{
+    shell::CheckCanDoHTMLHelp();
+    QDialog modal;
+    modal.setModal(true);
+    QString before, after;
+    QTimer::singleShot(0, [&] {
+        shell::ShowHelp(shell::kHelpContents);
+        platform::HelpWindow* w = platform::HelpWindowLoaded();
+        if (!w || w->Contents->count() < 3 || !QTest::qWaitForWindowExposed(w)) {
+            modal.reject();
+            return;
+        }
+        before = w->PageShown;
+        ClickThroughTheWindowSystem(w->Contents, 2);
+        after = w->PageShown;
+        modal.reject();
+    });
+    platform::RunModal(modal);
+    ASSERT_FALSE(before.isEmpty());
+    EXPECT_EQ(before.toStdString(), "Introduction.htm");
+    EXPECT_EQ(after.toStdString(), platform::HelpWindowLoaded()->Contents->item(2)->data(Qt::UserRole).toString().toStdString());
+    // Once the modal window has gone the help window stays usable.
+    platform::HelpWindow* w = platform::HelpWindowLoaded();
+    ClickThroughTheWindowSystem(w->Contents, 1);
+    EXPECT_EQ(w->PageShown.toStdString(), w->Contents->item(1)->data(Qt::UserRole).toString().toStdString());
 }
 
 TEST_F(Help, TheShippedPagesAreAllListedAndLinkOnlyToEachOther)
