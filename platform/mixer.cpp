@@ -4,7 +4,6 @@
 #include <QSocketNotifier>
 #include <alsa/asoundlib.h>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace platform {
@@ -35,44 +34,24 @@ int ElementChanged(snd_mixer_elem_t*, unsigned int mask)
 }
 } // namespace
 
-namespace {
-// The default device's mixer with its elements loaded; nullptr when there is none. Touches
-// nothing but the handle it returns, so it may run on any thread.
-snd_mixer_t* OpenDefaultMixer()
-{
-    snd_lib_error_set_handler(QuietAlsa);
-    snd_mixer_t* mixer = nullptr;
-    if (snd_mixer_open(&mixer, 0) < 0)
-        return nullptr;
-    if (snd_mixer_attach(mixer, "default") < 0 || snd_mixer_selem_register(mixer, nullptr, nullptr) < 0
-        || snd_mixer_load(mixer) < 0) {
-        qCDebug(lcPlatform) << "no mixer device";
-        snd_mixer_close(mixer);
-        return nullptr;
-    }
-    return mixer;
-}
-
-// What an opening started ahead found, until the next MixerOpen takes it.
-std::optional<snd_mixer_t*> g_openedAhead;
-} // namespace
-
-std::jthread OpenMixerAhead()
-{
-    if (g_standIn || g_mixer || g_openedAhead)
-        return {};
-    return std::jthread([] { g_openedAhead = OpenDefaultMixer(); });
-}
-
 bool MixerOpen()
 {
     if (g_standIn)
         return g_standInOpen = true;
     if (g_mixer)
         return true;
-    g_mixer = g_openedAhead ? *g_openedAhead : OpenDefaultMixer();
-    g_openedAhead.reset();
-    return g_mixer != nullptr;
+    snd_lib_error_set_handler(QuietAlsa);
+    snd_mixer_t* mixer = nullptr;
+    if (snd_mixer_open(&mixer, 0) < 0)
+        return false;
+    if (snd_mixer_attach(mixer, "default") < 0 || snd_mixer_selem_register(mixer, nullptr, nullptr) < 0
+        || snd_mixer_load(mixer) < 0) {
+        qCDebug(lcPlatform) << "no mixer device";
+        snd_mixer_close(mixer);
+        return false;
+    }
+    g_mixer = mixer;
+    return true;
 }
 
 bool MixerFindSpeakers()

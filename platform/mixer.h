@@ -3,7 +3,6 @@
 // One element stands for the speakers: "Master", else "PCM", else "Speaker".
 #include <QtGlobal>
 #include <functional>
-#include <thread>
 
 namespace platform {
 
@@ -11,10 +10,6 @@ inline constexpr qint32 kMixerMuteControl = 1;
 inline constexpr qint32 kMixerVolumeControl = 2;
 
 bool MixerOpen();                   // false when there is no mixer device
-// Starts the slow part of MixerOpen (the sound system reading its device setup and reaching the
-// device) on a thread of its own; the next MixerOpen takes what it found. Join the thread before
-// that call. Nothing is started with the stand-in or with the mixer already open.
-std::jthread OpenMixerAhead();
 bool MixerFindSpeakers();           // the speakers' element exists
 qint32 MixerFindControl(qint32 kind); // the control's identifier when the element has it, else 0
 // Mute reads 1 when muted, 0 when not; volume reads the amount above the lowest setting.

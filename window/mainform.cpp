@@ -29,7 +29,6 @@
 #include "online/link.h"
 #include "online/state.h"
 #include "platform/folders.h"
-#include "platform/mixer.h"
 #include "platform/registry.h"
 #include "platform/speech.h"
 #include "platform/stdbox.h"
@@ -520,8 +519,6 @@ void MainForm::Form_Load()
              shell::GetSysDetails();
              // Started once the sound output is known, so that none is opened without one.
              speechWarm_ = platform::WarmSpeechEngines(app.SoundAvailable != 0);
-             // The mixer check of the stage after next finds the device opened meanwhile.
-             mixerWarm_ = platform::OpenMixerAhead();
              p.PlayerName = scores::kDefaultPlayer;
              p.MinState = 0;
          }},
@@ -553,12 +550,10 @@ void MainForm::Form_Load()
              m.StartFontName = d.MasterFontName;
              m.DefaultMasterFontSize = float(d.MasterFontSize);
          }},
-        {6, [this] {
+        {6, [] {
              shell::SetTrayNID();
 
              IconsWindow();
-             if (mixerWarm_.joinable())
-                 mixerWarm_.join();
              audio::InitMuteCheck();
          }},
         {7, [&] {

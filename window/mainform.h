@@ -82,7 +82,6 @@ private:
     Qt::WindowStates preMinimizeState_ = Qt::WindowNoState;
     // The speech engines opening while the start goes on; joined before they are looked for.
     std::jthread speechWarm_;
-    std::jthread mixerWarm_;
 };
 
 MainForm* MainWindow();     // the loaded main window, or null

@@ -114,26 +114,4 @@ TEST_F(MixerTest, TheMuteIsReadSetAndToggled)
     EXPECT_EQ(mixer_.volume, 25);
 }
 
-// The sound card's own mixer, opened ahead on a thread as the start does: the check then finds
-// what opening it at once finds, takes it only once, and a stand-in is never opened ahead.
-TEST_F(AudioTest, TheMixerOpenedAheadIsWhatOpeningItAtOnceFinds)
-{
-    const bool atOnce = platform::MixerOpen();
-    platform::MixerClose();
-    std::jthread ahead = platform::OpenMixerAhead();
-    ASSERT_TRUE(ahead.joinable());
-    ahead.join();
-    EXPECT_EQ(platform::MixerOpen(), atOnce);
-    EXPECT_EQ(platform::MixerIsOpen(), atOnce);
-    platform::MixerClose();
-    EXPECT_FALSE(platform::MixerIsOpen());
-    EXPECT_EQ(platform::MixerOpen(), atOnce) << "a closed mixer is opened afresh";
-    platform::MixerClose();
-
-    platform::MixerStandIn standIn;
-    platform::UseMixerStandIn(&standIn);
-    EXPECT_FALSE(platform::OpenMixerAhead().joinable());
-    platform::UseMixerStandIn(nullptr);
-}
-
 } // namespace
