@@ -221,7 +221,8 @@ void WatchServiceLog(ControlProbe& probe, const QString& path, qint64 offset,
     std::unique_lock<std::mutex> hold(probe.lock);
     while (probe.result == 0 && std::chrono::steady_clock::now() < deadline) {
         hold.unlock();
-        if (log.isOpen() || log.open(QIODevice::ReadOnly)) {
+        // Only a regular file is read: opening a pipe could wait for ever.
+        if (log.isOpen() || (QFileInfo(path).isFile() && log.open(QIODevice::ReadOnly))) {
             if (log.size() < offset)
                 offset = 0; // the log was started again
             if (log.seek(offset)) {
