@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <csignal>
 #include <functional>
 
 namespace {
@@ -248,6 +249,13 @@ TEST_F(AudioTest, TheSpeechServiceAnswersForItselfWithItsOwnSoundOutput)
             QFile::remove(home + "/config/speech-dispatcher/speechd.conf");
             platform::VoiceControlOpen();
             const auto verdict = platform::VoiceControlAnswer();
+            // A service that cannot be heard never finishes its line and so never ends by itself:
+            // the one started for this home is ended here, by the number it wrote down.
+            const QByteArray pid =
+                testsupport::ReadAll(home + "/runtime/speech-dispatcher/pid/speech-dispatcher.pid").trimmed();
+            if (pid.toInt() > 1)
+                ::kill(pid_t(pid.toInt()), SIGKILL);
+            testsupport::RemoveTestHome(home);
             std::exit(verdict == platform::VoiceControlVerdict::Spoke
                               || verdict == platform::VoiceControlVerdict::NoSoundOutput
                           ? 0
