@@ -3,6 +3,8 @@
 #include "shell/log.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTextToSpeech>
@@ -56,7 +58,8 @@ const char* const kSymbolicVoices[] = {"MALE1", "MALE2", "MALE3", "FEMALE1", "FE
                                        "CHILD_MALE", "CHILD_FEMALE"};
 
 // The probe that decides whether the service can speak here: 1 once its line ended, -1 when
-// the service could not be reached or refused the line.
+// the service could not be reached or refused the line, -2 when the service wrote in its log
+// that its sound output cannot be opened.
 struct ControlProbe {
     std::mutex lock;
     std::condition_variable changed;
@@ -74,6 +77,8 @@ struct ControlProbe {
 };
 std::atomic<ControlProbe*> g_probe {nullptr};   // set while the probe runs
 constexpr auto kProbeWait = std::chrono::seconds(8);
+constexpr auto kServiceLogPoll = std::chrono::milliseconds(5);
+std::atomic<VoiceControlVerdict> g_verdict {VoiceControlVerdict::Pending};
 
 void ControlNotice(size_t, size_t, SPDNotificationType type)
 {
@@ -189,8 +194,56 @@ bool WordLibrarySpeak(const QString& text, std::function<void()> ended)
 
 namespace {
 
+// The service's own log, where it says when its sound output fails; it lies beside its socket
+// unless the service was told otherwise. Empty when the service is not reached by a socket.
+QString ServiceLogFile()
+{
+    char* error = nullptr;
+    SPDConnectionAddress* address = spd_get_default_address(&error);
+    free(error);
+    QString log;
+    if (address && address->method == SPD_METHOD_UNIX_SOCKET && address->unix_socket_name)
+        log = QFileInfo(QString::fromLocal8Bit(address->unix_socket_name)).absolutePath()
+              + "/log/speech-dispatcher.log";
+    if (address)
+        SPDConnectionAddress__free(address);
+    return log;
+}
+
+// Reads what the service adds to its log from offset on, until the probe has its answer or
+// runs out of time. A service whose sound output failed never ends a line, so the trial line
+// would otherwise be waited for to the end of the time allowed.
+void WatchServiceLog(ControlProbe& probe, const QString& path, qint64 offset,
+                     std::chrono::steady_clock::time_point deadline)
+{
+    QFile log(path);
+    QByteArray seen;
+    std::unique_lock<std::mutex> hold(probe.lock);
+    while (probe.result == 0 && std::chrono::steady_clock::now() < deadline) {
+        hold.unlock();
+        // Only a regular file is read: opening a pipe could wait for ever.
+        if (log.isOpen() || (QFileInfo(path).isFile() && log.open(QIODevice::ReadOnly))) {
+            if (log.size() < offset)
+                offset = 0; // the log was started again
+            if (log.seek(offset)) {
+                const QByteArray added = log.read(1 << 20);
+                offset += added.size();
+                // The end of what was read before, so a line written in two pieces is still found.
+                seen = seen.right(256) + added;
+                if (SpeechServiceLogSaysSilent(seen)) {
+                    qCDebug(lcPlatform) << "the speech service has no sound output";
+                    probe.Finish(-2);
+                    return;
+                }
+            }
+        }
+        hold.lock();
+        probe.changed.wait_for(hold, kServiceLogPoll, [&] { return probe.result != 0; });
+    }
+}
+
 // The probe's own thread: reaches the service and asks it for the trial line.
-void RunControlProbe(ControlProbe& probe)
+void RunControlProbe(ControlProbe& probe, std::chrono::steady_clock::time_point deadline)
 {
     SPDConnection* c = spd_open("corvane", "main", nullptr, SPD_MODE_THREADED);
     if (!c) {
@@ -207,8 +260,15 @@ void RunControlProbe(ControlProbe& probe)
         std::lock_guard<std::mutex> hold(probe.lock);
         probe.connection = c;
     }
-    if (spd_set_volume(c, -100) != 0 || spd_say(c, SPD_TEXT, "ok") < 0)
+    // Only what the service writes from the trial line on counts.
+    const QString log = ServiceLogFile();
+    const qint64 offset = log.isEmpty() ? 0 : QFileInfo(log).size();
+    if (spd_set_volume(c, -100) != 0 || spd_say(c, SPD_TEXT, "ok") < 0) {
         probe.Finish(-1);
+        return;
+    }
+    if (!log.isEmpty())
+        WatchServiceLog(probe, log, offset, deadline);
 }
 
 // Made once, never freed: a hung probe thread may still touch it while the process ends.
@@ -231,7 +291,7 @@ void StartControlProbe()
         g_probe = &probe;
         g_probeDeadline = std::chrono::steady_clock::now() + kProbeWait;
         g_probeUnderWay = true;
-        std::thread([&probe] { RunControlProbe(probe); }).detach();
+        std::thread([&probe, deadline = g_probeDeadline] { RunControlProbe(probe, deadline); }).detach();
     });
 }
 
@@ -253,9 +313,13 @@ bool VoiceControlOpen()
         if (!ended) {
             // The connection, if any, is left alone: closing it could hang as well.
             qCDebug(lcPlatform) << "speech service not usable here";
+            g_verdict = probe.result == 0    ? VoiceControlVerdict::TimedOut
+                        : probe.result == -2 ? VoiceControlVerdict::NoSoundOutput
+                                             : VoiceControlVerdict::Refused;
             g_controlAnswered = true;
             return false;
         }
+        g_verdict = VoiceControlVerdict::Spoke;
         g_control = probe.connection;
         hold.unlock();
         g_probe = nullptr;
@@ -271,6 +335,17 @@ bool VoiceControlOpen()
         return true;
     }();
     return usable && g_control;
+}
+
+bool SpeechServiceLogSaysSilent(const QByteArray& logText)
+{
+    // The first when its sound output would not open; the second for each line after that.
+    return logText.contains("Opening audio failed") || logText.contains("Audio event but server audio not set up");
+}
+
+VoiceControlVerdict VoiceControlAnswer()
+{
+    return g_verdict;
 }
 
 bool VoiceControlProbeUnderWay()

@@ -46,6 +46,12 @@ void VoiceControlEvents(std::function<void()> started, std::function<void()> sto
 // True while the speech service's trial line, started ahead, has not yet ended or run out of
 // time: VoiceControlOpen() would wait for it.
 bool VoiceControlProbeUnderWay();
+// How the trial line went: the service spoke it, refused it or could not be reached, said in its
+// log that it has no sound output (it then never ends a line), or let the time allowed run out.
+enum class VoiceControlVerdict { Pending, Spoke, Refused, NoSoundOutput, TimedOut };
+VoiceControlVerdict VoiceControlAnswer();
+// Whether text the service added to its log says that it cannot be heard.
+bool SpeechServiceLogSaysSilent(const QByteArray& logText);
 // notice runs on the UI thread once the service's answer is in (at once when it already is).
 // One notice is kept; a later call replaces it.
 void VoiceControlWhenAnswered(std::function<void()> notice);

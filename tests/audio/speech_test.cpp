@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <csignal>
 #include <functional>
 
 namespace {
@@ -214,6 +215,53 @@ TEST_F(AudioTest, TheSpeechServiceSpeaksALineOutLoud)
     // Over half a second at the lowest rate the service plays, and not silence.
     EXPECT_GT(said.size(), 8000 * 2 / 2);
     EXPECT_GT(Loudest(said), 1000);
+}
+
+TEST(SpeechServiceLog, OnlyTheServicesOwnWordsForAFailedSoundOutputCountAsSilence)
+{
+    struct Row {
+        const char* text;
+        bool silent;
+    };
+    const Row rows[] = {
+        {"[Sun Dec 13 09:18:14 2026 : 40899] speechd: Opening audio failed: Couldn't open pulse plugin\n", true},
+        {"[Sun Dec 13 09:18:14 2026 : 63929] speechd:  Audio event but server audio not set up\n", true},
+        {"speechd:   Speech Dispatcher started with 1 output module\n", false},
+        {"speechd: ERROR: Module espeak-ng-mbrola failed to initialize. Reason: Espeak-ng: has no voice.\n", false},
+        {"speechd: Failed to open file '/usr/share/speech-dispatcher/locale/en/orca.dic'\n", false},
+        {"speechd: Opening audio", false},  // the line cut short: the rest is read next time
+        {"", false},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(platform::SpeechServiceLogSaysSilent(r.text), r.silent) << r.text;
+}
+
+// A speech service with its own default sound output: where that output cannot be reached, the
+// service says so in its log and the trial line is not waited for to the end of its time; where
+// it can, the line is spoken. Either way the answer is the service's, never the clock's. Run in a
+// process of its own, since the trial line is made once per process.
+TEST_F(AudioTest, TheSpeechServiceAnswersForItselfWithItsOwnSoundOutput)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const QString home = testsupport::MakeTestHome();
+            QFile::remove(home + "/config/speech-dispatcher/speechd.conf");
+            platform::VoiceControlOpen();
+            const auto verdict = platform::VoiceControlAnswer();
+            // A service that cannot be heard never finishes its line and so never ends by itself:
+            // the one started for this home is ended here, by the number it wrote down.
+            const QByteArray pid =
+                testsupport::ReadAll(home + "/runtime/speech-dispatcher/pid/speech-dispatcher.pid").trimmed();
+            if (pid.toInt() > 1)
+                ::kill(pid_t(pid.toInt()), SIGKILL);
+            testsupport::RemoveTestHome(home);
+            std::exit(verdict == platform::VoiceControlVerdict::Spoke
+                              || verdict == platform::VoiceControlVerdict::NoSoundOutput
+                          ? 0
+                          : 10 + int(verdict));
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // The test run's own sound server, kept from the other tests so none of them mutes it: the voice
