@@ -256,6 +256,21 @@ void ScoreboardWindow::LoadScores(bool drawHeading)
     }, drawHeading);
 }
 
+// The locale's short date; where it names the month in words and runs wider than the column, the
+// same order in numbers, so it does not run into the game's number.
+QString ScoreboardWindow::ColumnDate(const QDate& date, int room) const
+{
+    const QLocale locale = QLocale::system();
+    const QString text = locale.toString(date, QLocale::ShortFormat);
+    if (ScoreBox->TextWidth(text) <= room)
+        return text;
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    const qsizetype d = format.indexOf('d'), m = format.indexOf('M'), y = format.indexOf('y');
+    if (y >= 0 && (d < 0 || y < d))
+        return date.toString("yy-MM-dd");
+    return date.toString(m >= 0 && d >= 0 && m < d ? "MM/dd/yy" : "dd/MM/yy");
+}
+
 void ScoreboardWindow::ShowScores(int startRow, int selected)
 {
     shell::Trap("Scoreboa:ShowScores", [&] {
@@ -281,7 +296,8 @@ void ScoreboardWindow::ShowScores(int startRow, int selected)
             ScoreBox->PrintEnding(shell::RightFormat(row[1], "####") + ".", ScaledX(45), y, ink);
             RowGame[slot] = int(row[1]);
             const QDate date = QDate(1899, 12, 30).addDays(qint64(DateDecode(qint32(row[2]))));
-            ScoreBox->PrintEnding(QLocale::system().toString(date, QLocale::ShortFormat), ScaledX(105), y, ink);
+            ScoreBox->PrintEnding(ColumnDate(date, ScaledX(105) - ScaledX(45) - ScoreBox->TextWidth(" ")), ScaledX(105), y,
+                                  ink);
             ScoreBox->Print(row[4] > row[5] ? "Won" : row[4] < row[5] ? "Lost" : "Tied", ScaledX(122), y, ink);
             // A skill no level has (old records) shows as an empty cell.
             const int skill = int(row[3]);

@@ -1,6 +1,7 @@
 #pragma once
 // The scoreboard window: the current player's finished games, filtered by the computer's skill,
 // with Replicate to play a listed game again from its seed; or the deals of the game in progress.
+#include <QDate>
 #include <QDialog>
 #include <QString>
 #include <QtGlobal>
@@ -51,6 +52,7 @@ public:
     void Form_Load();
     void LoadScores(bool drawHeading);
     void ShowScores(int startRow, int selected);
+    QString ColumnDate(const QDate& date, int room) const;
     void Scorebox_MouseDown(int y);
     void SkillOption_Click(int index);
     void Scroller_Change();

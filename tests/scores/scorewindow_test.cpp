@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <algorithm>
@@ -124,6 +125,28 @@ TEST_F(ScoreWindow, TheSkillFilterKeepsTheGamesNumbers)
     for (const auto& item : w.ScoreBox->Items)
         skillCells += QStringList({"Carefree", "Novice", "Standard", "Expert", "Champion", "Master"}).contains(item.Text);
     EXPECT_EQ(skillCells, 10);
+}
+
+// The game's number and its date never overlap, whatever the length of the locale's short date;
+// a day with two digits was the widest case.
+TEST_F(ScoreWindow, TheDateEndsRightOfTheGamesNumber)
+{
+    scores::GameRecord g = Game(2, 50, 40);
+    for (const int day : {11669, 11690, 12034}) { // 13 Dec 2025, 3 Jan 2026, 13 Dec 2026
+        SCOPED_TRACE(day);
+        g.Date = qint32(day);
+        Records(std::vector<scores::GameRecord>(12, g));
+        scores::ScoreboardWindow w;
+        w.Form_Load();
+        const auto& items = w.ScoreBox->Items;
+        const auto number = std::find_if(items.begin(), items.end(), [](const auto& i) { return i.Text.trimmed() == "12."; });
+        ASSERT_NE(number, items.end());
+        const auto date = std::next(number);
+        ASSERT_NE(date, items.end());
+        EXPECT_TRUE(date->Text.contains(QRegularExpression("\\d"))) << date->Text.toStdString();
+        EXPECT_GE(date->X, number->X + w.ScoreBox->TextWidth(number->Text))
+            << number->Text.toStdString() << "|" << date->Text.toStdString();
+    }
 }
 
 // A press picks the row under it: Replicate shows, enabled for a game that can be dealt again
