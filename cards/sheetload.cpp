@@ -37,8 +37,18 @@ void LoadCardImages(qint16 width, const QString& layoutFile)
         const int pitch = cardsState.CardWidth;
         const int H = cardsState.CardHeight;
         const int n = (prefs::Prefs.CardPicture >= 1 && prefs::Prefs.CardPicture <= 6) ? prefs::Prefs.CardPicture : 1;
-        platform::BitBlt(cards::Sheet.CardImages, 11 * pitch, 4 * H, pitch - 1, H, cards::Sheet.CardImages,
-                         (n + 1) * pitch, 4 * H, platform::SRCCOPY);
+        auto& sheet = cards::Sheet;
+        // A sheet taken from the last build already holds this back there: copying it again
+        // would only give the sheet a second copy of its pixels.
+        if (!platform::CopyChangesNothing(sheet.CardImages, 11 * pitch, 4 * H, pitch - 1, H, sheet.CardImages,
+                                          (n + 1) * pitch, 4 * H))
+            platform::BitBlt(sheet.CardImages, 11 * pitch, 4 * H, pitch - 1, H, sheet.CardImages,
+                             (n + 1) * pitch, 4 * H, platform::SRCCOPY);
+        // The build kept is the sheet as it is now: the two share their pixels until either
+        // changes. The back cell is all that differs from the bare build, and a later load
+        // puts its own back there again.
+        if (!sheet.BuiltSheetKey.isEmpty())
+            sheet.BuiltSheet = sheet.CardImages;
 
         if (!prefs::Prefs.CardReloadFlag) {
             // The trick spread's step (the game's pile step) is worked out afresh for the width.

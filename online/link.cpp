@@ -184,7 +184,12 @@ void IPSend(const QString& code, const QString& payload)
         g.SendInProgress = 0;
         if (g.ChatPending)
             ClickOnlineChat();
-        Pump();
+        // The pass after a send serves the socket and the window; with neither there is nothing
+        // to serve, and a deal played by calls sends its "AK" all the same.
+        if (SocketState() != 0)
+            Pump();
+        else
+            shell::GoDoEventsForWindow();
     }, code, payload);
 }
 

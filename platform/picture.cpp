@@ -171,6 +171,20 @@ void BitBlt(Picture& dst, int x, int y, int w, int h, const Picture& src, int sx
     }
 }
 
+bool CopyChangesNothing(const Picture& dst, int x, int y, int w, int h, const Picture& src, int sx, int sy)
+{
+    if (dst.IsEmpty() || src.IsEmpty())
+        return true;
+    if (!Clip(x, y, w, h, sx, sy, dst.Width(), dst.Height(), src.Width(), src.Height()))
+        return true;
+    const Rows in(src.Image());
+    const Rows out(dst.Image());
+    for (int j = 0; j < h; ++j)
+        if (std::memcmp(out.Row(y + j) + x, in.Row(sy + j) + sx, size_t(w) * 4) != 0)
+            return false;
+    return true;
+}
+
 void HalfTurnBlt(Picture& dst, int ax, int ay, int w, int h, const Picture& src, int sx, int sy)
 {
     if (dst.IsEmpty() || src.IsEmpty() || w <= 0 || h <= 0)

@@ -68,6 +68,10 @@ private:
 // Parts that fall outside either picture are left out; src and dst may be the same picture.
 void BitBlt(Picture& dst, int x, int y, int w, int h, const Picture& src, int sx, int sy, quint32 rop);
 
+// Whether a plain copy (SRCCOPY) of that block would leave dst as it is. Reads only: a picture
+// that shares its pixels with another stays shared.
+bool CopyChangesNothing(const Picture& dst, int x, int y, int w, int h, const Picture& src, int sx, int sy);
+
 // Copy that scales the sw x sh block at (sx, sy) into the w x h block at (x, y) (smooth
 // scaling). Negative extents with the same size as the source turn the block over that axis:
 // source pixel (sx + i, sy + j) lands at (x - i, y - j) for negative w and h.

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QProcess>
+#include <malloc.h>
 #include <memory>
 
 namespace platform {
@@ -99,6 +100,11 @@ bool EndChild(qint64 pid)
 int ChildrenHeld()
 {
     return Held();
+}
+
+void ReleaseFreeMemory()
+{
+    malloc_trim(0);
 }
 
 } // namespace platform

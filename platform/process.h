@@ -29,4 +29,8 @@ bool EndChild(qint64 pid);
 // not yet freed).
 int ChildrenHeld();
 
+// Gives the system back the memory this process's heap holds free: the pictures and files a
+// start reads and lets go leave it much larger than what stays in use.
+void ReleaseFreeMemory();
+
 } // namespace platform

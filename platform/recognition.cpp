@@ -11,8 +11,10 @@
 #include <alsa/asoundlib.h>
 #include <atomic>
 #include <cstring>
+#include <dlfcn.h>
 #include <pocketsphinx.h>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace platform {
@@ -166,6 +168,58 @@ void UseCaptureFile(const QString& wavPath)
     g_captureFile = wavPath;
 }
 
+namespace {
+
+// The decoder's library is loaded when listening first starts, not with the program: it brings
+// a stack of numerical libraries with it that a player who never talks to the game need not
+// carry.
+struct DecoderLibrary {
+    decltype(&cmd_ln_init) CmdLnInit = nullptr;
+    decltype(&cmd_ln_free_r) CmdLnFree = nullptr;
+    decltype(&ps_args) Args = nullptr;
+    decltype(&ps_init) Init = nullptr;
+    decltype(&ps_free) Free = nullptr;
+    decltype(&ps_add_word) AddWord = nullptr;
+    decltype(&ps_set_jsgf_string) SetJsgfString = nullptr;
+    decltype(&ps_set_search) SetSearch = nullptr;
+    decltype(&ps_start_utt) StartUtt = nullptr;
+    decltype(&ps_process_raw) ProcessRaw = nullptr;
+    decltype(&ps_end_utt) EndUtt = nullptr;
+    decltype(&ps_get_hyp) GetHyp = nullptr;
+    decltype(&ps_get_in_speech) GetInSpeech = nullptr;
+    bool Loaded = false;
+};
+
+const DecoderLibrary& Decoder()
+{
+    static const DecoderLibrary library = [] {
+        DecoderLibrary l;
+        void* handle = dlopen(CORVANE_SPHINX_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            qCInfo(lcPlatform) << "speech decoder not loaded:" << dlerror();
+            return l;
+        }
+        // The library and those it needs are searched: the configuration calls live in the one
+        // it needs.
+        auto find = [handle](auto& entry, const char* name) {
+            entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(dlsym(handle, name));
+            return entry != nullptr;
+        };
+        l.Loaded = find(l.CmdLnInit, "cmd_ln_init") && find(l.CmdLnFree, "cmd_ln_free_r") && find(l.Args, "ps_args")
+                   && find(l.Init, "ps_init") && find(l.Free, "ps_free") && find(l.AddWord, "ps_add_word")
+                   && find(l.SetJsgfString, "ps_set_jsgf_string") && find(l.SetSearch, "ps_set_search")
+                   && find(l.StartUtt, "ps_start_utt") && find(l.ProcessRaw, "ps_process_raw")
+                   && find(l.EndUtt, "ps_end_utt") && find(l.GetHyp, "ps_get_hyp")
+                   && find(l.GetInSpeech, "ps_get_in_speech");
+        if (!l.Loaded)
+            qCInfo(lcPlatform) << "speech decoder incomplete";
+        return l;
+    }();
+    return library;
+}
+
+} // namespace
+
 struct Recogniser::Worker {
     ps_decoder_t* decoder = nullptr;
     std::unique_ptr<Source> source;
@@ -175,18 +229,18 @@ struct Recogniser::Worker {
     ~Worker()
     {
         if (decoder)
-            ps_free(decoder);
+            Decoder().Free(decoder);
     }
 
     // The words of one stretch of sound, decoded as a whole so that the model's normalisation
     // sees all of it.
     QString Decode(const std::vector<qint16>& sound)
     {
-        ps_start_utt(decoder);
-        ps_process_raw(decoder, sound.data(), sound.size(), FALSE, TRUE);
-        ps_end_utt(decoder);
+        Decoder().StartUtt(decoder);
+        Decoder().ProcessRaw(decoder, sound.data(), sound.size(), FALSE, TRUE);
+        Decoder().EndUtt(decoder);
         qint32 score = 0;
-        const char* hyp = ps_get_hyp(decoder, &score);
+        const char* hyp = Decoder().GetHyp(decoder, &score);
         return hyp ? QString::fromUtf8(hyp).simplified() : QString();
     }
 
@@ -203,14 +257,14 @@ struct Recogniser::Worker {
                                           Qt::QueuedConnection);
         };
         auto finish = [&] {
-            ps_end_utt(decoder);
+            Decoder().EndUtt(decoder);
             hand(Decode(utterance));
             utterance.clear();
             before.clear();
             speaking = false;
-            ps_start_utt(decoder);
+            Decoder().StartUtt(decoder);
         };
-        ps_start_utt(decoder);
+        Decoder().StartUtt(decoder);
         while (!stop) {
             const int n = source->Read(chunk.data(), kChunkSamples);
             if (n == DeviceSource::kNothingYet)
@@ -221,8 +275,8 @@ struct Recogniser::Worker {
                 break;
             }
             // The running decode only finds where speech starts and ends.
-            ps_process_raw(decoder, chunk.data(), size_t(n), FALSE, FALSE);
-            const bool inSpeech = ps_get_in_speech(decoder);
+            Decoder().ProcessRaw(decoder, chunk.data(), size_t(n), FALSE, FALSE);
+            const bool inSpeech = Decoder().GetInSpeech(decoder);
             if (!speaking) {
                 before.insert(before.end(), chunk.begin(), chunk.begin() + n);
                 if (before.size() > size_t(kPreRollSamples))
@@ -237,7 +291,7 @@ struct Recogniser::Worker {
                     finish();
             }
         }
-        ps_end_utt(decoder);
+        Decoder().EndUtt(decoder);
         if (speaking && !stop)
             hand(Decode(utterance));
         if (!stop)
@@ -278,25 +332,29 @@ bool Recogniser::Start(const QString& jsgf, const QList<Pronunciation>& extra, Q
         *error = "the speech model is not installed";
         return false;
     }
-    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", kModelFolder, "-dict", kDictionary,
+    if (!Decoder().Loaded) {
+        *error = "the speech decoder is not installed";
+        return false;
+    }
+    cmd_ln_t* config = Decoder().CmdLnInit(nullptr, Decoder().Args(), TRUE, "-hmm", kModelFolder, "-dict", kDictionary,
                                    "-logfn", "/dev/null", nullptr);
     if (!config) {
         *error = "the speech model cannot be read";
         return false;
     }
-    w->decoder = ps_init(config);
-    cmd_ln_free_r(config); // the decoder keeps its own reference
+    w->decoder = Decoder().Init(config);
+    Decoder().CmdLnFree(config); // the decoder keeps its own reference
     if (!w->decoder) {
         *error = "the speech model cannot be read";
         return false;
     }
     for (const auto& [word, phones] : extra) {
-        if (ps_add_word(w->decoder, word.toUtf8().constData(), phones.toUtf8().constData(), TRUE) < 0)
+        if (Decoder().AddWord(w->decoder, word.toUtf8().constData(), phones.toUtf8().constData(), TRUE) < 0)
             qCInfo(lcPlatform) << "pronunciation not taken:" << word << phones;
     }
     const QByteArray grammar = jsgf.toUtf8();
-    if (ps_set_jsgf_string(w->decoder, "commands", grammar.constData()) < 0
-        || ps_set_search(w->decoder, "commands") < 0) {
+    if (Decoder().SetJsgfString(w->decoder, "commands", grammar.constData()) < 0
+        || Decoder().SetSearch(w->decoder, "commands") < 0) {
         *error = "the grammar is not valid for the recogniser";
         return false;
     }

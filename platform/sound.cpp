@@ -68,14 +68,22 @@ std::function<void()> g_speechEnded;
 std::atomic<int> g_speechGeneration {0};
 
 void ApplyWaveVolume();
+void FreeStoppedChunks();
 
 void SDLCALL ChannelFinished(int channel)
 {
     // Runs on the driver's thread (or inside a halt on the UI thread): only hand the news on.
-    if (channel != kSpeechChannel || !qApp)
+    if (!qApp)
         return;
+    // A sound that has ended is let go at once rather than at the next one: a spoken line
+    // holds its whole decoded wave.
+    if (channel != kSpeechChannel) {
+        QMetaObject::invokeMethod(qApp, [] { FreeStoppedChunks(); }, Qt::QueuedConnection);
+        return;
+    }
     const int generation = g_speechGeneration.load();
     QMetaObject::invokeMethod(qApp, [generation] {
+        FreeStoppedChunks();
         if (generation != g_speechGeneration.load() || !g_speechEnded)
             return;
         auto ended = std::move(g_speechEnded);

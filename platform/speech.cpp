@@ -2,9 +2,11 @@
 #include "platform/sound.h"
 #include "shell/log.h"
 
+#include <QAudioDevice>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTextToSpeech>
@@ -476,6 +478,13 @@ bool VoicePairCreate()
         g_voices[1].reset();
     }), true);
     Q_UNUSED(releaseRegistered);
+    // The engine speaks only on the default audio output and refuses to work without one, but
+    // only after it has loaded every voice it has (megabytes, kept for the life of the
+    // process); asked first, the same answer costs nothing.
+    if (QMediaDevices::defaultAudioOutput().isNull()) {
+        qCDebug(lcPlatform) << "voice pair unusable: no audio output";
+        return false;
+    }
     for (int v = 0; v < 2; ++v) {
         auto voice = std::make_unique<QTextToSpeech>(kVoiceEngine);
         // An engine that already knows it has no output cannot speak here.

@@ -29,6 +29,7 @@
 #include "online/link.h"
 #include "online/state.h"
 #include "platform/folders.h"
+#include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/speech.h"
 #include "platform/stdbox.h"
@@ -887,6 +888,7 @@ void MainForm::Timer2_Timer()
                  prefs::IniWrite(prefs::kProduct, "RunState", 2, 99);
              });
              shell::App.RunState = 2;
+             platform::ReleaseFreeMemory();
          }},
         {12, [&] {
              if (m.CheckSprec != 2)

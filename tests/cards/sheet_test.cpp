@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <utility>
 #include <cmath>
 #include <functional>
 
@@ -392,6 +393,7 @@ TEST_F(CardTest, ALoadAgainGivesWhatABuildFromNothingGives)
              touched(layout);
          },
          true},
+        {"the back in use", [] { prefs::Prefs.CardPicture = 4; }, true},
         {"the index style", [] { prefs::Prefs.CardLang = "German (A/K/D/B)"; }, true},
     };
     for (const Row& r : rows) {
@@ -410,6 +412,23 @@ TEST_F(CardTest, ALoadAgainGivesWhatABuildFromNothingGives)
         EXPECT_EQ(again, Sheet.CardImages.Image());
         EXPECT_EQ(picture2, Sheet.Picture2.Image());
         EXPECT_EQ(again != before, r.sheetChanges);
+    }
+}
+
+// The build kept for the next load and the sheet in use are one picture in memory, whichever
+// back the sheet shows.
+TEST_F(CardTest, TheKeptBuildAndTheSheetInUseShareTheirPixels)
+{
+    prefs::Prefs.CardReloadFlag = -1; // every load builds
+    for (int back : {1, 4, 1}) {
+        SCOPED_TRACE(back);
+        prefs::Prefs.CardPicture = qint16(back);
+        Load(72);
+        ASSERT_FALSE(Sheet.BuiltSheetKey.isEmpty());
+        const auto& kept = std::as_const(Sheet.BuiltSheet).Image();
+        const auto& inUse = std::as_const(Sheet.CardImages).Image();
+        EXPECT_EQ(kept.constBits(), inUse.constBits());
+        EXPECT_EQ(inUse.copy(11 * 72, 4 * 96, 71, 96), inUse.copy((back + 1) * 72, 4 * 96, 71, 96));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "game/state.h"
 #include "game/status.h"
 #include "online/gamesend.h"
+#include "online/link.h"
 #include "online/state.h"
 #include "prefs/state.h"
 #include "scores/endrnd.h"
@@ -21,7 +22,9 @@
 #include "shell/values.h"
 #include "strategy/state.h"
 #include "table/services.h"
+#include "window/state.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QPushButton>
 #include <QTimer>
@@ -333,6 +336,53 @@ TEST_F(GameTest, ALinkDroppedDuringTheSendPutsTheBusyStateBack)
     EXPECT_EQ(table::Services.StatusBar.Enabled, -1);
     EXPECT_EQ(d.PlayedCount, 0); // not sent, so not played
     EXPECT_EQ(d.PlayerHand[slot], 20);
+}
+
+// Deals played by calls, with no window and no link, pass no events on: there is nobody to
+// serve, and a pass would let queued work run in the middle of the flow.
+TEST_F(GameTest, WithNoWindowOrLinkADealPassesNoEventsOn)
+{
+    const std::pair<const char*, std::function<void()>> calls[] = {
+        {"a new deal", [] { game::NewDeal(); }},
+        {"the same cards dealt again", [] { game::InitiateRedeal(true); }},
+    };
+    game::Deal.DealSeed = 77;
+    for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(name);
+        bool delivered = false;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { delivered = true; }, Qt::QueuedConnection);
+        call();
+        EXPECT_EQ(game::Deal.PlayerLiveCount, 13);
+        EXPECT_FALSE(delivered);
+        QCoreApplication::processEvents(); // the event left waiting goes before `delivered` does
+        EXPECT_TRUE(delivered);
+    }
+}
+
+// A send passes events on where they matter: a window to show what changed, or a link to serve.
+TEST_F(GameTest, ASendPassesEventsOnOnlyForAWindowOrALink)
+{
+    struct Row {
+        const char* name;
+        bool window, link, pumped;
+    };
+    const Row rows[] = {
+        {"no window, no link", false, false, false},
+        {"main window", true, false, true},
+        {"online link", false, true, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        window::Main.MainLoaded = r.window ? -1 : 0;
+        online::Link.OnlineConnected = r.link ? -1 : 0;
+        bool delivered = false;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { delivered = true; }, Qt::QueuedConnection);
+        online::IPSend("AK", "OK");
+        EXPECT_EQ(delivered, r.pumped);
+        window::Main.MainLoaded = 0;
+        online::Link.OnlineConnected = 0;
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(GameTest, ReplayDealsTheSameCardsUnlessTournamentDealingChanged)

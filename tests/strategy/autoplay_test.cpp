@@ -164,7 +164,10 @@ TEST_F(AutoPlayTest, QuicklyAndQuietlyWholeGamesKeepTheRulesAndGiveThePersonBack
     watch.stop();
 
     EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
-    EXPECT_EQ(lastGame, games) << "the games were not all played";
+    // The Stop lands at the first pass of the event pump in the game after the last: that pass
+    // may already find the person to play in it.
+    EXPECT_GE(lastGame, games) << "the games were not all played";
+    EXPECT_LE(lastGame, games + 1);
     EXPECT_GT(checks, games * 13);
     // Games won and lost by the automatic player: all but the rare tie.
     EXPECT_LE(decided, games);
