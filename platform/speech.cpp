@@ -112,6 +112,51 @@ std::function<void(int)> g_voiceStarted;
 std::function<void(int)> g_voiceEnded;
 constexpr char kVoiceEngine[] = "flite";
 
+// The engine gives up with a playback error on some lines at some rates: its last piece of sound
+// comes out empty, which its audio output takes for a failed write, and the line is cut off at
+// its start. How long the line comes out decides it, so the line is said again a shade faster or
+// slower. Each nudge stays under half a speed step: the speeds keep their order.
+constexpr double kRateNudges[] = {0.02, -0.02, 0.04, -0.04, 0.01, -0.01, 0.03, -0.03};
+struct VoicePairLine {
+    QString text;
+    double rate = 0;
+    int nudgesTried = 0;
+    unsigned serial = 0;   // a new line or a purge makes a pending retry stale
+    bool retryPending = false;
+};
+VoicePairLine g_voiceLineSaid[2];
+
+void EndVoiceLine(int v)
+{
+    g_voiceSpeaking[v] = false;
+    g_voiceLine[v] = false;
+    if (g_voiceEnded)
+        g_voiceEnded(v);
+}
+
+// Says the voice's line again at the next nudged rate the engine takes; false when none is left.
+bool SayLineAgain(int v)
+{
+    VoicePairLine& line = g_voiceLineSaid[v];
+    while (line.nudgesTried < int(std::size(kRateNudges))) {
+        const double rate = line.rate + kRateNudges[line.nudgesTried++];
+        if (rate < -1.0 || rate > 1.0)
+            continue;
+        qCDebug(lcPlatform) << "voice pair line said again at rate" << rate;
+        const unsigned serial = line.serial;
+        line.retryPending = true;
+        // Out of the engine's own notice, so the engine has finished with the line it gave up on.
+        QMetaObject::invokeMethod(g_voices[v].get(), [v, rate, serial] {
+            if (!g_voices[v] || !g_voiceLine[v] || g_voiceLineSaid[v].serial != serial)
+                return;
+            g_voices[v]->setRate(rate);
+            g_voices[v]->say(g_voiceLineSaid[v].text);
+        }, Qt::QueuedConnection);
+        return true;
+    }
+    return false;
+}
+
 // The engines are plugins looked for on disk; the answer does not change while the program runs.
 bool VoicePairEngineInstalled()
 {
@@ -497,14 +542,25 @@ bool VoicePairCreate()
             if (!g_voiceLine[v])
                 return;
             if (s == QTextToSpeech::Speaking) {
+                g_voiceLineSaid[v].retryPending = false;
                 g_voiceSpeaking[v] = true;
                 if (g_voiceStarted)
                     g_voiceStarted(v);
-            } else if (g_voiceSpeaking[v] && (s == QTextToSpeech::Ready || s == QTextToSpeech::Error)) {
-                g_voiceSpeaking[v] = false;
-                g_voiceLine[v] = false;
-                if (g_voiceEnded)
-                    g_voiceEnded(v);
+            } else if (s == QTextToSpeech::Ready && g_voiceSpeaking[v] && !g_voiceLineSaid[v].retryPending) {
+                EndVoiceLine(v);
+            }
+            // An error is followed by its reason (errorOccurred), which decides.
+        });
+        // The line that is given up on stops its audio too: that news comes before the line said
+        // again starts, and is passed over while the retry is pending.
+        QObject::connect(voice.get(), &QTextToSpeech::errorOccurred, voice.get(),
+                         [v](QTextToSpeech::ErrorReason reason, const QString& text) {
+            if (!g_voiceLine[v] || !g_voiceSpeaking[v])
+                return;
+            qCDebug(lcPlatform) << "voice pair error" << text;
+            if (reason != QTextToSpeech::ErrorReason::Playback || !SayLineAgain(v)) {
+                g_voiceLineSaid[v].retryPending = false;
+                EndVoiceLine(v);
             }
         });
         g_voices[v] = std::move(voice);
@@ -535,6 +591,7 @@ bool VoicePairSpeak(int voice, int voiceIndex, int rate, int volume, const QStri
     const QList<QVoice> installed = tts.availableVoices();
     if (voiceIndex < 0 || voiceIndex >= installed.size())
         return false;
+    ++g_voiceLineSaid[voice].serial;
     tts.stop();
     tts.setVoice(installed[voiceIndex]);
     tts.setRate(std::clamp(rate, -10, 10) / 10.0);
@@ -554,21 +611,29 @@ bool VoicePairSpeak(int voice, int voiceIndex, int rate, int volume, const QStri
     // Marked speaking at once, so an end that comes before the start notice still counts.
     g_voiceSpeaking[voice] = true;
     g_voiceLine[voice] = true;
+    g_voiceLineSaid[voice] = {text, tts.rate(), 0, g_voiceLineSaid[voice].serial, false};
     tts.say(text);
     return tts.state() != QTextToSpeech::Error;
 }
 
 void VoicePairPurge(int voice)
 {
-    if (VoicePairCreated() && voice >= 0 && voice <= 1)
+    if (VoicePairCreated() && voice >= 0 && voice <= 1) {
+        ++g_voiceLineSaid[voice].serial;
         g_voices[voice]->stop();
+        // A line waiting to be said again is not playing: the engine has no end of its own to tell.
+        if (std::exchange(g_voiceLineSaid[voice].retryPending, false) && g_voiceSpeaking[voice])
+            EndVoiceLine(voice);
+    }
 }
 
 void VoicePairRelease()
 {
-    for (auto& v : g_voices)
-        if (v)
-            v->stop();
+    for (int v = 0; v < 2; ++v)
+        if (g_voices[v]) {
+            ++g_voiceLineSaid[v].serial;
+            g_voices[v]->stop();
+        }
 }
 
 void VoicePairEvents(std::function<void(int)> started, std::function<void(int)> ended)

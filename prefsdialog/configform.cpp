@@ -1098,7 +1098,7 @@ void ColourTest(int section)
     auto& d = PrefDialog;
     auto& g = game::Game.Deal;
     if (section == 1 && d.ShownPanel != 1) {
-        g.StatusNoticeText = "This is a color test";
+        g.StatusNoticeText = kColourTestNotice;
         table::DrawButtonDown(11);
     } else if (section != 1 && d.ShownPanel == 1) {
         if (g.CutState != 0) {

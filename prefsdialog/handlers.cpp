@@ -185,6 +185,12 @@ void cmdApply_Click()
         f->cmdCancel->setEnabled(false);
         shell::SetMousePointer(97);
         ApplyConfigOptions();
+        // Applying may redraw the status bar's message panel (the scores shown there, say): the
+        // colour test stays while the Colors section is in front.
+        if (PrefDialog.PrefSection == 1) {
+            game::Deal.StatusNoticeText = kColourTestNotice;
+            table::DrawButtonDown(11);
+        }
         shell::SetMousePointer(96);
         f->cmdOK->setEnabled(true);
         f->cmdCancel->setEnabled(true);
@@ -407,7 +413,7 @@ void PreviewColours()
         if (p.ErrorBackColor != t[2][0] || p.ErrorTextColor != t[2][1]) {
             p.ErrorBackColor = t[2][0];
             p.ErrorTextColor = t[2][1];
-            deal.StatusNoticeText = "This is a color test";
+            deal.StatusNoticeText = kColourTestNotice;
             table::DrawButtonDown(11);
         }
         if (drawing

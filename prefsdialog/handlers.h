@@ -9,6 +9,9 @@ namespace prefsdialog {
 
 class ConfigForm;
 
+// The notice the main window's status bar carries while the Colors section is in front.
+inline constexpr char kColourTestNotice[] = "This is a color test";
+
 // True while code sets the window's controls: the handlers then ignore their events.
 bool Filling();
 // Raises the filling flag for its life and puts the old value back on every way out.

@@ -537,6 +537,13 @@ void Dialog::closeEvent(QCloseEvent* e)
 
 void Dialog::reject()
 {
+    if (EscapeButton >= 1 && EscapeButton <= 4) {
+        QPushButton* b = Command1[EscapeButton - 1];
+        if (b && b->isVisible() && b->isEnabled()) {
+            b->click();
+            return;
+        }
+    }
     if (Form_Unload())
         QDialog::reject();
 }
@@ -573,7 +580,7 @@ void AnswerMessageBox(int button)
 
 qint16 ShowMessage(const QString& text, int icon, const QString& button1, const QString& button2,
                    const QString& button3, const QString& button4, int defaultButton,
-                   const QString& caption)
+                   const QString& caption, int escapeButton)
 {
     qint16 result = 0;
     bool opened = false;
@@ -606,6 +613,7 @@ qint16 ShowMessage(const QString& text, int icon, const QString& button1, const 
         App.DialogCaption = caption;
         if (strategy::Auto.TutorialUnderbarMode == 0) {
             Dialog dlg(first, second, icon, caption);
+            dlg.EscapeButton = escapeButton;
             g_openBox = &dlg;
             platform::RunModal(dlg);
         }

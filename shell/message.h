@@ -10,10 +10,11 @@ class QTimer;
 namespace shell {
 
 // Returns the number (1-4) of the button pressed; the default button when the box closed without
-// a press or was not shown; 0 when another box is already open.
+// a press or was not shown; 0 when another box is already open. escapeButton (1-4) is the box's
+// declining answer, which Escape presses; with 0, Escape closes the box without a press.
 qint16 ShowMessage(const QString& text, int icon, const QString& button1, const QString& button2,
                    const QString& button3, const QString& button4, int defaultButton,
-                   const QString& caption);
+                   const QString& caption, int escapeButton = 0);
 
 // Closes the open box from outside as if its default button were pressed.
 void CloseMessageBox();
@@ -44,6 +45,7 @@ public:
     QLabel* Image2 = nullptr;
     QPushButton* Command1[4] {};
     int ButtonTop = 0;
+    int EscapeButton = 0;   // 1-4: the button Escape presses; 0: Escape closes without a press
     void LayOut(const QString& first, const QString& second, int icon, const QString& caption);
     void CloseWithAnswer(int button);
 

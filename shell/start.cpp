@@ -348,6 +348,7 @@ void TesselPackNotice()
     ShowMessage(lines.join("\r\n"), 5, "OK", "", "", "", 1, "Tessel Pack Update Required");
 }
 
+// Escape answers "Skip" in both boxes: a person who presses it means no.
 void Welcome()
 {
     auto& m = window::Main;
@@ -359,7 +360,7 @@ void Welcome()
                     "In any case, you may click on the \"?\" button in the status bar",
                     "at any point in order to see what you may do and how to do it."}
             .join("\r\n"),
-        5, "Skip", "Tutorial", "", "", 2, "Welcome To Corvane Duel");
+        5, "Skip", "Tutorial", "", "", 2, "Welcome To Corvane Duel", 1);
     if (prefs::Prefs.PlayerName != "Player")
         return;
     const qint16 rename = ShowMessage(
@@ -371,7 +372,7 @@ void Welcome()
                     "",
                     "(You can change it now or later via the Player menu)"}
             .join("\r\n"),
-        5, "Rename", "Skip", "", "", 1, "Welcome To Corvane Duel");
+        5, "Rename", "Skip", "", "", 1, "Welcome To Corvane Duel", 2);
     if (rename == 1)
         commands::ClickmenuChangeName();
 }

@@ -65,7 +65,7 @@ CardDistCell CardDistLabel(int code)
     }
 }
 
-CardDist::CardDist()
+CardDist::CardDist(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle("Corvane Duel Card Distribution");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -156,7 +156,8 @@ void CardDist::Command1_Click()
 
 void ShowCardDist()
 {
-    CardDist window;
+    // Owned by the main window, as the game's other windows are: kept above it, no taskbar entry.
+    CardDist window(MainWindow());
     window.Form_Load();
     platform::RunModal(window);
 }

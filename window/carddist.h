@@ -10,7 +10,7 @@ namespace window {
 
 class CardDist : public QDialog {
 public:
-    CardDist();
+    explicit CardDist(QWidget* parent = nullptr);
     void Form_Load();
     void Command1_Click(); // "Done"
     void Command2_Click(); // "Legend"

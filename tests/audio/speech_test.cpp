@@ -276,6 +276,47 @@ bool VoicePairHere()
     return platform::VoicePairCreate();
 }
 
+// Records what the test run's sound server plays, as 16-bit mono samples at 16 kHz.
+class SinkRecorder {
+public:
+    SinkRecorder()
+    {
+        recorder_.start("parec", {"--raw", "--format=s16le", "--channels=1", "--rate=16000", "--latency-msec=20",
+                                  "--device=@DEFAULT_MONITOR@"});
+        QObject::connect(&recorder_, &QProcess::readyReadStandardOutput,
+                         [this] { heard_ += recorder_.readAllStandardOutput(); });
+    }
+    ~SinkRecorder()
+    {
+        recorder_.terminate();
+        recorder_.waitForFinished(3000);
+    }
+    // True once the recorder hears the server: its first samples (silence) have arrived.
+    bool Listening()
+    {
+        return recorder_.waitForStarted(5000) && PumpUntil([this] { return !heard_.isEmpty(); });
+    }
+    const QByteArray& Heard() const { return heard_; }
+
+private:
+    QProcess recorder_;
+    QByteArray heard_;
+};
+
+// Milliseconds from the first to the last sample louder than quiet speech.
+int HeardSpanMs(const QByteArray& samples)
+{
+    const auto* s = reinterpret_cast<const qint16*>(samples.constData());
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = 0; i < samples.size() / 2; ++i)
+        if (qAbs(s[i]) > 1000) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    return first < 0 ? 0 : int((last - first) * 1000 / 16000);
+}
+
 // The voice pair plays through Qt's audio output, which reaches the sound card only through a
 // sound server; where it finds no output device the engine reports itself absent. What each
 // voice says is recorded from the server's output and must not be silence.
@@ -288,23 +329,47 @@ TEST_F(AudioTest, EachVoiceOfThePairSpeaksALineToTheEnd)
     platform::VoicePairEvents([](int) {}, [&](int v) { endedVoice = v; });
     for (int voice = 0; voice < 2; ++voice) {
         SCOPED_TRACE(voice);
-        QProcess recorder;
-        recorder.start("parec", {"--raw", "--format=s16le", "--channels=1", "--rate=16000", "--latency-msec=20",
-                                 "--device=@DEFAULT_MONITOR@"});
-        ASSERT_TRUE(recorder.waitForStarted(5000)) << "parec records the sound server's output";
-        QByteArray heard;
-        QObject::connect(&recorder, &QProcess::readyReadStandardOutput, [&] { heard += recorder.readAllStandardOutput(); });
-        // The recorder hears the server once its first samples (silence) arrive.
-        ASSERT_TRUE(PumpUntil([&] { return !heard.isEmpty(); }));
+        SinkRecorder recorder;
+        ASSERT_TRUE(recorder.Listening()) << "parec records the sound server's output";
         endedVoice = -1;
         ASSERT_TRUE(platform::VoicePairSpeak(voice, 0, 0, 100, "<pitch absmiddle=\"0\">That trick is <emph>mine</emph>"));
         ASSERT_TRUE(PumpUntil([&] { return endedVoice == voice; }));
         // The server's output reaches the recorder a little after the voice has ended.
-        PumpUntil([&] { return Loudest(heard) > 1000; });
-        recorder.terminate();
-        recorder.waitForFinished(3000);
-        heard += recorder.readAllStandardOutput();
-        EXPECT_GT(Loudest(heard), 1000) << "not silence";
+        PumpUntil([&] { return Loudest(recorder.Heard()) > 1000; });
+        EXPECT_GT(Loudest(recorder.Heard()), 1000) << "not silence";
+    }
+}
+
+// The engine gives up on some lines at some rates (how long the line comes out decides it): every
+// speed from the slowest to the fastest says the whole line all the same. Cut off, a line would be
+// heard for no more than the first tenth of a second.
+TEST_F(AudioTest, ThePairSpeaksAWholeLineAtEverySpeed)
+{
+    if (!VoicePairHere())
+        GTEST_SKIP() << "Qt's audio output finds no sound device here (it needs a running sound server)";
+    int ended = 0;
+    platform::VoicePairEvents([](int) {}, [&](int) { ++ended; });
+    SinkRecorder recorder;
+    ASSERT_TRUE(recorder.Listening()) << "parec records the sound server's output";
+    int slowestSpan = 0;
+    for (int speed = -10; speed <= 10; ++speed) {
+        SCOPED_TRACE(speed);
+        const qsizetype before = recorder.Heard().size();
+        const int endedBefore = ended;
+        ASSERT_TRUE(platform::VoicePairSpeak(0, 0, speed, 100, "<pitch absmiddle=\"0\">Hello there for kal"));
+        ASSERT_TRUE(PumpUntil([&] { return ended > endedBefore; }));
+        EXPECT_EQ(ended, endedBefore + 1) << "one end notice a line";
+        // The server's output reaches the recorder a little after the voice has ended.
+        QElapsedTimer settle;
+        settle.start();
+        PumpUntil([&] { return settle.elapsed() > 300; });
+        const int span = HeardSpanMs(recorder.Heard().mid(before));
+        EXPECT_GT(span, 300) << "the whole line is heard";
+        if (speed == -10)
+            slowestSpan = span;
+        if (speed == 10) {
+            EXPECT_LT(span, slowestSpan) << "the fastest speed says it sooner than the slowest";
+        }
     }
 }
 

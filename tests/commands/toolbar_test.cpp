@@ -1,6 +1,7 @@
 // The toolbar: which buttons each bar holds, the person's arrangement kept per player and per
 // bar, the button state, which clicks act while the program is busy, and the bar's own mouse events.
 #include "tests/support/fixture.h"
+#include "tests/support/prefswindow.h"
 
 #include "commands/customize.h"
 #include "commands/menus.h"
@@ -235,18 +236,8 @@ TEST_F(Toolbar, BusyClicksActOnlyOnlineAndOnlyTheListedKeys)
     auto& mutes = commands::Menus.Mutes;
     auto& dialog = prefsdialog::PrefDialog;
     // A page button opens the Preferences window modally: note its page and close it with Cancel.
-    int opened = 0;
-    qint16 shownSection = -1;
-    auto cancel = [&](QWidget* w) {
-        auto* form = dynamic_cast<prefsdialog::ConfigForm*>(w);
-        if (!form)
-            return false;
-        ++opened;
-        shownSection = dialog.PrefSection;
-        form->cmdCancel->click();
-        return true;
-    };
-    auto click = [&](const char* key) { testsupport::WithModalDriver(cancel, [key] { commands::ClickToolbar(key); }); };
+    testsupport::PrefsWindowCanceller window;
+    auto click = [&](const char* key) { window.Run([key] { commands::ClickToolbar(key); }); };
     dialog.PrefSection = 3;
     strategy::Auto.AutoPlayActive = -1;
     click("Speech");
@@ -257,7 +248,7 @@ TEST_F(Toolbar, BusyClicksActOnlyOnlineAndOnlyTheListedKeys)
     EXPECT_TRUE(commands::FindButton("Speech")->Pressed);
     click("PrefMouse");
     EXPECT_EQ(dialog.PrefSection, 3);
-    EXPECT_EQ(opened, 0) << "not one of the keys that act while busy online";
+    EXPECT_EQ(window.opened, 0) << "not one of the keys that act while busy online";
     click("Speech");
     EXPECT_EQ(mutes.AudioMuteFlags[1], 0);
     EXPECT_EQ(mutes.AudioMuteFlags[0], 0);
@@ -266,11 +257,11 @@ TEST_F(Toolbar, BusyClicksActOnlyOnlineAndOnlyTheListedKeys)
     online::Link.OnlineConnected = 0;
     prefsdialog::SetTreeEquivs(); // as the end of start-up does
     for (const auto& [key, page] : {std::pair{"PrefMouse", 17}, {"PrefMike", 19}, {"PrefScreen", 0}}) {
-        shownSection = -1;
+        window.shownSection = -1;
         click(key);
-        EXPECT_EQ(shownSection, page) << key;
+        EXPECT_EQ(window.shownSection, page) << key;
     }
-    EXPECT_EQ(opened, 3);
+    EXPECT_EQ(window.opened, 3);
 }
 
 TEST_F(Toolbar, TheBarTakesRoomAtTheTopOrTheLeft)

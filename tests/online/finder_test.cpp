@@ -27,19 +27,7 @@
 namespace {
 
 using testsupport::ProgramTest;
-
-bool PumpFor(int ms, const std::function<bool()>& done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
-}
+using testsupport::PumpFor;
 
 class HelperLink : public ProgramTest {
 protected:

@@ -41,6 +41,7 @@
 namespace {
 
 using testsupport::ProgramTest;
+using testsupport::PumpFor;
 
 quint16 FreePortPair()
 {
@@ -56,20 +57,6 @@ quint16 FreePortPair()
             return port;
     }
     return 0;
-}
-
-// Pumps events until done, for at most ms of real time.
-bool PumpFor(int ms, const std::function<bool()>& done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
 }
 
 // Answers the program's boxes by caption: the button with the given text, or, for a caption

@@ -741,6 +741,37 @@ TEST_F(PrefsWindow, PreviewShowsTheDefaultColoursOnTheTableAndCancelTakesThemBac
     EXPECT_EQ(p.CardHiliteColor, 0x00888888);
 }
 
+// While the Colors section is in front the status bar carries the colour test in the error
+// colours, an Apply in between too; leaving the section takes it off.
+class ColourTestOnTheBar : public testsupport::QuickTableTest {};
+
+TEST_F(ColourTestOnTheBar, TheNoticeStaysThroughApplyUntilTheSectionIsLeft)
+{
+    prefsdialog::SetTreeEquivs();
+    ClickDeal();
+    ASSERT_EQ(table::Services.WaitingForStart, 0) << "a deal under way";
+    const auto& d = game::Deal;
+    // A point of the notice panel right of its text.
+    const auto panelColour = [] {
+        auto& t = table::Services;
+        const QImage& bar = table::Pic(t.StatusBar).Image();
+        return bar.pixel(int(t.StockCounterRight + t.CounterPanelWidth) - 6, bar.height() / 2);
+    };
+    WithWindow([&](ConfigForm* f) {
+        ShowSection(f, 1);
+        EXPECT_EQ(d.StatusNoticeText, "This is a color test");
+        EXPECT_EQ(panelColour(), Shown(prefs::Prefs.ErrorBackColor));
+        QTest::mouseClick(f->Command10, Qt::LeftButton); // "Defaults"
+        QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+        EXPECT_EQ(d.StatusNoticeText, "This is a color test") << "after Apply";
+        EXPECT_EQ(panelColour(), Shown(prefs::Prefs.ErrorBackColor)) << "after Apply";
+        ShowSection(f, 0);
+        EXPECT_EQ(d.StatusNoticeText, "");
+        EXPECT_NE(panelColour(), Shown(prefs::Prefs.ErrorBackColor));
+        QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+    });
+}
+
 // ---- Screen and Cards panels.
 
 // A font of one bitmap size (16 pixels), which no point size below it can draw smaller: the

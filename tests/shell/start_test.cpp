@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <memory>
 #include <optional>
 
@@ -147,6 +148,43 @@ TEST_F(Finishing, NoticesComeInTheirOrderAndTheWelcomeOnlyOnAFirstStart)
 // The welcome and the offer to rename belong to the first start alone: both come before the
 // tutorial that the welcome's "Tutorial" starts, and no box but the tutorial's own shows while it
 // runs.
+// Escape declines: on the welcome it skips the tutorial, on the rename offer it skips the
+// rename; neither the tutorial nor the player window comes up.
+TEST_F(Finishing, EscapeOnTheWelcomeBoxesSkipsBothOffers)
+{
+    // Quick play, should the tutorial start after all.
+    prefs::Prefs.NoAnimation = -1;
+    prefs::Prefs.QuickDeal = -1;
+    qint64 now = 1000;
+    platform::SetClockForTests([&] { return now += 1000; });
+    window::Main.FirstStartPending = -1;
+    prefs::Prefs.PlayerName = "Player";
+    QStringList seen;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            seen << w->windowTitle();
+            if (auto* box = qobject_cast<shell::Dialog*>(w);
+                box && box->windowTitle() == "Welcome To Corvane Duel") {
+                QTest::keyClick(box, Qt::Key_Escape);
+                return true;
+            }
+            // Anything else would be the tutorial (stopped at once) or the player window.
+            if (auto* box = qobject_cast<shell::Dialog*>(w)) {
+                QPushButton* stop = box->Command1[1];
+                (stop->isVisible() && stop->text() == "Stop" ? stop : box->Command1[0])->click();
+            } else if (auto* form = dynamic_cast<scores::SwitchForm*>(w)) {
+                form->cmdAddCancel->click();
+            }
+            return true;
+        },
+        [] { shell::FinishLoading(); });
+    platform::SetClockForTests({});
+    EXPECT_EQ(seen.join(" | ").toStdString(), "Welcome To Corvane Duel | Welcome To Corvane Duel");
+    EXPECT_EQ(window::Main.WelcomeChoice, 1) << "\"Skip\"";
+    EXPECT_EQ(strategy::Auto.TutorialActive, 0);
+    EXPECT_EQ(prefs::Prefs.PlayerName, "Player");
+}
+
 TEST_F(Finishing, TheWelcomeBoxesComeBeforeTheTutorialTheyStartAndNeverDuringIt)
 {
     auto& a = strategy::Auto;

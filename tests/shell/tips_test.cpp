@@ -2,6 +2,7 @@
 // once a pass, the buttons each tip's reference calls for, what closing the window stores, and
 // when no window opens at all. The tips the game ships are checked against its help pages.
 #include "tests/support/fixture.h"
+#include "tests/support/prefswindow.h"
 
 #include "commands/state.h"
 #include "online/state.h"
@@ -150,30 +151,20 @@ TEST_F(Tips, ShowHowOpensThePreferencesPageOfTheTip)
     prefsdialog::SetTreeEquivs(); // as the end of start-up does
     const std::pair<qint16, qint16> rows[] = {{2000, 0}, {2001, 0}, {2002, 1}, {2015, 14}, {2020, 19}};
     // The Preferences window opens modally; it is closed with Cancel once it shows.
-    int opened = 0;
-    qint16 shownSection = -1;
-    auto cancel = [&](QWidget* w) {
-        auto* form = dynamic_cast<prefsdialog::ConfigForm*>(w);
-        if (!form)
-            return false;
-        ++opened;
-        shownSection = prefsdialog::PrefDialog.PrefSection;
-        form->cmdCancel->click();
-        return true;
-    };
+    testsupport::PrefsWindowCanceller window;
     const qint16 stale = 5; // neither state the window leaves behind
     for (const auto& [reference, page] : rows) {
         prefsdialog::PrefDialog.PrefDialogShown[0] = prefsdialog::PrefDialog.PrefDialogShown[1] = stale;
         App.TipReference = reference;
-        shownSection = -1;
-        testsupport::WithModalDriver(cancel, [] { shell::DoTipPref(); });
+        window.shownSection = -1;
+        window.Run([] { shell::DoTipPref(); });
         // The window shows the tip's page (its own tree decides the start node).
-        EXPECT_EQ(shownSection, page) << reference;
+        EXPECT_EQ(window.shownSection, page) << reference;
         // The opener starts each opening afresh.
         EXPECT_NE(prefsdialog::PrefDialog.PrefDialogShown[0], stale);
         EXPECT_NE(prefsdialog::PrefDialog.PrefDialogShown[1], stale);
     }
-    EXPECT_EQ(opened, 5);
+    EXPECT_EQ(window.opened, 5);
     // While the menus are busy the opener only rings the bell.
     commands::Menus.MenuBusy = -1;
     prefsdialog::PrefDialog.PrefDialogShown[1] = -1;

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -117,6 +118,38 @@ QString Notes(std::initializer_list<int> notes)
     return "\n\nRule Notes:\n" + lines.join("\n");
 }
 
+// What the boxes showed while a body ran: captions, whole texts and the first three buttons.
+struct SeenTutorialBoxes {
+    QStringList captions;
+    QStringList texts;
+    QStringList buttons;
+};
+
+// Runs `body`, answering each box with the button (0 to 3) that `pick` chooses for it.
+SeenTutorialBoxes AnswerBoxes(const std::function<int(const shell::Dialog&)>& pick, const std::function<void()>& body)
+{
+    SeenTutorialBoxes seen;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            seen.captions << box->windowTitle();
+            seen.texts << box->Label1[0]->text() + box->Label1[1]->text();
+            seen.buttons << box->Command1[0]->text() + "|" + box->Command1[1]->text() + "|" + box->Command1[2]->text();
+            box->Command1[pick(*box)]->click();
+            return true;
+        },
+        body);
+    return seen;
+}
+
+// "Next >>" in the tutorial's boxes; "Stop" is 1.
+int PressNext(const shell::Dialog&)
+{
+    return 2;
+}
+
 class TrackTexts : public TutorialTest, public ::testing::WithParamInterface<TrackCase> {};
 
 // Without the panel each explanation is a box with "Help", "Stop" and "Next >>".
@@ -126,24 +159,11 @@ TEST_P(TrackTexts, ReadAsTheTableSays)
     game::Deal.Phase = qint16(c.phase);
     for (const Event& e : c.events)
         Record(e);
-    testsupport::SeenBoxes seen;
-    QStringList buttons;
-    testsupport::WithModalDriver(
-        [&](QWidget* w) {
-            auto* box = qobject_cast<shell::Dialog*>(w);
-            if (!box)
-                return false;
-            seen.captions << box->windowTitle();
-            seen.texts << box->Label1[0]->text() + box->Label1[1]->text();
-            buttons << box->Command1[0]->text() + "|" + box->Command1[1]->text() + "|" + box->Command1[2]->text();
-            box->Command1[2]->click();
-            return true;
-        },
-        [] { strategy::DescribeScenarioTrack(1); });
+    const SeenTutorialBoxes seen = AnswerBoxes(PressNext, [] { strategy::DescribeScenarioTrack(1); });
     ASSERT_EQ(seen.texts.size(), 1);
     EXPECT_EQ(seen.texts[0].toStdString(), c.text.toStdString());
     EXPECT_EQ(seen.captions[0], "Corvane Duel Tutorial");
-    EXPECT_EQ(buttons[0], "Help|Stop|Next >>");
+    EXPECT_EQ(seen.buttons[0], "Help|Stop|Next >>");
     EXPECT_EQ(strategy::Auto.ScenarioTrackCount, 0) << "the track is emptied";
     EXPECT_TRUE(strategy::Auto.PendingRuleNotes.isEmpty());
 }
@@ -183,17 +203,7 @@ TEST_F(TutorialTest, WithNoRuleNotePendingTheBoxGivesTheNextOperationNotes)
 {
     Record({10, 102});
     strategy::Auto.RuleNoteShown[12] = -1; // given earlier in this tutorial
-    QStringList texts;
-    testsupport::WithModalDriver(
-        [&](QWidget* w) {
-            auto* box = qobject_cast<shell::Dialog*>(w);
-            if (!box)
-                return false;
-            texts << box->Label1[0]->text() + box->Label1[1]->text();
-            box->Command1[2]->click();
-            return true;
-        },
-        [] { strategy::DescribeScenarioTrack(1); });
+    const QStringList texts = AnswerBoxes(PressNext, [] { strategy::DescribeScenarioTrack(1); }).texts;
     ASSERT_EQ(texts.size(), 1);
     EXPECT_EQ(texts[0].toStdString(),
               "You won the round\n\nOperational Notes:\nThe main window represents the table with a centered mat.\n"
@@ -203,15 +213,7 @@ TEST_F(TutorialTest, WithNoRuleNotePendingTheBoxGivesTheNextOperationNotes)
 TEST_F(TutorialTest, StopInTheBoxEndsTheTutorialsAutomaticPlay)
 {
     Record({5, 106});
-    testsupport::WithModalDriver(
-        [&](QWidget* w) {
-            auto* box = qobject_cast<shell::Dialog*>(w);
-            if (!box)
-                return false;
-            box->Command1[1]->click();
-            return true;
-        },
-        [] { strategy::DescribeScenarioTrack(1); });
+    AnswerBoxes([](const shell::Dialog&) { return 1; }, [] { strategy::DescribeScenarioTrack(1); }); // "Stop"
     EXPECT_EQ(strategy::Auto.AutoPlayRequested, 0);
 }
 
@@ -314,22 +316,14 @@ TEST_F(TutorialTest, ASeededDealIsExplainedByTheFlow)
     strategy::Auto.BriefOverviewShown = -1;
     strategy::Auto.QuickAutoPlay = -1;
     d.DealSeed = 777;
-    QStringList texts;
-    testsupport::WithModalDriver(
-        [&](QWidget* w) {
-            auto* box = qobject_cast<shell::Dialog*>(w);
-            if (!box)
-                return false;
-            texts << box->Label1[0]->text() + box->Label1[1]->text();
-            box->Command1[box->Command1[2]->isVisible() ? 2 : 0]->click();
-            return true;
-        },
-        [&] {
-            game::InitiateRedeal(false);
-            // Two moves of the person through the hint, as the tutorial's loop makes them.
-            for (int i = 0; i < 2 && d.PlayStatus == game::kPersonPlays; ++i)
-                strategy::DoHint(1);
-        });
+    // "Next >>" in the tutorial's boxes, the only button in the others.
+    const auto nextOrOnly = [](const shell::Dialog& box) { return box.Command1[2]->isVisible() ? 2 : 0; };
+    const QStringList texts = AnswerBoxes(nextOrOnly, [&] {
+        game::InitiateRedeal(false);
+        // Two moves of the person through the hint, as the tutorial's loop makes them.
+        for (int i = 0; i < 2 && d.PlayStatus == game::kPersonPlays; ++i)
+            strategy::DoHint(1);
+    }).texts;
     platform::SetClockForTests({});
     ASSERT_GE(texts.size(), 2);
     const bool personLeads = d.PlayedCards[1] % 10 == 2;

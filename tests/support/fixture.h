@@ -41,6 +41,8 @@ SeenBoxes PressFirstButtons(const std::function<void()>& body);
 
 // Pumps events, deferred deletions included, until `done` answers true; false after 10 s.
 bool PumpUntil(const std::function<bool()>& done);
+// Pumps events until `done` answers true; false after `ms` of real time.
+bool PumpFor(int ms, const std::function<bool()>& done);
 
 // The build tree's folder that holds the programs.
 QString BuildFolder();

@@ -2,6 +2,7 @@
 // Shared by the tests that play on the real table: a main window loaded as a returning person's
 // start would load it, and the check that the pack is whole.
 #include "game/state.h"
+#include "platform/clock.h"
 #include "platform/registry.h"
 #include "prefs/state.h"
 #include "table/state.h"
@@ -11,6 +12,8 @@
 #include "window/state.h"
 
 #include <QFile>
+#include <QPoint>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -41,6 +44,45 @@ inline void UseQuickPlay()
     p.QuickDeal = -1;
     p.NoStartReminder = -1;
 }
+
+// The real main window with quick play, no pointer moves of the game's own and a clock that runs
+// on by itself, so the game's pauses pass without waiting; the start button waits when SetUp ends.
+class QuickTableTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        form = LoadFreshMainWindow();
+        ASSERT_TRUE(form);
+        UseQuickPlay();
+        prefs::Prefs.AutoMouse = 0;
+        platform::SetClockForTests([this] { return 1000 + (reads += 5); });
+        ASSERT_TRUE(PumpUntil([] { return table::Services.WaitingForStart != 0; }));
+    }
+    void TearDown() override
+    {
+        form.reset();
+        window::Main.MainLoaded = 0;
+        platform::SetClockForTests({});
+    }
+    // The centre button of the status bar: the start (deal) button while it waits.
+    QPoint DealButton() const
+    {
+        const auto& t = table::Services;
+        return {t.ButtonsLeft + t.ButtonCount * (t.ButtonSize + 2) / 2, 3 + t.ButtonSize / 2};
+    }
+    // Presses the start button, answering the boxes of the deal with their first button.
+    void ClickDeal()
+    {
+        AnswerFirstButton([&] {
+            QTest::mousePress(form->picStatusBar, Qt::LeftButton, {}, DealButton());
+            QTest::mouseRelease(form->picStatusBar, Qt::LeftButton, {}, DealButton());
+        });
+    }
+
+    std::unique_ptr<window::MainForm> form;
+    qint64 reads = 0;
+};
 
 // Every card of the pack lies in exactly one place: a hand, the stock still to take or the played
 // cards.

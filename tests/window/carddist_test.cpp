@@ -1,6 +1,7 @@
 // The card-distribution window on a seeded deal: each cell shows what the person can know of its
 // card, worked out here from the deal itself; the legend and "Done".
 #include "tests/support/fixture.h"
+#include "tests/support/table.h"
 
 #include "game/flow.h"
 #include "game/state.h"
@@ -104,6 +105,30 @@ TEST_F(CardDistTest, TheLegendExplainsTheLabels)
               "Ps: Player took from stock\nPp: Player played to trick\nPu: Unseen in player hand\n\n - : All others");
     EXPECT_EQ(game::Deal.AutoPointerHeld, 0);
     EXPECT_EQ(w.windowTitle(), "Corvane Duel Card Distribution");
+}
+
+// Opened from the menu over a game, the window belongs to the main window: kept above it and
+// centred over it, with no taskbar entry of its own.
+class CardDistOverTheTable : public testsupport::QuickTableTest {};
+
+TEST_F(CardDistOverTheTable, TheWindowIsOwnedByTheMainWindow)
+{
+    ClickDeal();
+    QWidget* owner = nullptr;
+    bool opened = false;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* dist = dynamic_cast<window::CardDist*>(w);
+            if (!dist)
+                return false;
+            opened = true;
+            owner = dist->parentWidget();
+            dist->Command1->click(); // "Done"
+            return true;
+        },
+        [] { window::ShowCardDist(); });
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(owner, form.get());
 }
 
 } // namespace

@@ -46,36 +46,12 @@ namespace {
 using testsupport::PackIsWhole;
 using testsupport::ProgramTest;
 
-class MouseTest : public ProgramTest {
+class MouseTest : public testsupport::QuickTableTest {
 protected:
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        form = testsupport::LoadFreshMainWindow();
-        ASSERT_TRUE(form);
-        // Quick play: no animation, no reminders, and a clock that runs on by itself, so the
-        // game's pauses pass without waiting.
-        testsupport::UseQuickPlay();
-        prefs::Prefs.AutoMouse = 0;
-        platform::SetClockForTests([this] { return 1000 + (reads += 5); });
-        ASSERT_TRUE(testsupport::PumpUntil([] { return table::Services.WaitingForStart != 0; }));
-    }
-    void TearDown() override
-    {
-        form.reset();
-        window::Main.MainLoaded = 0;
-        platform::SetClockForTests({});
-    }
-
     QPoint BarButton(int k) const
     {
         const auto& t = table::Services;
         return {t.ButtonsLeft + (k - 1) * (t.ButtonSize + 2) + t.ButtonSize / 2, 3 + t.ButtonSize / 2};
-    }
-    QPoint DealButton() const
-    {
-        const auto& t = table::Services;
-        return {t.ButtonsLeft + t.ButtonCount * (t.ButtonSize + 2) / 2, 3 + t.ButtonSize / 2};
     }
     // A point on a card of the hand: its visible strip, low on the card where no other suit's
     // row lies over it.
@@ -96,10 +72,6 @@ protected:
         QTest::mousePress(form->picStatusBar, button, {}, at);
         QTest::mouseRelease(form->picStatusBar, button, {}, at);
     }
-    void ClickDeal()
-    {
-        testsupport::AnswerFirstButton([&] { ClickBar(DealButton()); });
-    }
     // Presses a card, drags it in steps to `to` (hand-area pixels) and releases it there.
     void Drag(int slot, QPoint to, bool release = true)
     {
@@ -118,9 +90,6 @@ protected:
         QApplication::sendEvent(form->PlayerArea, &menu);
         QTest::mouseRelease(form->PlayerArea, Qt::RightButton, {}, at);
     }
-
-    std::unique_ptr<window::MainForm> form;
-    qint64 reads = 0;
 };
 
 qint16 FirstLegalSlot()

@@ -101,30 +101,15 @@ INSTANTIATE_TEST_SUITE_P(Cells, ShownTableTest, ::testing::Values(
     ExchangeCase{"TheLedCard", 11.5, 3.2, Code(4, 12, 2), Code(4, 12), Code(1, 4), Code(4, 13), Code(1, 2, 1), 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
-class ShownTableMouseTest : public ProgramTest {
+class ShownTableMouseTest : public testsupport::QuickTableTest {
 protected:
     void SetUp() override
     {
-        ProgramTest::SetUp();
-        form = testsupport::LoadFreshMainWindow();
-        ASSERT_TRUE(form);
-        testsupport::UseQuickPlay();
-        prefs::Prefs.AutoMouse = 0;
-        platform::SetClockForTests([this] { return 1000 + (reads += 5); });
-        ASSERT_TRUE(testsupport::PumpUntil([] { return table::Services.WaitingForStart != 0; }));
-        const auto& t = table::Services;
-        const QPoint deal(t.ButtonsLeft + t.ButtonCount * (t.ButtonSize + 2) / 2, 3 + t.ButtonSize / 2);
-        testsupport::AnswerFirstButton([&] {
-            QTest::mousePress(form->picStatusBar, Qt::LeftButton, {}, deal);
-            QTest::mouseRelease(form->picStatusBar, Qt::LeftButton, {}, deal);
-        });
+        QuickTableTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ClickDeal();
         ASSERT_EQ(game::Deal.PlayStatus, game::kPersonPlays);
-    }
-    void TearDown() override
-    {
-        form.reset();
-        window::Main.MainLoaded = 0;
-        platform::SetClockForTests({});
     }
 
     static double StepX() { return (table::Services.Table.Width - cards::Services.CardWidth - 2) / 12; }
@@ -169,9 +154,6 @@ protected:
         QTest::mouseRelease(form->PlayerArea, Qt::LeftButton, {}, to);
         return over;
     }
-
-    std::unique_ptr<window::MainForm> form;
-    qint64 reads = 0;
 };
 
 TEST_F(ShownTableMouseTest, ADragExchangeKeepsTheViewOpenAndRedrawsTheGrid)
