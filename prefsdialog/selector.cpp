@@ -160,13 +160,13 @@ void SelectionLabel::paintEvent(QPaintEvent*)
                fontMetrics().elidedText(text(), Qt::ElideMiddle, inside.width()));
 }
 
-void FolderList::mouseReleaseEvent(QMouseEvent* e)
+void SelectorList::mouseReleaseEvent(QMouseEvent* e)
 {
     QListWidget::mouseReleaseEvent(e);
     emit MouseUp();
 }
 
-void FolderList::focusOutEvent(QFocusEvent* e)
+void SelectorList::focusOutEvent(QFocusEvent* e)
 {
     QListWidget::focusOutEvent(e);
     emit LostFocus();
@@ -184,14 +184,14 @@ void FileList::Refresh()
     addItems(names);
 }
 
-void FileList::mousePressEvent(QMouseEvent* e)
+void SelectorList::mousePressEvent(QMouseEvent* e)
 {
     QListWidget::mousePressEvent(e);
     const QPoint at = e->position().toPoint();
     emit MouseDown(ButtonCode(e->button()), ShiftCode(e->modifiers()), at.x(), at.y());
 }
 
-void FileList::mouseDoubleClickEvent(QMouseEvent* e)
+void SelectorList::mouseDoubleClickEvent(QMouseEvent* e)
 {
     QListWidget::mouseDoubleClickEvent(e);
     if (e->button() == Qt::LeftButton)

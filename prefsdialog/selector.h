@@ -31,40 +31,38 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 };
 
-// The folder list: the folders from the drive's top down to the open one, then its subfolders.
-// Each entry keeps its full path; the open folder is the list's Path.
-class FolderList : public QListWidget {
-    Q_OBJECT
-public:
-    using QListWidget::QListWidget;
-    QString Path;
-
-signals:
-    void MouseUp();
-    void LostFocus();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
-};
-
-// The file list: the names in one folder that match its pattern. A press is reported after the
+// The folder and file lists share one kind of list: each keeps the folder it shows (Path) and
+// tells of the mouse and focus events that the selector answers. A press is reported after the
 // list has moved its highlight to the entry pressed.
-class FileList : public QListWidget {
+class SelectorList : public QListWidget {
     Q_OBJECT
 public:
     using QListWidget::QListWidget;
     QString Path;
-    QString Pattern = "*.*";
-    void Refresh();
 
 signals:
     void MouseDown(int button, int shift, int x, int y);
+    void MouseUp();
     void DblClick();
+    void LostFocus();
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+};
+
+// The folder list: the folders from the drive's top down to the open one, then its subfolders.
+// Each entry keeps its full path; the open folder is the list's Path.
+using FolderList = SelectorList;
+
+// The file list: the names in one folder that match its pattern.
+class FileList : public SelectorList {
+public:
+    using SelectorList::SelectorList;
+    QString Pattern = "*.*";
+    void Refresh();
 };
 
 // The preview box: a sunken border around the picture area, which reports presses and moves.
