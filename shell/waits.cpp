@@ -16,24 +16,30 @@
 
 namespace shell {
 
-void GoDoEvents()
+namespace {
+
+// Runs one pump with the program marked as pumping; the mark is gone afterwards, also when an outer
+// pump still runs.
+void MarkedPump(void (*pump)())
 {
-    Trap("General:GoDoEvents", [] {
+    Trap("General:GoDoEvents", [pump] {
         App.InDoEvents = -1;
-        PumpEventsUnmarked();
+        pump();
         App.InDoEvents = 0;
     });
     App.InDoEvents = 0;
 }
 
+} // namespace
+
+void GoDoEvents()
+{
+    MarkedPump(PumpEventsUnmarked);
+}
+
 void GoDoEventsAwaiting()
 {
-    Trap("General:GoDoEvents", [] {
-        App.InDoEvents = -1;
-        AwaitEventsUnmarked();
-        App.InDoEvents = 0;
-    });
-    App.InDoEvents = 0;
+    MarkedPump(AwaitEventsUnmarked);
 }
 
 void GoDoEventsForWindow()
