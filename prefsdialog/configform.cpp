@@ -1098,8 +1098,7 @@ void ColourTest(int section)
     auto& d = PrefDialog;
     auto& g = game::Game.Deal;
     if (section == 1 && d.ShownPanel != 1) {
-        g.StatusNoticeText = kColourTestNotice;
-        table::DrawButtonDown(11);
+        ShowColourTestNotice();
     } else if (section != 1 && d.ShownPanel == 1) {
         if (g.CutState != 0) {
             table::DrawButtonUp(995);

@@ -174,6 +174,12 @@ void ShowDevicePanels(ConfigForm* f)
         f->optnum[4]->setChecked(false);
 }
 
+void ShowColourTestNotice()
+{
+    game::Deal.StatusNoticeText = kColourTestNotice;
+    table::DrawButtonDown(11);
+}
+
 // ---- OK, Apply and Cancel.
 
 void cmdApply_Click()
@@ -187,10 +193,8 @@ void cmdApply_Click()
         ApplyConfigOptions();
         // Applying may redraw the status bar's message panel (the scores shown there, say): the
         // colour test stays while the Colors section is in front.
-        if (PrefDialog.PrefSection == 1) {
-            game::Deal.StatusNoticeText = kColourTestNotice;
-            table::DrawButtonDown(11);
-        }
+        if (PrefDialog.PrefSection == 1)
+            ShowColourTestNotice();
         shell::SetMousePointer(96);
         f->cmdOK->setEnabled(true);
         f->cmdCancel->setEnabled(true);
@@ -413,8 +417,7 @@ void PreviewColours()
         if (p.ErrorBackColor != t[2][0] || p.ErrorTextColor != t[2][1]) {
             p.ErrorBackColor = t[2][0];
             p.ErrorTextColor = t[2][1];
-            deal.StatusNoticeText = kColourTestNotice;
-            table::DrawButtonDown(11);
+            ShowColourTestNotice();
         }
         if (drawing
             && (table::Pic(s.Scoresheet).ForeColor() != Rgb(t[3][1])

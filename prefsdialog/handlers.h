@@ -11,6 +11,8 @@ class ConfigForm;
 
 // The notice the main window's status bar carries while the Colors section is in front.
 inline constexpr char kColourTestNotice[] = "This is a color test";
+// Puts that notice on the status bar in the error colours.
+void ShowColourTestNotice();
 
 // True while code sets the window's controls: the handlers then ignore their events.
 bool Filling();
