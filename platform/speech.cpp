@@ -23,6 +23,14 @@
 
 #include <espeak-ng/speak_lib.h>
 #include <libspeechd.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -80,6 +88,9 @@ struct ControlProbe {
 std::atomic<ControlProbe*> g_probe {nullptr};   // set while the probe runs
 constexpr auto kProbeWait = std::chrono::seconds(8);
 constexpr auto kServiceLogPoll = std::chrono::milliseconds(5);
+constexpr auto kServiceStartPoll = std::chrono::milliseconds(5);
+// Where the service's client library starts it from.
+constexpr char kServiceProgram[] = "/usr/bin/speech-dispatcher";
 std::atomic<VoiceControlVerdict> g_verdict {VoiceControlVerdict::Pending};
 
 void ControlNotice(size_t, size_t, SPDNotificationType type)
@@ -289,9 +300,68 @@ void WatchServiceLog(ControlProbe& probe, const QString& path, qint64 offset,
     }
 }
 
+bool SocketAnswers(const QByteArray& path)
+{
+    sockaddr_un address {};
+    if (path.isEmpty() || size_t(path.size()) >= sizeof(address.sun_path))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool answers = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return answers;
+}
+
+// Starts the service for its usual socket when nothing answers there, with the command and
+// arguments its client library would use, but by a spawn that does not copy this process:
+// copying a process of this size holds its memory map for milliseconds, and the window's thread
+// stalls on its next page fault meanwhile. Returns once the socket answers, the service has
+// ended (it may refuse to start, as when it is told not to start on request) or the deadline
+// passes; the connection that follows then starts it the library's own way, if at all.
+void StartServiceUnlessRunning(std::chrono::steady_clock::time_point deadline)
+{
+    char* error = nullptr;
+    SPDConnectionAddress* address = spd_get_default_address(&error);
+    free(error);
+    if (!address)
+        return;
+    const QByteArray socketPath = address->method == SPD_METHOD_UNIX_SOCKET && address->unix_socket_name
+                                      ? QByteArray(address->unix_socket_name)
+                                      : QByteArray();
+    SPDConnectionAddress__free(address);
+    if (socketPath.isEmpty() || SocketAnswers(socketPath) || ::access(kServiceProgram, X_OK) != 0)
+        return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    const char* const argv[] = {kServiceProgram, "--spawn", "--communication-method", "unix_socket",
+                                "--socket-path", socketPath.constData(), nullptr};
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, kServiceProgram, &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0)
+        return;
+    const auto ended = std::make_shared<std::atomic<bool>>(false);
+    // The service stays this process's child for its whole life; it is reaped when it ends.
+    std::thread([pid, ended] {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        *ended = true;
+    }).detach();
+    while (!*ended && std::chrono::steady_clock::now() < deadline && !SocketAnswers(socketPath))
+        std::this_thread::sleep_for(kServiceStartPoll);
+}
+
 // The probe's own thread: reaches the service and asks it for the trial line.
 void RunControlProbe(ControlProbe& probe, std::chrono::steady_clock::time_point deadline)
 {
+    StartServiceUnlessRunning(deadline);
     SPDConnection* c = spd_open("corvane", "main", nullptr, SPD_MODE_THREADED);
     if (!c) {
         probe.Finish(-1);
