@@ -124,7 +124,10 @@ const VoicePairHost& TheVoicePairHost()
 // from the system (as Qt reads it) because the first look may come from the warm-up thread.
 QString VoicePairModulePath()
 {
-    const QString exeDir = QFileInfo(QFile::symLinkTarget("/proc/self/exe")).absolutePath();
+    const QString exe = QFile::symLinkTarget("/proc/self/exe");
+    if (exe.isEmpty())
+        return QString(); // no folder of its own to look in
+    const QString exeDir = QFileInfo(exe).absolutePath();
     // A program of the build tree, or a test of it, uses the module built beside it there.
     const QString buildTree = QFileInfo(CORVANE_VOICEPAIR_BUILD_TREE).canonicalFilePath();
     if (!buildTree.isEmpty() && (exeDir == buildTree || exeDir.startsWith(buildTree + '/')))
@@ -508,6 +511,11 @@ std::jthread WarmSpeechEngines(bool soundOutput)
 
 const VoicePairTable* OpenVoicePairModule(const QString& path, QString* why)
 {
+    // A bare name or a relative path would be looked for where the environment says.
+    if (!QDir::isAbsolutePath(path)) {
+        *why = "\"" + path + "\" is not an absolute path";
+        return nullptr;
+    }
     void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         *why = QString::fromLocal8Bit(dlerror());

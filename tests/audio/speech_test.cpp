@@ -18,6 +18,7 @@
 #include "window/state.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -528,8 +529,8 @@ TEST(VoicePairModule, ThePairsLibrariesAreLoadedOnlyWhenThePairIsFirstUsed)
         testing::ExitedWithCode(0), "");
 }
 
-// A module that is missing, not a library, or not the voice pair's is refused with a reason
-// naming it, and nothing of it is called.
+// A module that is missing, not named by an absolute path, not a library, or not the voice pair's
+// is refused with a reason naming it, and nothing of it is called.
 TEST(VoicePairModule, OnlyTheVoicePairsOwnModuleIsTaken)
 {
     QTemporaryDir dir;
@@ -548,6 +549,8 @@ TEST(VoicePairModule, OnlyTheVoicePairsOwnModuleIsTaken)
         QString reason;
     } rows[] = {
         {"missing", dir.filePath("absent/libcorvane_voicepair.so"), "No such file"},
+        {"a bare name", "libcorvane_voicepair.so", "not an absolute path"},
+        {"a relative path", QDir::current().relativeFilePath(CORVANE_VOICEPAIR_BUILT), "not an absolute path"},
         {"not a library", garbage, ""},
         {"another library", QString::fromLocal8Bit(qtCore.dli_fname), "no entry point"},
     };
