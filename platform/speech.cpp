@@ -1,22 +1,19 @@
 #include "platform/speech.h"
 #include "platform/sound.h"
+#include "platform/voicepair_module.h"
 #include "shell/log.h"
 
-#include <QAudioDevice>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QPointer>
 #include <QRegularExpression>
-#include <QTextToSpeech>
-#include <QVoice>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
-#include <memory>
+#include <dlfcn.h>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -113,66 +110,67 @@ void ControlNotice(size_t, size_t, SPDNotificationType type)
     });
 }
 
-// ---- The voice pair.
-std::unique_ptr<QTextToSpeech> g_voices[2];
-bool g_voiceSpeaking[2] {};
-// A voice heeds its engine's start and end news only while a line of its own is under way: some
-// engines tell every voice of the process about every line.
-bool g_voiceLine[2] {};
+// ---- The voice pair: its code is in a module opened on first use (platform/voicepair_module.h).
 std::function<void(int)> g_voiceStarted;
 std::function<void(int)> g_voiceEnded;
-constexpr char kVoiceEngine[] = "flite";
+constexpr char kVoicePairModule[] = "libcorvane_voicepair.so";
 
-// The engine gives up with a playback error on some lines at some rates: its last piece of sound
-// comes out empty, which its audio output takes for a failed write, and the line is cut off at
-// its start. How long the line comes out decides it, so the line is said again a shade faster or
-// slower. Each nudge stays under half a speed step: the speeds keep their order.
-constexpr double kRateNudges[] = {0.02, -0.02, 0.04, -0.04, 0.01, -0.01, 0.03, -0.03};
-struct VoicePairLine {
-    QString text;
-    double rate = 0;
-    int nudgesTried = 0;
-    unsigned serial = 0;   // a new line or a purge makes a pending retry stale
-    bool retryPending = false;
-};
-VoicePairLine g_voiceLineSaid[2];
-
-void EndVoiceLine(int v)
+// Made on first use: the log category is not made before the program needs it.
+const VoicePairHost& TheVoicePairHost()
 {
-    g_voiceSpeaking[v] = false;
-    g_voiceLine[v] = false;
-    if (g_voiceEnded)
-        g_voiceEnded(v);
+    static const VoicePairHost host {kVoicePairModuleVersion, &lcPlatform(),
+                                     [](int v) {
+                                         if (g_voiceStarted)
+                                             g_voiceStarted(v);
+                                     },
+                                     [](int v) {
+                                         if (g_voiceEnded)
+                                             g_voiceEnded(v);
+                                     }};
+    return host;
 }
 
-// Says the voice's line again at the next nudged rate the engine takes; false when none is left.
-bool SayLineAgain(int v)
+// The module is looked for only where this program's build put it, by an absolute path: never
+// through a search path that the environment could point elsewhere. The program's folder is read
+// from the system (as Qt reads it) because the first look may come from the warm-up thread.
+QString VoicePairModulePath()
 {
-    VoicePairLine& line = g_voiceLineSaid[v];
-    while (line.nudgesTried < int(std::size(kRateNudges))) {
-        const double rate = line.rate + kRateNudges[line.nudgesTried++];
-        if (rate < -1.0 || rate > 1.0)
-            continue;
-        qCDebug(lcPlatform) << "voice pair line said again at rate" << rate;
-        const unsigned serial = line.serial;
-        line.retryPending = true;
-        // Out of the engine's own notice, so the engine has finished with the line it gave up on.
-        QMetaObject::invokeMethod(g_voices[v].get(), [v, rate, serial] {
-            if (!g_voices[v] || !g_voiceLine[v] || g_voiceLineSaid[v].serial != serial)
-                return;
-            g_voices[v]->setRate(rate);
-            g_voices[v]->say(g_voiceLineSaid[v].text);
-        }, Qt::QueuedConnection);
-        return true;
-    }
-    return false;
+    const QString exe = QFile::symLinkTarget("/proc/self/exe");
+    if (exe.isEmpty())
+        return QString(); // no folder of its own to look in
+    const QString exeDir = QFileInfo(exe).absolutePath();
+    // A program of the build tree, or a test of it, uses the module built beside it there.
+    const QString buildTree = QFileInfo(CORVANE_VOICEPAIR_BUILD_TREE).canonicalFilePath();
+    if (!buildTree.isEmpty() && (exeDir == buildTree || exeDir.startsWith(buildTree + '/')))
+        return CORVANE_VOICEPAIR_BUILT;
+    return QDir::cleanPath(exeDir + "/" CORVANE_VOICEPAIR_INSTALLED "/" + kVoicePairModule);
 }
 
-// The engines are plugins looked for on disk; the answer does not change while the program runs.
+// Opened once, whichever thread asks first; null (the pair absent) when it cannot be.
+std::atomic<const VoicePairTable*> g_voicePair {nullptr};
+const VoicePairTable* VoicePair()
+{
+    static const VoicePairTable* const table = [] {
+        QString why;
+        const VoicePairTable* t = OpenVoicePairModule(VoicePairModulePath(), &why);
+        if (!t)
+            qCInfo(lcPlatform) << "voice pair not loaded:" << why;
+        g_voicePair = t;
+        return t;
+    }();
+    return table;
+}
+
+// The voice pair's own calls need only what is loaded already: none of them opens the module.
+const VoicePairTable* VoicePairIfLoaded()
+{
+    return g_voicePair;
+}
+
 bool VoicePairEngineInstalled()
 {
-    static const bool installed = QTextToSpeech::availableEngines().contains(kVoiceEngine);
-    return installed;
+    const VoicePairTable* t = VoicePair();
+    return t && t->engineInstalled();
 }
 
 } // namespace
@@ -581,129 +579,66 @@ std::jthread WarmSpeechEngines(bool soundOutput)
     });
 }
 
+const VoicePairTable* OpenVoicePairModule(const QString& path, QString* why)
+{
+    // A bare name or a relative path would be looked for where the environment says.
+    if (!QDir::isAbsolutePath(path)) {
+        *why = "\"" + path + "\" is not an absolute path";
+        return nullptr;
+    }
+    void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        *why = QString::fromLocal8Bit(dlerror());
+        return nullptr;
+    }
+    // A handle that proves useless is kept open too: what it loaded may not be unloaded.
+    auto open = reinterpret_cast<decltype(&corvane_voicepair_open)>(dlsym(handle, "corvane_voicepair_open"));
+    if (!open) {
+        *why = path + ": no entry point";
+        return nullptr;
+    }
+    const VoicePairTable* table = open(&TheVoicePairHost());
+    if (!table || table->version != kVoicePairModuleVersion) {
+        *why = path + ": made for another build of the program";
+        return nullptr;
+    }
+    return table;
+}
+
 bool VoicePairCreate()
 {
-    if (VoicePairCreated())
-        return true;
-    if (!VoicePairEngineInstalled())
-        return false;
-    // The voices are let go while the application still exists; after it they cannot be.
-    static const bool releaseRegistered = (qAddPostRoutine([] {
-        g_voices[0].reset();
-        g_voices[1].reset();
-    }), true);
-    Q_UNUSED(releaseRegistered);
-    // The engine speaks only on the default audio output and refuses to work without one, but
-    // only after it has loaded every voice it has (megabytes, kept for the life of the
-    // process); asked first, the same answer costs nothing.
-    if (QMediaDevices::defaultAudioOutput().isNull()) {
-        qCDebug(lcPlatform) << "voice pair unusable: no audio output";
-        return false;
-    }
-    for (int v = 0; v < 2; ++v) {
-        auto voice = std::make_unique<QTextToSpeech>(kVoiceEngine);
-        // An engine that already knows it has no output cannot speak here.
-        if (voice->state() == QTextToSpeech::Error || !voice->errorString().isEmpty()) {
-            qCDebug(lcPlatform) << "voice pair unusable:" << voice->errorString();
-            g_voices[0].reset();
-            return false;
-        }
-        QObject::connect(voice.get(), &QTextToSpeech::stateChanged, voice.get(), [v](QTextToSpeech::State s) {
-            if (!g_voiceLine[v])
-                return;
-            if (s == QTextToSpeech::Speaking) {
-                g_voiceLineSaid[v].retryPending = false;
-                g_voiceSpeaking[v] = true;
-                if (g_voiceStarted)
-                    g_voiceStarted(v);
-            } else if (s == QTextToSpeech::Ready && g_voiceSpeaking[v] && !g_voiceLineSaid[v].retryPending) {
-                EndVoiceLine(v);
-            }
-            // An error is followed by its reason (errorOccurred), which decides.
-        });
-        // The line that is given up on stops its audio too: that news comes before the line said
-        // again starts, and is passed over while the retry is pending.
-        QObject::connect(voice.get(), &QTextToSpeech::errorOccurred, voice.get(),
-                         [v](QTextToSpeech::ErrorReason reason, const QString& text) {
-            if (!g_voiceLine[v] || !g_voiceSpeaking[v])
-                return;
-            qCDebug(lcPlatform) << "voice pair error" << text;
-            if (reason != QTextToSpeech::ErrorReason::Playback || !SayLineAgain(v)) {
-                g_voiceLineSaid[v].retryPending = false;
-                EndVoiceLine(v);
-            }
-        });
-        g_voices[v] = std::move(voice);
-    }
-    return true;
+    const VoicePairTable* t = VoicePair();
+    return t && t->create();
 }
 
 bool VoicePairCreated()
 {
-    return g_voices[0] && g_voices[1];
+    const VoicePairTable* t = VoicePairIfLoaded();
+    return t && t->created();
 }
 
 QStringList VoicePairVoices()
 {
-    QStringList names;
-    if (!VoicePairCreated())
-        return names;
-    for (const QVoice& v : g_voices[0]->availableVoices())
-        names << v.name();
-    return names;
+    const VoicePairTable* t = VoicePairIfLoaded();
+    return t ? t->voices() : QStringList();
 }
 
 bool VoicePairSpeak(int voice, int voiceIndex, int rate, int volume, const QString& markup)
 {
-    if (!VoicePairCreated() || voice < 0 || voice > 1)
-        return false;
-    QTextToSpeech& tts = *g_voices[voice];
-    const QList<QVoice> installed = tts.availableVoices();
-    if (voiceIndex < 0 || voiceIndex >= installed.size())
-        return false;
-    ++g_voiceLineSaid[voice].serial;
-    tts.stop();
-    tts.setVoice(installed[voiceIndex]);
-    tts.setRate(std::clamp(rate, -10, 10) / 10.0);
-    tts.setVolume(std::clamp(volume, 0, 100) / 100.0);
-    static const QRegularExpression pitch(R"re(^<pitch absmiddle="(-?\d+)">)re");
-    QString text = markup;
-    const QRegularExpressionMatch m = pitch.match(text);
-    tts.setPitch(m.hasMatch() ? std::clamp(m.captured(1).toInt(), -10, 10) / 10.0 : 0.0);
-    if (m.hasMatch())
-        text.remove(0, m.capturedLength());
-    static const QRegularExpression element(R"(</?[A-Za-z][^>]*>)");
-    text.remove(element);
-    // What is left is plain text: escaped characters are spoken as themselves.
-    text.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&#39;", "'").replace("&amp;", "&");
-    if (text.trimmed().isEmpty())
-        return true; // an empty text only purges
-    // Marked speaking at once, so an end that comes before the start notice still counts.
-    g_voiceSpeaking[voice] = true;
-    g_voiceLine[voice] = true;
-    g_voiceLineSaid[voice] = {text, tts.rate(), 0, g_voiceLineSaid[voice].serial, false};
-    tts.say(text);
-    return tts.state() != QTextToSpeech::Error;
+    const VoicePairTable* t = VoicePairIfLoaded();
+    return t && t->speak(voice, voiceIndex, rate, volume, markup);
 }
 
 void VoicePairPurge(int voice)
 {
-    if (VoicePairCreated() && voice >= 0 && voice <= 1) {
-        ++g_voiceLineSaid[voice].serial;
-        g_voices[voice]->stop();
-        // A line waiting to be said again is not playing: the engine has no end of its own to tell.
-        if (std::exchange(g_voiceLineSaid[voice].retryPending, false) && g_voiceSpeaking[voice])
-            EndVoiceLine(voice);
-    }
+    if (const VoicePairTable* t = VoicePairIfLoaded())
+        t->purge(voice);
 }
 
 void VoicePairRelease()
 {
-    for (int v = 0; v < 2; ++v)
-        if (g_voices[v]) {
-            ++g_voiceLineSaid[v].serial;
-            g_voices[v]->stop();
-        }
+    if (const VoicePairTable* t = VoicePairIfLoaded())
+        t->release();
 }
 
 void VoicePairEvents(std::function<void(int)> started, std::function<void(int)> ended)

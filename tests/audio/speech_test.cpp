@@ -10,6 +10,7 @@
 #include "online/state.h"
 #include "platform/sound.h"
 #include "platform/speech.h"
+#include "platform/voicepair_module.h"
 #include "prefs/state.h"
 #include "shell/state.h"
 #include "strategy/state.h"
@@ -17,11 +18,14 @@
 #include "window/state.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
 #include <csignal>
+#include <dlfcn.h>
 #include <functional>
 
 namespace {
@@ -491,6 +495,71 @@ TEST_F(AudioTest, EnginesOpenedAheadAreFoundAsWithoutIt)
     for (int i = 1; i <= s.MS5VoiceCount; ++i)
         EXPECT_EQ(s.MS5VoiceNames[i], first.MS5VoiceNames[i]);
     audio::CheckWSEngineClosed();
+}
+
+bool LibraryLoaded(const char* name)
+{
+    void* handle = dlopen(name, RTLD_NOW | RTLD_NOLOAD);
+    if (handle)
+        dlclose(handle);
+    return handle != nullptr;
+}
+
+// The voice pair's Qt libraries come with its module, which only the pair's creation or engine
+// check opens: a program that never uses the pair never loads them. Run in a process of its own,
+// since the module stays open once opened.
+TEST(VoicePairModule, ThePairsLibrariesAreLoadedOnlyWhenThePairIsFirstUsed)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int failed = 0;
+            if (LibraryLoaded("libQt6TextToSpeech.so.6") || LibraryLoaded("libQt6Multimedia.so.6"))
+                failed = 1;
+            // Calls that need a pair already made find none, and open nothing.
+            else if (platform::VoicePairCreated() || !platform::VoicePairVoices().isEmpty()
+                     || platform::VoicePairSpeak(0, 0, 0, 100, "Hello"))
+                failed = 2;
+            else if (platform::VoicePairPurge(0), platform::VoicePairRelease(), LibraryLoaded("libQt6TextToSpeech.so.6"))
+                failed = 3;
+            else if (platform::VoicePairCreate() != platform::VoicePairCreated() || !LibraryLoaded("libQt6TextToSpeech.so.6"))
+                failed = 4;
+            std::exit(failed);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// A module that is missing, not named by an absolute path, not a library, or not the voice pair's
+// is refused with a reason naming it, and nothing of it is called.
+TEST(VoicePairModule, OnlyTheVoicePairsOwnModuleIsTaken)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString garbage = dir.filePath("libcorvane_voicepair.so");
+    QFile file(garbage);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    // A library that is a library, but has no entry point of the pair: Qt's own.
+    Dl_info qtCore {};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&qVersion), &qtCore), 0);
+    const struct {
+        const char* name;
+        QString path;
+        QString reason;
+    } rows[] = {
+        {"missing", dir.filePath("absent/libcorvane_voicepair.so"), "No such file"},
+        {"a bare name", "libcorvane_voicepair.so", "not an absolute path"},
+        {"a relative path", QDir::current().relativeFilePath(CORVANE_VOICEPAIR_BUILT), "not an absolute path"},
+        {"not a library", garbage, ""},
+        {"another library", QString::fromLocal8Bit(qtCore.dli_fname), "no entry point"},
+    };
+    for (const auto& r : rows) {
+        QString why;
+        EXPECT_EQ(platform::OpenVoicePairModule(r.path, &why), nullptr) << r.name;
+        EXPECT_TRUE(why.contains(r.path)) << r.name << ": " << why.toStdString();
+        EXPECT_TRUE(why.contains(r.reason)) << r.name << ": " << why.toStdString();
+    }
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Checks that no source file includes a header of a higher layer.
 
-Each subsystem's CMakeLists.txt lists its files into one of the layer libraries; the layer of a
-file is the library that lists it. A file may include headers of its own layer and the layers
-below. Rules and flow files may not include a Qt Widgets or Qt Network header themselves.
+Each subsystem's CMakeLists.txt lists its files into one of the layer libraries, or into a module
+that one of them opens; the layer of a file is the library that lists it (or opens it). A file may
+include headers of its own layer and the layers below. Rules and flow files may not include a Qt
+Widgets or Qt Network header themselves.
 Usage: check_layers.py <source root> [<Qt include folder>]
 Prints each offending include and exits 1 when there is one.
 """
@@ -12,6 +13,8 @@ import re
 import sys
 
 LAYERS = ["corvane_rules", "corvane_services", "corvane_flow", "corvane_program"]
+# A module that a layer's code opens at run time belongs to that layer.
+MODULES = {"corvane_voicepair": "corvane_services"}
 FOLDERS = ["platform", "shell", "prefs", "game", "strategy", "cards", "table", "window", "scores",
            "commands", "audio", "online", "prefsdialog"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+([<"])([^>"]+)[>"]')
@@ -27,6 +30,7 @@ def layer_map(root):
             continue
         text = open(path, encoding="utf-8").read()
         for target, body in block.findall(text):
+            target = MODULES.get(target, target)
             if target not in LAYERS:
                 continue
             for name in body.split():

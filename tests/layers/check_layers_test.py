@@ -17,7 +17,8 @@ def tree(root, files):
 
 
 CMAKE_GAME = "target_sources(corvane_rules PRIVATE\n  rules.cpp rules.h\n)\ntarget_sources(corvane_flow PRIVATE\n  flow.cpp flow.h\n)\n"
-CMAKE_TABLE = "target_sources(corvane_services PRIVATE\n  draw.cpp draw.h\n)\n"
+CMAKE_TABLE = ("target_sources(corvane_services PRIVATE\n  draw.cpp draw.h\n)\n"
+               "target_sources(corvane_voicepair PRIVATE\n  voice.cpp\n)\n")
 
 CASES = [
     # (name, files beyond the CMake lists, expected fault substrings)
@@ -29,6 +30,9 @@ CASES = [
     ("rule includes a widget", {"game/rules.cpp": "#include <QWidget>\n"}, ["game/rules.cpp:1: corvane_rules includes the Qt header <QWidget>"]),
     ("flow includes a widget", {"game/flow.cpp": "#include <QDialog>\n"}, ["game/flow.cpp:1: corvane_flow includes the Qt header <QDialog>"]),
     ("display may include a widget", {"table/draw.cpp": "#include <QWidget>\n"}, []),
+    ("a module is of the layer that opens it", {"table/voice.cpp": '#include "table/draw.h"\n#include <QWidget>\n'}, []),
+    ("module includes the flow", {"table/voice.cpp": '#include "game/flow.h"\n'},
+     ["table/voice.cpp:1: corvane_services includes game/flow.h of corvane_flow"]),
     ("file in no library", {"game/stray.cpp": "\n"}, ["game/stray.cpp: in no layer library"]),
 ]
 
@@ -40,7 +44,7 @@ def main():
             qt = os.path.join(root, "qt")
             tree(root, {"game/CMakeLists.txt": CMAKE_GAME, "table/CMakeLists.txt": CMAKE_TABLE,
                         "game/rules.h": "", "game/flow.h": "", "table/draw.h": "",
-                        "game/rules.cpp": "", "game/flow.cpp": "", "table/draw.cpp": "",
+                        "game/rules.cpp": "", "game/flow.cpp": "", "table/draw.cpp": "", "table/voice.cpp": "",
                         "qt/QtWidgets/QWidget": "", "qt/QtWidgets/QDialog": "", "qt/QtCore/QString": ""})
             tree(root, files)
             faults = check_layers.check(root, qt)
