@@ -10,24 +10,24 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
-#include <dlfcn.h>
-#include <mutex>
-#include <thread>
-#include <utility>
-
-#include <espeak-ng/speak_lib.h>
-#include <libspeechd.h>
-#include <cerrno>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <mutex>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
+
+#include <espeak-ng/speak_lib.h>
+#include <libspeechd.h>
 
 namespace platform {
 namespace {
@@ -250,20 +250,29 @@ bool WordLibrarySpeak(const QString& text, std::function<void()> ended)
 
 namespace {
 
-// The service's own log, where it says when its sound output fails; it lies beside its socket
-// unless the service was told otherwise. Empty when the service is not reached by a socket.
-QString ServiceLogFile()
+// The socket the service is reached by, as its client library finds it; empty when the service
+// is not reached by a local socket.
+QByteArray ServiceSocketPath()
 {
     char* error = nullptr;
     SPDConnectionAddress* address = spd_get_default_address(&error);
     free(error);
-    QString log;
+    QByteArray path;
     if (address && address->method == SPD_METHOD_UNIX_SOCKET && address->unix_socket_name)
-        log = QFileInfo(QString::fromLocal8Bit(address->unix_socket_name)).absolutePath()
-              + "/log/speech-dispatcher.log";
+        path = address->unix_socket_name;
     if (address)
         SPDConnectionAddress__free(address);
-    return log;
+    return path;
+}
+
+// The service's own log, where it says when its sound output fails; it lies beside its socket
+// unless the service was told otherwise. Empty when the service is not reached by a socket.
+QString ServiceLogFile()
+{
+    const QByteArray socketPath = ServiceSocketPath();
+    if (socketPath.isEmpty())
+        return QString();
+    return QFileInfo(QString::fromLocal8Bit(socketPath)).absolutePath() + "/log/speech-dispatcher.log";
 }
 
 // Reads what the service adds to its log from offset on, until the probe has its answer or
@@ -321,15 +330,7 @@ bool SocketAnswers(const QByteArray& path)
 // passes; the connection that follows then starts it the library's own way, if at all.
 void StartServiceUnlessRunning(std::chrono::steady_clock::time_point deadline)
 {
-    char* error = nullptr;
-    SPDConnectionAddress* address = spd_get_default_address(&error);
-    free(error);
-    if (!address)
-        return;
-    const QByteArray socketPath = address->method == SPD_METHOD_UNIX_SOCKET && address->unix_socket_name
-                                      ? QByteArray(address->unix_socket_name)
-                                      : QByteArray();
-    SPDConnectionAddress__free(address);
+    const QByteArray socketPath = ServiceSocketPath();
     if (socketPath.isEmpty() || SocketAnswers(socketPath) || ::access(kServiceProgram, X_OK) != 0)
         return;
     posix_spawn_file_actions_t actions;
