@@ -1,5 +1,6 @@
 // The voice pair, built as a module of its own: see platform/voicepair_module.h.
 #include "platform/voicepair_module.h"
+#include "platform/voicepair_line.h"
 
 #include <QAudioDevice>
 #include <QCoreApplication>
@@ -7,9 +8,9 @@
 #include <QMediaDevices>
 #include <QRegularExpression>
 #include <QTextToSpeech>
+#include <QTimer>
 #include <QVoice>
 #include <algorithm>
-#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -25,54 +26,52 @@ const QLoggingCategory& lcPlatform()
 }
 
 std::unique_ptr<QTextToSpeech> g_voices[2];
-bool g_voiceSpeaking[2] {};
 // A voice heeds its engine's start and end news only while a line of its own is under way: some
 // engines tell every voice of the process about every line.
-bool g_voiceLine[2] {};
+VoicePairLine g_lines[2];
 constexpr char kVoiceEngine[] = "flite";
 
-// The engine gives up with a playback error on some lines at some rates: its last piece of sound
-// comes out empty, which its audio output takes for a failed write, and the line is cut off at
-// its start. How long the line comes out decides it, so the line is said again a shade faster or
-// slower. Each nudge stays under half a speed step: the speeds keep their order.
-constexpr double kRateNudges[] = {0.02, -0.02, 0.04, -0.04, 0.01, -0.01, 0.03, -0.03};
-struct VoicePairLine {
-    QString text;
-    double rate = 0;
-    int nudgesTried = 0;
-    unsigned serial = 0;   // a new line or a purge makes a pending retry stale
-    bool retryPending = false;
-};
-VoicePairLine g_voiceLineSaid[2];
+void Answer(int v, VoicePairLine::Answer a);
 
-void EndVoiceLine(int v)
+// The voice's wait for news it may never get; stale once the line has moved on a step.
+void StartOverdueTimer(int v, int ms)
 {
-    g_voiceSpeaking[v] = false;
-    g_voiceLine[v] = false;
-    g_host->ended(v);
+    const unsigned step = g_lines[v].Step();
+    QTimer::singleShot(ms, g_voices[v].get(), [v, step] {
+        if (g_lines[v].Step() == step)
+            Answer(v, g_lines[v].Heard(VoicePairLine::Notice::Overdue));
+    });
 }
 
-// Says the voice's line again at the next nudged rate the engine takes; false when none is left.
-bool SayLineAgain(int v)
+void Answer(int v, VoicePairLine::Answer a)
 {
-    VoicePairLine& line = g_voiceLineSaid[v];
-    while (line.nudgesTried < int(std::size(kRateNudges))) {
-        const double rate = line.rate + kRateNudges[line.nudgesTried++];
-        if (rate < -1.0 || rate > 1.0)
-            continue;
-        qCDebug(lcPlatform) << "voice pair line said again at rate" << rate;
-        const unsigned serial = line.serial;
-        line.retryPending = true;
-        // Out of the engine's own notice, so the engine has finished with the line it gave up on.
-        QMetaObject::invokeMethod(g_voices[v].get(), [v, rate, serial] {
-            if (!g_voices[v] || !g_voiceLine[v] || g_voiceLineSaid[v].serial != serial)
+    switch (a) {
+    case VoicePairLine::Answer::Nothing:
+        break;
+    case VoicePairLine::Answer::Started:
+        g_host->started(v);
+        break;
+    case VoicePairLine::Answer::Ended:
+        g_host->ended(v);
+        break;
+    case VoicePairLine::Answer::WaitForQuiet:
+        StartOverdueTimer(v, VoicePairLine::kQuietWaitMs);
+        break;
+    case VoicePairLine::Answer::SayAgain: {
+        const VoicePairLine& line = g_lines[v];
+        qCDebug(lcPlatform) << "voice pair line said again at rate" << line.Rate();
+        StartOverdueTimer(v, VoicePairLine::kRestartWaitMs);
+        // Out of the engine's own notice, which is still being delivered.
+        const unsigned step = line.Step();
+        QMetaObject::invokeMethod(g_voices[v].get(), [v, step] {
+            if (!g_voices[v] || g_lines[v].Step() != step)
                 return;
-            g_voices[v]->setRate(rate);
-            g_voices[v]->say(g_voiceLineSaid[v].text);
+            g_voices[v]->setRate(g_lines[v].Rate());
+            g_voices[v]->say(g_lines[v].Text());
         }, Qt::QueuedConnection);
-        return true;
+        break;
     }
-    return false;
+    }
 }
 
 // The engines are plugins looked for on disk; the answer does not change while the program runs.
@@ -115,28 +114,20 @@ bool VoicePairCreate()
             return false;
         }
         QObject::connect(voice.get(), &QTextToSpeech::stateChanged, voice.get(), [v](QTextToSpeech::State s) {
-            if (!g_voiceLine[v])
-                return;
-            if (s == QTextToSpeech::Speaking) {
-                g_voiceLineSaid[v].retryPending = false;
-                g_voiceSpeaking[v] = true;
-                g_host->started(v);
-            } else if (s == QTextToSpeech::Ready && g_voiceSpeaking[v] && !g_voiceLineSaid[v].retryPending) {
-                EndVoiceLine(v);
-            }
             // An error is followed by its reason (errorOccurred), which decides.
+            if (s == QTextToSpeech::Speaking)
+                Answer(v, g_lines[v].Heard(VoicePairLine::Notice::Speaking));
+            else if (s == QTextToSpeech::Ready)
+                Answer(v, g_lines[v].Heard(VoicePairLine::Notice::Quiet));
         });
-        // The line that is given up on stops its audio too: that news comes before the line said
-        // again starts, and is passed over while the retry is pending.
         QObject::connect(voice.get(), &QTextToSpeech::errorOccurred, voice.get(),
                          [v](QTextToSpeech::ErrorReason reason, const QString& text) {
-            if (!g_voiceLine[v] || !g_voiceSpeaking[v])
+            if (!g_lines[v].UnderWay())
                 return;
             qCDebug(lcPlatform) << "voice pair error" << text;
-            if (reason != QTextToSpeech::ErrorReason::Playback || !SayLineAgain(v)) {
-                g_voiceLineSaid[v].retryPending = false;
-                EndVoiceLine(v);
-            }
+            Answer(v, g_lines[v].Heard(reason == QTextToSpeech::ErrorReason::Playback
+                                           ? VoicePairLine::Notice::PlaybackFailed
+                                           : VoicePairLine::Notice::OtherFailure));
         });
         g_voices[v] = std::move(voice);
     }
@@ -161,7 +152,6 @@ bool VoicePairSpeak(int voice, int voiceIndex, int rate, int volume, const QStri
     const QList<QVoice> installed = tts.availableVoices();
     if (voiceIndex < 0 || voiceIndex >= installed.size())
         return false;
-    ++g_voiceLineSaid[voice].serial;
     tts.stop();
     tts.setVoice(installed[voiceIndex]);
     tts.setRate(std::clamp(rate, -10, 10) / 10.0);
@@ -176,12 +166,14 @@ bool VoicePairSpeak(int voice, int voiceIndex, int rate, int volume, const QStri
     text.remove(element);
     // What is left is plain text: escaped characters are spoken as themselves.
     text.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&#39;", "'").replace("&amp;", "&");
-    if (text.trimmed().isEmpty())
-        return true; // an empty text only purges
-    // Marked speaking at once, so an end that comes before the start notice still counts.
-    g_voiceSpeaking[voice] = true;
-    g_voiceLine[voice] = true;
-    g_voiceLineSaid[voice] = {text, tts.rate(), 0, g_voiceLineSaid[voice].serial, false};
+    if (text.trimmed().isEmpty()) {
+        // An empty text only purges.
+        if (g_lines[voice].Drop())
+            g_host->ended(voice);
+        return true;
+    }
+    // Under way at once, so an end that comes before the start notice still counts.
+    g_lines[voice].Begin(text, tts.rate());
     tts.say(text);
     return tts.state() != QTextToSpeech::Error;
 }
@@ -189,11 +181,9 @@ bool VoicePairSpeak(int voice, int voiceIndex, int rate, int volume, const QStri
 void VoicePairPurge(int voice)
 {
     if (VoicePairCreated() && voice >= 0 && voice <= 1) {
-        ++g_voiceLineSaid[voice].serial;
         g_voices[voice]->stop();
-        // A line waiting to be said again is not playing: the engine has no end of its own to tell.
-        if (std::exchange(g_voiceLineSaid[voice].retryPending, false) && g_voiceSpeaking[voice])
-            EndVoiceLine(voice);
+        if (g_lines[voice].Drop())
+            g_host->ended(voice);
     }
 }
 
@@ -201,8 +191,9 @@ void VoicePairRelease()
 {
     for (int v = 0; v < 2; ++v)
         if (g_voices[v]) {
-            ++g_voiceLineSaid[v].serial;
             g_voices[v]->stop();
+            // Let go of for good: a line waiting to be said again is not said, and no one is told.
+            g_lines[v].Drop();
         }
 }
 
