@@ -105,13 +105,15 @@ public:
                                   "s = http.server.HTTPServer(('127.0.0.1', 0), H)\n"
                                   "print(s.server_address[1], flush=True)\n"
                                   "s.serve_forever()\n"});
-        if (!process.waitForReadyRead(10000))
+        if (!process.waitForReadyRead(testsupport::kHungMs))
             return false;
         port = process.readLine().trimmed().toInt();
         return port > 0;
     }
     void Page(const QString& name, const QByteArray& body) { testsupport::WriteAll(root.path() + "/" + name, body); }
     QString Url(const QString& name) const { return QString("http://127.0.0.1:%1/%2").arg(port).arg(name); }
+    // The server logs a request before it answers it, so every request the program has had an
+    // answer to is in the log's pipe by now; the short wait only drains the pipe.
     QStringList Requests()
     {
         process.waitForReadyRead(200);
@@ -121,7 +123,7 @@ public:
     ~PageServer()
     {
         process.kill();
-        process.waitForFinished(3000);
+        process.waitForFinished(testsupport::kHungMs);
     }
 
 private:
@@ -565,23 +567,23 @@ TEST_F(Agreement, OnlyAReturnFromTheProgramsOwnWindowLoadsTheBoxesAgain)
     online::PrefNeg w;
     w.show();
     QApplication::setActiveWindow(&w);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Check2[5]->isChecked(); }, 2000)); // the first activation
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Check2[5]->isChecked(); }, testsupport::kHungMs)); // the first activation
     w.Check2[6]->setChecked(true);
     // Focus leaves the program and comes back: the person's tick stays.
     QApplication::setActiveWindow(nullptr);
-    QTest::qWait(20);
+    testsupport::PumpPastTimer(0); // what the change of window posted has run
     QApplication::setActiveWindow(&w);
-    QTest::qWait(20);
+    testsupport::PumpPastTimer(0); // what the change of window posted has run
     EXPECT_TRUE(w.Check2[6]->isChecked());
     // One of the program's own windows over it and closed again: the boxes load afresh.
     {
         QWidget other;
         other.show();
         QApplication::setActiveWindow(&other);
-        QTest::qWait(20);
+        testsupport::PumpPastTimer(0); // what the change of window posted has run
     }
     QApplication::setActiveWindow(&w);
-    QTest::qWait(20);
+    testsupport::PumpPastTimer(0); // what the change of window posted has run
     EXPECT_FALSE(w.Check2[6]->isChecked());
     EXPECT_TRUE(w.Check2[5]->isChecked());
 }
