@@ -39,6 +39,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -130,7 +131,29 @@ private:
     QStringList requests;
 };
 
-class Addresses : public ProgramTest {};
+// The pages' server is a process of its own: on a busy machine it answers when it can, so the
+// program waits for it as long as a hung test's limit.
+class Addresses : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        online::SetPageWaitForTests(testsupport::kHungMs);
+    }
+    void TearDown() override { online::SetPageWaitForTests(0); }
+};
+
+// A page whose server never answers is given up once the wait's limit has passed (without the
+// limit the test would hang), and no address comes of it.
+TEST_F(Addresses, APageThatNeverAnswersIsGivenUpAtTheLimit)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    online::SetPageWaitForTests(200);
+    online::Link.Options.EchoPages = {QString("http://127.0.0.1:%1/ip.html").arg(silent.serverPort())};
+    EXPECT_EQ(online::GetPublicIP(), "X");
+    EXPECT_FALSE(QFile::exists(shell::App.MakerFolder + "/ip.txt"));
+}
 
 TEST_F(Addresses, PagesAreTriedInOrderUntilOneGivesAnAddressAndTheFileIsKept)
 {
