@@ -17,6 +17,7 @@ namespace {
 constexpr quint32 kPublicRecheckMs = 180000;
 constexpr qint64 kPageMaxBytes = 64 * 1024;
 constexpr int kPageTimeoutMs = 5000;
+int g_pageWaitForTests = 0;
 constexpr char kNoAddress[] = "255.255.255.255";
 
 bool DigitOrDot(QChar c)
@@ -80,7 +81,7 @@ bool DownloadFile(const QString& address, const QString& path)
     return shell::Trap("Getpublicip:DownloadFile", [&]() -> bool {
         platform::SmallFetchLimits limits;
         limits.MaxBytes = kPageMaxBytes;
-        limits.TimeoutMs = kPageTimeoutMs;
+        limits.TimeoutMs = g_pageWaitForTests > 0 ? g_pageWaitForTests : kPageTimeoutMs;
         limits.AllowPlainHttp = true;
         const std::optional<QByteArray> body = platform::FetchSmallText(address, limits);
         if (!body)
@@ -108,6 +109,11 @@ QString ExtractIPs(const QString& text)
         p = text.indexOf('.', f - 1) + 1;
     }
     return {};
+}
+
+void SetPageWaitForTests(int milliseconds)
+{
+    g_pageWaitForTests = milliseconds;
 }
 
 bool IsIP(const QString& text)

@@ -17,4 +17,8 @@ QString WS_AddrToIP(const QString& name);
 quint32 WS_GetHostByNameAlias(const QString& name);
 QString WS_GetAscIP(quint32 address);
 
+// Tests set the longest wait for an echo page's answer (0 puts the program's own back): a page
+// server on a busy machine may answer later than the program waits.
+void SetPageWaitForTests(int milliseconds);
+
 } // namespace online

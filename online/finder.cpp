@@ -4,6 +4,7 @@
 #include "online/neighbours.h"
 #include "online/options.h"
 #include "online/state.h"
+#include "platform/clock.h"
 #include "platform/process.h"
 #include "platform/sockets.h"
 #include "prefs/safemode.h"
@@ -18,7 +19,6 @@
 #include "shell/waits.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 namespace online {
@@ -161,10 +161,10 @@ bool LocalIPOpen()
     }
     fd.HelperProcessId = started.pid;
     Link.HelperLinkOpen = -1;
-    QElapsedTimer clock;
-    clock.start();
+    // On the tick count, which tests step by hand.
+    const qint64 start = platform::TickCount();
     while (w.State() == 2) {
-        if (clock.elapsed() > kHelperConnectMs || HelperGone()) {
+        if (platform::TickCount() - start > kHelperConnectMs || HelperGone()) {
             LostConnection();
             break;
         }
@@ -193,10 +193,9 @@ void LocalIPSend(const QString& text)
 
 bool WaitForHelperReply()
 {
-    QElapsedTimer clock;
-    clock.start();
+    const qint64 start = platform::TickCount();
     while (AwaitingReply()) {
-        if (platform::LocalWinsock().State() != 7 || clock.elapsed() > kHelperReplyMs || HelperGone()) {
+        if (platform::LocalWinsock().State() != 7 || platform::TickCount() - start > kHelperReplyMs || HelperGone()) {
             LostConnection();
             return false;
         }

@@ -17,7 +17,10 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <csignal>
+#include <ctime>
 #include <mutex>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -56,6 +59,39 @@ int ToScale(int value, int low, int high)
 }
 
 // ---- The voice control.
+// The service's client library writes to the service's socket as to any file. A socket that the
+// service has closed (it was killed, or failed, at the wrong moment) then raises SIGPIPE, whose
+// default ends the whole program. Each call into the library holds that signal back on its
+// thread and takes away the one it raised before letting it through again: the write only fails.
+class PipeSignalHeld {
+public:
+    PipeSignalHeld()
+    {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t before;
+        held_ = pthread_sigmask(SIG_BLOCK, &pipe_, &before) == 0 && !sigismember(&before, SIGPIPE);
+        before_ = before;
+    }
+    ~PipeSignalHeld()
+    {
+        if (!held_)
+            return; // held already by the caller, who takes care of it
+        sigset_t pending;
+        const timespec now {};
+        if (sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE))
+            sigtimedwait(&pipe_, nullptr, &now);
+        pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    }
+    PipeSignalHeld(const PipeSignalHeld&) = delete;
+    PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+
+private:
+    sigset_t pipe_;
+    sigset_t before_;
+    bool held_ = false;
+};
+
 SPDConnection* g_control = nullptr;
 int g_controlMode = 0;
 bool g_controlSpeaking = false;
@@ -66,24 +102,28 @@ const char* const kSymbolicVoices[] = {"MALE1", "MALE2", "MALE3", "FEMALE1", "FE
 
 // The probe that decides whether the service can speak here: 1 once its line ended, -1 when
 // the service could not be reached or refused the line, -2 when the service wrote in its log
-// that its sound output cannot be opened.
+// that its sound output cannot be opened. When the answer came is kept with it: one that came
+// after the time allowed does not count, however soon it is read.
 struct ControlProbe {
     std::mutex lock;
     std::condition_variable changed;
     int result = 0;
+    std::chrono::steady_clock::time_point answeredAt;
     SPDConnection* connection = nullptr;
     void Finish(int r)
     {
         {
             std::lock_guard<std::mutex> hold(lock);
-            if (result == 0)
+            if (result == 0) {
                 result = r;
+                answeredAt = std::chrono::steady_clock::now();
+            }
         }
         changed.notify_all();
     }
 };
 std::atomic<ControlProbe*> g_probe {nullptr};   // set while the probe runs
-constexpr auto kProbeWait = std::chrono::seconds(8);
+std::atomic<std::chrono::milliseconds::rep> g_probeWaitMs {kVoiceControlProbeWait.count()};
 constexpr auto kServiceLogPoll = std::chrono::milliseconds(5);
 constexpr auto kServiceStartPoll = std::chrono::milliseconds(5);
 // Where the service's client library starts it from.
@@ -339,15 +379,27 @@ void StartServiceUnlessRunning(std::chrono::steady_clock::time_point deadline)
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    // The service starts with no signal held back and each at its default, whatever this thread holds.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     const char* const argv[] = {kServiceProgram, "--spawn", "--communication-method", "unix_socket",
                                 "--socket-path", socketPath.constData(), nullptr};
     pid_t pid = 0;
-    const int failed = posix_spawn(&pid, kServiceProgram, &actions, nullptr, const_cast<char* const*>(argv), environ);
+    const int failed =
+        posix_spawn(&pid, kServiceProgram, &actions, &attributes, const_cast<char* const*>(argv), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0)
         return;
     const auto ended = std::make_shared<std::atomic<bool>>(false);
-    // The service stays this process's child for its whole life; it is reaped when it ends.
+    // The process started here makes the socket, then leaves the service running on in a process
+    // of its own and ends; it is reaped when it ends.
     std::thread([pid, ended] {
         while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
         }
@@ -361,6 +413,8 @@ void StartServiceUnlessRunning(std::chrono::steady_clock::time_point deadline)
 void RunControlProbe(ControlProbe& probe, std::chrono::steady_clock::time_point deadline)
 {
     StartServiceUnlessRunning(deadline);
+    // For the rest of the thread, and the connection's own thread, which starts from this one.
+    const PipeSignalHeld held;
     SPDConnection* c = spd_open("corvane", "main", nullptr, SPD_MODE_THREADED);
     if (!c) {
         probe.Finish(-1);
@@ -405,7 +459,7 @@ void StartControlProbe()
     std::call_once(g_probeStarted, [] {
         ControlProbe& probe = TheProbe();
         g_probe = &probe;
-        g_probeDeadline = std::chrono::steady_clock::now() + kProbeWait;
+        g_probeDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_probeWaitMs.load());
         g_probeUnderWay = true;
         std::thread([&probe, deadline = g_probeDeadline] { RunControlProbe(probe, deadline); }).detach();
     });
@@ -424,12 +478,13 @@ bool VoiceControlOpen()
         ControlProbe& probe = TheProbe();
         std::unique_lock<std::mutex> hold(probe.lock);
         // The time allowed runs from the probe's start, wherever it was started from.
-        const bool ended = probe.changed.wait_until(hold, g_probeDeadline, [&] { return probe.result != 0; })
-                           && probe.result == 1;
-        if (!ended) {
+        probe.changed.wait_until(hold, g_probeDeadline, [&] { return probe.result != 0; });
+        // Judged by when the answer came, not by when this thread woke up to read it.
+        const bool inTime = probe.result != 0 && probe.answeredAt < g_probeDeadline;
+        if (!inTime || probe.result != 1) {
             // The connection, if any, is left alone: closing it could hang as well.
             qCDebug(lcPlatform) << "speech service not usable here";
-            g_verdict = probe.result == 0    ? VoiceControlVerdict::TimedOut
+            g_verdict = !inTime              ? VoiceControlVerdict::TimedOut
                         : probe.result == -2 ? VoiceControlVerdict::NoSoundOutput
                                              : VoiceControlVerdict::Refused;
             g_controlAnswered = true;
@@ -439,6 +494,7 @@ bool VoiceControlOpen()
         g_control = probe.connection;
         hold.unlock();
         g_probe = nullptr;
+        const PipeSignalHeld held;
         spd_set_volume(g_control, 100);
         // The connection has a thread of its own, which must end before the process does.
         std::atexit([] {
@@ -464,6 +520,13 @@ VoiceControlVerdict VoiceControlAnswer()
     return g_verdict;
 }
 
+void SetVoiceControlProbeWait(std::chrono::milliseconds wait)
+{
+    // Kept to a year, so the deadline stays within the clock's range.
+    constexpr std::chrono::milliseconds kLongest = std::chrono::hours(24 * 366);
+    g_probeWaitMs = std::clamp(wait, std::chrono::milliseconds(0), kLongest).count();
+}
+
 bool VoiceControlProbeUnderWay()
 {
     return g_probeUnderWay && !g_controlAnswered;
@@ -484,6 +547,7 @@ QStringList VoiceControlModes()
     QStringList modes;
     if (!VoiceControlOpen())
         return modes;
+    const PipeSignalHeld held;
     if (char** voices = spd_list_voices(g_control)) {
         for (int i = 0; voices[i]; ++i)
             modes << QString::fromUtf8(voices[i]);
@@ -504,6 +568,7 @@ bool VoiceControlSetMode(int mode)
         return false;
     for (int type = 0; type < int(std::size(kSymbolicVoices)); ++type) {
         if (modes[mode - 1] == kSymbolicVoices[type]) {
+            const PipeSignalHeld held;
             if (spd_set_voice_type(g_control, SPDVoiceType(SPD_MALE1 + type)) != 0)
                 return false;
             g_controlMode = mode;
@@ -525,6 +590,7 @@ bool VoiceControlSpeak(const QString& taggedText)
     if (!VoiceControlOpen())
         return false;
     static const QRegularExpression tag(R"(^\\(vol|pit|spd)=(-?\d+)\\)");
+    const PipeSignalHeld held;
     QString text = taggedText;
     for (QRegularExpressionMatch m = tag.match(text); m.hasMatch(); m = tag.match(text)) {
         const int value = m.captured(2).toInt();
@@ -545,8 +611,10 @@ bool VoiceControlSpeak(const QString& taggedText)
 
 void VoiceControlStop()
 {
-    if (g_control)
+    if (g_control) {
+        const PipeSignalHeld held;
         spd_cancel(g_control);
+    }
 }
 
 bool VoiceControlSpeaking()

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -46,6 +47,11 @@ void VoiceControlEvents(std::function<void()> started, std::function<void()> sto
 // True while the speech service's trial line, started ahead, has not yet ended or run out of
 // time: VoiceControlOpen() would wait for it.
 bool VoiceControlProbeUnderWay();
+// The time the speech service is given, from the trial line's start, to end that line before it
+// counts as unusable; an answer that comes later does not count. The program gives it
+// kVoiceControlProbeWait. Takes effect for a trial line not yet started (one per process).
+inline constexpr std::chrono::milliseconds kVoiceControlProbeWait {8000};
+void SetVoiceControlProbeWait(std::chrono::milliseconds wait);
 // How the trial line went: the service spoke it, refused it or could not be reached, said in its
 // log that it has no sound output (it then never ends a line), or let the time allowed run out.
 enum class VoiceControlVerdict { Pending, Spoke, Refused, NoSoundOutput, TimedOut };

@@ -4,6 +4,7 @@
 #include "prefs/state.h"
 #include "shell/state.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QThread>
@@ -30,13 +31,28 @@ QString AudioTest::Home()
     return folder;
 }
 
+bool PumpUntilDone(const std::function<bool()>& done)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > kHungAfterMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
 void AudioTest::WaitUntilMixerQuiet()
 {
     // A sound left over from the test before would change what the next test hears.
     QElapsedTimer waited;
     waited.start();
-    while (platform::SoundPlaying() && waited.elapsed() < 10000)
+    while (platform::SoundPlaying() && waited.elapsed() < kHungAfterMs)
         QThread::msleep(5);
+    ASSERT_FALSE(platform::SoundPlaying()) << "a sound from before never ended";
 }
 
 } // namespace testsupport

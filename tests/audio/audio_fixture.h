@@ -4,8 +4,16 @@
 #include "tests/support/fixture.h"
 
 #include <QString>
+#include <functional>
 
 namespace testsupport {
+
+// How long a wait in the sound tests may last before the test counts as hung. Every wait is for
+// a condition; this limit only ends a test that would otherwise never end.
+inline constexpr int kHungAfterMs = 300000;
+
+// Pumps events until `done` answers true; false only after kHungAfterMs.
+bool PumpUntilDone(const std::function<bool()>& done);
 
 class AudioTest : public ProgramTest {
 protected:

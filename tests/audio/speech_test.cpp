@@ -19,14 +19,21 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <functional>
+#include <sys/socket.h>
+#include <thread>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,13 +56,7 @@ void UseWordLibrary()
 
 bool PumpUntil(const std::function<bool()>& done)
 {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < 15000) {
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
-    return done();
+    return testsupport::PumpUntilDone(done);
 }
 
 qint16 Loudest(const QByteArray& samples)
@@ -240,30 +241,197 @@ TEST(SpeechServiceLog, OnlyTheServicesOwnWordsForAFailedSoundOutputCountAsSilenc
         EXPECT_EQ(platform::SpeechServiceLogSaysSilent(r.text), r.silent) << r.text;
 }
 
+// Tests that run part of themselves in a process of their own. GoogleTest runs suites named so
+// before all others, while this process holds no connection to a speech service: the death
+// test's flush of every open stream would wait for ever on the connection's stream, which the
+// connection's own thread keeps locked while it waits for the service's next word.
+class AudioDeathTest : public AudioTest {};
+
 // A speech service with its own default sound output: where that output cannot be reached, the
 // service says so in its log and the trial line is not waited for to the end of its time; where
-// it can, the line is spoken. Either way the answer is the service's, never the clock's. Run in a
-// process of its own, since the trial line is made once per process.
-TEST_F(AudioTest, TheSpeechServiceAnswersForItselfWithItsOwnSoundOutput)
+// it can, the line is spoken. Either way the answer is the service's, never the clock's: the time
+// allowed is an hour. Run in a process of its own, since the trial line is made once per process.
+TEST_F(AudioDeathTest, TheSpeechServiceAnswersForItselfWithItsOwnSoundOutput)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             const QString home = testsupport::MakeTestHome();
             QFile::remove(home + "/config/speech-dispatcher/speechd.conf");
+            platform::SetVoiceControlProbeWait(std::chrono::hours(1));
             platform::VoiceControlOpen();
             const auto verdict = platform::VoiceControlAnswer();
             // A service that cannot be heard never finishes its line and so never ends by itself:
-            // the one started for this home is ended here, by the number it wrote down.
-            const QByteArray pid =
-                testsupport::ReadAll(home + "/runtime/speech-dispatcher/pid/speech-dispatcher.pid").trimmed();
-            if (pid.toInt() > 1)
-                ::kill(pid_t(pid.toInt()), SIGKILL);
+            // the one started for this home is ended with the home.
             testsupport::RemoveTestHome(home);
             std::exit(verdict == platform::VoiceControlVerdict::Spoke
                               || verdict == platform::VoiceControlVerdict::NoSoundOutput
                           ? 0
                           : 10 + int(verdict));
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// Starts the home's speech service as its client library would; it answers once this returns.
+bool StartServiceAhead(const QString& home)
+{
+    QProcess start;
+    start.setStandardOutputFile(QProcess::nullDevice());
+    start.setStandardErrorFile(QProcess::nullDevice());
+    start.start("/usr/bin/speech-dispatcher", {"--spawn", "--communication-method", "unix_socket", "--socket-path",
+                                                home + "/runtime/speech-dispatcher/speechd.sock"});
+    return start.waitForFinished(testsupport::kHungAfterMs) && start.exitStatus() == QProcess::NormalExit
+           && start.exitCode() == 0;
+}
+
+// A socket at the speech service's address, listening; the process ends when it cannot be made.
+int ListenAtServiceAddress(const QString& home)
+{
+    const QByteArray path = (home + "/runtime/speech-dispatcher/speechd.sock").toLocal8Bit();
+    QDir().mkpath(home + "/runtime/speech-dispatcher");
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), std::min(sizeof(address.sun_path) - 1, size_t(path.size())));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 || ::listen(fd, 8) != 0)
+        std::_Exit(99);
+    return fd;
+}
+
+// A socket at the speech service's address that takes connections and never answers on them:
+// a service that cannot answer, however long it is given. Kept open for the rest of the process;
+// connections wait in its queue unanswered.
+void ListenWithoutAnswering(const QString& home)
+{
+    ListenAtServiceAddress(home);
+}
+
+// A socket at the speech service's address that takes the client's name, as the service does,
+// and then stops reading without hanging up: whatever the client writes after that finds the
+// socket closed to it, while the client still waits for words from it.
+void HearOnlyTheName(const QString& home)
+{
+    const int listener = ListenAtServiceAddress(home);
+    std::thread([listener] {
+        for (;;) {
+            const int c = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (c < 0)
+                continue;
+            QByteArray line;
+            char ch = 0;
+            while (!line.endsWith("\r\n") && ::read(c, &ch, 1) == 1)
+                line += ch;
+            if (!line.startsWith("SET SELF CLIENT_NAME")) {
+                ::close(c); // a look whether anything answers at all
+                continue;
+            }
+            const char reply[] = "208 OK CLIENT NAME SET\r\n";
+            if (::write(c, reply, sizeof(reply) - 1) < 0)
+                std::_Exit(93);
+            ::shutdown(c, SHUT_RD); // kept open: the client sees no end
+        }
+    }).detach();
+}
+
+// The time the speech service is given to say its trial line decides, on each side of it: a
+// service that says it in the time allowed counts; one whose time has run out before it could
+// answer, or that cannot answer at all, is timed out; one that refuses is refused whatever the
+// time. Each case runs in a process of its own, since the trial line is made once per process.
+TEST(SpeechServiceProbeDeathTest, TheTimeAllowedDecidesOnEachSideOfIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using platform::VoiceControlVerdict;
+    enum class Service { RunningAhead, StartedForTheLine, NeverAnswers, RefusesToStart };
+    const struct {
+        const char* name;
+        Service service;
+        std::chrono::milliseconds allowed;
+        VoiceControlVerdict verdict;
+    } rows[] = {
+        {"a running service, given an hour", Service::RunningAhead, std::chrono::hours(1), VoiceControlVerdict::Spoke},
+        {"a running service, its time run out at the start", Service::RunningAhead, std::chrono::milliseconds(0),
+         VoiceControlVerdict::TimedOut},
+        {"a service started for the line, given an hour", Service::StartedForTheLine, std::chrono::hours(1),
+         VoiceControlVerdict::Spoke},
+        {"a service that never answers, given a moment", Service::NeverAnswers, std::chrono::milliseconds(200),
+         VoiceControlVerdict::TimedOut},
+        {"a service that refuses to start, given an hour", Service::RefusesToStart, std::chrono::hours(1),
+         VoiceControlVerdict::Refused},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EXIT(
+            {
+                const QString home = testsupport::MakeTestHome();
+                if (r.service == Service::RunningAhead && !StartServiceAhead(home))
+                    std::_Exit(96);
+                if (r.service == Service::NeverAnswers)
+                    ListenWithoutAnswering(home);
+                if (r.service == Service::RefusesToStart) {
+                    QFile config(home + "/config/speech-dispatcher/speechd.conf");
+                    if (!config.open(QIODevice::Append) || config.write("DisableAutoSpawn\n") <= 0)
+                        std::_Exit(98);
+                }
+                platform::SetVoiceControlProbeWait(r.allowed);
+                const bool usable = platform::VoiceControlOpen();
+                const VoiceControlVerdict verdict = platform::VoiceControlAnswer();
+                testsupport::RemoveTestHome(home);
+                // Only a service that spoke in time is used. The process ends without the end's
+                // leak check: the service's client library does not free its text of a refusal.
+                std::_Exit(usable != (verdict == VoiceControlVerdict::Spoke) ? 97 : int(verdict));
+            },
+            testing::ExitedWithCode(int(r.verdict)), "");
+    }
+}
+
+// The service's socket may close on the game at any moment: the service is killed, or fails.
+// Writing to it then raises the signal whose default ends the whole program; the game's calls
+// hold it back, and the write only fails. Here the service stops reading right after the
+// client's name, so the trial line's next write finds it closed. Run in a process of its own,
+// since the trial line is made once per process.
+TEST(SpeechServiceDeathTest, AServiceThatStopsListeningLeavesTheGameRunning)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const QString home = testsupport::MakeTestHome();
+            HearOnlyTheName(home);
+            // It never answers the trial line, so a moment is as good as an hour.
+            platform::SetVoiceControlProbeWait(std::chrono::milliseconds(200));
+            const bool usable = platform::VoiceControlOpen();
+            const auto verdict = platform::VoiceControlAnswer();
+            testsupport::RemoveTestHome(home);
+            std::_Exit(usable ? 97 : int(verdict));
+        },
+        testing::ExitedWithCode(int(platform::VoiceControlVerdict::TimedOut)), "");
+}
+
+// The service the game speaks through may end while the game runs: what the game then asks of it
+// fails at once, and the game goes on. Run in a process of its own, since the trial line is made
+// once per process.
+TEST(SpeechServiceDeathTest, AServiceThatHasEndedLeavesTheGameRunning)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // A call that never returns ends the process here instead, so the test cannot hang.
+            ::alarm(testsupport::kHungAfterMs / 1000);
+            const QString home = testsupport::MakeTestHome();
+            if (!StartServiceAhead(home))
+                std::_Exit(96);
+            platform::SetVoiceControlProbeWait(std::chrono::hours(1));
+            if (!platform::VoiceControlOpen())
+                std::_Exit(95);
+            if (testsupport::EndSpeechServices(home).isEmpty())
+                std::_Exit(94);
+            // More than one call: the first write to a closed socket may still go through.
+            for (int i = 0; i < 3; ++i) {
+                platform::VoiceControlSpeak("\\vol=500\\Are you still there");
+                platform::VoiceControlModes();
+                platform::VoiceControlStop();
+            }
+            testsupport::RemoveTestHome(home);
+            std::_Exit(0);
         },
         testing::ExitedWithCode(0), "");
 }
@@ -298,7 +466,7 @@ public:
     // True once the recorder hears the server: its first samples (silence) have arrived.
     bool Listening()
     {
-        return recorder_.waitForStarted(5000) && PumpUntil([this] { return !heard_.isEmpty(); });
+        return recorder_.waitForStarted(testsupport::kHungAfterMs) && PumpUntil([this] { return !heard_.isEmpty(); });
     }
     const QByteArray& Heard() const { return heard_; }
 
@@ -306,6 +474,24 @@ private:
     QProcess recorder_;
     QByteArray heard_;
 };
+
+// Quiet that outlasts every pause inside a spoken line, at the slowest speed too.
+constexpr int kLineOverQuietMs = 1000;
+
+// True once what the recorder heard from `from` on holds a sample louder than quiet speech and
+// then kLineOverQuietMs of quiet: the end of the line has come through the server. The recorder
+// gets the server's output in the server's own time, so a busy machine delays this but cannot
+// make it come early.
+bool HeardToItsEnd(const QByteArray& heard, qsizetype from)
+{
+    const auto* s = reinterpret_cast<const qint16*>(heard.constData());
+    const qsizetype count = heard.size() / 2;
+    qsizetype last = -1;
+    for (qsizetype i = count - 1; i >= from / 2 && last < 0; --i)
+        if (qAbs(s[i]) > 1000)
+            last = i;
+    return last >= 0 && count - 1 - last >= qsizetype(kLineOverQuietMs) * 16;
+}
 
 // Milliseconds from the first to the last sample louder than quiet speech.
 int HeardSpanMs(const QByteArray& samples)
@@ -362,11 +548,9 @@ TEST_F(AudioTest, ThePairSpeaksAWholeLineAtEverySpeed)
         const int endedBefore = ended;
         ASSERT_TRUE(platform::VoicePairSpeak(0, 0, speed, 100, "<pitch absmiddle=\"0\">Hello there for kal"));
         ASSERT_TRUE(PumpUntil([&] { return ended > endedBefore; }));
+        // The server's output reaches the recorder some time after the voice has ended.
+        ASSERT_TRUE(PumpUntil([&] { return HeardToItsEnd(recorder.Heard(), before); })) << "the line is heard";
         EXPECT_EQ(ended, endedBefore + 1) << "one end notice a line";
-        // The server's output reaches the recorder a little after the voice has ended.
-        QElapsedTimer settle;
-        settle.start();
-        PumpUntil([&] { return settle.elapsed() > 300; });
         const int span = HeardSpanMs(recorder.Heard().mid(before));
         EXPECT_GT(span, 300) << "the whole line is heard";
         if (speed == -10)
@@ -508,7 +692,7 @@ bool LibraryLoaded(const char* name)
 // The voice pair's Qt libraries come with its module, which only the pair's creation or engine
 // check opens: a program that never uses the pair never loads them. Run in a process of its own,
 // since the module stays open once opened.
-TEST(VoicePairModule, ThePairsLibrariesAreLoadedOnlyWhenThePairIsFirstUsed)
+TEST(VoicePairModuleDeathTest, ThePairsLibrariesAreLoadedOnlyWhenThePairIsFirstUsed)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(

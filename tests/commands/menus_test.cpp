@@ -580,7 +580,7 @@ TEST_F(MenuTable, ThePreferencesWindowOpensCentredOverTheMainWindow)
 
     form->setGeometry(100, 50, 800, 600);
     form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), testsupport::kHungMs));
     const QRect frame = form->frameGeometry();
     commands::PlaceConfigWindow(config);
     EXPECT_EQ(config.pos(), QPoint(frame.x() + (frame.width() - 400) / 2, frame.y() + (frame.height() - 300) / 2 + 10));

@@ -24,7 +24,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
@@ -72,10 +71,7 @@ TEST_F(Walkthrough, APersonUsesTheMenusAndTheToolbar)
 {
     window::MainForm form;
     form.Form_Load();
-    QElapsedTimer t;
-    t.start();
-    while (window::Main.StartupDone == 0 && t.elapsed() < 10000)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    testsupport::PumpUntil([] { return window::Main.StartupDone != 0; });
     ASSERT_EQ(window::Main.StartupDone, -1);
     auto& p = prefs::Prefs;
     auto& d = game::Deal;

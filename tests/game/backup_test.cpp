@@ -371,7 +371,7 @@ TEST_F(Backups, ASaveOnAFullDiskKeepsThePreviousGameFile)
     game::InitiateRedeal(false);
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::alarm(20);
+        ::alarm(testsupport::kHungMs / 1000); // only a hung child runs into it
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit lim{rlim_t(200), rlim_t(200)};
         if (::setrlimit(RLIMIT_FSIZE, &lim) != 0)

@@ -27,7 +27,7 @@
 namespace {
 
 using testsupport::ProgramTest;
-using testsupport::PumpFor;
+using testsupport::PumpUntil;
 
 class HelperLink : public ProgramTest {
 protected:
@@ -87,7 +87,7 @@ TEST_F(HelperLink, AListingSpeaksTheDialogueAndASecondOneResumesWithConn)
     online::FTPGetHostList(false);
     const QString open = "OPENftp.example.invalid/forum:ann:abc123xyz";
     // The last "ACK" gets no answer, so the helper may still be writing it down.
-    PumpFor(5000, [&] { return Got().size() >= 9; });
+    PumpUntil([&] { return Got().size() >= 9; });
     EXPECT_EQ(Got(), (QStringList{open, "ACK", "ACK", "CONN", "ACK", "LIST", "ACK", "ACK", "ACK"}));
     auto& fd = online::Link.Finder;
     ASSERT_EQ(fd.HostCount, 1);
@@ -98,7 +98,7 @@ TEST_F(HelperLink, AListingSpeaksTheDialogueAndASecondOneResumesWithConn)
 
     online::Link.Comm.ForumScanDone = -1;
     online::FTPGetHostList(true);
-    PumpFor(5000, [&] { return Got().size() >= 13; });
+    PumpUntil([&] { return Got().size() >= 13; });
     EXPECT_EQ(Got().mid(9), (QStringList{"CONN", "ACK", "LIST", "ACK"}));
     EXPECT_EQ(fd.HostCount, 0);
     EXPECT_EQ(Box(), (QStringList{"There are no hosts waiting online."}));
@@ -109,7 +109,7 @@ TEST_F(HelperLink, AListingSpeaksTheDialogueAndASecondOneResumesWithConn)
     EXPECT_FALSE(online::Link.HelperLinkOpen);
     EXPECT_FALSE(online::Link.ForumSessionOpen);
     EXPECT_EQ(fd.HelperProcessId, 0);
-    EXPECT_TRUE(PumpFor(5000, [&] { return platform::ChildExitCode(helper) != platform::kStillActive; }));
+    EXPECT_TRUE(PumpUntil([&] { return platform::ChildExitCode(helper) != platform::kStillActive; }));
 }
 
 TEST_F(HelperLink, FailuresEndTheListingWithTheirLine)
@@ -165,16 +165,129 @@ TEST_F(HelperLink, TheListenerTakesOneLoopbackConnectionAndTextsWithoutALinkAreD
     UseFakeHelper({"ICON", "SERV", "ACCS", "SCAN", "RETR", "<end filelist>"});
     online::FTPGetHostList(false);
     ASSERT_EQ(platform::LocalWinsock().State(), 7);
-    // Listening stopped once the helper was in: nobody else gets through.
+    // Listening stopped once the helper was in: nobody else gets through. The attempt ends
+    // either way; refused is how it ends.
     QTcpSocket other;
     other.connectToHost(QHostAddress::LocalHost, 54000);
-    EXPECT_FALSE(other.waitForConnected(500));
+    EXPECT_FALSE(other.waitForConnected(testsupport::kHungMs));
+    EXPECT_EQ(other.error(), QAbstractSocket::ConnectionRefusedError);
     // A text that arrives after the link was marked closed leaves the reply as it was.
     online::Link.HelperLinkOpen = 0;
     online::Link.Finder.HelperReply = "kept";
     online::LocalWinsock_DataArrival(4);
     EXPECT_EQ(online::Link.Finder.HelperReply, "kept");
 }
+
+// ---- The helper's time limits, under a clock the test steps: 15 s for the helper to connect
+// and 30 s for each of its replies. The test plays the helper's side of the link itself, from a
+// helper program that is started and stays alive but never connects.
+
+struct LimitRow {
+    const char* name;
+    qint64 early; // how many ms before the limit the connection or reply comes; -1 never
+    bool kept;
+    qint64 ComesAt(qint64 limit) const { return early < 0 ? -1 : limit - early; }
+};
+
+class HelperLimit : public HelperLink, public ::testing::WithParamInterface<LimitRow> {
+protected:
+    void SetUp() override
+    {
+        HelperLink::SetUp();
+        QDir(program.path()).mkpath("online");
+        const QString helper = program.path() + "/online/lobbylink";
+        testsupport::WriteAll(helper, "#!/bin/sh\nexec sleep 3600\n");
+        QFile::setPermissions(helper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        shell::App.ProgramFolder = program.path();
+    }
+    // A clock that moves 1 ms a reading from the reading that `started` first answers true for,
+    // and stands still from `comesAt` on, once `arrive` has been called there: whatever `arrive`
+    // starts then has all the real time it needs, at that reading of the clock.
+    void StepClock(const std::function<bool()>& started, qint64 comesAt, const std::function<void()>& arrive)
+    {
+        platform::SetClockForTests([=, this] {
+            if (start < 0) {
+                if (!started())
+                    return now;
+                start = now;
+                return now;
+            }
+            if (comesAt >= 0 && now - start >= comesAt) {
+                if (!arrived) {
+                    arrived = true;
+                    arrive();
+                }
+                return now;
+            }
+            return ++now;
+        });
+    }
+    qint64 Elapsed() const { return now - start; }
+    QTcpSocket helperSide;
+    qint64 now = 5000;
+    qint64 start = -1;
+    bool arrived = false;
+};
+
+TEST_P(HelperLimit, TheHelperHasFifteenSecondsToConnect)
+{
+    const LimitRow r = GetParam();
+    const qint64 comesAt = r.ComesAt(15000);
+    StepClock([] { return online::Link.Finder.HelperProcessId != 0; }, comesAt,
+              [this] { helperSide.connectToHost(QHostAddress::LocalHost, 54000); });
+    EXPECT_TRUE(online::LocalIPOpen());
+    EXPECT_EQ(platform::LocalWinsock().State() == 7, r.kept);
+    EXPECT_EQ(bool(online::Link.HelperLinkOpen), r.kept);
+    if (r.kept) {
+        EXPECT_EQ(Elapsed(), comesAt) << "the link came at that reading";
+    } else {
+        EXPECT_EQ(Elapsed(), 15001) << "given up at the first reading past 15 s";
+        EXPECT_EQ(online::Link.Finder.HelperProcessId, 0) << "the helper was ended";
+        EXPECT_EQ(Box(), QStringList{"Lost connection with the Forum Server, please try later."});
+    }
+}
+
+TEST_P(HelperLimit, EachReplyHasThirtySeconds)
+{
+    const LimitRow r = GetParam();
+    // The link first, with the clock standing still.
+    StepClock([] { return online::Link.Finder.HelperProcessId != 0; }, 0,
+              [this] { helperSide.connectToHost(QHostAddress::LocalHost, 54000); });
+    ASSERT_TRUE(online::LocalIPOpen());
+    ASSERT_EQ(platform::LocalWinsock().State(), 7);
+    ASSERT_TRUE(PumpUntil([&] { return helperSide.state() == QAbstractSocket::ConnectedState; }));
+    online::LocalIPSend("LIST");
+    ASSERT_TRUE(helperSide.waitForReadyRead(testsupport::kHungMs));
+    EXPECT_EQ(helperSide.readAll(), "LIST");
+
+    // Then the wait for the reply, from its first reading.
+    start = -1;
+    arrived = false;
+    bool waiting = false;
+    const qint64 comesAt = r.ComesAt(30000);
+    StepClock([&] { return waiting; }, comesAt, [this] {
+        helperSide.write("SCAN");
+        helperSide.flush();
+    });
+    waiting = true;
+    const bool replied = online::WaitForHelperReply();
+    EXPECT_EQ(replied, r.kept);
+    if (r.kept) {
+        EXPECT_EQ(online::Link.Finder.HelperReply, "SCAN");
+        EXPECT_EQ(Elapsed(), comesAt);
+        EXPECT_EQ(platform::LocalWinsock().State(), 7);
+    } else {
+        EXPECT_EQ(Elapsed(), 30001) << "given up at the first reading past 30 s";
+        EXPECT_FALSE(online::Link.HelperLinkOpen);
+        EXPECT_EQ(Box(), QStringList{"Lost connection with the Forum Server, please try later."});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Finder, HelperLimit,
+                         ::testing::Values(LimitRow{"ComesWellInside", 10000, true},
+                                           LimitRow{"ComesAtTheLimit", 0, true},
+                                           LimitRow{"NeverComes", -1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The real helper against an FTP server on this machine.
 class RealHelper : public HelperLink {
@@ -189,7 +302,7 @@ protected:
         QDir().mkpath(forum);
         // The system's Python: the FTP server library is a Debian package of it.
         server.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3", {"-u", CORVANE_FTP_SERVER, root.path(), "ann", "pw12345ab"});
-        ASSERT_TRUE(server.waitForReadyRead(10000)) << server.readAllStandardError().toStdString();
+        ASSERT_TRUE(server.waitForReadyRead(testsupport::kHungMs)) << server.readAllStandardError().toStdString();
         const int port = server.readLine().trimmed().toInt();
         ASSERT_GT(port, 0);
         online::Link.Options.PrivateServer = QString("ftp.127.0.0.1:%1/forum:ann:pw12345ab").arg(port);
@@ -199,7 +312,7 @@ protected:
     {
         HelperLink::TearDown();
         server.kill();
-        server.waitForFinished(3000);
+        server.waitForFinished(testsupport::kHungMs);
     }
     QStringList Files() const { return QDir(forum).entryList(QDir::Files, QDir::Name); }
 };
@@ -237,7 +350,7 @@ TEST_F(RealHelper, AHostIsPublishedListedReservedOnceReinstatedAndRemoved)
     const qint64 helper = fd.HelperProcessId;
     online::FTPClose();
     EXPECT_EQ(Files(), QStringList{"10d0d0d7c54001XBea.cvh"});
-    EXPECT_TRUE(PumpFor(5000, [&] { return platform::ChildExitCode(helper) != platform::kStillActive; }));
+    EXPECT_TRUE(PumpUntil([&] { return platform::ChildExitCode(helper) != platform::kStillActive; }));
     EXPECT_FALSE(online::Link.HelperLinkOpen);
 }
 

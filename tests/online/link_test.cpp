@@ -42,6 +42,7 @@ namespace {
 
 using testsupport::ProgramTest;
 using testsupport::PumpFor;
+using testsupport::PumpUntil;
 
 quint16 FreePortPair()
 {
@@ -113,8 +114,10 @@ public:
         log = logFile;
         process.setProcessChannelMode(QProcess::SeparateChannels);
         process.start("python3", QStringList{CORVANE_PEER} + args + QStringList{"--log", logFile});
-        process.waitForStarted(5000);
+        process.waitForStarted(testsupport::kHungMs);
     }
+    // A line on the partner's input: with "--then leave", the word to leave.
+    void Tell(const QString& line) { process.write((line + "\n").toUtf8()); }
     void Read()
     {
         while (process.canReadLine())
@@ -148,7 +151,7 @@ public:
     {
         if (process.state() != QProcess::NotRunning) {
             process.kill();
-            process.waitForFinished(3000);
+            process.waitForFinished(testsupport::kHungMs);
         }
     }
 };
@@ -204,10 +207,9 @@ protected:
     void PlayProgramSide(Peer& peer)
     {
         auto& d = game::Deal;
-        QElapsedTimer t;
-        t.start();
-        while (online::Link.OnlineConnected && t.elapsed() < 120000 && !peer.Has("PLAYED")) {
-            PumpFor(50, [] { return false; });
+        QDeadlineTimer hung(testsupport::kHungMs);
+        while (online::Link.OnlineConnected && !hung.hasExpired() && !peer.Has("PLAYED")) {
+            PumpFor(50, [] { return false; }); // a step of the loop: it waits on the moves above
             if (!online::Link.OnlineConnected || d.MustWait || d.DealPending)
                 continue;
             if (d.PlayStatus == game::kPersonPlays) {
@@ -274,32 +276,42 @@ TEST_P(WholeDeal, BothSidesHoldTheSameCardsAndPlayItToTheEnd)
             peer.Start(QStringList{"--role", "guest"} + common, LogFile("wire.txt"));
         } else {
             peer.Start(QStringList{"--role", "host"} + common, LogFile("wire.txt"));
-            ASSERT_TRUE(PumpFor(10000, [&] { return peer.Has("LISTENING"); }));
+            ASSERT_TRUE(PumpUntil([&] { return peer.Has("LISTENING"); }));
             online::Link.GameLink.GuestMode = 1;
             online::Link.Comm.CommFormActive = -1; // the connection window stands open
             online::ConnectAsGuest("127.0.0.1", QString::number(port));
         }
-        ASSERT_TRUE(PumpFor(30000, [&] {
+        ASSERT_TRUE(PumpUntil([&] {
             return online::Link.OnlineConnected && game::Deal.PlayStatus == game::kPersonPlays && !game::Deal.MustWait;
         })) << answers.captions.join(" | ").toStdString() << "\n"
             << peer.process.readAllStandardError().toStdString() << peer.Wire().join("\n").toStdString();
         EXPECT_EQ(online::Link.GameLink.LinkLevel, std::max(1, level));
         EXPECT_EQ(online::Link.GameLink.PeerOnlineName, "Bob Online");
-        ASSERT_TRUE(PumpFor(10000, [&] { return peer.Has("HAND"); }));
+        ASSERT_TRUE(PumpUntil([&] { return peer.Has("HAND"); }));
         EXPECT_EQ(PartnerCards(), Numbers(peer.Line("HAND"))) << "the partner's hand as both sides dealt it";
 
         online::IPSend("CV", "hello from Ann");
         // The end of the deal is seen while it happens: the partner's leave afterwards brings
-        // the parked offline game, and its scores, back.
+        // the parked offline game, and its scores, back. The partner is told to leave once this
+        // side has played the deal's last card (this side then waits in the next deal's start).
         QTimer watch;
+        bool told = false;
         QObject::connect(&watch, &QTimer::timeout, [&] {
             if (online::Link.OnlineConnected)
                 cardsPlayed = std::max<int>(cardsPlayed, game::Deal.PlayedCount);
+            if (!told && cardsPlayed == 52 && peer.Has("PLAYED")) {
+                told = true;
+                peer.Tell("LEAVE");
+            }
         });
         watch.start(1);
         PlayProgramSide(peer);
-        ASSERT_TRUE(PumpFor(30000, [&] { return peer.process.state() == QProcess::NotRunning; }));
-        PumpFor(500, [] { return !online::Link.OnlineConnected; });
+        // A side that never plays the last card fails below, once a hung test's limit has passed.
+        PumpUntil([&] { return told || !online::Link.OnlineConnected; });
+        if (!told)
+            peer.Tell("LEAVE");
+        ASSERT_TRUE(PumpUntil([&] { return peer.process.state() == QProcess::NotRunning; }));
+        PumpUntil([] { return !online::Link.OnlineConnected; });
     });
     peer.Read();
     EXPECT_TRUE(peer.Has("PLAYED 26")) << peer.lines.join(" | ").toStdString();
@@ -322,16 +334,43 @@ INSTANTIATE_TEST_SUITE_P(Online, WholeDeal,
 
 // ---- The hello on the wire, exactly.
 
+// Each side's packets in the order it sent them, from the peer's log of the wire: "<" what the
+// program sent, ">" what the partner sent. Each side's reads are joined before they are cut at
+// the link's id, so a packet the transport joined to another or cut in two reads as one.
+struct WireSides {
+    QStringList program, partner;
+};
+WireSides SplitWire(const QStringList& wire)
+{
+    QString fromProgram, fromPartner;
+    for (const QString& line : wire)
+        (line.startsWith('<') ? fromProgram : fromPartner) += line.mid(1);
+    WireSides sides;
+    for (const QString& part : fromProgram.split("~M5", Qt::SkipEmptyParts))
+        sides.program << "~M5" + part;
+    for (const QString& part : fromPartner.split("~M5", Qt::SkipEmptyParts))
+        sides.partner << "~M5" + part;
+    return sides;
+}
+
 TEST_F(OnlineTest, TheHelloAndTheFirstDealsMessagesAreExactlyThese)
 {
+    // Neither side sends a packet again for want of its receipt, however slow the machine: the
+    // program's clock stands still and the partner never resends. The wire holds each packet once.
+    platform::SetClockForTests([] { return qint64(1000); });
     Peer peer;
     Drive([&] {
         online::ClickOnlineDirectConnect();
         peer.Start({"--role", "guest", "--port", QString::number(port), "--name", "Bob", "--online-name", "Bob Online",
-                    "--tricks", "1", "--then", "stay"},
+                    "--tricks", "1", "--then", "stay", "--resend-after", "0"},
                    LogFile("hello.txt"));
-        ASSERT_TRUE(PumpFor(30000, [&] { return online::Link.OnlineConnected && peer.Has("HELLO"); }));
-        PumpFor(300, [] { return false; });
+        ASSERT_TRUE(PumpUntil([&] { return online::Link.OnlineConnected && peer.Has("HELLO"); }));
+        // The first trick's opening is on the wire, nine packets each way, and the partner's
+        // lead is played on this side (after its "MA=FALSE").
+        ASSERT_TRUE(PumpUntil([&] {
+            const WireSides sides = SplitWire(peer.Wire());
+            return sides.program.size() >= 9 && sides.partner.size() >= 9 && game::Deal.PlayedCount >= 1;
+        })) << peer.Wire().join("\n").toStdString();
     });
     const QString host = online::WS_GetLocalHostName() + " (" + online::Link.Options.LocalIPAddress + ")";
     // The guest leads the first deal: its first card is the first trick's lead on this side.
@@ -362,12 +401,9 @@ TEST_F(OnlineTest, TheHelloAndTheFirstDealsMessagesAreExactlyThese)
         QString("~M5/1%OR=DS") + QString::number(firstLead),
         QString("~M5/1%xZ=1\\r\\n"),
     };
-    // The transport may join or cut the program's packets; the peer's log shows each read.
-    QStringList fromProgram, fromPartner;
-    for (const QString& line : peer.Wire()) {
-        for (const QString& part : line.mid(1).split("~M5", Qt::SkipEmptyParts))
-            (line.startsWith('<') ? fromProgram : fromPartner) << "~M5" + part;
-    }
+    const WireSides sides = SplitWire(peer.Wire());
+    const QStringList& fromProgram = sides.program;
+    const QStringList& fromPartner = sides.partner;
     ASSERT_GE(fromProgram.size(), program.size()) << fromProgram.join("\n").toStdString();
     ASSERT_GE(fromPartner.size(), partner.size()) << fromPartner.join("\n").toStdString();
     EXPECT_EQ(fromProgram.mid(0, program.size()), program) << fromProgram.join("\n").toStdString();
@@ -399,10 +435,11 @@ TEST_P(Agreement, TheHostsAcceptanceSettlesTheMask)
         peer.Start({"--role", "guest", "--port", QString::number(port), "--mask", QString::number(r.peerMask), "--answer",
                     r.peerAnswer, "--tricks", "1", "--then", "stay"},
                    LogFile("agree.txt"));
-        PumpFor(20000, [&] {
-            return (online::Link.OnlineConnected && game::Deal.PlayStatus == game::kPersonPlays) || peer.Has("HELLO ENDED");
+        // Connected with the first deal begun, or the link closed by the program once the guest
+        // had left (the partner stays until the program closes it).
+        PumpUntil([&] {
+            return (online::Link.OnlineConnected && game::Deal.PlayStatus == game::kPersonPlays) || peer.Has("CLOSED");
         });
-        PumpFor(300, [] { return false; });
     });
     EXPECT_EQ(bool(online::Link.OnlineConnected), r.connects);
     if (r.connects) {
@@ -452,10 +489,11 @@ TEST_P(ReservedEntry, IsGoneOnceTheHostAnswersTheGuest)
         o.OwnEntryName = own;
         peer.Start({"--role", "guest", "--port", QString::number(port), "--tricks", "1", "--then", "stay"},
                    LogFile("reserved.txt"));
-        PumpFor(20000, [&] {
-            return (online::Link.OnlineConnected && game::Deal.PlayStatus == game::kPersonPlays) || peer.Has("HELLO ENDED");
+        // Connected with the first deal begun, or the link closed by the host that turned the
+        // guest away.
+        PumpUntil([&] {
+            return (online::Link.OnlineConnected && game::Deal.PlayStatus == game::kPersonPlays) || peer.Has("CLOSED");
         });
-        PumpFor(300, [] { return false; });
     });
     EXPECT_EQ(bool(online::Link.OnlineConnected), r.connects) << answers.captions.join(" | ").toStdString();
     EXPECT_EQ(QDir(forum.path()).entryList(QDir::Files).join(" ").toStdString(), "");
@@ -477,7 +515,7 @@ TEST_F(OnlineTest, ALevelFourPacketIsSentAgainOnTimeAndTheWaitGivesUpAfterAMinut
     w.RemoteHost = "127.0.0.1";
     w.RemotePort = silent.serverPort();
     ASSERT_TRUE(w.Connect());
-    ASSERT_TRUE(PumpFor(5000, [&] { return silent.hasPendingConnections() && online::SocketState() == 7; }));
+    ASSERT_TRUE(PumpUntil([&] { return silent.hasPendingConnections() && online::SocketState() == 7; }));
     QTcpSocket* far = silent.nextPendingConnection();
     auto& link = online::Link;
     link.OnlineConnected = -1;
@@ -505,6 +543,109 @@ TEST_F(OnlineTest, ALevelFourPacketIsSentAgainOnTimeAndTheWaitGivesUpAfterAMinut
     EXPECT_NEAR(double(arrivals.size()), 150, 2) << "one copy per count until the give-up";
     EXPECT_FALSE(link.OnlineConnected);
 }
+
+// ---- The reminder while a packet's acknowledgement is awaited (levels 0 and 1), under the
+// test clock.
+
+struct ReminderRow {
+    const char* name;
+    const char* answer;  // the button pressed in each reminder
+    int reminders;       // reminders shown before the acknowledgement came
+    bool online;         // still online afterwards
+};
+
+class Reminder : public OnlineTest, public ::testing::WithParamInterface<ReminderRow> {};
+
+TEST_P(Reminder, ComesOnlyPastFifteenSecondsAndItsAnswerDecidesWhatFollows)
+{
+    const ReminderRow r = GetParam();
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    auto& w = platform::Winsock();
+    w.LocalPort = 0;
+    w.RemoteHost = "127.0.0.1";
+    w.RemotePort = silent.serverPort();
+    ASSERT_TRUE(w.Connect());
+    ASSERT_TRUE(PumpUntil([&] { return silent.hasPendingConnections() && online::SocketState() == 7; }));
+    QTcpSocket* far = silent.nextPendingConnection();
+    auto& link = online::Link;
+    link.OnlineConnected = -1;
+    link.GameLink.OnlineRole = 1;
+    link.GameLink.LinkLevel = 1;
+    link.GameLink.AckAwaited = -1;
+    link.GameLink.DisconnectNoticeShown = -1;
+    link.Frame.LastSentCode = "DF";
+
+    // The clock moves on 100 ms at each pass of the event loop while no box is up, whether the
+    // wait reads it or not; the partner acknowledges at 50 s.
+    constexpr qint64 kAcknowledged = 50000;
+    qint64 now = 0;
+    qint64 lastRead = 0, readBefore = 0; // the clock as the program last looked at it, and before
+    platform::SetClockForTests([&] {
+        readBefore = lastRead;
+        return lastRead = now;
+    });
+    QTimer stepper;
+    stepper.setInterval(0);
+    QObject::connect(&stepper, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() || now >= kAcknowledged)
+            return;
+        now += 100;
+        if (now >= kAcknowledged) {
+            far->write("~M5/AK=OK");
+            far->flush();
+        }
+    });
+    // How long the wait had run (since its start or the last answer) as a reminder came up, and
+    // at the look before.
+    std::vector<qint64> waited, waitedBefore;
+    QStringList texts;
+    testsupport::WithModalDriver(
+        [&](QWidget* widget) {
+            auto* box = qobject_cast<shell::Dialog*>(widget);
+            if (!box)
+                return false;
+            if (box->windowTitle() == "Waiting For Remote Opponent") {
+                waited.push_back(lastRead - link.Frame.StopwatchStart);
+                waitedBefore.push_back(readBefore - link.Frame.StopwatchStart);
+                texts << box->Label1[0]->text() + box->Label1[1]->text();
+                for (QPushButton* b : box->Command1)
+                    if (b && b->isVisible() && b->text() == r.answer)
+                        b->click();
+                return true;
+            }
+            box->Command1[0]->click();
+            return true;
+        },
+        [&] {
+            stepper.start();
+            online::IPWaitForAck();
+            stepper.stop();
+        });
+
+    ASSERT_EQ(int(waited.size()), r.reminders) << texts.join(" | ").toStdString();
+    // Not at 15 s, but at the first look at the clock past it.
+    for (size_t i = 0; i < waited.size(); ++i) {
+        EXPECT_GT(waited[i], 15000) << i;
+        EXPECT_LE(waitedBefore[i], 15000) << i;
+    }
+    EXPECT_EQ(texts[0], "Waiting for opponent to acknowledge start of game.\r\n\r\n"
+                        "No response has been received in the last 15 seconds.\r\n\r\n"
+                        "You can be reminded in another 15 seconds,\r\nwait indefinitely, or disconnect.")
+        << "Label1 holds the text as shown";
+    if (texts.size() > 1)
+        EXPECT_TRUE(texts[1].startsWith("No response has been received")) << "the start of game is named once";
+    EXPECT_EQ(bool(link.OnlineConnected), r.online);
+    EXPECT_EQ(link.GameLink.AckAwaited, 0);
+    if (r.online)
+        EXPECT_EQ(now, kAcknowledged) << "the wait lasted until the acknowledgement";
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, Reminder,
+                         ::testing::Values(ReminderRow{"Remind", "Remind", 3, true},
+                                           ReminderRow{"Wait", "Wait", 1, true},
+                                           ReminderRow{"Disconnect", "Disconnect", 1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- A flood of random and mutated packets at each level.
 
@@ -535,7 +676,7 @@ TEST_P(Flood, NothingAPartnerSendsCrashesReportsOrPlaysAnInvalidMove)
         w.RemotePort = noisy.serverPort();
         if (!w.Connect())
             return false;
-        if (!PumpFor(5000, [&] { return noisy.hasPendingConnections() && online::SocketState() == 7; }))
+        if (!PumpUntil([&] { return noisy.hasPendingConnections() && online::SocketState() == 7; }))
             return false;
         far = noisy.nextPendingConnection();
         auto& link = online::Link;
@@ -587,10 +728,15 @@ TEST_P(Flood, NothingAPartnerSendsCrashesReportsOrPlaysAnInvalidMove)
             ++sent;
             if (sent % 25 == 0) {
                 far->flush();
-                PumpFor(20, [] { return false; });
+                PumpFor(20, [] { return false; }); // the program reads on meanwhile; nothing is decided here
             }
         }
-        PumpFor(300, [] { return false; });
+        // Everything sent is handled once the program has seen the end of the link: the end
+        // comes after the last byte.
+        if (online::SocketState() == 7 && far->state() == QAbstractSocket::ConnectedState) {
+            far->disconnectFromHost();
+            PumpUntil([&] { return online::SocketState() != 7; });
+        }
     });
     EXPECT_EQ(sent, count);
     EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString() << " at "

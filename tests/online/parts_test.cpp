@@ -39,6 +39,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -105,13 +106,15 @@ public:
                                   "s = http.server.HTTPServer(('127.0.0.1', 0), H)\n"
                                   "print(s.server_address[1], flush=True)\n"
                                   "s.serve_forever()\n"});
-        if (!process.waitForReadyRead(10000))
+        if (!process.waitForReadyRead(testsupport::kHungMs))
             return false;
         port = process.readLine().trimmed().toInt();
         return port > 0;
     }
     void Page(const QString& name, const QByteArray& body) { testsupport::WriteAll(root.path() + "/" + name, body); }
     QString Url(const QString& name) const { return QString("http://127.0.0.1:%1/%2").arg(port).arg(name); }
+    // The server logs a request before it answers it, so every request the program has had an
+    // answer to is in the log's pipe by now; the short wait only drains the pipe.
     QStringList Requests()
     {
         process.waitForReadyRead(200);
@@ -121,14 +124,36 @@ public:
     ~PageServer()
     {
         process.kill();
-        process.waitForFinished(3000);
+        process.waitForFinished(testsupport::kHungMs);
     }
 
 private:
     QStringList requests;
 };
 
-class Addresses : public ProgramTest {};
+// The pages' server is a process of its own: on a busy machine it answers when it can, so the
+// program waits for it as long as a hung test's limit.
+class Addresses : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        online::SetPageWaitForTests(testsupport::kHungMs);
+    }
+    void TearDown() override { online::SetPageWaitForTests(0); }
+};
+
+// A page whose server never answers is given up once the wait's limit has passed (without the
+// limit the test would hang), and no address comes of it.
+TEST_F(Addresses, APageThatNeverAnswersIsGivenUpAtTheLimit)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    online::SetPageWaitForTests(200);
+    online::Link.Options.EchoPages = {QString("http://127.0.0.1:%1/ip.html").arg(silent.serverPort())};
+    EXPECT_EQ(online::GetPublicIP(), "X");
+    EXPECT_FALSE(QFile::exists(shell::App.MakerFolder + "/ip.txt"));
+}
 
 TEST_F(Addresses, PagesAreTriedInOrderUntilOneGivesAnAddressAndTheFileIsKept)
 {
@@ -565,23 +590,23 @@ TEST_F(Agreement, OnlyAReturnFromTheProgramsOwnWindowLoadsTheBoxesAgain)
     online::PrefNeg w;
     w.show();
     QApplication::setActiveWindow(&w);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Check2[5]->isChecked(); }, 2000)); // the first activation
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Check2[5]->isChecked(); }, testsupport::kHungMs)); // the first activation
     w.Check2[6]->setChecked(true);
     // Focus leaves the program and comes back: the person's tick stays.
     QApplication::setActiveWindow(nullptr);
-    QTest::qWait(20);
+    testsupport::PumpPastTimer(0); // what the change of window posted has run
     QApplication::setActiveWindow(&w);
-    QTest::qWait(20);
+    testsupport::PumpPastTimer(0); // what the change of window posted has run
     EXPECT_TRUE(w.Check2[6]->isChecked());
     // One of the program's own windows over it and closed again: the boxes load afresh.
     {
         QWidget other;
         other.show();
         QApplication::setActiveWindow(&other);
-        QTest::qWait(20);
+        testsupport::PumpPastTimer(0); // what the change of window posted has run
     }
     QApplication::setActiveWindow(&w);
-    QTest::qWait(20);
+    testsupport::PumpPastTimer(0); // what the change of window posted has run
     EXPECT_FALSE(w.Check2[6]->isChecked());
     EXPECT_TRUE(w.Check2[5]->isChecked());
 }

@@ -15,6 +15,9 @@ import time
 
 LINK_ID = "~M5"
 CRLF = "\r\n"
+# How long the partner waits on the program: only a hung test runs into it, however busy the
+# machine is.
+HUNG = 300.0
 
 
 # ---- The pinned shuffle: mt19937_64, top 24 bits as a single-precision draw.
@@ -81,9 +84,10 @@ def rank(card):
 
 # ---- The link.
 class Link:
-    def __init__(self, sock, log):
+    def __init__(self, sock, log, resend_after=1.0):
         self.sock = sock
         self.log = log
+        self.resend_after = resend_after  # 0: a packet without its receipt is never sent again
         self.level = 0
         self.term = ""
         self.last_sent = 0
@@ -130,12 +134,12 @@ class Link:
         self.write(self.frame(n, code, payload))
         if self.level >= 2 and code not in ("xR", "xZ", "EX"):
             self.awaiting_receipt = True
-            deadline = time.monotonic() + 1.0
+            deadline = time.monotonic() + self.resend_after
             while self.level == 4 and self.awaiting_receipt and not self.closed:
                 self.pump(0.05)
-                if time.monotonic() > deadline:  # sent again under its own number
+                if self.resend_after and time.monotonic() > deadline:  # sent again under its own number
                     self.write(self.frame(n, code, payload))
-                    deadline = time.monotonic() + 0.5
+                    deadline = time.monotonic() + self.resend_after / 2
 
     def pump(self, timeout):
         try:
@@ -207,7 +211,7 @@ class Link:
             self.write(self.frame(0, "AK", "OK"))
         self.inbox.append((code, payload))
 
-    def wait_for(self, codes, timeout=30.0, keep=False):
+    def wait_for(self, codes, timeout=HUNG, keep=False):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             for i, (code, payload) in enumerate(self.inbox):
@@ -272,7 +276,7 @@ class Peer:
         if code != "OK":
             return False
         link.send("AK", "OK")
-        code, seed = link.wait_for({"DF"}, timeout=60)
+        code, seed = link.wait_for({"DF"})
         if code is None:
             return False
         link.send("AK", "DEAL")
@@ -304,7 +308,7 @@ class Peer:
     def take_move(self):
         link = self.link
         link.send("MA", "TRUE")
-        code, payload = link.wait_for({"OR"}, timeout=60)
+        code, payload = link.wait_for({"OR"})
         if code is None:
             return None
         if link.level < 2:
@@ -314,10 +318,10 @@ class Peer:
 
     def give_move(self, card):
         link = self.link
-        if link.wait_for({"MA"}, timeout=60)[0] is None:
+        if link.wait_for({"MA"})[0] is None:
             return False
         link.send("OR", "DS%d" % card)
-        code, payload = link.wait_for({"MA"}, timeout=60)
+        code, payload = link.wait_for({"MA"})
         return code is not None
 
     def play_deal(self, tricks):
@@ -365,8 +369,11 @@ def main():
     ap.add_argument("--seed", type=int, default=1234567)
     ap.add_argument("--tricks", type=int, default=0)
     ap.add_argument("--chat", default="")
-    ap.add_argument("--then", choices=["leave", "stay", "close"], default="leave")
+    ap.add_argument("--then", choices=["leave", "stay", "close"], default="leave",
+                    help="leave: send the leave once a line comes on the input")
     ap.add_argument("--log", default="")
+    ap.add_argument("--resend-after", type=float, default=1.0,
+                    help="seconds before a level-4 packet without its receipt is sent again; 0: never")
     a = ap.parse_args()
     log = open(a.log, "w", encoding="latin-1") if a.log else None
 
@@ -376,13 +383,13 @@ def main():
         server.bind(("127.0.0.1", a.port))
         server.listen(1)
         print("LISTENING", flush=True)
-        server.settimeout(60)
+        server.settimeout(HUNG)
         sock, _ = server.accept()
         server.close()
     else:
-        sock = socket.create_connection(("127.0.0.1", a.port), timeout=30)
+        sock = socket.create_connection(("127.0.0.1", a.port), timeout=HUNG)
     sock.setblocking(True)
-    link = Link(sock, log)
+    link = Link(sock, log, a.resend_after)
     peer = Peer(a, link)
     ok = peer.hello_as_host() if a.role == "host" else peer.hello_as_guest()
     print("HELLO " + ("OK" if ok else "ENDED") + " LEVEL %d" % link.level, flush=True)
@@ -395,12 +402,20 @@ def main():
                 print("CHAT " + payload, flush=True)
         print("PLAYED %d" % played, flush=True)
     if ok and a.then == "leave":
-        # The partner plays the last card it was sent before it hears of the leave.
-        end = time.monotonic() + 1.0
+        # The partner leaves once the test says so on its input: the test has seen the program
+        # play the deal's last card, so the leave never overtakes it however slow the machine.
+        end = time.monotonic() + HUNG
         while time.monotonic() < end and not link.closed:
+            told, _, _ = select.select([sys.stdin], [], [], 0)
+            if told:
+                sys.stdin.readline()
+                break
             link.pump(0.05)
         link.send("EX", "OK")
-        time.sleep(0.3)
+        # The program ends the link once it has taken the leave.
+        end = time.monotonic() + HUNG
+        while time.monotonic() < end and not link.closed:
+            link.pump(0.05)
     elif a.then == "stay":
         while not link.closed:
             link.pump(0.1)

@@ -29,7 +29,7 @@ int InChild(Work work)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::alarm(20);
+        ::alarm(testsupport::kHungMs / 1000); // only a hung child runs into it
         ::_exit(work());
     }
     int status = 0;

@@ -304,7 +304,7 @@ TEST_F(SafeModeTest, AnExportCutShortByAFullDiskIsMarkedAsFailed)
         QFile::remove(file);
         const pid_t pid = ::fork();
         if (pid == 0) {
-            ::alarm(20);
+            ::alarm(testsupport::kHungMs / 1000); // only a hung child runs into it
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit lim{r.limit, r.limit};
             if (::setrlimit(RLIMIT_FSIZE, &lim) != 0)

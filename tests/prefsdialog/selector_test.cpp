@@ -260,7 +260,7 @@ TEST_F(SelectorTest, TheKeyboardHighlightsAFolderAndLeavingTheListOpensIt)
     Open("Sound Effect", kSoundFilter, start, [&](Selector* s) {
         s->Check1->setChecked(false);
         s->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(s));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(s, testsupport::kHungMs));
         s->dirList->setFocus();
         QTest::keyClicks(s->dirList, "oth");
         highlighted = Highlighted(s->dirList);

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 
 namespace {
 
@@ -102,35 +103,37 @@ TEST_F(GameTest, EachButtonOfTheEndOfDealWindowLeavesItsRequest)
         game::Deal.RoundNumber = 3;
         game::Deal.BackupTurn = 4;
         QStringList boxes;
+        QSet<QWidget*> answered;
+        bool pressed = false;
         bool openAfter = false;
-        int sightings = 0;
-        // The box lives on its caller's stack: gone means its answer has been acted on, so a
-        // window still seen after that is truly open (a hidden box's loop may tick once more).
-        QPointer<shell::Dialog> lastBox;
-        // Clicks are queued: a box a button opens runs its own loop, which the driver's timer
-        // could not reach from inside its own call.
-        const auto click = [](QPushButton* b) { QMetaObject::invokeMethod(b, "click", Qt::QueuedConnection); };
+        // The press runs from the event loop, not from the driver's tick: a box it opens runs
+        // its own loop, where the driver must tick on. Once the press's handler has returned
+        // (its boxes answered), the window shows or not: that is the verdict. A window left
+        // open is closed with OK so that the test goes on.
+        const auto press = [&](scores::EndRnd* e) {
+            QPushButton* buttons[4] = {e->Command1, e->Command2, e->Command3, e->Command4};
+            QPointer<scores::EndRnd> window(e);
+            buttons[p.button - 1]->click();
+            openAfter = window && window->isVisible();
+            if (openAfter)
+                window->Command1->click();
+        };
         testsupport::WithModalDriver(
             [&](QWidget* w) {
                 if (auto* e = qobject_cast<scores::EndRnd*>(w)) {
-                    ++sightings;
-                    if (sightings == 1) {
-                        QPushButton* buttons[4] = {e->Command1, e->Command2, e->Command3, e->Command4};
-                        click(buttons[p.button - 1]);
-                    } else if (!openAfter && ((!boxes.isEmpty() && !lastBox) || sightings > 200)) {
-                        // Still open once its box was answered (or long after a press that
-                        // should have closed it).
-                        openAfter = true;
-                        click(e->Command1);
+                    if (!pressed) {
+                        pressed = true;
+                        QMetaObject::invokeMethod(e, [=] { press(e); }, Qt::QueuedConnection);
                     }
                     return true;
                 }
                 if (auto* box = qobject_cast<shell::Dialog*>(w)) {
-                    if (!boxes.isEmpty() && boxes.size() >= sightings)
-                        return true;
-                    boxes << box->windowTitle();
-                    lastBox = box;
-                    click(box->Command1[p.boxAnswer == 2 ? 1 : 0]);
+                    // Each box is answered once; its answer is queued like the press.
+                    if (!answered.contains(box)) {
+                        answered.insert(box);
+                        boxes << box->windowTitle();
+                        QMetaObject::invokeMethod(box->Command1[p.boxAnswer == 2 ? 1 : 0], "click", Qt::QueuedConnection);
+                    }
                     return true;
                 }
                 return false;

@@ -44,7 +44,7 @@ TEST(SaveUnderKill, EveryKilledSaveLeavesTheFileWhole)
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             ::close(ready[0]);
-            ::alarm(20);
+            ::alarm(testsupport::kHungMs / 1000); // a child the test never kills ends by itself
             bool told = false;
             for (unsigned i = 0;; ++i) {
                 scores::SaveWholeFile(game, versions[0][i % 2]);

@@ -268,7 +268,7 @@ bool FailsOnAFullDisk(qint64 limit, void (*save)())
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::alarm(20);
+        ::alarm(testsupport::kHungMs / 1000); // only a hung child runs into it
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit lim{rlim_t(limit), rlim_t(limit)};
         if (::setrlimit(RLIMIT_FSIZE, &lim) != 0)

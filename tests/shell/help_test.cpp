@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QLineEdit>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -26,7 +25,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
-#include <QThread>
 
 namespace {
 
@@ -132,7 +130,7 @@ TEST_F(Help, HelpOpenedFromAModalWindowTakesClicks)
     QTimer::singleShot(0, [&] {
         shell::ShowHelp(shell::kHelpContents);
         platform::HelpWindow* w = platform::HelpWindowLoaded();
-        if (!w || w->Contents->count() < 3 || !QTest::qWaitForWindowExposed(w)) {
+        if (!w || w->Contents->count() < 3 || !QTest::qWaitForWindowExposed(w, testsupport::kHungMs)) {
             modal.reject();
             return;
         }
@@ -249,10 +247,7 @@ TEST_F(Help, WithoutHelpPagesTheDownloadIsOfferedAndNothingOpens)
     const auto seen = testsupport::PressFirstButtons([] { shell::ShowHelp(QString("Introduction")); });
     EXPECT_EQ(seen.captions, QStringList{"Corvane Duel - No Help Facility"});
     EXPECT_EQ(platform::HelpWindowLoaded(), nullptr);
-    QElapsedTimer waited;
-    waited.start();
-    while (ReadFile(noted).trimmed().isEmpty() && waited.elapsed() < 10000)
-        QThread::msleep(5);
+    testsupport::WaitUntil([&] { return ReadFile(noted).endsWith('\n'); }); // echo writes its whole line
     EXPECT_EQ(ReadFile(noted).trimmed(), "+corvane.hlp");
     // The helper, started without waiting, is freed once it has ended.
     EXPECT_TRUE(testsupport::PumpUntil([] { return platform::ChildrenHeld() == 0; }));

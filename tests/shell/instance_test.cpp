@@ -54,38 +54,40 @@ protected:
     {
         for (auto& p : procs) {
             p->kill();
-            p->waitForFinished(5000);
+            p->waitForFinished(testsupport::kHungMs);
         }
         procs.clear();
         qputenv("XDG_RUNTIME_DIR", savedRuntime);
         QDir(base).removeRecursively();
     }
-    QProcess* Start(const QString& exe, const QStringList& args = {})
+    // Starts a copy in the test's home, or with `ownHome` in a home of its own that shares only
+    // the test home's runtime folder (where the lock and the wake socket are).
+    QProcess* Start(const QString& exe, const QStringList& args = {}, const QString& ownHome = QString())
     {
+        const QString where = ownHome.isEmpty() ? home : ownHome;
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("HOME", home);
-        env.insert("XDG_DATA_HOME", home + "/data");
-        env.insert("XDG_CONFIG_HOME", home + "/config");
+        env.insert("HOME", where);
+        env.insert("XDG_DATA_HOME", where + "/data");
+        env.insert("XDG_CONFIG_HOME", where + "/config");
         env.insert("XDG_RUNTIME_DIR", home + "/runtime");
         p->setProcessEnvironment(env);
         p->start(exe, args);
-        EXPECT_TRUE(p->waitForStarted(5000));
+        EXPECT_TRUE(p->waitForStarted(testsupport::kHungMs));
         procs.push_back(std::move(p));
         return procs.back().get();
     }
-    // Asks over the wake socket until the lock holder answers; "WOKEN" once it has finished starting.
+    // Asks over the wake socket until the lock holder answers; "WOKEN" once it has finished
+    // starting. Each ask has a short limit of its own: one unanswered in time is asked again.
     QString WaitForAnswer(const QString& wanted = QString())
     {
         QString answer;
-        for (int i = 0; i < 400; ++i) {
+        testsupport::WaitUntil([&] {
             answer = platform::SendWakeRequest(shell::kMutexName, 500);
-            if (!answer.isEmpty() && (wanted.isEmpty() || answer == wanted))
-                return answer;
-            QThread::msleep(25);
-        }
+            return !answer.isEmpty() && (wanted.isEmpty() || answer == wanted);
+        });
         return answer;
     }
     bool WaitUntilStarted() { return WaitForAnswer("WOKEN") == "WOKEN"; }
@@ -99,17 +101,23 @@ TEST_F(TwoCopies, SecondCopyWakesTheFirstAndEnds)
     QProcess* first = Start(plain);
     ASSERT_TRUE(WaitUntilStarted());
     QProcess* second = Start(plain);
-    ASSERT_TRUE(second->waitForFinished(20000));
+    ASSERT_TRUE(second->waitForFinished(testsupport::kHungMs));
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_EQ(first->state(), QProcess::Running);
 }
 
 // The first copy's main window as the first copy lists it over its socket: -1 while there is
-// none, else whether it shows.
+// none, else whether it shows. A copy that has started lists windows: an empty list is an answer
+// that did not come in time, and the question is asked again.
 int MainWindowShown()
 {
-    for (const platform::TopWindow& w : platform::RequestRunningWindows(shell::kMutexName, 5000))
+    QList<platform::TopWindow> windows;
+    testsupport::WaitUntil([&] {
+        windows = platform::RequestRunningWindows(shell::kMutexName, 5000);
+        return !windows.isEmpty();
+    });
+    for (const platform::TopWindow& w : windows)
         if (w.Title == shell::kMainCaption)
             return w.Visible ? 1 : 0;
     return -1;
@@ -118,16 +126,12 @@ int MainWindowShown()
 TEST_F(TwoCopies, AHiddenStartSleepsUntilASecondStartWakesIt)
 {
     QProcess* first = Start(plain, {"/S"});
-    // Asleep: the window exists and is hidden once the start has finished.
-    bool asleep = false;
-    for (int i = 0; i < 800 && !asleep; ++i) {
-        asleep = MainWindowShown() == 0 && testsupport::ReadAll(home + "/config/Pellmoor Games/registry.ini").contains("RunState=2");
-        if (!asleep)
-            QThread::msleep(25);
-    }
-    ASSERT_TRUE(asleep);
+    // Asleep: the window exists and is hidden once the start has finished (its last step puts
+    // the program to sleep).
+    ASSERT_TRUE(testsupport::WaitForFinishedStart(*first, home + "/config"));
+    ASSERT_TRUE(testsupport::WaitWhileRunning(*first, [] { return MainWindowShown() == 0; }));
     QProcess* second = Start(plain);
-    ASSERT_TRUE(second->waitForFinished(20000));
+    ASSERT_TRUE(second->waitForFinished(testsupport::kHungMs));
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_EQ(MainWindowShown(), 1);
     EXPECT_EQ(first->state(), QProcess::Running);
@@ -137,10 +141,18 @@ TEST_F(TwoCopies, MarkerFileLetsTheSecondCopyRunOnWithoutTheLock)
 {
     Start(plain);
     ASSERT_TRUE(WaitUntilStarted());
-    QProcess* full = Start(marked);
-    EXPECT_FALSE(full->waitForFinished(1500)); // still running: a full second instance
+    // The marked copy keeps its values in a home of its own, so that its finished start shows
+    // there; it shares the runtime folder, and with it the first copy's lock.
+    const QString own = base + "/marked-home";
+    for (const char* sub : {"/data", "/config", "/Documents"})
+        QDir().mkpath(own + sub);
+    testsupport::HearSpeechService(own, own + "/config");
+    testsupport::SeedEarlierStart(own);
+    QProcess* full = Start(marked, {}, own);
+    // A full second instance: it runs its start to the end instead of ending.
+    ASSERT_TRUE(testsupport::WaitForFinishedStart(*full, own + "/config"));
     QProcess* third = Start(plain);
-    ASSERT_TRUE(third->waitForFinished(20000)); // the lock is still the first copy's
+    ASSERT_TRUE(third->waitForFinished(testsupport::kHungMs)); // the lock is still the first copy's
     EXPECT_EQ(third->exitCode(), 0);
     EXPECT_EQ(full->state(), QProcess::Running);
 }
@@ -156,14 +168,14 @@ TEST_F(TwoCopies, LockIsFreeOnceTheFirstCopyIsKilled)
             ASSERT_TRUE(WaitUntilStarted());
         }
         ::kill(pid_t(first->processId()), SIGKILL);
-        first->waitForFinished(5000);
+        first->waitForFinished(testsupport::kHungMs);
         QProcess* next = Start(plain);
         // It took the lock and answers as the first copy. After a kill that came once start-up had
         // finished, it then asks about the abnormal end, so it may still be starting.
         EXPECT_FALSE(WaitForAnswer().isEmpty());
         EXPECT_EQ(next->state(), QProcess::Running);
         next->kill();
-        next->waitForFinished(5000);
+        next->waitForFinished(testsupport::kHungMs);
     }
 }
 
@@ -171,9 +183,9 @@ TEST_F(TwoCopies, StartsOverALockNotHeldByALiveCopy)
 {
     QProcess ended;
     ended.start("/bin/true", {});
-    ASSERT_TRUE(ended.waitForStarted(5000));
+    ASSERT_TRUE(ended.waitForStarted(testsupport::kHungMs));
     const qint64 deadPid = ended.processId();
-    ASSERT_TRUE(ended.waitForFinished(5000));
+    ASSERT_TRUE(ended.waitForFinished(testsupport::kHungMs));
     const QByteArray host = QSysInfo::machineHostName().toUtf8();
     struct Row { const char* name; QByteArray contents; };
     const Row rows[] = {
@@ -200,11 +212,11 @@ TEST_F(TwoCopies, StartsOverALockNotHeldByALiveCopy)
         EXPECT_EQ(copy->state(), QProcess::Running);
         // The copy it started holds the lock now: a second one wakes it and ends.
         QProcess* second = Start(plain);
-        ASSERT_TRUE(second->waitForFinished(20000));
+        ASSERT_TRUE(second->waitForFinished(testsupport::kHungMs));
         EXPECT_EQ(second->exitCode(), 0);
         EXPECT_EQ(copy->state(), QProcess::Running);
         copy->kill();
-        copy->waitForFinished(5000);
+        copy->waitForFinished(testsupport::kHungMs);
     }
 }
 
@@ -328,7 +340,7 @@ TEST_F(ProgramTest, AWakeAskerThatHangsUpWhileTheWindowShowsIsLetGo)
     {
         QLocalSocket asker;
         asker.connectToServer(path);
-        ASSERT_TRUE(asker.waitForConnected(2000));
+        ASSERT_TRUE(asker.waitForConnected(testsupport::kHungMs));
         asker.write(platform::kWakeRequest);
         asker.flush();
         asker.abort();
@@ -340,7 +352,7 @@ TEST_F(ProgramTest, AWakeAskerThatHangsUpWhileTheWindowShowsIsLetGo)
     after.exec();
     QLocalSocket next;
     next.connectToServer(path);
-    ASSERT_TRUE(next.waitForConnected(2000));
+    ASSERT_TRUE(next.waitForConnected(testsupport::kHungMs));
     next.write(platform::kWakeRequest);
     next.flush();
     QByteArray answer;

@@ -43,7 +43,7 @@ struct Steps {
             return false;
         if (!guard.isValid())
             guard.start();
-        if (guard.elapsed() > 20000) {
+        if (guard.elapsed() > testsupport::kHungMs) {
             hung = true;
             box->close();
             return true;

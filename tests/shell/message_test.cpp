@@ -365,7 +365,8 @@ namespace {
 TEST_F(ProgramTest, ABoxClosedWhileItOpensReturnsAtOnceWithTheDefault)
 {
     bool rescued = false;
-    // Only reached if the box's wait outlived its window: reopen and close it so the test ends.
+    // Only reached if the box's wait outlived its window (a hung test): reopen and close it so
+    // the test ends.
     QTimer rescue;
     rescue.setSingleShot(true);
     QObject::connect(&rescue, &QTimer::timeout, [&] {
@@ -376,7 +377,7 @@ TEST_F(ProgramTest, ABoxClosedWhileItOpensReturnsAtOnceWithTheDefault)
                 box->done(0);
             }
     });
-    rescue.start(5000);
+    rescue.start(testsupport::kHungMs);
     QTimer::singleShot(0, [] { shell::CloseMessageBox(); });
     const qint16 result = shell::ShowMessage("Waiting for the other side.", 2, "Disconnect", "Stay", "", "", 2,
                                              "Awaiting Confirmation");

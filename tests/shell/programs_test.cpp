@@ -28,7 +28,7 @@ TEST_F(ProgramTest, RunProgWaitResults)
 
 TEST_F(ProgramTest, RunProgWaitWithoutWaitReportsStillRunningAndCanBeEnded)
 {
-    const platform::StartResult r = platform::StartProgram("/bin/sleep", {"30"}, false);
+    const platform::StartResult r = platform::StartProgram("/bin/sleep", {"3600"}, false);
     ASSERT_TRUE(r.started);
     EXPECT_EQ(r.exitCode, platform::kStillActive);
     online::Link.ForumSessionOpen = -1;
@@ -53,8 +53,7 @@ TEST_F(ProgramTest, EndShelledProcessLeavesOthersAlone)
     // A child that ended with exit code 0 is left alone.
     const platform::StartResult done = platform::StartProgram("/bin/true", {}, false);
     ASSERT_TRUE(done.started);
-    for (int i = 0; i < 200 && platform::ChildExitCode(done.pid) == platform::kStillActive; ++i)
-        QThread::msleep(5);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return platform::ChildExitCode(done.pid) != platform::kStillActive; }));
     EXPECT_EQ(shell::EndShelledProcess(done.pid), 0);
 }
 
@@ -101,7 +100,8 @@ TEST_F(ProgramTest, AChildWhosePidIsReusedIsFreedAndTheNewOneKept)
         ASSERT_TRUE(testsupport::PumpUntil([&] { return platform::ChildExitCode(first.pid) != platform::kStillActive; }));
         if (!SteerNextPid(first.pid))
             GTEST_SKIP() << "this system does not let a test choose the next pid";
-        const platform::StartResult second = platform::StartProgram("/bin/sleep", {"30"}, false);
+        // Asleep for longer than the test can take: it is ended by the test.
+        const platform::StartResult second = platform::StartProgram("/bin/sleep", {"3600"}, false);
         ASSERT_TRUE(second.started);
         if (second.pid == first.pid)
             reused = second.pid;

@@ -1,5 +1,4 @@
 #include "audio/state.h"
-#include "platform/instance.h"
 #include "platform/registry.h"
 #include "platform/sound.h"
 #include "shell/state.h"
@@ -9,7 +8,6 @@
 
 #include <QDir>
 #include <QProcess>
-#include <QThread>
 #include <optional>
 
 namespace {
@@ -90,7 +88,7 @@ protected:
     {
         if (proc_.state() != QProcess::NotRunning) {
             proc_.kill();
-            proc_.waitForFinished(5000);
+            proc_.waitForFinished(testsupport::kHungMs);
         }
     }
     // Returns the player's stored SoundEnabled and MusicEnabled ("absent" for a value not stored),
@@ -123,19 +121,12 @@ protected:
         proc_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         proc_.setProcessEnvironment(env);
         proc_.start(exe, {});
-        if (!proc_.waitForStarted(5000))
+        if (!proc_.waitForStarted(testsupport::kHungMs))
             return std::nullopt;
-        bool started = false;
-        {
-            const EnvPointed runtime("XDG_RUNTIME_DIR", home + "/runtime");
-            for (int i = 0; i < 1000 && !started && proc_.state() == QProcess::Running; ++i) {
-                started = platform::SendWakeRequest(shell::kMutexName, 500) == "WOKEN";
-                if (!started)
-                    QThread::msleep(5);
-            }
-        }
+        // However long the start takes: its end is marked in the store.
+        const bool started = testsupport::WaitForFinishedStart(proc_, home + "/config");
         proc_.terminate();
-        proc_.waitForFinished(5000);
+        proc_.waitForFinished(testsupport::kHungMs);
         if (!started)
             return std::nullopt;
         const EnvPointed config("XDG_CONFIG_HOME", home + "/config");

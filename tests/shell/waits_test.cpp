@@ -1,9 +1,12 @@
+#include "commands/state.h"
 #include "game/state.h"
 #include "online/state.h"
 #include "platform/clock.h"
+#include "platform/windows.h"
 #include "shell/state.h"
 #include "shell/waits.h"
 #include "strategy/state.h"
+#include "table/state.h"
 #include "tests/support/fixture.h"
 #include "window/state.h"
 
@@ -160,10 +163,38 @@ TEST_F(Waits, ElapsedTimeRestartGivesZeroAndThenGrows)
     EXPECT_GT(b, a);
 }
 
-TEST_F(Waits, LinkedProgramWaitGivesUpAfterFifteenSeconds)
+// The sibling's window is looked for until 15 s have passed: one that shows by then ends the
+// wait when it shows; one that shows later is not waited for.
+TEST_F(Waits, LinkedProgramWaitLastsFifteenSecondsUnlessTheSiblingShowsFirst)
 {
-    shell::WaitforLinkedProgram();
-    EXPECT_GT(shell::ElapsedTime(2), shell::kLinkedProgramWaitMs);
+    struct Row {
+        const char* name;
+        qint64 shows;   // ms into the wait from which the sibling's window is listed; -1 never
+        bool visible;   // the listed window shows
+        qint64 endsAt;  // ms into the wait at its last reading of the clock
+        bool found;
+    };
+    const Row rows[] = {
+        {"nothing comes", -1, true, 15001, false},
+        {"the window shows well inside", 9000, true, 9000, true},
+        {"it shows at the limit", 15000, true, 15000, true},
+        {"it shows past the limit", 15002, true, 15001, false},
+        {"a window that stays hidden", 4000, false, 15001, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        table::GreyOut = table::GreyOutState{};
+        commands::Menus.SwitchTarget = 1;
+        platform::SetOtherWindowLister([&]() -> QList<platform::TopWindow> {
+            if (r.shows < 0 || now - shell::App.StopwatchStart < r.shows)
+                return {};
+            return {{7, "Thornwick Rummy by Pellmoor Games", r.visible}};
+        });
+        shell::WaitforLinkedProgram();
+        EXPECT_EQ(now - shell::App.StopwatchStart, r.endsAt);
+        EXPECT_EQ(table::GreyOut.FoundWindowHandle != 0, r.found);
+    }
+    platform::SetOtherWindowLister({});
 }
 
 // Without a main window the pauses and the window's pumps neither wait nor deliver events; the

@@ -298,7 +298,7 @@ TEST(Tray, TheIconTakesTheWindowsPlaceAndGivesItBack)
                                  "trayer --SetDockType true --expand false --width 64 --widthtype pixel & "
                                  "host=$!; \"$0\" --gtest_filter=Tray.*; code=$?; kill $host; exit $code",
                                  QCoreApplication::applicationFilePath()});
-        ASSERT_TRUE(child.waitForFinished(120000));
+        ASSERT_TRUE(child.waitForFinished(2 * testsupport::kHungMs));
         EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(child.exitCode(), 0);
         return;

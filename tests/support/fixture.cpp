@@ -8,8 +8,11 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QThread>
 #include <QTimer>
@@ -82,9 +85,9 @@ SeenBoxes PressFirstButtons(const std::function<void()>& body)
     return seen;
 }
 
-bool PumpUntil(const std::function<bool()>& done)
+bool PumpUntil(const std::function<bool()>& done, int ms)
 {
-    const QDeadlineTimer deadline(10000);
+    const QDeadlineTimer deadline(ms);
     while (!done()) {
         if (deadline.hasExpired())
             return false;
@@ -106,6 +109,82 @@ bool PumpFor(int ms, const std::function<bool()>& done)
         QThread::msleep(1);
     }
     return true;
+}
+
+bool WaitUntil(const std::function<bool()>& done, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+bool WaitWhileRunning(QProcess& program, const std::function<bool()>& done, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        // A process's end is seen through the event loop; its own events are all this reads.
+        program.waitForFinished(5);
+        if (program.state() == QProcess::NotRunning)
+            return done();
+    }
+    return true;
+}
+
+void PumpPastTimer(int ms)
+{
+    QEventLoop loop;
+    QTimer past;
+    past.setTimerType(Qt::PreciseTimer);
+    past.setSingleShot(true);
+    QObject::connect(&past, &QTimer::timeout, &loop, &QEventLoop::quit);
+    past.start(ms);
+    loop.exec();
+}
+
+QStringList StartLog(const QString& dataFolder)
+{
+    QFile f(dataFolder + "/cvstart.log");
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromLocal8Bit(f.readAll()).split("\r\n");
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QString StoredValue(const QString& configHome, const QString& name, const QString& key)
+{
+    QFile f(configHome + "/Pellmoor Games/registry.ini");
+    if (!f.open(QIODevice::ReadOnly))
+        return "<no store>";
+    const QString section = "[HKEY_CURRENT_USER\\Software\\Pellmoor Games" + (key.isEmpty() ? "" : "\\" + key) + "]";
+    bool in = false;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split('\n')) {
+        if (line.startsWith('['))
+            in = line.trimmed() == section;
+        else if (in && line.startsWith(name + "="))
+            return line.mid(name.size() + 1).trimmed();
+    }
+    return "<absent>";
+}
+
+bool WaitForFinishedStart(QProcess& program, const QString& configHome)
+{
+    return WaitWhileRunning(program, [&] { return StoredValue(configHome, "RunState") == "2"; });
+}
+
+bool WaitForStartLogLine(QProcess& program, const QString& dataFolder, const QString& line)
+{
+    return WaitWhileRunning(program, [&] {
+        const QStringList log = StartLog(dataFolder);
+        return !log.isEmpty() && log.last() == line;
+    });
 }
 
 } // namespace testsupport

@@ -6,6 +6,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+class QProcess;
 class QWidget;
 
 namespace testsupport {
@@ -39,10 +40,41 @@ struct SeenBoxes {
 // Runs `body`, answering each of the program's own boxes with its first button, and says which.
 SeenBoxes PressFirstButtons(const std::function<void()>& body);
 
-// Pumps events, deferred deletions included, until `done` answers true; false after 10 s.
-bool PumpUntil(const std::function<bool()>& done);
-// Pumps events until `done` answers true; false after `ms` of real time.
+// The limit of a wait for a condition: so long that only a hung test reaches it, however slow or
+// busy the machine. A wait's verdict comes from its condition, never from this limit.
+inline constexpr int kHungMs = 5 * 60 * 1000;
+
+// Pumps events, deferred deletions included, until `done` answers true; false when it did not
+// within `ms` (a hung test's limit unless told).
+bool PumpUntil(const std::function<bool()>& done, int ms = kHungMs);
+// Pumps events until `done` answers true; false after `ms` of real time. Only for stretches of
+// pumping whose length decides nothing (a step of a loop that waits on something else).
 bool PumpFor(int ms, const std::function<bool()>& done);
+// Looks at `done` every few milliseconds without pumping events, for what other processes make
+// true; false when it did not hold within `ms`.
+bool WaitUntil(const std::function<bool()>& done, int ms = kHungMs);
+// As WaitUntil, and also gives up (with done's last answer) once `program` has ended.
+bool WaitWhileRunning(QProcess& program, const std::function<bool()>& done, int ms = kHungMs);
+// Pumps events until a timer of `ms` started now has fired. Timers fire in the order of their
+// due times, so every timer started before this call with an interval shorter than `ms` has
+// fired too, however late the loop came to them: the positive end of a check that something
+// such a timer would do did not happen.
+void PumpPastTimer(int ms);
+
+// ---- The real program, started as a process of its own.
+// The start log's lines (the file is removed once the start has finished) in the data folder.
+QStringList StartLog(const QString& dataFolder);
+// The start log's last stage: the start has put its window up.
+inline constexpr char kLastStartStage[] = "Displaying Main Window";
+// A value under the maker's key of the store in `configHome` (XDG_CONFIG_HOME), as written:
+// "<no store>" without a store, "<absent>" without the value.
+QString StoredValue(const QString& configHome, const QString& name, const QString& key = "Corvane Duel");
+// Waits until the program's start has finished (it stores RunState 2 after removing its start log
+// and before it waits on anybody) or the program has ended; true for a finished start.
+bool WaitForFinishedStart(QProcess& program, const QString& configHome);
+// Waits until the start log's last line is `line` (a start that stops at a box keeps its log), or
+// the program has ended.
+bool WaitForStartLogLine(QProcess& program, const QString& dataFolder, const QString& line = kLastStartStage);
 
 // The build tree's folder that holds the programs.
 QString BuildFolder();

@@ -2,10 +2,16 @@
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace testsupport {
 
@@ -90,9 +96,111 @@ void WriteAll(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
+namespace {
+
+// The speech service's own program, or one of the module programs it starts to speak with.
+bool IsSpeechServiceProgram(const QString& program)
+{
+    return program == "/usr/bin/speech-dispatcher"
+           || QFileInfo(program).absolutePath().endsWith("/speech-dispatcher-modules");
+}
+
+// Whether the process's environment puts its home, config or runtime folder in `home`.
+bool StartedForHome(const QString& pidFolder, const QString& home)
+{
+    for (const QByteArray& entry : ReadAll(pidFolder + "/environ").split('\0')) {
+        const qsizetype eq = entry.indexOf('=');
+        if (eq <= 0)
+            continue;
+        const QByteArray name = entry.left(eq);
+        if (name != "HOME" && name != "XDG_RUNTIME_DIR" && name != "XDG_CONFIG_HOME")
+            continue;
+        const QString value = QDir::cleanPath(QString::fromLocal8Bit(entry.mid(eq + 1)));
+        if (value == home || value.startsWith(home + "/"))
+            return true;
+    }
+    return false;
+}
+
+// Gone, or ended and only waiting for its parent to collect it.
+bool ProcessEnded(qint64 pid)
+{
+    const QByteArray stat = ReadAll(QString("/proc/%1/stat").arg(pid));
+    if (stat.isEmpty())
+        return true;
+    // The state follows the name, which is in brackets and may itself hold blanks or brackets.
+    const qsizetype close = stat.lastIndexOf(')');
+    const char state = close >= 0 && close + 2 < stat.size() ? stat.at(close + 2) : '?';
+    return state == 'Z' || state == 'X';
+}
+
+QList<qint64> SpeechServicesOf(const QString& home)
+{
+    QList<qint64> found;
+    const QDir proc("/proc");
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number || pid == ::getpid())
+            continue;
+        const QString folder = proc.filePath(entry);
+        // A process that has ended has no program left to read.
+        if (IsSpeechServiceProgram(QFile::symLinkTarget(folder + "/exe")) && StartedForHome(folder, home)
+            && !ProcessEnded(pid))
+            found << pid;
+    }
+    return found;
+}
+
+// Waits until each has ended; the ones still running after `limitMs` are returned.
+QList<qint64> AwaitEnd(QList<qint64> pids, int limitMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (true) {
+        pids.removeIf(ProcessEnded);
+        if (pids.isEmpty() || waited.elapsed() > limitMs)
+            return pids;
+        QThread::msleep(10);
+    }
+}
+
+} // namespace
+
+QList<qint64> EndSpeechServices(const QString& home)
+{
+    QList<qint64> ended;
+    if (home.isEmpty())
+        return ended;
+    const QString h = QDir::cleanPath(home);
+    // A service still starting may bring modules of its own after the first look: look again
+    // until nothing is left.
+    for (int round = 0; round < 5; ++round) {
+        const QList<qint64> running = SpeechServicesOf(h);
+        if (running.isEmpty())
+            break;
+        for (qint64 pid : running)
+            ::kill(pid_t(pid), SIGTERM);
+        // Ending takes a healthy service well under a second; the limit only bounds one that
+        // does not end when asked.
+        const QList<qint64> stuck = AwaitEnd(running, 10000);
+        for (qint64 pid : stuck) {
+            std::fprintf(stderr, "speech service process %lld of %s did not end when asked; killed\n",
+                         static_cast<long long>(pid), qPrintable(h));
+            ::kill(pid_t(pid), SIGKILL);
+        }
+        AwaitEnd(stuck, 60000);
+        ended << running;
+    }
+    return ended;
+}
+
 void RemoveTestHome(const QString& home)
 {
-    if (!home.isEmpty() && !::getenv("CORVANE_KEEP_TEST_HOME"))
+    if (home.isEmpty())
+        return;
+    EndSpeechServices(home);
+    if (!::getenv("CORVANE_KEEP_TEST_HOME"))
         QDir(home).removeRecursively();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Every test binary runs in a fresh temporary home, so no test touches a real user's files.
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -29,7 +30,13 @@ QByteArray ReadAll(const QString& path);
 // Replaces a file's content; a failed write fails the test.
 void WriteAll(const QString& path, const QByteArray& bytes);
 
-// Removes the home unless CORVANE_KEEP_TEST_HOME is set.
+// Ends every speech service started for `home` or a home inside it (the service and its
+// module processes, found by the home their environment names), by their process numbers:
+// asked to end first, then killed when they do not. Services of other homes are left alone.
+// A test that makes a home of its own and lets a service start there calls it before the home
+// goes. Returns the process numbers it ended.
+QList<qint64> EndSpeechServices(const QString& home);
+// Ends the home's speech services, then removes the home unless CORVANE_KEEP_TEST_HOME is set.
 void RemoveTestHome(const QString& home);
 
 } // namespace testsupport

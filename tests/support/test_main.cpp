@@ -2,7 +2,10 @@
 // driver, and a QApplication.
 #include "tests/support/home.h"
 
+#include "platform/speech.h"
+
 #include <QApplication>
+#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -16,6 +19,9 @@ int main(int argc, char** argv)
     // A machine without a sound card still has the one device of the silent driver.
     if (!::getenv("SDL_AUDIODRIVER"))
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Whether the speech service counts is its own answer here, never the machine's speed: its
+    // trial line is given as long as a hung test would be. The program's limit is tested apart.
+    platform::SetVoiceControlProbeWait(std::chrono::minutes(10));
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     // As in the program: closing the last box must not end every event loop that follows.

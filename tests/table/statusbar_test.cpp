@@ -671,7 +671,7 @@ TEST_F(StatusBarTest, HoveringAButtonHighlightsItAndItsTipFollows)
     // The highlighted button is drawn raised with its edges.
     const int x = t.ButtonsLeft + S + 2;
     EXPECT_EQ(PixelOf(Bar(), x + S / 2, 3), kWhite);
-    EXPECT_TRUE(QTest::qWaitFor([] { return table::Display.Tip.Visible != 0; }));
+    EXPECT_TRUE(QTest::qWaitFor([] { return table::Display.Tip.Visible != 0; }, testsupport::kHungMs));
     const table::Area& tip = table::Display.Tip;
     EXPECT_EQ(tip.Top + tip.Height + 1, Bar().Top);
     EXPECT_DOUBLE_EQ(tip.Left + tip.Width / 2, Bar().Left + x);

@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QElapsedTimer>
 
 namespace {
 
@@ -28,10 +27,7 @@ using testsupport::ProgramTest;
 
 void RunUntil(const std::function<bool()>& done)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    testsupport::PumpUntil(done);
 }
 
 class MainFormTest : public ProgramTest {

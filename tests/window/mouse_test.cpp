@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QDeadlineTimer>
 #include <QTimer>
 #include <cmath>
 #include <set>
@@ -516,14 +517,15 @@ TEST_F(MouseTest, TheTipFollowsTheHoverAfterItsDelay)
     QTest::mouseMove(form->picStatusBar, BarButton(2));
     EXPECT_EQ(t.HiliteButton, 2);
     EXPECT_FALSE(table::Display.Tip.Visible) << "not at once";
-    EXPECT_TRUE(QTest::qWaitFor([] { return table::Display.Tip.Visible != 0; }));
+    EXPECT_TRUE(QTest::qWaitFor([] { return table::Display.Tip.Visible != 0; }, testsupport::kHungMs));
     EXPECT_EQ(table::ButtonDescText(), " Give me a hint! ");
     QTest::mouseMove(form->picStatusBar, QPoint(1, 1));
     EXPECT_FALSE(table::Display.Tip.Visible);
     prefs::Prefs.NoTips = -1;
     QTest::mouseMove(form->picStatusBar, BarButton(1));
     EXPECT_EQ(t.HiliteButton, 1);
-    QTest::qWait(600);
+    // Past the tip's delay, however late the loop runs its timers.
+    testsupport::PumpPastTimer(1000);
     EXPECT_FALSE(table::Display.Tip.Visible) << "no tip with NoTips";
 }
 
@@ -555,7 +557,8 @@ TEST_F(MouseTest, AWholeGameIsPlayedWithTheMouseAlone)
     });
     dealer.start();
     bool gameOver = false;
-    for (int guard = 0; guard < 3000 && !gameOver; ++guard) {
+    const QDeadlineTimer hung(testsupport::kHungMs);
+    while (!gameOver && !hung.hasExpired()) {
         if (d.PlayStatus == game::kPersonPlays && !table::Services.WaitingForStart) {
             ASSERT_TRUE(PackIsWhole()) << "after " << plays << " plays";
             const qint16 slot = FirstLegalSlot();
@@ -571,7 +574,7 @@ TEST_F(MouseTest, AWholeGameIsPlayedWithTheMouseAlone)
             ASSERT_TRUE(game::PlayerSeq(card) != slot || d.RoundNumber != round) << "play " << plays << " was not made";
             ++plays;
         } else {
-            testsupport::AnswerFirstButton([] { QTest::qWait(2); });
+            testsupport::AnswerFirstButton([] { QTest::qWait(2); }); // a step: the game goes on meanwhile
         }
         gameOver = endSeen || d.GameNumber != game;
     }

@@ -348,7 +348,7 @@ TEST_F(PointerTest, OnTheSizingFrameTheSystemArrowsShowAndInsideTheProgramPointe
     // The timer's tick finds the pointer on the frame: the program-wide pointer goes and the
     // main window alone keeps the picture.
     QCursor::setPos(r.left() + 1, r.center().y());
-    ASSERT_TRUE(QTest::qWaitFor([] { return shell::App.FormPointerCustom != 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return shell::App.FormPointerCustom != 0; }, testsupport::kHungMs));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(form->cursor().shape(), Qt::BitmapCursor);
     EXPECT_EQ(form->cursor().hotSpot(), QPoint(16, 15));
@@ -357,7 +357,7 @@ TEST_F(PointerTest, OnTheSizingFrameTheSystemArrowsShowAndInsideTheProgramPointe
 
     // Back inside: the whole program shows it again and the window's own pointer is cleared.
     QCursor::setPos(r.center());
-    ASSERT_TRUE(QTest::qWaitFor([] { return shell::App.FormPointerCustom == 0; }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return shell::App.FormPointerCustom == 0; }, testsupport::kHungMs));
     ExpectProgramPicture("mousewait", {16, 15});
     EXPECT_NE(form->cursor().shape(), Qt::BitmapCursor);
     EXPECT_EQ(shell::App.CurrentPointerCode, 97);

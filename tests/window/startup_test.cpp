@@ -5,11 +5,9 @@
 #include "tests/support/home.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 #include <functional>
 #include <memory>
 #include <signal.h>
@@ -46,7 +44,7 @@ protected:
     {
         if (proc && proc->state() != QProcess::NotRunning) {
             proc->kill();
-            proc->waitForFinished(5000);
+            proc->waitForFinished(testsupport::kHungMs);
         }
         QDir(home).removeRecursively();
     }
@@ -62,47 +60,19 @@ protected:
         env.insert("XDG_RUNTIME_DIR", home + "/runtime");
         proc->setProcessEnvironment(env);
         proc->start(testsupport::BuildFolder() + "/corvane", args);
-        ASSERT_TRUE(proc->waitForStarted(5000));
+        ASSERT_TRUE(proc->waitForStarted(testsupport::kHungMs));
     }
-    // Polls until `done` holds or the program ends; false when it did not hold in time.
-    bool WaitFor(const std::function<bool()>& done, int ms = 20000)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > ms || proc->state() == QProcess::NotRunning)
-                return done();
-            QThread::msleep(20);
-        }
-        return true;
-    }
+    // Polls until `done` holds or the program ends; false when it never held.
+    bool WaitFor(const std::function<bool()>& done) { return testsupport::WaitWhileRunning(*proc, done); }
     // A value of the product section (or another key below the maker key) as the store holds it.
     QString Value(const QString& name, const QString& key = "Corvane Duel") const
     {
-        QFile f(home + "/config/Pellmoor Games/registry.ini");
-        if (!f.open(QIODevice::ReadOnly))
-            return "<no store>";
-        const QString section = "[HKEY_CURRENT_USER\\Software\\Pellmoor Games" + (key.isEmpty() ? "" : "\\" + key) + "]";
-        bool in = false;
-        for (const QString& line : QString::fromUtf8(f.readAll()).split('\n')) {
-            if (line.startsWith('['))
-                in = line.trimmed() == section;
-            else if (in && line.startsWith(name + "="))
-                return line.mid(name.size() + 1).trimmed();
-        }
-        return "<absent>";
+        return testsupport::StoredValue(home + "/config", name, key);
     }
-    QStringList StartLog() const
-    {
-        QFile f(data + "/cvstart.log");
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        QStringList lines = QString::fromLocal8Bit(f.readAll()).split("\r\n");
-        if (!lines.isEmpty() && lines.last().isEmpty())
-            lines.removeLast();
-        return lines;
-    }
-    bool Started() { return WaitFor([&] { return Value("RunState") == "2"; }); }
+    QStringList StartLog() const { return testsupport::StartLog(data); }
+    bool Started() { return testsupport::WaitForFinishedStart(*proc, home + "/config"); }
+    // The start stops at a box that waits for the person, with its log up to the last stage.
+    bool StoppedAtTheLastStage() { return testsupport::WaitForStartLogLine(*proc, data); }
     void Terminate() { ::kill(pid_t(proc->processId()), SIGTERM); }
     QString home, data;
     std::unique_ptr<QProcess> proc;
@@ -112,7 +82,7 @@ TEST_F(RealProgram, AFirstStartLogsEveryStageInOrderAndAClosedStartLeavesItsLog)
 {
     // A first start ends in the welcome box, which waits for the person: the log is still there.
     Start();
-    ASSERT_TRUE(WaitFor([&] { return StartLog().endsWith("Displaying Main Window"); })) << StartLog().join(" | ").toStdString();
+    ASSERT_TRUE(StoppedAtTheLastStage()) << StartLog().join(" | ").toStdString();
     const QStringList log = StartLog();
     ASSERT_EQ(log.size(), kStageLines.size() + 2);
     EXPECT_EQ(log[0], "Build 191026");
@@ -129,7 +99,7 @@ TEST_F(RealProgram, AFirstStartLogsEveryStageInOrderAndAClosedStartLeavesItsLog)
     EXPECT_NE(Value("RunningHwnd"), "<absent>");
     // Asked to end while it starts, it says so and ends; the log names the last stage reached.
     Terminate();
-    ASSERT_TRUE(proc->waitForFinished(10000));
+    ASSERT_TRUE(proc->waitForFinished(testsupport::kHungMs));
     EXPECT_EQ(proc->exitCode(), 1);
     EXPECT_TRUE(proc->readAllStandardError().contains("asked to end while starting"));
     EXPECT_EQ(StartLog().last(), "Displaying Main Window");
@@ -144,7 +114,7 @@ TEST_F(RealProgram, AFinishedStartRemovesItsLogAndASignalEndsItWithAPrivateDumpA
     EXPECT_EQ(Value("AutoResume"), "-1"); // a player was stored before
     EXPECT_EQ(Value("LastExitOK"), "0");  // running: an end from now on that writes nothing is abnormal
     Terminate();
-    ASSERT_TRUE(proc->waitForFinished(10000));
+    ASSERT_TRUE(proc->waitForFinished(testsupport::kHungMs));
     EXPECT_EQ(proc->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(proc->exitCode(), 0);
     const QFileInfo dump(data + "/plgdump.txt");
@@ -166,7 +136,7 @@ TEST_F(RealProgram, TwoSignalsEndTheProgramOnceWithTheDump)
     ASSERT_TRUE(Started());
     Terminate();
     Terminate();
-    ASSERT_TRUE(proc->waitForFinished(10000));
+    ASSERT_TRUE(proc->waitForFinished(testsupport::kHungMs));
     EXPECT_EQ(proc->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(Value("LastExitOK"), "1");
     EXPECT_FALSE(QFileInfo(data + "/plgdump.txt").isSymLink());
@@ -195,7 +165,7 @@ TEST_F(RealProgram, ASiblingsStartMakesTheScoreboardOnlyInTheDataFolder)
             EXPECT_TRUE(made.isFile());
             // Made empty by the start, then given the new scoreboard's one record as it is loaded.
             EXPECT_EQ(testsupport::ReadAll(data + "/ace.cvs"), QByteArray("-1,-1,-1,-1,-1,-1\r\n"));
-            EXPECT_TRUE(WaitFor([&] { return StartLog().endsWith("Displaying Main Window"); }));
+            EXPECT_TRUE(StoppedAtTheLastStage());
             EXPECT_EQ(Value("RunState"), "1");
         } else {
             ASSERT_TRUE(Started());
@@ -225,7 +195,7 @@ TEST_F(RealProgram, AGameKilledMidDealIsWaitingAtTheNextStart)
     const QByteArray kept = testsupport::ReadAll(gameFile);
     ASSERT_GT(kept.size(), 0);
     ::kill(pid_t(proc->processId()), SIGKILL);
-    ASSERT_TRUE(proc->waitForFinished(10000));
+    ASSERT_TRUE(proc->waitForFinished(testsupport::kHungMs));
     EXPECT_EQ(proc->exitStatus(), QProcess::CrashExit);
     EXPECT_EQ(Value("LastExitOK"), "0"); // the mark of a run that did not end
     EXPECT_EQ(testsupport::ReadAll(gameFile), kept);
@@ -247,7 +217,7 @@ TEST_F(RealProgram, AGameKilledMidDealIsWaitingAtTheNextStart)
     EXPECT_EQ(testsupport::ReadAll(gameFile), kept);
     // The deal on the table, as the forced end's dump shows it, is the killed one.
     Terminate();
-    ASSERT_TRUE(proc->waitForFinished(10000));
+    ASSERT_TRUE(proc->waitForFinished(testsupport::kHungMs));
     const QByteArray dump = testsupport::ReadAll(data + "/plgdump.txt");
     const QByteArray heading = "\"========== player.cvk ==========\"\r\n";
     const qsizetype at = dump.indexOf(heading);

@@ -22,13 +22,16 @@
 #include "window/state.h"
 #include "tests/support/wav.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
 #include <espeak-ng/speak_lib.h>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -36,6 +39,19 @@ namespace {
 using testsupport::ProgramTest;
 
 constexpr int kAceOfHearts = 40; // card number: 13 x (4 - 1) + 1
+
+// Recognition decodes as fast as the machine lets it, which on a busy machine with the sanitizers
+// takes many times as long as the sound itself. Every wait here is for a state of the table or
+// the box; this limit only ends a test that would otherwise never end.
+constexpr int kHungAfterMs = 300000;
+
+bool WaitFor(const std::function<bool()>& done)
+{
+    return testsupport::PumpFor(kHungAfterMs, [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return done();
+    });
+}
 
 // The sentence as 16 kHz mono sound with half a second of quiet either side, as a WAV file.
 QString Synthesise(const QString& text)
@@ -92,7 +108,7 @@ protected:
         p.SRConfGame = 0;
         p.SRConfDialog = -1;
         platform::SetClockForTests([this] { return 1000 + (reads += 5); });
-        ASSERT_TRUE(testsupport::PumpUntil([] { return table::Services.WaitingForStart != 0; }));
+        ASSERT_TRUE(WaitFor([] { return table::Services.WaitingForStart != 0; }));
     }
     void TearDown() override
     {
@@ -170,11 +186,11 @@ TEST_F(VoiceTest, SpokenPlayHintAndOkReachTheTableAndTheBox)
     Hear(play);
     ASSERT_TRUE(audio::Audio.Listen.SpeechRecListening);
     testsupport::AnswerFirstButton([&] {
-        ASSERT_TRUE(testsupport::PumpUntil([] { return PersonPlayed(kAceOfHearts) && game::Deal.PlayedCount >= 2; }))
+        ASSERT_TRUE(WaitFor([] { return PersonPlayed(kAceOfHearts) && game::Deal.PlayedCount >= 2; }))
             << "heard: " << audio::Audio.Listen.SpokenPhrase.toStdString();
     });
     EXPECT_EQ(d.PlayedCards[1] / 10, kAceOfHearts);
-    ASSERT_TRUE(testsupport::PumpUntil([] { return game::Deal.PlayStatus == 3; }));
+    ASSERT_TRUE(WaitFor([] { return game::Deal.PlayStatus == 3; }));
 
     // "hint": the hint's box opens over the table; it is closed with its first button.
     QStringList captions;
@@ -189,14 +205,14 @@ TEST_F(VoiceTest, SpokenPlayHintAndOkReachTheTableAndTheBox)
         },
         [&] {
             Hear(hint);
-            testsupport::PumpUntil([&] { return !captions.isEmpty(); });
+            WaitFor([&] { return !captions.isEmpty(); });
         });
     EXPECT_EQ(captions, QStringList {"Corvane Duel Hint"}) << "heard: " << audio::Audio.Listen.SpokenPhrase.toStdString();
 
     // "OK": a box with one "OK" button is answered by voice.
     bool listening = false;
     bool closedByHand = false;
-    int ticks = 0;
+    QElapsedTimer heardFor;
     qint16 answer = 0;
     testsupport::WithModalDriver(
         [&](QWidget* w) {
@@ -204,8 +220,9 @@ TEST_F(VoiceTest, SpokenPlayHintAndOkReachTheTableAndTheBox)
                 return false;
             if (!listening) {
                 listening = true;
+                heardFor.start();
                 Hear(ok);
-            } else if (++ticks > 2000) { // ten seconds: nothing was heard
+            } else if (!closedByHand && heardFor.elapsed() > kHungAfterMs) { // nothing was heard
                 closedByHand = true;
                 shell::CloseMessageBox();
             }
