@@ -110,6 +110,16 @@ struct ControlProbe {
     int result = 0;
     std::chrono::steady_clock::time_point answeredAt;
     SPDConnection* connection = nullptr;
+    bool letGo = false;   // the service was found unusable: its connection is not kept
+    // With the lock held. The connection is shut, not closed: closing waits for the library's
+    // own locks, which a call stuck inside it may hold. Shut, it ends any such call, and the
+    // service, with no client left, ends by itself once its idle time has passed.
+    void LetGo()
+    {
+        letGo = true;
+        if (connection)
+            ::shutdown(connection->socket, SHUT_RDWR);
+    }
     void Finish(int r)
     {
         {
@@ -429,6 +439,11 @@ void RunControlProbe(ControlProbe& probe, std::chrono::steady_clock::time_point 
     {
         std::lock_guard<std::mutex> hold(probe.lock);
         probe.connection = c;
+        // Found unusable before it was reached.
+        if (probe.letGo) {
+            probe.LetGo();
+            return;
+        }
     }
     // Only what the service writes from the trial line on counts.
     const QString log = ServiceLogFile();
@@ -482,8 +497,8 @@ bool VoiceControlOpen()
         // Judged by when the answer came, not by when this thread woke up to read it.
         const bool inTime = probe.result != 0 && probe.answeredAt < g_probeDeadline;
         if (!inTime || probe.result != 1) {
-            // The connection, if any, is left alone: closing it could hang as well.
             qCDebug(lcPlatform) << "speech service not usable here";
+            probe.LetGo();
             g_verdict = !inTime              ? VoiceControlVerdict::TimedOut
                         : probe.result == -2 ? VoiceControlVerdict::NoSoundOutput
                                              : VoiceControlVerdict::Refused;

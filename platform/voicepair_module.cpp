@@ -37,9 +37,11 @@ void Answer(int v, VoicePairLine::Answer a);
 void StartOverdueTimer(int v, int ms)
 {
     const unsigned step = g_lines[v].Step();
-    QTimer::singleShot(ms, g_voices[v].get(), [v, step] {
-        if (g_lines[v].Step() == step)
+    QTimer::singleShot(ms, g_voices[v].get(), [v, step, ms] {
+        if (g_lines[v].Step() == step) {
+            qCDebug(lcPlatform) << "voice pair went on without the engine's news after" << ms << "ms";
             Answer(v, g_lines[v].Heard(VoicePairLine::Notice::Overdue));
+        }
     });
 }
 

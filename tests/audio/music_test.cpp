@@ -44,8 +44,9 @@ protected:
     {
         QElapsedTimer waited;
         waited.start();
-        while (platform::MusicPlaying() && waited.elapsed() < 10000)
+        while (platform::MusicPlaying() && waited.elapsed() < testsupport::kHungAfterMs)
             QThread::msleep(5);
+        ASSERT_FALSE(platform::MusicPlaying()) << "the track never ended";
     }
     QString folder_;
 };
@@ -184,8 +185,8 @@ TEST_F(MusicTest, TheTimerTicksOnItsOwnToTheNextTrackOnceTheCardHasLanded)
     flight = -1;
     audio::StartMusic(a);
     ASSERT_TRUE(audio::MusicTimerActive());
-    ASSERT_TRUE(testsupport::PumpUntil([] { return !platform::MusicPlaying(); })) << "the track plays to its end";
-    ASSERT_TRUE(testsupport::PumpUntil([] { return audio::MusicTimerInterval() == 150; }))
+    ASSERT_TRUE(testsupport::PumpUntilDone([] { return !platform::MusicPlaying(); })) << "the track plays to its end";
+    ASSERT_TRUE(testsupport::PumpUntilDone([] { return audio::MusicTimerInterval() == 150; }))
         << "the tick at the end of the track looks again soon";
     // A few more ticks while the card still flies: the track does not change.
     for (int tick = 0; tick < 3; ++tick)
@@ -193,7 +194,7 @@ TEST_F(MusicTest, TheTimerTicksOnItsOwnToTheNextTrackOnceTheCardHasLanded)
     EXPECT_EQ(Audio.Music.MusicNowPlaying, a);
     EXPECT_EQ(audio::MusicTimerInterval(), 150);
     flight = 0;
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return Audio.Music.MusicNowPlaying == b; })) << "the card has landed";
+    ASSERT_TRUE(testsupport::PumpUntilDone([&] { return Audio.Music.MusicNowPlaying == b; })) << "the card has landed";
     EXPECT_TRUE(platform::MusicPlaying());
     EXPECT_EQ(audio::MusicTimerInterval(), Audio.Music.MusicLength) << "armed afresh for the new track";
 
@@ -201,7 +202,7 @@ TEST_F(MusicTest, TheTimerTicksOnItsOwnToTheNextTrackOnceTheCardHasLanded)
     platform::MusicClose();
     Audio.Music.MusicNowPlaying.clear();
     EXPECT_TRUE(audio::MusicTimerActive());
-    ASSERT_TRUE(testsupport::PumpUntil([] { return !audio::MusicTimerActive(); }));
+    ASSERT_TRUE(testsupport::PumpUntilDone([] { return !audio::MusicTimerActive(); }));
 }
 
 // A small standard MIDI file: one track, the given tempo changes, a note of the given ticks.

@@ -406,6 +406,31 @@ TEST(SpeechServiceDeathTest, AServiceThatStopsListeningLeavesTheGameRunning)
         testing::ExitedWithCode(int(platform::VoiceControlVerdict::TimedOut)), "");
 }
 
+// A service found unusable is never called again, and the game lets go of it: with no client
+// left, the service ends by itself once its idle time (5 s) has passed, while the game runs on.
+// Here the service is running and answers, but the time allowed ran out at the start. Run in a
+// process of its own, since the trial line is made once per process.
+TEST(SpeechServiceDeathTest, AServiceFoundUnusableIsLetGoAndEndsByItself)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // A service that never ends ends the process here instead, so the test cannot hang.
+            ::alarm(testsupport::kHungAfterMs / 1000);
+            const QString home = testsupport::MakeTestHome();
+            if (!StartServiceAhead(home) || testsupport::SpeechServiceProcesses(home).isEmpty())
+                std::_Exit(96);
+            platform::SetVoiceControlProbeWait(std::chrono::milliseconds(0));
+            if (platform::VoiceControlOpen())
+                std::_Exit(97);
+            while (!testsupport::SpeechServiceProcesses(home).isEmpty())
+                QThread::msleep(10);
+            testsupport::RemoveTestHome(home);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 // The service the game speaks through may end while the game runs: what the game then asks of it
 // fails at once, and the game goes on. Run in a process of its own, since the trial line is made
 // once per process.

@@ -109,14 +109,14 @@ TEST_F(GameTest, EachButtonOfTheEndOfDealWindowLeavesItsRequest)
         // The press runs from the event loop, not from the driver's tick: a box it opens runs
         // its own loop, where the driver must tick on. Once the press's handler has returned
         // (its boxes answered), the window shows or not: that is the verdict. A window left
-        // open is closed with OK so that the test goes on.
+        // open is closed by the program's own close so that the test goes on.
         const auto press = [&](scores::EndRnd* e) {
             QPushButton* buttons[4] = {e->Command1, e->Command2, e->Command3, e->Command4};
             QPointer<scores::EndRnd> window(e);
             buttons[p.button - 1]->click();
             openAfter = window && window->isVisible();
             if (openAfter)
-                window->Command1->click();
+                window->CloseByCommand();
         };
         testsupport::WithModalDriver(
             [&](QWidget* w) {

@@ -43,7 +43,9 @@ void HearSpeechService(const QString& home, const QString& configHome)
     QDir().mkpath(configHome + "/speech-dispatcher");
     QFile config(configHome + "/speech-dispatcher/speechd.conf");
     if (config.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        config.write("AudioOutputMethod \"alsa\"\nAudioALSADevice \"corvane_heard\"\n");
+        // Written out although it is the service's own default: the service ends 5 s after its
+        // last client has gone.
+        config.write("AudioOutputMethod \"alsa\"\nAudioALSADevice \"corvane_heard\"\nTimeout 5\n");
     QFile devices(home + "/.asoundrc");
     if (devices.open(QIODevice::WriteOnly | QIODevice::Truncate))
         devices.write("pcm.corvane_heard {\n    type file\n    slave.pcm \"null\"\n    file \""
@@ -134,24 +136,6 @@ bool ProcessEnded(qint64 pid)
     return state == 'Z' || state == 'X';
 }
 
-QList<qint64> SpeechServicesOf(const QString& home)
-{
-    QList<qint64> found;
-    const QDir proc("/proc");
-    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool number = false;
-        const qint64 pid = entry.toLongLong(&number);
-        if (!number || pid == ::getpid())
-            continue;
-        const QString folder = proc.filePath(entry);
-        // A process that has ended has no program left to read.
-        if (IsSpeechServiceProgram(QFile::symLinkTarget(folder + "/exe")) && StartedForHome(folder, home)
-            && !ProcessEnded(pid))
-            found << pid;
-    }
-    return found;
-}
-
 // Waits until each has ended; the ones still running after `limitMs` are returned.
 QList<qint64> AwaitEnd(QList<qint64> pids, int limitMs)
 {
@@ -167,6 +151,27 @@ QList<qint64> AwaitEnd(QList<qint64> pids, int limitMs)
 
 } // namespace
 
+QList<qint64> SpeechServiceProcesses(const QString& home)
+{
+    const QString h = QDir::cleanPath(home);
+    QList<qint64> found;
+    if (home.isEmpty())
+        return found;
+    const QDir proc("/proc");
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number || pid == ::getpid())
+            continue;
+        const QString folder = proc.filePath(entry);
+        // A process that has ended has no program left to read.
+        if (IsSpeechServiceProgram(QFile::symLinkTarget(folder + "/exe")) && StartedForHome(folder, h)
+            && !ProcessEnded(pid))
+            found << pid;
+    }
+    return found;
+}
+
 QList<qint64> EndSpeechServices(const QString& home)
 {
     QList<qint64> ended;
@@ -176,13 +181,15 @@ QList<qint64> EndSpeechServices(const QString& home)
     // A service still starting may bring modules of its own after the first look: look again
     // until nothing is left.
     for (int round = 0; round < 5; ++round) {
-        const QList<qint64> running = SpeechServicesOf(h);
+        const QList<qint64> running = SpeechServiceProcesses(h);
         if (running.isEmpty())
             break;
         for (qint64 pid : running)
             ::kill(pid_t(pid), SIGTERM);
-        // Ending takes a healthy service well under a second; the limit only bounds one that
-        // does not end when asked.
+        // A healthy service ends at once. One whose sound output failed can be stuck for good:
+        // its thread that speaks waits for a module that never answers, while holding what the
+        // main loop needs next, and the main loop is where the service hears this signal (and
+        // keeps its idle time). Only killing ends that one.
         const QList<qint64> stuck = AwaitEnd(running, 10000);
         for (qint64 pid : stuck) {
             std::fprintf(stderr, "speech service process %lld of %s did not end when asked; killed\n",

@@ -30,6 +30,9 @@ QByteArray ReadAll(const QString& path);
 // Replaces a file's content; a failed write fails the test.
 void WriteAll(const QString& path, const QByteArray& bytes);
 
+// The speech service's processes (the service and its modules) started for `home` or a home
+// inside it, found by the home their environment names, that have not ended.
+QList<qint64> SpeechServiceProcesses(const QString& home);
 // Ends every speech service started for `home` or a home inside it (the service and its
 // module processes, found by the home their environment names), by their process numbers:
 // asked to end first, then killed when they do not. Services of other homes are left alone.
