@@ -56,9 +56,9 @@ bool WaitUntil(const std::function<bool()>& done, int ms = kHungMs);
 // As WaitUntil, and also gives up (with done's last answer) once `program` has ended.
 bool WaitWhileRunning(QProcess& program, const std::function<bool()>& done, int ms = kHungMs);
 // Pumps events until a timer of `ms` started now has fired. Timers fire in the order of their
-// due times, so every timer started before this call with an interval shorter than `ms` has
-// fired too, however late the loop came to them: the positive end of a check that something
-// such a timer would do did not happen.
+// due times, so every timer started before this call with an interval well short of `ms` (a
+// coarse timer may come a twentieth late) has fired too, however late the loop came to them: the
+// positive end of a check that something such a timer would do did not happen.
 void PumpPastTimer(int ms);
 
 // ---- The real program, started as a process of its own.
@@ -69,8 +69,9 @@ inline constexpr char kLastStartStage[] = "Displaying Main Window";
 // A value under the maker's key of the store in `configHome` (XDG_CONFIG_HOME), as written:
 // "<no store>" without a store, "<absent>" without the value.
 QString StoredValue(const QString& configHome, const QString& name, const QString& key = "Corvane Duel");
-// Waits until the program's start has finished (it stores RunState 2 after removing its start log
-// and before it waits on anybody) or the program has ended; true for a finished start.
+// Waits until the program's start has finished (it stores RunState 2 once the start is through and
+// its start log removed) or the program has ended; true for a finished start. A store that holds
+// RunState 2 from an earlier run is the caller's to clear first.
 bool WaitForFinishedStart(QProcess& program, const QString& configHome);
 // Waits until the start log's last line is `line` (a start that stops at a box keeps its log), or
 // the program has ended.
