@@ -377,12 +377,13 @@ bool SocketAnswers(const QByteArray& path)
 // copying a process of this size holds its memory map for milliseconds, and the window's thread
 // stalls on its next page fault meanwhile. Returns once the socket answers, the service has
 // ended (it may refuse to start, as when it is told not to start on request) or the deadline
-// passes; the connection that follows then starts it the library's own way, if at all.
-void StartServiceUnlessRunning(std::chrono::steady_clock::time_point deadline)
+// passes. Says whether it tried: if it did not, the connection that follows starts the service
+// the library's own way, if at all.
+bool StartServiceUnlessRunning(std::chrono::steady_clock::time_point deadline)
 {
     const QByteArray socketPath = ServiceSocketPath();
     if (socketPath.isEmpty() || SocketAnswers(socketPath) || ::access(kServiceProgram, X_OK) != 0)
-        return;
+        return false;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -406,7 +407,7 @@ void StartServiceUnlessRunning(std::chrono::steady_clock::time_point deadline)
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (failed != 0)
-        return;
+        return false;
     const auto ended = std::make_shared<std::atomic<bool>>(false);
     // The process started here makes the socket, then leaves the service running on in a process
     // of its own and ends; it is reaped when it ends.
@@ -417,15 +418,25 @@ void StartServiceUnlessRunning(std::chrono::steady_clock::time_point deadline)
     }).detach();
     while (!*ended && std::chrono::steady_clock::now() < deadline && !SocketAnswers(socketPath))
         std::this_thread::sleep_for(kServiceStartPoll);
+    return true;
 }
 
 // The probe's own thread: reaches the service and asks it for the trial line.
 void RunControlProbe(ControlProbe& probe, std::chrono::steady_clock::time_point deadline)
 {
-    StartServiceUnlessRunning(deadline);
+    // A service started here that does not answer has refused to start or did not start in time.
+    // The library is then not asked to connect: it would try the same start again, fare no
+    // better, and keep the reason for its failure without ever freeing it.
+    if (StartServiceUnlessRunning(deadline) && !SocketAnswers(ServiceSocketPath())) {
+        probe.Finish(-1);
+        return;
+    }
     // For the rest of the thread, and the connection's own thread, which starts from this one.
     const PipeSignalHeld held;
-    SPDConnection* c = spd_open("corvane", "main", nullptr, SPD_MODE_THREADED);
+    char* reason = nullptr;
+    SPDConnection* c =
+        spd_open2("corvane", "main", nullptr, SPD_MODE_THREADED, nullptr, 1, &reason);
+    std::free(reason);
     if (!c) {
         probe.Finish(-1);
         return;
