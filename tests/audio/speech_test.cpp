@@ -242,9 +242,8 @@ TEST(SpeechServiceLog, OnlyTheServicesOwnWordsForAFailedSoundOutputCountAsSilenc
 }
 
 // Tests that run part of themselves in a process of their own. GoogleTest runs suites named so
-// before all others, while this process holds no connection to a speech service: the death
-// test's flush of every open stream would wait for ever on the connection's stream, which the
-// connection's own thread keeps locked while it waits for the service's next word.
+// before all others, while this process has no threads of its own yet (the speech service's
+// connection, the sound output) to be caught in the middle of something when the child starts.
 class AudioDeathTest : public AudioTest {};
 
 // A speech service with its own default sound output: where that output cannot be reached, the
@@ -425,6 +424,30 @@ TEST(SpeechServiceDeathTest, AServiceFoundUnusableIsLetGoAndEndsByItself)
                 std::_Exit(97);
             while (!testsupport::SpeechServiceProcesses(home).isEmpty())
                 QThread::msleep(10);
+            testsupport::RemoveTestHome(home);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// The connection's own thread waits for the service's next word inside a read of its stream. A
+// flush of every open stream, from anywhere in the program, goes on all the same. Run in a
+// process of its own, since the trial line is made once per process.
+TEST(SpeechServiceDeathTest, AFlushOfEveryStreamDoesNotWaitForTheService)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const QString home = testsupport::MakeTestHome();
+            if (!StartServiceAhead(home))
+                std::_Exit(96);
+            platform::SetVoiceControlProbeWait(std::chrono::hours(1));
+            if (!platform::VoiceControlOpen())
+                std::_Exit(95);
+            // A flush that never returns ends the process here instead, so the test cannot hang.
+            ::alarm(testsupport::kHungAfterMs / 1000);
+            std::fflush(nullptr);
+            ::alarm(0);
             testsupport::RemoveTestHome(home);
             std::_Exit(0);
         },
