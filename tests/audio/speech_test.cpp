@@ -277,6 +277,12 @@ bool StartServiceAhead(const QString& home)
     QProcess start;
     start.setStandardOutputFile(QProcess::nullDevice());
     start.setStandardErrorFile(QProcess::nullDevice());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.insert("XDG_DATA_HOME", home + "/data");
+    env.insert("XDG_CONFIG_HOME", home + "/config");
+    env.insert("XDG_RUNTIME_DIR", home + "/runtime");
+    start.setProcessEnvironment(env);
     start.start("/usr/bin/speech-dispatcher", {"--spawn", "--communication-method", "unix_socket", "--socket-path",
                                                 home + "/runtime/speech-dispatcher/speechd.sock"});
     return start.waitForFinished(testsupport::kHungAfterMs) && start.exitStatus() == QProcess::NormalExit
@@ -452,6 +458,33 @@ TEST(SpeechServiceDeathTest, AFlushOfEveryStreamDoesNotWaitForTheService)
             std::_Exit(0);
         },
         testing::ExitedWithCode(0), "");
+}
+
+// A test home's speech services, the service and its modules, are ended with the home; another
+// home's service runs on. Homes made inside the home count as its own.
+TEST(TestHomeServices, AHomesServicesAreEndedAndNoOthers)
+{
+    const QString base = testsupport::TempHome() + "/services";
+    const QString homes[] = {base + "/one", base + "/one/inner", base + "/two"};
+    for (const QString& home : homes) {
+        for (const char* sub : {"/data", "/config", "/runtime"})
+            QDir().mkpath(home + sub);
+        QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        testsupport::HearSpeechService(home, home + "/config");
+        ASSERT_TRUE(StartServiceAhead(home)) << home.toStdString();
+        // The service, with its modules.
+        ASSERT_GE(testsupport::SpeechServiceProcesses(home).size(), 2) << home.toStdString();
+    }
+    const QList<qint64> two = testsupport::SpeechServiceProcesses(homes[2]);
+    const QList<qint64> ended = testsupport::EndSpeechServices(homes[0]);
+    EXPECT_TRUE(testsupport::SpeechServiceProcesses(homes[0]).isEmpty());
+    EXPECT_TRUE(testsupport::SpeechServiceProcesses(homes[1]).isEmpty()) << "a home inside the home";
+    EXPECT_EQ(testsupport::SpeechServiceProcesses(homes[2]), two) << "another home's service runs on";
+    for (qint64 pid : two)
+        EXPECT_FALSE(ended.contains(pid));
+    testsupport::RemoveTestHome(base);
+    EXPECT_TRUE(testsupport::SpeechServiceProcesses(homes[2]).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(base));
 }
 
 // The service the game speaks through may end while the game runs: what the game then asks of it
