@@ -15,6 +15,8 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
+#include <stdio_ext.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <csignal>
@@ -441,6 +443,12 @@ void RunControlProbe(ControlProbe& probe, std::chrono::steady_clock::time_point 
         probe.Finish(-1);
         return;
     }
+    // The connection's own thread reads the service's words through a stream that it keeps
+    // locked while it waits for the next one, which may be for ever. A flush of every open
+    // stream (fflush(nullptr)) from anywhere in the program would wait for that lock too; the
+    // stream is read by that thread alone, so it is taken out of the system's locking.
+    if (c->stream)
+        __fsetlocking(c->stream, FSETLOCKING_BYCALLER);
     c->callback_begin = ControlNotice;
     c->callback_end = ControlNotice;
     c->callback_cancel = ControlNotice;

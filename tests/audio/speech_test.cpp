@@ -242,9 +242,8 @@ TEST(SpeechServiceLog, OnlyTheServicesOwnWordsForAFailedSoundOutputCountAsSilenc
 }
 
 // Tests that run part of themselves in a process of their own. GoogleTest runs suites named so
-// before all others, while this process holds no connection to a speech service: the death
-// test's flush of every open stream would wait for ever on the connection's stream, which the
-// connection's own thread keeps locked while it waits for the service's next word.
+// before all others, while this process has no threads of its own yet (the speech service's
+// connection, the sound output) to be caught in the middle of something when the child starts.
 class AudioDeathTest : public AudioTest {};
 
 // A speech service with its own default sound output: where that output cannot be reached, the
@@ -278,6 +277,12 @@ bool StartServiceAhead(const QString& home)
     QProcess start;
     start.setStandardOutputFile(QProcess::nullDevice());
     start.setStandardErrorFile(QProcess::nullDevice());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.insert("XDG_DATA_HOME", home + "/data");
+    env.insert("XDG_CONFIG_HOME", home + "/config");
+    env.insert("XDG_RUNTIME_DIR", home + "/runtime");
+    start.setProcessEnvironment(env);
     start.start("/usr/bin/speech-dispatcher", {"--spawn", "--communication-method", "unix_socket", "--socket-path",
                                                 home + "/runtime/speech-dispatcher/speechd.sock"});
     return start.waitForFinished(testsupport::kHungAfterMs) && start.exitStatus() == QProcess::NormalExit
@@ -429,6 +434,57 @@ TEST(SpeechServiceDeathTest, AServiceFoundUnusableIsLetGoAndEndsByItself)
             std::_Exit(0);
         },
         testing::ExitedWithCode(0), "");
+}
+
+// The connection's own thread waits for the service's next word inside a read of its stream. A
+// flush of every open stream, from anywhere in the program, goes on all the same. Run in a
+// process of its own, since the trial line is made once per process.
+TEST(SpeechServiceDeathTest, AFlushOfEveryStreamDoesNotWaitForTheService)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const QString home = testsupport::MakeTestHome();
+            if (!StartServiceAhead(home))
+                std::_Exit(96);
+            platform::SetVoiceControlProbeWait(std::chrono::hours(1));
+            if (!platform::VoiceControlOpen())
+                std::_Exit(95);
+            // A flush that never returns ends the process here instead, so the test cannot hang.
+            ::alarm(testsupport::kHungAfterMs / 1000);
+            std::fflush(nullptr);
+            ::alarm(0);
+            testsupport::RemoveTestHome(home);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// A test home's speech services, the service and its modules, are ended with the home; another
+// home's service runs on. Homes made inside the home count as its own.
+TEST(TestHomeServices, AHomesServicesAreEndedAndNoOthers)
+{
+    const QString base = testsupport::TempHome() + "/services";
+    const QString homes[] = {base + "/one", base + "/one/inner", base + "/two"};
+    for (const QString& home : homes) {
+        for (const char* sub : {"/data", "/config", "/runtime"})
+            QDir().mkpath(home + sub);
+        QFile::setPermissions(home + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        testsupport::HearSpeechService(home, home + "/config");
+        ASSERT_TRUE(StartServiceAhead(home)) << home.toStdString();
+        // The service, with its modules.
+        ASSERT_GE(testsupport::SpeechServiceProcesses(home).size(), 2) << home.toStdString();
+    }
+    const QList<qint64> two = testsupport::SpeechServiceProcesses(homes[2]);
+    const QList<qint64> ended = testsupport::EndSpeechServices(homes[0]);
+    EXPECT_TRUE(testsupport::SpeechServiceProcesses(homes[0]).isEmpty());
+    EXPECT_TRUE(testsupport::SpeechServiceProcesses(homes[1]).isEmpty()) << "a home inside the home";
+    EXPECT_EQ(testsupport::SpeechServiceProcesses(homes[2]), two) << "another home's service runs on";
+    for (qint64 pid : two)
+        EXPECT_FALSE(ended.contains(pid));
+    testsupport::RemoveTestHome(base);
+    EXPECT_TRUE(testsupport::SpeechServiceProcesses(homes[2]).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(base));
 }
 
 // The service the game speaks through may end while the game runs: what the game then asks of it

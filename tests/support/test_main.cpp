@@ -27,6 +27,10 @@ int main(int argc, char** argv)
     // As in the program: closing the last box must not end every event loop that follows.
     QApplication::setQuitOnLastWindowClosed(false);
     const int result = RUN_ALL_TESTS();
+    // The speech service's trial line, if still under way, is let finish first: ended under it,
+    // the service would be started again by the line's connection as this process ends.
+    if (platform::VoiceControlProbeUnderWay())
+        platform::VoiceControlOpen();
     testsupport::RemoveTestHome(home);
     return result;
 }
