@@ -4,14 +4,16 @@
 #include "tests/cards/support.h"
 
 #include "cards/copy.h"
+#include "tests/cards/colours.h"
 
 namespace {
+
+using cardtest::kBlack;
+using cardtest::kWhite;
 
 using cardtest::CardTest;
 using namespace cards;
 
-constexpr QRgb kBlack = 0xFF000000u;
-constexpr QRgb kWhite = 0xFFFFFFFFu;
 const QRgb kCloth = qRgb(0, 100, 40);
 constexpr int W = 71, H = 96, P = 72;
 

@@ -1,6 +1,7 @@
 // The picture layer: block copies with raster operations, turned and transparent copies,
 // single pixels, and the picture box that keeps what is drawn into it.
 #include "platform/picturebox.h"
+#include "tests/cards/colours.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -9,8 +10,8 @@ using namespace platform;
 
 namespace {
 
-constexpr QRgb kWhite = 0xFFFFFFFFu;
-constexpr QRgb kBlack = 0xFF000000u;
+using cardtest::kBlack;
+using cardtest::kWhite;
 
 Picture Gradient(int w, int h)
 {

@@ -11,6 +11,7 @@
 #include "cards/sheet.h"
 #include "platform/metafile.h"
 #include "window/state.h"
+#include "tests/cards/colours.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -22,12 +23,13 @@
 
 namespace {
 
+using cardtest::kBlack;
+using cardtest::kWhite;
+
 using cardtest::CardTest;
 using cardtest::CloseBoxes;
 using namespace cards;
 
-constexpr QRgb kWhite = 0xFFFFFFFFu;
-constexpr QRgb kBlack = 0xFF000000u;
 constexpr int kWidths[] = {58, 72, 90, 112};
 
 bool Load(int width)

@@ -55,23 +55,6 @@ INSTANTIATE_TEST_SUITE_P(
         // Without trumps mode 4 compares values only.
         BetterCase{"AC", "KH", 4, 0, 5, 0, true}, BetterCase{"KH", "AC", 4, 0, 2, 0, false}));
 
-// Loads the moving side's working hand and profiles as the choice does before it moves.
-void Prepare(int side, int skill, bool leading)
-{
-    ToMove(side, skill);
-    strategy::SetThresholds();
-    if (side == game::kComputer)
-        strategy::SetTestOpponent();
-    else
-        strategy::SetTestPlayer();
-    if (game::Deal.Phase != 2)
-        strategy::LoadCardMap();
-    strategy::SetHandProfiles(leading);
-}
-
-void PrepareFollow(int side, int skill) { Prepare(side, skill, false); }
-void PrepareLead(int side, int skill) { Prepare(side, skill, true); }
-
 // First half, no trumps, the person leads the 10 of clubs; the computer holds the 4, 9 and queen
 // of clubs. The stock card's value to the computer decides whether it competes.
 class FollowPhase1Test : public StrategyTest {

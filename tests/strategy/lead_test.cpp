@@ -14,19 +14,6 @@ using strategy::Auto;
 
 namespace {
 
-void PrepareLead(int side, int skill)
-{
-    ToMove(side, skill);
-    strategy::SetThresholds();
-    if (side == game::kComputer)
-        strategy::SetTestOpponent();
-    else
-        strategy::SetTestPlayer();
-    if (game::Deal.Phase != 2)
-        strategy::LoadCardMap();
-    strategy::SetHandProfiles(true);
-}
-
 struct StockCase {
     const char* card;
     const char* stock;

@@ -139,7 +139,9 @@ protected:
 
 } // namespace stest
 
+#include "strategy/cardmap.h"
 #include "strategy/choice.h"
+#include "strategy/select.h"
 
 namespace stest {
 
@@ -148,5 +150,22 @@ inline qint16 Choose()
 {
     return strategy::SelectPlayCard();
 }
+
+// Loads the moving side's working hand and profiles as the choice does before it moves.
+inline void Prepare(int side, int skill, bool leading)
+{
+    ToMove(side, skill);
+    strategy::SetThresholds();
+    if (side == game::kComputer)
+        strategy::SetTestOpponent();
+    else
+        strategy::SetTestPlayer();
+    if (game::Deal.Phase != 2)
+        strategy::LoadCardMap();
+    strategy::SetHandProfiles(leading);
+}
+
+inline void PrepareFollow(int side, int skill) { Prepare(side, skill, false); }
+inline void PrepareLead(int side, int skill) { Prepare(side, skill, true); }
 
 } // namespace stest
