@@ -3,6 +3,7 @@
 #include "game/cards.h"
 #include "game/rules.h"
 #include "game/state.h"
+#include "platform/stdbox.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
 #include "scores/entry.h"
@@ -16,6 +17,7 @@
 #include "shell/log.h"
 #include "shell/message.h"
 #include "shell/state.h"
+#include "shell/sysdetails.h"
 #include "shell/waits.h"
 #include "table/services.h"
 #include "table/state.h"
@@ -79,6 +81,12 @@ void CorruptScoreboard(int mode)
             return;
         }
         shell::Knock(Neighbours.EndSession, 999);
+        // The ending is through: nothing is left to run, and a start cut short here is no
+        // stalled start, so its log goes too.
+        if (shell::App.EndingRequested) {
+            shell::KillFile(shell::StartLogPath());
+            platform::EndProcessNow(0);
+        }
     }, mode);
 }
 

@@ -172,10 +172,13 @@ qint16 SendErrorEmail(const QString& recipient, const QString& subject, const QS
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<Emailer*>(w) && w->isVisible())
                 w->hide();
+        // The hand-off only opens the person's mail program with the message: whether it is sent,
+        // or even kept, is up to the person there.
+        const QString handed = "Your message has been handed to your e-mail program.";
         if (errorReport)
-            platform::StandardPlainBox("Email Created", "Your message is in your email outbox.");
+            platform::StandardPlainBox("Email Created", handed);
         else
-            ShowMessage("Your message is in your email outbox.", 2, "OK", "", "", "", 1, "Email Created");
+            ShowMessage(handed, 2, "OK", "", "", "", 1, "Email Created");
         return -1;
     }
     if (outcome == platform::MailOutcome::NoMailProgram) {

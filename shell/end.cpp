@@ -168,7 +168,10 @@ void EndSession(int mode)
                 online::IPLinkPrepareDrop(false);
                 online::IPClose();
             }
-        } else if (saveAnswer != 2) {
+        } else if (saveAnswer != 2 && mode != 999) {
+            // The forced end follows a scoreboard that could not be read: the deal on the table
+            // may not be this player's (a switch of players was under way), so the saved game
+            // stays exactly as it was.
             if (p.AutoRestore && !g.DealPending) {
                 game::WriteBackup(1);
             } else {

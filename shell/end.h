@@ -11,7 +11,7 @@ void EndProgram();
 // The person's road out: the save-scoreboard question, the confirmation, the game kept for the
 // next start, the link closed, the farewell, the clean-exit mark, a sibling program started,
 // then EndProgram. Mode 4: the person ends; 999: the forced end after a damaged scoreboard,
-// without questions. Returns early, with SessionKept set, when the person calls it off.
+// without questions and leaving the saved game as it is. Returns early, with SessionKept set, when the person calls it off.
 void EndSession(int mode);
 
 // Ends the process at once: the single-instance lock is released first.

@@ -16,6 +16,10 @@ inline constexpr char kMainCaption[] = "Corvane Duel by Pellmoor Games";
 inline constexpr char kTrayTip[] = "Corvane Duel";
 inline constexpr char kTrayTipMinimized[] = "Corvane Duel (Minimized)";
 inline constexpr char kTrayTipSleeping[] = "Corvane Duel (Sleeping)";
+// Said once a run when a sleep as an icon finds no notification area.
+inline constexpr char kNoTrayNotice[] = "This desktop has no notification area for the Corvane Duel icon.\r\n\r\n"
+                                        "Corvane Duel sleeps minimized on the taskbar instead: "
+                                        "click its taskbar button to wake it.";
 inline constexpr char kVersionText[] = "2019";
 inline constexpr char kBuildNumber[] = "191026";
 inline constexpr char kProgramName[] = "Corvane"; // the program file's name without extension
@@ -108,6 +112,7 @@ struct ShellState {
     platform::TrayIconRecord TrayIconData; // the icon's record; its tip field holds the tip
     qint16 ExitToTrayPending = 0;  // the notification-area icon is shown
     qint16 ToolbarReshowPending = 0; // the toolbar was hidden for the notification area
+    qint16 NoTrayNoticeGiven = 0;    // the person has been told that sleep keeps the taskbar button
     qint16 RestoreInProgress = 0;  // guards RestoreFromTray against a nested call
     qint16 MusicStoppedForSleep = 0; // music stopped on going to sleep starts again on return
     qint32 SavedExStyle = 0;       // the style that gives the taskbar button back; 0 none

@@ -325,6 +325,15 @@ void ExittoTaskbar()
             return;
         const qint16 noted = p.MinState;
         p.MinState = (window::Main.StartHiddenMode || p.ExitMode == 1) ? 1 : 2;
+        // The person chose to sleep as an icon, but the desktop has nowhere to put one: hidden,
+        // the program could not be found again, so it sleeps minimised with its taskbar button.
+        // (A hidden start sleeps out of sight as before: a second start wakes it.)
+        const bool keepButton = p.MinState == 1 && !window::Main.StartHiddenMode && !platform::TrayAvailable();
+        if (keepButton && !App.NoTrayNoticeGiven) {
+            App.NoTrayNoticeGiven = -1;
+            // Told before the window is minimised: the box would bring it back.
+            ShowMessage(kNoTrayNotice, 1, "OK", "", "", "", 1, kProductName);
+        }
         if (p.AutoRestore && !strategy::Auto.AutoPlayActive && !online::Link.OnlineConnected) {
             scores::SaveScoreboard(1);
             const QString backup = App.DataFolder + "/" + p.PlayerName.toLower() + ".cvk";
@@ -341,7 +350,8 @@ void ExittoTaskbar()
         w->setWindowState(w->windowState() | Qt::WindowMinimized);
         ResizeCheck();
         p.MinState = noted;
-        w->hide();
+        if (!keepButton)
+            w->hide();
         table::GoGray(false);
     });
 }

@@ -225,7 +225,8 @@ void RemoveCreatedFiles(const UninstallFolders& folders)
     const QString turnData = Under(maker, kTurnData);
     const QString downloads = Under(maker, kDownloads);
 
-    for (const char* p : {"/*.cvs", "/*.cvk", "/*.cvsoff", "/*.cvkoff", "/*.cvstmp", "/*.cvktmp"})
+    // "*.cvs.bad": a damaged scoreboard the game kept aside when it reset the player's.
+    for (const char* p : {"/*.cvs", "/*.cvk", "/*.cvsoff", "/*.cvkoff", "/*.cvstmp", "/*.cvktmp", "/*.cvs.bad"})
         DeleteMatchingFiles(data, p);
     for (const char* p : {"/corvane.hlp", "/corvane.pdf", "/*.cvh"})
         DeleteMatchingFiles(maker, p);

@@ -105,7 +105,10 @@ void CheckMousePosition()
     shell::Trap("Mouseact:CheckMousePosition", [] {
         auto& d = game::Deal;
         const auto& t = table::Services;
-        if (online::Link.GameLink.OpponentMoveWait)
+        // Either word of the wait: the partner's move is awaited, or a message to the partner is
+        // still on its way; the pointer is not the person's to be moved then.
+        const auto& link = online::Link.GameLink;
+        if (link.OpponentMoveWait || link.SendInProgress)
             return;
         if (t.WaitingForStart) {
             AutoMouseToStart();

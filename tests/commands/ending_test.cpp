@@ -1,6 +1,7 @@
 // The person's road out of the program: the save question and the confirmation can call the
 // ending off, and the forced end asks nothing and still marks a clean exit.
 #include "tests/support/fixture.h"
+#include "tests/support/home.h"
 
 #include "commands/menus.h"
 #include "commands/state.h"
@@ -10,6 +11,7 @@
 #include "prefs/state.h"
 #include "prefs/store.h"
 #include "scores/entry.h"
+#include "scores/records.h"
 #include "scores/state.h"
 #include "shell/end.h"
 #include "shell/message.h"
@@ -85,6 +87,57 @@ TEST_F(Ending, TheForcedEndAsksNothingAndMarksACleanExit)
     EXPECT_EQ(prefs::IniReadInteger(prefs::kProduct, prefs::kLastExitOK, 0), -1);
     // The game-records file of the run is gone.
     EXPECT_FALSE(QFile::exists(shell::App.MakerFolder + "/Corvane Duel.tmp"));
+}
+
+// The forced end comes when a scoreboard cannot be read, perhaps half-way through a switch of
+// players: the saved game on disk is left byte for byte, whether the player keeps games or not.
+// The person's own end, for contrast, keeps the deal on the table or drops the file.
+TEST_F(Ending, TheForcedEndLeavesTheSavedGameAsItIs)
+{
+    const QByteArray saved = "a game saved by an earlier run";
+    const struct {
+        const char* what;
+        int mode;
+        bool autoRestore;
+        bool dealOnTable;
+        const char* after; // the game file's bytes after the end; "" for none
+    } rows[] = {
+        {"forced, games not kept", 999, false, false, "a game saved by an earlier run"},
+        {"forced, games kept, a deal on the table", 999, true, true, "a game saved by an earlier run"},
+        {"forced, games kept, no deal on the table", 999, true, false, "a game saved by an earlier run"},
+        {"the person's end, games not kept", 4, false, true, ""},
+        {"the person's end, games kept, no deal on the table", 4, true, false, ""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        testsupport::ResetProgramState();
+        prefs::Prefs.PlayerName = "Casey";
+        scores::NewScoreboard("Casey");
+        prefs::Prefs.AutoRestore = r.autoRestore ? -1 : 0;
+        prefs::Prefs.NoRUSure = -1;
+        game::Deal.DealPending = r.dealOnTable ? 0 : -1;
+        const QString gameFile = scores::GameInProgressPath("Casey");
+        testsupport::WriteAll(gameFile, saved);
+        const QStringList seen = EndPressing(r.mode, 1);
+        EXPECT_TRUE(shell::App.EndingRequested);
+        if (r.mode == 999)
+            EXPECT_TRUE(seen.isEmpty()) << seen.join("|").toStdString();
+        EXPECT_EQ(QFile::exists(gameFile) ? testsupport::ReadAll(gameFile) : QByteArray(), QByteArray(r.after));
+        QFile::remove(gameFile);
+    }
+}
+
+TEST_F(Ending, ThePersonsEndKeepsTheDealOnTheTable)
+{
+    prefs::Prefs.AutoRestore = -1;
+    prefs::Prefs.NoRUSure = -1;
+    game::Deal.DealPending = 0;
+    const QString gameFile = scores::GameInProgressPath("Casey");
+    testsupport::WriteAll(gameFile, "a game saved by an earlier run");
+    EndPressing(4, 1);
+    const QByteArray after = testsupport::ReadAll(gameFile);
+    EXPECT_FALSE(after.isEmpty());
+    EXPECT_NE(after, QByteArray("a game saved by an earlier run"));
 }
 
 // A switch to a sibling that does not happen leaves no switch pending, so the next Exit is an

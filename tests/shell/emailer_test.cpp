@@ -64,6 +64,7 @@ protected:
     struct Outcome {
         QStringList boxes;
         bool windowOpen = false;
+        QStringList texts; // what each box said
     };
     Outcome Create(qint16 purpose, const QString& report = QString(), const QString& attachment = QString())
     {
@@ -71,9 +72,19 @@ protected:
         shell::Emailer window(report, attachment);
         window.show();
         BoxCloser closer;
-        WithModalDriver([&](QWidget* w) { return qobject_cast<shell::Emailer*>(w) ? false : closer(w); },
-                        [&] { window.Command1->click(); });
-        return {closer.titles, window.isVisible()};
+        QStringList texts;
+        WithModalDriver(
+            [&](QWidget* w) {
+                if (qobject_cast<shell::Emailer*>(w))
+                    return false;
+                if (auto* own = qobject_cast<shell::Dialog*>(w))
+                    texts << own->Label1[0]->text();
+                else if (auto* standard = qobject_cast<QMessageBox*>(w))
+                    texts << standard->text();
+                return closer(w);
+            },
+            [&] { window.Command1->click(); });
+        return {closer.titles, window.isVisible(), texts};
     }
     QString bin, record;
     QByteArray savedPath;
@@ -100,6 +111,8 @@ TEST_F(Mail, EachPurposeHandsOverItsOwnEmail)
         const Outcome o = Create(r.purpose, "the report", "/tmp/plgdiag.txt");
         EXPECT_EQ(Arguments(), r.args);
         EXPECT_EQ(o.boxes, QStringList({"Email Created"}));
+        // The hand-off opens the mail program; nothing is in an outbox until the person sends it.
+        EXPECT_EQ(o.texts, QStringList({"Your message has been handed to your e-mail program."}));
         EXPECT_FALSE(o.windowOpen);
         EXPECT_EQ(shell::App.EmailNotCreated, 0);
     }

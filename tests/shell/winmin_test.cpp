@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QLabel>
 #include <QTimer>
 #include <QWindow>
 #include <memory>
@@ -197,7 +198,9 @@ TEST_F(Sleeping, GoingToSleepHidesTheWindowAndKeepsTheGame)
         old.close();
         form->show();
         form->setWindowState(Qt::WindowNoState);
-        prefs::Prefs.ExitMode = 1;
+        // Background sleep hides the window on any desktop; the icon's sleep needs a notification
+        // area (see the test below for a desktop without one).
+        prefs::Prefs.ExitMode = 2;
         prefs::Prefs.MinState = 0;
         prefs::Prefs.AutoRestore = -1;
         game::Deal.DealPending = r.dealPending;
@@ -220,6 +223,63 @@ TEST_F(Sleeping, GoingToSleepHidesTheWindowAndKeepsTheGame)
         EXPECT_TRUE(form->isVisible());
         EXPECT_NE(table::MainWindowState(), 1);
         EXPECT_EQ(platform::TrayTipText(shell::App.TrayIconData.szTip), QString("Corvane Duel"));
+    }
+}
+
+// Hidden without an icon, a program that was to sleep as an icon could not be found again: where
+// the desktop has no notification area it sleeps minimised with its taskbar button, and says so
+// the first time only. The background sleep and a hidden start sleep out of sight as ever.
+TEST_F(Sleeping, WithoutANotificationAreaTheIconsSleepKeepsTheTaskbarButtonAndSaysSoOnce)
+{
+    ASSERT_FALSE(platform::TrayAvailable()) << "these cases need a desktop without a notification area";
+    struct Row {
+        const char* name;
+        qint16 exitMode;
+        bool hiddenStart;
+        bool shown;     // the window stays mapped, minimised, with its taskbar button
+        int notices[2]; // the notice boxes at the first and the second sleep
+    };
+    const Row rows[] = {
+        {"sleep as an icon", 1, false, true, {1, 0}},
+        {"background sleep", 2, false, false, {0, 0}},
+        {"a hidden start", 0, true, false, {0, 0}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        shell::App.NoTrayNoticeGiven = 0;
+        prefs::Prefs.ExitMode = r.exitMode;
+        prefs::Prefs.MinState = 0;
+        prefs::Prefs.AutoRestore = 0;
+        window::Main.StartHiddenMode = r.hiddenStart ? -1 : 0;
+        for (int sleep = 0; sleep < 2; ++sleep) {
+            SCOPED_TRACE(sleep + 1);
+            form->show();
+            form->setWindowState(Qt::WindowNoState);
+            shell::ResizeCheck();
+            QStringList notices;
+            testsupport::WithModalDriver(
+                [&](QWidget* w) {
+                    auto* box = qobject_cast<shell::Dialog*>(w);
+                    if (!box)
+                        return false;
+                    notices << box->windowTitle() + "|" + box->Label1[0]->text();
+                    box->Command1[0]->click();
+                    return true;
+                },
+                [] { shell::ExittoTaskbar(); });
+            EXPECT_EQ(notices.size(), r.notices[sleep]) << notices.join(" / ").toStdString();
+            if (!notices.isEmpty())
+                EXPECT_EQ(notices[0].toStdString(),
+                          "Corvane Duel|This desktop has no notification area for the Corvane Duel icon.\r\n\r\n"
+                          "Corvane Duel sleeps minimized on the taskbar instead: click its taskbar button to wake it.");
+            EXPECT_EQ(form->isVisible(), r.shown);
+            EXPECT_EQ(table::MainWindowState(), 1);
+            if (r.shown)
+                EXPECT_TRUE(Style() & platform::WS_EX_APPWINDOW);
+            EXPECT_FALSE(platform::TrayIconShown());
+            EXPECT_EQ(prefs::Prefs.MinState, 0);
+        }
+        window::Main.StartHiddenMode = 0;
     }
 }
 

@@ -110,6 +110,41 @@ TEST_F(PointerTest, NoMoveToTheTableWithAutoMouseOffOrDuringAutomaticPlay)
     EXPECT_EQ(QCursor::pos(), parked);
 }
 
+// After a window closes the pointer goes back to where play goes on, but not while the partner's
+// move is awaited or a message to the partner is still being sent: either word of the wait holds it.
+TEST_F(PointerTest, ThePointerStaysPutWhileEitherWordOfThePartnersWaitIsSet)
+{
+    if (!table::MainSurface() || (QCursor::setPos(5, 5), QCursor::pos() != QPoint(5, 5)))
+        GTEST_SKIP() << "this platform does not move the pointer";
+    struct Row {
+        const char* what;
+        qint16 moveAwaited;
+        qint16 sending;
+        bool moves;
+    };
+    const Row rows[] = {
+        {"nothing awaited", 0, 0, true},
+        {"the partner's move awaited", -1, 0, false},
+        {"a message to the partner being sent", 0, -1, false},
+        {"both", -1, -1, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Park();
+        const QPoint parked = QCursor::pos();
+        table::Services.WaitingForStart = -1; // the start button draws the pointer
+        online::Link.GameLink.OpponentMoveWait = r.moveAwaited;
+        online::Link.GameLink.SendInProgress = r.sending;
+        window::CheckMousePosition();
+        EXPECT_EQ(QCursor::pos() != parked, r.moves);
+        if (r.moves)
+            EXPECT_EQ(Where(), QPoint(-1 + 40 + (6 * 22 + 10) / 2, 560 + 11));
+    }
+    online::Link.GameLink.OpponentMoveWait = 0;
+    online::Link.GameLink.SendInProgress = 0;
+    table::Services.WaitingForStart = 0;
+}
+
 // The picture file of a pointer, as the build drew it.
 QImage PointerFile(const QString& name)
 {

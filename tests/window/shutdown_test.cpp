@@ -114,7 +114,7 @@ TEST_F(ShutDown, TheCloseIsRefusedWhileTheComputerPlaysTheGameEndsOrTheProgramEn
 
 TEST_F(ShutDown, ClosingWhileTheProgramIsToSleepHidesTheWindowInstead)
 {
-    prefs::Prefs.ExitMode = 1;
+    prefs::Prefs.ExitMode = 2; // background sleep: hidden on a desktop with or without a notification area
     prefs::Prefs.NoRUSure = -1;
     form->show();
     EXPECT_TRUE(form->Form_QueryUnload(window::kClosedByPerson));
