@@ -12,6 +12,8 @@
 #include "platform/speech.h"
 #include "platform/voicepair_module.h"
 #include "prefs/state.h"
+#include "prefs/store.h"
+#include "audio/settings.h"
 #include "shell/state.h"
 #include "strategy/state.h"
 #include "tests/support/home.h"
@@ -386,6 +388,61 @@ TEST(SpeechServiceProbeDeathTest, TheTimeAllowedDecidesOnEachSideOfIt)
                 std::_Exit(usable != (verdict == VoiceControlVerdict::Spoke) ? 97 : int(verdict));
             },
             testing::ExitedWithCode(int(r.verdict)), "");
+    }
+}
+
+// A player who chose the speech service keeps that choice through a start at which the service
+// could not say its trial line in the time allowed: the reading keeps it, and the save after it
+// stores it again. A service that refuses to start is absent, and the choice falls back on the
+// best engine there is. Each case runs in a process of its own, since the trial line is made once
+// per process.
+TEST_F(AudioDeathTest, AStoredServiceChoiceOutlastsAServiceThatRanOutOfTime)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    enum class Service { NeverAnswers, RefusesToStart };
+    const struct {
+        const char* name;
+        Service service;
+        std::chrono::milliseconds allowed;
+        bool kept;
+    } rows[] = {
+        // It never answers, so a moment is as good as an hour.
+        {"a service that never answers", Service::NeverAnswers, std::chrono::milliseconds(200), true},
+        {"a service that refuses to start", Service::RefusesToStart, std::chrono::hours(1), false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EXIT(
+            {
+                const QString home = testsupport::MakeTestHome();
+                if (r.service == Service::NeverAnswers)
+                    ListenWithoutAnswering(home);
+                if (r.service == Service::RefusesToStart) {
+                    QFile config(home + "/config/speech-dispatcher/speechd.conf");
+                    if (!config.open(QIODevice::Append) || config.write("DisableAutoSpawn\n") <= 0)
+                        std::_Exit(98);
+                }
+                platform::SetVoiceControlProbeWait(r.allowed);
+                audio::CheckEngines();
+                const QString player = "Listener";
+                prefs::Prefs.PlayerName = player;
+                prefs::IniWrite(player, "SpeechEngine", 2, -9999);
+                prefs::IniWrite(player, "SpeechModeType", -1, -9999);
+                prefs::IniWriteString(player, "SpeechHostName", "MALE3", "");
+                audio::ReadSpeechRegistry();
+                audio::WriteSpeechRegistry();
+                const bool kept = Audio.SpeechCurrent.Engine == 2 && Audio.SpeechCurrent.Mode == -1
+                                  && prefs::IniReadInteger(player, "SpeechEngine", -1) == 2
+                                  && prefs::IniReadInteger(player, "SpeechModeType", 2) == -1
+                                  && prefs::IniReadString(player, "SpeechHostName", "") == "MALE3";
+                const bool fellBack = Audio.SpeechCurrent.Engine == Audio.Speech.BestSpeechEngine
+                                      && prefs::IniReadInteger(player, "SpeechEngine", -1) != 2;
+                testsupport::RemoveTestHome(home);
+                // The process ends without the end's leak check: the service's client library
+                // does not free its text of a refusal.
+                std::_Exit(kept ? 1 : fellBack ? 2 : 3);
+            },
+            testing::ExitedWithCode(r.kept ? 1 : 2), "");
     }
 }
 
