@@ -247,6 +247,10 @@ void LoadMS4Config()
             names << s.MS4VoiceNames[i];
         FillBothVoiceLists(names);
         for (int speaker = 0; speaker < 2; ++speaker) {
+            // Without the service's answer there is no voice list to find the voices in: the
+            // numbers stored with the choice stay as they are.
+            if (s.MS4VoiceCount == 0 && VoiceControlUndecided())
+                continue;
             c.VoiceNumber[speaker] = 0;
             for (int i = 1; i <= s.MS4VoiceCount; ++i)
                 if (s.MS4VoiceNames[i] == c.VoiceName[speaker])
