@@ -94,7 +94,7 @@ QString FirstPlayable(const QString& folder, const QString& pattern, bool subfol
 QString FindAMidi()
 {
     // The person's own music folder first, then the sample music the system shares. A MIDI file
-    // anywhere there comes before any other kind; a name the mixer cannot play (a Windows Media
+    // anywhere there comes before any other kind; a name the mixer cannot play (a WMA
     // file, or a file whose content is not what its name says) is never taken.
     const QString own = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
     const QString ownData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);

@@ -281,7 +281,7 @@ protected:
         }
         QDir(root_).removeRecursively();
     }
-    enum class Kind { Midi, CutMidi, Mp3, TaggedMp3, Wave, WindowsMedia, Text };
+    enum class Kind { Midi, CutMidi, Mp3, TaggedMp3, Wave, Wma, Text };
     void Put(const QString& relative, Kind kind)
     {
         const QString path = root_ + "/" + relative;
@@ -301,7 +301,7 @@ protected:
             testsupport::WriteAll(path, QByteArray("ID3\x04\0\0\0\0\0\x14", 10) + QByteArray(20, 'T') + frame);
             break;
         case Kind::Wave: ASSERT_TRUE(QFile::copy(Program("Sounds/card.wav"), path)); break;
-        case Kind::WindowsMedia:
+        case Kind::Wma:
             testsupport::WriteAll(path, QByteArray("\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C", 16)
                                             + QByteArray(200, '\0'));
             break;
@@ -329,9 +329,9 @@ TEST_F(DefaultMusicTest, TheFirstPlayableFileIsFoundMidiFirst)
         const char* found;   // empty: none
     };
     const Row rows[] = {
-        {"only a Windows Media file", {{"My Tunes/song.wma", Kind::WindowsMedia}}, ""},
-        {"a Windows Media file and a MIDI file",
-         {{"My Tunes/a.wma", Kind::WindowsMedia}, {"My Tunes/b.mid", Kind::Midi}},
+        {"only a WMA file", {{"My Tunes/song.wma", Kind::Wma}}, ""},
+        {"a WMA file and a MIDI file",
+         {{"My Tunes/a.wma", Kind::Wma}, {"My Tunes/b.mid", Kind::Midi}},
          "My Tunes/b.mid"},
         {"the person's own MIDI file", {{"My Tunes/SONG.MID", Kind::Midi}}, "My Tunes/SONG.MID"},
         {"a shared MIDI file before the person's own MP3",
@@ -344,7 +344,7 @@ TEST_F(DefaultMusicTest, TheFirstPlayableFileIsFoundMidiFirst)
          {{"system-b/example-content/a.mid", Kind::Midi}, {"system-a/example-content/Showcase/z.mid", Kind::Midi}},
          "system-a/example-content/Showcase/z.mid"},
         {"files that are not what their names say are passed over",
-         {{"My Tunes/a.mid", Kind::Text}, {"My Tunes/b.mid", Kind::WindowsMedia}, {"My Tunes/c.mp3", Kind::Text},
+         {{"My Tunes/a.mid", Kind::Text}, {"My Tunes/b.mid", Kind::Wma}, {"My Tunes/c.mp3", Kind::Text},
           {"My Tunes/d.mp3", Kind::Mp3}},
          "My Tunes/d.mp3"},
         {"a MIDI file cut short after its header",
@@ -356,7 +356,7 @@ TEST_F(DefaultMusicTest, TheFirstPlayableFileIsFoundMidiFirst)
         {"the person's own data folder is not a shared one", {{"own-data/example-content/mine.mid", Kind::Midi}}, ""},
         {"nothing playable anywhere",
          {{"My Tunes/readme.mp3", Kind::Text}, {"system-a/example-content/notes.mid", Kind::Text},
-          {"system-b/example-content/film.wma", Kind::WindowsMedia}},
+          {"system-b/example-content/film.wma", Kind::Wma}},
          ""},
     };
     for (const Row& r : rows) {
