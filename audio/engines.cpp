@@ -96,6 +96,12 @@ void AwaitEngineCheck()
     CompleteEngineCheck();
 }
 
+bool VoiceControlUndecided()
+{
+    const auto& s = Audio.Speech;
+    return s.VoiceControlPending || s.VoiceControlUnanswered;
+}
+
 bool EngineChoiceAwaitsService(int storedEngine)
 {
     const auto& s = Audio.Speech;
@@ -167,9 +173,14 @@ bool CheckMS4Installed()
 {
     auto& s = Audio.Speech;
     s.MS4VoiceCount = 0;
+    s.VoiceControlUnanswered = false;
     try {
-        if (!shell::App.SoundAvailable || !platform::VoiceControlOpen())
+        if (!shell::App.SoundAvailable)
             return false;
+        if (!platform::VoiceControlOpen()) {
+            s.VoiceControlUnanswered = platform::VoiceControlAnswer() == platform::VoiceControlVerdict::TimedOut;
+            return false;
+        }
         // Every voice of the speech service is one of its own modes.
         const QStringList modes = platform::VoiceControlModes();
         for (int i = 1; i <= modes.size(); ++i) {
@@ -236,6 +247,10 @@ void LoadMS4Config()
             names << s.MS4VoiceNames[i];
         FillBothVoiceLists(names);
         for (int speaker = 0; speaker < 2; ++speaker) {
+            // Without the service's answer there is no voice list to find the voices in: the
+            // numbers stored with the choice stay as they are.
+            if (s.MS4VoiceCount == 0 && VoiceControlUndecided())
+                continue;
             c.VoiceNumber[speaker] = 0;
             for (int i = 1; i <= s.MS4VoiceCount; ++i)
                 if (s.MS4VoiceNames[i] == c.VoiceName[speaker])

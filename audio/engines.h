@@ -11,6 +11,9 @@ void AwaitEngineCheck();
 // Whether the player's stored engine choice could be read differently once the service has
 // answered, so that reading it must wait for the answer.
 bool EngineChoiceAwaitsService(int storedEngine);
+// Whether the speech service's absence is still no answer: its trial line has not ended yet, or
+// ran out of time.
+bool VoiceControlUndecided();
 bool CheckWSInstalled();
 bool CheckMS4Installed();
 bool CheckMS5Installed();

@@ -4,6 +4,7 @@
 
 namespace audio {
 
-QString FindAMidi();               // the first music file found, or empty
+// The first music file found that the program can play, or empty.
+QString FindAMidi();
 
 } // namespace audio

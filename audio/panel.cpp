@@ -27,6 +27,13 @@ bool EngineInstalled()
     return Audio.Speech.SpeechEnginesPresent[0];
 }
 
+// The player chose the speech service, which has not answered yet: the choice is shown and kept
+// as it is, not replaced by an engine the player never picked.
+bool ServiceChoiceAwaitsAnswer()
+{
+    return Audio.SpeechCurrent.Engine == kVoiceControl && VoiceControlUndecided();
+}
+
 bool Loading()
 {
     return Audio.Speech.SpeechPanelLoading == -1;
@@ -97,7 +104,7 @@ void InitConfigEngineList()
         Audio.Speech.SpeechPanelLoading = -1;
         list->clear();
         for (int engine : {kVoicePair, kVoiceControl, kWordLibrary})
-            if (s.SpeechEnginesPresent[engine])
+            if (s.SpeechEnginesPresent[engine] || (engine == kVoiceControl && ServiceChoiceAwaitsAnswer()))
                 list->addItem(EngineEntry(engine));
         Audio.Speech.SpeechPanelLoading = 0;
         const int index = list->findText(EngineEntry(Audio.SpeechCurrent.Engine));
@@ -148,7 +155,8 @@ void InitSpeechConfig()
                 s.SpeechPanelLoading = 0;
             }
         } else {
-            c.Mode = -2;
+            if (!ServiceChoiceAwaitsAnswer())
+                c.Mode = -2;
             if (SpeechPanel.optEnabled)
                 SpeechPanel.optEnabled->setChecked(false);
         }

@@ -36,14 +36,18 @@ void ReadSpeechRegistry()
         d.Mode = prefs::IniReadInteger(player, "SpeechModeType", 2);
         if (EngineChoiceAwaitsService(d.Engine))
             AwaitEngineCheck();
-        if (!s.SpeechEnginesPresent[0]) {
+        // A player who chose the speech service keeps that choice, and every value stored with
+        // it, until the service says it cannot speak: a slow service only keeps this run silent.
+        // Falling back here would be saved as the player's own new choice.
+        const bool keepService = d.Engine == kVoiceControl && VoiceControlUndecided();
+        if (!s.SpeechEnginesPresent[0] && !keepService) {
             d.Engine = kNoEngine;
             d.Mode = 0;
         } else {
             // An engine that is not installed, or a value no engine has, falls back on the best.
             // Engine 0 is looked up as "any engine", so a player saved without speech keeps it.
             const bool known = d.Engine >= kNoEngine && d.Engine <= kVoicePair;
-            if (d.Engine != -1 && (!known || !s.SpeechEnginesPresent[d.Engine]))
+            if (d.Engine != -1 && (!known || (!s.SpeechEnginesPresent[d.Engine] && !keepService)))
                 d.Engine = -1;
             if (d.Engine == -1) {
                 d.Engine = s.BestSpeechEngine;
@@ -61,7 +65,8 @@ void ReadSpeechRegistry()
                                 d.VoiceNumber[speaker] = s.MS5VoiceNumbers[i];
                 }
             }
-            if (d.VoiceNumber[0] == kNoVoice)
+            // Without the service's voice list there is no default voice to take.
+            if (d.VoiceNumber[0] == kNoVoice && !keepService)
                 SetSpchNameDefaults();
             SetSpchPSVDefaults();
             d.Speed[0] = prefs::IniReadInteger(player, "SpeechHostSpeed", qint16(d.SpeedDefault[0]));

@@ -82,6 +82,9 @@ struct SpeechState {
     bool SpeechEnginesPresent[4] {};  // 0 any, then one per engine
     qint16 BestSpeechEngine = kNoEngine;
     bool VoiceControlPending = false; // the speech service's answer was not in at the engine search
+    // The speech service counts as absent only because its trial line ran out of time: no answer
+    // came, so the service may well be there next time.
+    bool VoiceControlUnanswered = false;
     qint16 WinSpeechOpen = 0;         // the word library is open
     qint32 WSHandle = 0;              // -1 after a failed open
     qint16 WSStartVolume = 0;         // the word library's own volume, its default

@@ -530,6 +530,8 @@ bool VoiceControlOpen()
         g_probe = nullptr;
         const PipeSignalHeld held;
         spd_set_volume(g_control, 100);
+        // Every line goes as markup from now on, so a stressed word reaches the voice.
+        spd_set_data_mode(g_control, SPD_DATA_SSML);
         // The connection has a thread of its own, which must end before the process does.
         std::atexit([] {
             if (g_control) {
@@ -619,6 +621,16 @@ VoiceModeRanges VoiceControlRanges()
     return {0, 100, -100, 0, 100, -100, 1000, 1000, -1000};
 }
 
+QString VoiceControlMarkup(const QString& text)
+{
+    // The tag stresses the word that follows it, which the service's markup puts in an element.
+    static const QRegularExpression stressed(R"(\\emp\\(\s*)([^\s\\]+))");
+    QString markup = text.toHtmlEscaped();
+    markup.replace(stressed, "\\1<emphasis>\\2</emphasis>");
+    markup.remove("\\emp\\"); // with no word after it
+    return "<speak>" + markup + "</speak>";
+}
+
 bool VoiceControlSpeak(const QString& taggedText)
 {
     if (!VoiceControlOpen())
@@ -636,8 +648,7 @@ bool VoiceControlSpeak(const QString& taggedText)
             spd_set_voice_rate(g_control, std::clamp(value, -100, 100));
         text.remove(0, m.capturedLength());
     }
-    text.remove("\\emp\\");
-    if (spd_say(g_control, SPD_TEXT, text.toUtf8().constData()) < 0)
+    if (spd_say(g_control, SPD_TEXT, VoiceControlMarkup(text).toUtf8().constData()) < 0)
         return false;
     g_controlSpeaking = true;
     return true;

@@ -40,6 +40,9 @@ VoiceModeRanges VoiceControlRanges();
 // Speaks text that may begin with "\vol=N\", "\pit=N\" and "\spd=N\" tags and carry "\emp\"
 // emphasis tags. started and stopped run on the UI thread at the audio's start and end.
 bool VoiceControlSpeak(const QString& taggedText);
+// The service's markup for a line stripped of its leading settings tags: the text escaped, each
+// "\emp\" tag made an emphasis element around the word after it, all inside a speak element.
+QString VoiceControlMarkup(const QString& text);
 void VoiceControlStop();
 bool VoiceControlSpeaking();
 void VoiceControlEvents(std::function<void()> started, std::function<void()> stopped);

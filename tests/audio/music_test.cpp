@@ -3,18 +3,22 @@
 #include "tests/audio/audio_fixture.h"
 
 #include "audio/music.h"
+#include "audio/musicfile.h"
 #include "audio/state.h"
 #include "commands/state.h"
 #include "platform/sound.h"
 #include "prefs/state.h"
 #include "table/state.h"
+#include "tests/support/home.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTest>
 #include <QThread>
+#include <vector>
 
 namespace {
 
@@ -244,6 +248,128 @@ TEST(MidiLength, ComesFromTheTicksAndTheTempoChanges)
     EXPECT_EQ(platform::MidiFileLength(Midi(480, {{0, 500000}, {480, 250000}}, 960)), 750);
     EXPECT_EQ(platform::MidiFileLength("RIFF....WAVE"), -1);
     EXPECT_EQ(platform::MidiFileLength(Midi(0xE250, {}, 960)), -1) << "time-code timing is not used by music files";
+}
+
+// The default music file: the person's own music folder (as the desktop names it), then the
+// sample music that the system shares below each of its data folders, sub-folders included; a
+// MIDI file anywhere there before an MP3 file; never a file the mixer cannot play, whatever its
+// name says.
+class DefaultMusicTest : public AudioTest {
+protected:
+    void SetUp() override
+    {
+        AudioTest::SetUp();
+        root_ = Home() + "/default-music";
+        QDir(root_).removeRecursively();
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS"})
+            kept_.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+        // The person named a music folder of their own; the system has two data folders.
+        QDir().mkpath(root_ + "/config");
+        testsupport::WriteAll(root_ + "/config/user-dirs.dirs",
+                              "XDG_MUSIC_DIR=\"" + (root_ + "/My Tunes").toUtf8() + "\"\n");
+        qputenv("XDG_CONFIG_HOME", (root_ + "/config").toUtf8());
+        qputenv("XDG_DATA_HOME", (root_ + "/own-data").toUtf8());
+        qputenv("XDG_DATA_DIRS", (root_ + "/system-a:" + root_ + "/system-b").toUtf8());
+    }
+    void TearDown() override
+    {
+        for (const auto& k : kept_) {
+            if (k.set)
+                qputenv(k.name, k.value);
+            else
+                qunsetenv(k.name);
+        }
+        QDir(root_).removeRecursively();
+    }
+    enum class Kind { Midi, CutMidi, Mp3, TaggedMp3, Wave, Wma, Text };
+    void Put(const QString& relative, Kind kind)
+    {
+        const QString path = root_ + "/" + relative;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        const QByteArray frame("\xFF\xFB\x90\x64" + QByteArray(412, '\0'));
+        switch (kind) {
+        case Kind::Midi:
+            testsupport::WriteAll(path, QByteArray("MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk\0\0\0\x04\0\xFF\x2F\0", 26));
+            break;
+        case Kind::CutMidi:
+            // The header of a MIDI file, and no track after it.
+            testsupport::WriteAll(path, QByteArray("MThd\0\0\0\x06\0\0\0\x01\0\x60Mt", 16));
+            break;
+        case Kind::Mp3: testsupport::WriteAll(path, frame); break;
+        case Kind::TaggedMp3:
+            // A tag of 20 bytes after its header, then the first frame.
+            testsupport::WriteAll(path, QByteArray("ID3\x04\0\0\0\0\0\x14", 10) + QByteArray(20, 'T') + frame);
+            break;
+        case Kind::Wave: ASSERT_TRUE(QFile::copy(Program("Sounds/card.wav"), path)); break;
+        case Kind::Wma:
+            testsupport::WriteAll(path, QByteArray("\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C", 16)
+                                            + QByteArray(200, '\0'));
+            break;
+        case Kind::Text: testsupport::WriteAll(path, "These are the notes of a song."); break;
+        }
+    }
+    QString root_;
+    struct Kept {
+        const char* name;
+        QByteArray value;
+        bool set;
+    };
+    QList<Kept> kept_;
+};
+
+TEST_F(DefaultMusicTest, TheFirstPlayableFileIsFoundMidiFirst)
+{
+    struct File {
+        const char* path;
+        Kind kind;
+    };
+    struct Row {
+        const char* name;
+        std::vector<File> files;
+        const char* found;   // empty: none
+    };
+    const Row rows[] = {
+        {"only a WMA file", {{"My Tunes/song.wma", Kind::Wma}}, ""},
+        {"a WMA file and a MIDI file",
+         {{"My Tunes/a.wma", Kind::Wma}, {"My Tunes/b.mid", Kind::Midi}},
+         "My Tunes/b.mid"},
+        {"the person's own MIDI file", {{"My Tunes/SONG.MID", Kind::Midi}}, "My Tunes/SONG.MID"},
+        {"a shared MIDI file before the person's own MP3",
+         {{"My Tunes/own.mp3", Kind::TaggedMp3}, {"system-b/example-content/shared.mid", Kind::Midi}},
+         "system-b/example-content/shared.mid"},
+        {"the person's own MIDI file before a shared one",
+         {{"My Tunes/z.mid", Kind::Midi}, {"system-a/example-content/a.mid", Kind::Midi}},
+         "My Tunes/z.mid"},
+        {"the first data folder before the second, its sub-folders searched",
+         {{"system-b/example-content/a.mid", Kind::Midi}, {"system-a/example-content/Showcase/z.mid", Kind::Midi}},
+         "system-a/example-content/Showcase/z.mid"},
+        {"files that are not what their names say are passed over",
+         {{"My Tunes/a.mid", Kind::Text}, {"My Tunes/b.mid", Kind::Wma}, {"My Tunes/c.mp3", Kind::Text},
+          {"My Tunes/d.mp3", Kind::Mp3}},
+         "My Tunes/d.mp3"},
+        {"a MIDI file cut short after its header",
+         {{"My Tunes/a.mid", Kind::CutMidi}, {"My Tunes/b.mid", Kind::Midi}},
+         "My Tunes/b.mid"},
+        {"an MP3 file with a tag before its first frame", {{"My Tunes/tagged.mp3", Kind::TaggedMp3}},
+         "My Tunes/tagged.mp3"},
+        {"wave content under an MP3 name, which the mixer plays", {{"My Tunes/w.mp3", Kind::Wave}}, "My Tunes/w.mp3"},
+        {"the person's own data folder is not a shared one", {{"own-data/example-content/mine.mid", Kind::Midi}}, ""},
+        {"nothing playable anywhere",
+         {{"My Tunes/readme.mp3", Kind::Text}, {"system-a/example-content/notes.mid", Kind::Text},
+          {"system-b/example-content/film.wma", Kind::Wma}},
+         ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QDir(root_ + "/My Tunes").removeRecursively();
+        for (const char* folder : {"/own-data", "/system-a", "/system-b"})
+            QDir(root_ + folder).removeRecursively();
+        QDir().mkpath(root_ + "/My Tunes");
+        for (const File& f : r.files)
+            Put(f.path, f.kind);
+        const QString expected = *r.found ? root_ + "/" + r.found : QString();
+        EXPECT_EQ(audio::FindAMidi().toStdString(), expected.toStdString());
+    }
 }
 
 } // namespace

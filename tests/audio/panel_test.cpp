@@ -119,6 +119,56 @@ TEST_F(SpeechPanelTest, OpeningShowsTheSettingsInForce)
     EXPECT_EQ(Audio.SpeechCurrent.VoiceNumber[0], 2) << "filling the lists changes nothing";
 }
 
+// The player chose the speech service, which ran out of time for its trial line this run. The
+// panel shows that choice and opening it changes nothing of it: the engine, the mode and the
+// voice numbers stored with it are what a save then stores. A service that refused is gone, and
+// the panel offers only the engines there are.
+TEST_F(SpeechPanelTest, OpeningKeepsAChoiceOfAServiceThatHasNotAnswered)
+{
+    struct Row {
+        const char* name;
+        std::initializer_list<int> engines;
+        bool unanswered;
+        QStringList entries;
+        qint16 engine, mode, hostNumber, opponentNumber;
+    };
+    const Row rows[] = {
+        {"other engines there", {1, 3}, true, {"Paired Voices", "Speech Service", "WinSpeech"}, 2, -1, 4, 1},
+        {"no other engine", {}, true, {}, 2, -1, 4, 1},
+        {"the service refused", {1, 3}, false, {"Paired Voices", "WinSpeech"}, 3, 2, 2, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        TearDown();
+        SetUp();
+        Installed(r.engines);
+        Audio.Speech.MS4VoiceCount = 0;
+        Audio.Speech.VoiceControlUnanswered = r.unanswered;
+        const QString& player = prefs::Prefs.PlayerName;
+        prefs::IniWrite(player, "SpeechEngine", 2, -9999);
+        prefs::IniWrite(player, "SpeechModeType", -1, -9999);
+        prefs::IniWriteString(player, "SpeechHostName", "MALE2", "");
+        prefs::IniWrite(player, "SpeechHostNum", 4, -9999);
+        prefs::IniWriteString(player, "SpeechOppName", "FEMALE1", "");
+        prefs::IniWrite(player, "SpeechOppNum", 1, -9999);
+        audio::ReadSpeechRegistry();
+        Open();
+        EXPECT_EQ(Entries(SpeechPanel.spcheng), r.entries);
+        if (!r.entries.isEmpty()) {
+            EXPECT_EQ(SpeechPanel.spcheng->currentText(), r.engine == 2 ? "Speech Service" : "Paired Voices");
+        }
+        const auto& c = Audio.SpeechCurrent;
+        EXPECT_EQ(c.Engine, r.engine);
+        EXPECT_EQ(c.Mode, r.mode);
+        EXPECT_EQ(c.VoiceNumber[0], r.hostNumber);
+        EXPECT_EQ(c.VoiceNumber[1], r.opponentNumber);
+        audio::WriteSpeechRegistry();
+        EXPECT_EQ(prefs::IniReadInteger(player, "SpeechEngine", -1), r.engine);
+        EXPECT_EQ(prefs::IniReadInteger(player, "SpeechModeType", 2), r.mode);
+        EXPECT_EQ(prefs::IniReadInteger(player, "SpeechHostNum", -999), r.hostNumber);
+    }
+}
+
 TEST_F(SpeechPanelTest, ScrollBarsTakeTheEnginesRangeAndAStoredValueBeyondItIsClamped)
 {
     Installed({1, 3});

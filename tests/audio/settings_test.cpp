@@ -120,6 +120,67 @@ TEST_F(SpeechSettingsTest, AStoredEngineNoLongerInstalledGivesWayToTheBestWithSp
     EXPECT_EQ(c.Speed[1], 2);
 }
 
+// A stored engine gives way only to a definite absence. The speech service whose trial line ran
+// out of time has given no answer: the player's choice of it, and every value stored with it,
+// stay in force and are saved back unchanged. A service that refused is absent, and any other
+// engine that is gone gives way as before.
+TEST_F(SpeechSettingsTest, OnlyADefiniteAbsenceReplacesAStoredEngine)
+{
+    struct Row {
+        const char* name;
+        std::initializer_list<int> engines;
+        bool serviceUnanswered;
+        qint16 stored;
+        qint16 engine, mode;
+        const char* hostVoice;   // null: no voice is read without an engine
+        qint16 hostNumber;
+    };
+    const Row rows[] = {
+        {"service timed out, other engines there", {1, 3}, true, 2, 2, -1, "MALE2", 4},
+        {"service timed out, no other engine", {}, true, 2, 2, -1, "MALE2", 4},
+        {"service refused", {1, 3}, false, 2, 3, 2, "Alpha", 2},
+        {"service refused, no other engine", {}, false, 2, 0, 0, nullptr, 0},
+        {"service timed out, the voice pair chosen and gone", {1}, true, 3, 1, 2, "Standard Voice", 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        Installed(r.engines);
+        Audio.Speech.MS4VoiceCount = 0; // the service gave no voice list
+        Audio.Speech.VoiceControlUnanswered = r.serviceUnanswered;
+        Store("SpeechEngine", r.stored);
+        Store("SpeechModeType", -1);
+        Store("SpeechHostSpeed", 37);
+        Store("SpeechOppPitch", -12);
+        StoreText("SpeechHostName", "MALE2");
+        Store("SpeechHostNum", 4);
+        StoreText("SpeechOppName", "FEMALE1");
+        Store("SpeechOppNum", 1);
+        audio::ReadSpeechRegistry();
+        const auto& c = Audio.SpeechCurrent;
+        EXPECT_EQ(c.Engine, r.engine);
+        EXPECT_EQ(c.Mode, r.mode);
+        if (r.hostVoice) {
+            EXPECT_EQ(c.VoiceName[0], r.hostVoice);
+            EXPECT_EQ(c.VoiceNumber[0], r.hostNumber);
+        }
+        if (c.Engine != r.stored || !r.serviceUnanswered)
+            continue;
+        EXPECT_EQ(c.Speed[0], 37);
+        EXPECT_EQ(c.Pitch[1], -12);
+        EXPECT_EQ(c.VoiceName[1], "FEMALE1");
+        EXPECT_EQ(c.VoiceNumber[1], 1);
+        // The save that follows stores the same choice.
+        audio::WriteSpeechRegistry();
+        const QString& player = prefs::Prefs.PlayerName;
+        EXPECT_EQ(prefs::IniReadInteger(player, "SpeechEngine", -1), 2);
+        EXPECT_EQ(prefs::IniReadInteger(player, "SpeechModeType", 2), -1);
+        EXPECT_EQ(prefs::IniReadInteger(player, "SpeechHostSpeed", 0), 37);
+        EXPECT_EQ(prefs::IniReadString(player, "SpeechHostName", ""), "MALE2");
+        EXPECT_EQ(prefs::IniReadInteger(player, "SpeechHostNum", -999), 4);
+    }
+}
+
 TEST_F(SpeechSettingsTest, StoredVoicesAreLookedUpByNameAndAnUnknownNameKeepsItsNumber)
 {
     Installed({3});

@@ -12,6 +12,8 @@
 #include "platform/speech.h"
 #include "platform/voicepair_module.h"
 #include "prefs/state.h"
+#include "prefs/store.h"
+#include "audio/settings.h"
 #include "shell/state.h"
 #include "strategy/state.h"
 #include "tests/support/home.h"
@@ -222,6 +224,64 @@ TEST_F(AudioTest, TheSpeechServiceSpeaksALineOutLoud)
     EXPECT_GT(Loudest(said), 1000);
 }
 
+// The speech service reads each line as markup: the word after an emphasis tag is stressed in an
+// element of its own, and the person's text is never taken for markup.
+TEST(SpeechServiceMarkup, EachEmphasisTagStressesTheWordAfterIt)
+{
+    const struct {
+        const char* text;
+        const char* markup;
+    } rows[] = {
+        {"Round 3 is \\emp\\mine", "<speak>Round 3 is <emphasis>mine</emphasis></speak>"},
+        {"Game \\emp\\ 5 ", "<speak>Game  <emphasis>5</emphasis> </speak>"},
+        {"\\emp\\I won game 2", "<speak><emphasis>I</emphasis> won game 2</speak>"},
+        {"\\emp\\You win, \\emp\\again.", "<speak><emphasis>You</emphasis> win, <emphasis>again.</emphasis></speak>"},
+        {"Nothing after it \\emp\\", "<speak>Nothing after it </speak>"},
+        {"Hello Tom & <Jerry> \"Q\"", "<speak>Hello Tom &amp; &lt;Jerry&gt; &quot;Q&quot;</speak>"},
+        {"Round 2 is \\emp\\<yours>", "<speak>Round 2 is <emphasis>&lt;yours&gt;</emphasis></speak>"},
+        {"", "<speak></speak>"},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(platform::VoiceControlMarkup(r.text).toStdString(), r.markup) << r.text;
+}
+
+// Samples heard from the speech service for one line at the given settings, measured from the
+// first to the last sample louder than quiet speech (8 kHz or more, 16-bit).
+qsizetype HeardSpanOf(const QString& taggedLine)
+{
+    bool ended = false;
+    platform::VoiceControlEvents([] {}, [&] { ended = true; });
+    const qsizetype before = HeardBySpeechService().size();
+    if (!platform::VoiceControlSpeak(taggedLine) || !PumpUntil([&] { return ended; }))
+        return -1;
+    const QByteArray said = HeardBySpeechService().mid(before);
+    const auto* s = reinterpret_cast<const qint16*>(said.constData());
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = 0; i < said.size() / 2; ++i)
+        if (qAbs(s[i]) > 1000) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    return first < 0 ? 0 : last - first;
+}
+
+// A stressed word is said with more weight, and so for longer, than the same word unstressed;
+// the markup that stresses it is not read out (that would make the line about twice as long).
+TEST_F(AudioTest, TheSpeechServiceStressesTheWordMarkedForEmphasis)
+{
+    ASSERT_TRUE(platform::VoiceControlOpen());
+    const QString settings = "\\vol=1000\\\\spd=0\\";
+    const qsizetype plain = HeardSpanOf(settings + "That trick is mine");
+    const qsizetype stressed = HeardSpanOf(settings + "That trick is \\emp\\mine");
+    ASSERT_GT(plain, 0);
+    ASSERT_GT(stressed, 0);
+    // Unstressed, the two come out within a few samples of each other; stressed, the word takes
+    // several hundredths of the line more.
+    EXPECT_GT(stressed - plain, plain / 50) << "plain " << plain << " stressed " << stressed;
+    EXPECT_LT(stressed, plain * 3 / 2) << "plain " << plain << " stressed " << stressed;
+}
+
 TEST(SpeechServiceLog, OnlyTheServicesOwnWordsForAFailedSoundOutputCountAsSilence)
 {
     struct Row {
@@ -386,6 +446,61 @@ TEST(SpeechServiceProbeDeathTest, TheTimeAllowedDecidesOnEachSideOfIt)
                 std::_Exit(usable != (verdict == VoiceControlVerdict::Spoke) ? 97 : int(verdict));
             },
             testing::ExitedWithCode(int(r.verdict)), "");
+    }
+}
+
+// A player who chose the speech service keeps that choice through a start at which the service
+// could not say its trial line in the time allowed: the reading keeps it, and the save after it
+// stores it again. A service that refuses to start is absent, and the choice falls back on the
+// best engine there is. Each case runs in a process of its own, since the trial line is made once
+// per process.
+TEST_F(AudioDeathTest, AStoredServiceChoiceOutlastsAServiceThatRanOutOfTime)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    enum class Service { NeverAnswers, RefusesToStart };
+    const struct {
+        const char* name;
+        Service service;
+        std::chrono::milliseconds allowed;
+        bool kept;
+    } rows[] = {
+        // It never answers, so a moment is as good as an hour.
+        {"a service that never answers", Service::NeverAnswers, std::chrono::milliseconds(200), true},
+        {"a service that refuses to start", Service::RefusesToStart, std::chrono::hours(1), false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EXIT(
+            {
+                const QString home = testsupport::MakeTestHome();
+                if (r.service == Service::NeverAnswers)
+                    ListenWithoutAnswering(home);
+                if (r.service == Service::RefusesToStart) {
+                    QFile config(home + "/config/speech-dispatcher/speechd.conf");
+                    if (!config.open(QIODevice::Append) || config.write("DisableAutoSpawn\n") <= 0)
+                        std::_Exit(98);
+                }
+                platform::SetVoiceControlProbeWait(r.allowed);
+                audio::CheckEngines();
+                const QString player = "Listener";
+                prefs::Prefs.PlayerName = player;
+                prefs::IniWrite(player, "SpeechEngine", 2, -9999);
+                prefs::IniWrite(player, "SpeechModeType", -1, -9999);
+                prefs::IniWriteString(player, "SpeechHostName", "MALE3", "");
+                audio::ReadSpeechRegistry();
+                audio::WriteSpeechRegistry();
+                const bool kept = Audio.SpeechCurrent.Engine == 2 && Audio.SpeechCurrent.Mode == -1
+                                  && prefs::IniReadInteger(player, "SpeechEngine", -1) == 2
+                                  && prefs::IniReadInteger(player, "SpeechModeType", 2) == -1
+                                  && prefs::IniReadString(player, "SpeechHostName", "") == "MALE3";
+                const bool fellBack = Audio.SpeechCurrent.Engine == Audio.Speech.BestSpeechEngine
+                                      && prefs::IniReadInteger(player, "SpeechEngine", -1) != 2;
+                testsupport::RemoveTestHome(home);
+                // The process ends without the end's leak check: the service's client library
+                // does not free its text of a refusal.
+                std::_Exit(kept ? 1 : fellBack ? 2 : 3);
+            },
+            testing::ExitedWithCode(r.kept ? 1 : 2), "");
     }
 }
 

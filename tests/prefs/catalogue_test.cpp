@@ -30,7 +30,9 @@ protected:
     void SetUp() override
     {
         PrefsTest::SetUp();
-        defaultMusic_ = WriteFile(MusicFolder() + "/theme.mid");
+        // A MIDI file of one empty track: only a file that can be played is a default.
+        defaultMusic_ = WriteFile(MusicFolder() + "/theme.mid",
+                                  QByteArray("MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk\0\0\0\x04\0\xFF\x2F\0", 26));
         Prefs.PlayerName = "Ann";
     }
     QStringList Keys(const QString& key)
