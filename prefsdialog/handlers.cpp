@@ -210,9 +210,6 @@ void cmdOK_Click()
         f->cmdCancel->setEnabled(false);
         shell::ErrorMessage(0);
         shell::SetMousePointer(97);
-        // Only this opening's Apply may restart the game: a flag left from an earlier opening
-        // asks for nothing.
-        d.ConfigRefreshFlag = 0;
         if (f->cmdApply->isEnabled()) {
             f->cmdApply->setEnabled(false);
             ApplyConfigOptions();

@@ -257,6 +257,12 @@ TEST_F(PrefsWindow, EveryBoundBoxIsStoredByApplyAndPutBackByCancel)
         EXPECT_EQ(prefs::Prefs.*row.Member, row.AfterCancel) << "after Cancel";
 
         EveryBoxClickable();
+        if (row.Box == 24) {
+            // Drag and drop asks OK for a new deal: it deals at once, with nothing to wait for.
+            auto& p = prefs::Prefs;
+            p.AutoStart = p.NoStartReminder = -1;
+            p.QuickDisplay = p.NoAnimation = p.QuickDeal = -1;
+        }
         prefs::Prefs.*row.Member = row.Before;
         WithWindow([&](ConfigForm* f) {
             FlipBox(f, row);
@@ -1136,12 +1142,44 @@ TEST_F(PrefsWindow, StoredValuesNoControlCanShowAreClampedAndApplyStoresSoundOne
 
 TEST_F(PrefsWindow, OkRestartsTheGameOnlyForThisOpeningsApply)
 {
-    game::Deal.DealSeed = 123;
-    table::Services.WaitingForStart = 0;
-    prefsdialog::PrefDialog.ConfigRefreshFlag = -1; // left by an earlier opening
-    WithWindow([](ConfigForm* f) { QTest::mouseClick(f->cmdOK, Qt::LeftButton); });
-    EXPECT_EQ(game::Deal.DealSeed, 123);
-    EXPECT_EQ(prefsdialog::PrefDialog.ConfigRefreshFlag, 0);
+    struct Row {
+        const char* name;
+        bool leftFlag;     // a restart flag left by an earlier opening
+        bool change;       // drag and drop switched, which asks for a new deal
+        bool applyFirst;   // Apply pressed before OK
+        bool restarted;
+    };
+    const Row rows[] = {
+        {"a flag left by an earlier opening", true, false, false, false},
+        {"nothing changed", false, false, false, false},
+        {"a change applied by OK", false, true, false, true},
+        {"a change applied by Apply, then OK", false, true, true, true},
+        {"Apply, then OK, over an old flag", true, true, true, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EveryBoxClickable();
+        // A restart deals at once: no start button, no reminder, no pauses to sit through.
+        auto& p = prefs::Prefs;
+        p.AutoStart = p.NoStartReminder = -1;
+        p.QuickDisplay = p.NoAnimation = p.QuickDeal = -1;
+        game::Deal.DealSeed = 123;
+        game::Deal.RoundNumber = 5;
+        table::Services.WaitingForStart = 0;
+        prefsdialog::PrefDialog.ConfigRefreshFlag = r.leftFlag ? -1 : 0;
+        WithWindow([&](ConfigForm* f) {
+            if (r.change) {
+                ShowSection(f, 17);
+                ClickBox(f, 24);
+            }
+            if (r.applyFirst)
+                QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+            QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+        });
+        EXPECT_EQ(game::Deal.RoundNumber == 1, r.restarted);
+        EXPECT_EQ(game::Deal.DealSeed != 123, r.restarted);
+        EXPECT_EQ(prefsdialog::PrefDialog.ConfigRefreshFlag, 0);
+    }
 }
 
 TEST_F(PrefsWindow, TheFillingFlagIsLoweredOnEveryWayOut)
