@@ -532,6 +532,82 @@ TEST_F(PrefsWindow, MusicClearUnticksMusicAndApplyStoresNoFile)
     EXPECT_EQ(prefs::Prefs.MusicOn, 0);
 }
 
+TEST_F(PrefsWindow, ATypedFileNameIsWhatTestBrowseAndThePlayMethodsTake)
+{
+    const QString typed = QDir(testsupport::TempHome()).filePath("typed.mp3");
+    QFile::remove(typed);
+    ASSERT_TRUE(QFile::copy(shell::App.ProgramFolder + "/Sounds/card.wav", typed));
+    // Closes the file selector as a person cancels it: it hands back the file it started from.
+    auto cancelSelector = [](ConfigForm* f, QPushButton* browse) {
+        testsupport::WithModalDriver(
+            [f](QWidget* w) {
+                if (w == f)
+                    return false;
+                w->close();
+                return true;
+            },
+            [browse] { QTest::mouseClick(browse, Qt::LeftButton); });
+    };
+    struct Row {
+        const char* name;
+        int section;
+        std::function<void(ConfigForm*)> act; // after typing
+        std::function<void()> check;          // after Apply and OK
+    };
+    const Row rows[] = {
+        {"sound Browse starts from the typed name", 6,
+         [&](ConfigForm* f) {
+             cancelSelector(f, f->Command14);
+             EXPECT_EQ(f->txtSoundFileName->text(), typed);
+             EXPECT_EQ(prefsdialog::PrefDialog.PrefSound[0], typed);
+         },
+         [&] { EXPECT_EQ(prefs::Prefs.SoundEntry, typed); }},
+        {"music Browse starts from the typed name", 7,
+         [&](ConfigForm* f) {
+             cancelSelector(f, f->Command18);
+             EXPECT_EQ(prefsdialog::PrefDialog.PendingMusicFile, typed);
+         },
+         [&] { EXPECT_EQ(prefs::Prefs.Music, typed); }},
+        {"a play method takes the typed name", 7,
+         [&](ConfigForm* f) {
+             QTest::mouseClick(f->optMusic[1], Qt::LeftButton, {}, QPoint(6, f->optMusic[1]->height() / 2));
+             EXPECT_EQ(prefsdialog::PrefDialog.PendingMusicFile, typed);
+         },
+         [&] {
+             EXPECT_EQ(prefs::Prefs.Music, typed);
+             EXPECT_EQ(prefs::Prefs.MusicPlayMethod, 1);
+         }},
+        {"music Test plays the typed name", 7,
+         [&](ConfigForm* f) {
+             ASSERT_TRUE(f->Command19->isEnabled());
+             QTest::mouseClick(f->Command19, Qt::LeftButton);
+             EXPECT_EQ(audio::Audio.Music.MusicNowPlaying, typed);
+             QTest::mouseClick(f->Command19, Qt::LeftButton);
+             EXPECT_FALSE(f->cmdApply->isEnabled()) << "typing and testing change nothing by themselves";
+         },
+         [&] { EXPECT_EQ(prefs::Prefs.Music, ""); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EveryBoxClickable();
+        prefs::Prefs.Music = "";
+        prefs::Prefs.MusicPlayMethod = 0;
+        prefs::Prefs.SoundEntry = "";
+        WithWindow([&](ConfigForm* f) {
+            ShowSection(f, r.section);
+            QLineEdit* box = r.section == 6 ? f->txtSoundFileName : f->txtMusicFileName;
+            EXPECT_EQ(box->text(), "[none]");
+            TypeInto(box, typed);
+            EXPECT_EQ(box->text(), typed);
+            r.act(f);
+            QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+            QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+        });
+        r.check();
+        audio::StopMusic();
+    }
+}
+
 // ---- The Microphone panel.
 
 // Catches what the program hands the desktop to open, in place of an editor.
