@@ -590,6 +590,7 @@ TEST_F(PrefsWindow, ATypedFileNameIsWhatTestBrowseAndThePlayMethodsTake)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         EveryBoxClickable();
+        prefs::Prefs.MusicOn = 0; // music on without a file would ask about it at Apply
         prefs::Prefs.Music = "";
         prefs::Prefs.MusicPlayMethod = 0;
         prefs::Prefs.SoundEntry = "";
