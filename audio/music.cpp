@@ -138,7 +138,7 @@ void StartMusic(const QString& file)
             }
             shell::SetMousePointer(96);
         }
-        commands::Menus.AudioMuteFlags[0] = 0;
+        commands::Menus.Mutes.AudioMuteFlags[0] = 0;
         CheckMuteButtons();
     }, file);
 }
@@ -164,7 +164,7 @@ void PauseMusic()
     shell::Trap("Music:PauseMusic", [] {
         Audio.Music.MusicPausePos = MusicPlayed();
         PauseMultimedia(kMusicAlias);
-        commands::Menus.AudioMuteFlags[0] = -1;
+        commands::Menus.Mutes.AudioMuteFlags[0] = -1;
         CheckMuteButtons();
     });
 }
@@ -175,7 +175,7 @@ void ResumeMusic()
         auto& m = Audio.Music;
         PlayMultimedia(kMusicAlias, m.MusicPausePos, m.MusicLength);
         m.MusicPausePos = -999;
-        commands::Menus.AudioMuteFlags[0] = 0;
+        commands::Menus.Mutes.AudioMuteFlags[0] = 0;
         CheckMuteButtons();
     });
 }

@@ -30,7 +30,7 @@ void PlaySoundEffect(const QString& file, bool stopFirst, bool untilEnd)
         // An effect with no file set has nothing to play, and nothing to wait for either.
         if (file.isEmpty())
             return;
-        const bool silent = window::Main.StartHiddenMode || commands::Menus.SoundMuted || SoundIsOff()
+        const bool silent = window::Main.StartHiddenMode || commands::Menus.Mutes.SoundMuted || SoundIsOff()
                             || !prefs::Prefs.SoundEnabled || !shell::App.SoundAvailable || QuietAutoPlayRunning();
         if (silent)
             return;

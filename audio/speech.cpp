@@ -99,7 +99,7 @@ void SpeakOut(int speaker, const QString& text)
         const bool none = text.startsWith("<none>");
         const bool noDevice = !shell::App.SoundAvailable;
         const bool mixerOff = SoundIsOff();
-        const bool speechMuted = commands::Menus.AudioMuteFlags[1] != 0;
+        const bool speechMuted = commands::Menus.Mutes.AudioMuteFlags[1] != 0;
         const bool hidden = window::Main.StartHiddenMode != 0;
         if (none || noDevice || mixerOff || speechMuted || hidden)
             return;

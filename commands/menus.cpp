@@ -27,6 +27,7 @@
 #include "scores/state.h"
 #include "shell/bell.h"
 #include "scores/players.h"
+#include "scores/playerlist.h"
 #include "shell/error.h"
 #include "shell/message.h"
 #include "shell/splash.h"
@@ -194,17 +195,17 @@ void SetPlayerMenu()
 {
     shell::Trap("Menus:SetPlayerMenu", [] {
         const QString& player = prefs::Prefs.PlayerName;
-        QDir folder(shell::App.DataFolder);
-        const QStringList files = folder.entryList({"*.cvs"}, QDir::Files, QDir::Name);
+        // Only files whose names pass the name check, as the player window lists them: an item
+        // makes its name the current player, whose file and section that name then names.
+        const QStringList names = scores::PlayerList();
         int shown = 0;
         for (int k = 0; k < kPlayerItems; ++k) {
             const QString item = PlayerItemName(k + 1);
-            if (k >= files.size()) {
+            if (k >= names.size()) {
                 SetVisible(item, false);
                 continue;
             }
-            const QString& file = files[k];
-            const QString name = file.left(1).toUpper() + file.mid(1, file.size() - 5);
+            const QString& name = names[k];
             if (name == player) {
                 SetVisible(item, false);
                 continue;

@@ -25,11 +25,12 @@ struct StartEntries {
     QString OldInstallCaption;       // "Manage Old Install Files (...)", empty while hidden
 };
 
-// The toolbar's mute buttons: not preferences, never saved.
+// The toolbar's mute buttons: not preferences, never saved. The one copy: the buttons write it,
+// and sound, speech, music and recognition read it.
 struct MuteState {
-    qint16 MicrophoneMuted = 0;
-    qint16 AudioMuteFlags[2] = {0, 0}; // 0 music paused by the toolbar, 1 speech muted by it
-    qint16 SoundMuted = 0;
+    qint16 MicrophoneMuted = 0;        // recognised speech is ignored while set
+    qint16 AudioMuteFlags[2] = {0, 0}; // 0 music paused (by the toolbar or the music window), 1 speech muted
+    qint16 SoundMuted = 0;             // no sound effect plays while set
 };
 
 struct MenusState {
@@ -39,8 +40,6 @@ struct MenusState {
     QString SwitchPlayerName; // the player a sibling program is started for
     qint16 ToolbarRestoring = 0;  // the saved toolbar layout is being laid over the bar
     PrefMenuItems MenuItems;
-    qint16 SoundMuted = 0;          // the toolbar's sound mute: no effects while set
-    qint16 AudioMuteFlags[2] {};    // the toolbar's mutes: music paused, speech silenced
     StartEntries Entries;
     MuteState Mutes;
 };

@@ -2,6 +2,7 @@
 #include "audio/sounds.h"
 #include "audio/speech.h"
 #include "audio/state.h"
+#include "commands/state.h"
 #include "game/backup.h"
 #include "game/backupfile.h"
 #include "game/cards.h"
@@ -244,6 +245,10 @@ void EndRound(bool flag)
                     b.RoundCount = 0;
                     d.DealPending = -1;
                     d.AutoPointerHeld = 0;
+                    // With Terminate on the menu the exit question may put the exit off until the
+                    // next deal has been played out quickly ("Exit/Sleep").
+                    if (commands::Menus.MenuItems.menuTerminate)
+                        d.TerminateAfterGame = -1;
                     shell::Knock(Neighbours.EndSession, 4);
                     if (app.EndingRequested)
                         return;

@@ -605,7 +605,7 @@ void ConfigForm::BuildSoundPanel()
     optSound[0]->setChecked(true);
     static_cast<QVBoxLayout*>(Frame37->layout())->addLayout(g);
     txtSoundFileName = Named(new QLineEdit(Frame37), "txtSoundFileName");
-    txtSoundFileName->setReadOnly(true);
+    // Editable: Test, Browse and (for music) the play methods take a typed file name.
     Add(Frame37, txtSoundFileName);
     auto* row = new QHBoxLayout();
     Command14 = Named(new QPushButton("Browse...", Frame37), "Command14");
@@ -630,7 +630,6 @@ void ConfigForm::BuildMusicPanel()
     auto* col = Column(p);
     Frame2 = Frame("Current Music File Selection", p, "Frame2");
     txtMusicFileName = Named(new QLineEdit(Frame2), "txtMusicFileName");
-    txtMusicFileName->setReadOnly(true);
     Add(Frame2, txtMusicFileName);
     auto* row = new QHBoxLayout();
     Command19 = Named(new QPushButton("Test", Frame2), "Command19");

@@ -210,9 +210,6 @@ void cmdOK_Click()
         f->cmdCancel->setEnabled(false);
         shell::ErrorMessage(0);
         shell::SetMousePointer(97);
-        // Only this opening's Apply may restart the game: a flag left from an earlier opening
-        // asks for nothing.
-        d.ConfigRefreshFlag = 0;
         if (f->cmdApply->isEnabled()) {
             f->cmdApply->setEnabled(false);
             ApplyConfigOptions();
@@ -636,14 +633,22 @@ void Command13_Click()
 
 // ---- Sound and Music panels.
 
+// A file box's text as a file name: "[none]" names no file.
+QString BoxFile(const QLineEdit* box)
+{
+    const QString text = box->text();
+    return text == "[none]" ? QString() : text;
+}
+
 void Command14_Click()
 {
     shell::Trap("Conf:Command14_Click", [] {
         ConfigForm* f = F();
         QString& file = PrefDialog.PrefSound[f->CurrentSoundEvent];
         const QString old = file;
-        // The selector starts from the event's file; "[none]" is no file name to start from.
-        file = shell::GetFileSpec("Sound Effect", kSoundFilter, old);
+        // The selector starts from what the box shows, typed or not; a cancelled selector hands
+        // that back, so a typed name becomes the event's file as a chosen one does.
+        file = shell::GetFileSpec("Sound Effect", kSoundFilter, BoxFile(f->txtSoundFileName));
         f->txtSoundFileName->setText(file.isEmpty() ? QString("[none]") : file);
         if (file.compare(old, Qt::CaseInsensitive) != 0)
             EnableApply();
@@ -691,7 +696,7 @@ void Command18_Click()
         ConfigForm* f = F();
         auto& d = PrefDialog;
         const QString old = d.PendingMusicFile;
-        const QString file = shell::GetFileSpec("Music", kMusicFilter, old);
+        const QString file = shell::GetFileSpec("Music", kMusicFilter, BoxFile(f->txtMusicFileName));
         f->txtMusicFileName->setText(file.isEmpty() ? QString("[none]") : file);
         f->Command19->setEnabled(!file.isEmpty());
         ReviseMusicSettings();
@@ -1014,6 +1019,11 @@ void ConnectPanels(ConfigForm* f)
     QObject::connect(f->Command17, &QPushButton::clicked, f, [] { Command17_Click(); });
     QObject::connect(f->Command18, &QPushButton::clicked, f, [] { Command18_Click(); });
     QObject::connect(f->Command19, &QPushButton::clicked, f, [] { Command19_Click(); });
+    // Test is offered while the box names a file, typed ones too.
+    QObject::connect(f->txtMusicFileName, &QLineEdit::textEdited, f, [f] {
+        if (f->Command19->text() == "Test")
+            f->Command19->setEnabled(!BoxFile(f->txtMusicFileName).isEmpty());
+    });
 
     QObject::connect(f->cboSkill, &QCB::currentIndexChanged, f, [] {
         if (Visible())

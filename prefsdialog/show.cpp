@@ -25,6 +25,9 @@ void ShowConfig(const std::function<void(QWidget& window)>& place)
     PrefDialog.PrefDialogShown[0] = 0;
     PrefDialog.PrefDialogShown[1] = 0;
     PrefDialog.MusicSettingsChanged = 0;
+    // Only this opening's Apply or OK may restart the game: a flag left from an earlier opening
+    // asks for nothing, while an Apply before OK still does.
+    PrefDialog.ConfigRefreshFlag = 0;
     QPointer<ConfigForm> form(f);
     platform::RunModal(*form);
     // OK and Cancel hide the window and have it deleted; whatever else closed it was Cancel.

@@ -26,12 +26,13 @@ namespace {
 using scores::TwipsX;
 using scores::TwipsY;
 
-// The classic 16-colour palette, by number.
+// The classic 16-colour palette, by number: 1 dark blue, 3 dark cyan, 4 dark red, 9 bright
+// blue, and so on. Written red-green-blue, as QRgb reads it.
 QColor Palette16(int n)
 {
-    static const QRgb kColours[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
-                                      0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
-                                      0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    static const QRgb kColours[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080,
+                                      0x808000, 0xC0C0C0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF,
+                                      0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
     return QColor::fromRgb(kColours[qBound(0, n, 15)]);
 }
 

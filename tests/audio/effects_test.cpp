@@ -55,7 +55,7 @@ TEST_F(AudioTest, EachReasonForSilenceKeepsEveryEffectOff)
     };
     const Row rows[] = {
         {"started hidden", [] { window::Main.StartHiddenMode = -1; }},
-        {"toolbar sound mute", [] { commands::Menus.SoundMuted = -1; }},
+        {"toolbar sound mute", [] { commands::Menus.Mutes.SoundMuted = -1; }},
         {"speakers muted", [] { Audio.Mixer.MixerMuted = -1; }},
         {"speakers at zero", [] { Audio.Mixer.MixerVolumeZero = -1; }},
         {"effects disabled", [] { prefs::Prefs.SoundEnabled = 0; }},

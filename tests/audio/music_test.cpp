@@ -76,11 +76,11 @@ TEST_F(MusicTest, PauseHoldsThePlaceAndResumeGoesOn)
     audio::StartMusic(Track("theme.mp3", "shuffle"));
     audio::PauseMusic();
     EXPECT_TRUE(audio::MusicIsPaused());
-    EXPECT_EQ(commands::Menus.AudioMuteFlags[0], -1);
+    EXPECT_EQ(commands::Menus.Mutes.AudioMuteFlags[0], -1);
     EXPECT_FALSE(platform::MusicPlaying());
     audio::ResumeMusic();
     EXPECT_FALSE(audio::MusicIsPaused());
-    EXPECT_EQ(commands::Menus.AudioMuteFlags[0], 0);
+    EXPECT_EQ(commands::Menus.Mutes.AudioMuteFlags[0], 0);
     EXPECT_TRUE(platform::MusicPlaying());
 }
 
@@ -103,12 +103,12 @@ TEST_F(MusicTest, WithMusicOffOrAnUnplayableFileNothingChanges)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         Audio.Music.MusicNowPlaying = "before";
-        commands::Menus.AudioMuteFlags[0] = -1;
+        commands::Menus.Mutes.AudioMuteFlags[0] = -1;
         prefs::Prefs.MusicOn = r.musicOn ? -1 : 0;
         audio::StartMusic(r.file);
         EXPECT_EQ(Audio.Music.MusicNowPlaying, "before");
         EXPECT_FALSE(platform::MusicPlaying());
-        EXPECT_EQ(commands::Menus.AudioMuteFlags[0], 0);
+        EXPECT_EQ(commands::Menus.Mutes.AudioMuteFlags[0], 0);
         Audio.Music.MusicNowPlaying.clear();
     }
 }

@@ -167,7 +167,7 @@ TEST_F(AudioTest, EachReasonForSilenceKeepsSpeakOutQuiet)
         {"nothing to say", "<none>", [] {}, true},
         {"no sound device", "Hello", [] { shell::App.SoundAvailable = 0; }, true},
         {"speakers muted", "Hello", [] { Audio.Mixer.MixerMuted = -1; }, true},
-        {"toolbar speech mute", "Hello", [] { commands::Menus.AudioMuteFlags[1] = -1; }, true},
+        {"toolbar speech mute", "Hello", [] { commands::Menus.Mutes.AudioMuteFlags[1] = -1; }, true},
         {"started hidden", "Hello", [] { window::Main.StartHiddenMode = -1; }, true},
         {"speech not enabled", "Hello", [] { Audio.SpeechCurrent.Mode = 0; }, false},
         {"speech set aside", "Hello", [] { Audio.SpeechCurrent.Mode = -2; }, false},

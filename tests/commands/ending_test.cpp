@@ -75,6 +75,35 @@ TEST_F(Ending, NoToTheConfirmationKeepsTheProgramRunning)
     EXPECT_FALSE(game::Deal.TerminateAfterGame);
 }
 
+// An exit put off at the end of a game offers to finish the next deal quickly first.
+TEST_F(Ending, AnExitPutOffAtTheEndOfAGameOffersExitSleep)
+{
+    struct Row {
+        const char* name;
+        int button;
+        qint16 finishQuickly;
+    };
+    const Row rows[] = {
+        {"Exit/Sleep", 2, -1},
+        {"No", 3, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        prefs::Prefs.AutoRestore = -1;
+        prefs::Prefs.NoAnimation = 0;
+        commands::Menus.MenuItems.menuTerminate = true;
+        game::Deal.TerminateAfterGame = -1;
+        const QStringList seen = EndPressing(4, r.button);
+        EXPECT_EQ(seen, QStringList("Terminate Corvane Duel?|Terminate,Exit/Sleep,No"));
+        EXPECT_EQ(game::Deal.FinishDealQuickly, r.finishQuickly);
+        EXPECT_EQ(prefs::Prefs.NoAnimation, r.finishQuickly);
+        EXPECT_FALSE(game::Deal.TerminateAfterGame);
+        EXPECT_FALSE(shell::App.EndingRequested);
+        EXPECT_FALSE(shell::App.AccessClosed);
+    }
+}
+
 TEST_F(Ending, TheForcedEndAsksNothingAndMarksACleanExit)
 {
     prefs::Prefs.AutoRestore = 0;

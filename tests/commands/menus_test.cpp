@@ -491,6 +491,20 @@ TEST_F(MenuTable, PlayerItemsListEveryOtherPlayerAndNameCaseCounts)
     EXPECT_EQ(commands::Caption("menuchangename"), "Change Name for \"casey\"");
 }
 
+TEST_F(MenuTable, PlayerItemsLeaveOutFilesWhoseNamesNoPlayerMayHave)
+{
+    for (const char* file : {"a b.cvs", "Abcdefghijklmn.cvs", "Abcdefghi.cvs", ".hidden.cvs", "Dana.cvs"}) {
+        QFile f(shell::App.DataFolder + "/" + file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    commands::SetPlayerMenu();
+    QStringList shown;
+    for (int i = 1; i <= commands::kPlayerItems; ++i)
+        if (commands::IsVisible(commands::PlayerItemName(i)))
+            shown << commands::Caption(commands::PlayerItemName(i));
+    EXPECT_EQ(shown, QStringList({"Switch To \"Dana\"", "Switch To \"Robin\""}));
+}
+
 TEST_F(MenuTable, OnlyTheOwnScoreboardLeavesNoPlayerItemsAndNoSeparator)
 {
     QFile::remove(shell::App.DataFolder + "/robin.cvs");

@@ -3,6 +3,11 @@
 #include "tests/support/fixture.h"
 #include "tests/support/prefswindow.h"
 
+#include "audio/music.h"
+#include "audio/neighbours.h"
+#include "audio/sounds.h"
+#include "audio/speech.h"
+#include "audio/state.h"
 #include "commands/customize.h"
 #include "commands/menus.h"
 #include "commands/menutable.h"
@@ -10,6 +15,7 @@
 #include "commands/toolbar.h"
 #include "game/state.h"
 #include "online/state.h"
+#include "platform/sound.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
 #include "prefsdialog/config.h"
@@ -342,6 +348,60 @@ protected:
     }
     QToolBar* bar = nullptr;
 };
+
+TEST_F(ToolbarEvents, TheMuteButtonsSilenceWhatTheyNameAndFollowTheMusicWindow)
+{
+    // The music procedures reach the buttons through their door, as start-up fills it.
+    audio::Neighbours.CheckMuteButtons = [] { commands::CheckMuteButtons(); };
+    shell::App.SoundAvailable = -1;
+    prefs::Prefs.SoundEnabled = -1;
+    prefs::Prefs.MusicOn = -1;
+    auto& speech = audio::Audio.SpeechCurrent;
+    audio::Audio.Speech.SpeechEnginesPresent[0] = true;
+    audio::Audio.Speech.SpeechEnginesPresent[audio::kWordLibrary] = true;
+    speech.Engine = audio::kWordLibrary;
+    speech.Mode = 2;
+    commands::CheckSoundButts();
+    bar->resize(bar->sizeHint()); // room for the buttons just shown
+    QApplication::processEvents();
+    const QString effect = shell::App.ProgramFolder + "/Sounds/card.wav";
+
+    struct Row {
+        const char* key;
+        std::function<bool()> heard; // plays or says something and answers whether it went out
+    };
+    const Row rows[] = {
+        {"Sound", [&] {
+             audio::PlaySoundEffect(effect, false, false);
+             const bool played = !platform::WaveFilePlaying().isEmpty();
+             audio::WaitForQuiet();
+             return played;
+         }},
+        {"Speech", [] {
+             audio::SpeakOut(0, "Hello");
+             return audio::Audio.Speech.WSSpeaking != 0;
+         }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.key);
+        QToolButton* button = Button(r.key);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisible());
+        Click(button, Qt::LeftButton);
+        EXPECT_FALSE(r.heard()) << "pressed, the button keeps its output silent";
+        Click(button, Qt::LeftButton);
+        commands::CheckMuteButtons();
+        EXPECT_FALSE(Checked(r.key));
+    }
+    // Unmuted again, an effect is heard.
+    EXPECT_TRUE(rows[0].heard());
+
+    // Music paused and resumed from the music window: the Music button shows it.
+    audio::PauseMusic();
+    EXPECT_TRUE(Checked("Music"));
+    audio::ResumeMusic();
+    EXPECT_FALSE(Checked("Music"));
+}
 
 TEST_F(ToolbarEvents, TheRightButtonAndADoubleClickOpenTheCustomiseWindowUnlessACardIsInFlight)
 {

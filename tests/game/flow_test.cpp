@@ -4,6 +4,7 @@
 #include "tests/game/game_fixture.h"
 
 #include "audio/sounds.h"
+#include "commands/state.h"
 #include "game/cards.h"
 #include "game/flow.h"
 #include "game/neighbours.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -714,6 +716,53 @@ TEST_F(GameTest, ScoresAtTheEndOfAGameLeavesTheQuestionOpen)
     EXPECT_EQ(d.GameEndBoxShowing, 0);
     game::Neighbours = {};
     shell::Neighbours = {};
+}
+
+// "No" to "Play Another?" hands the ending a game that may be put off until after the next deal
+// only while the Terminate command is on the menu.
+TEST_F(GameTest, NoAtTheEndOfAGameLetsTheExitWaitOnlyWithTerminateOnTheMenu)
+{
+    struct Row {
+        const char* name;
+        bool terminateShown;
+        qint16 deferredAtTheEnding;
+    };
+    const Row rows[] = {
+        {"Terminate on the menu", true, -1},
+        {"Terminate hidden", false, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        auto& d = game::Deal;
+        d.DealSeed = 8;
+        d.GameNumber = 3;
+        d.RoundNumber = 4;
+        d.PlayerRoundPoints = 7;
+        d.OpponentRoundPoints = 6;
+        d.PlayerGameTotal = 45;
+        commands::Menus.MenuItems.menuTerminate = r.terminateShown;
+        std::vector<qint16> seen;
+        game::Neighbours.EndSession = [&](int mode) {
+            EXPECT_EQ(mode, 4);
+            seen.push_back(d.TerminateAfterGame);
+        };
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                if (auto* endOfDeal = qobject_cast<scores::EndRnd*>(w)) {
+                    endOfDeal->Command1->click();
+                    return true;
+                }
+                auto* box = qobject_cast<shell::Dialog*>(w);
+                if (!box)
+                    return false;
+                box->Command1[box->windowTitle().startsWith("END OF GAME") ? 1 : 0]->click();
+                return true;
+            },
+            [] { game::EndRound(false); });
+        EXPECT_EQ(seen, std::vector<qint16>{r.deferredAtTheEnding});
+        game::Neighbours = {};
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, DealEnd, ::testing::Values(

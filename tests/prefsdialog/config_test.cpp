@@ -257,6 +257,12 @@ TEST_F(PrefsWindow, EveryBoundBoxIsStoredByApplyAndPutBackByCancel)
         EXPECT_EQ(prefs::Prefs.*row.Member, row.AfterCancel) << "after Cancel";
 
         EveryBoxClickable();
+        if (row.Box == 24) {
+            // Drag and drop asks OK for a new deal: it deals at once, with nothing to wait for.
+            auto& p = prefs::Prefs;
+            p.AutoStart = p.NoStartReminder = -1;
+            p.QuickDisplay = p.NoAnimation = p.QuickDeal = -1;
+        }
         prefs::Prefs.*row.Member = row.Before;
         WithWindow([&](ConfigForm* f) {
             FlipBox(f, row);
@@ -524,6 +530,83 @@ TEST_F(PrefsWindow, MusicClearUnticksMusicAndApplyStoresNoFile)
     });
     EXPECT_EQ(prefs::Prefs.Music, "");
     EXPECT_EQ(prefs::Prefs.MusicOn, 0);
+}
+
+TEST_F(PrefsWindow, ATypedFileNameIsWhatTestBrowseAndThePlayMethodsTake)
+{
+    const QString typed = QDir(testsupport::TempHome()).filePath("typed.mp3");
+    QFile::remove(typed);
+    ASSERT_TRUE(QFile::copy(shell::App.ProgramFolder + "/Sounds/card.wav", typed));
+    // Closes the file selector as a person cancels it: it hands back the file it started from.
+    auto cancelSelector = [](ConfigForm* f, QPushButton* browse) {
+        testsupport::WithModalDriver(
+            [f](QWidget* w) {
+                if (w == f)
+                    return false;
+                w->close();
+                return true;
+            },
+            [browse] { QTest::mouseClick(browse, Qt::LeftButton); });
+    };
+    struct Row {
+        const char* name;
+        int section;
+        std::function<void(ConfigForm*)> act; // after typing
+        std::function<void()> check;          // after Apply and OK
+    };
+    const Row rows[] = {
+        {"sound Browse starts from the typed name", 6,
+         [&](ConfigForm* f) {
+             cancelSelector(f, f->Command14);
+             EXPECT_EQ(f->txtSoundFileName->text(), typed);
+             EXPECT_EQ(prefsdialog::PrefDialog.PrefSound[0], typed);
+         },
+         [&] { EXPECT_EQ(prefs::Prefs.SoundEntry, typed); }},
+        {"music Browse starts from the typed name", 7,
+         [&](ConfigForm* f) {
+             cancelSelector(f, f->Command18);
+             EXPECT_EQ(prefsdialog::PrefDialog.PendingMusicFile, typed);
+         },
+         [&] { EXPECT_EQ(prefs::Prefs.Music, typed); }},
+        {"a play method takes the typed name", 7,
+         [&](ConfigForm* f) {
+             QTest::mouseClick(f->optMusic[1], Qt::LeftButton, {}, QPoint(6, f->optMusic[1]->height() / 2));
+             EXPECT_EQ(prefsdialog::PrefDialog.PendingMusicFile, typed);
+         },
+         [&] {
+             EXPECT_EQ(prefs::Prefs.Music, typed);
+             EXPECT_EQ(prefs::Prefs.MusicPlayMethod, 1);
+         }},
+        {"music Test plays the typed name", 7,
+         [&](ConfigForm* f) {
+             ASSERT_TRUE(f->Command19->isEnabled());
+             QTest::mouseClick(f->Command19, Qt::LeftButton);
+             EXPECT_EQ(audio::Audio.Music.MusicNowPlaying, typed);
+             QTest::mouseClick(f->Command19, Qt::LeftButton);
+             EXPECT_FALSE(f->cmdApply->isEnabled()) << "typing and testing change nothing by themselves";
+         },
+         [&] { EXPECT_EQ(prefs::Prefs.Music, ""); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EveryBoxClickable();
+        prefs::Prefs.MusicOn = 0; // music on without a file would ask about it at Apply
+        prefs::Prefs.Music = "";
+        prefs::Prefs.MusicPlayMethod = 0;
+        prefs::Prefs.SoundEntry = "";
+        WithWindow([&](ConfigForm* f) {
+            ShowSection(f, r.section);
+            QLineEdit* box = r.section == 6 ? f->txtSoundFileName : f->txtMusicFileName;
+            EXPECT_EQ(box->text(), "[none]");
+            TypeInto(box, typed);
+            EXPECT_EQ(box->text(), typed);
+            r.act(f);
+            QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+            QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+        });
+        r.check();
+        audio::StopMusic();
+    }
 }
 
 // ---- The Microphone panel.
@@ -1136,12 +1219,44 @@ TEST_F(PrefsWindow, StoredValuesNoControlCanShowAreClampedAndApplyStoresSoundOne
 
 TEST_F(PrefsWindow, OkRestartsTheGameOnlyForThisOpeningsApply)
 {
-    game::Deal.DealSeed = 123;
-    table::Services.WaitingForStart = 0;
-    prefsdialog::PrefDialog.ConfigRefreshFlag = -1; // left by an earlier opening
-    WithWindow([](ConfigForm* f) { QTest::mouseClick(f->cmdOK, Qt::LeftButton); });
-    EXPECT_EQ(game::Deal.DealSeed, 123);
-    EXPECT_EQ(prefsdialog::PrefDialog.ConfigRefreshFlag, 0);
+    struct Row {
+        const char* name;
+        bool leftFlag;     // a restart flag left by an earlier opening
+        bool change;       // drag and drop switched, which asks for a new deal
+        bool applyFirst;   // Apply pressed before OK
+        bool restarted;
+    };
+    const Row rows[] = {
+        {"a flag left by an earlier opening", true, false, false, false},
+        {"nothing changed", false, false, false, false},
+        {"a change applied by OK", false, true, false, true},
+        {"a change applied by Apply, then OK", false, true, true, true},
+        {"Apply, then OK, over an old flag", true, true, true, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EveryBoxClickable();
+        // A restart deals at once: no start button, no reminder, no pauses to sit through.
+        auto& p = prefs::Prefs;
+        p.AutoStart = p.NoStartReminder = -1;
+        p.QuickDisplay = p.NoAnimation = p.QuickDeal = -1;
+        game::Deal.DealSeed = 123;
+        game::Deal.RoundNumber = 5;
+        table::Services.WaitingForStart = 0;
+        prefsdialog::PrefDialog.ConfigRefreshFlag = r.leftFlag ? -1 : 0;
+        WithWindow([&](ConfigForm* f) {
+            if (r.change) {
+                ShowSection(f, 17);
+                ClickBox(f, 24);
+            }
+            if (r.applyFirst)
+                QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+            QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+        });
+        EXPECT_EQ(game::Deal.RoundNumber == 1, r.restarted);
+        EXPECT_EQ(game::Deal.DealSeed != 123, r.restarted);
+        EXPECT_EQ(prefsdialog::PrefDialog.ConfigRefreshFlag, 0);
+    }
 }
 
 TEST_F(PrefsWindow, TheFillingFlagIsLoweredOnEveryWayOut)

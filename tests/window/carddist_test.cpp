@@ -11,8 +11,13 @@
 #include "shell/message.h"
 #include "window/carddist.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
+#include <array>
+#include <cmath>
+#include <map>
 
 namespace {
 
@@ -35,6 +40,96 @@ QString Expected(int n)
     if (d.StockPosition <= d.PackSize && d.StockPosition % 2 == 1 && same(d.Stock[d.StockPosition]))
         return "St ";
     return " - ";
+}
+
+// The colour each label is drawn in.
+QRgb ExpectedColour(const QString& label)
+{
+    struct Row {
+        const char* label;
+        QRgb colour;
+    };
+    static const Row rows[] = {
+        {"St ", qRgb(128, 0, 128)}, // dark magenta
+        {"Op ", qRgb(128, 0, 0)},   // dark red
+        {"Pp ", qRgb(128, 0, 0)},
+        {"Os ", qRgb(0, 128, 128)}, // dark cyan
+        {"Ps ", qRgb(0, 0, 255)},   // bright blue
+        {"Pu ", qRgb(128, 128, 128)},
+        {" - ", qRgb(0, 0, 0)},
+    };
+    for (const Row& r : rows)
+        if (label == r.label)
+            return r.colour;
+    ADD_FAILURE() << "no colour for " << label.toStdString();
+    return 0;
+}
+
+// The colour a cell's text was drawn in. The text's edges are blended into the background, so
+// its strongest pixel lies on the line from the background to the pen colour: the answer is the
+// palette colour on whose line it lies, the one it reaches furthest along when two fit (grey
+// lies halfway to black).
+QRgb DrawnColour(const QImage& grid, const QFont& font, int suit, int value)
+{
+    static const QRgb kPalette[16] = {
+        qRgb(0, 0, 0),       qRgb(0, 0, 128),   qRgb(0, 128, 0),   qRgb(0, 128, 128),
+        qRgb(128, 0, 0),     qRgb(128, 0, 128), qRgb(128, 128, 0), qRgb(192, 192, 192),
+        qRgb(128, 128, 128), qRgb(0, 0, 255),   qRgb(0, 255, 0),   qRgb(0, 255, 255),
+        qRgb(255, 0, 0),     qRgb(255, 0, 255), qRgb(255, 255, 0), qRgb(255, 255, 255),
+    };
+    const QFontMetrics m(font);
+    const int left = m.horizontalAdvance(QString(3 * (value - 2), ' '));
+    const int right = qMin(m.horizontalAdvance(QString(3 * (value - 1), ' ')), grid.width());
+    const int top = (suit - 1) * 2 * m.height();
+    const int bottom = qMin(top + m.height(), grid.height());
+    std::map<QRgb, int> counts;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            ++counts[grid.pixel(x, y) | 0xFF000000];
+    QRgb background = 0;
+    int most = 0;
+    for (const auto& [c, n] : counts)
+        if (n > most)
+            most = n, background = c;
+    auto channels = [](QRgb c) { return std::array<double, 3>{double(qRed(c)), double(qGreen(c)), double(qBlue(c))}; };
+    const auto bg = channels(background);
+    auto away = [&](QRgb c) {
+        const auto v = channels(c);
+        return (v[0] - bg[0]) * (v[0] - bg[0]) + (v[1] - bg[1]) * (v[1] - bg[1]) + (v[2] - bg[2]) * (v[2] - bg[2]);
+    };
+    QRgb strongest = background;
+    for (const auto& [c, n] : counts)
+        if (away(c) > away(strongest))
+            strongest = c;
+    if (strongest == background)
+        return background; // nothing drawn
+    const auto p = channels(strongest);
+    QRgb best = 0;
+    double bestMiss = 1e9, bestReach = -1;
+    for (const QRgb c : kPalette) {
+        const auto pen = channels(c);
+        double dd = 0, dp = 0;
+        for (int i = 0; i < 3; ++i) {
+            dd += (pen[i] - bg[i]) * (pen[i] - bg[i]);
+            dp += (p[i] - bg[i]) * (pen[i] - bg[i]);
+        }
+        if (dd == 0)
+            continue;
+        const double reach = qBound(0.0, dp / dd, 1.0);
+        double miss = 0;
+        for (int i = 0; i < 3; ++i) {
+            const double on = bg[i] + reach * (pen[i] - bg[i]);
+            miss += (on - p[i]) * (on - p[i]);
+        }
+        miss = std::sqrt(miss);
+        const bool fitsAsWell = std::abs(miss - bestMiss) <= 3;
+        if ((miss < bestMiss && !fitsAsWell) || (fitsAsWell && reach > bestReach)) {
+            best = c;
+            bestMiss = std::min(miss, bestMiss);
+            bestReach = reach;
+        }
+    }
+    return best;
 }
 
 QString Cell(const QString& grid, int suit, int value)
@@ -61,11 +156,15 @@ protected:
     {
         window::CardDist w;
         w.Form_Load();
+        const QImage drawn = w.Picture1->pixmap().toImage();
         int stock = 0;
         for (int suit = 1; suit <= 4; ++suit)
             for (int value = 2; value <= 14; ++value) {
                 const int n = 13 * (suit - 1) + (value == 14 ? 1 : value);
                 EXPECT_EQ(Cell(w.GridText, suit, value), Expected(n)) << when << ": suit " << suit << " value " << value;
+                EXPECT_EQ(QColor(DrawnColour(drawn, w.Picture1->font(), suit, value)).name(),
+                          QColor(ExpectedColour(Expected(n))).name())
+                    << when << ": suit " << suit << " value " << value << " drawn in its colour";
                 stock += Cell(w.GridText, suit, value) == "St ";
             }
         const auto& d = game::Deal;
