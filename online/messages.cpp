@@ -322,6 +322,13 @@ void GuestAcceptance(const QString& contingency)
                 "      \"Accept\" if you are ready to start.";
     const qint16 answer = shell::ShowMessage(text, 2, "Disconnect", "Decline", "Accept", "", 3,
                                              "Corvane Duel - Guest Acceptance");
+    // A session that began while this box stood open is left the way every session is left,
+    // so the parked offline game and the person's rule options come back.
+    if (Link.OnlineConnected && !Link.LinkDropped) {
+        if (answer == 1 || answer == 2)
+            IPLinkPrepareDrop(true);
+        return;
+    }
     if (SocketState() != 7 || Link.LinkDropped)
         return; // the guest left while the box was open
     if (answer == 1 || answer == 2) {

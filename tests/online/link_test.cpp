@@ -4,6 +4,7 @@
 #include "tests/game/game_fixture.h"
 #include "tests/support/fixture.h"
 
+#include "game/backupfile.h"
 #include "game/flow.h"
 #include "game/rules.h"
 #include "game/state.h"
@@ -503,6 +504,81 @@ INSTANTIATE_TEST_SUITE_P(Online, ReservedEntry,
                          ::testing::Values(ReservedRow{"Accept", "Accept", true},
                                            ReservedRow{"Disconnect", "Disconnect", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A guest written out packet by packet, for orders no well-behaved partner sends.
+
+struct RawGuest {
+    QTcpSocket socket;
+    QString received;
+    bool Join(quint16 port)
+    {
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        return PumpUntil([&] { return socket.state() == QAbstractSocket::ConnectedState && online::SocketState() == 7; });
+    }
+    void Send(const QString& text)
+    {
+        socket.write(text.toLatin1());
+        socket.flush();
+    }
+    const QString& Received()
+    {
+        received += QString::fromLatin1(socket.readAll());
+        return received;
+    }
+    // The hello up to the host's answer to the guest's PF.
+    bool Greet()
+    {
+        Send("~M5/xL=4%Eve~M5/PF=0");
+        return PumpUntil([&] { return Received().contains("PF="); });
+    }
+    void Hello() { Send("~M5/HC=eve (127.0.0.1:1)Eve Online"); }
+};
+
+TEST_F(OnlineTest, DeclineOnABoxLeftOverFromALiveSessionGivesTheOfflineGameBack)
+{
+    // The person's offline game: a deal under way and a rule variation of their own.
+    auto& d = game::Deal;
+    d.DealSeed = 4242;
+    game::InitiateRedeal(false);
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    prefs::Prefs.FullHonors = -1;
+    const QByteArray keptDeal = game::FormatBackup(d);
+
+    RawGuest guest;
+    bool wentLive = false;
+    qint16 rulesOnline = -2;
+    answers.press["Corvane Duel - Guest Acceptance"] = "Decline";
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            // While the box stands open a session goes live, as when another guest was let in
+            // meanwhile: the first deal parks the offline game and plays one of its own.
+            if (box && box->windowTitle() == "Corvane Duel - Guest Acceptance" && !wentLive) {
+                wentLive = true;
+                online::Link.OnlineConnected = -1;
+                online::OfflineGameState(1, 1);
+                rulesOnline = prefs::Prefs.FullHonors;
+                game::SwapCards();
+            }
+            return answers(w);
+        },
+        [&] {
+            online::ClickOnlineDirectConnect();
+            ASSERT_EQ(online::SocketState(), 2);
+            ASSERT_TRUE(guest.Join(port));
+            ASSERT_TRUE(guest.Greet()) << guest.Received().toStdString();
+            guest.Hello();
+            ASSERT_TRUE(PumpUntil([&] { return wentLive && !online::Link.OnlineConnected; }));
+        });
+    ASSERT_TRUE(wentLive);
+    EXPECT_EQ(rulesOnline, 0) << "the session played without the person's rule variation";
+    EXPECT_EQ(prefs::Prefs.FullHonors, -1) << "the person's rule variation is back";
+    EXPECT_EQ(game::FormatBackup(d).toStdString(), keptDeal.toStdString()) << "the offline deal is back";
+    EXPECT_EQ(answers.Count("Your offline game has been restored."), 1) << answers.captions.join(" | ").toStdString();
+    PumpUntil([&] { return guest.Received().contains("EX=OK"); });
+    EXPECT_TRUE(guest.Received().contains("EX=OK")) << "the partner is told the session is over: "
+                                                    << guest.Received().toStdString();
+}
 
 // ---- Resends under the test clock.
 
