@@ -84,6 +84,7 @@ struct GameLinkState {
     qint16 OnlineDealConfirmed[2] = {};
     qint16 FirstDealStarted = 0;    // DF is taken once a session
     qint16 AutoPilotRunning = 0;
+    qint16 GuestDeciding = 0;       // the Guest Acceptance box is open
 };
 
 // The connection and chat window's state and the chat lines.

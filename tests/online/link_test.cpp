@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMap>
 #include <QProcess>
@@ -579,6 +580,178 @@ TEST_F(OnlineTest, DeclineOnABoxLeftOverFromALiveSessionGivesTheOfflineGameBack)
     EXPECT_TRUE(guest.Received().contains("EX=OK")) << "the partner is told the session is over: "
                                                     << guest.Received().toStdString();
 }
+
+// ---- Only the person's own press lets a guest in or agrees for them.
+
+// Escape, as the window's close button also does: the box closes without a press.
+void PressEscape(QWidget* box)
+{
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &escape);
+}
+
+enum class Unasked { SecondHello, BoxAlreadyOpen, ClosedUnanswered };
+
+struct ConsentRow {
+    const char* name;
+    Unasked way;
+};
+
+class HostConsent : public OnlineTest, public ::testing::WithParamInterface<ConsentRow> {};
+
+TEST_P(HostConsent, NoGuestIsLetInWithoutAPressOfAccept)
+{
+    const ConsentRow r = GetParam();
+    answers.leave.clear(); // a first deal begun by mistake is left at once, not awaited
+    RawGuest guest;
+    int acceptanceBoxes = 0;
+    bool hostAnswered = false;
+    const QString busy = "Corvane Duel - Busy";
+    // The host's answer to the guest: let in (OK) or turned away (DE).
+    auto answered = [&] { return guest.Received().contains("/OK=") || guest.Received().contains("/DE="); };
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return answers(w);
+            const QString caption = box->windowTitle();
+            if (caption == busy) {
+                // The guest's hello comes while another box is open; that box closes once the
+                // host has answered the guest.
+                if (!hostAnswered) {
+                    hostAnswered = true;
+                    guest.Hello();
+                    return true;
+                }
+                if (answered())
+                    box->Command1[0]->click();
+                return true;
+            }
+            if (caption == "Corvane Duel - Guest Acceptance") {
+                if (!answers.seen.contains(box)) {
+                    answers.seen.insert(box);
+                    ++acceptanceBoxes;
+                    if (r.way == Unasked::SecondHello) {
+                        // The same hello again, then a PF, whose answer shows the hello was taken.
+                        guest.Hello();
+                        guest.Send("~M5/PF=0");
+                    }
+                }
+                if (r.way == Unasked::ClosedUnanswered) {
+                    PressEscape(box);
+                    return true;
+                }
+                // Decline once the second hello has been handled (or has ended the link).
+                if (guest.Received().contains("/OK=") || guest.Received().count("PF=") >= 2
+                    || guest.socket.state() != QAbstractSocket::ConnectedState)
+                    for (QPushButton* b : box->Command1)
+                        if (b && b->text() == "Decline")
+                            b->click();
+                return true;
+            }
+            return answers(w);
+        },
+        [&] {
+            online::ClickOnlineDirectConnect();
+            ASSERT_EQ(online::SocketState(), 2);
+            ASSERT_TRUE(guest.Join(port));
+            ASSERT_TRUE(guest.Greet()) << guest.Received().toStdString();
+            if (r.way == Unasked::BoxAlreadyOpen)
+                shell::ShowMessage("Something else.", 2, "OK", "", "", "", 1, busy);
+            else
+                guest.Hello();
+            ASSERT_TRUE(PumpUntil(answered)) << guest.Received().toStdString();
+            // Listening for the next guest, or no longer hosting at all.
+            PumpUntil([] { return online::SocketState() == 2 || !online::Link.GameLink.HostWaiting; });
+        });
+    EXPECT_EQ(guest.Received().count("AK=OK"), 1) << "one hello taken: " << guest.Received().toStdString();
+    EXPECT_FALSE(guest.Received().contains("/OK=")) << guest.Received().toStdString();
+    EXPECT_FALSE(guest.Received().contains("DF=")) << guest.Received().toStdString();
+    EXPECT_TRUE(guest.Received().contains("DE=OK")) << guest.Received().toStdString();
+    EXPECT_FALSE(online::Link.OnlineConnected);
+    EXPECT_EQ(online::SocketState(), 2) << "the host waits for the next guest";
+    EXPECT_EQ(acceptanceBoxes, r.way == Unasked::BoxAlreadyOpen ? 0 : 1) << answers.captions.join(" | ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, HostConsent,
+                         ::testing::Values(ConsentRow{"SecondHelloWhileDeciding", Unasked::SecondHello},
+                                           ConsentRow{"HelloWhileAnotherBoxIsOpen", Unasked::BoxAlreadyOpen},
+                                           ConsentRow{"BoxClosedUnanswered", Unasked::ClosedUnanswered}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class GuestConsent : public OnlineTest, public ::testing::WithParamInterface<ConsentRow> {};
+
+// A host whose rule mask differs asks the guest to agree; nothing but the person's press agrees.
+TEST_P(GuestConsent, NoAgreementIsMadeWithoutAPress)
+{
+    const ConsentRow r = GetParam();
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket* host = nullptr;
+    QString fromGuest;
+    auto read = [&]() -> const QString& {
+        if (host)
+            fromGuest += QString::fromLatin1(host->readAll());
+        return fromGuest;
+    };
+    auto answered = [&] { return read().contains("HC=") || read().contains("NG=") || read().contains("FS="); };
+    auto greet = [&] {
+        host->write("~M5/xL=4%Hal~M5/PF=32");
+        host->flush();
+    };
+    online::Link.Options.OnlinePrefs = 64;
+    const QString busy = "Corvane Duel - Busy";
+    bool greeted = false;
+    int agreementBoxes = 0;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return answers(w);
+            const QString caption = box->windowTitle();
+            if (caption == busy) {
+                if (!greeted) {
+                    greeted = true;
+                    greet();
+                } else if (answered()) {
+                    box->Command1[0]->click();
+                }
+                return true;
+            }
+            if (caption.contains("Preference Agreement")) {
+                if (!answers.seen.contains(box)) {
+                    answers.seen.insert(box);
+                    ++agreementBoxes;
+                }
+                PressEscape(box);
+                return true;
+            }
+            return answers(w);
+        },
+        [&] {
+            online::Link.GameLink.GuestMode = 1;
+            online::Link.Comm.CommFormActive = -1;
+            online::ConnectAsGuest("127.0.0.1", QString::number(server.serverPort()));
+            ASSERT_TRUE(PumpUntil([&] { return server.hasPendingConnections() || host; }));
+            if (!host)
+                host = server.nextPendingConnection();
+            ASSERT_TRUE(PumpUntil([&] { return read().contains("PF="); })) << read().toStdString();
+            if (r.way == Unasked::BoxAlreadyOpen)
+                shell::ShowMessage("Something else.", 2, "OK", "", "", "", 1, busy);
+            else
+                greet();
+            ASSERT_TRUE(PumpUntil(answered)) << read().toStdString();
+        });
+    EXPECT_TRUE(read().contains("FS=OK")) << read().toStdString();
+    EXPECT_FALSE(read().contains("HC=")) << read().toStdString();
+    EXPECT_FALSE(read().contains("NG=")) << read().toStdString();
+    EXPECT_EQ(agreementBoxes, r.way == Unasked::BoxAlreadyOpen ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, GuestConsent,
+                         ::testing::Values(ConsentRow{"HelloWhileAnotherBoxIsOpen", Unasked::BoxAlreadyOpen},
+                                           ConsentRow{"BoxClosedUnanswered", Unasked::ClosedUnanswered}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Resends under the test clock.
 
