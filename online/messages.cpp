@@ -79,7 +79,9 @@ void IPDataReceived()
         QString payload = f.ReceivedPayload;
         if (shell::App.DiagnosticMode)
             AddToCommStack("In:", QString::number(f.LastReceivedSeq), code, payload);
-        if (g.LinkLevel >= 2 && code != "xZ" && code != "xR" && code != "xC")
+        // A packet without a number (a late one from before the partner's switch) has no number
+        // to receipt, and nothing on the partner's side waits for a receipt of it.
+        if (g.LinkLevel >= 2 && f.ReceivedNumbered && code != "xZ" && code != "xR" && code != "xC")
             SendReceipt();
         g.AckAwaited = 0;
         const int state = SocketState();

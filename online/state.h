@@ -32,6 +32,7 @@ struct FrameState {
     qint16 AcceptUnterminated = 0;
     QString ReceivedCode;
     QString ReceivedPayload;
+    qint16 ReceivedNumbered = 0;   // the packet in ReceivedCode carried a sequence number
     QString LastSentCode;
     QString LastSentPayload;
     qint32 RoundTripStart = 0;

@@ -793,6 +793,62 @@ TEST_F(OnlineTest, ALevelFourPacketIsSentAgainOnTimeAndTheWaitGivesUpAfterAMinut
     EXPECT_FALSE(link.OnlineConnected);
 }
 
+// A host that switched to level 4 before the guest's plain "AK DEAL" arrived: that packet has no
+// number, so it gets no receipt and nothing waits for one; the next numbered packet is receipted
+// as usual.
+TEST_F(OnlineTest, APlainPacketAtLevelFourIsTakenWithoutAReceipt)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    auto& w = platform::Winsock();
+    w.LocalPort = 0;
+    w.RemoteHost = "127.0.0.1";
+    w.RemotePort = silent.serverPort();
+    ASSERT_TRUE(w.Connect());
+    ASSERT_TRUE(PumpUntil([&] { return silent.hasPendingConnections() && online::SocketState() == 7; }));
+    QTcpSocket* far = silent.nextPendingConnection();
+    auto& link = online::Link;
+    link.OnlineConnected = -1;
+    link.GameLink.OnlineRole = 1;
+    link.GameLink.LinkLevel = 4;
+    link.Frame.LinkTerminator = online::kCrLf;
+    // A wait for a confirmation that never comes would give up within the test: each reading
+    // of the clock moves it on 10 ms.
+    qint64 now = 0;
+    platform::SetClockForTests([&] { return now += 10; });
+    QString heard;
+    bool confirmed = false;
+    QObject::connect(far, &QTcpSocket::readyRead, [&] {
+        heard += QString::fromLatin1(far->readAll());
+        if (!confirmed && heard.contains("~M5/1%xR=1")) {
+            confirmed = true;
+            far->write("~M5/1%xZ=1\r\n");
+            far->flush();
+        }
+    });
+    BoxAnswers boxes;
+    testsupport::WithModalDriver(std::ref(boxes), [&] {
+        // Unterminated, as a partner still at level 0 sends it, while the first deal takes such
+        // text as it comes.
+        link.Frame.AcceptUnterminated = -1;
+        far->write("~M5/AK=DEAL");
+        far->flush();
+        ASSERT_TRUE(PumpUntil([&] {
+            return (link.GameLink.FirstDealAcknowledged && !link.GameLink.PacketInProgress) || !link.OnlineConnected;
+        }));
+        link.Frame.AcceptUnterminated = 0;
+        far->write("~M5/1%MA=TRUE\r\n");
+        far->flush();
+        ASSERT_TRUE(PumpUntil([&] { return confirmed || !link.OnlineConnected; }));
+        PumpUntil([&] { return !link.Frame.AwaitingConfirm || !link.OnlineConnected; });
+    });
+    EXPECT_EQ(heard.count("xR="), 1) << "only the numbered packet is receipted: " << heard.toStdString();
+    EXPECT_FALSE(heard.contains("0%xR")) << heard.toStdString();
+    EXPECT_TRUE(link.GameLink.OpponentAwaitsMove[0]) << "the numbered packet was taken";
+    EXPECT_FALSE(boxes.captions.contains("Connection Timed Out")) << boxes.captions.join(" | ").toStdString();
+    EXPECT_TRUE(link.OnlineConnected);
+}
+
 // ---- The reminder while a packet's acknowledgement is awaited (levels 0 and 1), under the
 // test clock.
 
