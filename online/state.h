@@ -127,13 +127,14 @@ struct OptionState {
     qint16 SingleIPAddress = 0;
     QString PublishAddress;
     quint32 PublicIPCheckTime = 0;  // tick count of the last public lookup, 0 never
-    // The echo pages, tried in this order; a test may point them at its own server.
+    // The echo pages, tried in this order; a test may point them at its own server. Read over
+    // HTTPS only: an address that anyone on the way could rewrite is worth nothing.
     QStringList EchoPages = {
-        "http://checkip.dyndns.org/",
-        "http://ip.pellmoorgames.com/",
-        "http://www.pellmoorgames.com/programs/ipinfo/",
-        "http://www.pellmoorgames.com/internet/utilities/show-ip.shtml",
-        "http://whatismyip.pellmoorgames.com/",
+        "https://checkip.dyndns.org/",
+        "https://ip.pellmoorgames.com/",
+        "https://www.pellmoorgames.com/programs/ipinfo/",
+        "https://www.pellmoorgames.com/internet/utilities/show-ip.shtml",
+        "https://whatismyip.pellmoorgames.com/",
     };
 };
 
