@@ -82,7 +82,6 @@ bool DownloadFile(const QString& address, const QString& path)
         platform::SmallFetchLimits limits;
         limits.MaxBytes = kPageMaxBytes;
         limits.TimeoutMs = g_pageWaitForTests > 0 ? g_pageWaitForTests : kPageTimeoutMs;
-        limits.AllowPlainHttp = true;
         const std::optional<QByteArray> body = platform::FetchSmallText(address, limits);
         if (!body)
             return false;

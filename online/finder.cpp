@@ -285,6 +285,9 @@ void FTPGetHostList(bool keepLog)
                 FailListing("Could not communicate with");
                 return;
             }
+            // A helper that stays connected but says nothing is as lost as one that has gone:
+            // each step of the dialogue has the reply wait's time.
+            qint64 quietSince = platform::TickCount();
             for (;;) {
                 if (c.CommFormClosed) {
                     // A cancelled listing ends the helper once its pending answer is in.
@@ -303,7 +306,7 @@ void FTPGetHostList(bool keepLog)
                 }
                 const QString reply = fd.HelperReply;
                 if (reply.isEmpty() || reply == "ACK") {
-                    if (AwaitingReply() && HelperGone()) {
+                    if ((AwaitingReply() && HelperGone()) || platform::TickCount() - quietSince > kHelperReplyMs) {
                         LostConnection();
                         FailListing("Lost connection with");
                         return;
@@ -312,6 +315,7 @@ void FTPGetHostList(bool keepLog)
                     continue;
                 }
                 fd.HelperReply.clear();
+                quietSince = platform::TickCount();
                 if (reply == "ICON") {
                     Print("Establishing Internet connection...");
                     LocalIPSend("ACK");

@@ -219,23 +219,24 @@ void AgreeGuestPrefs()
             const QString differences = prefs::OnlinePrefsDiscrepencies();
             qint16 answer;
             if (differences.isEmpty()) {
-                answer = shell::ShowMessage("Preferences agree.", 2, "Disconnect", "Adjust", "Accept", "", 3,
-                                            "Corvane Duel - Preference Agreement");
-                if (answer == 1) {
-                    m.GuestPrefsChoice = -1;
-                    return;
-                }
-                if (answer != 2) {
+                answer = AskPerson("Preferences agree.", "Disconnect", "Adjust", "Accept", "", 3,
+                                   "Corvane Duel - Preference Agreement");
+                // Only the person's own Accept agrees; a box that could not open or closed
+                // unanswered leaves.
+                if (answer == 3) {
                     m.GuestPrefsChoice = 1;
                     return;
                 }
-            } else {
-                answer = shell::ShowMessage("The Host has different online preferences.\r\n\r\nIf you accept, the game will be played as follows:"
-                                                + differences,
-                                            2, "Disconnect", "Adjust", "Counter", "Accept", 4,
-                                            "Corvane Duel - Guest Preference Agreement");
-                if (answer == 1) {
+                if (answer != 2) {
                     m.GuestPrefsChoice = -1;
+                    return;
+                }
+            } else {
+                answer = AskPerson("The Host has different online preferences.\r\n\r\nIf you accept, the game will be played as follows:"
+                                       + differences,
+                                   "Disconnect", "Adjust", "Counter", "Accept", 4, "Corvane Duel - Guest Preference Agreement");
+                if (answer == 4) {
+                    m.GuestPrefsChoice = 1;
                     return;
                 }
                 if (answer == 3) {
@@ -243,7 +244,7 @@ void AgreeGuestPrefs()
                     return;
                 }
                 if (answer != 2) {
-                    m.GuestPrefsChoice = 1;
+                    m.GuestPrefsChoice = -1;
                     return;
                 }
             }

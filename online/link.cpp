@@ -545,6 +545,7 @@ void ReceiveText(const QString& incoming)
                 if (isNew) {
                     f.ReceivedCode = r.Code;
                     f.ReceivedPayload = r.Payload;
+                    f.ReceivedNumbered = r.Numbered ? -1 : 0;
                     g.PacketInProgress = -1;
                     IPDataReceived();
                 } else {
@@ -695,6 +696,7 @@ void IPReset()
         f.IncompletePacketHeld = 0;
         f.ReceivedCode.clear();
         f.ReceivedPayload.clear();
+        f.ReceivedNumbered = 0;
         f.LastSentCode.clear();
         f.LastSentPayload.clear();
         f.ReceiveRemainder.clear();

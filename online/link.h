@@ -52,6 +52,10 @@ void ConnectAsHost();
 void ConnectAsGuest(const QString& address, const QString& port);
 void Winsock_Connect();
 void AgreeGuestPrefs();
+// A box whose answer lets someone in or agrees for the person: the button pressed (or spoken),
+// or 0 when the box could not open or closed without an answer.
+qint16 AskPerson(const QString& text, const QString& button1, const QString& button2, const QString& button3,
+                 const QString& button4, int defaultButton, const QString& caption);
 void DoFirstOnlineDeal();
 bool DoIPActionsAndDropPending();
 void CompleteInputProcessing();

@@ -79,7 +79,9 @@ void IPDataReceived()
         QString payload = f.ReceivedPayload;
         if (shell::App.DiagnosticMode)
             AddToCommStack("In:", QString::number(f.LastReceivedSeq), code, payload);
-        if (g.LinkLevel >= 2 && code != "xZ" && code != "xR" && code != "xC")
+        // A packet without a number (a late one from before the partner's switch) has no number
+        // to receipt, and nothing on the partner's side waits for a receipt of it.
+        if (g.LinkLevel >= 2 && f.ReceivedNumbered && code != "xZ" && code != "xR" && code != "xC")
             SendReceipt();
         g.AckAwaited = 0;
         const int state = SocketState();
@@ -188,7 +190,8 @@ void IPDataReceived()
                 g.OnlineRole = 1;
             }
         } else if (code == "HC") {
-            if (host && g.HostWaiting && !connected) {
+            // A second hello while a guest is being decided on is no answer to anything.
+            if (host && g.HostWaiting && !connected && !g.GuestDeciding) {
                 const int close = int(payload.indexOf(')'));
                 if (close >= 0) {
                     g.PeerOnlineName = Shown(payload.mid(close + 1));
@@ -292,6 +295,17 @@ void IPDataReceived()
     });
 }
 
+qint16 AskPerson(const QString& text, const QString& button1, const QString& button2, const QString& button3,
+                 const QString& button4, int defaultButton, const QString& caption)
+{
+    // The box's own answer is its default button whether or not anybody pressed it; only a
+    // press leaves the pressed button's number behind.
+    constexpr qint16 kNoPress = -998;
+    shell::App.DialogResult = kNoPress;
+    const qint16 answer = shell::ShowMessage(text, 2, button1, button2, button3, button4, defaultButton, caption);
+    return answer != 0 && shell::App.DialogResult == answer ? answer : qint16(0);
+}
+
 void PartnerMoveRefused()
 {
     shell::Trap("IPLink:PartnerMoveRefused", [] {
@@ -306,10 +320,17 @@ void PartnerMoveRefused()
 
 namespace {
 
+// Marks a guest as being decided on for as long as the acceptance runs, its sends included.
+struct Deciding {
+    Deciding() { Link.GameLink.GuestDeciding = -1; }
+    ~Deciding() { Link.GameLink.GuestDeciding = 0; }
+};
+
 void GuestAcceptance(const QString& contingency)
 {
     auto& g = G();
     auto& m = Link.Masks;
+    Deciding deciding;
     IPSend("AK", "OK");
     if (g.HostMode == 2)
         shell::Knock(Neighbours.UnloadCommForm);
@@ -320,11 +341,20 @@ void GuestAcceptance(const QString& contingency)
                 "      \"Decline\" to decline this opponent, but remain\r\n"
                 "                      as a waiting host.\r\n"
                 "      \"Accept\" if you are ready to start.";
-    const qint16 answer = shell::ShowMessage(text, 2, "Disconnect", "Decline", "Accept", "", 3,
-                                             "Corvane Duel - Guest Acceptance");
+    const qint16 answer = AskPerson(text, "Disconnect", "Decline", "Accept", "", 3, "Corvane Duel - Guest Acceptance");
+    // Only the person's own Accept lets a guest in: a box that could not open or closed
+    // unanswered turns the guest away.
+    const bool accepted = answer == 3;
+    // A session that began while this box stood open is left the way every session is left,
+    // so the parked offline game and the person's rule options come back.
+    if (Link.OnlineConnected && !Link.LinkDropped) {
+        if (!accepted)
+            IPLinkPrepareDrop(true);
+        return;
+    }
     if (SocketState() != 7 || Link.LinkDropped)
         return; // the guest left while the box was open
-    if (answer == 1 || answer == 2) {
+    if (!accepted) {
         IPSend("DE", "OK");
         if (answer == 1) {
             FTPRemoveHostEntries(Link.Options.OwnEntryName);

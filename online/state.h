@@ -32,6 +32,7 @@ struct FrameState {
     qint16 AcceptUnterminated = 0;
     QString ReceivedCode;
     QString ReceivedPayload;
+    qint16 ReceivedNumbered = 0;   // the packet in ReceivedCode carried a sequence number
     QString LastSentCode;
     QString LastSentPayload;
     qint32 RoundTripStart = 0;
@@ -84,6 +85,7 @@ struct GameLinkState {
     qint16 OnlineDealConfirmed[2] = {};
     qint16 FirstDealStarted = 0;    // DF is taken once a session
     qint16 AutoPilotRunning = 0;
+    qint16 GuestDeciding = 0;       // the Guest Acceptance box is open
 };
 
 // The connection and chat window's state and the chat lines.
@@ -125,13 +127,14 @@ struct OptionState {
     qint16 SingleIPAddress = 0;
     QString PublishAddress;
     quint32 PublicIPCheckTime = 0;  // tick count of the last public lookup, 0 never
-    // The echo pages, tried in this order; a test may point them at its own server.
+    // The echo pages, tried in this order; a test may point them at its own server. Read over
+    // HTTPS only: an address that anyone on the way could rewrite is worth nothing.
     QStringList EchoPages = {
-        "http://checkip.dyndns.org/",
-        "http://ip.pellmoorgames.com/",
-        "http://www.pellmoorgames.com/programs/ipinfo/",
-        "http://www.pellmoorgames.com/internet/utilities/show-ip.shtml",
-        "http://whatismyip.pellmoorgames.com/",
+        "https://checkip.dyndns.org/",
+        "https://ip.pellmoorgames.com/",
+        "https://www.pellmoorgames.com/programs/ipinfo/",
+        "https://www.pellmoorgames.com/internet/utilities/show-ip.shtml",
+        "https://whatismyip.pellmoorgames.com/",
     };
 };
 

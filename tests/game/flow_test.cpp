@@ -593,6 +593,59 @@ TEST_F(PartnerMove, AMoveItsHandOrTheRulesForbidEndsTheSession)
     }
 }
 
+// A card the partner holds but the rules forbid it to play now.
+struct ForbiddenMove {
+    const char* name;
+    bool boxDeal;        // dealt with the box
+    bool personLeads;    // the person has led the two of clubs
+    int card;            // the partner's card; 0: the last card of its box
+};
+
+class PartnerForbiddenMove : public PartnerMove, public ::testing::WithParamInterface<ForbiddenMove> {};
+
+TEST_P(PartnerForbiddenMove, EndsTheSessionUnplayed)
+{
+    const ForbiddenMove m = GetParam();
+    auto& d = game::Deal;
+    if (m.boxDeal) {
+        prefs::Prefs.BoxDeal = -1;
+        game::NewDeal();
+        d.OpponentAction = 3;
+        d.TrickLeader = game::kComputer;
+        d.PlayStatus = game::kComputerPlays;
+        ASSERT_NE(d.SplitIndex[1], game::kNoSplit);
+    }
+    if (m.personLeads) {
+        // The person's two of clubs is on the table; the partner holds the ace of clubs.
+        const qint16 slot = game::PlayerSeq(20);
+        ASSERT_GT(slot, 0);
+        d.PlayerHand[slot] = game::kEmptySlot;
+        --d.PlayerLiveCount;
+        d.PlayedCount = 1;
+        d.PlayedCards[1] = 22;
+        d.TrickLeader = game::kPerson;
+        ASSERT_GT(game::OppCardSeq(10), 0);
+    }
+    const int card = m.card ? m.card : d.OpponentHand[d.HandCount[0]] / 10 * 10;
+    const qint16 slot = game::OppCardSeq(qint16(card));
+    ASSERT_GT(slot, 0) << "the partner holds the card";
+    ASSERT_NE(game::PlayRefusal(game::kComputer, slot), 0) << "and may not play it now";
+    const std::vector<int> before = gametest::CardsOf(d.OpponentHand, d.HandCount[0]);
+    const qint16 playedBefore = d.PlayedCount;
+    bool played = true;
+    const auto boxes = testsupport::PressFirstButtons([&] { played = Move("DS" + QString::number(card)); });
+    EXPECT_FALSE(played);
+    EXPECT_EQ(d.PlayedCount, playedBefore);
+    EXPECT_EQ(gametest::CardsOf(d.OpponentHand, d.HandCount[0]), before);
+    EXPECT_FALSE(online::Link.OnlineConnected);
+    EXPECT_TRUE(boxes.texts.join("|").contains("Your opponent has disconnected."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, PartnerForbiddenMove,
+                         ::testing::Values(ForbiddenMove{"ADiamondOnTheLedClubWhileHoldingAClub", false, true, 140},
+                                           ForbiddenMove{"ABoxCardLedWhileCardsOutsideTheBoxAreLive", true, false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 
 namespace {

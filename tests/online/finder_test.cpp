@@ -22,6 +22,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QThread>
 
 namespace {
@@ -139,6 +140,36 @@ TEST_F(HelperLink, FailuresEndTheListingWithTheirLine)
         online::Link.Finder.HelperProcessId = 0;
         online::LocalIPClose();
     }
+}
+
+// A helper that stays connected but answers nothing more: the listing gives up once the reply
+// wait's 30 s have passed on the clock, which moves only while that silence lasts.
+TEST_F(HelperLink, ASilentHelperEndsTheListingAfterTheReplyWait)
+{
+    UseFakeHelper({"ICON", "-"});
+    const QString establishing = "Establishing Internet connection...";
+    qint64 now = 2;
+    qint64 silentFrom = -1;
+    platform::SetClockForTests([&] {
+        if (silentFrom < 0 && Box().contains(establishing))
+            silentFrom = now;
+        if (silentFrom >= 0)
+            now += 1000;
+        return now;
+    });
+    // Only a hung listing lasts this long: it is cancelled, so that the test ends and fails.
+    QTimer hung;
+    hung.setSingleShot(true);
+    QObject::connect(&hung, &QTimer::timeout, [] { online::Link.Comm.CommFormClosed = -1; });
+    hung.start(testsupport::kHungMs);
+    online::FTPGetHostList(false);
+    EXPECT_TRUE(hung.isActive()) << "the listing ended by itself";
+    ASSERT_GE(silentFrom, 0) << "the helper's first reply was taken";
+    EXPECT_LE(now - silentFrom, 32000) << "given up just past 30 s";
+    EXPECT_EQ(Box(), QStringList{"Lost connection with the Forum Server, please try later."});
+    EXPECT_EQ(online::Link.Finder.HostCount, -1);
+    EXPECT_FALSE(online::Link.HelperLinkOpen);
+    EXPECT_EQ(online::Link.Finder.HelperProcessId, 0) << "the helper was ended";
 }
 
 TEST_F(HelperLink, AHelperThatCannotStartOrAPortInUseIsReported)

@@ -4,6 +4,7 @@
 #include "tests/game/game_fixture.h"
 #include "tests/support/fixture.h"
 
+#include "game/backupfile.h"
 #include "game/flow.h"
 #include "game/rules.h"
 #include "game/state.h"
@@ -26,6 +27,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMap>
 #include <QProcess>
@@ -504,6 +506,253 @@ INSTANTIATE_TEST_SUITE_P(Online, ReservedEntry,
                                            ReservedRow{"Disconnect", "Disconnect", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- A guest written out packet by packet, for orders no well-behaved partner sends.
+
+struct RawGuest {
+    QTcpSocket socket;
+    QString received;
+    bool Join(quint16 port)
+    {
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        return PumpUntil([&] { return socket.state() == QAbstractSocket::ConnectedState && online::SocketState() == 7; });
+    }
+    void Send(const QString& text)
+    {
+        socket.write(text.toLatin1());
+        socket.flush();
+    }
+    const QString& Received()
+    {
+        received += QString::fromLatin1(socket.readAll());
+        return received;
+    }
+    // The hello up to the host's answer to the guest's PF.
+    bool Greet()
+    {
+        Send("~M5/xL=4%Eve~M5/PF=0");
+        return PumpUntil([&] { return Received().contains("PF="); });
+    }
+    void Hello() { Send("~M5/HC=eve (127.0.0.1:1)Eve Online"); }
+};
+
+TEST_F(OnlineTest, DeclineOnABoxLeftOverFromALiveSessionGivesTheOfflineGameBack)
+{
+    // The person's offline game: a deal under way and a rule variation of their own.
+    auto& d = game::Deal;
+    d.DealSeed = 4242;
+    game::InitiateRedeal(false);
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    prefs::Prefs.FullHonors = -1;
+    const QByteArray keptDeal = game::FormatBackup(d);
+
+    RawGuest guest;
+    bool wentLive = false;
+    qint16 rulesOnline = -2;
+    answers.press["Corvane Duel - Guest Acceptance"] = "Decline";
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            // While the box stands open a session goes live, as when another guest was let in
+            // meanwhile: the first deal parks the offline game and plays one of its own.
+            if (box && box->windowTitle() == "Corvane Duel - Guest Acceptance" && !wentLive) {
+                wentLive = true;
+                online::Link.OnlineConnected = -1;
+                online::OfflineGameState(1, 1);
+                rulesOnline = prefs::Prefs.FullHonors;
+                game::SwapCards();
+            }
+            return answers(w);
+        },
+        [&] {
+            online::ClickOnlineDirectConnect();
+            ASSERT_EQ(online::SocketState(), 2);
+            ASSERT_TRUE(guest.Join(port));
+            ASSERT_TRUE(guest.Greet()) << guest.Received().toStdString();
+            guest.Hello();
+            ASSERT_TRUE(PumpUntil([&] { return wentLive && !online::Link.OnlineConnected; }));
+        });
+    ASSERT_TRUE(wentLive);
+    EXPECT_EQ(rulesOnline, 0) << "the session played without the person's rule variation";
+    EXPECT_EQ(prefs::Prefs.FullHonors, -1) << "the person's rule variation is back";
+    EXPECT_EQ(game::FormatBackup(d).toStdString(), keptDeal.toStdString()) << "the offline deal is back";
+    EXPECT_EQ(answers.Count("Your offline game has been restored."), 1) << answers.captions.join(" | ").toStdString();
+    PumpUntil([&] { return guest.Received().contains("EX=OK"); });
+    EXPECT_TRUE(guest.Received().contains("EX=OK")) << "the partner is told the session is over: "
+                                                    << guest.Received().toStdString();
+}
+
+// ---- Only the person's own press lets a guest in or agrees for them.
+
+// Escape, as the window's close button also does: the box closes without a press.
+void PressEscape(QWidget* box)
+{
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &escape);
+}
+
+enum class Unasked { SecondHello, BoxAlreadyOpen, ClosedUnanswered };
+
+struct ConsentRow {
+    const char* name;
+    Unasked way;
+};
+
+class HostConsent : public OnlineTest, public ::testing::WithParamInterface<ConsentRow> {};
+
+TEST_P(HostConsent, NoGuestIsLetInWithoutAPressOfAccept)
+{
+    const ConsentRow r = GetParam();
+    answers.leave.clear(); // a first deal begun by mistake is left at once, not awaited
+    RawGuest guest;
+    int acceptanceBoxes = 0;
+    bool hostAnswered = false;
+    const QString busy = "Corvane Duel - Busy";
+    // The host's answer to the guest: let in (OK) or turned away (DE).
+    auto answered = [&] { return guest.Received().contains("/OK=") || guest.Received().contains("/DE="); };
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return answers(w);
+            const QString caption = box->windowTitle();
+            if (caption == busy) {
+                // The guest's hello comes while another box is open; that box closes once the
+                // host has answered the guest.
+                if (!hostAnswered) {
+                    hostAnswered = true;
+                    guest.Hello();
+                    return true;
+                }
+                if (answered())
+                    box->Command1[0]->click();
+                return true;
+            }
+            if (caption == "Corvane Duel - Guest Acceptance") {
+                if (!answers.seen.contains(box)) {
+                    answers.seen.insert(box);
+                    ++acceptanceBoxes;
+                    if (r.way == Unasked::SecondHello) {
+                        // The same hello again, then a PF, whose answer shows the hello was taken.
+                        guest.Hello();
+                        guest.Send("~M5/PF=0");
+                    }
+                }
+                if (r.way == Unasked::ClosedUnanswered) {
+                    PressEscape(box);
+                    return true;
+                }
+                // Decline once the second hello has been handled (or has ended the link).
+                if (guest.Received().contains("/OK=") || guest.Received().count("PF=") >= 2
+                    || guest.socket.state() != QAbstractSocket::ConnectedState)
+                    for (QPushButton* b : box->Command1)
+                        if (b && b->text() == "Decline")
+                            b->click();
+                return true;
+            }
+            return answers(w);
+        },
+        [&] {
+            online::ClickOnlineDirectConnect();
+            ASSERT_EQ(online::SocketState(), 2);
+            ASSERT_TRUE(guest.Join(port));
+            ASSERT_TRUE(guest.Greet()) << guest.Received().toStdString();
+            if (r.way == Unasked::BoxAlreadyOpen)
+                shell::ShowMessage("Something else.", 2, "OK", "", "", "", 1, busy);
+            else
+                guest.Hello();
+            ASSERT_TRUE(PumpUntil(answered)) << guest.Received().toStdString();
+            // Listening for the next guest, or no longer hosting at all.
+            PumpUntil([] { return online::SocketState() == 2 || !online::Link.GameLink.HostWaiting; });
+        });
+    EXPECT_EQ(guest.Received().count("AK=OK"), 1) << "one hello taken: " << guest.Received().toStdString();
+    EXPECT_FALSE(guest.Received().contains("/OK=")) << guest.Received().toStdString();
+    EXPECT_FALSE(guest.Received().contains("DF=")) << guest.Received().toStdString();
+    EXPECT_TRUE(guest.Received().contains("DE=OK")) << guest.Received().toStdString();
+    EXPECT_FALSE(online::Link.OnlineConnected);
+    EXPECT_EQ(online::SocketState(), 2) << "the host waits for the next guest";
+    EXPECT_EQ(acceptanceBoxes, r.way == Unasked::BoxAlreadyOpen ? 0 : 1) << answers.captions.join(" | ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, HostConsent,
+                         ::testing::Values(ConsentRow{"SecondHelloWhileDeciding", Unasked::SecondHello},
+                                           ConsentRow{"HelloWhileAnotherBoxIsOpen", Unasked::BoxAlreadyOpen},
+                                           ConsentRow{"BoxClosedUnanswered", Unasked::ClosedUnanswered}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class GuestConsent : public OnlineTest, public ::testing::WithParamInterface<ConsentRow> {};
+
+// A host whose rule mask differs asks the guest to agree; nothing but the person's press agrees.
+TEST_P(GuestConsent, NoAgreementIsMadeWithoutAPress)
+{
+    const ConsentRow r = GetParam();
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket* host = nullptr;
+    QString fromGuest;
+    auto read = [&]() -> const QString& {
+        if (host)
+            fromGuest += QString::fromLatin1(host->readAll());
+        return fromGuest;
+    };
+    auto answered = [&] { return read().contains("HC=") || read().contains("NG=") || read().contains("FS="); };
+    auto greet = [&] {
+        host->write("~M5/xL=4%Hal~M5/PF=32");
+        host->flush();
+    };
+    online::Link.Options.OnlinePrefs = 64;
+    const QString busy = "Corvane Duel - Busy";
+    bool greeted = false;
+    int agreementBoxes = 0;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return answers(w);
+            const QString caption = box->windowTitle();
+            if (caption == busy) {
+                if (!greeted) {
+                    greeted = true;
+                    greet();
+                } else if (answered()) {
+                    box->Command1[0]->click();
+                }
+                return true;
+            }
+            if (caption.contains("Preference Agreement")) {
+                if (!answers.seen.contains(box)) {
+                    answers.seen.insert(box);
+                    ++agreementBoxes;
+                }
+                PressEscape(box);
+                return true;
+            }
+            return answers(w);
+        },
+        [&] {
+            online::Link.GameLink.GuestMode = 1;
+            online::Link.Comm.CommFormActive = -1;
+            online::ConnectAsGuest("127.0.0.1", QString::number(server.serverPort()));
+            ASSERT_TRUE(PumpUntil([&] { return server.hasPendingConnections() || host; }));
+            if (!host)
+                host = server.nextPendingConnection();
+            ASSERT_TRUE(PumpUntil([&] { return read().contains("PF="); })) << read().toStdString();
+            if (r.way == Unasked::BoxAlreadyOpen)
+                shell::ShowMessage("Something else.", 2, "OK", "", "", "", 1, busy);
+            else
+                greet();
+            ASSERT_TRUE(PumpUntil(answered)) << read().toStdString();
+        });
+    EXPECT_TRUE(read().contains("FS=OK")) << read().toStdString();
+    EXPECT_FALSE(read().contains("HC=")) << read().toStdString();
+    EXPECT_FALSE(read().contains("NG=")) << read().toStdString();
+    EXPECT_EQ(agreementBoxes, r.way == Unasked::BoxAlreadyOpen ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, GuestConsent,
+                         ::testing::Values(ConsentRow{"HelloWhileAnotherBoxIsOpen", Unasked::BoxAlreadyOpen},
+                                           ConsentRow{"BoxClosedUnanswered", Unasked::ClosedUnanswered}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Resends under the test clock.
 
 TEST_F(OnlineTest, ALevelFourPacketIsSentAgainOnTimeAndTheWaitGivesUpAfterAMinute)
@@ -542,6 +791,62 @@ TEST_F(OnlineTest, ALevelFourPacketIsSentAgainOnTimeAndTheWaitGivesUpAfterAMinut
     EXPECT_EQ(boxes.captions.count("Connection Timed Out"), 1);
     EXPECT_NEAR(double(arrivals.size()), 150, 2) << "one copy per count until the give-up";
     EXPECT_FALSE(link.OnlineConnected);
+}
+
+// A host that switched to level 4 before the guest's plain "AK DEAL" arrived: that packet has no
+// number, so it gets no receipt and nothing waits for one; the next numbered packet is receipted
+// as usual.
+TEST_F(OnlineTest, APlainPacketAtLevelFourIsTakenWithoutAReceipt)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    auto& w = platform::Winsock();
+    w.LocalPort = 0;
+    w.RemoteHost = "127.0.0.1";
+    w.RemotePort = silent.serverPort();
+    ASSERT_TRUE(w.Connect());
+    ASSERT_TRUE(PumpUntil([&] { return silent.hasPendingConnections() && online::SocketState() == 7; }));
+    QTcpSocket* far = silent.nextPendingConnection();
+    auto& link = online::Link;
+    link.OnlineConnected = -1;
+    link.GameLink.OnlineRole = 1;
+    link.GameLink.LinkLevel = 4;
+    link.Frame.LinkTerminator = online::kCrLf;
+    // A wait for a confirmation that never comes would give up within the test: each reading
+    // of the clock moves it on 10 ms.
+    qint64 now = 0;
+    platform::SetClockForTests([&] { return now += 10; });
+    QString heard;
+    bool confirmed = false;
+    QObject::connect(far, &QTcpSocket::readyRead, [&] {
+        heard += QString::fromLatin1(far->readAll());
+        if (!confirmed && heard.contains("~M5/1%xR=1")) {
+            confirmed = true;
+            far->write("~M5/1%xZ=1\r\n");
+            far->flush();
+        }
+    });
+    BoxAnswers boxes;
+    testsupport::WithModalDriver(std::ref(boxes), [&] {
+        // Unterminated, as a partner still at level 0 sends it, while the first deal takes such
+        // text as it comes.
+        link.Frame.AcceptUnterminated = -1;
+        far->write("~M5/AK=DEAL");
+        far->flush();
+        ASSERT_TRUE(PumpUntil([&] {
+            return (link.GameLink.FirstDealAcknowledged && !link.GameLink.PacketInProgress) || !link.OnlineConnected;
+        }));
+        link.Frame.AcceptUnterminated = 0;
+        far->write("~M5/1%MA=TRUE\r\n");
+        far->flush();
+        ASSERT_TRUE(PumpUntil([&] { return confirmed || !link.OnlineConnected; }));
+        PumpUntil([&] { return !link.Frame.AwaitingConfirm || !link.OnlineConnected; });
+    });
+    EXPECT_EQ(heard.count("xR="), 1) << "only the numbered packet is receipted: " << heard.toStdString();
+    EXPECT_FALSE(heard.contains("0%xR")) << heard.toStdString();
+    EXPECT_TRUE(link.GameLink.OpponentAwaitsMove[0]) << "the numbered packet was taken";
+    EXPECT_FALSE(boxes.captions.contains("Connection Timed Out")) << boxes.captions.join(" | ").toStdString();
+    EXPECT_TRUE(link.OnlineConnected);
 }
 
 // ---- The reminder while a packet's acknowledgement is awaited (levels 0 and 1), under the

@@ -37,6 +37,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QFile>
+#include <QNetworkInterface>
 #include <QProcess>
 #include <QPushButton>
 #include <QTcpServer>
@@ -95,24 +96,28 @@ public:
     QTemporaryDir root;
     QProcess process;
     int port = 0;
-    bool Start()
+    QString host = "127.0.0.1";
+    // bindTo: the address the server listens on; the pages' addresses name it.
+    bool Start(const QString& bindTo = "127.0.0.1")
     {
+        host = bindTo;
         process.setWorkingDirectory(root.path());
         process.start("python3", {"-u", "-c",
                                   "import http.server,sys\n"
                                   "class H(http.server.SimpleHTTPRequestHandler):\n"
                                   "    def log_message(self, f, *a): pass\n"
                                   "    def log_request(self, *a): sys.stderr.write(self.path + '\\n'); sys.stderr.flush()\n"
-                                  "s = http.server.HTTPServer(('127.0.0.1', 0), H)\n"
+                                  "s = http.server.HTTPServer((sys.argv[1], 0), H)\n"
                                   "print(s.server_address[1], flush=True)\n"
-                                  "s.serve_forever()\n"});
+                                  "s.serve_forever()\n",
+                                  bindTo});
         if (!process.waitForReadyRead(testsupport::kHungMs))
             return false;
         port = process.readLine().trimmed().toInt();
         return port > 0;
     }
     void Page(const QString& name, const QByteArray& body) { testsupport::WriteAll(root.path() + "/" + name, body); }
-    QString Url(const QString& name) const { return QString("http://127.0.0.1:%1/%2").arg(port).arg(name); }
+    QString Url(const QString& name) const { return QString("http://%1:%2/%3").arg(host).arg(port).arg(name); }
     // The server logs a request before it answers it, so every request the program has had an
     // answer to is in the log's pipe by now; the short wait only drains the pipe.
     QStringList Requests()
@@ -154,6 +159,37 @@ TEST_F(Addresses, APageThatNeverAnswersIsGivenUpAtTheLimit)
     EXPECT_EQ(online::GetPublicIP(), "X");
     EXPECT_FALSE(QFile::exists(shell::App.MakerFolder + "/ip.txt"));
 }
+
+// An echo page is read over HTTPS; plain HTTP only from this machine's loopback address. A plain
+// HTTP page on another address (here this machine's own outward address) is never asked.
+struct PlainPageRow {
+    const char* name;
+    bool loopback;
+    bool read;
+};
+
+class PlainHttpPage : public Addresses, public ::testing::WithParamInterface<PlainPageRow> {};
+
+TEST_P(PlainHttpPage, IsReadOnlyFromLoopback)
+{
+    const PlainPageRow r = GetParam();
+    QString outward;
+    for (const QHostAddress& a : QNetworkInterface::allAddresses())
+        if (a.protocol() == QAbstractSocket::IPv4Protocol && !a.isLoopback() && outward.isEmpty())
+            outward = a.toString();
+    if (!r.loopback && outward.isEmpty())
+        GTEST_SKIP() << "this machine has no address but loopback";
+    PageServer server;
+    ASSERT_TRUE(server.Start(r.loopback ? "127.0.0.1" : outward));
+    server.Page("ip.html", "<html><body>Current IP Address: 198.51.100.23</body></html>");
+    online::Link.Options.EchoPages = {server.Url("ip.html")};
+    EXPECT_EQ(online::GetPublicIP(), r.read ? "198.51.100.23" : "X");
+    EXPECT_EQ(server.Requests(), r.read ? QStringList{"/ip.html"} : QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, PlainHttpPage,
+                         ::testing::Values(PlainPageRow{"Loopback", true, true}, PlainPageRow{"OtherAddress", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Addresses, PagesAreTriedInOrderUntilOneGivesAnAddressAndTheFileIsKept)
 {
