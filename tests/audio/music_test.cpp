@@ -10,6 +10,7 @@
 #include "prefs/state.h"
 #include "table/state.h"
 #include "tests/support/home.h"
+#include "tests/support/wav.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -158,7 +159,10 @@ TEST_F(MusicTest, WithTwoFilesRandomPlayAlternatesAndWithOneItRepeats)
 
 TEST_F(MusicTest, AtTheEndOfATrackTheTimerStartsTheNextOne)
 {
-    const QString track = Track("theme.mp3");
+    // Three seconds long: the check that the track plays again must not race its own end on a
+    // busy machine, as the effect's fraction of a second did.
+    const QString track = folder_ + "/theme.mp3";
+    ASSERT_TRUE(testsupport::WriteRecognitionWav(track, std::vector<qint16>(3 * platform::kRecognitionRate, 0)));
     prefs::Prefs.Music = track;
     prefs::Prefs.MusicPlayMethod = 1;
     audio::StartMusic(track);
