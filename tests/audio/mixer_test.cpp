@@ -202,7 +202,7 @@ TEST_F(RealMixerTest, TheSpeakersMuteAndVolumeSilenceTheGameAsTheMixerChanges)
     ASSERT_NE(Audio.Mixer.MixerMuteControl, 0);
     ASSERT_NE(Audio.Mixer.MixerVolumeControl, 0);
     EXPECT_EQ(Audio.Music.MuteWatched, -1);
-    EXPECT_FALSE(audio::SoundIsOff()) << "on at half volume";
+    ASSERT_FALSE(audio::SoundIsOff()) << "on at half volume";
     qint32 volume = -1;
     ASSERT_TRUE(audio::GetSetSpeakerVolume(volume));
     EXPECT_EQ(volume, 32768);
@@ -216,24 +216,33 @@ TEST_F(RealMixerTest, TheSpeakersMuteAndVolumeSilenceTheGameAsTheMixerChanges)
     };
     EXPECT_TRUE(effectHeard());
 
-    // Each change made in the mixer reaches the game as a notice, in the order made.
+    // Each change made in the mixer reaches the game as a notice. The notice comes as the mixer
+    // takes the change in, which is when the game's own read first shows it: from then on the game
+    // must be quiet or not.
     struct Step {
         QStringList change;
+        qint32 muted;    // the switch and the volume as the game reads them then
+        qint32 volume;
         bool off;
     };
     const Step steps[] = {
-        {{"set-sink-mute", "speakers", "1"}, true},
-        {{"set-sink-mute", "speakers", "0"}, false},
-        {{"set-sink-volume", "speakers", "0"}, true},
-        {{"set-sink-volume", "speakers", "655"}, false},   // one per cent: still sound
-        {{"set-sink-mute", "speakers", "1"}, true},
-        {{"set-sink-volume", "speakers", "65536"}, true},  // muted at full volume
-        {{"set-sink-mute", "speakers", "0"}, false},
+        {{"set-sink-mute", "speakers", "1"}, 1, 32768, true},
+        {{"set-sink-mute", "speakers", "0"}, 0, 32768, false},
+        {{"set-sink-volume", "speakers", "0"}, 0, 0, true},
+        {{"set-sink-volume", "speakers", "655"}, 0, 655, false},   // one per cent: still sound
+        {{"set-sink-mute", "speakers", "1"}, 1, 655, true},
+        {{"set-sink-volume", "speakers", "65536"}, 1, 65536, true}, // muted at full volume
+        {{"set-sink-mute", "speakers", "0"}, 0, 65536, false},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.change.join(' ').toStdString());
         ASSERT_TRUE(Pactl(s.change));
-        EXPECT_TRUE(testsupport::PumpUntilDone([&] { return audio::SoundIsOff() == s.off; }));
+        ASSERT_TRUE(testsupport::PumpUntilDone([&] {
+            qint32 muted = -1, level = -1;
+            return audio::GetSetSpeakerMute(muted) && audio::GetSetSpeakerVolume(level) && muted == s.muted
+                   && level == s.volume;
+        })) << "the mixer takes the change in";
+        EXPECT_EQ(audio::SoundIsOff(), s.off);
         EXPECT_EQ(effectHeard(), !s.off);
     }
 }

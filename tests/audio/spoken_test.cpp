@@ -303,8 +303,8 @@ TEST_F(SpokenTest, WordsAreTakenOnlyWhileTheMicrophoneIsOnAndForTheTableOnlyWhil
 
         const bool taken = r.trigger != 0;
         EXPECT_EQ(armed, taken ? QList<int> {r.trigger} : QList<int> {});
-        EXPECT_EQ(h.SpokenWord, taken ? QString(r.word) : QString());
-        EXPECT_EQ(h.SpokenPhrase, taken ? QString(r.word).toLower() : QString());
+        EXPECT_EQ(h.SpokenWord.toStdString(), taken ? std::string(r.word) : std::string());
+        EXPECT_EQ(h.SpokenPhrase.toStdString(), taken ? QString(r.word).toLower().toStdString() : std::string());
         // Any word but "OK" starts a new command and keeps the state it found.
         const bool starts = taken && QString(r.word) != "OK";
         EXPECT_EQ(h.SpeechInputState, starts ? audio::kCollecting : audio::kComplete);
