@@ -359,6 +359,15 @@ bool MusicOpen(const QString& file, QString* error)
         *error = "There is no sound output.";
         return false;
     }
+    // The MIDI decoder and the length count both take the whole file into memory, on the window's
+    // thread: a MIDI file beyond any real song's size is refused before either reads it.
+    {
+        QFile probe(file);
+        if (probe.open(QIODevice::ReadOnly) && probe.peek(4) == "MThd" && probe.size() > kMidiFileLimit) {
+            *error = "The MIDI file is too large.";
+            return false;
+        }
+    }
     // The format is taken from the file's content, not its name, so a misnamed file still plays.
     SDL_RWops* rw = SDL_RWFromFile(QFile::encodeName(file).constData(), "rb");
     g_music = rw ? Mix_LoadMUSType_RW(rw, MUS_NONE, 1) : nullptr;
@@ -371,7 +380,7 @@ bool MusicOpen(const QString& file, QString* error)
     if (g_musicLength < 0 && Mix_GetMusicType(g_music) == MUS_MID) {
         QFile midi(file);
         if (midi.open(QIODevice::ReadOnly))
-            g_musicLength = MidiFileLength(midi.readAll());
+            g_musicLength = MidiFileLength(midi.read(kMidiFileLimit));
     }
     return true;
 }

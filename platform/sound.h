@@ -48,6 +48,8 @@ bool MusicStop(QString* error);
 qint32 MusicPosition();       // the length once the track has played to its end
 bool MusicPlaying();          // the track plays and is not paused
 // Length of a standard MIDI file from its tracks and tempo changes; -1 when it is not one.
+// Music MIDI files are well under this; a bigger one is refused by MusicOpen.
+inline constexpr qint64 kMidiFileLimit = 8 * 1024 * 1024;
 qint32 MidiFileLength(const QByteArray& file);
 
 // ---- Warning sounds and the wave-output volume.

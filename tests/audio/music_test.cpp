@@ -317,6 +317,36 @@ protected:
     QList<Kept> kept_;
 };
 
+// A file chosen as music that starts as a MIDI file but is far bigger than any song is refused
+// without being read whole; one at the bound still plays.
+TEST_F(MusicTest, AMidiFileBeyondTheSizeBoundIsRefusedAndOneWithinPlays)
+{
+    struct Row { const char* name; qint64 size; bool plays; };
+    const Row rows[] = {
+        {"a song padded to the bound", platform::kMidiFileLimit, true},
+        {"a song grown to eight times the bound", 8 * platform::kMidiFileLimit, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        audio::StopMusic();
+        const QString path = folder_ + "/big.mid";
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(f.write(Midi(480, {}, 960)) > 0);
+        ASSERT_TRUE(f.resize(r.size)); // sparse: takes no room on the disk
+        f.close();
+        Audio.Music.MusicNowPlaying = "before";
+        audio::StartMusic(path);
+        EXPECT_EQ(Audio.Music.MusicNowPlaying, r.plays ? path : QString("before"));
+        EXPECT_EQ(platform::MusicPlaying(), r.plays);
+        if (r.plays)
+            EXPECT_EQ(Audio.Music.MusicLength, 1000);
+        audio::StopMusic();
+        Audio.Music.MusicNowPlaying.clear();
+        QFile::remove(path);
+    }
+}
+
 TEST_F(DefaultMusicTest, TheFirstPlayableFileIsFoundMidiFirst)
 {
     struct File {
