@@ -155,7 +155,7 @@ TEST_F(ListenTest, APersonalGrammarBeyondItsBoundsIsSetAsideBeforeTheRecogniser)
         EXPECT_TRUE(Audio.Listen.SpeechRecListening);
         const QStringList notLoaded = g_listenLines.filter("personal grammar not loaded:");
         if (r.refused) {
-            EXPECT_EQ(notLoaded, QStringList {QString("personal grammar not loaded: \"%1\"").arg(r.refused)});
+            EXPECT_EQ(notLoaded.join('\n').toStdString(), QString("personal grammar not loaded: \"%1\"").arg(r.refused).toStdString());
             EXPECT_EQ(prefs::Prefs.SRCustGram, 0);
             EXPECT_EQ(prefs::IniReadLong("Ann", "SRCustGram", 99), 0);
         } else {
@@ -170,8 +170,9 @@ TEST_F(ListenTest, APersonalGrammarBeyondItsBoundsIsSetAsideBeforeTheRecogniser)
 
 // The grammar is read and the recogniser built off the window's thread: the window's events run
 // meanwhile. The capture file here is a pipe, which the recogniser opens while it starts and
-// which opens only once a writer comes; the writer is a window event. Should the start hold the
-// window's thread, a writer of last resort comes after a long wait so the test ends, and fails.
+// which opens only once a writer comes; the writer comes once a window event has run. Should
+// the start hold the window's thread, the writer comes anyway after a long wait, so that the
+// test ends, and fails.
 TEST_F(ListenTest, TheWindowsEventsRunWhileTheRecogniserStarts)
 {
     const QString pipe = shell::App.DataFolder + "/capture.pipe";
@@ -179,34 +180,28 @@ TEST_F(ListenTest, TheWindowsEventsRunWhileTheRecogniserStarts)
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     platform::UseCaptureFile(pipe);
     const QByteArray quiet = testsupport::ReadAll(testsupport::QuietSound());
-    auto feed = [pipe, quiet] {
+    std::atomic<bool> windowRan {false};
+    QTimer windowEvent;
+    windowEvent.setSingleShot(true);
+    QObject::connect(&windowEvent, &QTimer::timeout, [&] { windowRan = true; });
+    windowEvent.start(0);
+    std::thread writer([&] {
+        QElapsedTimer waited;
+        waited.start();
+        while (!windowRan && waited.elapsed() < 60000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_CLOEXEC);
         if (fd < 0)
             return;
         const ssize_t written = ::write(fd, quiet.constData(), size_t(quiet.size()));
-        ::close(fd);
         Q_UNUSED(written);
-    };
-    std::atomic<bool> fedByWindow {false};
-    QTimer::singleShot(0, qApp, [&] {
-        feed();
-        fedByWindow = true;
-    });
-    std::atomic<bool> finished {false};
-    std::thread lastResort([&] {
-        QElapsedTimer waited;
-        waited.start();
-        while (!fedByWindow && !finished && waited.elapsed() < 60000)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (!fedByWindow && !finished)
-            feed();
+        ::close(fd);
     });
     prefs::Prefs.SRCustGram = 0;
     audio::InitListen(2);
-    const bool fedDuringStart = fedByWindow;
-    finished = true;
-    lastResort.join();
-    EXPECT_TRUE(fedDuringStart) << "the window's events waited for the recogniser";
+    const bool ranDuringStart = windowRan;
+    writer.join();
+    EXPECT_TRUE(ranDuringStart) << "the window's events waited for the recogniser";
     EXPECT_TRUE(Audio.Listen.SpeechRecListening);
     audio::ResetSpeechRec();
     QFile::remove(pipe);

@@ -388,7 +388,7 @@ TEST_F(MusicTest, ATrackOfNoLengthIsOpenedOnceAndNeverAgain)
             EXPECT_TRUE(Audio.Music.MusicNowPlaying.isEmpty());
             EXPECT_FALSE(platform::MusicPlaying());
             EXPECT_FALSE(audio::MusicTimerActive()) << "no tick will open it again";
-            EXPECT_EQ(g_musicLines, QStringList {QString("music \"%1\" not played").arg(path)});
+            EXPECT_EQ(g_musicLines.join('\n').toStdString(), QString("music \"%1\" not played").arg(path).toStdString());
         } else {
             EXPECT_EQ(Audio.Music.MusicNowPlaying, path);
             EXPECT_EQ(Audio.Music.MusicLength, r.length);
