@@ -169,40 +169,57 @@ TEST_F(ListenTest, APersonalGrammarBeyondItsBoundsIsSetAsideBeforeTheRecogniser)
 }
 
 // The grammar is read and the recogniser built off the window's thread: the window's events run
-// meanwhile. The capture file here is a pipe, which the recogniser opens while it starts and
-// which opens only once a writer comes; the writer comes once a window event has run. Should
-// the start hold the window's thread, the writer comes anyway after a long wait, so that the
-// test ends, and fails.
+// meanwhile, and one that stops listening then is not undone when the start ends. The capture
+// file here is a pipe, which the recogniser opens while it starts and which opens only once a
+// writer comes; the writer comes once a window event has run. Should the start hold the
+// window's thread, the writer comes anyway after a long wait, so that the test ends, and fails.
 TEST_F(ListenTest, TheWindowsEventsRunWhileTheRecogniserStarts)
 {
+    struct Row {
+        const char* name;
+        bool stopMeanwhile;
+        bool listening;
+    };
+    const Row rows[] = {
+        {"an event that leaves listening alone", false, true},
+        {"an event that stops listening", true, false},
+    };
     const QString pipe = shell::App.DataFolder + "/capture.pipe";
-    QFile::remove(pipe);
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    platform::UseCaptureFile(pipe);
     const QByteArray quiet = testsupport::ReadAll(testsupport::QuietSound());
-    std::atomic<bool> windowRan {false};
-    QTimer windowEvent;
-    windowEvent.setSingleShot(true);
-    QObject::connect(&windowEvent, &QTimer::timeout, [&] { windowRan = true; });
-    windowEvent.start(0);
-    std::thread writer([&] {
-        QElapsedTimer waited;
-        waited.start();
-        while (!windowRan && waited.elapsed() < 60000)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0)
-            return;
-        const ssize_t written = ::write(fd, quiet.constData(), size_t(quiet.size()));
-        Q_UNUSED(written);
-        ::close(fd);
-    });
-    prefs::Prefs.SRCustGram = 0;
-    audio::InitListen(2);
-    const bool ranDuringStart = windowRan;
-    writer.join();
-    EXPECT_TRUE(ranDuringStart) << "the window's events waited for the recogniser";
-    EXPECT_TRUE(Audio.Listen.SpeechRecListening);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        audio::ResetSpeechRec();
+        QFile::remove(pipe);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        platform::UseCaptureFile(pipe);
+        std::atomic<bool> windowRan {false};
+        QTimer windowEvent;
+        windowEvent.setSingleShot(true);
+        QObject::connect(&windowEvent, &QTimer::timeout, [&] {
+            if (r.stopMeanwhile)
+                audio::ResetSpeechRec();
+            windowRan = true;
+        });
+        windowEvent.start(0);
+        std::thread writer([&] {
+            QElapsedTimer waited;
+            waited.start();
+            while (!windowRan && waited.elapsed() < 60000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0)
+                return;
+            const ssize_t written = ::write(fd, quiet.constData(), size_t(quiet.size()));
+            Q_UNUSED(written);
+            ::close(fd);
+        });
+        prefs::Prefs.SRCustGram = 0;
+        audio::InitListen(2);
+        const bool ranDuringStart = windowRan;
+        writer.join();
+        EXPECT_TRUE(ranDuringStart) << "the window's events waited for the recogniser";
+        EXPECT_EQ(bool(Audio.Listen.SpeechRecListening), r.listening);
+    }
     audio::ResetSpeechRec();
     QFile::remove(pipe);
 }
