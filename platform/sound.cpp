@@ -383,6 +383,13 @@ bool MusicOpen(const QString& file, QString* error)
         QFile midi(file);
         if (midi.open(QIODevice::ReadOnly))
             g_musicLength = MidiFileLength(midi);
+        // A standard MIDI file whose length cannot be counted is broken or not music; played, it
+        // could end at once and be opened again at each look of the timer.
+        if (g_musicLength < 0 && midi.seek(0) && midi.peek(4) == "MThd") {
+            MusicClose();
+            *error = "The MIDI file cannot be read.";
+            return false;
+        }
     }
     // The music timer moves on when a track has played its length: a track of no length would
     // be opened again at once, again and again, so it counts as one that cannot be played.

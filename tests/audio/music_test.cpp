@@ -358,7 +358,8 @@ TEST_F(MusicTest, AMidiFileBeyondTheSizeBoundIsRefusedAndOneWithinPlays)
 
 // A track of no length would end as soon as it starts, and the timer would open it again at
 // once, again and again: it is not played at all, so with repeat play the file is opened once
-// and the timer stays off. A track of a millisecond (rounded) still plays.
+// and the timer stays off. So too a MIDI file whose length cannot be counted. A track of a
+// millisecond (rounded) still plays.
 TEST_F(MusicTest, ATrackOfNoLengthIsOpenedOnceAndNeverAgain)
 {
     struct Row {
@@ -370,6 +371,8 @@ TEST_F(MusicTest, ATrackOfNoLengthIsOpenedOnceAndNeverAgain)
         {"a track that ends at its first tick",
          QByteArray("MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk\0\0\0\x04\0\xFF\x2F\0", 26), -1},
         {"a note of 0.4 ms", Midi(1250, {}, 1), -1},
+        {"a second track that is not there", Midi(480, {}, 960).replace(11, 1, "\x02", 1), -1},
+        {"time-code timing", Midi(0xE250, {}, 960), -1},
         {"a note of 0.6 ms", Midi(833, {}, 1), 1},
         {"a note of 100 ms", Midi(480, {}, 96), 100},
     };
