@@ -288,6 +288,41 @@ TEST_F(Help, APageShowsPicturesOfItsOwnFolderOnly)
     ::close(pipeEnd);
 }
 
+// A link of a help page leads to pages of the folder only: one to a page elsewhere, by its file
+// URL, by a name leading up or through a link in the folder, opens an empty page.
+TEST_F(Help, ALinkLeadsToPagesOfTheFolderOnly)
+{
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    const QString help = program.path() + "/Help";
+    WriteFile(help + "/topics.txt", "topic|Start.htm|Start|\ntopic|Other.htm|Other|\n");
+    WriteFile(help + "/Start.htm", "<html><body><h1>Start</h1></body></html>");
+    WriteFile(help + "/Other.htm", "<html><body><h1>Other page</h1></body></html>");
+    const QString outside = program.path() + "/Elsewhere.htm";
+    WriteFile(outside, "<html><body><h1>Elsewhere</h1></body></html>");
+    ASSERT_TRUE(QFile::link(outside, help + "/Linked.htm"));
+    struct Row {
+        const char* name;
+        QString href;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"a page of the folder", "Other.htm", "Other page"},
+        {"a page elsewhere by its file URL", QUrl::fromLocalFile(outside).toString(), ""},
+        {"a page elsewhere by a name leading up", "../Elsewhere.htm", ""},
+        {"a link in the folder to a page elsewhere", "Linked.htm", ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(platform::HtmlHelp(help, platform::HH_DISPLAY_TOPIC, "Start.htm"));
+        platform::HelpWindow* w = platform::HelpWindowLoaded();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->Page->toPlainText(), "Start");
+        w->Page->setSource(QUrl(r.href)); // as a click on the link does
+        EXPECT_EQ(w->Page->toPlainText(), r.text);
+    }
+}
+
 TEST_F(Help, ANumberBeyondThirtyTwoBitsIsAFault)
 {
     shell::CheckCanDoHTMLHelp();
