@@ -317,9 +317,9 @@ TEST_F(Help, ALinkLeadsToPagesOfTheFolderOnly)
         ASSERT_TRUE(platform::HtmlHelp(help, platform::HH_DISPLAY_TOPIC, "Start.htm"));
         platform::HelpWindow* w = platform::HelpWindowLoaded();
         ASSERT_NE(w, nullptr);
-        ASSERT_EQ(w->Page->toPlainText(), "Start");
+        ASSERT_EQ(w->Page->toPlainText().toStdString(), "Start");
         w->Page->setSource(QUrl(r.href)); // as a click on the link does
-        EXPECT_EQ(w->Page->toPlainText(), r.text);
+        EXPECT_EQ(w->Page->toPlainText().toStdString(), r.text);
     }
 }
 
