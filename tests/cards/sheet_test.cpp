@@ -461,6 +461,8 @@ TEST_F(CardTest, WithoutAllSizesTheStandardSizeIsLoaded)
     ASSERT_TRUE(LoadCards(width));
     EXPECT_EQ(width, 72);
     EXPECT_EQ(Services.CardWidth, 72);
+    EXPECT_EQ(Services.CardHeight, 96);
+    EXPECT_EQ(Sheet.CardImages.Height(), 5 * 96);
     EXPECT_TRUE(Sheet.LoadedLayoutFile.endsWith("Standard2.txt"));
     // The build checked the design: the generated one has every size.
     EXPECT_EQ(prefs::Prefs.DesignHasAllSizes, -1);

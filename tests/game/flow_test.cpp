@@ -306,6 +306,49 @@ TEST_F(GameTest, TheBoxMayAnswerOnceATrickIsWonAndTheMainPartHasNoneOfTheSuit)
     EXPECT_EQ(game::PlayRefusal(game::kPerson, 8), 0);
 }
 
+// The box begins above the split's own slot: a card lying in that slot is part of the main
+// part, so it leads and answers under the suit rule alone, and it counts when the main part is
+// searched for the suit led.
+TEST_F(GameTest, TheCardInTheSplitsOwnSlotBelongsToTheMainPart)
+{
+    auto& d = game::Deal;
+    d.CardSlices = 2;
+    // main part: two of clubs, three of clubs, king of hearts in the split's slot; gap; box:
+    // ace of spades, two of diamonds
+    const qint16 hand[] = {0, 20, 30, 520, 999, 999, 270, 150};
+    std::copy(std::begin(hand), std::end(hand), d.PlayerHand);
+    d.HandCount[1] = 7;
+    d.PlayerRemovedCount = 2;
+    d.PlayerLiveCount = 5;
+    d.SplitIndex[0] = 3;
+    d.PlayerBoxActive = 0;
+    d.PlayerTricks = 0;
+    d.TrickLeader = game::kPerson;
+    d.PlayedCount = 0;
+
+    struct Case {
+        const char* what;
+        int played;   // the card the computer led, 0 when the person leads
+        qint16 slot;
+        qint16 refusal;
+    };
+    const Case cases[] = {
+        {"leading from the split's slot", 0, 3, 0},
+        {"leading from the box", 0, 6, 12},
+        {"answering a heart with the split's heart", 451, 3, 0},
+        {"a club while the split's slot holds a heart", 451, 1, 15},
+        {"answering a club with the split's heart", 131, 3, 15},
+        {"answering from the box", 451, 7, 13},
+    };
+    for (const Case& c : cases) {
+        d.PlayedCount = c.played ? 1 : 0;
+        d.PlayedCards[1] = qint16(c.played);
+        EXPECT_EQ(game::PlayRefusal(game::kPerson, c.slot), c.refusal) << c.what;
+    }
+    EXPECT_FALSE(game::IsBoxCard(game::kPerson, 3));
+    EXPECT_TRUE(game::IsBoxCard(game::kPerson, 6));
+}
+
 TEST_F(GameTest, AStoppedDealLeavesNoDealingFlagsSet)
 {
     auto& d = game::Deal;

@@ -219,6 +219,34 @@ TEST_F(CatalogueTest, EveryPreferenceSurvivesASaveAndARead)
     EXPECT_EQ(game::Deal.QuickDisplayNow, saved.QuickDisplay);
 }
 
+// A switch put back to its default is not written; the save replaces the whole section, so the
+// switch reads back as its default and not as the value the save before had stored.
+TEST_F(CatalogueTest, ASwitchPutBackToItsDefaultReadsBackAsTheDefault)
+{
+    const auto plainSwitch = [](const PrefEntry& e) {
+        return e.Kind == PrefKind::Truth && e.Save == PrefSave::Plain && e.Rule == PrefRule::None
+               && e.Default == e.Skip && e.Member16 != nullptr;
+    };
+    SetEveryPreference(shell::App.DataFolder + "/chosen");
+    SaveOptions();
+    for (const PrefEntry& e : Catalogue())
+        if (plainSwitch(e))
+            e.SetValue(e.Default);
+    SaveOptions();
+
+    NewRun();
+    Prefs.PlayerName = "Ann";
+    Read();
+    int checked = 0;
+    for (const PrefEntry& e : Catalogue()) {
+        if (!plainSwitch(e))
+            continue;
+        EXPECT_EQ(e.Value(), e.Default) << e.Name;
+        ++checked;
+    }
+    EXPECT_GE(checked, 20);
+}
+
 TEST_F(CatalogueTest, ASecondSaveWritesTheSameSection)
 {
     SetEveryPreference(shell::App.DataFolder + "/chosen");

@@ -108,6 +108,18 @@ TEST_F(FollowPhase1Test, CompetingWithoutTheSuitTrumpsLowOrThrowsTheLowestCard)
     EXPECT_EQ(CardAt(game::kComputer, strategy::BestFollowPhase1()), C("3H"));
 }
 
+// A single card of the suit led must follow, competing or not: the trump stays in the hand.
+TEST_F(FollowPhase1Test, CompetingWithASingleCardOfTheSuitFollowsWithIt)
+{
+    ClearTable(4, 1);
+    SetHand(game::kComputer, {C("9D"), C("JH"), C("3H"), C("7C"), C("2S")});
+    SetStockCard(C("AH"));
+    Played(game::kPerson, C("5C"));
+    PrepareFollow(game::kComputer, 1);
+    ASSERT_EQ(strategy::Desirability(C("AH")), 100);
+    EXPECT_EQ(CardAt(game::kComputer, strategy::BestFollowPhase1()), C("7C"));
+}
+
 TEST_F(FollowPhase1Test, NotCompetingFromTheWholeHandThrowsLowNonTrumpEvenHoldingTheSuit)
 {
     // Box deal: no club in the main part and a trick won, so the box may answer; its clubs do

@@ -1,0 +1,125 @@
+// The Game menu's dealing commands on the loaded main window, chosen as a person chooses them:
+// a replay deals the game again from its first deal, a new game deals a fresh pack, and "No" to
+// the question before either leaves the game on the table as it is.
+#include "tests/support/table.h"
+
+#include "commands/menutable.h"
+#include "cards/services.h"
+#include "game/rules.h"
+#include "game/state.h"
+#include "game/status.h"
+#include "prefs/state.h"
+#include "shell/message.h"
+#include "table/services.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+
+namespace {
+
+class GameMenu : public testsupport::QuickTableTest {
+protected:
+    // A menu item chosen as a person chooses it: its menu opens first.
+    static void ChooseItem(const char* menu, const char* item)
+    {
+        emit commands::TopMenu(menu)->aboutToShow();
+        QAction* a = commands::Item(item);
+        ASSERT_TRUE(a && a->isVisible() && a->isEnabled()) << item;
+        a->trigger();
+    }
+    // The cards of a hand without their markers, in order.
+    static std::vector<int> CardsHeld(const qint16* hand, int count)
+    {
+        std::vector<int> cards;
+        for (int i = 1; i <= count; ++i)
+            if (hand[i] != game::kEmptySlot && hand[i] != 0)
+                cards.push_back(hand[i] / 10);
+        std::sort(cards.begin(), cards.end());
+        return cards;
+    }
+    static std::vector<int> Mine() { return CardsHeld(game::Deal.PlayerHand, game::Deal.HandCount[1]); }
+    static std::vector<int> Theirs() { return CardsHeld(game::Deal.OpponentHand, game::Deal.HandCount[0]); }
+
+    // The person drags the first card the rules allow onto the table.
+    void PlayACard()
+    {
+        const auto& d = game::Deal;
+        qint16 slot = 0;
+        for (qint16 s = 1; s <= d.HandCount[1] && slot == 0; ++s)
+            if (game::PlayRefusal(game::kPerson, s) == 0)
+                slot = s;
+        ASSERT_NE(slot, 0);
+        const QPoint from{int(d.PlayerHandLeft + (slot - 1) * d.PlayerHandWidth[1]) + 2,
+                          cards::Services.CardHeight - 8};
+        const auto& t = table::Services;
+        const QPoint to{int(t.Table.Left + t.Table.Width / 2 - t.PlayerArea.Left),
+                        int(t.Table.Top + t.Table.Height / 2 - t.PlayerArea.Top)};
+        testsupport::AnswerFirstButton([&] {
+            QTest::mousePress(form->PlayerArea, Qt::LeftButton, {}, from);
+            for (int i = 1; i <= 4; ++i)
+                QTest::mouseMove(form->PlayerArea, from + (to - from) * i / 4);
+            QTest::mouseRelease(form->PlayerArea, Qt::LeftButton, {}, to);
+        });
+    }
+
+    // Chooses the item, answering "Are You Sure?" with Yes or No and any other box with its
+    // first button; true when the question was asked.
+    static bool ChooseAnswering(const char* item, bool yes)
+    {
+        bool asked = false;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                auto* box = qobject_cast<shell::Dialog*>(w);
+                if (!box)
+                    return false;
+                const bool question = box->Label1[0]->text().contains("Are You Sure?");
+                asked = asked || question;
+                box->Command1[question && !yes ? 1 : 0]->click();
+                return true;
+            },
+            [&] { ChooseItem("menuGame", item); });
+        return asked;
+    }
+};
+
+TEST_F(GameMenu, NoKeepsTheGameReplayDealsItAgainAndANewGameDealsAFreshPack)
+{
+    auto& d = game::Deal;
+    prefs::Prefs.NoRUSure = 0;
+    ClickDeal();
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    const std::vector<int> mine = Mine(), theirs = Theirs();
+    ASSERT_FALSE(mine.empty());
+
+    PlayACard();
+    ASSERT_NE(Mine(), mine) << "the played card left the hand";
+    const std::vector<int> mineNow = Mine(), theirsNow = Theirs();
+    const int played = d.PlayedCount;
+    const qint16 game = d.GameNumber;
+
+    // "No" to the question: the game stays on the table as it is.
+    for (const char* item : {"menuDeal", "menuRestartgame"}) {
+        EXPECT_TRUE(ChooseAnswering(item, false)) << item;
+        EXPECT_EQ(Mine(), mineNow) << item;
+        EXPECT_EQ(Theirs(), theirsNow) << item;
+        EXPECT_EQ(d.PlayedCount, played) << item;
+        EXPECT_EQ(d.GameNumber, game) << item;
+    }
+
+    // "Yes": the game again from its first deal.
+    EXPECT_TRUE(ChooseAnswering("menuRestartgame", true));
+    EXPECT_EQ(Mine(), mine);
+    EXPECT_EQ(Theirs(), theirs);
+    EXPECT_TRUE(testsupport::PackIsWhole());
+
+    // A new game is dealt from a fresh pack.
+    EXPECT_TRUE(ChooseAnswering("menuDeal", true));
+    EXPECT_EQ(Mine().size(), mine.size());
+    EXPECT_NE(Mine(), mine);
+    EXPECT_TRUE(testsupport::PackIsWhole());
+}
+
+} // namespace
