@@ -35,6 +35,8 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QDir>
+#include <QFileInfo>
+#include <QTimer>
 #include <QGroupBox>
 #include <QFile>
 #include <QNetworkInterface>
@@ -684,6 +686,26 @@ protected:
     }
     void Touch(const QString& name) { testsupport::WriteAll(forum.path() + "/" + name, "x"); }
 };
+
+// Another player who shares the folder puts a link at the entry's name while the entry is being
+// published: the file it points at, outside the folder, stays as it was.
+TEST_F(FolderForum, ALinkPutAtTheEntryNameIsReplacedNotFollowed)
+{
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.path() + "/mine.txt";
+    testsupport::WriteAll(outside, "keep me");
+    QTimer::singleShot(0, [&] {
+        const QString name = forum.path() + "/" + online::Link.Options.OwnEntryName;
+        QFile::remove(name);
+        QFile::link(outside, name);
+    });
+    ASSERT_TRUE(online::FTPAddHost());
+    const QString own = online::Link.Options.OwnEntryName;
+    EXPECT_EQ(testsupport::ReadAll(outside), "keep me");
+    EXPECT_FALSE(QFileInfo(forum.path() + "/" + own).isSymLink());
+    EXPECT_EQ(testsupport::ReadAll(forum.path() + "/" + own), "\"FN=" + own.toUtf8() + "\"\r\n");
+    EXPECT_EQ(Files(), QStringList{own});
+}
 
 TEST_F(FolderForum, PublishListReserveReinstateAndRemoveWorkOnTheEntryFiles)
 {
