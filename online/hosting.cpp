@@ -151,7 +151,9 @@ void ConnectAsGuest(const QString& address, const QString& port)
                 shell::Knock(Neighbours.OnlineMenusEnable, false);
                 break;
             }
-            if (state == 0 || state == 9 || g.GuestMode == 2)
+            // A failed attempt (the error state) is not a closed socket: the refusal or the limit
+            // below ends it with its box.
+            if (state == 0 || g.GuestMode == 2)
                 break;
             if (!c.CommFormActive) {
                 g.GuestMode = 0;

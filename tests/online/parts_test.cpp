@@ -38,11 +38,14 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <QGroupBox>
+#include <QLabel>
 #include <QFile>
 #include <QNetworkInterface>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -976,6 +979,148 @@ TEST_F(FolderForum, TheListNeverHoldsMoreThanAHundredHosts)
     online::FTPGetHostList(false);
     EXPECT_EQ(online::Link.Finder.HostCount, 100);
     EXPECT_EQ(online::Link.Finder.HostList[100].PartnerName, "P100");
+}
+
+// ---- The Find A Partner window driven by its buttons, as a person uses it.
+
+class ForumWindow : public FolderForum {
+protected:
+    void SetUp() override
+    {
+        FolderForum::SetUp();
+        // The command reads the player's online options afresh.
+        const QString section = prefs::Prefs.PlayerName;
+        prefs::IniWriteString(section, "OnlineName", "Ann", "");
+        prefs::IniWriteString(section, "PrivateServer", forum.path(), "");
+        prefs::IniWrite(section, "OnlinePrivate", 1, 0);
+        online::UnloadCommForm();
+    }
+    void TearDown() override
+    {
+        online::IPClose();
+        FolderForum::TearDown();
+    }
+    // Presses a button of the window from the event loop, as a click would come, so that the
+    // boxes its work opens are answered meanwhile; `after` runs once the press has been handled.
+    static void Press(QPushButton* button, std::function<void()> after = {})
+    {
+        QTimer::singleShot(0, button, [button, after] {
+            QTest::mouseClick(button, Qt::LeftButton);
+            if (after)
+                after();
+        });
+    }
+    QStringList boxes; // caption and text of each of the program's boxes, answered with OK
+    // Answers a box with its first button; true when `w` was one.
+    bool AnswerBox(QWidget* w)
+    {
+        auto* box = qobject_cast<shell::Dialog*>(w);
+        if (!box)
+            return false;
+        if (!seen.contains(box)) {
+            seen.insert(box);
+            boxes << box->windowTitle() + ": " + box->Label1[0]->text() + box->Label1[1]->text();
+        }
+        box->Command1[0]->click();
+        return true;
+    }
+    QSet<QWidget*> seen;
+};
+
+// Be A Host, then Withdraw: the list says no host waits, and nothing listens on the forum host's
+// port any more, so a stranger's connection is refused and brings no box.
+TEST_F(ForumWindow, WithdrawStopsListeningOnTheGamePort)
+{
+    enum { Start, Hosting, Withdrawn, Closing } step = Start;
+    bool listened = false;
+    QStringList shownAfter;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            if (AnswerBox(w))
+                return true;
+            auto* f = qobject_cast<online::CommForm*>(w);
+            if (!f)
+                return false;
+            const auto& g = online::Link.GameLink;
+            if (step == Start && f->BeHost->isVisible() && f->BeHost->isEnabled() && f->BeHost->text() == "Be A Host") {
+                step = Hosting;
+                Press(f->BeHost);
+            } else if (step == Hosting && f->StopDiscon->text() == "Withdraw" && f->StopDiscon->isVisible() && !g.HostPending) {
+                listened = online::SocketState() == 2;
+                step = Withdrawn;
+                Press(f->StopDiscon, [&, f] { shownAfter = Box(); });
+            } else if (step == Withdrawn && !shownAfter.isEmpty()) {
+                step = Closing;
+                f->close();
+            }
+            return true;
+        },
+        [] { online::ClickOnlineFind(); });
+    ASSERT_EQ(step, Closing);
+    EXPECT_TRUE(listened) << "the host listened while it waited";
+    EXPECT_EQ(shownAfter, QStringList{"There are no hosts waiting online."});
+    EXPECT_EQ(Files(), QStringList{});
+    EXPECT_FALSE(online::Link.GameLink.HostWaiting);
+    EXPECT_EQ(online::SocketState(), 0);
+
+    QTcpSocket stranger;
+    testsupport::WithModalDriver([&](QWidget* w) { return AnswerBox(w); }, [&] {
+        stranger.connectToHost(QHostAddress::LocalHost, 54001);
+        ASSERT_TRUE(testsupport::PumpUntil([&] {
+            return stranger.state() == QAbstractSocket::ConnectedState || stranger.error() != QAbstractSocket::UnknownSocketError;
+        }));
+        if (stranger.state() == QAbstractSocket::ConnectedState) {
+            // Taken: the stranger leaves again, as a port scanner does.
+            stranger.disconnectFromHost();
+            testsupport::PumpUntil([&] { return !boxes.isEmpty() || online::SocketState() == 0; });
+        }
+    });
+    EXPECT_EQ(stranger.error(), QAbstractSocket::ConnectionRefusedError) << stranger.errorString().toStdString();
+    EXPECT_EQ(boxes, QStringList{});
+}
+
+// A listed host whose copy is gone (its port refuses the connection): Connect ends with the Did
+// Not Respond box, and the stale entry is removed from the forum and from the list.
+TEST_F(ForumWindow, AHostThatRefusesIsReportedAndItsEntryRemoved)
+{
+    // A loopback port with nothing behind it, and the one above it free for this side's end.
+    quint16 port = 0;
+    for (int attempt = 0; attempt < 50 && !port; ++attempt) {
+        QTcpServer a, b;
+        if (a.listen(QHostAddress::AnyIPv4, 0) && a.serverPort() < 65534 && b.listen(QHostAddress::AnyIPv4, a.serverPort() + 1))
+            port = a.serverPort();
+    }
+    ASSERT_NE(port, 0);
+    const QString entry = QString("127d0d0d1c%1XBea.cvh").arg(port);
+    Touch(entry);
+    enum { Start, Connecting, Over, Closing } step = Start;
+    QStringList shownAfter;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            if (AnswerBox(w))
+                return true;
+            auto* f = qobject_cast<online::CommForm*>(w);
+            if (!f)
+                return false;
+            if (step == Start && f->Request->isVisible() && f->Request->isEnabled() && online::Link.Finder.SelectedHost == 1) {
+                step = Connecting;
+                Press(f->Request, [&] {
+                    step = Over;
+                    shownAfter = Box();
+                });
+            } else if (step == Over) {
+                step = Closing;
+                f->close();
+            }
+            return true;
+        },
+        [] { online::ClickOnlineFind(); });
+    ASSERT_EQ(step, Closing);
+    EXPECT_EQ(boxes, QStringList{"Connection Timed Out: \"Bea\" did not respond."});
+    EXPECT_EQ(Files(), QStringList{}) << "neither the entry nor a reserved copy of it stays";
+    EXPECT_EQ(shownAfter, QStringList{"There are no hosts waiting online."});
+    EXPECT_EQ(online::Link.GameLink.GuestMode, 0);
+    EXPECT_EQ(online::SocketState(), 0);
 }
 
 } // namespace
