@@ -919,8 +919,10 @@ TEST_P(ForbiddenPartnerCard, IsNotPlayedAndTheSessionEnds)
         d.MustWait = -1;
         gametest::PlaySlot(game::PlayerSeq(lead));
         game::ClearMustWait();
-        PumpUntil([&] { return !link.OnlineConnected || left; });
-        PumpUntil([&] { return heard.contains("EX=OK") || left || partner->state() != QAbstractSocket::ConnectedState; });
+        // The session's end, or the card on the table: either decides the test.
+        auto decided = [&] { return !link.OnlineConnected || left || d.PlayedCount >= 2; };
+        PumpUntil(decided);
+        PumpUntil([&] { return heard.contains("EX=OK") || d.PlayedCount >= 2 || left || partner->state() != QAbstractSocket::ConnectedState; });
     });
     ASSERT_TRUE(cardSent) << heard.toStdString();
     EXPECT_EQ(refusal, r.refusal) << "the rule the card breaks";
