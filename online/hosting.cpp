@@ -159,7 +159,10 @@ void ConnectAsGuest(const QString& address, const QString& port)
                 g.GuestMode = 0;
                 break;
             }
-            if ((shell::ElapsedTime(2) > kConnectWaitMs || g.ConnectRefused) && g.GuestMode == 3) {
+            // One reading a pass: the limit passing between two readings must not turn a forum
+            // guest into a direct one.
+            const bool overdue = shell::ElapsedTime(2) > kConnectWaitMs || g.ConnectRefused;
+            if (overdue && g.GuestMode == 3) {
                 shell::Knock(Neighbours.ConverseClear);
                 shell::ShowMessage("\"" + SelectedDisplayName() + "\" did not respond.", 2, "OK", "", "", "", 1,
                                    "Connection Timed Out");
@@ -169,7 +172,8 @@ void ConnectAsGuest(const QString& address, const QString& port)
                 g.GuestMode = 0;
                 break;
             }
-            if (shell::ElapsedTime(2) > kConnectWaitMs || g.ConnectRefused) {
+            // A forum guest that cancelled meanwhile stops at the next pass.
+            if (overdue && g.GuestMode != 2) {
                 const qint16 answer = shell::ShowMessage(g.TargetHost + " is " + (again ? "still " : "") + "not responding.", 2,
                                                          "Wait", "OK", "", "", 2, "Connection Timed Out");
                 again = true;

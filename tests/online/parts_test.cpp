@@ -34,6 +34,7 @@
 #include <functional>
 #include <QCheckBox>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
@@ -1058,8 +1059,8 @@ TEST_F(ForumWindow, WithdrawStopsListeningOnTheGamePort)
         [] { online::ClickOnlineFind(); });
     ASSERT_EQ(step, Closing);
     EXPECT_TRUE(listened) << "the host listened while it waited";
-    EXPECT_EQ(shownAfter, QStringList{"There are no hosts waiting online."});
-    EXPECT_EQ(Files(), QStringList{});
+    EXPECT_EQ(shownAfter.join(" | ").toStdString(), "There are no hosts waiting online.");
+    EXPECT_EQ(Files().join(" ").toStdString(), "");
     EXPECT_FALSE(online::Link.GameLink.HostWaiting);
     EXPECT_EQ(online::SocketState(), 0);
 
@@ -1076,7 +1077,7 @@ TEST_F(ForumWindow, WithdrawStopsListeningOnTheGamePort)
         }
     });
     EXPECT_EQ(stranger.error(), QAbstractSocket::ConnectionRefusedError) << stranger.errorString().toStdString();
-    EXPECT_EQ(boxes, QStringList{});
+    EXPECT_EQ(boxes.join(" | ").toStdString(), "");
 }
 
 // A listed host whose copy is gone (its port refuses the connection): Connect ends with the Did
@@ -1116,10 +1117,82 @@ TEST_F(ForumWindow, AHostThatRefusesIsReportedAndItsEntryRemoved)
         },
         [] { online::ClickOnlineFind(); });
     ASSERT_EQ(step, Closing);
-    EXPECT_EQ(boxes, QStringList{"Connection Timed Out: \"Bea\" did not respond."});
-    EXPECT_EQ(Files(), QStringList{}) << "neither the entry nor a reserved copy of it stays";
-    EXPECT_EQ(shownAfter, QStringList{"There are no hosts waiting online."});
+    EXPECT_EQ(boxes.join(" | ").toStdString(), "Connection Timed Out: \"Bea\" did not respond.");
+    EXPECT_EQ(Files().join(" ").toStdString(), "") << "neither the entry nor a reserved copy of it stays";
+    EXPECT_EQ(shownAfter.join(" | ").toStdString(), "There are no hosts waiting online.");
     EXPECT_EQ(online::Link.GameLink.GuestMode, 0);
+    EXPECT_EQ(online::SocketState(), 0);
+}
+
+// A listed host that neither takes nor refuses the connection (its queue is full): the attempt
+// goes on up to the limit of ten seconds on the clock, and only past it is the host given up,
+// with the Did Not Respond box and its entry removed.
+TEST_F(ForumWindow, AHostThatNeverAnswersIsGivenUpOnlyPastTheLimit)
+{
+    QTcpServer full;
+    full.setListenBacklogSize(0);
+    quint16 port = 0;
+    for (int attempt = 0; attempt < 50 && !port; ++attempt) {
+        QTcpServer above;
+        if (full.listen(QHostAddress::AnyIPv4, 0) && full.serverPort() < 65534
+            && above.listen(QHostAddress::AnyIPv4, full.serverPort() + 1))
+            port = full.serverPort();
+        else
+            full.close();
+    }
+    ASSERT_NE(port, 0);
+    full.pauseAccepting();
+    QTcpSocket filler; // takes the one place in the queue; nobody accepts it
+    filler.connectToHost(QHostAddress::LocalHost, port);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return filler.state() == QAbstractSocket::ConnectedState; }));
+    Touch(QString("127d0d0d1c%1XBea.cvh").arg(port));
+
+    // The clock stands while the attempt waits, so the test says when the limit comes; past
+    // it, the clock runs on a millisecond a reading for the waits that follow.
+    qint64 now = 1000; // the stopwatch starts here
+    int reads = 0;
+    bool running = false;
+    platform::SetClockForTests([&] {
+        ++reads;
+        return running ? ++now : now;
+    });
+    enum { Start, Connecting, AtLimit, PastLimit, Over, Closing } step = Start;
+    int readsAtLimit = 0, boxesAtLimit = -1;
+    const QDeadlineTimer hung(testsupport::kHungMs);
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            if (AnswerBox(w))
+                return true;
+            auto* f = qobject_cast<online::CommForm*>(w);
+            if (!f)
+                return false;
+            if (step == Start && f->Request->isVisible() && f->Request->isEnabled() && online::Link.Finder.SelectedHost == 1) {
+                step = Connecting;
+                Press(f->Request, [&] { step = Over; });
+            } else if (step == Connecting && online::Link.GameLink.GuestMode == 3 && online::SocketState() == 6) {
+                now = 1000 + 10000;
+                readsAtLimit = reads;
+                step = AtLimit;
+            } else if (step == AtLimit && reads > readsAtLimit + 1) {
+                // The wait has looked at the clock at the limit itself.
+                boxesAtLimit = int(boxes.size());
+                now = 1000 + 10001;
+                running = true;
+                step = PastLimit;
+            } else if (step == Over) {
+                step = Closing;
+                f->close();
+            } else if (hung.hasExpired()) {
+                f->close();
+            }
+            return true;
+        },
+        [] { online::ClickOnlineFind(); });
+    platform::SetClockForTests([] { return qint64(2); });
+    ASSERT_EQ(step, Closing);
+    EXPECT_EQ(boxesAtLimit, 0) << "no box at ten seconds";
+    EXPECT_EQ(boxes.join(" | ").toStdString(), "Connection Timed Out: \"Bea\" did not respond.");
+    EXPECT_EQ(Files().join(" ").toStdString(), "");
     EXPECT_EQ(online::SocketState(), 0);
 }
 
