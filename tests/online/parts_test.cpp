@@ -1026,6 +1026,53 @@ protected:
         return true;
     }
     QSet<QWidget*> seen;
+    // Lists "Bea", a host whose queue is full: a connection to it neither stands nor is
+    // refused. The one place in the queue is taken by `filler`, which nobody accepts.
+    bool ListHostThatNeverAnswers(QTcpServer& full, QTcpSocket& filler)
+    {
+        full.setListenBacklogSize(0);
+        quint16 port = 0;
+        for (int attempt = 0; attempt < 50 && !port; ++attempt) {
+            QTcpServer above; // this side's end of the connection takes the port above
+            if (full.listen(QHostAddress::AnyIPv4, 0) && full.serverPort() < 65534
+                && above.listen(QHostAddress::AnyIPv4, full.serverPort() + 1))
+                port = full.serverPort();
+            else
+                full.close();
+        }
+        if (!port)
+            return false;
+        full.pauseAccepting();
+        filler.connectToHost(QHostAddress::LocalHost, port);
+        if (!testsupport::PumpUntil([&] { return filler.state() == QAbstractSocket::ConnectedState; }))
+            return false;
+        Touch(QString("127d0d0d1c%1XBea.cvh").arg(port));
+        return true;
+    }
+    // Presses Connect once a host is selected, and closes the window once the attempt is over;
+    // true when it got that far.
+    bool ConnectOnce()
+    {
+        enum { Start, Connecting, Over, Closing } step = Start;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                if (AnswerBox(w))
+                    return true;
+                auto* f = qobject_cast<online::CommForm*>(w);
+                if (!f)
+                    return false;
+                if (step == Start && f->Request->isVisible() && f->Request->isEnabled() && online::Link.Finder.SelectedHost == 1) {
+                    step = Connecting;
+                    Press(f->Request, [&] { step = Over; });
+                } else if (step == Over) {
+                    step = Closing;
+                    f->close();
+                }
+                return true;
+            },
+            [] { online::ClickOnlineFind(); });
+        return step == Closing;
+    }
 };
 
 // Be A Host, then Withdraw: the list says no host waits, and nothing listens on the forum host's
@@ -1130,22 +1177,8 @@ TEST_F(ForumWindow, AHostThatRefusesIsReportedAndItsEntryRemoved)
 TEST_F(ForumWindow, AHostThatNeverAnswersIsGivenUpOnlyPastTheLimit)
 {
     QTcpServer full;
-    full.setListenBacklogSize(0);
-    quint16 port = 0;
-    for (int attempt = 0; attempt < 50 && !port; ++attempt) {
-        QTcpServer above;
-        if (full.listen(QHostAddress::AnyIPv4, 0) && full.serverPort() < 65534
-            && above.listen(QHostAddress::AnyIPv4, full.serverPort() + 1))
-            port = full.serverPort();
-        else
-            full.close();
-    }
-    ASSERT_NE(port, 0);
-    full.pauseAccepting();
-    QTcpSocket filler; // takes the one place in the queue; nobody accepts it
-    filler.connectToHost(QHostAddress::LocalHost, port);
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return filler.state() == QAbstractSocket::ConnectedState; }));
-    Touch(QString("127d0d0d1c%1XBea.cvh").arg(port));
+    QTcpSocket filler;
+    ASSERT_TRUE(ListHostThatNeverAnswers(full, filler));
 
     // The clock stands while the attempt waits, so the test says when the limit comes; past
     // it, the clock runs on a millisecond a reading for the waits that follow.
@@ -1194,6 +1227,43 @@ TEST_F(ForumWindow, AHostThatNeverAnswersIsGivenUpOnlyPastTheLimit)
     EXPECT_EQ(boxes.join(" | ").toStdString(), "Connection Timed Out: \"Bea\" did not respond.");
     EXPECT_EQ(Files().join(" ").toStdString(), "");
     EXPECT_EQ(online::SocketState(), 0);
+}
+
+// The limit passes between two looks at the clock within one pass of the wait: the forum guest
+// still gets its own box and its stale entry goes, never the direct guest's box. Where in a pass
+// the limit falls depends on how many looks a pass takes, so it is made to fall at each of
+// several successive looks.
+TEST_F(ForumWindow, TheLimitPassingWithinAPassOfTheWaitStillGivesTheForumsBox)
+{
+    for (int limitAt = 2; limitAt <= 7; ++limitAt) {
+        SCOPED_TRACE(limitAt);
+        QTcpServer full;
+        QTcpSocket filler;
+        ASSERT_TRUE(ListHostThatNeverAnswers(full, filler));
+        boxes.clear();
+        seen.clear(); // a box of the attempt before may have had the same address
+        // Looks at the clock while the attempt is under way are counted: those before `limitAt`
+        // stand at the start, look `limitAt` is the limit itself, every look after it is past.
+        int looks = 0;
+        bool limitShown = false;
+        qint64 after = 11000;
+        platform::SetClockForTests([&]() -> qint64 {
+            if (online::Link.GameLink.GuestMode == 3 && online::SocketState() == 6)
+                ++looks;
+            if (looks < limitAt)
+                return 1000;
+            if (!limitShown) {
+                limitShown = true;
+                return 11000;
+            }
+            return ++after;
+        });
+        const bool over = ConnectOnce();
+        platform::SetClockForTests([] { return qint64(2); });
+        ASSERT_TRUE(over);
+        EXPECT_EQ(boxes.join(" | ").toStdString(), "Connection Timed Out: \"Bea\" did not respond.");
+        EXPECT_EQ(Files().join(" ").toStdString(), "");
+    }
 }
 
 } // namespace
