@@ -172,8 +172,7 @@ void ConnectAsGuest(const QString& address, const QString& port)
                 g.GuestMode = 0;
                 break;
             }
-            // A forum guest that cancelled meanwhile stops at the next pass.
-            if (overdue && g.GuestMode != 2) {
+            if (overdue) {
                 const qint16 answer = shell::ShowMessage(g.TargetHost + " is " + (again ? "still " : "") + "not responding.", 2,
                                                          "Wait", "OK", "", "", 2, "Connection Timed Out");
                 again = true;
