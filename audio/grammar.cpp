@@ -50,6 +50,7 @@ QString SayPhrase(const GrammarPhrase& p)
 bool ReadGrammar(const QByteArray& text, SpeechGrammar* g, QString* error)
 {
     *g = SpeechGrammar {};
+    int parts = 0;
     QXmlStreamReader xml(text);
     if (!xml.readNextStartElement() || xml.name() != QLatin1String("corvgram"))
         return Fail(xml, error, "the grammar does not begin with <corvgram>");
@@ -91,6 +92,10 @@ bool ReadGrammar(const QByteArray& text, SpeechGrammar* g, QString* error)
                     return Fail(xml, error, "a command holds only phrases and lists");
                 }
                 items.append(item);
+                if (items.size() > kCommandPartsLimit)
+                    return Fail(xml, error, QString("a command of more than %1 parts").arg(kCommandPartsLimit));
+                if (++parts > kGrammarPartsLimit)
+                    return Fail(xml, error, QString("commands of more than %1 parts in all").arg(kGrammarPartsLimit));
             }
             bool said = false;
             for (const auto& item : items)

@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 namespace audio {
 
@@ -32,7 +33,16 @@ struct SpeechGrammar {
     QList<QPair<QString, QString>> Pronunciations; // word, phones
 };
 
-// Reads the grammar; false with the reason (and its line) when it is not a valid grammar.
+// Bounds that keep a grammar within what the recogniser builds in a moment: its file's size, the
+// parts (phrases and list references) of one command, and the parts of all commands together.
+// The shipped grammar has under 5 KiB, at most 4 parts in a command and 16 in all; the cost of
+// building grows far faster than the number of parts in one command.
+inline constexpr qint64 kGrammarFileLimit = 256 * 1024;
+inline constexpr int kCommandPartsLimit = 16;
+inline constexpr int kGrammarPartsLimit = 512;
+
+// Reads the grammar; false with the reason (and its line) when it is not a valid grammar or
+// has more parts than the bounds above.
 bool ReadGrammar(const QByteArray& xml, SpeechGrammar* grammar, QString* error);
 QString GrammarToJsgf(const SpeechGrammar& grammar);
 

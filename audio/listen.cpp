@@ -16,10 +16,18 @@
 #include "shell/message.h"
 #include "shell/pump.h"
 #include "shell/state.h"
+#include "shell/waits.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaObject>
+#include <atomic>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace audio {
 
@@ -30,6 +38,10 @@ struct Listener {
     SpeechGrammar grammar;
 };
 std::unique_ptr<Listener> g_listener;
+// A start is under way: the window's events run while the grammar loads, and may ask to start
+// (nothing more to do) or to stop (the listener that comes out of the load is let go).
+bool g_starting = false;
+bool g_startCancelled = false;
 
 bool Busy()
 {
@@ -44,20 +56,52 @@ void ShowTrainingEntry(bool shown)
 
 bool LoadGrammarFile(const QString& path, SpeechGrammar* grammar, QString* error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // Only a regular file of a grammar's size is read: a pipe could keep the load waiting for
+    // ever, and a huge file would take memory many times its size.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         *error = "cannot be read";
         return false;
     }
-    return ReadGrammar(f.readAll(), grammar, error);
+    struct stat sb {};
+    QFile f;
+    if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode) || !f.open(fd, QIODevice::ReadOnly, QFile::AutoCloseHandle)) {
+        ::close(fd);
+        *error = "cannot be read";
+        return false;
+    }
+    if (sb.st_size > kGrammarFileLimit) {
+        *error = QString("is larger than %1 KiB").arg(kGrammarFileLimit / 1024);
+        return false;
+    }
+    return ReadGrammar(f.read(kGrammarFileLimit), grammar, error);
 }
 
-// Loads a grammar into the recogniser and starts it; false when either fails.
+// Reads a grammar and starts the recogniser with it; false when either fails. Both run on a
+// worker thread, which touches nothing but the listener that is not in use yet: building the
+// recogniser takes a while, and the window goes on meanwhile.
 bool StartWith(Listener& l, const QString& path, QString* error)
 {
-    if (!LoadGrammarFile(path, &l.grammar, error))
-        return false;
-    return l.recogniser.Start(GrammarToJsgf(l.grammar), l.grammar.Pronunciations, error);
+    auto load = [&l, path](QString* why) {
+        return LoadGrammarFile(path, &l.grammar, why)
+               && l.recogniser.Start(GrammarToJsgf(l.grammar), l.grammar.Pronunciations, why);
+    };
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return load(error);
+    std::atomic<bool> done {false};
+    bool started = false;
+    QString why;
+    std::thread worker([&] {
+        started = load(&why);
+        done = true;
+        QMetaObject::invokeMethod(app, [] {}, Qt::QueuedConnection); // wakes the wait below
+    });
+    while (!done)
+        shell::GoDoEventsAwaiting();
+    worker.join();
+    *error = why;
+    return started;
 }
 
 // The words of one breath go over one at a time: the next when the one before was handled.
@@ -117,8 +161,13 @@ void InitListen(int mode)
         }
         if (h.SpeechRecListening || !p.SpeechRecBeta || !h.SpeechRecAvailable)
             return;
-        if (g_listener)
+        if (g_listener || g_starting)
             return;
+        g_starting = true;
+        g_startCancelled = false;
+        struct Starting {
+            ~Starting() { g_starting = false; }
+        } starting;
         auto l = std::make_unique<Listener>();
         const QString personal = PersonalSpeechFile(kShippedGrammar);
         const QString shipped = shell::App.ProgramFolder + "/" + kShippedGrammar;
@@ -136,6 +185,10 @@ void InitListen(int mode)
             }
         } else {
             started = StartWith(*l, shipped, &error);
+        }
+        if (started && g_startCancelled) {
+            qCInfo(lcAudio) << "listening stopped while it started";
+            return;
         }
         if (!started) {
             // Nothing is reported: listening stays off and availability keeps its value.
@@ -157,6 +210,8 @@ void ResetSpeechRec()
 {
     shell::Trap("Listen:ResetSpeechRec", [] {
         auto& h = Audio.Listen;
+        if (g_starting)
+            g_startCancelled = true;
         if (!h.SpeechRecListening && !g_listener)
             return;
         g_listener.reset();

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +19,9 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -99,6 +104,54 @@ bool HelpSetPresent(const QString& folder)
     return !folder.isEmpty() && QFile::exists(folder + "/" + kHelpTopicList);
 }
 
+namespace {
+// What a page gets for a file it may not read, or for a picture that does not decode.
+QVariant Nothing(int type)
+{
+    // Not a null answer: with one the document reads the file itself. Nor an empty picture: with
+    // one the page's image drawing loads the named file itself, relative to the working folder
+    // or outside the help set. A blank dot ends the search.
+    if (type == QTextDocument::ImageResource) {
+        QImage blank(1, 1, QImage::Format_ARGB32);
+        blank.fill(Qt::transparent);
+        return blank;
+    }
+    return QByteArray();
+}
+} // namespace
+
+QVariant HelpBrowser::loadResource(int type, const QUrl& name)
+{
+    const QVariant nothing = Nothing(type);
+    QUrl url = name;
+    if (url.isRelative()) {
+        const QUrl base = source().isLocalFile() ? source() : QUrl::fromLocalFile(Folder + "/");
+        url = base.resolved(name);
+    }
+    if (!url.isLocalFile() || Folder.isEmpty())
+        return nothing;
+    // Links are followed before the place is compared, so a link inside cannot lead out.
+    const QString root = QFileInfo(Folder).canonicalFilePath();
+    const QString path = QFileInfo(url.toLocalFile()).canonicalFilePath();
+    if (root.isEmpty() || !path.startsWith(root + "/"))
+        return nothing;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nothing;
+    struct stat sb {};
+    QFile file;
+    if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode) || sb.st_size > kHelpResourceLimit
+        || !file.open(fd, QIODevice::ReadOnly, QFile::AutoCloseHandle)) {
+        ::close(fd);
+        return nothing;
+    }
+    const QByteArray bytes = file.read(kHelpResourceLimit);
+    if (type != QTextDocument::ImageResource)
+        return bytes;
+    const QImage picture = QImage::fromData(bytes);
+    return picture.isNull() ? nothing : QVariant(picture);
+}
+
 HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window)
 {
     setWindowTitle("Help");
@@ -117,7 +170,7 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window)
     indexLayout->addWidget(Index);
     Panes->addTab(indexPane, "Index");
 
-    Page = new QTextBrowser;
+    Page = new HelpBrowser;
     Page->setOpenLinks(true);
     Page->setOpenExternalLinks(false);
 
@@ -165,6 +218,7 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window)
 void HelpWindow::Load(const HelpSet& set)
 {
     Set = set;
+    Page->Folder = set.Folder;
     Page->setSearchPaths({set.Folder});
     Contents->clear();
     for (const HelpTopic& t : set.Topics) {

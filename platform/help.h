@@ -7,10 +7,13 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVariant>
+
 class QLineEdit;
 class QListWidget;
 class QTabWidget;
-class QTextBrowser;
 
 namespace platform {
 
@@ -60,6 +63,19 @@ bool HtmlHelp(const QString& folder, int command, const QString& text = QString(
 // The older format cannot be shown here: always false, and the call is logged.
 bool WinHelp(const QString& file, int command, const QString& text = QString(), qint32 number = 0);
 
+// The most that one file of a help set (a page, a picture, a style sheet) may hold.
+inline constexpr qint64 kHelpResourceLimit = 8 * 1024 * 1024;
+
+// The page viewer of the help window: it reads only regular files inside the help set's folder,
+// each of at most kHelpResourceLimit bytes. Anything else a page asks for (a file elsewhere, a
+// link or a name leading out of the folder, a device, a pipe, another scheme) comes back empty.
+class HelpBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+    QVariant loadResource(int type, const QUrl& name) override;
+    QString Folder;   // the help set's folder
+};
+
 class HelpWindow : public QWidget {
     Q_OBJECT
 public:
@@ -74,7 +90,7 @@ public:
     QListWidget* Contents = nullptr;
     QLineEdit* IndexWord = nullptr;
     QListWidget* Index = nullptr;
-    QTextBrowser* Page = nullptr;
+    HelpBrowser* Page = nullptr;
     HelpSet Set;
     QString PageShown;             // the page and place on display, as the set names it
 

@@ -1,5 +1,6 @@
 #include "platform/instance.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -55,6 +56,12 @@ std::unique_ptr<QLockFile>& Lock()
 {
     static std::unique_ptr<QLockFile> lock;
     return lock;
+}
+
+QString& LockPath()
+{
+    static QString path;
+    return path;
 }
 
 QLocalServer*& Server()
@@ -135,7 +142,9 @@ LockOutcome TakeInstanceLock(const QString& name)
 {
     if (Lock())
         return LockOutcome::Taken;
-    auto lock = std::make_unique<QLockFile>(RuntimeFolder() + "/" + name + ".lock");
+    const QString lockPath = RuntimeFolder() + "/" + name + ".lock";
+    LockPath() = lockPath;
+    auto lock = std::make_unique<QLockFile>(lockPath);
     // Whether a lock is stale is decided from its holder below, never from the file's age.
     lock->setStaleLockTime(0);
     if (lock->tryLock(0)) {
@@ -173,6 +182,13 @@ void ReleaseInstanceLock()
 bool HoldsInstanceLock()
 {
     return Lock() != nullptr;
+}
+
+QDateTime InstanceLockTime()
+{
+    if (!Lock())
+        return QDateTime();
+    return QFileInfo(LockPath()).lastModified();
 }
 
 bool ListenForWake(const QString& name, std::function<bool()> onWake)

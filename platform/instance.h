@@ -2,6 +2,7 @@
 // Single-instance lock and the wake request between two copies of the program.
 #include "platform/windows.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -22,6 +23,8 @@ enum class LockOutcome {
 LockOutcome TakeInstanceLock(const QString& name);
 void ReleaseInstanceLock();
 bool HoldsInstanceLock();
+// When this process took the lock (the lock file's time); invalid while it holds none.
+QDateTime InstanceLockTime();
 
 // The fixed request a second copy sends and the answers of the first copy.
 inline constexpr char kWakeRequest[] = "CORVANE-WAKE\n";

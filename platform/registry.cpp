@@ -1,5 +1,6 @@
 #include "platform/registry.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +8,7 @@
 #include <QMap>
 #include <QSaveFile>
 #include <QVector>
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -442,6 +444,32 @@ bool RegTransaction::Commit()
         return Flush();
     }
     return true;
+}
+
+int RemoveStaleStoreTemporaries(const QDateTime& before)
+{
+    if (!before.isValid())
+        return 0;
+    const QFileInfo store(RegistryFile());
+    const QString stem = store.fileName() + '.';
+    QDir folder = store.absoluteDir();
+    int removed = 0;
+    for (const QString& name : folder.entryList({stem + "??????"}, QDir::Files | QDir::Hidden | QDir::System)) {
+        // The temporary name is the store's name and six letters or digits; nothing else is ours.
+        const QStringView tail = QStringView(name).mid(stem.size());
+        if (!std::all_of(tail.begin(), tail.end(), [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128; }))
+            continue;
+        const QByteArray path = QFile::encodeName(folder.filePath(name));
+        struct stat sb {};
+        if (::lstat(path.constData(), &sb) != 0 || !S_ISREG(sb.st_mode) || sb.st_uid != ::getuid())
+            continue;
+        const qint64 changedMs = qint64(sb.st_mtim.tv_sec) * 1000 + sb.st_mtim.tv_nsec / 1000000;
+        if (changedMs >= before.toMSecsSinceEpoch())
+            continue;
+        if (::unlink(path.constData()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 void RegForgetCache()

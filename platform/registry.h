@@ -4,6 +4,7 @@
 // ("HKEY_CURRENT_USER\Software\..."); names of keys and values compare without regard to case,
 // as the registry's do. The file is always replaced whole (temporary file, then rename), so a
 // crash never leaves half a store behind.
+#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -50,6 +51,11 @@ public:
 private:
     bool done_ = false;
 };
+
+// Removes the temporary files a write of the store leaves when the process dies in it
+// ("registry.ini." and six letters or digits), those last changed before `before` only: a newer one
+// may belong to a write under way. Answers how many went.
+int RemoveStaleStoreTemporaries(const QDateTime& before);
 
 // Forgets what is held in memory, so the next call reads the file again (tests).
 void RegForgetCache();

@@ -2,6 +2,7 @@
 #include "shell/log.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 
 #define SDL_MAIN_HANDLED
@@ -359,6 +361,15 @@ bool MusicOpen(const QString& file, QString* error)
         *error = "There is no sound output.";
         return false;
     }
+    // The MIDI decoder and the length count both take the whole file into memory, on the window's
+    // thread: a MIDI file beyond any real song's size is refused before either reads it.
+    {
+        QFile probe(file);
+        if (probe.open(QIODevice::ReadOnly) && probe.peek(4) == "MThd" && probe.size() > kMidiFileLimit) {
+            *error = "The MIDI file is too large.";
+            return false;
+        }
+    }
     // The format is taken from the file's content, not its name, so a misnamed file still plays.
     SDL_RWops* rw = SDL_RWFromFile(QFile::encodeName(file).constData(), "rb");
     g_music = rw ? Mix_LoadMUSType_RW(rw, MUS_NONE, 1) : nullptr;
@@ -371,7 +382,21 @@ bool MusicOpen(const QString& file, QString* error)
     if (g_musicLength < 0 && Mix_GetMusicType(g_music) == MUS_MID) {
         QFile midi(file);
         if (midi.open(QIODevice::ReadOnly))
-            g_musicLength = MidiFileLength(midi.readAll());
+            g_musicLength = MidiFileLength(midi);
+        // A standard MIDI file whose length cannot be counted is broken or not music; played, it
+        // could end at once and be opened again at each look of the timer.
+        if (g_musicLength < 0 && midi.seek(0) && midi.peek(4) == "MThd") {
+            MusicClose();
+            *error = "The MIDI file cannot be read.";
+            return false;
+        }
+    }
+    // The music timer moves on when a track has played its length: a track of no length would
+    // be opened again at once, again and again, so it counts as one that cannot be played.
+    if (g_musicLength >= 0 && g_musicLength < kShortestMusic) {
+        MusicClose();
+        *error = "The music file holds no music.";
+        return false;
     }
     return true;
 }
@@ -460,67 +485,113 @@ bool MusicPlaying()
     return g_music && Mix_PlayingMusic() && !Mix_PausedMusic();
 }
 
-qint32 MidiFileLength(const QByteArray& file)
+namespace {
+quint32 BigEndian(const QByteArray& bytes, int at, int n)
 {
-    Bytes in {file, 0, file.size()};
-    if (file.left(4) != "MThd")
+    quint32 v = 0;
+    for (int i = 0; i < n; ++i)
+        v = (v << 8) | quint8(bytes[at + i]);
+    return v;
+}
+
+bool ChunkName(const QByteArray& name)
+{
+    for (char c : name)
+        if (c < 0x20 || c > 0x7E)
+            return false;
+    return true;
+}
+
+// The last tick of one track, with its tempo changes added to `tempos`.
+quint64 TrackTicks(const QByteArray& body, std::map<quint64, quint32>& tempos)
+{
+    Bytes track {body, 0, body.size()};
+    quint64 tick = 0;
+    quint8 status = 0;
+    while (track.ok && track.at < track.end) {
+        tick += track.Variable();
+        quint8 b = track.Byte();
+        if (b == 0xFF) {
+            const quint8 type = track.Byte();
+            const quint32 n = track.Variable();
+            if (type == 0x51 && n == 3)
+                tempos[tick] = track.Big(3);
+            else
+                track.at += n;
+            if (type == 0x2F)
+                break;
+        } else if (b == 0xF0 || b == 0xF7) {
+            track.at += track.Variable();
+        } else {
+            if (b & 0x80)
+                status = b;
+            else
+                --track.at; // running status: this byte is data
+            const quint8 kind = status & 0xF0;
+            track.at += (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
+        }
+    }
+    return tick;
+}
+} // namespace
+
+qint32 MidiFileLength(QIODevice& file)
+{
+    // Only the header, the eight bytes that open each chunk and the tracks' own events are read;
+    // other chunks are skipped by seeking, and tracks bigger together than any song are not read.
+    if (!file.seek(0))
         return -1;
-    in.at = 4;
-    const quint32 headerLength = in.Big(4);
-    in.Big(2); // format
-    const int tracks = int(in.Big(2));
-    const quint32 division = in.Big(2);
-    if (!in.ok || division == 0 || (division & 0x8000))
+    const QByteArray header = file.read(14);
+    if (header.size() < 14 || !header.startsWith("MThd"))
+        return -1;
+    const quint32 headerLength = BigEndian(header, 4, 4);
+    const int tracks = int(BigEndian(header, 10, 2));
+    const quint32 division = BigEndian(header, 12, 2);
+    if (headerLength < 6 || division == 0 || (division & 0x8000))
         return -1; // time-code division is not used by music files
-    in.at = 8 + headerLength;
+    qint64 at = 8 + qint64(headerLength);
+    qint64 read = header.size();
     std::map<quint64, quint32> tempos {{0, 500000}}; // tick -> microseconds per quarter note
     quint64 lastTick = 0;
-    for (int t = 0; t < tracks && in.ok; ++t) {
-        if (file.mid(in.at, 4) != "MTrk")
+    for (int t = 0; t < tracks;) {
+        if (!file.seek(at))
             return -1;
-        in.at += 4;
-        const quint32 length = in.Big(4);
-        Bytes track {file, in.at, qMin<qsizetype>(in.at + length, file.size())};
-        quint64 tick = 0;
-        quint8 status = 0;
-        while (track.ok && track.at < track.end) {
-            tick += track.Variable();
-            quint8 b = track.Byte();
-            if (b == 0xFF) {
-                const quint8 type = track.Byte();
-                const quint32 n = track.Variable();
-                if (type == 0x51 && n == 3)
-                    tempos[tick] = track.Big(3);
-                else
-                    track.at += n;
-                if (type == 0x2F)
-                    break;
-            } else if (b == 0xF0 || b == 0xF7) {
-                track.at += track.Variable();
-            } else {
-                if (b & 0x80)
-                    status = b;
-                else
-                    --track.at; // running status: this byte is data
-                const quint8 kind = status & 0xF0;
-                track.at += (kind == 0xC0 || kind == 0xD0) ? 1 : 2;
-            }
-        }
-        lastTick = qMax(lastTick, tick);
-        in.at += length;
+        const QByteArray chunk = file.read(8);
+        read += chunk.size();
+        if (chunk.size() < 8 || !ChunkName(chunk.left(4)) || read > kMidiFileLimit)
+            return -1;
+        const quint32 length = BigEndian(chunk, 4, 4);
+        at += 8 + qint64(length);
+        if (chunk.left(4) != "MTrk")
+            continue;
+        read += length;
+        if (read > kMidiFileLimit)
+            return -1;
+        // A cut last track still counts as far as it goes.
+        const QByteArray body = file.read(length);
+        lastTick = qMax(lastTick, TrackTicks(body, tempos));
+        ++t;
     }
     double micros = 0;
     quint64 tick = 0;
     quint32 tempo = 500000;
-    for (const auto& [at, value] : tempos) {
-        if (at >= lastTick)
+    for (const auto& [when, value] : tempos) {
+        if (when >= lastTick)
             break;
-        micros += double(at - tick) * tempo / division;
-        tick = at;
+        micros += double(when - tick) * tempo / division;
+        tick = when;
         tempo = value;
     }
     micros += double(lastTick - tick) * tempo / division;
-    return qint32(std::lround(micros / 1000));
+    return qint32(qMin<double>(std::lround(micros / 1000), std::numeric_limits<qint32>::max()));
+}
+
+qint32 MidiFileLength(const QByteArray& file)
+{
+    QBuffer buffer;
+    buffer.setData(file);
+    buffer.open(QIODevice::ReadOnly);
+    return MidiFileLength(buffer);
 }
 
 void PlayDefaultSound()

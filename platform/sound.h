@@ -3,6 +3,7 @@
 // sound, speech samples, music files, and the wave-output volume. Everything here is called on
 // the UI thread; the driver's own thread only reports ends, which reach the UI thread queued.
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -39,6 +40,9 @@ void StopSpeechSamples();
 bool SpeechSamplesPlaying();
 
 // ---- Music: one track at a time. Lengths and positions in milliseconds, -1 when unknown.
+// A track known to be shorter than kShortestMusic (a length of 0 ms) cannot be opened: it
+// holds no music.
+inline constexpr qint32 kShortestMusic = 1;
 bool MusicOpen(const QString& file, QString* error);
 void MusicClose();
 qint32 MusicLength();
@@ -48,6 +52,10 @@ bool MusicStop(QString* error);
 qint32 MusicPosition();       // the length once the track has played to its end
 bool MusicPlaying();          // the track plays and is not paused
 // Length of a standard MIDI file from its tracks and tempo changes; -1 when it is not one.
+// Music MIDI files are well under this; a bigger one is refused by MusicOpen, and the length
+// count reads no more than this from the file (the header, the chunk headers, the tracks).
+inline constexpr qint64 kMidiFileLimit = 8 * 1024 * 1024;
+qint32 MidiFileLength(QIODevice& file);   // from the device's start; other chunks are seeked past
 qint32 MidiFileLength(const QByteArray& file);
 
 // ---- Warning sounds and the wave-output volume.

@@ -18,6 +18,9 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace prefs {
 namespace {
 
@@ -162,10 +165,24 @@ void ExportReg(int mode)
             ok = out.commit() && ok;
         }
         if (!ok) {
-            QFile failed(file);
-            if (failed.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                failed.write(QByteArray(kExportFailed) + "\r\n");
+            // The failure line stands in for an export only where there is none. A backup
+            // (mode 4) that exists is the player's last good one and is kept; the diagnostic's
+            // temporary export is replaced, as an old one would show settings that are not the current ones.
+            const int fd = mode == 1 ? ::open(QFile::encodeName(file).constData(),
+                                              O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600)
+                                     : ::open(QFile::encodeName(file).constData(),
+                                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd >= 0) {
+                const QByteArray line = QByteArray(kExportFailed) + "\r\n";
+                const ssize_t written = ::write(fd, line.constData(), size_t(line.size()));
+                (void)written;
+                ::close(fd);
+            }
             shell::GoDoEvents();
+            if (mode == 4)
+                shell::ShowMessage("Your Pellmoor Games preferences could not be backed up to \r\n" + file
+                                       + ".\r\n\r\nThe disk may be full, or the folder may be read-only. An earlier backup there is kept.",
+                                   2, "OK", "", "", "", 1, "Preference Backup");
             return;
         }
         if (mode == 4)

@@ -244,6 +244,9 @@ bool AppAlreadyRunning()
     return Trap("General:AppAlreadyRunning", [] {
         switch (SetMutex()) {
         case platform::LockOutcome::Taken:
+            // A copy killed while it wrote the store left its temporary file; as the only copy
+            // now, ours are the ones older than our lock.
+            platform::RemoveStaleStoreTemporaries(platform::InstanceLockTime());
             return false;
         case platform::LockOutcome::OtherCopy:
             return true;

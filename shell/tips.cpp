@@ -19,6 +19,9 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMainWindow>
@@ -102,10 +105,20 @@ TipDay* TipWindow()
 void LoadTips()
 {
     Trap("Helpasst:LoadTips", [] {
-        QFile file(TipsFilePath());
-        if (!file.open(QIODevice::ReadOnly))
+        // Only a regular file of a tips file's size is read: opening a pipe could wait for ever,
+        // and a huge file would take the memory of several times its size.
+        const int fd = ::open(QFile::encodeName(TipsFilePath()).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
             CV_RAISE(kErrFileNotFound, "File not found");
-        const QByteArray bytes = file.readAll();
+        struct stat sb {};
+        QFile file;
+        if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode) || !file.open(fd, QIODevice::ReadOnly, QFile::AutoCloseHandle)) {
+            ::close(fd);
+            CV_RAISE(kErrFileNotFound, "File not found");
+        }
+        if (sb.st_size > kTipsFileLimit)
+            CV_RAISE(kErrFileIO, "Device I/O error");
+        const QByteArray bytes = file.read(kTipsFileLimit);
         if (file.error() != QFileDevice::NoError)
             CV_RAISE(kErrFileIO, "Device I/O error");
         file.close();

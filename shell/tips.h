@@ -10,6 +10,8 @@ class QPushButton;
 namespace shell {
 
 inline constexpr char kTipsFile[] = "PLGTips.txt";
+// Far above any tips file; a bigger one is refused unread.
+inline constexpr qint64 kTipsFileLimit = 1024 * 1024;
 inline constexpr char kTipCaption[] = "Corvane Duel - Tip Of The Day";
 
 // Shows the tip window with the next tip, modally, unless an online game is connected or

@@ -10,12 +10,22 @@
 #include "prefs/store.h"
 #include "shell/message.h"
 #include "shell/state.h"
+#include "tests/support/home.h"
 #include "tests/support/wav.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QPushButton>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -75,6 +85,143 @@ TEST_F(ListenTest, ThePlayersGrammarIsUsedOnlyWhileItLoads)
         if (!r.keptPreference)
             EXPECT_EQ(prefs::IniReadLong("Ann", "SRCustGram", 99), 0) << r.name << ": written at once";
     }
+}
+
+QStringList g_listenLines;
+void KeepListenLine(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    if (QByteArray(context.category) == "corvane.audio")
+        g_listenLines << text;
+}
+
+// A command of n parts, each a reference to the list "w", every one but the first optional.
+QByteArray CommandOfParts(int n)
+{
+    QByteArray command = "<command><list ref=\"w\"/>";
+    for (int i = 1; i < n; ++i)
+        command += "<list ref=\"w\" optional=\"yes\"/>";
+    return command + "</command>\n";
+}
+
+QByteArray PersonalGrammar(const QByteArray& commands)
+{
+    return "<corvgram><list name=\"w\"><phrase value=\"Hint\">hint</phrase></list>\n" + commands + "</corvgram>\n";
+}
+
+// A personal grammar too big or too tangled for the recogniser to build in a moment is set
+// aside as one that does not load, before the recogniser sees it: the reason given is the
+// bound, and listening runs on the shipped grammar. One at each bound still loads.
+TEST_F(ListenTest, APersonalGrammarBeyondItsBoundsIsSetAsideBeforeTheRecogniser)
+{
+    const qint64 gib = 1024LL * 1024 * 1024;
+    struct Row {
+        const char* name;
+        QByteArray grammar;
+        qint64 sparseSize;   // grown to this size (sparse), 0: as written
+        const char* refused; // the reason, null: the grammar loads
+    };
+    QByteArray commandsOf2;
+    for (int i = 0; i < 256; ++i)
+        commandsOf2 += CommandOfParts(2);
+    const QByteArray small = PersonalGrammar(CommandOfParts(1));
+    const Row rows[] = {
+        {"2,000 optional list references in one command", PersonalGrammar(CommandOfParts(2000)), 0,
+         "line 2: a command of more than 16 parts"},
+        {"a command of 17 parts", PersonalGrammar(CommandOfParts(17)), 0, "line 2: a command of more than 16 parts"},
+        {"a command of 16 parts", PersonalGrammar(CommandOfParts(16)), 0, nullptr},
+        {"513 parts in all", PersonalGrammar(commandsOf2 + CommandOfParts(1)), 0,
+         "line 258: commands of more than 512 parts in all"},
+        {"512 parts in all", PersonalGrammar(commandsOf2), 0, nullptr},
+        {"a small grammar padded to 256 KiB", small + QByteArray(256 * 1024 - small.size(), ' '), 0, nullptr},
+        {"one byte more", small + QByteArray(256 * 1024 + 1 - small.size(), ' '), 0, "is larger than 256 KiB"},
+        {"a small grammar grown to a gibibyte", small, gib, "is larger than 256 KiB"},
+    };
+    QLoggingCategory::setFilterRules("corvane.audio.info=true");
+    const QtMessageHandler before = qInstallMessageHandler(KeepListenLine);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        audio::ResetSpeechRec();
+        const QString path = audio::PersonalSpeechFile(audio::kShippedGrammar);
+        QFile::remove(path);
+        WriteFile(path, r.grammar);
+        if (r.sparseSize) {
+            QFile f(path);
+            ASSERT_TRUE(f.resize(r.sparseSize));
+        }
+        prefs::Prefs.SRCustGram = -1;
+        prefs::IniWrite("Ann", "SRCustGram", -1, 99);
+        g_listenLines.clear();
+        audio::InitListen(2);
+        EXPECT_TRUE(Audio.Listen.SpeechRecListening);
+        const QStringList notLoaded = g_listenLines.filter("personal grammar not loaded:");
+        if (r.refused) {
+            EXPECT_EQ(notLoaded.join('\n').toStdString(), QString("personal grammar not loaded: \"%1\"").arg(r.refused).toStdString());
+            EXPECT_EQ(prefs::Prefs.SRCustGram, 0);
+            EXPECT_EQ(prefs::IniReadLong("Ann", "SRCustGram", 99), 0);
+        } else {
+            EXPECT_TRUE(notLoaded.isEmpty()) << notLoaded.join('\n').toStdString();
+            EXPECT_EQ(prefs::Prefs.SRCustGram, -1);
+        }
+        QFile::remove(path);
+    }
+    qInstallMessageHandler(before);
+    QLoggingCategory::setFilterRules("");
+}
+
+// The grammar is read and the recogniser built off the window's thread: the window's events run
+// meanwhile, and one that stops listening then is not undone when the start ends. The capture
+// file here is a pipe, which the recogniser opens while it starts and which opens only once a
+// writer comes; the writer comes once a window event has run. Should the start hold the
+// window's thread, the writer comes anyway after a long wait, so that the test ends, and fails.
+TEST_F(ListenTest, TheWindowsEventsRunWhileTheRecogniserStarts)
+{
+    struct Row {
+        const char* name;
+        bool stopMeanwhile;
+        bool listening;
+    };
+    const Row rows[] = {
+        {"an event that leaves listening alone", false, true},
+        {"an event that stops listening", true, false},
+    };
+    const QString pipe = shell::App.DataFolder + "/capture.pipe";
+    const QByteArray quiet = testsupport::ReadAll(testsupport::QuietSound());
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        audio::ResetSpeechRec();
+        QFile::remove(pipe);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        platform::UseCaptureFile(pipe);
+        std::atomic<bool> windowRan {false};
+        QTimer windowEvent;
+        windowEvent.setSingleShot(true);
+        QObject::connect(&windowEvent, &QTimer::timeout, [&] {
+            if (r.stopMeanwhile)
+                audio::ResetSpeechRec();
+            windowRan = true;
+        });
+        windowEvent.start(0);
+        std::thread writer([&] {
+            QElapsedTimer waited;
+            waited.start();
+            while (!windowRan && waited.elapsed() < 60000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0)
+                return;
+            const ssize_t written = ::write(fd, quiet.constData(), size_t(quiet.size()));
+            Q_UNUSED(written);
+            ::close(fd);
+        });
+        prefs::Prefs.SRCustGram = 0;
+        audio::InitListen(2);
+        const bool ranDuringStart = windowRan;
+        writer.join();
+        EXPECT_TRUE(ranDuringStart) << "the window's events waited for the recogniser";
+        EXPECT_EQ(bool(Audio.Listen.SpeechRecListening), r.listening);
+    }
+    audio::ResetSpeechRec();
+    QFile::remove(pipe);
 }
 
 TEST_F(ListenTest, TheCheckNeedsTheModelAndSoundToListenTo)

@@ -10,8 +10,11 @@
 #include "prefs/state.h"
 #include "table/state.h"
 #include "tests/support/home.h"
+#include "tests/support/wav.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QLoggingCategory>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -158,7 +161,10 @@ TEST_F(MusicTest, WithTwoFilesRandomPlayAlternatesAndWithOneItRepeats)
 
 TEST_F(MusicTest, AtTheEndOfATrackTheTimerStartsTheNextOne)
 {
-    const QString track = Track("theme.mp3");
+    // Three seconds long: the check that the track plays again must not race its own end on a
+    // busy machine, as the effect's fraction of a second did.
+    const QString track = folder_ + "/theme.mp3";
+    ASSERT_TRUE(testsupport::WriteRecognitionWav(track, std::vector<qint16>(3 * platform::kRecognitionRate, 0)));
     prefs::Prefs.Music = track;
     prefs::Prefs.MusicPlayMethod = 1;
     audio::StartMusic(track);
@@ -207,6 +213,13 @@ TEST_F(MusicTest, TheTimerTicksOnItsOwnToTheNextTrackOnceTheCardHasLanded)
     Audio.Music.MusicNowPlaying.clear();
     EXPECT_TRUE(audio::MusicTimerActive());
     ASSERT_TRUE(testsupport::PumpUntilDone([] { return !audio::MusicTimerActive(); }));
+}
+
+QStringList g_musicLines;
+void KeepMusicLine(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    if (QByteArray(context.category) == "corvane.audio" && text.startsWith("music "))
+        g_musicLines << text;
 }
 
 // A small standard MIDI file: one track, the given tempo changes, a note of the given ticks.
@@ -316,6 +329,163 @@ protected:
     };
     QList<Kept> kept_;
 };
+
+// A file chosen as music that starts as a MIDI file but is far bigger than any song is refused
+// without being read whole; one at the bound still plays.
+TEST_F(MusicTest, AMidiFileBeyondTheSizeBoundIsRefusedAndOneWithinPlays)
+{
+    struct Row { const char* name; qint64 size; bool plays; };
+    const Row rows[] = {
+        {"a song padded to the bound", platform::kMidiFileLimit, true},
+        {"a song grown to eight times the bound", 8 * platform::kMidiFileLimit, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        audio::StopMusic();
+        const QString path = folder_ + "/big.mid";
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(f.write(Midi(480, {}, 960)) > 0);
+        ASSERT_TRUE(f.resize(r.size)); // sparse: takes no room on the disk
+        f.close();
+        Audio.Music.MusicNowPlaying = "before";
+        audio::StartMusic(path);
+        EXPECT_EQ(Audio.Music.MusicNowPlaying, r.plays ? path : QString("before"));
+        EXPECT_EQ(platform::MusicPlaying(), r.plays);
+        if (r.plays)
+            EXPECT_EQ(Audio.Music.MusicLength, 1000);
+        audio::StopMusic();
+        Audio.Music.MusicNowPlaying.clear();
+        QFile::remove(path);
+    }
+}
+
+// A track of no length would end as soon as it starts, and the timer would open it again at
+// once, again and again: it is not played at all, so with repeat play the file is opened once
+// and the timer stays off. So too a MIDI file whose length cannot be counted. A track of a
+// millisecond (rounded) still plays.
+TEST_F(MusicTest, ATrackOfNoLengthIsOpenedOnceAndNeverAgain)
+{
+    struct Row {
+        const char* name;
+        QByteArray file;
+        int length; // -1: not played
+    };
+    const Row rows[] = {
+        {"a track that ends at its first tick",
+         QByteArray("MThd\0\0\0\x06\0\0\0\x01\0\x60MTrk\0\0\0\x04\0\xFF\x2F\0", 26), -1},
+        {"a note of 0.4 ms", Midi(1250, {}, 1), -1},
+        {"a second track that is not there", Midi(480, {}, 960).replace(11, 1, "\x02", 1), -1},
+        {"time-code timing", Midi(0xE250, {}, 960), -1},
+        {"a note of 0.6 ms", Midi(833, {}, 1), 1},
+        {"a note of 100 ms", Midi(480, {}, 96), 100},
+    };
+    QLoggingCategory::setFilterRules("corvane.audio.debug=true");
+    const QtMessageHandler before = qInstallMessageHandler(KeepMusicLine);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        audio::StopMusic();
+        const QString path = folder_ + "/short.mid";
+        testsupport::WriteAll(path, r.file);
+        prefs::Prefs.Music = path;
+        prefs::Prefs.MusicPlayMethod = 1; // repeat play
+        g_musicLines.clear();
+        audio::StartMusic(path);
+        if (r.length < 0) {
+            EXPECT_TRUE(Audio.Music.MusicNowPlaying.isEmpty());
+            EXPECT_FALSE(platform::MusicPlaying());
+            EXPECT_FALSE(audio::MusicTimerActive()) << "no tick will open it again";
+            EXPECT_EQ(g_musicLines.join('\n').toStdString(), QString("music \"%1\" not played").arg(path).toStdString());
+        } else {
+            EXPECT_EQ(Audio.Music.MusicNowPlaying, path);
+            EXPECT_EQ(Audio.Music.MusicLength, r.length);
+            EXPECT_TRUE(audio::MusicTimerActive());
+            EXPECT_EQ(audio::MusicTimerInterval(), r.length);
+        }
+        audio::StopMusic();
+        QFile::remove(path);
+    }
+    qInstallMessageHandler(before);
+    QLoggingCategory::setFilterRules("");
+}
+
+// Reads a file through, counting the bytes that were asked of the disk.
+class CountedMidiFile : public QIODevice {
+public:
+    explicit CountedMidiFile(const QString& path) : file_(path) {}
+    bool open(OpenMode mode) override
+    {
+        return file_.open(mode) && QIODevice::open(mode | QIODevice::Unbuffered);
+    }
+    bool seek(qint64 pos) override { return QIODevice::seek(pos) && file_.seek(pos); }
+    qint64 size() const override { return file_.size(); }
+    qint64 bytesFetched = 0;
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        const qint64 n = file_.read(data, max);
+        if (n > 0)
+            bytesFetched += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QFile file_;
+};
+
+QByteArray MidiChunk(const char* name, quint32 length)
+{
+    QByteArray chunk(name, 4);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk.append(char(length >> shift));
+    return chunk;
+}
+
+// A file of a gibibyte, sparse on the disk: a song's header and first track, a chunk of another
+// kind filling nearly all of it, and the second track at its end. The count seeks past the
+// other chunk and reads only the header and the tracks; a track that claims more than the bound
+// is not read at all.
+TEST(MidiLength, IsCountedFromAHugeFileReadingOnlyTheHeadersAndTheTracks)
+{
+    const QString path = QDir::tempPath() + QString("/corvane-midi-%1.mid").arg(QCoreApplication::applicationPid());
+    const qint64 gib = 1024LL * 1024 * 1024;
+    const QByteArray song = Midi(480, {}, 960);   // one track of 1000 ms
+    const QByteArray track = song.mid(14);         // its MTrk chunk, whole
+    const QByteArray laterTrack = Midi(480, {}, 1920).mid(14);  // 2000 ms
+    QByteArray header = song.left(14);
+    header[11] = 2; // two tracks
+
+    struct Row {
+        const char* name;
+        QByteArray tail;   // what follows the first track: an other chunk's header, or a track's
+        QByteArray last;   // what ends the file
+        qint32 length;
+    };
+    const Row rows[] = {
+        {"the second track lies a gibibyte on", MidiChunk("XFIL", quint32(gib - 14 - track.size() - 8 - laterTrack.size())),
+         laterTrack, 2000},
+        {"the second track claims a gibibyte", MidiChunk("MTrk", quint32(gib - 14 - track.size() - 8)), QByteArray(), -1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(header + track + r.tail);
+        ASSERT_TRUE(f.resize(gib - r.last.size()));
+        ASSERT_TRUE(f.seek(gib - r.last.size()));
+        f.write(r.last);
+        f.close();
+        ASSERT_EQ(QFileInfo(path).size(), gib);
+
+        CountedMidiFile counted(path);
+        ASSERT_TRUE(counted.open(QIODevice::ReadOnly));
+        EXPECT_EQ(platform::MidiFileLength(counted), r.length);
+        EXPECT_LE(counted.bytesFetched, 64 * 1024) << "only the headers and the tracks are read";
+        QFile::remove(path);
+    }
+}
 
 TEST_F(DefaultMusicTest, TheFirstPlayableFileIsFoundMidiFirst)
 {

@@ -9,6 +9,7 @@
 #include "audio/neighbours.h"
 #include "audio/spoken.h"
 #include "audio/state.h"
+#include "commands/state.h"
 #include "game/state.h"
 #include "platform/clock.h"
 #include "prefs/state.h"
@@ -245,6 +246,96 @@ TEST_F(SpokenTest, DialogCaptionsAnswerTheMessageBox)
                 result = shell::ShowMessage("Deal again?", 2, r.buttons.value(0), r.buttons.value(1), "", "", 1, "Test");
             });
         EXPECT_EQ(closedBySpeech ? result : qint16(0), r.answer) << r.name;
+    }
+}
+
+// What the recogniser hands over is taken only while the microphone is on and recognition is
+// enabled; words for the table are dropped while the mouse is busy, words for an open dialog are
+// not. A dropped word leaves no trace: nothing is handed on and the command being built stands.
+TEST_F(SpokenTest, WordsAreTakenOnlyWhileTheMicrophoneIsOnAndForTheTableOnlyWhileTheMouseIsIdle)
+{
+    enum Busy { kIdle, kMustWait, kPressRejected, kMouseUp, kPressSeen };
+    struct Row {
+        const char* name;
+        bool micMuted;
+        bool enabled;
+        Busy busy;
+        bool dialog;
+        const char* word;
+        int trigger;   // the trigger that carried the word over; 0 when it was dropped
+    };
+    const int table = audio::kMainListenTrigger, dialog = audio::kDialogListenTrigger;
+    const Row rows[] = {
+        {"heard", false, true, kIdle, false, "Hint", table},
+        {"microphone muted", true, true, kIdle, false, "Hint", 0},
+        {"recognition off", false, false, kIdle, false, "Hint", 0},
+        {"a mouse action runs", false, true, kMustWait, false, "Hint", 0},
+        {"a press was refused", false, true, kPressRejected, false, "Hint", 0},
+        {"a release is being handled", false, true, kMouseUp, false, "Hint", 0},
+        {"a press seen is no busy mouse", false, true, kPressSeen, false, "Hint", table},
+        {"dialog while a mouse action runs", false, true, kMustWait, true, "Yes", dialog},
+        {"dialog while a press was refused", false, true, kPressRejected, true, "Yes", dialog},
+        {"dialog while a release is handled", false, true, kMouseUp, true, "Yes", dialog},
+        {"dialog, microphone muted", true, true, kIdle, true, "Yes", 0},
+        {"dialog, microphone muted, mouse busy", true, true, kMustWait, true, "Yes", 0},
+        {"OK at the table", false, true, kIdle, false, "OK", table},
+        {"OK, microphone muted", true, true, kIdle, false, "OK", 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        testsupport::ResetProgramState();
+        SetUp();
+        QList<int> armed;
+        audio::Neighbours.ArmListenTrigger = [&](int trigger) { armed << trigger; };
+        commands::Menus.Mutes.MicrophoneMuted = r.micMuted ? -1 : 0;
+        prefs::Prefs.SpeechRecBeta = r.enabled ? -1 : 0;
+        auto& d = game::Deal;
+        d.MustWait = r.busy == kMustWait ? -1 : 0;
+        d.MousePressRejected = r.busy == kPressRejected ? -1 : 0;
+        d.MouseUpInProgress[0] = r.busy == kMouseUp ? -1 : 0;
+        d.MouseUpInProgress[1] = r.busy == kPressSeen ? -1 : 0;
+        Audio.Voice.SpeechDialogOpen = r.dialog ? -1 : 0;
+        auto& h = Audio.Listen;
+        h.SpeechInputState = audio::kComplete;   // a command waits for "OK"
+        h.SavedInputState = audio::kCollecting;
+
+        audio::RecoContext_Recognition(r.word, QString(r.word).toLower());
+
+        const bool taken = r.trigger != 0;
+        EXPECT_EQ(armed, taken ? QList<int> {r.trigger} : QList<int> {});
+        EXPECT_EQ(h.SpokenWord.toStdString(), taken ? std::string(r.word) : std::string());
+        EXPECT_EQ(h.SpokenPhrase.toStdString(), taken ? QString(r.word).toLower().toStdString() : std::string());
+        // Any word but "OK" starts a new command and keeps the state it found.
+        const bool starts = taken && QString(r.word) != "OK";
+        EXPECT_EQ(h.SpeechInputState, starts ? audio::kCollecting : audio::kComplete);
+        EXPECT_EQ(h.SavedInputState, starts ? audio::kComplete : audio::kCollecting);
+    }
+}
+
+// Muted, the microphone answers no box either: the box waits for the person's hand.
+TEST_F(SpokenTest, AMutedMicrophoneAnswersNoBox)
+{
+    prefs::Prefs.SRConfDialog = 0;
+    for (const bool muted : {true, false}) {
+        SCOPED_TRACE(muted);
+        commands::Menus.Mutes.MicrophoneMuted = muted ? -1 : 0;
+        bool closedBySpeech = false;
+        qint16 result = -1;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                if (!qobject_cast<shell::Dialog*>(w))
+                    return false;
+                audio::RecoContext_Recognition("No", "no");
+                closedBySpeech = !shell::MessageBoxVisible();
+                if (!closedBySpeech)
+                    shell::CloseMessageBox();
+                return true;
+            },
+            [&] { result = shell::ShowMessage("Deal again?", 2, "Yes", "No", "", "", 1, "Test"); });
+        EXPECT_EQ(closedBySpeech, !muted);
+        if (!muted) {
+            EXPECT_EQ(result, 2);
+        }
     }
 }
 

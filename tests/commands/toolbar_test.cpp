@@ -3,6 +3,7 @@
 #include "tests/support/fixture.h"
 #include "tests/support/prefswindow.h"
 
+#include "audio/listen.h"
 #include "audio/music.h"
 #include "audio/neighbours.h"
 #include "audio/sounds.h"
@@ -361,6 +362,8 @@ TEST_F(ToolbarEvents, TheMuteButtonsSilenceWhatTheyNameAndFollowTheMusicWindow)
     audio::Audio.Speech.SpeechEnginesPresent[audio::kWordLibrary] = true;
     speech.Engine = audio::kWordLibrary;
     speech.Mode = 2;
+    audio::Audio.Listen.SpeechRecAvailable = -1;
+    prefs::Prefs.SpeechRecBeta = -1;
     commands::CheckSoundButts();
     bar->resize(bar->sizeHint()); // room for the buttons just shown
     QApplication::processEvents();
@@ -381,6 +384,12 @@ TEST_F(ToolbarEvents, TheMuteButtonsSilenceWhatTheyNameAndFollowTheMusicWindow)
              audio::SpeakOut(0, "Hello");
              return audio::Audio.Speech.WSSpeaking != 0;
          }},
+        {"Microphone", [] {
+             auto& h = audio::Audio.Listen;
+             h.SpokenPhrase.clear();
+             audio::RecoContext_Recognition("Hint", "hint");
+             return h.SpokenPhrase == "hint";
+         }},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.key);
@@ -393,8 +402,9 @@ TEST_F(ToolbarEvents, TheMuteButtonsSilenceWhatTheyNameAndFollowTheMusicWindow)
         commands::CheckMuteButtons();
         EXPECT_FALSE(Checked(r.key));
     }
-    // Unmuted again, an effect is heard.
+    // Unmuted again, an effect is heard and a spoken word taken.
     EXPECT_TRUE(rows[0].heard());
+    EXPECT_TRUE(rows[2].heard());
 
     // Music paused and resumed from the music window: the Music button shows it.
     audio::PauseMusic();

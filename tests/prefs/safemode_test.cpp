@@ -11,7 +11,13 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <csignal>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -287,9 +293,81 @@ TEST_F(SafeModeTest, AnExportThatCannotBeWrittenShowsNoSuccess)
     ASSERT_TRUE(QDir().mkpath(file)); // a folder where the file belongs
     Answer answer{{"OK"}};
     WithModalDriver(std::ref(answer), [] { ExportReg(4); });
-    EXPECT_TRUE(answer.captions.isEmpty());
+    // No success is claimed: the one box says that the backup failed.
+    ASSERT_EQ(answer.captions, QStringList({"Preference Backup"}));
+    EXPECT_TRUE(answer.texts.first().startsWith("Your Pellmoor Games preferences could not be backed up to \r\n" + file));
+    EXPECT_FALSE(answer.texts.first().contains("have been backed up"));
     EXPECT_EQ(shell::App.ErrorReportState, 0);
+    EXPECT_TRUE(QFileInfo(file).isDir());
     QDir(file).removeRecursively();
+}
+
+// A backup that fails on a full disk keeps the earlier backup whole and says so; only where there
+// was none does the failure line take its place. The disk is a tiny tmpfs over the data folder,
+// mounted in a private mount namespace of a child process.
+TEST_F(SafeModeTest, ABackupThatFailsOnAFullDiskKeepsTheEarlierOneAndSaysSo)
+{
+    IniWriteString("Ann", "Long", QString(64 * 1024, 'x'), "");
+    const QString file = shell::App.DataFolder + "/plgprefs.reg";
+    const QByteArray earlier = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Pellmoor Games]\r\n";
+    struct Row { const char* what; bool hasEarlier; QByteArray expected; };
+    const Row rows[] = {
+        {"an earlier backup", true, earlier},
+        {"no earlier backup", false, "<Unable to capture registry information>\r\n"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(pipeFds[0]);
+            ::alarm(testsupport::kHungMs / 1000); // only a hung child runs into it
+            const QByteArray folder = QFile::encodeName(shell::App.DataFolder);
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                || ::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=32k") != 0)
+                ::_exit(3);
+            if (r.hasEarlier) {
+                QFile old(file);
+                if (!old.open(QIODevice::WriteOnly) || old.write(earlier) != earlier.size())
+                    ::_exit(6);
+            }
+            // Fill the disk, then free two pages: room for the failure line, not for the export.
+            const QByteArray filler = folder + "/filler";
+            const int fd = ::open(filler.constData(), O_WRONLY | O_CREAT, 0600);
+            const QByteArray block(4096, 'f');
+            off_t size = 0;
+            while (::write(fd, block.constData(), size_t(block.size())) == block.size())
+                size += block.size();
+            if (size < 8192 || ::ftruncate(fd, size - 8192) != 0)
+                ::_exit(4);
+            ::close(fd);
+            Answer answer{{"OK"}};
+            WithModalDriver(std::ref(answer), [] { ExportReg(4); });
+            const QByteArray report = ReadAll(file) + '\0' + answer.captions.join('|').toUtf8() + '\0'
+                + answer.texts.join('|').toUtf8() + '\0'
+                + QDir(shell::App.DataFolder).entryList(QDir::Files).join('|').toUtf8();
+            const ssize_t sent = ::write(pipeFds[1], report.constData(), size_t(report.size()));
+            ::_exit(sent == report.size() ? 0 : 5);
+        }
+        ::close(pipeFds[1]);
+        QByteArray report;
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(pipeFds[0], buf, sizeof buf)) > 0)
+            report.append(buf, n);
+        ::close(pipeFds[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        const QList<QByteArray> parts = report.split('\0');
+        ASSERT_EQ(parts.size(), 4);
+        EXPECT_EQ(parts[0], r.expected);
+        EXPECT_EQ(parts[1], "Preference Backup");
+        EXPECT_TRUE(parts[2].startsWith("Your Pellmoor Games preferences could not be backed up to "));
+        EXPECT_EQ(parts[3], "filler|plgprefs.reg") << "no temporary file is left";
+    }
 }
 
 TEST_F(SafeModeTest, AnExportCutShortByAFullDiskIsMarkedAsFailed)

@@ -3,16 +3,26 @@
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
 
+#include "commands/menus.h"
+#include "commands/menutable.h"
+#include "game/rules.h"
+#include "game/state.h"
 #include "prefs/state.h"
 #include "scores/fame.h"
+#include "scores/scoreboard.h"
 #include "scores/league.h"
 #include "scores/textbox.h"
 #include "shell/message.h"
 #include "shell/state.h"
+#include "scores/state.h"
+#include "window/mainform.h"
 
+#include <QAction>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -169,6 +179,124 @@ TEST_F(Halls, TheLeagueWindowShowsEveryPlayerAndTheCurrentRank)
     table.grab().save(testsupport::BuildFolder() + "/screens/league-table.png");
     QTest::mouseClick(table.Command1, Qt::LeftButton);
     EXPECT_FALSE(table.isVisible());
+}
+
+// League Table and Hall Of Fame from their View menu items. Ann has finished two games; her
+// scoreboard file holds only the first (50 to 60), the game-record file both (the second 90 to 30).
+// Bob's file holds one game of 60 to 40. So the window ranks Ann second on the file as it was and
+// first once the second game is in it, and the hall's highest score is 60 or 90.
+class SaveFirst : public Halls {
+protected:
+    void SetUp() override
+    {
+        Halls::SetUp();
+        Board("ann.cvs", Games({{50, 60}}));
+        Board("bob.cvs", Games({{60, 40}}));
+        WriteAll(game::GameRecordFile(), "52,100,2,9000,50,60\r\n52,100,2,9000,90,30\r\n");
+        prefs::Prefs.PlayerName = "Ann";
+        game::Deal.GameNumber = 3;
+        scores::Board.GameRecordsSaved = 1;
+        form = std::make_unique<window::MainForm>();
+        commands::BuildMenus(form.get());
+    }
+    void TearDown() override { form.reset(); }
+
+    struct Seen {
+        QStringList questions;   // caption | text of each box asking to save
+        QString league;          // Ann's rank in the league table window, when it opened
+        QString fame;            // the hall of fame's text, when it opened
+    };
+    // Clicks the item and answers the question, if one comes, with the button captioned `answer`;
+    // then closes the window the command opens with its own button.
+    Seen Choose(const char* item, const QString& answer)
+    {
+        Seen seen;
+        QAction* action = commands::Item(item);
+        EXPECT_TRUE(action && action->isEnabled()) << item;
+        if (!action)
+            return seen;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                if (auto* league = dynamic_cast<scores::LeagueTable*>(w)) {
+                    seen.league = QString::number(league->MyRank);
+                    QTest::mouseClick(league->Command1, Qt::LeftButton);
+                    return true;
+                }
+                auto* box = qobject_cast<shell::Dialog*>(w);
+                if (!box)
+                    return false;
+                const QString text = box->Label1[0]->text() + box->Label1[1]->text();
+                if (box->windowTitle() == "Hall Of Fame") {
+                    seen.fame = text;
+                    box->Command1[0]->click();
+                    return true;
+                }
+                seen.questions << box->windowTitle() + "|" + text;
+                for (QPushButton* b : box->Command1)
+                    if (b->isVisible() && b->text() == answer) {
+                        QTest::mouseClick(b, Qt::LeftButton);
+                        return true;
+                    }
+                ADD_FAILURE() << "no button " << answer.toStdString() << " on " << text.toStdString();
+                box->Command1[0]->click();
+                return true;
+            },
+            [&] { action->trigger(); });
+        return seen;
+    }
+    std::unique_ptr<window::MainForm> form;
+};
+
+TEST_F(SaveFirst, EachWindowAsksToSaveUnsavedGamesFirstAndEveryAnswerOpensIt)
+{
+    const QByteArray before = testsupport::ReadAll(shell::App.DataFolder + "/ann.cvs");
+    struct Row {
+        const char* item;
+        const char* caption;
+        const char* answer;
+        bool saved;
+    };
+    const Row rows[] = {
+        {"menuLeague", "Corvane Duel League Table", "Yes", true},
+        {"menuLeague", "Corvane Duel League Table", "No", false},
+        {"menuLeague", "Corvane Duel League Table", "Cancel", false},
+        {"menuHallOfFame", "Corvane Duel Hall Of Fame", "Yes", true},
+        {"menuHallOfFame", "Corvane Duel Hall Of Fame", "No", false},
+        {"menuHallOfFame", "Corvane Duel Hall Of Fame", "Cancel", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.item) + " " + r.answer);
+        WriteAll(shell::App.DataFolder + "/ann.cvs", before);
+        scores::Board.GameRecordsSaved = 1;
+        const Seen seen = Choose(r.item, r.answer);
+        EXPECT_EQ(seen.questions, QStringList {QString(r.caption) + "|Save updated scoreboard for Ann first?"});
+        EXPECT_EQ(scores::Board.GameRecordsSaved, r.saved ? 2 : 1);
+        // The window reads the files after the answer: a Yes shows the second game.
+        if (QString(r.item) == "menuLeague") {
+            EXPECT_EQ(seen.league, r.saved ? "1" : "2");
+        } else {
+            const QString highest = r.saved ? "Highest Scores:\r\n    Player: 90 points scored by Ann in game 2"
+                                            : "Highest Scores:\r\n    Player: 60 points scored by Bob in game 1";
+            EXPECT_TRUE(seen.fame.startsWith(highest)) << seen.fame.toStdString();
+        }
+        const QByteArray now = testsupport::ReadAll(shell::App.DataFolder + "/ann.cvs");
+        if (r.saved)
+            EXPECT_TRUE(now.startsWith("52,100,2,9000,50,60\r\n52,100,2,9000,90,30\r\n-1,")) << now.toStdString();
+        else
+            EXPECT_EQ(now, before);
+    }
+}
+
+TEST_F(SaveFirst, WithEveryFinishedGameSavedTheWindowsOpenWithoutAQuestion)
+{
+    scores::SaveScoreboard(1);
+    ASSERT_EQ(scores::Board.GameRecordsSaved, 2);
+    const Seen league = Choose("menuLeague", "Yes");
+    EXPECT_TRUE(league.questions.isEmpty()) << league.questions.join('/').toStdString();
+    EXPECT_EQ(league.league, "1");
+    const Seen fame = Choose("menuHallOfFame", "Yes");
+    EXPECT_TRUE(fame.questions.isEmpty()) << fame.questions.join('/').toStdString();
+    EXPECT_TRUE(fame.fame.contains("90 points scored by Ann in game 2")) << fame.fame.toStdString();
 }
 
 } // namespace

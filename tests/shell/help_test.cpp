@@ -2,6 +2,7 @@
 // program folder; names and numbers are told apart as the callers pass them; a missing help set
 // offers the download instead of opening anything.
 #include "tests/support/fixture.h"
+#include "tests/support/home.h"
 
 #include "platform/help.h"
 #include "platform/modal.h"
@@ -10,7 +11,13 @@
 #include "shell/message.h"
 #include "shell/state.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImage>
+#include <QUrl>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QTimer>
 #include <QTest>
 #include <QDialog>
@@ -202,6 +209,118 @@ TEST_F(Help, TopicsAreNumbersWhenTheyReadAsNumbersAndPageNamesOtherwise)
         }
     }
     EXPECT_EQ(shell::App.FaultCount, 0);
+}
+
+// A page of the help set shows pictures of its own folder only. One that names a device, a file
+// elsewhere (by path, by file URL, by a name leading up, by a link inside the folder), a pipe in
+// the folder or a file bigger than any picture gets nothing: the page shows without it. Every
+// picture here is the same blue square, so a page shows blue only where a picture was read.
+TEST_F(Help, APageShowsPicturesOfItsOwnFolderOnly)
+{
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    const QString help = program.path() + "/Help";
+    QDir().mkpath(help);
+    QImage square(40, 40, QImage::Format_RGB32);
+    square.fill(QColor(0, 0, 255));
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(square.save(&buffer, "PNG"));
+    }
+    const QString outside = program.path() + "/outside.png";
+    testsupport::WriteAll(outside, png);
+    testsupport::WriteAll(help + "/inside.png", png);
+    ASSERT_TRUE(QFile::link(outside, help + "/link.png"));
+    // A picture followed by a long sparse tail: a decoder reads the square and ignores the rest.
+    testsupport::WriteAll(help + "/big.png", png);
+    {
+        QFile big(help + "/big.png");
+        ASSERT_TRUE(big.resize(64 * 1024 * 1024));
+    }
+    // A pipe in the folder with a picture waiting in it; this end stays open, so a read would
+    // find the picture.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(help + "/pipe.png").constData(), 0600), 0);
+    const int pipeEnd = ::open(QFile::encodeName(help + "/pipe.png").constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(pipeEnd, 0);
+    ASSERT_EQ(::write(pipeEnd, png.constData(), size_t(png.size())), png.size());
+
+    struct Row {
+        const char* name;
+        QString src;
+        bool shown;
+    };
+    const Row rows[] = {
+        {"a picture of the folder", "inside.png", true},
+        {"the zero device", "file:///dev/zero", false},
+        {"a picture elsewhere by its path", outside, false},
+        {"a picture elsewhere by its file URL", QUrl::fromLocalFile(outside).toString(), false},
+        {"a picture elsewhere by a name leading up", "../outside.png", false},
+        {"a link in the folder to a picture elsewhere", "link.png", false},
+        {"a pipe in the folder", "pipe.png", false},
+        {"a picture bigger than any", "big.png", false},
+    };
+    QString topics;
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const QString page = QString("Picture%1.htm").arg(i);
+        topics += QString("topic|%1|%2|\n").arg(page, rows[i].name);
+        WriteFile(help + "/" + page, QString("<html><body><h1>%1</h1><p><img src=\"%2\" width=\"40\" height=\"40\"></p></body></html>")
+                                         .arg(rows[i].name, rows[i].src.toHtmlEscaped()));
+    }
+    WriteFile(help + "/topics.txt", topics);
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const Row& r = rows[i];
+        SCOPED_TRACE(r.name);
+        const QString page = QString("Picture%1.htm").arg(i);
+        ASSERT_TRUE(platform::HtmlHelp(help, platform::HH_DISPLAY_TOPIC, page));
+        platform::HelpWindow* w = platform::HelpWindowLoaded();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->PageShown, page);
+        EXPECT_TRUE(w->Page->toPlainText().startsWith(r.name)) << "the page itself shows";
+        const QImage shot = w->Page->viewport()->grab().toImage();
+        int blue = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                blue += shot.pixel(x, y) == qRgb(0, 0, 255);
+        EXPECT_EQ(blue > 0, r.shown) << blue << " blue pixels";
+    }
+    ::close(pipeEnd);
+}
+
+// A link of a help page leads to pages of the folder only: one to a page elsewhere, by its file
+// URL, by a name leading up or through a link in the folder, opens an empty page.
+TEST_F(Help, ALinkLeadsToPagesOfTheFolderOnly)
+{
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    const QString help = program.path() + "/Help";
+    WriteFile(help + "/topics.txt", "topic|Start.htm|Start|\ntopic|Other.htm|Other|\n");
+    WriteFile(help + "/Start.htm", "<html><body><h1>Start</h1></body></html>");
+    WriteFile(help + "/Other.htm", "<html><body><h1>Other page</h1></body></html>");
+    const QString outside = program.path() + "/Elsewhere.htm";
+    WriteFile(outside, "<html><body><h1>Elsewhere</h1></body></html>");
+    ASSERT_TRUE(QFile::link(outside, help + "/Linked.htm"));
+    struct Row {
+        const char* name;
+        QString href;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"a page of the folder", "Other.htm", "Other page"},
+        {"a page elsewhere by its file URL", QUrl::fromLocalFile(outside).toString(), ""},
+        {"a page elsewhere by a name leading up", "../Elsewhere.htm", ""},
+        {"a link in the folder to a page elsewhere", "Linked.htm", ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(platform::HtmlHelp(help, platform::HH_DISPLAY_TOPIC, "Start.htm"));
+        platform::HelpWindow* w = platform::HelpWindowLoaded();
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(w->Page->toPlainText().toStdString(), "Start");
+        w->Page->setSource(QUrl(r.href)); // as a click on the link does
+        EXPECT_EQ(w->Page->toPlainText().toStdString(), r.text);
+    }
 }
 
 TEST_F(Help, ANumberBeyondThirtyTwoBitsIsAFault)

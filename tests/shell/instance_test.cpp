@@ -8,6 +8,7 @@
 #include "tests/support/home.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -177,6 +178,45 @@ TEST_F(TwoCopies, LockIsFreeOnceTheFirstCopyIsKilled)
         next->kill();
         next->waitForFinished(testsupport::kHungMs);
     }
+}
+
+// A copy killed while it wrote the store leaves the store whole but its temporary file behind. The
+// next copy to take the lock clears those, and only those: other names, and any written after it
+// took the lock (a write under way), stay.
+TEST_F(TwoCopies, TheLockHolderClearsTemporaryStoreFilesLeftByAKilledCopy)
+{
+    const QString folder = home + "/config/Pellmoor Games";
+    QDir().mkpath(folder);
+    const QDateTime now = QDateTime::currentDateTime();
+    struct Row { const char* name; qint64 ageSecs; bool goes; };
+    const Row rows[] = {
+        {"registry.ini.aB3xYz", 3600, true},
+        {"registry.ini.000000", 1, true},
+        {"registry.ini.QwErTy", -3600, false}, // changed after the lock was taken
+        {"registry.ini.bak", 3600, false},
+        {"registry.ini.aB3xY", 3600, false},
+        {"registry.ini.aB3xYz7", 3600, false},
+        {"registry.ini.aB-xYz", 3600, false},
+        {"scores.ini.aB3xYz", 3600, false},
+    };
+    for (const Row& r : rows) {
+        QFile f(folder + "/" + r.name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[HKEY_CURRENT_USER]\n");
+        f.close();
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(now.addSecs(-r.ageSecs), QFileDevice::FileModificationTime));
+        f.close();
+    }
+    QProcess* copy = Start(plain);
+    ASSERT_TRUE(WaitUntilStarted());
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(QFileInfo::exists(folder + "/" + r.name), !r.goes);
+    }
+    EXPECT_TRUE(QFileInfo::exists(folder + "/registry.ini"));
+    copy->kill();
+    copy->waitForFinished(testsupport::kHungMs);
 }
 
 TEST_F(TwoCopies, StartsOverALockNotHeldByALiveCopy)

@@ -20,6 +20,12 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
@@ -72,6 +78,50 @@ TEST_F(Tips, OnlyLinesFlaggedZOrEAreTipsAndTheFirstProductMarkIsFilledIn)
     // Read again (a later run's first showing), the list starts afresh.
     shell::LoadTips();
     EXPECT_EQ(App.TipCount, 5);
+}
+
+// A pipe or a huge file under the tips file's name is refused: the start neither waits for a
+// writer nor reads without end. Should the read still block on the pipe, a writer opens it once the
+// test is taken as hung, so the test fails instead of hanging.
+TEST_F(Tips, APipeOrAHugeFileUnderTheTipsNameIsRefused)
+{
+    const QString path = program.path() + "/PLGTips.txt";
+    struct Row { const char* name; std::function<void()> make; };
+    const std::vector<Row> rows = {
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
+        {"a file far beyond any tips file", [&] {
+             WriteTips({"Z:a tip", ""});
+             ASSERT_TRUE(QFile::resize(path, 64 * shell::kTipsFileLimit)); // sparse
+         }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QFile::remove(path);
+        r.make();
+        App.TipsLoaded = false;
+        App.LastFaultLocation.clear();
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+        std::thread unblock([&] {
+            std::unique_lock<std::mutex> hold(m);
+            if (!cv.wait_for(hold, std::chrono::milliseconds(testsupport::kHungMs), [&] { return done; })) {
+                const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        });
+        shell::LoadTips();
+        {
+            std::lock_guard<std::mutex> hold(m);
+            done = true;
+        }
+        cv.notify_one();
+        unblock.join();
+        EXPECT_FALSE(App.TipsLoaded);
+        EXPECT_EQ(App.LastFaultLocation, "Helpasst:LoadTips");
+        QFile::remove(path);
+    }
 }
 
 TEST_F(Tips, EachPassShowsEveryTipOnceWhateverTheStart)
