@@ -466,6 +466,11 @@ void CommForm::StopDiscon_Click()
         } else if (caption == "Withdraw") {
             BeHost->hide();
             FTPRemoveHostEntries(Link.Options.OwnEntryName);
+            // A host that has withdrawn takes no guest: the game port stops listening, and the
+            // watchdog that would listen again stops with it.
+            shell::Knock(Neighbours.SetHostWaitingTimer, false);
+            g.HostWaitingTimerOn = 0;
+            IPClose();
             g.HostWaiting = 0;
             shell::Knock(Neighbours.CheckOnlineButtons);
             FTPGetHostList(false);

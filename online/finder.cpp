@@ -20,6 +20,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 namespace online {
 
@@ -425,12 +428,19 @@ bool FTPAddHost()
             }
             return g.HostPending != 0;
         }
+        // Others can write to the folder and may put a link at the entry's name: the entry is
+        // written to a new file of its own and renamed over the name, never opened by it.
         const QString path = FolderPath(o.OwnEntryName);
-        QFile::remove(path);
-        shell::GoDoEvents();
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        QTemporaryFile file(FolderPath(".cventry-XXXXXX"));
+        file.setAutoRemove(true);
+        if (file.open()) {
+            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
             file.write(("\"FN=" + o.OwnEntryName + "\"\r\n").toUtf8());
+            file.flush();
+            shell::GoDoEvents();
+            if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) == 0)
+                file.setAutoRemove(false);
+        }
         shell::GoDoEvents();
         return true;
     } catch (...) {

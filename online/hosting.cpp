@@ -151,13 +151,18 @@ void ConnectAsGuest(const QString& address, const QString& port)
                 shell::Knock(Neighbours.OnlineMenusEnable, false);
                 break;
             }
-            if (state == 0 || state == 9 || g.GuestMode == 2)
+            // A failed attempt (the error state) is not a closed socket: the refusal or the limit
+            // below ends it with its box.
+            if (state == 0 || g.GuestMode == 2)
                 break;
             if (!c.CommFormActive) {
                 g.GuestMode = 0;
                 break;
             }
-            if ((shell::ElapsedTime(2) > kConnectWaitMs || g.ConnectRefused) && g.GuestMode == 3) {
+            // One reading a pass: the limit passing between two readings must not turn a forum
+            // guest into a direct one.
+            const bool overdue = shell::ElapsedTime(2) > kConnectWaitMs || g.ConnectRefused;
+            if (overdue && g.GuestMode == 3) {
                 shell::Knock(Neighbours.ConverseClear);
                 shell::ShowMessage("\"" + SelectedDisplayName() + "\" did not respond.", 2, "OK", "", "", "", 1,
                                    "Connection Timed Out");
@@ -167,7 +172,7 @@ void ConnectAsGuest(const QString& address, const QString& port)
                 g.GuestMode = 0;
                 break;
             }
-            if (shell::ElapsedTime(2) > kConnectWaitMs || g.ConnectRefused) {
+            if (overdue) {
                 const qint16 answer = shell::ShowMessage(g.TargetHost + " is " + (again ? "still " : "") + "not responding.", 2,
                                                          "Wait", "OK", "", "", 2, "Connection Timed Out");
                 again = true;

@@ -10,7 +10,54 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
 namespace platform {
+
+namespace {
+
+// The user that owns the far end of a connection made on this machine, from the kernel's table
+// of IPv4 sockets: the row whose own end is the connection's far end. -1 when there is none
+// (the far end is not on this machine, or it has gone already).
+long long LocalPeerUid(const QTcpSocket& s)
+{
+    const quint32 peerAddress = s.peerAddress().toIPv4Address();
+    const quint32 ownAddress = s.localAddress().toIPv4Address();
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line); // the heading
+    while (std::getline(table, line)) {
+        std::istringstream row(line);
+        std::string slot, local, remote, state, queues, timer, retransmits;
+        long long uid = -1;
+        if (!(row >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid))
+            continue;
+        const auto end = [](const std::string& text, quint32& address, quint32& port) {
+            const auto colon = text.find(':');
+            if (colon == std::string::npos)
+                return false;
+            // The kernel prints the address as the bytes in network order read as one number.
+            address = qFromBigEndian(quint32(std::stoul(text.substr(0, colon), nullptr, 16)));
+            port = quint32(std::stoul(text.substr(colon + 1), nullptr, 16));
+            return true;
+        };
+        quint32 la = 0, lp = 0, ra = 0, rp = 0;
+        try {
+            if (!end(local, la, lp) || !end(remote, ra, rp))
+                continue;
+        } catch (...) {
+            continue;
+        }
+        if (la == peerAddress && lp == s.peerPort() && ra == ownAddress && rp == s.localPort())
+            return uid;
+    }
+    return -1;
+}
+
+} // namespace
 
 struct SocketControl::Parts {
     SocketControl* owner = nullptr;
@@ -155,6 +202,14 @@ bool SocketControl::Listen()
 void SocketControl::Accept()
 {
     QTcpSocket* s = p_->server.nextPendingConnection();
+    // Another user's process is turned away without a word, and the real one can still come.
+    while (s && OwnUserOnly && LocalPeerUid(*s) != (long long)::getuid()) {
+        s->abort();
+        s->deleteLater();
+        s = p_->server.nextPendingConnection();
+    }
+    if (!s && OwnUserOnly)
+        return;
     p_->server.close();
     if (!s) {
         p_->Report();
@@ -241,6 +296,8 @@ SocketControl& LocalWinsock()
     static SocketControl* control = [] {
         auto* c = new SocketControl; // lives as long as the program
         c->LoopbackOnly = true;
+        // What goes over it includes the forum's password.
+        c->OwnUserOnly = true;
         return c;
     }();
     return *control;

@@ -26,9 +26,12 @@ public:
     QString RemoteHost;
     qint32 RemotePort = 0;
     bool LoopbackOnly = false;        // listen on 127.0.0.1 alone
+    bool OwnUserOnly = false;         // accept only connections made by a process of our own user
 
     bool Listen();                    // false when the port cannot be used
     void Accept();                    // takes the pending connection; listening stops
+                                      // (with OwnUserOnly, others are dropped unanswered and
+                                      // listening goes on until one of ours is taken)
     bool Connect();                   // false when the local port cannot be bound
     void SendData(const QByteArray& data);
     QByteArray GetData();             // everything received so far

@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QThread>
 
+#include <unistd.h>
+
 namespace {
 
 using testsupport::ProgramTest;
@@ -207,6 +209,56 @@ TEST_F(HelperLink, TheListenerTakesOneLoopbackConnectionAndTextsWithoutALinkAreD
     online::Link.Finder.HelperReply = "kept";
     online::LocalWinsock_DataArrival(4);
     EXPECT_EQ(online::Link.Finder.HelperReply, "kept");
+}
+
+// Another local user who connects to the helper's port first gets nothing (above all not the
+// forum's password) and the helper that was started still gets the link.
+TEST_F(HelperLink, AnotherUsersConnectionIsTurnedAwayUnanswered)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "taking another user's identity needs root";
+    QTemporaryDir shared("/tmp/cvstranger-XXXXXX"); // a place user nobody can reach
+    ASSERT_TRUE(shared.isValid());
+    QFile::setPermissions(shared.path(), QFileDevice::Permissions(0x7777));
+    const QString in = shared.path() + "/in";
+    const QString heard = shared.path() + "/heard";
+    UseFakeHelper({"ICON", "SERV", "ACCS", "SCAN", "RETR", "<end filelist>"});
+    testsupport::WriteAll(program.path() + "/online/hold.txt", in.toUtf8());
+
+    // The stranger, as user nobody: connects as soon as the port listens, says so, and writes
+    // down all it hears until the link ends.
+    const char* stranger = R"(
+import socket, sys, time
+while True:
+    try:
+        c = socket.create_connection(("127.0.0.1", 54000))
+        break
+    except OSError:
+        time.sleep(0.01)
+open(sys.argv[1], "w").close()
+got = b""
+try:
+    while True:
+        d = c.recv(4096)
+        if not d:
+            break
+        got += d
+except OSError:
+    pass
+open(sys.argv[2], "wb").write(got)
+)";
+    QProcess other;
+    other.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/python3", "-c", stranger, in, heard});
+    ASSERT_TRUE(other.waitForStarted(testsupport::kHungMs));
+
+    online::FTPGetHostList(false);
+    // The listing pumps events, so the stranger may already be seen to have ended.
+    ASSERT_TRUE(other.state() == QProcess::NotRunning || other.waitForFinished(testsupport::kHungMs));
+    EXPECT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    ASSERT_TRUE(QFile::exists(heard));
+    EXPECT_EQ(testsupport::ReadAll(heard), QByteArray());
+    EXPECT_EQ(Box(), (QStringList{"There are no hosts waiting online."}));
+    EXPECT_EQ(Got().value(0), "OPENftp.example.invalid/forum:ann:abc123xyz");
 }
 
 // ---- The helper's time limits, under a clock the test steps: 15 s for the helper to connect

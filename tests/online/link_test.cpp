@@ -5,6 +5,7 @@
 #include "tests/support/fixture.h"
 
 #include "game/backupfile.h"
+#include "game/cards.h"
 #include "game/flow.h"
 #include "game/rules.h"
 #include "game/state.h"
@@ -34,6 +35,7 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -751,6 +753,191 @@ TEST_P(GuestConsent, NoAgreementIsMadeWithoutAPress)
 INSTANTIATE_TEST_SUITE_P(Online, GuestConsent,
                          ::testing::Values(ConsentRow{"HelloWhileAnotherBoxIsOpen", Unasked::BoxAlreadyOpen},
                                            ConsentRow{"BoxClosedUnanswered", Unasked::ClosedUnanswered}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The guest's side of the agreement: the host offers another mask.
+
+struct GuestAnswerRow {
+    const char* name;
+    const char* button;   // pressed in the guest's agreement box
+    const char* sent;     // the guest's answer to the host
+    const char* notSent;
+    qint32 agreed;
+};
+
+class GuestAgreement : public OnlineTest, public ::testing::WithParamInterface<GuestAnswerRow> {};
+
+// Accept plays by the host's mask; Counter offers the guest's own, which the session then uses
+// if the host accepts it.
+TEST_P(GuestAgreement, ThePressedButtonDecidesTheAnswerAndTheMask)
+{
+    const GuestAnswerRow r = GetParam();
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket* host = nullptr;
+    QString fromGuest;
+    auto read = [&]() -> const QString& {
+        if (host)
+            fromGuest += QString::fromLatin1(host->readAll());
+        return fromGuest;
+    };
+    online::Link.Options.OnlinePrefs = 64;
+    QStringList agreementTexts;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box || !box->windowTitle().contains("Preference Agreement"))
+                return answers(w);
+            if (answers.seen.contains(box))
+                return true;
+            answers.seen.insert(box);
+            agreementTexts << box->windowTitle() + ": " + box->Label1[0]->text() + box->Label1[1]->text();
+            for (QPushButton* b : box->Command1)
+                if (b && b->isVisible() && b->text() == r.button)
+                    QTest::mouseClick(b, Qt::LeftButton);
+            return true;
+        },
+        [&] {
+            online::Link.GameLink.GuestMode = 1;
+            online::Link.Comm.CommFormActive = -1;
+            online::ConnectAsGuest("127.0.0.1", QString::number(server.serverPort()));
+            ASSERT_TRUE(PumpUntil([&] { return server.hasPendingConnections() || host; }));
+            if (!host)
+                host = server.nextPendingConnection();
+            ASSERT_TRUE(PumpUntil([&] { return read().contains("PF="); })) << read().toStdString();
+            host->write("~M5/xL=4%Hal~M5/PF=32");
+            host->flush();
+            // The answer, then the guest's level once more.
+            ASSERT_TRUE(PumpUntil([&] {
+                return read().contains("FS=") || ((read().contains("HC=") || read().contains("NG=")) && read().count("xL=") >= 2);
+            })) << read().toStdString();
+        });
+    ASSERT_EQ(agreementTexts.size(), 1) << answers.captions.join(" | ").toStdString();
+    EXPECT_TRUE(agreementTexts[0].startsWith("Corvane Duel - Guest Preference Agreement: The Host has different online preferences."))
+        << agreementTexts[0].toStdString();
+    EXPECT_TRUE(read().contains(r.sent)) << read().toStdString();
+    EXPECT_FALSE(read().contains(r.notSent)) << read().toStdString();
+    EXPECT_FALSE(read().contains("FS=")) << read().toStdString();
+    EXPECT_EQ(online::Link.Masks.OnlinePrefsAgreed[0], r.agreed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, GuestAgreement,
+                         ::testing::Values(GuestAnswerRow{"Accept", "Accept", "~M5/HC=", "NG=", 32},
+                                           GuestAnswerRow{"Counter", "Counter", "~M5/NG=64/", "HC=", 64}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A partner's card that the rules forbid, sent over the link.
+
+struct ForbiddenCardRow {
+    const char* name;
+    bool boxDeal;
+    qint16 refusal; // what the rules say of the partner's card after the person's lead
+};
+
+class ForbiddenPartnerCard : public OnlineTest, public ::testing::WithParamInterface<ForbiddenCardRow> {};
+
+// The person leads; the partner answers with a card it holds but may not play there. The card
+// stays in the partner's hand, the trick holds the lead alone, and the session ends, the partner
+// being told so.
+TEST_P(ForbiddenPartnerCard, IsNotPlayedAndTheSessionEnds)
+{
+    const ForbiddenCardRow r = GetParam();
+    auto& d = game::Deal;
+    qint16 lead = 0, reply = 0;
+    if (!r.boxDeal) {
+        // The person's clubs against the partner's single club and its diamonds.
+        gametest::LayStock({20, 30, 40, 50, 60, 70, 80, 410, 420, 430, 440, 450, 460},
+                           {10, 140, 150, 160, 170, 180, 190, 200, 210, 220, 230, 240, 250}, {470, 260, 480});
+        game::NewDeal();
+        lead = 20;
+        reply = 140; // a diamond on the led club while holding the ace of clubs
+    } else {
+        // A deal where the person can lead the suit of the partner's last box card: the card
+        // follows suit, and only the box forbids it.
+        prefs::Prefs.BoxDeal = -1;
+        for (int seed = 4242; seed < 4442 && !lead; ++seed) {
+            d.DealSeed = seed;
+            game::InitiateRedeal(false);
+            if (d.PlayStatus != game::kPersonPlays || !game::IsBoxCard(game::kComputer, d.HandCount[0]))
+                continue;
+            const qint16 boxCard = qint16(d.OpponentHand[d.HandCount[0]] / 10 * 10);
+            for (const qint16 slot : gametest::LegalPersonSlots())
+                if (game::Suitof(d.PlayerHand[slot]) == game::Suitof(boxCard)) {
+                    lead = qint16(d.PlayerHand[slot] / 10 * 10);
+                    reply = boxCard;
+                    break;
+                }
+        }
+    }
+    ASSERT_NE(lead, 0);
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    const std::vector<int> partnerBefore = gametest::CardsOf(d.OpponentHand, d.HandCount[0]);
+
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    auto& w = platform::Winsock();
+    w.LocalPort = 0;
+    w.RemoteHost = "127.0.0.1";
+    w.RemotePort = server.serverPort();
+    ASSERT_TRUE(w.Connect());
+    ASSERT_TRUE(PumpUntil([&] { return server.hasPendingConnections() && online::SocketState() == 7; }));
+    QTcpSocket* partner = server.nextPendingConnection();
+    auto& link = online::Link;
+    link.OnlineConnected = -1;
+    link.LinkDropped = 0;
+    link.GameLink.OnlineRole = 2;
+    link.GameLink.LinkLevel = 1;
+    link.GameLink.FirstDealStarted = -1;
+
+    // The partner at level 1: it takes the person's move (AK, then MA "FALSE"), and once this
+    // side waits for its move it sends the forbidden card. Asked for a move a second time (the
+    // card was played after all), it leaves, so that a wrong outcome ends the test too.
+    QString heard;
+    bool moveTaken = false, cardSent = false, left = false;
+    qint16 refusal = -99;
+    QObject::connect(partner, &QTcpSocket::readyRead, [&] {
+        heard += QString::fromLatin1(partner->readAll());
+        if (!moveTaken && heard.contains("/OR=DS")) {
+            moveTaken = true;
+            partner->write("~M5/AK=OK~M5/MA=FALSE");
+        }
+        if (moveTaken && !cardSent && heard.contains("/MA=TRUE")) {
+            cardSent = true;
+            refusal = game::PlayRefusal(game::kComputer, game::OppCardSeq(reply));
+            partner->write(("~M5/OR=DS" + QString::number(reply)).toLatin1());
+        }
+        if (cardSent && !left && heard.count("/MA=TRUE") >= 2) {
+            left = true;
+            partner->disconnectFromHost();
+        }
+        partner->flush();
+    });
+    Drive([&] {
+        partner->write("~M5/MA=TRUE"); // the partner waits for the person's lead
+        partner->flush();
+        ASSERT_TRUE(PumpUntil([&] { return bool(link.GameLink.OpponentAwaitsMove[0]); }));
+        d.MustWait = -1;
+        gametest::PlaySlot(game::PlayerSeq(lead));
+        game::ClearMustWait();
+        // The session's end, or the card on the table: either decides the test.
+        auto decided = [&] { return !link.OnlineConnected || left || d.PlayedCount >= 2; };
+        PumpUntil(decided);
+        PumpUntil([&] { return heard.contains("EX=OK") || d.PlayedCount >= 2 || left || partner->state() != QAbstractSocket::ConnectedState; });
+    });
+    ASSERT_TRUE(cardSent) << heard.toStdString();
+    EXPECT_EQ(refusal, r.refusal) << "the rule the card breaks";
+    EXPECT_EQ(d.PlayedCount, 1) << "the trick holds the person's lead alone";
+    EXPECT_EQ(d.PlayedCards[1] / 10 * 10, lead);
+    EXPECT_EQ(gametest::CardsOf(d.OpponentHand, d.HandCount[0]), partnerBefore) << "the partner's hand as it was";
+    EXPECT_FALSE(link.OnlineConnected);
+    EXPECT_TRUE(heard.contains("~M5/EX=OK")) << "the partner is told the session is over: " << heard.toStdString();
+    EXPECT_EQ(answers.Count("Your opponent has disconnected."), 1) << answers.captions.join(" | ").toStdString();
+    EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, ForbiddenPartnerCard,
+                         ::testing::Values(ForbiddenCardRow{"NotFollowingSuit", false, 15},
+                                           ForbiddenCardRow{"FromTheBox", true, 13}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Resends under the test clock.

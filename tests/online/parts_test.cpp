@@ -34,13 +34,19 @@
 #include <functional>
 #include <QCheckBox>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
+#include <QTimer>
 #include <QGroupBox>
+#include <QLabel>
 #include <QFile>
 #include <QNetworkInterface>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -685,6 +691,26 @@ protected:
     void Touch(const QString& name) { testsupport::WriteAll(forum.path() + "/" + name, "x"); }
 };
 
+// Another player who shares the folder puts a link at the entry's name while the entry is being
+// published: the file it points at, outside the folder, stays as it was.
+TEST_F(FolderForum, ALinkPutAtTheEntryNameIsReplacedNotFollowed)
+{
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.path() + "/mine.txt";
+    testsupport::WriteAll(outside, "keep me");
+    QTimer::singleShot(0, [&] {
+        const QString name = forum.path() + "/" + online::Link.Options.OwnEntryName;
+        QFile::remove(name);
+        QFile::link(outside, name);
+    });
+    ASSERT_TRUE(online::FTPAddHost());
+    const QString own = online::Link.Options.OwnEntryName;
+    EXPECT_EQ(testsupport::ReadAll(outside), "keep me");
+    EXPECT_FALSE(QFileInfo(forum.path() + "/" + own).isSymLink());
+    EXPECT_EQ(testsupport::ReadAll(forum.path() + "/" + own), "\"FN=" + own.toUtf8() + "\"\r\n");
+    EXPECT_EQ(Files(), QStringList{own});
+}
+
 TEST_F(FolderForum, PublishListReserveReinstateAndRemoveWorkOnTheEntryFiles)
 {
     ASSERT_TRUE(online::FTPAddHost());
@@ -954,6 +980,290 @@ TEST_F(FolderForum, TheListNeverHoldsMoreThanAHundredHosts)
     online::FTPGetHostList(false);
     EXPECT_EQ(online::Link.Finder.HostCount, 100);
     EXPECT_EQ(online::Link.Finder.HostList[100].PartnerName, "P100");
+}
+
+// ---- The Find A Partner window driven by its buttons, as a person uses it.
+
+class ForumWindow : public FolderForum {
+protected:
+    void SetUp() override
+    {
+        FolderForum::SetUp();
+        // The command reads the player's online options afresh.
+        const QString section = prefs::Prefs.PlayerName;
+        prefs::IniWriteString(section, "OnlineName", "Ann", "");
+        prefs::IniWriteString(section, "PrivateServer", forum.path(), "");
+        prefs::IniWrite(section, "OnlinePrivate", 1, 0);
+        online::UnloadCommForm();
+    }
+    void TearDown() override
+    {
+        online::IPClose();
+        FolderForum::TearDown();
+    }
+    // Presses a button of the window from the event loop, as a click would come, so that the
+    // boxes its work opens are answered meanwhile; `after` runs once the press has been handled.
+    static void Press(QPushButton* button, std::function<void()> after = {})
+    {
+        QTimer::singleShot(0, button, [button, after] {
+            QTest::mouseClick(button, Qt::LeftButton);
+            if (after)
+                after();
+        });
+    }
+    QStringList boxes; // caption and text of each of the program's boxes, answered with OK
+    // Answers a box with its first button; true when `w` was one.
+    bool AnswerBox(QWidget* w)
+    {
+        auto* box = qobject_cast<shell::Dialog*>(w);
+        if (!box)
+            return false;
+        if (!seen.contains(box)) {
+            seen.insert(box);
+            boxes << box->windowTitle() + ": " + box->Label1[0]->text() + box->Label1[1]->text();
+        }
+        box->Command1[0]->click();
+        return true;
+    }
+    QSet<QWidget*> seen;
+    // Lists "Bea", a host whose queue is full: a connection to it neither stands nor is
+    // refused. The one place in the queue is taken by `filler`, which nobody accepts.
+    bool ListHostThatNeverAnswers(QTcpServer& full, QTcpSocket& filler)
+    {
+        full.setListenBacklogSize(0);
+        quint16 port = 0;
+        for (int attempt = 0; attempt < 50 && !port; ++attempt) {
+            QTcpServer above; // this side's end of the connection takes the port above
+            if (full.listen(QHostAddress::AnyIPv4, 0) && full.serverPort() < 65534
+                && above.listen(QHostAddress::AnyIPv4, full.serverPort() + 1))
+                port = full.serverPort();
+            else
+                full.close();
+        }
+        if (!port)
+            return false;
+        full.pauseAccepting();
+        filler.connectToHost(QHostAddress::LocalHost, port);
+        if (!testsupport::PumpUntil([&] { return filler.state() == QAbstractSocket::ConnectedState; }))
+            return false;
+        Touch(QString("127d0d0d1c%1XBea.cvh").arg(port));
+        return true;
+    }
+    // Presses Connect once a host is selected, and closes the window once the attempt is over;
+    // true when it got that far.
+    bool ConnectOnce()
+    {
+        enum { Start, Connecting, Over, Closing } step = Start;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                if (AnswerBox(w))
+                    return true;
+                auto* f = qobject_cast<online::CommForm*>(w);
+                if (!f)
+                    return false;
+                if (step == Start && f->Request->isVisible() && f->Request->isEnabled() && online::Link.Finder.SelectedHost == 1) {
+                    step = Connecting;
+                    Press(f->Request, [&] { step = Over; });
+                } else if (step == Over) {
+                    step = Closing;
+                    f->close();
+                }
+                return true;
+            },
+            [] { online::ClickOnlineFind(); });
+        return step == Closing;
+    }
+};
+
+// Be A Host, then Withdraw: the list says no host waits, and nothing listens on the forum host's
+// port any more, so a stranger's connection is refused and brings no box.
+TEST_F(ForumWindow, WithdrawStopsListeningOnTheGamePort)
+{
+    enum { Start, Hosting, Withdrawn, Closing } step = Start;
+    bool listened = false;
+    QStringList shownAfter;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            if (AnswerBox(w))
+                return true;
+            auto* f = qobject_cast<online::CommForm*>(w);
+            if (!f)
+                return false;
+            const auto& g = online::Link.GameLink;
+            if (step == Start && f->BeHost->isVisible() && f->BeHost->isEnabled() && f->BeHost->text() == "Be A Host") {
+                step = Hosting;
+                Press(f->BeHost);
+            } else if (step == Hosting && f->StopDiscon->text() == "Withdraw" && f->StopDiscon->isVisible() && !g.HostPending) {
+                listened = online::SocketState() == 2;
+                step = Withdrawn;
+                Press(f->StopDiscon, [&, f] { shownAfter = Box(); });
+            } else if (step == Withdrawn && !shownAfter.isEmpty()) {
+                step = Closing;
+                f->close();
+            }
+            return true;
+        },
+        [] { online::ClickOnlineFind(); });
+    ASSERT_EQ(step, Closing);
+    EXPECT_TRUE(listened) << "the host listened while it waited";
+    EXPECT_EQ(shownAfter.join(" | ").toStdString(), "There are no hosts waiting online.");
+    EXPECT_EQ(Files().join(" ").toStdString(), "");
+    EXPECT_FALSE(online::Link.GameLink.HostWaiting);
+    EXPECT_EQ(online::SocketState(), 0);
+
+    QTcpSocket stranger;
+    testsupport::WithModalDriver([&](QWidget* w) { return AnswerBox(w); }, [&] {
+        stranger.connectToHost(QHostAddress::LocalHost, 54001);
+        ASSERT_TRUE(testsupport::PumpUntil([&] {
+            return stranger.state() == QAbstractSocket::ConnectedState || stranger.error() != QAbstractSocket::UnknownSocketError;
+        }));
+        if (stranger.state() == QAbstractSocket::ConnectedState) {
+            // Taken: the stranger leaves again, as a port scanner does.
+            stranger.disconnectFromHost();
+            testsupport::PumpUntil([&] { return !boxes.isEmpty() || online::SocketState() == 0; });
+        }
+    });
+    EXPECT_EQ(stranger.error(), QAbstractSocket::ConnectionRefusedError) << stranger.errorString().toStdString();
+    EXPECT_EQ(boxes.join(" | ").toStdString(), "");
+}
+
+// A listed host whose copy is gone (its port refuses the connection): Connect ends with the Did
+// Not Respond box, and the stale entry is removed from the forum and from the list.
+TEST_F(ForumWindow, AHostThatRefusesIsReportedAndItsEntryRemoved)
+{
+    // A loopback port with nothing behind it, and the one above it free for this side's end.
+    quint16 port = 0;
+    for (int attempt = 0; attempt < 50 && !port; ++attempt) {
+        QTcpServer a, b;
+        if (a.listen(QHostAddress::AnyIPv4, 0) && a.serverPort() < 65534 && b.listen(QHostAddress::AnyIPv4, a.serverPort() + 1))
+            port = a.serverPort();
+    }
+    ASSERT_NE(port, 0);
+    const QString entry = QString("127d0d0d1c%1XBea.cvh").arg(port);
+    Touch(entry);
+    enum { Start, Connecting, Over, Closing } step = Start;
+    QStringList shownAfter;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            if (AnswerBox(w))
+                return true;
+            auto* f = qobject_cast<online::CommForm*>(w);
+            if (!f)
+                return false;
+            if (step == Start && f->Request->isVisible() && f->Request->isEnabled() && online::Link.Finder.SelectedHost == 1) {
+                step = Connecting;
+                Press(f->Request, [&] {
+                    step = Over;
+                    shownAfter = Box();
+                });
+            } else if (step == Over) {
+                step = Closing;
+                f->close();
+            }
+            return true;
+        },
+        [] { online::ClickOnlineFind(); });
+    ASSERT_EQ(step, Closing);
+    EXPECT_EQ(boxes.join(" | ").toStdString(), "Connection Timed Out: \"Bea\" did not respond.");
+    EXPECT_EQ(Files().join(" ").toStdString(), "") << "neither the entry nor a reserved copy of it stays";
+    EXPECT_EQ(shownAfter.join(" | ").toStdString(), "There are no hosts waiting online.");
+    EXPECT_EQ(online::Link.GameLink.GuestMode, 0);
+    EXPECT_EQ(online::SocketState(), 0);
+}
+
+// A listed host that neither takes nor refuses the connection (its queue is full): the attempt
+// goes on up to the limit of ten seconds on the clock, and only past it is the host given up,
+// with the Did Not Respond box and its entry removed.
+TEST_F(ForumWindow, AHostThatNeverAnswersIsGivenUpOnlyPastTheLimit)
+{
+    QTcpServer full;
+    QTcpSocket filler;
+    ASSERT_TRUE(ListHostThatNeverAnswers(full, filler));
+
+    // The clock stands while the attempt waits, so the test says when the limit comes; past
+    // it, the clock runs on a millisecond a reading for the waits that follow.
+    qint64 now = 1000; // the stopwatch starts here
+    int reads = 0;
+    bool running = false;
+    platform::SetClockForTests([&] {
+        ++reads;
+        return running ? ++now : now;
+    });
+    enum { Start, Connecting, AtLimit, PastLimit, Over, Closing } step = Start;
+    int readsAtLimit = 0, boxesAtLimit = -1;
+    const QDeadlineTimer hung(testsupport::kHungMs);
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            if (AnswerBox(w))
+                return true;
+            auto* f = qobject_cast<online::CommForm*>(w);
+            if (!f)
+                return false;
+            if (step == Start && f->Request->isVisible() && f->Request->isEnabled() && online::Link.Finder.SelectedHost == 1) {
+                step = Connecting;
+                Press(f->Request, [&] { step = Over; });
+            } else if (step == Connecting && online::Link.GameLink.GuestMode == 3 && online::SocketState() == 6) {
+                now = 1000 + 10000;
+                readsAtLimit = reads;
+                step = AtLimit;
+            } else if (step == AtLimit && reads > readsAtLimit + 1) {
+                // The wait has looked at the clock at the limit itself.
+                boxesAtLimit = int(boxes.size());
+                now = 1000 + 10001;
+                running = true;
+                step = PastLimit;
+            } else if (step == Over) {
+                step = Closing;
+                f->close();
+            } else if (hung.hasExpired()) {
+                f->close();
+            }
+            return true;
+        },
+        [] { online::ClickOnlineFind(); });
+    platform::SetClockForTests([] { return qint64(2); });
+    ASSERT_EQ(step, Closing);
+    EXPECT_EQ(boxesAtLimit, 0) << "no box at ten seconds";
+    EXPECT_EQ(boxes.join(" | ").toStdString(), "Connection Timed Out: \"Bea\" did not respond.");
+    EXPECT_EQ(Files().join(" ").toStdString(), "");
+    EXPECT_EQ(online::SocketState(), 0);
+}
+
+// The limit passes between two looks at the clock within one pass of the wait: the forum guest
+// still gets its own box and its stale entry goes, never the direct guest's box. Where in a pass
+// the limit falls depends on how many looks a pass takes, so it is made to fall at each of
+// several successive looks.
+TEST_F(ForumWindow, TheLimitPassingWithinAPassOfTheWaitStillGivesTheForumsBox)
+{
+    for (int limitAt = 2; limitAt <= 7; ++limitAt) {
+        SCOPED_TRACE(limitAt);
+        QTcpServer full;
+        QTcpSocket filler;
+        ASSERT_TRUE(ListHostThatNeverAnswers(full, filler));
+        boxes.clear();
+        seen.clear(); // a box of the attempt before may have had the same address
+        // Looks at the clock while the attempt is under way are counted: those before `limitAt`
+        // stand at the start, look `limitAt` is the limit itself, every look after it is past.
+        int looks = 0;
+        bool limitShown = false;
+        qint64 after = 11000;
+        platform::SetClockForTests([&]() -> qint64 {
+            if (online::Link.GameLink.GuestMode == 3 && online::SocketState() == 6)
+                ++looks;
+            if (looks < limitAt)
+                return 1000;
+            if (!limitShown) {
+                limitShown = true;
+                return 11000;
+            }
+            return ++after;
+        });
+        const bool over = ConnectOnce();
+        platform::SetClockForTests([] { return qint64(2); });
+        ASSERT_TRUE(over);
+        EXPECT_EQ(boxes.join(" | ").toStdString(), "Connection Timed Out: \"Bea\" did not respond.");
+        EXPECT_EQ(Files().join(" ").toStdString(), "");
+    }
 }
 
 } // namespace
