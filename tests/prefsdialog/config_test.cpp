@@ -1225,6 +1225,7 @@ TEST_F(PrefsWindow, OkRestartsTheGameOnlyForThisOpeningsApply)
         bool change;       // drag and drop switched, which asks for a new deal
         bool applyFirst;   // Apply pressed before OK
         bool restarted;
+        bool waiting = false;  // the start button waits for the person's deal
     };
     const Row rows[] = {
         {"a flag left by an earlier opening", true, false, false, false},
@@ -1232,6 +1233,8 @@ TEST_F(PrefsWindow, OkRestartsTheGameOnlyForThisOpeningsApply)
         {"a change applied by OK", false, true, false, true},
         {"a change applied by Apply, then OK", false, true, true, true},
         {"Apply, then OK, over an old flag", true, true, true, true},
+        // The start button's deal is the new game: nothing is dealt over it.
+        {"a change applied by OK while the start button waits", false, true, false, false, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -1242,7 +1245,7 @@ TEST_F(PrefsWindow, OkRestartsTheGameOnlyForThisOpeningsApply)
         p.QuickDisplay = p.NoAnimation = p.QuickDeal = -1;
         game::Deal.DealSeed = 123;
         game::Deal.RoundNumber = 5;
-        table::Services.WaitingForStart = 0;
+        table::Services.WaitingForStart = r.waiting ? -1 : 0;
         prefsdialog::PrefDialog.ConfigRefreshFlag = r.leftFlag ? -1 : 0;
         WithWindow([&](ConfigForm* f) {
             if (r.change) {
@@ -1255,8 +1258,11 @@ TEST_F(PrefsWindow, OkRestartsTheGameOnlyForThisOpeningsApply)
         });
         EXPECT_EQ(game::Deal.RoundNumber == 1, r.restarted);
         EXPECT_EQ(game::Deal.DealSeed != 123, r.restarted);
-        EXPECT_EQ(prefsdialog::PrefDialog.ConfigRefreshFlag, 0);
+        if (!r.waiting) {
+            EXPECT_EQ(prefsdialog::PrefDialog.ConfigRefreshFlag, 0);
+        }
     }
+    table::Services.WaitingForStart = 0;
 }
 
 TEST_F(PrefsWindow, TheFillingFlagIsLoweredOnEveryWayOut)
