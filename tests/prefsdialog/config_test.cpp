@@ -8,6 +8,7 @@
 #include "audio/listen.h"
 #include "audio/music.h"
 #include "audio/state.h"
+#include "game/flow.h"
 #include "game/state.h"
 #include "online/neighbours.h"
 #include "online/state.h"
@@ -1243,8 +1244,14 @@ TEST_F(PrefsWindow, OkRestartsTheGameOnlyForThisOpeningsApply)
         auto& p = prefs::Prefs;
         p.AutoStart = p.NoStartReminder = -1;
         p.QuickDisplay = p.NoAnimation = p.QuickDeal = -1;
-        game::Deal.DealSeed = 123;
-        game::Deal.RoundNumber = 5;
+        // The game being played was dealt from seed 123; a new game is shuffled afresh.
+        auto& d = game::Deal;
+        table::Services.WaitingForStart = 0;
+        d.DealSeed = 123;
+        game::InitiateRedeal(false);
+        const std::vector<qint16> stock(d.Stock + 1, d.Stock + 1 + d.PackSize);
+        d.DealSeed = 123;
+        d.RoundNumber = 5;
         table::Services.WaitingForStart = r.waiting ? -1 : 0;
         prefsdialog::PrefDialog.ConfigRefreshFlag = r.leftFlag ? -1 : 0;
         WithWindow([&](ConfigForm* f) {
@@ -1258,6 +1265,8 @@ TEST_F(PrefsWindow, OkRestartsTheGameOnlyForThisOpeningsApply)
         });
         EXPECT_EQ(game::Deal.RoundNumber == 1, r.restarted);
         EXPECT_EQ(game::Deal.DealSeed != 123, r.restarted);
+        EXPECT_EQ(std::vector<qint16>(d.Stock + 1, d.Stock + 1 + d.PackSize) != stock, r.restarted)
+            << "a new game has cards of its own";
         if (!r.waiting) {
             EXPECT_EQ(prefsdialog::PrefDialog.ConfigRefreshFlag, 0);
         }

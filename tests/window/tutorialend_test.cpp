@@ -143,10 +143,13 @@ TEST_F(TutorialEnd, StoppingTheTutorialGivesThePersonsGameAndPreferencesBack)
     EXPECT_EQ(sizes.WindowSize1280, -1);
     EXPECT_EQ(sizes.WindowSize800, 0);
     EXPECT_EQ(sizes.WindowSizeHeight, 1024);
-    EXPECT_TRUE(testsupport::PumpUntil([&] { return form->width() == window.width() && form->height() > windowDuring.height(); }))
-        << "the window is " << form->width() << " x " << form->height() << ", was " << window.width() << " x "
-        << window.height() << " and " << windowDuring.width() << " x " << windowDuring.height()
-        << " in the tutorial";
+    if (sizes.WindowSize1280 == -1) {
+        EXPECT_TRUE(testsupport::PumpUntil(
+            [&] { return form->width() == window.width() && form->height() > windowDuring.height(); }))
+            << "the window is " << form->width() << " x " << form->height() << ", was " << window.width() << " x "
+            << window.height() << " and " << windowDuring.width() << " x " << windowDuring.height()
+            << " in the tutorial";
+    }
 
     // The person's game, as it was left.
     EXPECT_EQ(HandOfThePerson(), hand);
