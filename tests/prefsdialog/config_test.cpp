@@ -1392,11 +1392,21 @@ TEST_F(PrefsWindow, TheTreeShowsGroupTextsAndTogglesGroups)
 
 TEST_F(PrefsWindow, TheCloseBoxActsAsCancel)
 {
-    WithWindow([](ConfigForm* f) {
+    // Colours previewed are stored at once: the close box takes them back as Cancel does.
+    auto& p = prefs::Prefs;
+    p.ErrorBackColor = 0x00111111;
+    p.ScoreWinColor = 0x00555555;
+    WithWindow([&](ConfigForm* f) {
         ShowSection(f, 10);
         ClickBox(f, 9);
+        ShowSection(f, 1);
+        QTest::mouseClick(f->Command10, Qt::LeftButton); // "Defaults"
+        QTest::mouseClick(f->Preview, Qt::LeftButton);
+        EXPECT_EQ(p.ErrorBackColor, 0x000000FF);
         f->close();
     });
+    EXPECT_EQ(p.ErrorBackColor, 0x00111111);
+    EXPECT_EQ(p.ScoreWinColor, 0x00555555);
     EXPECT_EQ(prefs::Prefs.DisplayErrorBox, 0);
     EXPECT_EQ(prefsdialog::LoadedConfig(), nullptr);
 }

@@ -286,6 +286,8 @@ TEST_F(MouseTest, ABarButtonActsOnlyWhenReleasedOnTheButtonPressed)
         {"align pressed, carried to sort", 4, 5, true, false, false},
         {"sort pressed, carried to align", 5, 4, true, false, false},
         {"hint pressed, released on align", 2, 4, false, false, false},
+        // The two pixels between two buttons belong to neither.
+        {"clicked in the gap right of align", -4, -4, false, false, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -293,11 +295,16 @@ TEST_F(MouseTest, ABarButtonActsOnlyWhenReleasedOnTheButtonPressed)
         const qint16 staggered = cs.HandStaggered;
         const qint16 bySuit = d.SortBySuitNow;
         const int played = d.PlayedCount;
+        // A negative number: the gap right of that button.
+        auto at = [&](int k) {
+            const int size = table::Services.ButtonSize;
+            return k > 0 ? BarButton(k) : BarButton(-k) + QPoint(size - size / 2, 0);
+        };
         testsupport::AnswerFirstButton([&] {
-            QTest::mousePress(form->picStatusBar, Qt::LeftButton, {}, BarButton(r.pressed));
+            QTest::mousePress(form->picStatusBar, Qt::LeftButton, {}, at(r.pressed));
             if (r.carried)
-                QTest::mouseMove(form->picStatusBar, BarButton(r.released));
-            QTest::mouseRelease(form->picStatusBar, Qt::LeftButton, {}, BarButton(r.released));
+                QTest::mouseMove(form->picStatusBar, at(r.released));
+            QTest::mouseRelease(form->picStatusBar, Qt::LeftButton, {}, at(r.released));
         });
         EXPECT_EQ(cs.HandStaggered != staggered, r.staggered);
         EXPECT_EQ(d.SortBySuitNow != bySuit, r.sorted);
