@@ -8,6 +8,7 @@
 #include "audio/listen.h"
 #include "audio/music.h"
 #include "audio/state.h"
+#include "game/flow.h"
 #include "game/state.h"
 #include "online/neighbours.h"
 #include "online/state.h"
@@ -1225,6 +1226,7 @@ TEST_F(PrefsWindow, OkRestartsTheGameOnlyForThisOpeningsApply)
         bool change;       // drag and drop switched, which asks for a new deal
         bool applyFirst;   // Apply pressed before OK
         bool restarted;
+        bool waiting = false;  // the start button waits for the person's deal
     };
     const Row rows[] = {
         {"a flag left by an earlier opening", true, false, false, false},
@@ -1232,6 +1234,8 @@ TEST_F(PrefsWindow, OkRestartsTheGameOnlyForThisOpeningsApply)
         {"a change applied by OK", false, true, false, true},
         {"a change applied by Apply, then OK", false, true, true, true},
         {"Apply, then OK, over an old flag", true, true, true, true},
+        // The start button's deal is the new game: nothing is dealt over it.
+        {"a change applied by OK while the start button waits", false, true, false, false, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -1240,9 +1244,15 @@ TEST_F(PrefsWindow, OkRestartsTheGameOnlyForThisOpeningsApply)
         auto& p = prefs::Prefs;
         p.AutoStart = p.NoStartReminder = -1;
         p.QuickDisplay = p.NoAnimation = p.QuickDeal = -1;
-        game::Deal.DealSeed = 123;
-        game::Deal.RoundNumber = 5;
+        // The game being played was dealt from seed 123; a new game is shuffled afresh.
+        auto& d = game::Deal;
         table::Services.WaitingForStart = 0;
+        d.DealSeed = 123;
+        game::InitiateRedeal(false);
+        const std::vector<qint16> stock(d.Stock + 1, d.Stock + 1 + d.PackSize);
+        d.DealSeed = 123;
+        d.RoundNumber = 5;
+        table::Services.WaitingForStart = r.waiting ? -1 : 0;
         prefsdialog::PrefDialog.ConfigRefreshFlag = r.leftFlag ? -1 : 0;
         WithWindow([&](ConfigForm* f) {
             if (r.change) {
@@ -1255,8 +1265,13 @@ TEST_F(PrefsWindow, OkRestartsTheGameOnlyForThisOpeningsApply)
         });
         EXPECT_EQ(game::Deal.RoundNumber == 1, r.restarted);
         EXPECT_EQ(game::Deal.DealSeed != 123, r.restarted);
-        EXPECT_EQ(prefsdialog::PrefDialog.ConfigRefreshFlag, 0);
+        EXPECT_EQ(std::vector<qint16>(d.Stock + 1, d.Stock + 1 + d.PackSize) != stock, r.restarted)
+            << "a new game has cards of its own";
+        if (!r.waiting) {
+            EXPECT_EQ(prefsdialog::PrefDialog.ConfigRefreshFlag, 0);
+        }
     }
+    table::Services.WaitingForStart = 0;
 }
 
 TEST_F(PrefsWindow, TheFillingFlagIsLoweredOnEveryWayOut)
@@ -1377,11 +1392,21 @@ TEST_F(PrefsWindow, TheTreeShowsGroupTextsAndTogglesGroups)
 
 TEST_F(PrefsWindow, TheCloseBoxActsAsCancel)
 {
-    WithWindow([](ConfigForm* f) {
+    // Colours previewed are stored at once: the close box takes them back as Cancel does.
+    auto& p = prefs::Prefs;
+    p.ErrorBackColor = 0x00111111;
+    p.ScoreWinColor = 0x00555555;
+    WithWindow([&](ConfigForm* f) {
         ShowSection(f, 10);
         ClickBox(f, 9);
+        ShowSection(f, 1);
+        QTest::mouseClick(f->Command10, Qt::LeftButton); // "Defaults"
+        QTest::mouseClick(f->Preview, Qt::LeftButton);
+        EXPECT_EQ(p.ErrorBackColor, 0x000000FF);
         f->close();
     });
+    EXPECT_EQ(p.ErrorBackColor, 0x00111111);
+    EXPECT_EQ(p.ScoreWinColor, 0x00555555);
     EXPECT_EQ(prefs::Prefs.DisplayErrorBox, 0);
     EXPECT_EQ(prefsdialog::LoadedConfig(), nullptr);
 }

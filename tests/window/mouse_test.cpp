@@ -35,6 +35,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QDeadlineTimer>
@@ -178,6 +179,177 @@ TEST_F(MouseTest, WithConfirmPlayTheRightButtonOffersPlayInThePopup)
     RightClick(QPoint(int(d.PlayerHandLeft) - 3, 20));
     EXPECT_FALSE(playVisible);
     EXPECT_EQ(d.PlayedCount, before);
+}
+
+// Under play protection a right release on a card asks first: the pop-up offers "Play" and that
+// card, nothing is played while it is up, and the card goes only when Play is the answer. The
+// middle button arms a card; a second release on the armed card warns and plays nothing either.
+TEST_F(MouseTest, UnderPlayProtectionAReleaseAsksFirstAndPlaysOnlyOnTheAnswer)
+{
+    auto& d = game::Deal;
+    prefs::Prefs.ConfirmPlay = -1;
+    ClickDeal();
+    for (const bool choosePlay : {false, true}) {
+        SCOPED_TRACE(choosePlay ? "Play chosen" : "the pop-up dismissed");
+        ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+        const qint16 slot = FirstLegalSlot();
+        const qint16 card = d.PlayerHand[slot];
+        const int played = d.PlayedCount;
+        bool asked = false;
+        bool keptWhileAsking = false;
+        QString caption;
+        // The pop-up runs its own loop: it is answered from inside that loop once it is up.
+        QTimer answer;
+        answer.setInterval(5);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu || !menu->isVisible())
+                return;
+            answer.stop();
+            asked = true;
+            QAction* play = commands::PopupPlayItem();
+            caption = play->isVisible() ? play->text() : QString();
+            keptWhileAsking = game::PlayerSeq(card) != 0 && d.PlayedCount == played;
+            if (choosePlay) {
+                menu->setActiveAction(play);
+                QTest::keyClick(menu, Qt::Key_Return);
+            } else {
+                QTest::keyClick(menu, Qt::Key_Escape);
+            }
+        });
+        answer.start();
+        testsupport::AnswerFirstButton([&] { RightClick(OnSlot(slot)); });
+        answer.stop();
+        ASSERT_TRUE(asked) << "the release asked before playing";
+        EXPECT_EQ(caption, "Play " + game::DescribeCard(card));
+        EXPECT_TRUE(keptWhileAsking) << "nothing was played while the question was up";
+        EXPECT_EQ(game::PlayerSeq(card) == 0, choosePlay);
+        if (!choosePlay) {
+            EXPECT_EQ(d.PlayedCount, played);
+        }
+        EXPECT_TRUE(PackIsWhole());
+    }
+
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    const qint16 slot = FirstLegalSlot();
+    const qint16 card = d.PlayerHand[slot];
+    const qint16 other = d.PlayerHand[slot == 1 ? 2 : 1];
+    const int played = d.PlayedCount;
+    struct Click {
+        const char* what;
+        qint16 on;            // the card clicked
+        const char* warning;  // the warning shown afterwards
+    };
+    const Click clicks[] = {
+        {"the first release arms the card", card, ""},
+        {"a second on it warns", card, "Double-click right button to discard."},
+        {"after the warning it is armed again", card, ""},
+        {"a release on another card moves the arming", other, ""},
+        {"so the first card is armed afresh", card, ""},
+    };
+    for (const Click& c : clicks) {
+        SCOPED_TRACE(c.what);
+        const QPoint at = OnSlot(game::PlayerSeq(c.on));
+        testsupport::AnswerFirstButton([&] {
+            QTest::mousePress(form->PlayerArea, Qt::MiddleButton, {}, at);
+            QTest::mouseRelease(form->PlayerArea, Qt::MiddleButton, {}, at);
+        });
+        EXPECT_EQ(shell::ErrorText(d.LastWarningCode), QString(c.warning));
+        EXPECT_EQ(d.PlayedCount, played) << "the middle button plays nothing under play protection";
+        EXPECT_NE(game::PlayerSeq(c.on), 0);
+    }
+}
+
+// A bar button acts at its release only when the release comes on the button that was pressed:
+// pressed on one and let go over another, neither acts, whether the pointer was carried there
+// with the button held or the release alone came there.
+TEST_F(MouseTest, ABarButtonActsOnlyWhenReleasedOnTheButtonPressed)
+{
+    auto& d = game::Deal;
+    auto& cs = cards::Services;
+    ClickDeal();
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    ASSERT_EQ(d.SortLocked, 0);
+    struct Row {
+        const char* what;
+        int pressed;
+        int released;
+        bool carried;    // the pointer moved over to the release's button with the button held
+        bool staggered;  // the align button acted
+        bool sorted;     // the sort button acted
+    };
+    const Row rows[] = {
+        {"align pressed and released", 4, 4, false, true, false},
+        {"sort pressed and released", 5, 5, false, false, true},
+        {"sort pressed, released on align", 5, 4, false, false, false},
+        {"align pressed, released on sort", 4, 5, false, false, false},
+        {"align pressed, carried to sort", 4, 5, true, false, false},
+        {"sort pressed, carried to align", 5, 4, true, false, false},
+        {"hint pressed, released on align", 2, 4, false, false, false},
+        // The two pixels between two buttons belong to neither.
+        {"clicked in the gap right of align", -4, -4, false, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        d.MustWait = 0;
+        const qint16 staggered = cs.HandStaggered;
+        const qint16 bySuit = d.SortBySuitNow;
+        const int played = d.PlayedCount;
+        // A negative number: the gap right of that button.
+        auto at = [&](int k) {
+            const int size = table::Services.ButtonSize;
+            return k > 0 ? BarButton(k) : BarButton(-k) + QPoint(size - size / 2, 0);
+        };
+        testsupport::AnswerFirstButton([&] {
+            QTest::mousePress(form->picStatusBar, Qt::LeftButton, {}, at(r.pressed));
+            if (r.carried)
+                QTest::mouseMove(form->picStatusBar, at(r.released));
+            QTest::mouseRelease(form->picStatusBar, Qt::LeftButton, {}, at(r.released));
+        });
+        EXPECT_EQ(cs.HandStaggered != staggered, r.staggered);
+        EXPECT_EQ(d.SortBySuitNow != bySuit, r.sorted);
+        EXPECT_EQ(d.PlayedCount, played);
+    }
+}
+
+// A release that comes while a drag step still runs is kept and carried out once the step has
+// ended, at its own place: the card let go over another card of the hand lands right after it,
+// and nothing is left floating. The step lets events through while it redraws the hand during a
+// deal's set-up, so a release posted before the move arrives inside the step.
+TEST_F(MouseTest, AReleaseDuringADragStepIsCarriedOutWhenTheStepEnds)
+{
+    auto& d = game::Deal;
+    auto& p = prefs::Prefs;
+    ClickDeal();
+    ASSERT_GE(d.HandCount[1], 5);
+    p.NoCardDrag = 0;
+    p.NoSuperSlide = -1;
+    const qint16 first = d.PlayerHand[1];
+    const qint16 fourth = d.PlayerHand[4];
+    const int played = d.PlayedCount;
+    QTest::mousePress(form->PlayerArea, Qt::LeftButton, {}, OnSlot(1));
+    const qint16 status = d.PlayStatus;
+    d.PlayStatus = game::kSettingUp;
+    const QPointF to(OnSlot(4));
+    QCoreApplication::postEvent(form->PlayerArea,
+                                new QMouseEvent(QEvent::MouseButtonRelease, to, form->PlayerArea->mapToGlobal(to),
+                                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    QTest::mouseMove(form->PlayerArea, OnSlot(4));
+    d.PlayStatus = status;
+    EXPECT_EQ(d.PlayerHand[4] / 10, first / 10) << "the release was carried out after the step";
+    EXPECT_EQ(d.PlayerHand[3] / 10, fourth / 10);
+    EXPECT_FALSE(table::FloatCardArea().Visible);
+    EXPECT_EQ(d.PressedHandPosition, 0);
+    EXPECT_EQ(window::Main.MoveInProgress, 0);
+    EXPECT_EQ(d.MustWait, 0);
+    // The release was used once: letting go again changes nothing.
+    const qint16 after[3] = {d.PlayerHand[1], d.PlayerHand[3], d.PlayerHand[4]};
+    QTest::mouseRelease(form->PlayerArea, Qt::LeftButton, {}, OnSlot(4));
+    EXPECT_EQ(d.PlayerHand[1], after[0]);
+    EXPECT_EQ(d.PlayerHand[3], after[1]);
+    EXPECT_EQ(d.PlayerHand[4], after[2]);
+    EXPECT_EQ(d.PlayedCount, played);
+    EXPECT_TRUE(PackIsWhole());
 }
 
 TEST_F(MouseTest, ADropOnAnotherCardOfTheHandMovesTheCardRightAfterIt)
