@@ -656,6 +656,15 @@ void Winsock_Close()
         auto& g = G();
         if (Link.LinkDropped)
             return;
+        // Before a partner's hello, whoever closes was a stranger (a port scan, a mistyped
+        // address): the host goes on waiting and nobody is told.
+        if (g.OnlineRole == 1 && g.HostWaiting && !Link.OnlineConnected && !g.GuestDeciding) {
+            g.AckAwaited = 0;
+            IPClose();
+            IPListen(g.ListenPort);
+            g.OnlineRole = 1;
+            return;
+        }
         if (Link.LinkEndCause != 1 && !g.DisconnectNoticeShown) {
             audio::SpeakOut(0, "Your opponent has disconnected.");
             g.DisconnectNoticeShown = -1;

@@ -581,6 +581,43 @@ TEST_F(OnlineTest, DeclineOnABoxLeftOverFromALiveSessionGivesTheOfflineGameBack)
                                                     << guest.Received().toStdString();
 }
 
+// ---- A stranger that connects and goes before any hello.
+
+struct StrangerRow {
+    const char* name;
+    const char* sends; // before closing
+};
+
+class StrangerLeaves : public OnlineTest, public ::testing::WithParamInterface<StrangerRow> {};
+
+TEST_P(StrangerLeaves, TheHostGoesOnWaitingQuietlyAndARealGuestStillGetsIn)
+{
+    Drive([&] {
+        online::ClickOnlineDirectConnect();
+        ASSERT_EQ(online::SocketState(), 2);
+        RawGuest stranger;
+        ASSERT_TRUE(stranger.Join(port));
+        if (*GetParam().sends) {
+            stranger.Send(GetParam().sends);
+            PumpFor(50, [] { return false; }); // a chance for the part to come before the close; either way the close is a stranger's
+        }
+        stranger.socket.disconnectFromHost();
+        // The host has handled the close: it listens again, or it stopped waiting.
+        ASSERT_TRUE(PumpUntil([] { return online::SocketState() == 2 || !online::Link.GameLink.HostWaiting; }));
+        ASSERT_EQ(online::SocketState(), 2) << "the host stopped listening";
+        EXPECT_TRUE(online::Link.GameLink.HostWaiting);
+        EXPECT_EQ(answers.Count("disconnected"), 0) << answers.texts.join(" | ").toStdString();
+        RawGuest guest;
+        ASSERT_TRUE(guest.Join(port));
+        EXPECT_TRUE(guest.Greet()) << guest.Received().toStdString();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, StrangerLeaves,
+                         ::testing::Values(StrangerRow{"BareConnectAndClose", ""},
+                                           StrangerRow{"HalfAPacketThenClose", "~M5/P"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Only the person's own press lets a guest in or agrees for them.
 
 // Escape, as the window's close button also does: the box closes without a press.
