@@ -40,28 +40,6 @@ GameLinkState& G() { return Link.GameLink; }
 
 void Pump() { shell::GoDoEvents(); }
 
-// How deep packet handling runs, and how many pumps under way only let events flow (they wait
-// for no packet). Text arriving in such a pump under a handler is kept for after it: handling
-// it there would nest one handler in another for every packet a flooding partner sends.
-int ReceiveDepth = 0;
-int QuietPumpDepth = 0;
-
-struct Depth {
-    int& n;
-    explicit Depth(int& counter) : n(counter) { ++n; }
-    ~Depth() { --n; }
-};
-
-} // namespace
-
-void QuietPump()
-{
-    Depth quiet(QuietPumpDepth);
-    Pump();
-}
-
-namespace {
-
 void Log(const QString& direction, qint16 seq, const QString& code, const QString& payload)
 {
     if (shell::App.DiagnosticMode)
@@ -170,7 +148,7 @@ void IPSend(const QString& code, const QString& payload)
             if (lvl < 2) {
                 Write(FramePacket(lvl, 0, code, body, QString()));
                 Log("Out:", f.LastSentSeq, code, body);
-                QuietPump();
+                Pump();
             } else {
                 f.AwaitingReceipt = 0;
                 f.AwaitingConfirm = 0;
@@ -190,7 +168,7 @@ void IPSend(const QString& code, const QString& payload)
                 const qint16 n = code == "xR" ? f.LastReceivedSeq : f.LastSentSeq;
                 Write(FramePacket(lvl, n, code, body, f.LinkTerminator));
                 Log("Out:", n, code, body);
-                QuietPump();
+                Pump();
                 if (lvl == 4) {
                     if (f.ConfirmWaitCount == 0 && f.AwaitingConfirm)
                         IPAwaitingConfirm();
@@ -209,7 +187,7 @@ void IPSend(const QString& code, const QString& payload)
         // The pass after a send serves the socket and the window; with neither there is nothing
         // to serve, and a deal played by calls sends its "AK" all the same.
         if (SocketState() != 0)
-            QuietPump();
+            Pump();
         else
             shell::GoDoEventsForWindow();
     }, code, payload);
@@ -418,9 +396,6 @@ void QueueRerun()
     f.RerunQueued = -1;
     QTimer::singleShot(0, [] {
         F().RerunQueued = 0;
-        // Under a handling that only lets events flow, its own end queues the pass again.
-        if (ReceiveDepth > 0 && QuietPumpDepth > 0)
-            return;
         if (Rerunnable())
             ReceiveText(QString());
     });
@@ -483,12 +458,6 @@ void Winsock_DataArrival(qint64 bytes)
             }
         }
         const QString text = QString::fromLatin1(platform::Winsock().GetData());
-        if (ReceiveDepth > 0 && QuietPumpDepth > 0) {
-            f.ReceiveRemainder += text;
-            if (f.ReceiveRemainder.size() > kMaxHeldText)
-                f.ReceiveRemainder.clear();
-            return;
-        }
         ReceiveText(text);
     });
 }
@@ -496,10 +465,8 @@ void Winsock_DataArrival(qint64 bytes)
 void ReceiveText(const QString& incoming)
 {
     Sheltered("IPLink:ReceiveText", [&] {
-        Depth depth(ReceiveDepth);
         auto& f = F();
         auto& g = G();
-        f.DeepestReceive = std::max<qint16>(f.DeepestReceive, qint16(ReceiveDepth));
         const int state = SocketState();
         if (state != 8 && state != 0) {
             bool remembered = false;

@@ -23,9 +23,6 @@ void Winsock_DataArrival(qint64 bytes);
 void ReceiveText(const QString& text);
 // A zero-delay pass over received text still buffered, once no packet is in hand.
 void QueueRerun();
-// A pass of events that waits for no packet: text arriving meanwhile under a packet's handling
-// waits for that handling to end.
-void QuietPump();
 
 // ---- The connection's life.
 void IPListen(qint32 port);

@@ -291,7 +291,7 @@ void IPDataReceived()
 
         if (g.PacketInProgress)
             CompleteInputProcessing();
-        QuietPump();
+        shell::GoDoEvents();
     });
 }
 

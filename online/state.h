@@ -43,7 +43,6 @@ struct FrameState {
     qint64 StopwatchStart = 0;
     qint16 TestDropCount = 0;
     qint16 RerunQueued = 0;        // a zero-delay pass over the buffered text is on its way
-    qint16 DeepestReceive = 0;     // the deepest one packet's handling ran inside another's
 };
 
 struct GameLinkState {

@@ -1090,35 +1090,4 @@ TEST_P(Flood, NothingAPartnerSendsCrashesReportsOrPlaysAnInvalidMove)
 
 INSTANTIATE_TEST_SUITE_P(Online, Flood, ::testing::Values(0, 1, 2, 3, 4));
 
-// A stream of whole hellos at a waiting host, one packet a send, from another process so the
-// packets come while the host is still answering the last one.
-TEST_F(OnlineTest, AStreamOfHellosIsHandledOneAfterAnotherNeverOneInsideAnother)
-{
-    const char* sender = R"(
-import socket, sys, time
-s = socket.create_connection(("127.0.0.1", int(sys.argv[1])))
-s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-for _ in range(3000):
-    s.sendall(b"~M5/PF=0")
-    time.sleep(0.00002)
-print("SENT", flush=True)
-sys.stdin.read()
-)";
-    QProcess stranger;
-    online::Link.Frame.DeepestReceive = 0;
-    Drive([&] {
-        online::ClickOnlineDirectConnect();
-        ASSERT_EQ(online::SocketState(), 2);
-        stranger.start("python3", {"-c", sender, QString::number(port)});
-        ASSERT_TRUE(stranger.waitForStarted(testsupport::kHungMs));
-        ASSERT_TRUE(PumpUntil([&] { return stranger.canReadLine(); })) << "the stream was not all taken";
-        // Whatever the host made of the stream, the handling of what came has run its course.
-        PumpUntil([&] { return online::Link.Frame.DeepestReceive > 0 && online::Link.Frame.ReceiveRemainder.isEmpty(); });
-        stranger.closeWriteChannel();
-        stranger.waitForFinished(testsupport::kHungMs);
-    });
-    EXPECT_EQ(online::Link.Frame.DeepestReceive, 1) << "one packet's handling ran inside another's";
-    EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString();
-}
-
 } // namespace
