@@ -371,6 +371,13 @@ void ListenWithoutAnswering(const QString& home)
     ListenAtServiceAddress(home);
 }
 
+// The home's service config tells the service not to start when a client asks for it.
+bool RefuseToStartOnRequest(const QString& home)
+{
+    QFile config(home + "/config/speech-dispatcher/speechd.conf");
+    return config.open(QIODevice::Append) && config.write("DisableAutoSpawn\n") > 0;
+}
+
 // A socket at the speech service's address that takes the client's name, as the service does,
 // and then stops reading without hanging up: whatever the client writes after that finds the
 // socket closed to it, while the client still waits for words from it.
@@ -432,11 +439,8 @@ TEST(SpeechServiceProbeDeathTest, TheTimeAllowedDecidesOnEachSideOfIt)
                     std::_Exit(96);
                 if (r.service == Service::NeverAnswers)
                     ListenWithoutAnswering(home);
-                if (r.service == Service::RefusesToStart) {
-                    QFile config(home + "/config/speech-dispatcher/speechd.conf");
-                    if (!config.open(QIODevice::Append) || config.write("DisableAutoSpawn\n") <= 0)
-                        std::_Exit(98);
-                }
+                if (r.service == Service::RefusesToStart && !RefuseToStartOnRequest(home))
+                    std::_Exit(98);
                 platform::SetVoiceControlProbeWait(r.allowed);
                 const bool usable = platform::VoiceControlOpen();
                 const VoiceControlVerdict verdict = platform::VoiceControlAnswer();
@@ -475,11 +479,8 @@ TEST_F(AudioDeathTest, AStoredServiceChoiceOutlastsAServiceThatRanOutOfTime)
                 const QString home = testsupport::MakeTestHome();
                 if (r.service == Service::NeverAnswers)
                     ListenWithoutAnswering(home);
-                if (r.service == Service::RefusesToStart) {
-                    QFile config(home + "/config/speech-dispatcher/speechd.conf");
-                    if (!config.open(QIODevice::Append) || config.write("DisableAutoSpawn\n") <= 0)
-                        std::_Exit(98);
-                }
+                if (r.service == Service::RefusesToStart && !RefuseToStartOnRequest(home))
+                    std::_Exit(98);
                 platform::SetVoiceControlProbeWait(r.allowed);
                 audio::CheckEngines();
                 const QString player = "Listener";

@@ -792,22 +792,33 @@ INSTANTIATE_TEST_SUITE_P(Online, GuestConsent,
 
 // ---- Resends under the test clock.
 
-TEST_F(OnlineTest, ALevelFourPacketIsSentAgainOnTimeAndTheWaitGivesUpAfterAMinute)
+// This side as a connected level-4 host, its partner a socket of the test's that answers nothing
+// by itself; null when the connection could not be made.
+QTcpSocket* ConnectLevelFourHost(QTcpServer& silent)
 {
-    QTcpServer silent;
-    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    if (!silent.listen(QHostAddress::LocalHost, 0))
+        return nullptr;
     auto& w = platform::Winsock();
     w.LocalPort = 0;
     w.RemoteHost = "127.0.0.1";
     w.RemotePort = silent.serverPort();
-    ASSERT_TRUE(w.Connect());
-    ASSERT_TRUE(PumpUntil([&] { return silent.hasPendingConnections() && online::SocketState() == 7; }));
-    QTcpSocket* far = silent.nextPendingConnection();
+    if (!w.Connect()
+        || !PumpUntil([&] { return silent.hasPendingConnections() && online::SocketState() == 7; }))
+        return nullptr;
     auto& link = online::Link;
     link.OnlineConnected = -1;
     link.GameLink.OnlineRole = 1;
     link.GameLink.LinkLevel = 4;
     link.Frame.LinkTerminator = online::kCrLf;
+    return silent.nextPendingConnection();
+}
+
+TEST_F(OnlineTest, ALevelFourPacketIsSentAgainOnTimeAndTheWaitGivesUpAfterAMinute)
+{
+    QTcpServer silent;
+    QTcpSocket* far = ConnectLevelFourHost(silent);
+    ASSERT_TRUE(far);
+    auto& link = online::Link;
 
     // Each reading of the clock moves it on 10 ms; the test records when each copy arrives.
     qint64 now = 0;
@@ -836,19 +847,9 @@ TEST_F(OnlineTest, ALevelFourPacketIsSentAgainOnTimeAndTheWaitGivesUpAfterAMinut
 TEST_F(OnlineTest, APlainPacketAtLevelFourIsTakenWithoutAReceipt)
 {
     QTcpServer silent;
-    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
-    auto& w = platform::Winsock();
-    w.LocalPort = 0;
-    w.RemoteHost = "127.0.0.1";
-    w.RemotePort = silent.serverPort();
-    ASSERT_TRUE(w.Connect());
-    ASSERT_TRUE(PumpUntil([&] { return silent.hasPendingConnections() && online::SocketState() == 7; }));
-    QTcpSocket* far = silent.nextPendingConnection();
+    QTcpSocket* far = ConnectLevelFourHost(silent);
+    ASSERT_TRUE(far);
     auto& link = online::Link;
-    link.OnlineConnected = -1;
-    link.GameLink.OnlineRole = 1;
-    link.GameLink.LinkLevel = 4;
-    link.Frame.LinkTerminator = online::kCrLf;
     // A wait for a confirmation that never comes would give up within the test: each reading
     // of the clock moves it on 10 ms.
     qint64 now = 0;

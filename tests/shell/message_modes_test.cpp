@@ -257,6 +257,7 @@ TEST_F(MusicFixture, TheProgressFollowsTheMusicUntilItFinishes)
     // A decoder that cannot tell the length leaves it unknown: the box must not divide by it.
     audio::Audio.Music.MusicLength = -1;
     QString unknown, paused, finished;
+    qint32 pausedAt = -1;
     bool pauseEnabledAtEnd = true;
     Steps steps;
     steps.steps = {
@@ -264,6 +265,9 @@ TEST_F(MusicFixture, TheProgressFollowsTheMusicUntilItFinishes)
             if (!LastLine(box).startsWith("Playing: 0% of 0 min 0 sec"))
                 return false;
             unknown = box->Label1[0]->text();
+            // Far enough in for the share of the length to show.
+            if (audio::MusicPlayed() < 2000)
+                return false;
             audio::Audio.Music.MusicLength = 185000;
             QTest::mouseClick(box->Command1[1], Qt::LeftButton);
             return true;
@@ -272,6 +276,8 @@ TEST_F(MusicFixture, TheProgressFollowsTheMusicUntilItFinishes)
             if (!LastLine(box).startsWith("Paused: "))
                 return false;
             paused = box->Label1[0]->text();
+            // How far the music got before the pause depends on the machine; paused, it stays put.
+            pausedAt = audio::MusicPlayed();
             // The music stops, as at the end of a track under single play.
             audio::SwitchMusic(0);
             return true;
@@ -291,7 +297,8 @@ TEST_F(MusicFixture, TheProgressFollowsTheMusicUntilItFinishes)
     ASSERT_FALSE(steps.hung);
     const QString head = "Folder: " + folder + "\n\nMode:  Repeat Play\nFile:      song.mid\n\n";
     EXPECT_EQ(unknown, head + "Playing: 0% of 0 min 0 sec");
-    EXPECT_EQ(paused, head + "Paused: 0% of 3 min 5 sec");
+    ASSERT_GE(pausedAt, 0);
+    EXPECT_EQ(paused, head + "Paused: " + QString::number(qint64(pausedAt) * 100 / 185000) + "% of 3 min 5 sec");
     // The file last seen stays named; two blanks before the word.
     EXPECT_EQ(finished, head + "Playing:  Finished");
     EXPECT_FALSE(pauseEnabledAtEnd);
