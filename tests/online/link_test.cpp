@@ -598,8 +598,10 @@ TEST_P(StrangerLeaves, TheHostGoesOnWaitingQuietlyAndARealGuestStillGetsIn)
         RawGuest stranger;
         ASSERT_TRUE(stranger.Join(port));
         if (*GetParam().sends) {
+            const qint64 taken = online::Link.Frame.PacketsHandedOver;
             stranger.Send(GetParam().sends);
-            PumpFor(50, [] { return false; }); // a chance for the part to come before the close; either way the close is a stranger's
+            // The part is taken in before the close comes.
+            ASSERT_TRUE(PumpUntil([&] { return online::Link.Frame.PacketsHandedOver > taken; }));
         }
         stranger.socket.disconnectFromHost();
         // The host has handled the close: it listens again, or it stopped waiting.
@@ -617,6 +619,142 @@ INSTANTIATE_TEST_SUITE_P(Online, StrangerLeaves,
                          ::testing::Values(StrangerRow{"BareConnectAndClose", ""},
                                            StrangerRow{"HalfAPacketThenClose", "~M5/P"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A stream of whole hellos at a waiting host.
+
+// A stranger sends the hello "~M5/PF=0" again and again, one packet a send, from another process,
+// so the packets come while the host is still answering the last one. What comes in while one
+// packet is handled waits for that handling: a data event runs inside another only to hold its
+// text, never to handle it (the test watches the socket's data events, which it passes on).
+TEST_F(OnlineTest, AStreamOfWholeHellosIsHandledOneAfterAnotherAndTheHostStillAnswers)
+{
+    // The host closes a connection on a packet the transport cut in two; the stranger then comes
+    // again until it has sent them all.
+    const char* sender = R"(
+import socket, sys, time
+port, left = int(sys.argv[1]), int(sys.argv[2])
+while left > 0:
+    try:
+        s = socket.create_connection(("127.0.0.1", port))
+    except OSError:
+        time.sleep(0.001)
+        continue
+    s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+    try:
+        while left > 0:
+            s.sendall(b"~M5/PF=0")
+            left -= 1
+            time.sleep(0.00002)
+    except OSError:
+        pass
+    s.close()
+print("DONE", flush=True)
+sys.stdin.read()
+)";
+    auto& w = platform::Winsock();
+    const auto handler = w.DataArrival;
+    int depth = 0, deepest = 0;
+    w.DataArrival = [&](qint64 bytes) {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        handler(bytes);
+        --depth;
+    };
+    QProcess stranger;
+    const qint64 handedBefore = online::Link.Frame.PacketsHandedOver;
+    Drive([&] {
+        online::ClickOnlineDirectConnect();
+        ASSERT_EQ(online::SocketState(), 2);
+        stranger.start("python3", {"-c", sender, QString::number(port), "20000"});
+        ASSERT_TRUE(stranger.waitForStarted(testsupport::kHungMs));
+        ASSERT_TRUE(PumpUntil([&] { return stranger.canReadLine(); })) << "the stream did not end";
+        stranger.closeWriteChannel(); // the stranger goes
+        ASSERT_TRUE(PumpUntil([] { return online::SocketState() == 2; })) << "the host listens again";
+        RawGuest guest;
+        ASSERT_TRUE(guest.Join(port));
+        EXPECT_TRUE(guest.Greet()) << "the host answers a fresh hello: " << guest.Received().toStdString();
+    });
+    stranger.waitForFinished(testsupport::kHungMs);
+    EXPECT_LE(deepest, 2) << "one packet's handling ran inside another's";
+    EXPECT_GT(online::Link.Frame.PacketsHandedOver - handedBefore, 1000) << "the hellos were handled";
+    EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString();
+}
+
+// ---- A connection that owes its hello holds the host's only slot for a limited time.
+
+struct HelloLimitRow {
+    const char* name;
+    qint64 quietFor; // how long past the connection the clock stands when the host looks
+    bool kept;       // the connection is still the host's when it looks
+};
+
+class HelloLimit : public OnlineTest, public ::testing::WithParamInterface<HelloLimitRow> {};
+
+TEST_P(HelloLimit, ASilentConnectionGivesTheSlotBackAndAHelloInTimeKeepsIt)
+{
+    const HelloLimitRow r = GetParam();
+    online::Link.GameLink.HelloLimitMs = 2000;
+    // The program's clock stands where the test puts it; the test counts the looks at it.
+    constexpr qint64 kCame = 100000;
+    qint64 now = kCame;
+    int looks = 0;
+    platform::SetClockForTests([&] {
+        ++looks;
+        return now;
+    });
+    auto looked = [&](int times) {
+        const int from = looks;
+        return PumpUntil([&] { return looks >= from + times; });
+    };
+    Drive([&] {
+        online::ClickOnlineDirectConnect();
+        ASSERT_EQ(online::SocketState(), 2);
+        RawGuest first;
+        ASSERT_TRUE(first.Join(port));
+        now = kCame + r.quietFor;
+        if (!r.kept) {
+            ASSERT_TRUE(PumpUntil([] { return online::SocketState() == 2; })) << "the slot was not given back";
+            EXPECT_TRUE(PumpUntil([&] { return first.socket.state() == QAbstractSocket::UnconnectedState; }));
+            RawGuest second;
+            ASSERT_TRUE(second.Join(port));
+            EXPECT_TRUE(second.Greet()) << second.Received().toStdString();
+            return;
+        }
+        ASSERT_TRUE(looked(3)); // the host has looked at the clock since it stood there
+        ASSERT_EQ(online::SocketState(), 7) << "the connection was closed before its time was up";
+        EXPECT_TRUE(first.Greet()) << first.Received().toStdString();
+        // Once the hello has come, the limit no longer applies.
+        now = kCame + 100 * online::Link.GameLink.HelloLimitMs;
+        ASSERT_TRUE(looked(3));
+        EXPECT_EQ(online::SocketState(), 7);
+        EXPECT_EQ(first.socket.state(), QAbstractSocket::ConnectedState);
+    });
+    EXPECT_EQ(answers.captions.size(), 1) << "nobody is told: " << answers.captions.join(" | ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, HelloLimit,
+                         ::testing::Values(HelloLimitRow{"HelloAtTheLimit", 2000, true},
+                                           HelloLimitRow{"SilencePastTheLimit", 2001, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A guest's name as the host sees it.
+
+TEST_F(OnlineTest, ControlCharactersInAGuestsNameShowReplacedInTheAcceptanceBox)
+{
+    answers.press["Corvane Duel - Guest Acceptance"] = "Decline";
+    Drive([&] {
+        online::ClickOnlineDirectConnect();
+        RawGuest guest;
+        ASSERT_TRUE(guest.Join(port));
+        ASSERT_TRUE(guest.Greet());
+        const char name[] = "HC=eve (127.0.0.1:1)A\0B\x01" "C\tD\x1b\x7f\x85" "E";
+        guest.socket.write(QByteArray("~M5/") + QByteArray(name, sizeof(name) - 1));
+        guest.socket.flush();
+        ASSERT_TRUE(PumpUntil([&] { return answers.captions.contains("Corvane Duel - Guest Acceptance"); }));
+    });
+    const int box = int(answers.captions.indexOf("Corvane Duel - Guest Acceptance"));
+    EXPECT_TRUE(answers.texts[box].contains("Your opponent is \"A_B_C_D___E\"")) << answers.texts[box].toStdString();
+}
 
 // ---- Only the person's own press lets a guest in or agrees for them.
 
