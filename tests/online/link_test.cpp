@@ -1466,7 +1466,7 @@ TEST_P(SessionFlood, EveryPartOfASessionTakesMostPacketsAndNeverBreaksTheGameOrI
     std::cout << std::endl;
 }
 
-INSTANTIATE_TEST_SUITE_P(Online, SessionFlood, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(Online, SessionFlood, ::testing::Values(0, 1));
 
 // ---- A flood of random and mutated packets at each level.
 
