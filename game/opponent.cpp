@@ -60,6 +60,8 @@ bool AwaitPartnerMove()
         link.LinkDropped = -1;
     gl.AckAwaited = 0;
     gl.OpponentMoveText.clear();
+    // The partner's packets are taken in this wait even when it runs inside the handling of one.
+    online::ArrivalsGate take(true);
     while (gl.OpponentAwaitsMove[0] && online::LinkUp())
         shell::GoDoEvents();
     online::IPSendMCA("TRUE");

@@ -111,15 +111,19 @@ bool HelperMode()
     return Link.Options.ForumLocation.startsWith("ftp.");
 }
 
-QString EntryNamePart(const QString& name)
+QString ControlsReplaced(const QString& name)
 {
     QString out;
-    for (const QChar c : name) {
-        if (c == '/' || c == '\\' || c.unicode() < 32 || c.unicode() == 127)
-            out += '_';
-        else
-            out += c;
-    }
+    for (const QChar c : name)
+        out += c.category() == QChar::Other_Control ? QChar('_') : c;
+    return out;
+}
+
+QString EntryNamePart(const QString& name)
+{
+    QString out = ControlsReplaced(name);
+    out.replace('/', '_');
+    out.replace('\\', '_');
     while (out.contains(".."))
         out.replace("..", "_.");
     return out;

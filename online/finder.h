@@ -29,6 +29,8 @@ QString ChooseForumLocation();
 bool HelperMode();
 // An online name as it may stand in an entry file's name.
 QString EntryNamePart(const QString& name);
+// A name from the network as it may be shown: each control character (NUL and DEL included) becomes "_".
+QString ControlsReplaced(const QString& name);
 
 // ---- The host list.
 void HostListAdd(const QString& entry);

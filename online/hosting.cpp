@@ -342,6 +342,7 @@ bool DoIPActionsAndDropPending()
                 game::ClearMustWait();
             return true;
         }
+        ArrivalsGate take(true);
         shell::GoDoEvents();
         return false;
     });

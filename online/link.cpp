@@ -40,6 +40,15 @@ GameLinkState& G() { return Link.GameLink; }
 
 void Pump() { shell::GoDoEvents(); }
 
+// The pass of events after a send: what arrives meanwhile while a packet is handled waits for
+// that handling to end. A partner that sends as fast as it is answered would otherwise nest one
+// handling inside another for every packet, until the stack gave out.
+void PassingPump()
+{
+    ArrivalsGate hold(false);
+    shell::GoDoEvents();
+}
+
 void Log(const QString& direction, qint16 seq, const QString& code, const QString& payload)
 {
     if (shell::App.DiagnosticMode)
@@ -123,7 +132,8 @@ void IPSend(const QString& code, const QString& payload)
                     f.ReceiveRemainder.clear();
                     break;
                 }
-                Pump();
+                // The rest of the packet completes it whether it is taken now or held.
+                PassingPump();
             }
         }
         if (g.PacketInProgress)
@@ -148,7 +158,7 @@ void IPSend(const QString& code, const QString& payload)
             if (lvl < 2) {
                 Write(FramePacket(lvl, 0, code, body, QString()));
                 Log("Out:", f.LastSentSeq, code, body);
-                Pump();
+                PassingPump();
             } else {
                 f.AwaitingReceipt = 0;
                 f.AwaitingConfirm = 0;
@@ -168,7 +178,7 @@ void IPSend(const QString& code, const QString& payload)
                 const qint16 n = code == "xR" ? f.LastReceivedSeq : f.LastSentSeq;
                 Write(FramePacket(lvl, n, code, body, f.LinkTerminator));
                 Log("Out:", n, code, body);
-                Pump();
+                PassingPump();
                 if (lvl == 4) {
                     if (f.ConfirmWaitCount == 0 && f.AwaitingConfirm)
                         IPAwaitingConfirm();
@@ -187,7 +197,7 @@ void IPSend(const QString& code, const QString& payload)
         // The pass after a send serves the socket and the window; with neither there is nothing
         // to serve, and a deal played by calls sends its "AK" all the same.
         if (SocketState() != 0)
-            Pump();
+            PassingPump();
         else
             shell::GoDoEventsForWindow();
     }, code, payload);
@@ -196,9 +206,11 @@ void IPSend(const QString& code, const QString& payload)
 void IPSendMCA(const QString& truth)
 {
     shell::Trap("IPLink:IPSendMCA", [&] {
-        if (truth == "TRUE")
+        if (truth == "TRUE") {
+            ArrivalsGate take(true);
             while (G().OpponentAwaitsMove[0] && LinkUp())
                 Pump();
+        }
         IPSend("MA", truth);
     }, truth);
 }
@@ -206,6 +218,7 @@ void IPSendMCA(const QString& truth)
 void IPWaitAMoment(int mode, int milliseconds)
 {
     shell::Trap("IPLink:IPWaitAMoment", [=] {
+        ArrivalsGate take(true);
         auto& f = F();
         auto& g = G();
         IPElapsedTime(1);
@@ -240,6 +253,7 @@ void IPResendData()
 void IPAwaitingReceipt()
 {
     shell::Trap("IPLink:IPAwaitingReceipt", [] {
+        ArrivalsGate take(true);
         auto& f = F();
         if (f.ReceiptWaitCount != 0)
             return;
@@ -272,6 +286,7 @@ void IPAwaitingReceipt()
 void IPAwaitingConfirm()
 {
     shell::Trap("IPLink:IPAwaitingConfirm", [] {
+        ArrivalsGate take(true);
         auto& f = F();
         if (f.ConfirmWaitCount != 0)
             return;
@@ -306,6 +321,7 @@ void IPAwaitingConfirm()
 void IPWaitForAck()
 {
     shell::Trap("IPLink:IPWaitForAck", [] {
+        ArrivalsGate take(true);
         auto& g = G();
         if (g.LinkLevel >= 2) {
             g.AckAwaited = 0;
@@ -388,6 +404,83 @@ bool Rerunnable()
 
 } // namespace
 
+namespace {
+
+// Taken in no pump that holds arrivals while a packet is handled.
+bool Holding()
+{
+    return F().ReceiveDepth > 0 && !F().ArrivalsTaken;
+}
+
+// A zero-delay pass over the text held for after the packet in hand; one that comes where text is
+// still held leaves it for the end of that handling or for the next wait.
+void PassHeldText()
+{
+    auto& f = F();
+    if (!f.ArrivalsHeld || f.HeldPassQueued)
+        return;
+    f.HeldPassQueued = -1;
+    QTimer::singleShot(0, [] {
+        auto& f = F();
+        f.HeldPassQueued = 0;
+        if (!f.ArrivalsHeld || Holding())
+            return;
+        f.ArrivalsHeld = 0;
+        if (SocketState() == 7)
+            ReceiveText(QString());
+    });
+}
+
+void HoldText(const QString& text)
+{
+    auto& f = F();
+    f.ReceiveRemainder += text;
+    if (f.ReceiveRemainder.size() > kMaxHeldText) {
+        f.ReceiveRemainder.clear();
+        f.IncompletePacketHeld = 0;
+    }
+    // A packet the text completes holds no send back; it is handled after the present one.
+    if (f.IncompletePacketHeld && !f.LinkTerminator.isEmpty() && f.ReceiveRemainder.contains(f.LinkTerminator))
+        f.IncompletePacketHeld = 0;
+    f.ArrivalsHeld = -1;
+}
+
+// One packet handling more for as long as it lives; the text held during it is taken up once the
+// outermost one ends.
+struct HandlingDepth {
+    qint16 keptTaken;
+    HandlingDepth() : keptTaken(F().ArrivalsTaken)
+    {
+        ++F().ReceiveDepth;
+        // The handling's own boxes and waits take what comes, as ever; only its sends hold it.
+        F().ArrivalsTaken = -1;
+    }
+    ~HandlingDepth()
+    {
+        F().ArrivalsTaken = keptTaken;
+        if (--F().ReceiveDepth <= 0) {
+            F().ReceiveDepth = 0;
+            PassHeldText();
+        }
+    }
+};
+
+} // namespace
+
+ArrivalsGate::ArrivalsGate(bool take) : kept_(F().ArrivalsTaken)
+{
+    F().ArrivalsTaken = take ? -1 : 0;
+    if (take)
+        PassHeldText();
+}
+
+ArrivalsGate::~ArrivalsGate()
+{
+    F().ArrivalsTaken = kept_;
+    if (kept_)
+        PassHeldText();
+}
+
 void QueueRerun()
 {
     auto& f = F();
@@ -396,6 +489,10 @@ void QueueRerun()
     f.RerunQueued = -1;
     QTimer::singleShot(0, [] {
         F().RerunQueued = 0;
+        if (Holding()) {
+            F().ArrivalsHeld = -1; // taken up once the handling in hand lets it
+            return;
+        }
         if (Rerunnable())
             ReceiveText(QString());
     });
@@ -458,6 +555,10 @@ void Winsock_DataArrival(qint64 bytes)
             }
         }
         const QString text = QString::fromLatin1(platform::Winsock().GetData());
+        if (Holding()) {
+            HoldText(text);
+            return;
+        }
         ReceiveText(text);
     });
 }
@@ -465,6 +566,7 @@ void Winsock_DataArrival(qint64 bytes)
 void ReceiveText(const QString& incoming)
 {
     Sheltered("IPLink:ReceiveText", [&] {
+        HandlingDepth depth;
         auto& f = F();
         auto& g = G();
         const int state = SocketState();
@@ -547,6 +649,7 @@ void ReceiveText(const QString& incoming)
                     f.ReceivedPayload = r.Payload;
                     f.ReceivedNumbered = r.Numbered ? -1 : 0;
                     g.PacketInProgress = -1;
+                    ++f.PacketsHandedOver;
                     IPDataReceived();
                 } else {
                     g.PacketInProgress = remembered ? -1 : 0;
@@ -580,14 +683,65 @@ void IPListen(qint32 port)
     }, port);
 }
 
+namespace {
+
+constexpr int kHelloWatchMs = 200;
+
+// While a waiting host holds a connection, its one slot: a connection that has not said hello
+// within the limit is closed and the host listens again, so a silent stranger cannot keep every
+// guest out. The clock is read at each look, also after the hello, while the host still waits.
+void WatchHello();
+
+QTimer& HelloWatch()
+{
+    static QTimer* watch = [] {
+        auto* t = new QTimer; // lives as long as the program
+        t->setInterval(kHelloWatchMs);
+        QObject::connect(t, &QTimer::timeout, [] { WatchHello(); });
+        return t;
+    }();
+    return *watch;
+}
+
+void WatchHello()
+{
+    shell::Trap("IPLink:WatchHello", [] {
+        auto& g = G();
+        if (g.OnlineRole != 1 || !g.HostWaiting || Link.OnlineConnected || SocketState() != 7) {
+            g.HelloWaitStart = 0;
+            HelloWatch().stop();
+            return;
+        }
+        const qint64 now = platform::TickCount();
+        // A packet in hand is finished first; the next look closes the connection.
+        if (g.HelloWaitStart == 0 || g.GuestDeciding || F().ReceiveDepth > 0 || now - g.HelloWaitStart <= g.HelloLimitMs)
+            return;
+        g.HelloWaitStart = 0;
+        g.AckAwaited = 0;
+        IPClose();
+        IPListen(g.ListenPort);
+        g.OnlineRole = 1;
+    });
+}
+
+} // namespace
+
 void Winsock_ConnectionRequest()
 {
     shell::Trap("IPLink:Winsock_ConnectionRequest", [] {
         auto& w = platform::Winsock();
+        auto& g = G();
         if (w.State() == 0)
             return;
-        w.LocalPort = G().ListenPort;
+        w.LocalPort = g.ListenPort;
+        // The connection owes its hello from now; the time starts before any text it brought is
+        // taken.
+        const qint64 came = platform::TickCount();
         w.Accept();
+        if (SocketState() == 7 && g.OnlineRole == 1 && g.HostWaiting && !Link.OnlineConnected) {
+            g.HelloWaitStart = came == 0 ? 1 : came;
+            HelloWatch().start();
+        }
     });
 }
 
@@ -623,6 +777,15 @@ void Winsock_Close()
         auto& g = G();
         if (Link.LinkDropped)
             return;
+        // Before a partner's hello, whoever closes was a stranger (a port scan, a mistyped
+        // address): the host goes on waiting and nobody is told.
+        if (g.OnlineRole == 1 && g.HostWaiting && !Link.OnlineConnected && !g.GuestDeciding) {
+            g.AckAwaited = 0;
+            IPClose();
+            IPListen(g.ListenPort);
+            g.OnlineRole = 1;
+            return;
+        }
         if (Link.LinkEndCause != 1 && !g.DisconnectNoticeShown) {
             audio::SpeakOut(0, "Your opponent has disconnected.");
             g.DisconnectNoticeShown = -1;
@@ -700,7 +863,9 @@ void IPReset()
         f.LastSentCode.clear();
         f.LastSentPayload.clear();
         f.ReceiveRemainder.clear();
+        f.ArrivalsHeld = 0;
         f.BestRoundTripTime = -1;
+        G().HelloWaitStart = 0;
         g.FirstOnlineDealSide = 0;
         g.OpponentAwaitsMove[0] = g.OpponentAwaitsMove[1] = 0;
         g.OpponentMoveWait = 0;

@@ -23,6 +23,18 @@ void Winsock_DataArrival(qint64 bytes);
 void ReceiveText(const QString& text);
 // A zero-delay pass over received text still buffered, once no packet is in hand.
 void QueueRerun();
+// While it lives, pumps hand arriving text over to its handling (take true, a wait for the
+// partner) or hold it until the packet in hand is done (take false, the pass after a send).
+class ArrivalsGate {
+public:
+    explicit ArrivalsGate(bool take);
+    ~ArrivalsGate();
+    ArrivalsGate(const ArrivalsGate&) = delete;
+    ArrivalsGate& operator=(const ArrivalsGate&) = delete;
+
+private:
+    qint16 kept_;
+};
 
 // ---- The connection's life.
 void IPListen(qint32 port);

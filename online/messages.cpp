@@ -38,7 +38,10 @@ void SendReceipt()
     platform::Winsock().SendData(FramePacket(Link.GameLink.LinkLevel, f.LastReceivedSeq, "xR", n, f.LinkTerminator).toLatin1());
     if (shell::App.DiagnosticMode)
         AddToCommStack("Out:", n, "xR", n);
-    shell::GoDoEvents();
+    {
+        ArrivalsGate hold(false);
+        shell::GoDoEvents();
+    }
     if (Link.GameLink.LinkLevel == 4 && f.ConfirmWaitCount == 0)
         IPAwaitingConfirm();
 }
@@ -153,6 +156,7 @@ void IPDataReceived()
             qint32 mask = 0;
             if (!connected && ReadMask(payload, mask)) {
                 if (host && g.HostWaiting) {
+                    g.HelloWaitStart = 0; // the hello came in time
                     m.OnlinePrefsPeer = mask;
                     m.OnlinePrefsWorking = Link.Options.OnlinePrefs;
                     IPSend("xL", "4%" + prefs::Prefs.PlayerName);
@@ -194,7 +198,7 @@ void IPDataReceived()
             if (host && g.HostWaiting && !connected && !g.GuestDeciding) {
                 const int close = int(payload.indexOf(')'));
                 if (close >= 0) {
-                    g.PeerOnlineName = Shown(payload.mid(close + 1));
+                    g.PeerOnlineName = Shown(ControlsReplaced(payload.mid(close + 1)));
                     const int open = int(payload.indexOf('('));
                     if (open >= 0 && open < close)
                         IPDecodeFiledAddress(payload.mid(open + 1, close - open - 1));
@@ -209,7 +213,7 @@ void IPDataReceived()
                 if (eq >= 0)
                     text = text.mid(eq + 1);
                 const int close = int(text.indexOf(')'));
-                g.PeerOnlineName = Shown(close >= 0 ? text.mid(close + 1) : QString());
+                g.PeerOnlineName = Shown(ControlsReplaced(close >= 0 ? text.mid(close + 1) : QString()));
                 Link.OnlineConnected = -1;
                 audio::SpeakOut(0, "Connection has been made.");
                 shell::Knock(Neighbours.OnlineMenusEnable, false);
@@ -291,6 +295,7 @@ void IPDataReceived()
 
         if (g.PacketInProgress)
             CompleteInputProcessing();
+        ArrivalsGate hold(false);
         shell::GoDoEvents();
     });
 }

@@ -43,6 +43,14 @@ struct FrameState {
     qint64 StopwatchStart = 0;
     qint16 TestDropCount = 0;
     qint16 RerunQueued = 0;        // a zero-delay pass over the buffered text is on its way
+    // How many packet handlings run at this moment, one inside another.
+    qint16 ReceiveDepth = 0;
+    // Whether a pump now hands arriving text over to its handling: false in the pass of events
+    // after a send, true in a wait for the partner.
+    qint16 ArrivalsTaken = -1;
+    qint16 ArrivalsHeld = 0;       // text came while it could not be taken and waits in ReceiveRemainder
+    qint16 HeldPassQueued = 0;     // a zero-delay pass over that text is on its way
+    qint64 PacketsHandedOver = 0;  // packets handed to the message handling since the program started
 };
 
 struct GameLinkState {
@@ -86,6 +94,9 @@ struct GameLinkState {
     qint16 FirstDealStarted = 0;    // DF is taken once a session
     qint16 AutoPilotRunning = 0;
     qint16 GuestDeciding = 0;       // the Guest Acceptance box is open
+    // How long a new connection to a waiting host may take for its hello before it is closed.
+    qint32 HelloLimitMs = 15000;
+    qint64 HelloWaitStart = 0;     // when the connection that owes its hello came; 0 when none does
 };
 
 // The connection and chat window's state and the chat lines.

@@ -39,6 +39,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <iostream>
+#include <map>
+#include <memory>
 #include <random>
 #include <set>
 
@@ -581,6 +584,182 @@ TEST_F(OnlineTest, DeclineOnABoxLeftOverFromALiveSessionGivesTheOfflineGameBack)
     PumpUntil([&] { return guest.Received().contains("EX=OK"); });
     EXPECT_TRUE(guest.Received().contains("EX=OK")) << "the partner is told the session is over: "
                                                     << guest.Received().toStdString();
+}
+
+// ---- A stranger that connects and goes before any hello.
+
+struct StrangerRow {
+    const char* name;
+    const char* sends; // before closing
+};
+
+class StrangerLeaves : public OnlineTest, public ::testing::WithParamInterface<StrangerRow> {};
+
+TEST_P(StrangerLeaves, TheHostGoesOnWaitingQuietlyAndARealGuestStillGetsIn)
+{
+    Drive([&] {
+        online::ClickOnlineDirectConnect();
+        ASSERT_EQ(online::SocketState(), 2);
+        RawGuest stranger;
+        ASSERT_TRUE(stranger.Join(port));
+        if (*GetParam().sends) {
+            const qint64 taken = online::Link.Frame.PacketsHandedOver;
+            stranger.Send(GetParam().sends);
+            // The part is taken in before the close comes.
+            ASSERT_TRUE(PumpUntil([&] { return online::Link.Frame.PacketsHandedOver > taken; }));
+        }
+        stranger.socket.disconnectFromHost();
+        // The host has handled the close: it listens again, or it stopped waiting.
+        ASSERT_TRUE(PumpUntil([] { return online::SocketState() == 2 || !online::Link.GameLink.HostWaiting; }));
+        ASSERT_EQ(online::SocketState(), 2) << "the host stopped listening";
+        EXPECT_TRUE(online::Link.GameLink.HostWaiting);
+        EXPECT_EQ(answers.Count("disconnected"), 0) << answers.texts.join(" | ").toStdString();
+        RawGuest guest;
+        ASSERT_TRUE(guest.Join(port));
+        EXPECT_TRUE(guest.Greet()) << guest.Received().toStdString();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, StrangerLeaves,
+                         ::testing::Values(StrangerRow{"BareConnectAndClose", ""},
+                                           StrangerRow{"HalfAPacketThenClose", "~M5/P"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A stream of whole hellos at a waiting host.
+
+// A stranger sends the hello "~M5/PF=0" again and again, one packet a send, from another process,
+// so the packets come while the host is still answering the last one. What comes in while one
+// packet is handled waits for that handling: a data event runs inside another only to hold its
+// text, never to handle it (the test watches the socket's data events, which it passes on).
+TEST_F(OnlineTest, AStreamOfWholeHellosIsHandledOneAfterAnotherAndTheHostStillAnswers)
+{
+    // The host closes a connection on a packet the transport cut in two; the stranger then comes
+    // again until it has sent them all.
+    const char* sender = R"(
+import socket, sys, time
+port, left = int(sys.argv[1]), int(sys.argv[2])
+while left > 0:
+    try:
+        s = socket.create_connection(("127.0.0.1", port))
+    except OSError:
+        time.sleep(0.001)
+        continue
+    s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+    try:
+        while left > 0:
+            s.sendall(b"~M5/PF=0")
+            left -= 1
+            time.sleep(0.00002)
+    except OSError:
+        pass
+    s.close()
+print("DONE", flush=True)
+sys.stdin.read()
+)";
+    auto& w = platform::Winsock();
+    const auto handler = w.DataArrival;
+    int depth = 0, deepest = 0;
+    w.DataArrival = [&](qint64 bytes) {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        handler(bytes);
+        --depth;
+    };
+    QProcess stranger;
+    const qint64 handedBefore = online::Link.Frame.PacketsHandedOver;
+    Drive([&] {
+        online::ClickOnlineDirectConnect();
+        ASSERT_EQ(online::SocketState(), 2);
+        stranger.start("python3", {"-c", sender, QString::number(port), "20000"});
+        ASSERT_TRUE(stranger.waitForStarted(testsupport::kHungMs));
+        ASSERT_TRUE(PumpUntil([&] { return stranger.canReadLine(); })) << "the stream did not end";
+        stranger.closeWriteChannel(); // the stranger goes
+        ASSERT_TRUE(PumpUntil([] { return online::SocketState() == 2; })) << "the host listens again";
+        RawGuest guest;
+        ASSERT_TRUE(guest.Join(port));
+        EXPECT_TRUE(guest.Greet()) << "the host answers a fresh hello: " << guest.Received().toStdString();
+    });
+    stranger.waitForFinished(testsupport::kHungMs);
+    EXPECT_LE(deepest, 2) << "one packet's handling ran inside another's";
+    EXPECT_GT(online::Link.Frame.PacketsHandedOver - handedBefore, 1000) << "the hellos were handled";
+    EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString();
+}
+
+// ---- A connection that owes its hello holds the host's only slot for a limited time.
+
+struct HelloLimitRow {
+    const char* name;
+    qint64 quietFor; // how long past the connection the clock stands when the host looks
+    bool kept;       // the connection is still the host's when it looks
+};
+
+class HelloLimit : public OnlineTest, public ::testing::WithParamInterface<HelloLimitRow> {};
+
+TEST_P(HelloLimit, ASilentConnectionGivesTheSlotBackAndAHelloInTimeKeepsIt)
+{
+    const HelloLimitRow r = GetParam();
+    online::Link.GameLink.HelloLimitMs = 2000;
+    // The program's clock stands where the test puts it; the test counts the looks at it.
+    constexpr qint64 kCame = 100000;
+    qint64 now = kCame;
+    int looks = 0;
+    platform::SetClockForTests([&] {
+        ++looks;
+        return now;
+    });
+    // The host has looked at the clock a few times more, or has closed the connection.
+    auto looked = [&](int times) {
+        const int from = looks;
+        return PumpUntil([&] { return looks >= from + times || online::SocketState() != 7; });
+    };
+    Drive([&] {
+        online::ClickOnlineDirectConnect();
+        ASSERT_EQ(online::SocketState(), 2);
+        RawGuest first;
+        ASSERT_TRUE(first.Join(port));
+        now = kCame + r.quietFor;
+        if (!r.kept) {
+            ASSERT_TRUE(PumpUntil([] { return online::SocketState() == 2; })) << "the slot was not given back";
+            EXPECT_TRUE(PumpUntil([&] { return first.socket.state() == QAbstractSocket::UnconnectedState; }));
+            RawGuest second;
+            ASSERT_TRUE(second.Join(port));
+            EXPECT_TRUE(second.Greet()) << second.Received().toStdString();
+            return;
+        }
+        ASSERT_TRUE(looked(3));
+        ASSERT_EQ(online::SocketState(), 7) << "the connection was closed before its time was up";
+        EXPECT_TRUE(first.Greet()) << first.Received().toStdString();
+        // Once the hello has come, the limit no longer applies.
+        now = kCame + 100 * online::Link.GameLink.HelloLimitMs;
+        ASSERT_TRUE(looked(3));
+        EXPECT_EQ(online::SocketState(), 7);
+        EXPECT_EQ(first.socket.state(), QAbstractSocket::ConnectedState);
+    });
+    EXPECT_EQ(answers.captions.size(), 1) << "nobody is told: " << answers.captions.join(" | ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, HelloLimit,
+                         ::testing::Values(HelloLimitRow{"HelloAtTheLimit", 2000, true},
+                                           HelloLimitRow{"SilencePastTheLimit", 2001, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A guest's name as the host sees it.
+
+TEST_F(OnlineTest, ControlCharactersInAGuestsNameShowReplacedInTheAcceptanceBox)
+{
+    answers.press["Corvane Duel - Guest Acceptance"] = "Decline";
+    Drive([&] {
+        online::ClickOnlineDirectConnect();
+        RawGuest guest;
+        ASSERT_TRUE(guest.Join(port));
+        ASSERT_TRUE(guest.Greet());
+        const char name[] = "HC=eve (127.0.0.1:1)A\0B\x01" "C\tD\x1b\x7f\x85" "E";
+        guest.socket.write(QByteArray("~M5/") + QByteArray(name, sizeof(name) - 1));
+        guest.socket.flush();
+        ASSERT_TRUE(PumpUntil([&] { return answers.captions.contains("Corvane Duel - Guest Acceptance"); }));
+    });
+    const int box = int(answers.captions.indexOf("Corvane Duel - Guest Acceptance"));
+    EXPECT_TRUE(answers.texts[box].contains("Your opponent is \"A_B_C_D___E\"")) << answers.texts[box].toStdString();
 }
 
 // ---- Only the person's own press lets a guest in or agrees for them.
@@ -1139,6 +1318,342 @@ INSTANTIATE_TEST_SUITE_P(Online, Reminder,
                                            ReminderRow{"Wait", "Wait", 1, true},
                                            ReminderRow{"Disconnect", "Disconnect", 1, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A flood of packets at each level, in every part of a session.
+
+// The part of a session a burst of the flood meets.
+enum class FloodScene { HostWaiting, Guest, Host, AwaitingMove };
+
+// Every card of the deal, hands, stock and tricks together, as card numbers 1..52.
+std::vector<int> WholePack()
+{
+    const auto& d = game::Deal;
+    std::vector<int> cards;
+    auto add = [&](qint16 code) {
+        if (code != 0 && code != 999)
+            cards.push_back(code / 10);
+    };
+    for (int i = 1; i <= d.HandCount[0]; ++i)
+        add(d.OpponentHand[i]);
+    for (int i = 1; i <= d.HandCount[1]; ++i)
+        add(d.PlayerHand[i]);
+    for (int i = std::max<int>(1, d.StockPosition); i <= d.PackSize && i <= game::kStockSlots; ++i)
+        add(d.Stock[i]);
+    for (int i = 1; i <= d.PlayedCount; ++i)
+        add(d.PlayedCards[i]);
+    std::sort(cards.begin(), cards.end());
+    return cards;
+}
+
+class SessionFlood : public OnlineTest, public ::testing::WithParamInterface<int> {};
+
+// Random packets, most of them whole and numbered and ended as the level wants, with some cut or
+// spoiled, against a waiting host in its hello, a connected guest, a connected host, and a game
+// that waits for the partner's move. The partner's end answers the program's packets with
+// receipts and confirmations as a partner would, so the program's own sends never stall.
+TEST_P(SessionFlood, EveryPartOfASessionTakesMostPacketsAndNeverBreaksTheGameOrItsRules)
+{
+    const int level = GetParam();
+    const int fromEnv = qEnvironmentVariableIntValue("CORVANE_FUZZ_COUNT");
+    const int count = fromEnv > 0 ? fromEnv : 10000;
+    constexpr int kBurst = 500;
+    answers.press["Corvane Duel - Guest Acceptance"] = "Decline";
+    game::NewDeal();
+    auto& d = game::Deal;
+    auto& link = online::Link;
+    ASSERT_EQ(WholePack().size(), 52u);
+    // Waits for receipts run on a clock that moves 1 ms a reading: a partner that never answers
+    // times the session out soon, and the flood joins again.
+    qint64 now = 0;
+    platform::SetClockForTests([&] { return now += 1; });
+
+    std::mt19937 random(1234u + unsigned(level));
+    auto pick = [&](const QStringList& list) { return list[int(random() % list.size())]; };
+    const QString term = level >= 3 ? QString(online::kCrLf) : QString();
+
+    QTcpServer noisy;
+    ASSERT_TRUE(noisy.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket* far = nullptr;
+    std::unique_ptr<QTcpSocket> guestSide; // the flood's end when the program hosts
+    qint16 seq = 0;                        // the number of the flood's last data packet
+    qint64 meant = 0;                      // packets written that the program is to hand over
+    QString heard;
+    // The partner's answers: a receipt for each of the program's data packets, a confirmation
+    // for each of its receipts at level 4.
+    auto answer = [&] {
+        if (!far)
+            return;
+        heard += QString::fromLatin1(far->readAll());
+        // At the level the program is at now: a waiting host goes to level 3 on a numbered packet.
+        const int lv = link.GameLink.LinkLevel;
+        const QString t = link.Frame.LinkTerminator;
+        // Whole packets: up to the last terminator from level 3, each read below it.
+        QStringList parts;
+        if (lv >= 3 && !t.isEmpty()) {
+            const qsizetype end = heard.lastIndexOf(t);
+            if (end < 0)
+                return;
+            parts = heard.left(end).split("~M5/", Qt::SkipEmptyParts);
+            heard = heard.mid(end + t.size());
+        } else {
+            parts = heard.split("~M5/", Qt::SkipEmptyParts);
+            heard.clear();
+        }
+        for (const QString& p : parts) {
+            if (lv < 2 || p.size() < 4 || p.at(1) != '%' || !p.at(0).isDigit())
+                continue;
+            const QString n = p.left(1), code = p.mid(2, 2);
+            if (code == "xR" && lv == 4) {
+                far->write(("~M5/" + n + "%xZ=" + n + t).toLatin1());
+            } else if (code != "xR" && code != "xZ" && code != "EX") {
+                far->write(("~M5/" + n + "%xR=" + n + t).toLatin1());
+                ++meant;
+            }
+        }
+    };
+
+    FloodScene scene = FloodScene::HostWaiting;
+    bool busy = false; // the flood's writer is at work
+    std::map<int, std::pair<qint64, qint64>> byScene; // meant and handed over, by scene
+    // The program in the scene, with a connection whose far end is the flood's.
+    auto join = [&]() -> bool {
+        heard.clear();
+        seq = 0;
+        if (scene == FloodScene::HostWaiting) {
+            if (online::SocketState() != 2) {
+                online::IPClose();
+                online::ClickOnlineDirectConnect();
+                if (online::SocketState() != 2)
+                    return false;
+            }
+            guestSide = std::make_unique<QTcpSocket>();
+            guestSide->connectToHost(QHostAddress::LocalHost, port);
+            if (!PumpUntil([&] { return guestSide->state() == QAbstractSocket::ConnectedState && online::SocketState() == 7; }))
+                return false;
+            far = guestSide.get();
+            QObject::connect(far, &QTcpSocket::readyRead, answer);
+            return true;
+        }
+        online::IPClose();
+        auto& w = platform::Winsock();
+        w.LocalPort = 0;
+        w.RemoteHost = "127.0.0.1";
+        w.RemotePort = noisy.serverPort();
+        if (!w.Connect() || !PumpUntil([&] { return noisy.hasPendingConnections() && online::SocketState() == 7; }))
+            return false;
+        far = noisy.nextPendingConnection();
+        QObject::connect(far, &QTcpSocket::readyRead, answer);
+        link.OnlineConnected = -1;
+        link.LinkDropped = 0;
+        link.GameLink.OnlineRole = scene == FloodScene::Host ? 1 : 2;
+        link.GameLink.LinkLevel = qint16(level);
+        link.GameLink.FirstDealStarted = -1;
+        link.GameLink.DisconnectNoticeShown = -1; // the notice is another test's business
+        link.Frame.LinkTerminator = term;
+        return true;
+    };
+    auto up = [&] {
+        if (scene == FloodScene::HostWaiting)
+            return online::SocketState() == 7 && far && far->state() == QAbstractSocket::ConnectedState;
+        return online::SocketState() == 7 && link.OnlineConnected && !link.LinkDropped;
+    };
+
+    // The game that waits for the partner's move is moved on as the person would: their card,
+    // their stock card, and the partner's turn when it comes again after a refused move.
+    QTimer person;
+    person.setInterval(0);
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        if (busy || scene != FloodScene::AwaitingMove || !up() || d.MustWait || d.DealPending)
+            return;
+        if (d.PlayStatus == game::kPersonPlays) {
+            const auto legal = gametest::LegalPersonSlots();
+            if (legal.empty())
+                return;
+            d.MustWait = -1;
+            gametest::PlaySlot(legal.front());
+            game::ClearMustWait();
+        } else if (d.PlayStatus == game::kPersonTakes) {
+            window::DeckMouseUp(1, 0, 0, 0);
+        } else if (d.PlayStatus == game::kComputerPlays) {
+            d.OpponentAction = 3;
+            game::OpponentsTurn();
+        }
+    });
+    // The partner's legal cards as the program waits for its move, by the number of cards
+    // played at that moment; every card the partner played must be among them.
+    std::map<int, std::set<int>> legalAt;
+    int checkedUpTo = d.PlayedCount, partnerMoves = 0, unchecked = 0;
+    std::vector<std::string> broken;
+    auto look = [&] {
+        if (link.GameLink.AwaitingPeerMove && !legalAt.count(d.PlayedCount)) {
+            std::set<int> legal;
+            for (qint16 s = 1; s <= d.HandCount[0]; ++s)
+                if (game::PlayRefusal(game::kComputer, s) == 0)
+                    legal.insert(d.OpponentHand[s] / 10);
+            legalAt[d.PlayedCount] = legal;
+        }
+        for (int i = checkedUpTo + 1; i <= d.PlayedCount; ++i) {
+            if (d.PlayedCards[i] % 10 != 1)
+                continue;
+            ++partnerMoves;
+            if (!legalAt.count(i - 1))
+                ++unchecked;
+            else if (!legalAt[i - 1].count(d.PlayedCards[i] / 10))
+                broken.push_back("card " + std::to_string(d.PlayedCards[i]) + " as card " + std::to_string(i));
+        }
+        checkedUpTo = std::max<int>(checkedUpTo, d.PlayedCount);
+    };
+
+    // One packet for the scene: mostly whole and in order for the level, some spoiled.
+    const QStringList helloCodes = {"xL", "PF", "PF", "PF", "xL", "HC", "NG", "FS", "zz"};
+    const QStringList gameCodes = {"CV", "MA", "Dr", "Dp", "DN", "Rs", "AK", "xL", "PF", "HC", "zz", "OR", "EX"};
+    const QStringList payloads = {"", "0", "4%Eve", "TRUE", "FALSE", "OK", "DEAL", "12345", "255/x (1.2.3.4:5)n", "=", "%%%", "("};
+    auto packet = [&](bool& forHandler) -> QString {
+        QString code, payload;
+        if (scene == FloodScene::HostWaiting) {
+            code = pick(helloCodes);
+            // The hello's shut doors are kept rare: each ends the connection.
+            if ((code == "HC" || code == "NG" || code == "FS") && random() % 10)
+                code = "PF";
+            payload = code == "PF" ? QString::number(random() % 256) : pick(payloads);
+        } else {
+            code = pick(gameCodes);
+            if (code == "EX" && random() % 20)
+                code = "CV";
+            payload = code == "CV" ? "line " + QString::number(random()) : pick(payloads);
+            if (code == "OR") {
+                // A card of the partner's hand, whether the rules let it follow or not, or none.
+                const int slot = 1 + int(random() % std::max<int>(1, d.HandCount[0] + 2));
+                payload = "DS" + QString::number(slot <= d.HandCount[0] ? d.OpponentHand[slot] / 10 * 10 : int(random() % 600));
+            }
+        }
+        const bool numbered = scene != FloodScene::HostWaiting && level >= 2;
+        // One in ten is spoiled: a piece cut out of it or a stray character put in. A numbered
+        // one then carries a number out of turn (a repeat or any other), so whatever is left of
+        // it never takes the place of the next whole packet.
+        const bool spoiled = random() % 10 == 0;
+        forHandler = !spoiled;
+        QString number;
+        if (numbered && !spoiled) {
+            seq = online::IPNextPacketSeq(seq);
+            number = QString::number(seq);
+        } else if (numbered) {
+            int n = int(random() % 10);
+            if (n == online::IPNextPacketSeq(seq))
+                n = seq;
+            number = QString::number(n);
+        }
+        QString body = code + "=" + payload;
+        if (spoiled) {
+            if (random() % 2)
+                body.remove(int(random() % body.size()), 1 + int(random() % 4));
+            else
+                body.insert(int(random() % (body.size() + 1)), QChar(char(1 + random() % 127)));
+            body.remove('\r');
+            body.remove('\n');
+        }
+        QString text = "~M5/" + (numbered ? number + "%" : QString()) + body;
+        if (numbered && level >= 3)
+            text += term;
+        return text;
+    };
+
+    const std::vector<FloodScene> scenes = {FloodScene::HostWaiting, FloodScene::Guest, FloodScene::Host, FloodScene::AwaitingMove};
+    BoxAnswers& boxes = answers;
+    int sent = 0, bursts = 0, joins = 0, inBurst = 0;
+    bool burstDone = false;
+    const qint64 handedBefore = link.Frame.PacketsHandedOver;
+    // The flood's writer runs as an event, so it goes on while the program waits for the
+    // partner's move inside a call: one chunk at a time, once the program has taken the last in.
+    QTimer writer;
+    writer.setInterval(0);
+    QObject::connect(&writer, &QTimer::timeout, [&] {
+        if (busy || burstDone)
+            return;
+        busy = true;
+        look();
+        const auto& f = link.Frame;
+        if (inBurst >= kBurst || sent >= count || joins >= 5000) {
+            // The burst ends with the partner's leave; a wait for its move ends with it.
+            if (far && far->state() == QAbstractSocket::ConnectedState)
+                far->disconnectFromHost();
+            burstDone = true;
+        } else if (!far || !up()) {
+            ++joins;
+            if (!join())
+                burstDone = true;
+        } else if (far->bytesToWrite() == 0 && platform::Winsock().BytesWaiting() == 0 && f.ReceiveDepth == 0 && !f.ArrivalsHeld
+                   && !f.RerunQueued && (link.GameLink.LinkLevel < 4 || (!f.AwaitingConfirm && !f.AwaitingReceipt))) {
+            // The program has taken the last chunk in: this one's numbers follow on from it.
+            if (scene != FloodScene::HostWaiting)
+                seq = f.LastReceivedSeq;
+            // A stream of whole hellos, one after another, now and then.
+            const bool stream = scene == FloodScene::HostWaiting && random() % 4 == 0;
+            const int chunk = level == 4 && scene != FloodScene::HostWaiting ? 1 : 25;
+            for (int i = 0; i < chunk && inBurst < kBurst && sent < count; ++i, ++inBurst, ++sent) {
+                bool forHandler = true;
+                const QString text = stream ? QString("~M5/PF=0") : packet(forHandler);
+                far->write(text.toLatin1());
+                meant += forHandler;
+            }
+            far->flush();
+        }
+        busy = false;
+    });
+    Drive([&] {
+        person.start();
+        while (sent < count && joins < 5000) {
+            scene = scenes[size_t(bursts++ % scenes.size())];
+            legalAt.clear();
+            checkedUpTo = d.PlayedCount;
+            far = nullptr;
+            inBurst = 0;
+            burstDone = false;
+            const qint64 meantAt = meant, handedAt = link.Frame.PacketsHandedOver;
+            writer.start();
+            ASSERT_TRUE(PumpUntil([&] { return burstDone; }))
+                << "scene " << int(scene) << " up " << up() << " busy " << busy << " far " << (far ? int(far->bytesToWrite()) : -1)
+                << " waiting " << platform::Winsock().BytesWaiting() << " depth " << link.Frame.ReceiveDepth << " held "
+                << link.Frame.ArrivalsHeld << " rerun " << link.Frame.RerunQueued << " confirm " << link.Frame.AwaitingConfirm
+                << " receipt " << link.Frame.AwaitingReceipt << " must " << d.MustWait << " status " << d.PlayStatus;
+            byScene[int(scene)].first += meant - meantAt;
+            byScene[int(scene)].second += link.Frame.PacketsHandedOver - handedAt;
+            writer.stop();
+            PumpUntil([&] { return online::SocketState() != 7 || !up(); });
+            look();
+            online::IPClose();
+            link.OnlineConnected = 0;
+            // After each burst: the program still holds a whole pack, has played no partner's
+            // card the rules forbid, and answers a fresh hello.
+            std::vector<int> pack = WholePack();
+            ASSERT_EQ(pack.size(), 52u) << "after burst " << bursts;
+            ASSERT_TRUE(std::adjacent_find(pack.begin(), pack.end()) == pack.end()) << "a card twice after burst " << bursts;
+            online::ClickOnlineDirectConnect();
+            ASSERT_EQ(online::SocketState(), 2) << "after burst " << bursts;
+            RawGuest fresh;
+            ASSERT_TRUE(fresh.Join(port)) << "after burst " << bursts;
+            ASSERT_TRUE(fresh.Greet()) << "after burst " << bursts << ": " << fresh.Received().toStdString();
+            online::IPLinkDisconnect(false);
+            guestSide.reset();
+        }
+        person.stop();
+    });
+    const qint64 handed = link.Frame.PacketsHandedOver - handedBefore;
+    EXPECT_EQ(sent, count);
+    EXPECT_GE(2 * handed, meant) << handed << " of " << meant << " packets reached the message handling";
+    EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString() << " at "
+                                        << shell::App.LastFaultLocation.toStdString();
+    EXPECT_FALSE(boxes.captions.contains("Unexpected Program Error"));
+    EXPECT_TRUE(broken.empty()) << "the partner played against the rules: " << broken.front();
+    EXPECT_EQ(unchecked, 0) << "partner's cards played without a wait for them";
+    std::cout << "level " << level << ": " << handed << " of " << meant << " packets handed over, " << partnerMoves
+              << " partner's moves played, " << bursts << " bursts, " << joins << " joins;";
+    for (const auto& [k, v] : byScene)
+        std::cout << " scene " << k << ": " << v.second << " of " << v.first;
+    std::cout << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, SessionFlood, ::testing::Values(0, 1));
 
 // ---- A flood of random and mutated packets at each level.
 
