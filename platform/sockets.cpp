@@ -273,12 +273,20 @@ void SocketControl::Close()
         QTcpSocket* s = p_->socket;
         p_->socket = nullptr;
         s->disconnect(&p_->server);
-        s->disconnectFromHost();
-        QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-        if (s->state() == QAbstractSocket::UnconnectedState)
+        const auto state = s->state();
+        if (state == QAbstractSocket::HostLookupState || state == QAbstractSocket::ConnectingState) {
+            // A connection given up before it was made has nothing to deliver: it must not
+            // linger and reach the host later.
+            s->abort();
             s->deleteLater();
-        else
-            QTimer::singleShot(2000, s, [s] { s->abort(); s->deleteLater(); });
+        } else {
+            s->disconnectFromHost();
+            QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            if (s->state() == QAbstractSocket::UnconnectedState)
+                s->deleteLater();
+            else
+                QTimer::singleShot(2000, s, [s] { s->abort(); s->deleteLater(); });
+        }
     }
     p_->received.clear();
     p_->failed = false;
