@@ -64,6 +64,7 @@ struct SocketControl::Parts {
     QTcpServer server;
     QPointer<QTcpSocket> socket;
     QByteArray received;
+    qint64 taken = 0;        // bytes read from the present connection
     bool failed = false;     // the last operation ended in an error: state 9 until closed
     bool arrivalQueued = false;
     int lastState = 0;
@@ -85,13 +86,21 @@ struct SocketControl::Parts {
         QTimer::singleShot(0, &server, std::move(call));
     }
 
+    void Take(QTcpSocket* s)
+    {
+        const QByteArray data = s->readAll();
+        taken += data.size();
+        received += data;
+    }
+
     void Adopt(QTcpSocket* s)
     {
         socket = s;
+        taken = 0;
         QObject::connect(s, &QTcpSocket::readyRead, &server, [this, s] {
             if (s != socket)
                 return;
-            received += s->readAll();
+            Take(s);
             if (arrivalQueued)
                 return;
             arrivalQueued = true;
@@ -253,10 +262,15 @@ void SocketControl::SendData(const QByteArray& data)
 QByteArray SocketControl::GetData()
 {
     if (p_->socket)
-        p_->received += p_->socket->readAll();
+        p_->Take(p_->socket);
     QByteArray data;
     data.swap(p_->received);
     return data;
+}
+
+qint64 SocketControl::BytesTaken() const
+{
+    return p_->taken;
 }
 
 qint64 SocketControl::BytesWaiting() const

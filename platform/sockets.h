@@ -36,6 +36,7 @@ public:
     void SendData(const QByteArray& data);
     QByteArray GetData();             // everything received so far
     qint64 BytesWaiting() const;
+    qint64 BytesTaken() const;        // read from the present connection since it was made
     void Close();
 
     // Events; each runs from the event loop, never inside another socket call.

@@ -1378,6 +1378,7 @@ TEST_P(SessionFlood, EveryPartOfASessionTakesMostPacketsAndNeverBreaksTheGameOrI
     qint16 seq = 0;                        // the number of the flood's last data packet
     qint64 meant = 0;                      // packets written that the program is to hand over
     QString heard;
+    qint64 written = 0; // bytes the flood wrote on this connection, answers included
     // The partner's answers: a receipt for each of the program's data packets, a confirmation
     // for each of its receipts at level 4.
     auto answer = [&] {
@@ -1404,9 +1405,9 @@ TEST_P(SessionFlood, EveryPartOfASessionTakesMostPacketsAndNeverBreaksTheGameOrI
                 continue;
             const QString n = p.left(1), code = p.mid(2, 2);
             if (code == "xR" && lv == 4) {
-                far->write(("~M5/" + n + "%xZ=" + n + t).toLatin1());
+                written += far->write(("~M5/" + n + "%xZ=" + n + t).toLatin1());
             } else if (code != "xR" && code != "xZ" && code != "EX") {
-                far->write(("~M5/" + n + "%xR=" + n + t).toLatin1());
+                written += far->write(("~M5/" + n + "%xR=" + n + t).toLatin1());
                 ++meant;
             }
         }
@@ -1418,6 +1419,7 @@ TEST_P(SessionFlood, EveryPartOfASessionTakesMostPacketsAndNeverBreaksTheGameOrI
     // The program in the scene, with a connection whose far end is the flood's.
     auto join = [&]() -> bool {
         heard.clear();
+        written = 0;
         seq = 0;
         if (scene == FloodScene::HostWaiting) {
             if (online::SocketState() != 2) {
@@ -1431,6 +1433,7 @@ TEST_P(SessionFlood, EveryPartOfASessionTakesMostPacketsAndNeverBreaksTheGameOrI
             if (!PumpUntil([&] { return guestSide->state() == QAbstractSocket::ConnectedState && online::SocketState() == 7; }))
                 return false;
             far = guestSide.get();
+            far->setSocketOption(QAbstractSocket::LowDelayOption, 1);
             QObject::connect(far, &QTcpSocket::readyRead, answer);
             return true;
         }
@@ -1442,6 +1445,7 @@ TEST_P(SessionFlood, EveryPartOfASessionTakesMostPacketsAndNeverBreaksTheGameOrI
         if (!w.Connect() || !PumpUntil([&] { return noisy.hasPendingConnections() && online::SocketState() == 7; }))
             return false;
         far = noisy.nextPendingConnection();
+        far->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         QObject::connect(far, &QTcpSocket::readyRead, answer);
         link.OnlineConnected = -1;
         link.LinkDropped = 0;
@@ -1463,7 +1467,9 @@ TEST_P(SessionFlood, EveryPartOfASessionTakesMostPacketsAndNeverBreaksTheGameOrI
     QTimer person;
     person.setInterval(0);
     QObject::connect(&person, &QTimer::timeout, [&] {
-        if (busy || scene != FloodScene::AwaitingMove || !up() || d.MustWait || d.DealPending)
+        // The person acts where the flood's writer can answer: not inside a packet's handling,
+        // where a wait of the person's for the partner would wait on a writer that holds back.
+        if (busy || scene != FloodScene::AwaitingMove || !up() || d.MustWait || d.DealPending || link.Frame.ReceiveDepth > 0)
             return;
         if (d.PlayStatus == game::kPersonPlays) {
             const auto legal = gametest::LegalPersonSlots();
@@ -1483,8 +1489,13 @@ TEST_P(SessionFlood, EveryPartOfASessionTakesMostPacketsAndNeverBreaksTheGameOrI
     // played at that moment; every card the partner played must be among them.
     std::map<int, std::set<int>> legalAt;
     int checkedUpTo = d.PlayedCount, partnerMoves = 0, unchecked = 0;
+    qint16 seenPeerMove = d.PeerMoveCard;
     std::vector<std::string> broken;
     auto look = [&] {
+        if (d.PlayedCount < checkedUpTo) { // a new deal: what was legal belongs to the last one
+            legalAt.clear();
+            checkedUpTo = 0;
+        }
         if (link.GameLink.AwaitingPeerMove && !legalAt.count(d.PlayedCount)) {
             std::set<int> legal;
             for (qint16 s = 1; s <= d.HandCount[0]; ++s)
@@ -1495,6 +1506,10 @@ TEST_P(SessionFlood, EveryPartOfASessionTakesMostPacketsAndNeverBreaksTheGameOrI
         for (int i = checkedUpTo + 1; i <= d.PlayedCount; ++i) {
             if (d.PlayedCards[i] % 10 != 1)
                 continue;
+            // Once the link is gone the computer plays for the partner; a card from the link is
+            // the move the program last took from it.
+            if (d.PeerMoveCard == seenPeerMove || d.PeerMoveCard / 10 != d.PlayedCards[i] / 10)
+                continue;
             ++partnerMoves;
             if (!legalAt.count(i - 1))
                 ++unchecked;
@@ -1502,11 +1517,14 @@ TEST_P(SessionFlood, EveryPartOfASessionTakesMostPacketsAndNeverBreaksTheGameOrI
                 broken.push_back("card " + std::to_string(d.PlayedCards[i]) + " as card " + std::to_string(i));
         }
         checkedUpTo = std::max<int>(checkedUpTo, d.PlayedCount);
+        seenPeerMove = d.PeerMoveCard;
     };
 
     // One packet for the scene: mostly whole and in order for the level, some spoiled.
     const QStringList helloCodes = {"xL", "PF", "PF", "PF", "xL", "HC", "NG", "FS", "zz"};
     const QStringList gameCodes = {"CV", "MA", "Dr", "Dp", "DN", "Rs", "AK", "xL", "PF", "HC", "zz", "OR", "EX"};
+    bool moveInChunk = false; // a move of the partner's hand is in the chunk being written
+    bool moveDue = false;     // the chunk being written opens with one
     const QStringList payloads = {"", "0", "4%Eve", "TRUE", "FALSE", "OK", "DEAL", "12345", "255/x (1.2.3.4:5)n", "=", "%%%", "("};
     auto packet = [&](bool& forHandler) -> QString {
         QString code, payload;
@@ -1518,20 +1536,37 @@ TEST_P(SessionFlood, EveryPartOfASessionTakesMostPacketsAndNeverBreaksTheGameOrI
             payload = code == "PF" ? QString::number(random() % 256) : pick(payloads);
         } else {
             code = pick(gameCodes);
+            // The program waits for the partner's move: most chunks then open with one.
+            if (moveDue && !moveInChunk)
+                code = "OR";
+            else if (moveInChunk && code == "OR") // the chunk's move stands: it is taken after the chunk
+                code = "CV";
             if (code == "EX" && random() % 20)
                 code = "CV";
             payload = code == "CV" ? "line " + QString::number(random()) : pick(payloads);
-            if (code == "OR") {
-                // A card of the partner's hand, whether the rules let it follow or not, or none.
+            if (code == "OR" && !moveInChunk && link.GameLink.AwaitingPeerMove && legalAt.count(d.PlayedCount)) {
+                // While the program waits for it, and once a chunk: a card of the partner's hand,
+                // whether the rules let it follow or not, or none.
+                moveInChunk = true;
+                const std::set<int>& legal = legalAt[d.PlayedCount];
                 const int slot = 1 + int(random() % std::max<int>(1, d.HandCount[0] + 2));
-                payload = "DS" + QString::number(slot <= d.HandCount[0] ? d.OpponentHand[slot] / 10 * 10 : int(random() % 600));
+                if (!legal.empty() && random() % 4)
+                    payload = "DS" + QString::number(*std::next(legal.begin(), long(random() % legal.size())) * 10);
+                else
+                    payload = "DS" + QString::number(slot <= d.HandCount[0] ? d.OpponentHand[slot] / 10 * 10 : int(random() % 600));
+            } else if (code == "OR") {
+                // Out of turn: a card the partner can never hold (the person's, or no card), so
+                // that any card of the partner's played is one the program waited for.
+                const int slot = 1 + int(random() % std::max<int>(1, d.HandCount[1] + 1));
+                payload = "DS" + QString::number(slot <= d.HandCount[1] ? d.PlayerHand[slot] / 10 * 10 : 600 + int(random() % 400));
             }
         }
         const bool numbered = scene != FloodScene::HostWaiting && level >= 2;
         // One in ten is spoiled: a piece cut out of it or a stray character put in. A numbered
         // one then carries a number out of turn (a repeat or any other), so whatever is left of
         // it never takes the place of the next whole packet.
-        const bool spoiled = random() % 10 == 0;
+        // Moves are not spoiled: a spoiled number could name another of the partner's cards.
+        const bool spoiled = code != "OR" && random() % 10 == 0;
         forHandler = !spoiled;
         QString number;
         if (numbered && !spoiled) {
@@ -1582,7 +1617,7 @@ TEST_P(SessionFlood, EveryPartOfASessionTakesMostPacketsAndNeverBreaksTheGameOrI
             ++joins;
             if (!join())
                 burstDone = true;
-        } else if (far->bytesToWrite() == 0 && platform::Winsock().BytesWaiting() == 0 && f.ReceiveDepth == 0 && !f.ArrivalsHeld
+        } else if (platform::Winsock().BytesTaken() == written && platform::Winsock().BytesWaiting() == 0 && f.ReceiveDepth == 0 && !f.ArrivalsHeld
                    && !f.RerunQueued && (link.GameLink.LinkLevel < 4 || (!f.AwaitingConfirm && !f.AwaitingReceipt))) {
             // The program has taken the last chunk in: this one's numbers follow on from it.
             if (scene != FloodScene::HostWaiting)
@@ -1590,10 +1625,12 @@ TEST_P(SessionFlood, EveryPartOfASessionTakesMostPacketsAndNeverBreaksTheGameOrI
             // A stream of whole hellos, one after another, now and then.
             const bool stream = scene == FloodScene::HostWaiting && random() % 4 == 0;
             const int chunk = level == 4 && scene != FloodScene::HostWaiting ? 1 : 25;
+            moveInChunk = false;
+            moveDue = link.GameLink.AwaitingPeerMove && legalAt.count(d.PlayedCount) && random() % 4 != 0;
             for (int i = 0; i < chunk && inBurst < kBurst && sent < count; ++i, ++inBurst, ++sent) {
                 bool forHandler = true;
                 const QString text = stream ? QString("~M5/PF=0") : packet(forHandler);
-                far->write(text.toLatin1());
+                written += far->write(text.toLatin1());
                 meant += forHandler;
             }
             far->flush();
@@ -1653,7 +1690,7 @@ TEST_P(SessionFlood, EveryPartOfASessionTakesMostPacketsAndNeverBreaksTheGameOrI
     std::cout << std::endl;
 }
 
-INSTANTIATE_TEST_SUITE_P(Online, SessionFlood, ::testing::Values(0, 1));
+INSTANTIATE_TEST_SUITE_P(Online, SessionFlood, ::testing::Values(0, 1, 2, 3, 4));
 
 // ---- A flood of random and mutated packets at each level.
 
