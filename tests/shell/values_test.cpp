@@ -84,11 +84,15 @@ TEST_F(ProgramTest, ValidPlayerNameRefusesWhatCannotBeAFileName)
         {"a\"b", false}, {"a<b", false}, {"a>b", false}, {"a|b", false}, {"a\tb", false},
         {".hidden", false}, {"..", false}, {"J.Smith", true},
     };
+    // Another test's game may have left its own temporary file in the folder; only the name
+    // check's own file counts.
+    const QDir folder(shell::App.MakerFolder);
+    const QStringList before = folder.entryList({"*.tmp"}, QDir::Files);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(shell::ValidPlayerName(r.name), r.ok);
         // The test file never stays behind.
-        EXPECT_EQ(QDir(shell::App.MakerFolder).entryList({"*.tmp"}, QDir::Files).size(), 0);
+        EXPECT_EQ(folder.entryList({"*.tmp"}, QDir::Files), before);
     }
 }
 
