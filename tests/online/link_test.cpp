@@ -860,27 +860,48 @@ INSTANTIATE_TEST_SUITE_P(Online, HostConsent,
                                            ConsentRow{"BoxClosedUnanswered", Unasked::ClosedUnanswered}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A host on a loopback port that the program joins as a guest; Read() gathers what the guest sent.
+struct LoopbackHost {
+    QTcpServer server;
+    QTcpSocket* host = nullptr;
+    QString fromGuest;
+
+    const QString& Read()
+    {
+        if (host)
+            fromGuest += QString::fromLatin1(host->readAll());
+        return fromGuest;
+    }
+    // The program, a guest of a host whose rule mask it does not share, joins and says hello.
+    void Join()
+    {
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+        online::Link.Options.OnlinePrefs = 64;
+        online::Link.GameLink.GuestMode = 1;
+        online::Link.Comm.CommFormActive = -1;
+        online::ConnectAsGuest("127.0.0.1", QString::number(server.serverPort()));
+        ASSERT_TRUE(PumpUntil([&] { return server.hasPendingConnections() || host; }));
+        if (!host)
+            host = server.nextPendingConnection();
+        ASSERT_TRUE(PumpUntil([&] { return Read().contains("PF="); })) << Read().toStdString();
+    }
+    // The host's hello: its level and a mask other than the guest's.
+    void Greet()
+    {
+        host->write("~M5/xL=4%Hal~M5/PF=32");
+        host->flush();
+    }
+};
+
 class GuestConsent : public OnlineTest, public ::testing::WithParamInterface<ConsentRow> {};
 
 // A host whose rule mask differs asks the guest to agree; nothing but the person's press agrees.
 TEST_P(GuestConsent, NoAgreementIsMadeWithoutAPress)
 {
     const ConsentRow r = GetParam();
-    QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-    QTcpSocket* host = nullptr;
-    QString fromGuest;
-    auto read = [&]() -> const QString& {
-        if (host)
-            fromGuest += QString::fromLatin1(host->readAll());
-        return fromGuest;
-    };
+    LoopbackHost lh;
+    auto read = [&]() -> const QString& { return lh.Read(); };
     auto answered = [&] { return read().contains("HC=") || read().contains("NG=") || read().contains("FS="); };
-    auto greet = [&] {
-        host->write("~M5/xL=4%Hal~M5/PF=32");
-        host->flush();
-    };
-    online::Link.Options.OnlinePrefs = 64;
     const QString busy = "Corvane Duel - Busy";
     bool greeted = false;
     int agreementBoxes = 0;
@@ -893,7 +914,7 @@ TEST_P(GuestConsent, NoAgreementIsMadeWithoutAPress)
             if (caption == busy) {
                 if (!greeted) {
                     greeted = true;
-                    greet();
+                    lh.Greet();
                 } else if (answered()) {
                     box->Command1[0]->click();
                 }
@@ -910,17 +931,13 @@ TEST_P(GuestConsent, NoAgreementIsMadeWithoutAPress)
             return answers(w);
         },
         [&] {
-            online::Link.GameLink.GuestMode = 1;
-            online::Link.Comm.CommFormActive = -1;
-            online::ConnectAsGuest("127.0.0.1", QString::number(server.serverPort()));
-            ASSERT_TRUE(PumpUntil([&] { return server.hasPendingConnections() || host; }));
-            if (!host)
-                host = server.nextPendingConnection();
-            ASSERT_TRUE(PumpUntil([&] { return read().contains("PF="); })) << read().toStdString();
+            lh.Join();
+            if (HasFatalFailure())
+                return;
             if (r.way == Unasked::BoxAlreadyOpen)
                 shell::ShowMessage("Something else.", 2, "OK", "", "", "", 1, busy);
             else
-                greet();
+                lh.Greet();
             ASSERT_TRUE(PumpUntil(answered)) << read().toStdString();
         });
     EXPECT_TRUE(read().contains("FS=OK")) << read().toStdString();
@@ -951,16 +968,8 @@ class GuestAgreement : public OnlineTest, public ::testing::WithParamInterface<G
 TEST_P(GuestAgreement, ThePressedButtonDecidesTheAnswerAndTheMask)
 {
     const GuestAnswerRow r = GetParam();
-    QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-    QTcpSocket* host = nullptr;
-    QString fromGuest;
-    auto read = [&]() -> const QString& {
-        if (host)
-            fromGuest += QString::fromLatin1(host->readAll());
-        return fromGuest;
-    };
-    online::Link.Options.OnlinePrefs = 64;
+    LoopbackHost lh;
+    auto read = [&]() -> const QString& { return lh.Read(); };
     QStringList agreementTexts;
     testsupport::WithModalDriver(
         [&](QWidget* w) {
@@ -977,15 +986,10 @@ TEST_P(GuestAgreement, ThePressedButtonDecidesTheAnswerAndTheMask)
             return true;
         },
         [&] {
-            online::Link.GameLink.GuestMode = 1;
-            online::Link.Comm.CommFormActive = -1;
-            online::ConnectAsGuest("127.0.0.1", QString::number(server.serverPort()));
-            ASSERT_TRUE(PumpUntil([&] { return server.hasPendingConnections() || host; }));
-            if (!host)
-                host = server.nextPendingConnection();
-            ASSERT_TRUE(PumpUntil([&] { return read().contains("PF="); })) << read().toStdString();
-            host->write("~M5/xL=4%Hal~M5/PF=32");
-            host->flush();
+            lh.Join();
+            if (HasFatalFailure())
+                return;
+            lh.Greet();
             // The answer, then the guest's level once more.
             ASSERT_TRUE(PumpUntil([&] {
                 return read().contains("FS=") || ((read().contains("HC=") || read().contains("NG=")) && read().count("xL=") >= 2);
