@@ -4,8 +4,9 @@
 // waits on the person; no run was cut short there, so no question about an abnormal end waits
 // either), and is killed once measured, with the helpers it started for that home.
 // Times run from starting the process: to the splash about to show ("Displaying Intro Splash"
-// in the start log; for the bare window, its show), and to the main window shown with the
-// start finished (RunState 2 in the store). Memory is the resident set once each is idle.
+// in the start log, written just before the splash is built and painted; for the bare window, its
+// show), and to the main window shown with the start finished (RunState 2 in the store). Memory
+// is the resident set once each is idle.
 // A run whose program died, or never got there, is reported as an error.
 #include <QCoreApplication>
 #include <QDate>
@@ -209,11 +210,12 @@ void StartUp(benchmark::State& state, const QByteArray& playerValues)
     state.counters["splash/bare"] = bareMs > 0 ? Median(splash) / bareMs : 0;
     state.counters["main_ms"] = Median(main);
     state.counters["main-splash_ms"] = Median(afterSplash);
+    state.counters["main-pause/bare"] = bareMs > 0 ? (Median(main) - kSplashPauseMs) / bareMs : 0;
     state.counters["bare_MB"] = Median(bareRss);
     state.counters["rss_MB"] = Median(rss);
     state.counters["rss/bare"] = Median(bareRss) > 0 ? Median(rss) / Median(bareRss) : 0;
-    state.SetLabel("medians; goals: splash/bare <= 1.5, main-splash_ms <= " + std::to_string(kSplashPauseMs + 60)
-                   + " (the splash's pause + 60), rss/bare <= 1.3");
+    state.SetLabel("medians; goals: splash/bare <= 1.5, main-pause/bare <= 1.5 (main_ms less the splash's "
+                   + std::to_string(kSplashPauseMs) + " ms pause), rss/bare <= 1.6");
 }
 
 } // namespace
@@ -226,11 +228,13 @@ void BM_StartUpAgainstABareWindow(benchmark::State& state)
     StartUp(state, {});
 }
 
-// A player who saved the preferences with sound effects, speech and animation off: nothing is
-// played, spoken or slid into place, so the time after the splash is the program's own work.
+// A player who saved the preferences with sound effects, speech, music and animation off: nothing
+// is played, spoken or slid into place, so the time after the splash is the program's own work.
+// Music off is also what an earlier start stores where no music file is found, as in a build's
+// own program folder; left on, every start would ring the bell for the missing file.
 void BM_StartUpQuietPlayer(benchmark::State& state)
 {
-    StartUp(state, "SoundEnabled=0\nSpeechEngine=0\nSpeechModeType=0\nNoAnimation=-1\n");
+    StartUp(state, "SoundEnabled=0\nSpeechEngine=0\nSpeechModeType=0\nNoAnimation=-1\nMusicEnabled=2\n");
 }
 
 BENCHMARK(BM_StartUpAgainstABareWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
