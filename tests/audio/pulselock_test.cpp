@@ -2,6 +2,7 @@
 // its loop's lock, while the loop's thread may be handling a message from the server: at exit
 // that crashed the process now and then. The program's own connection-ending calls take the lock.
 #include "platform/pulselock.h"
+#include "tests/support/fixture.h"
 
 #include <pulse/context.h>
 #include <pulse/thread-mainloop.h>
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QThread>
 
 #include <atomic>
 #include <unistd.h>
@@ -42,24 +42,11 @@ struct HeldLoop {
         api->defer_enable(e, 0);
         auto* h = static_cast<HeldLoop*>(self);
         h->entered = true;
-        // A hung call ends the test after a minute rather than never.
-        for (int i = 0; i < 60'000; ++i) {
-            if (h->returned || (h->calling && ThreadState(h->caller) == 'S'))
-                break;
-            QThread::msleep(1);
-        }
+        testsupport::WaitUntil([h] { return h->returned || (h->calling && ThreadState(h->caller) == 'S'); });
         h->returnedWhileHeld = h->returned.load();
         h->done = true;
     }
 };
-
-template <typename F>
-bool WaitFor(F&& condition)
-{
-    for (int i = 0; i < 60'000 && !condition(); ++i)
-        QThread::msleep(1);
-    return condition();
-}
 
 TEST(SoundServerLock, TheProgramsOwnConnectionEndingsAreTheOnesCalled)
 {
@@ -89,11 +76,11 @@ TEST(SoundServerLock, AConnectionIsEndedOnlyWhileItsLoopIsBetweenMessages)
         pa_defer_event* event = api->defer_new(api, &HeldLoop::Hold, &held);
         pa_threaded_mainloop_unlock(loop);
 
-        ASSERT_TRUE(WaitFor([&] { return held.entered.load(); }));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return held.entered.load(); }));
         held.calling = true;
         row.call(context);
         held.returned = true;
-        ASSERT_TRUE(WaitFor([&] { return held.done.load(); }));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return held.done.load(); }));
         EXPECT_FALSE(held.returnedWhileHeld) << "the call ran while the loop's thread was handling an event";
 
         pa_threaded_mainloop_lock(loop);
