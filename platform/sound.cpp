@@ -361,6 +361,12 @@ bool MusicOpen(const QString& file, QString* error)
         *error = "There is no sound output.";
         return false;
     }
+    // A track that is not there reaches here as an empty name; it is refused before any open is
+    // asked of it, so nothing is written to the standard error.
+    if (file.isEmpty()) {
+        *error = "There is no music file.";
+        return false;
+    }
     // The MIDI decoder and the length count both take the whole file into memory, on the window's
     // thread: a MIDI file beyond any real song's size is refused before either reads it.
     {

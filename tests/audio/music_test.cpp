@@ -58,6 +58,13 @@ protected:
     QString folder_;
 };
 
+QStringList g_warnings;
+void KeepWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        g_warnings << text;
+}
+
 TEST_F(MusicTest, ATrackStartsStopsAndArmsTheTimerWithItsLength)
 {
     const QString track = Track("theme.mp3", "shuffle");
@@ -108,10 +115,15 @@ TEST_F(MusicTest, WithMusicOffOrAnUnplayableFileNothingChanges)
         Audio.Music.MusicNowPlaying = "before";
         commands::Menus.Mutes.AudioMuteFlags[0] = -1;
         prefs::Prefs.MusicOn = r.musicOn ? -1 : 0;
+        g_warnings.clear();
+        const QtMessageHandler before = qInstallMessageHandler(KeepWarning);
         audio::StartMusic(r.file);
+        qInstallMessageHandler(before);
         EXPECT_EQ(Audio.Music.MusicNowPlaying, "before");
         EXPECT_FALSE(platform::MusicPlaying());
         EXPECT_EQ(commands::Menus.Mutes.AudioMuteFlags[0], 0);
+        // A file not there or not playable is the player's to mend, not a fault to print.
+        EXPECT_EQ(g_warnings.join('\n').toStdString(), "");
         Audio.Music.MusicNowPlaying.clear();
     }
 }
