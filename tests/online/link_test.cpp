@@ -634,11 +634,14 @@ INSTANTIATE_TEST_SUITE_P(Online, StrangerLeaves,
 TEST_F(OnlineTest, AStreamOfWholeHellosIsHandledOneAfterAnotherAndTheHostStillAnswers)
 {
     // The host closes a connection on a packet the transport cut in two; the stranger then comes
-    // again until it has sent them all.
+    // again. How many packets a connection carries before such a cut depends on how busy the
+    // machine is, so the stranger sends until the test has seen enough handled and closes its input.
     const char* sender = R"(
-import socket, sys, time
-port, left = int(sys.argv[1]), int(sys.argv[2])
-while left > 0:
+import socket, sys, threading, time
+port = int(sys.argv[1])
+told = threading.Event()
+threading.Thread(target=lambda: (sys.stdin.read(), told.set()), daemon=True).start()
+while not told.is_set():
     try:
         s = socket.create_connection(("127.0.0.1", port))
     except OSError:
@@ -646,15 +649,13 @@ while left > 0:
         continue
     s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
     try:
-        while left > 0:
+        while not told.is_set():
             s.sendall(b"~M5/PF=0")
-            left -= 1
             time.sleep(0.00002)
     except OSError:
         pass
     s.close()
 print("DONE", flush=True)
-sys.stdin.read()
 )";
     auto& w = platform::Winsock();
     const auto handler = w.DataArrival;
@@ -670,10 +671,12 @@ sys.stdin.read()
     Drive([&] {
         online::ClickOnlineDirectConnect();
         ASSERT_EQ(online::SocketState(), 2);
-        stranger.start("python3", {"-c", sender, QString::number(port), "20000"});
+        stranger.start("python3", {"-c", sender, QString::number(port)});
         ASSERT_TRUE(stranger.waitForStarted(testsupport::kHungMs));
-        ASSERT_TRUE(PumpUntil([&] { return stranger.canReadLine(); })) << "the stream did not end";
+        ASSERT_TRUE(PumpUntil([&] { return online::Link.Frame.PacketsHandedOver - handedBefore > 1000; }))
+            << "the hellos were not handled: " << online::Link.Frame.PacketsHandedOver - handedBefore;
         stranger.closeWriteChannel(); // the stranger goes
+        ASSERT_TRUE(PumpUntil([&] { return stranger.canReadLine(); })) << "the stream did not end";
         ASSERT_TRUE(PumpUntil([] { return online::SocketState() == 2; })) << "the host listens again";
         RawGuest guest;
         ASSERT_TRUE(guest.Join(port));
@@ -681,7 +684,6 @@ sys.stdin.read()
     });
     stranger.waitForFinished(testsupport::kHungMs);
     EXPECT_LE(deepest, 2) << "one packet's handling ran inside another's";
-    EXPECT_GT(online::Link.Frame.PacketsHandedOver - handedBefore, 1000) << "the hellos were handled";
     EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString();
 }
 
