@@ -96,6 +96,30 @@ bool Handwriting()
     return SheetFont().family() == kHandwriting;
 }
 
+} // namespace
+
+QPair<QString, QString> ColumnHeads()
+{
+    const auto& p = prefs::Prefs;
+    QString left = "Me", right = "You";
+    if (p.ScoresheetYouMe) {
+        left = "You";
+        right = "Me";
+    } else if (p.ScoresheetNames) {
+        left = p.PlayerName + " ";
+        if (!online::Link.OnlineConnected) {
+            const int skill = p.OpponentSkill[0];
+            right = (skill >= 0 && skill <= 5 ? window::Main.SkillNames[skill] : QString()) + " ";
+        } else {
+            const QString& peer = online::Link.GameLink.PeerScoreText;
+            right = peer.isEmpty() ? QString("Online") : peer;
+        }
+    }
+    return {left, right};
+}
+
+namespace {
+
 void WriteHeading(platform::Picture& pic)
 {
     const auto& p = prefs::Prefs;
@@ -118,19 +142,7 @@ void WriteHeading(platform::Picture& pic)
     EndLine(pic);
     Rule(pic);
 
-    QString left = "Me", right = "You";
-    if (p.ScoresheetYouMe) {
-        left = "You";
-        right = "Me";
-    } else if (p.ScoresheetNames) {
-        left = p.PlayerName + " ";
-        if (!online::Link.OnlineConnected) {
-            const int skill = p.OpponentSkill[0];
-            right = (skill >= 0 && skill <= 5 ? window::Main.SkillNames[skill] : QString()) + " ";
-        } else {
-            right = Sheet.PeerScoreText.isEmpty() ? QString("Online") : Sheet.PeerScoreText;
-        }
-    }
+    const auto [left, right] = ColumnHeads();
     const double keptSize = SheetFont().pointSizeF();
     const double headsTop = Sheet.Y;
     HeadsFit fit = FitHeads(left, right, W, keptSize, [&](const QString& s) { return Width(pic, s); });

@@ -1,6 +1,7 @@
 #pragma once
 // The score sheet's arithmetic, apart from the drawing: how many deal rows fit and how the two
 // column heads are fitted into half the sheet.
+#include <QPair>
 #include <QString>
 #include <functional>
 
@@ -11,6 +12,10 @@ namespace scores {
 void WriteToScoreSheet(int kind, qint32 person, qint32 computer);
 // A line down the middle of the sheet, from one text line below its top to its bottom.
 void DrawSheetDivider();
+
+// The two column heads before they are fitted: "Me" and "You", the other way round, or the
+// player's name and the opponent's (its skill offline, the partner's name online).
+QPair<QString, QString> ColumnHeads();
 
 // Deal rows a sheet of height H holds with a line height T, halves rounded to the even number.
 int RowsThatFit(double H, double T);

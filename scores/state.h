@@ -53,7 +53,6 @@ struct SheetState {
     QFont Font;
     double Y = 0;
     QString Title;
-    QString PeerScoreText;   // the online partner's name for the right column head, once received
 };
 
 // The subsystem's one program-wide instance; Board and Sheet name its parts.

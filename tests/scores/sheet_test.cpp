@@ -5,6 +5,7 @@
 #include "game/flow.h"
 #include "game/rules.h"
 #include "game/state.h"
+#include "online/state.h"
 #include "scores/endrnd.h"
 #include "shell/message.h"
 #include "shell/state.h"
@@ -128,6 +129,41 @@ TEST(ScoreSheet, ASkillOutsideTheSixLevelsLeavesItsNameEmpty)
         EXPECT_EQ(scores::Sheet.Title.toStdString(), c.want) << c.skill;
         EXPECT_EQ(shell::App.ErrorReportState, 0) << c.skill;
     }
+}
+
+// The right head names the opponent: its skill offline, online the name the partner's hello
+// brought, or "Online" until one has come.
+TEST(ScoreSheet, TheRightHeadNamesTheSkillOfflineAndThePartnerOnline)
+{
+    const struct {
+        const char* name;
+        bool youMe, names, online;
+        const char* peer;
+        const char* left;
+        const char* right;
+    } cases[] = {
+        {"plain", false, false, false, "", "Me", "You"},
+        {"the other way round", true, true, true, "Eve", "You", "Me"},
+        {"names offline", false, true, false, "Eve", "Ann ", "Master "},
+        {"names online", false, true, true, "Eve", "Ann ", "Eve"},
+        {"names online, no name yet", false, true, true, "", "Ann ", "Online"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ResetProgramState();
+        auto& p = prefs::Prefs;
+        p.PlayerName = "Ann";
+        p.OpponentSkill[0] = 5;
+        p.ScoresheetYouMe = c.youMe ? -1 : 0;
+        p.ScoresheetNames = c.names ? -1 : 0;
+        online::Link.OnlineConnected = c.online ? -1 : 0;
+        online::Link.GameLink.PeerScoreText = c.peer;
+        const auto [left, right] = scores::ColumnHeads();
+        EXPECT_EQ(left.toStdString(), c.left);
+        EXPECT_EQ(right.toStdString(), c.right);
+    }
+    online::Link.OnlineConnected = 0;
+    online::Link.GameLink.PeerScoreText.clear();
 }
 
 class SheetDrawing : public tabletest::TableTest {};
