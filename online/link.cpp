@@ -588,7 +588,10 @@ void ReceiveText(const QString& incoming)
             f.ReceiveRemainder.clear();
             if (text.size() > kMaxHeldText)
                 text.clear();
-            if (g.LinkLevel >= 3) {
+            // A partner can raise the level before any terminator is agreed (an unnumbered xZ):
+            // an empty terminator would be found at the start of every text, so nothing would
+            // ever be handled and the pass would be run again for ever.
+            if (g.LinkLevel >= 3 && !f.LinkTerminator.isEmpty()) {
                 if (g.LinkLevel == 4)
                     text = IPDupStrip(text, f.LinkTerminator);
                 const int p = int(text.indexOf(f.LinkTerminator));

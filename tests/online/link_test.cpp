@@ -895,6 +895,26 @@ struct LoopbackHost {
     }
 };
 
+// A host that answers the hello with an unnumbered xZ raises the guest's level before any
+// terminator is agreed; what it sends next is still handled.
+TEST_F(OnlineTest, AConfirmBeforeAnyTerminatorLeavesTheGuestHandlingWhatFollows)
+{
+    LoopbackHost lh;
+    Drive([&] {
+        lh.Join();
+        if (HasFatalFailure())
+            return;
+        lh.host->write("~M5/xZ=");
+        lh.host->flush();
+        ASSERT_TRUE(PumpUntil([] { return online::Link.GameLink.LinkLevel == 4; }));
+        lh.host->write("~M5/xL=4%Hal");
+        lh.host->flush();
+        EXPECT_TRUE(PumpUntil([] { return online::Link.GameLink.PeerScoreText == "Hal"; }))
+            << "the host's next packet was never handled";
+    });
+    EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString();
+}
+
 class GuestConsent : public OnlineTest, public ::testing::WithParamInterface<ConsentRow> {};
 
 // A host whose rule mask differs asks the guest to agree; nothing but the person's press agrees.
