@@ -60,6 +60,7 @@ struct Store {
     FileStamp stamp;
     QList<Tree> snapshots; // one per open transaction
     bool dirty = false;    // changed inside a transaction, not yet on disk
+    bool unreadable = false; // the file is there but could not be read: it is never written over
 };
 
 Store& S()
@@ -237,20 +238,31 @@ void Load()
     s.stamp = StampOf(file);
     s.tree.clear();
     s.loaded = true;
+    s.unreadable = false;
     if (!s.stamp.present)
         return;
     // Only a regular file is read: opening a pipe or a device could wait for ever. Anything else
     // reads as an unreadable store, and the next write replaces it.
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        // A store this user may not read (left by a run as another user), or no file handle to
+        // spare: what it holds is still there, so a write must not replace it with what little
+        // memory holds.
+        s.unreadable = true;
         return;
+    }
     struct stat sb {};
     QFile f;
     if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode) || !f.open(fd, QIODevice::ReadOnly, QFile::AutoCloseHandle)) {
         ::close(fd);
         return;
     }
-    s.tree = Parse(f.readAll());
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        s.unreadable = true;
+        return;
+    }
+    s.tree = Parse(bytes);
 }
 
 // Picks up what another copy of the program wrote since we last looked; inside a transaction the
@@ -260,13 +272,15 @@ void Fresh()
     Store& s = S();
     if (!s.snapshots.isEmpty())
         return;
-    if (!s.loaded || !(StampOf(RegistryFile()) == s.stamp))
+    if (!s.loaded || s.unreadable || !(StampOf(RegistryFile()) == s.stamp))
         Load();
 }
 
 bool Flush()
 {
     Store& s = S();
+    if (s.unreadable)
+        return false; // the write has no effect: the store on disk stays whole
     const QString file = RegistryFile();
     const QString folder = QFileInfo(file).absolutePath();
     if (!QFileInfo(folder).isDir()) {

@@ -2,10 +2,12 @@
 #include "tests/prefs/prefs_fixture.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <grp.h>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -323,6 +325,71 @@ TEST_F(RegistryTest, AStoreThatIsNotARegularFileReadsAsEmptyAtOnce)
         }
     }
     QFile::remove(file);
+}
+
+// A store that is there but cannot be read is never replaced by a write: what it holds would be
+// lost for every player. A read that failed only for the moment is tried again before the write.
+TEST_F(RegistryTest, AStoreThatCannotBeReadIsNeverWrittenOver)
+{
+    const QByteArray store = "[" + kKey.toUtf8() + "]\nKeep=yes\n";
+
+    // Left by a run as another user: this user may not read it, but may write in its folder.
+    {
+        SCOPED_TRACE("another user's store");
+        QTemporaryDir config;
+        ASSERT_TRUE(config.isValid());
+        const QString folder = config.path() + "/Pellmoor Games";
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const QString& dir : {config.path(), folder})
+            ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0777), 0);
+        const QString file = folder + "/registry.ini";
+        WriteFile(file, store);
+        const bool root = ::geteuid() == 0;
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), root ? 0600 : 0000), 0);
+        const int code = InChild([&] {
+            if (root && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+                return 22;
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+            platform::RegForgetCache();
+            if (RegGetValue(kKey, "Keep").has_value())
+                return 20;
+            return RegSetValue(kKey, "New", "1") ? 21 : 0;
+        });
+        ::chmod(QFile::encodeName(file).constData(), 0600);
+        EXPECT_EQ(code, 0); // 20: it was read after all; 21: the write reported success; 22: no other user
+        EXPECT_EQ(ReadAll(file), store);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList({"registry.ini"}));
+    }
+
+    // No file handle to spare while it is read; there is one again for the write.
+    {
+        SCOPED_TRACE("no file handle for the read");
+        const QString file = platform::RegistryFile();
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        WriteFile(file, store);
+        platform::RegForgetCache();
+        const int code = InChild([&] {
+            rlimit kept {};
+            if (::getrlimit(RLIMIT_NOFILE, &kept) != 0)
+                return 22;
+            const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (lowestFree < 0)
+                return 22;
+            ::close(lowestFree);
+            const rlimit none{rlim_t(lowestFree), kept.rlim_max};
+            if (::setrlimit(RLIMIT_NOFILE, &none) != 0)
+                return 22;
+            const bool read = RegGetValue(kKey, "Keep").has_value();
+            ::setrlimit(RLIMIT_NOFILE, &kept);
+            if (read)
+                return 20;
+            return RegSetValue(kKey, "New", "1") ? 0 : 21;
+        });
+        EXPECT_EQ(code, 0); // 20: it was read after all; 21: the write failed; 22: no limit set
+        platform::RegForgetCache();
+        EXPECT_EQ(RegGetValue(kKey, "Keep").value_or(""), "yes");
+        EXPECT_EQ(RegGetValue(kKey, "New").value_or(""), "1");
+    }
 }
 
 } // namespace
