@@ -333,9 +333,9 @@ TEST_F(RegistryTest, AStoreThatCannotBeReadIsNeverWrittenOver)
 {
     const QByteArray store = "[" + kKey.toUtf8() + "]\nKeep=yes\n";
 
-    // Left by a run as another user: this user may not read it, but may write in its folder.
+    // A store this user may write but not read.
     {
-        SCOPED_TRACE("another user's store");
+        SCOPED_TRACE("a store that may be written but not read");
         QTemporaryDir config;
         ASSERT_TRUE(config.isValid());
         const QString folder = config.path() + "/Pellmoor Games";
@@ -344,8 +344,10 @@ TEST_F(RegistryTest, AStoreThatCannotBeReadIsNeverWrittenOver)
             ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0777), 0);
         const QString file = folder + "/registry.ini";
         WriteFile(file, store);
-        const bool root = ::geteuid() == 0;
-        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), root ? 0600 : 0000), 0);
+        const bool root = ::geteuid() == 0; // the child then runs as another user, whose store it is
+        if (root)
+            ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0200), 0);
         const int code = InChild([&] {
             if (root && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
                 return 22;
