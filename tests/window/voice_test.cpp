@@ -18,6 +18,7 @@
 #include "table/services.h"
 #include "table/state.h"
 #include "table/windowsize.h"
+#include "window/icons.h"
 #include "window/mainform.h"
 #include "window/state.h"
 #include "tests/support/wav.h"
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
@@ -98,6 +100,8 @@ protected:
     void SetUp() override
     {
         ProgramTest::SetUp();
+        // What the recogniser heard stands in the output of a failed run.
+        QLoggingCategory::setFilterRules("corvane.audio.info=true");
         form = testsupport::LoadFreshMainWindow();
         ASSERT_TRUE(form);
         testsupport::UseQuickPlay();
@@ -117,6 +121,7 @@ protected:
         form.reset();
         window::Main.MainLoaded = 0;
         platform::SetClockForTests({});
+        QLoggingCategory::setFilterRules("");
     }
     // Starts listening afresh to one file, as to a microphone.
     static void Hear(const QString& wav)
@@ -128,6 +133,26 @@ protected:
     std::unique_ptr<window::MainForm> form;
     qint64 reads = 0;
 };
+
+// What the table and the listener stood at, for a failure's message.
+std::string ListenState()
+{
+    const auto& h = audio::Audio.Listen;
+    const auto& d = game::Deal;
+    const window::Icons* icons = window::LoadedIcons();
+    return QString("heard: %1; words %2, input state %3; must wait %4, press rejected %5, release guard %6, "
+                   "play status %7, notice \"%8\"; main trigger %9")
+        .arg(h.SpokenPhrase)
+        .arg(h.SpokenWordCount)
+        .arg(h.SpeechInputState)
+        .arg(d.MustWait)
+        .arg(d.MousePressRejected)
+        .arg(d.MouseUpInProgress[0])
+        .arg(d.PlayStatus)
+        .arg(d.StatusNoticeText)
+        .arg(!icons ? QString("gone") : icons->MainListenTrigger.isActive() ? QString("armed") : QString("idle"))
+        .toStdString();
+}
 
 bool PersonPlayed(int number)
 {
@@ -186,8 +211,7 @@ TEST_F(VoiceTest, SpokenPlayHintAndOkReachTheTableAndTheBox)
     Hear(play);
     ASSERT_TRUE(audio::Audio.Listen.SpeechRecListening);
     testsupport::AnswerFirstButton([&] {
-        ASSERT_TRUE(WaitFor([] { return PersonPlayed(kAceOfHearts) && game::Deal.PlayedCount >= 2; }))
-            << "heard: " << audio::Audio.Listen.SpokenPhrase.toStdString();
+        ASSERT_TRUE(WaitFor([] { return PersonPlayed(kAceOfHearts) && game::Deal.PlayedCount >= 2; })) << ListenState();
     });
     EXPECT_EQ(d.PlayedCards[1] / 10, kAceOfHearts);
     ASSERT_TRUE(WaitFor([] { return game::Deal.PlayStatus == 3; }));
@@ -207,7 +231,7 @@ TEST_F(VoiceTest, SpokenPlayHintAndOkReachTheTableAndTheBox)
             Hear(hint);
             WaitFor([&] { return !captions.isEmpty(); });
         });
-    EXPECT_EQ(captions, QStringList {"Corvane Duel Hint"}) << "heard: " << audio::Audio.Listen.SpokenPhrase.toStdString();
+    EXPECT_EQ(captions, QStringList {"Corvane Duel Hint"}) << ListenState();
 
     // "OK": a box with one "OK" button is answered by voice.
     bool listening = false;
