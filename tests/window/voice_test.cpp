@@ -141,7 +141,7 @@ std::string ListenState()
     const auto& d = game::Deal;
     const window::Icons* icons = window::LoadedIcons();
     return QString("heard: %1; words %2, input state %3; must wait %4, press rejected %5, release guard %6, "
-                   "play status %7, notice \"%8\"; main trigger %9")
+                   "play status %7, notice \"%8\"; main trigger %9; speech box open %10")
         .arg(h.SpokenPhrase)
         .arg(h.SpokenWordCount)
         .arg(h.SpeechInputState)
@@ -151,6 +151,7 @@ std::string ListenState()
         .arg(d.PlayStatus)
         .arg(d.StatusNoticeText)
         .arg(!icons ? QString("gone") : icons->MainListenTrigger.isActive() ? QString("armed") : QString("idle"))
+        .arg(audio::Audio.Voice.SpeechDialogOpen)
         .toStdString();
 }
 
@@ -231,7 +232,7 @@ TEST_F(VoiceTest, SpokenPlayHintAndOkReachTheTableAndTheBox)
             Hear(hint);
             WaitFor([&] { return !captions.isEmpty(); });
         });
-    EXPECT_EQ(captions, QStringList {"Corvane Duel Hint"}) << ListenState();
+    EXPECT_EQ(captions.join(" | ").toStdString(), "Corvane Duel Hint") << ListenState();
 
     // "OK": a box with one "OK" button is answered by voice.
     bool listening = false;
