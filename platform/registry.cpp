@@ -242,12 +242,11 @@ void Load()
     if (!s.stamp.present)
         return;
     // Only a regular file is read: opening a pipe or a device could wait for ever. Anything else
-    // reads as an unreadable store, and the next write replaces it.
+    // reads as an empty store, and the next write replaces it.
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        // A store this user may not read (left by a run as another user), or no file handle to
-        // spare: what it holds is still there, so a write must not replace it with what little
-        // memory holds.
+        // A store this user may write but not read, or no file handle to spare: what it holds is
+        // still there, so a write must not replace it with what little memory holds.
         s.unreadable = true;
         return;
     }
