@@ -283,6 +283,13 @@ void Dialog::Form_Activate()
                 PointAtDefaultButton();
         }
         GoDoEvents();
+        // Answered in that pass, the box is gone already: what follows would leave spoken words
+        // going to it, the pointer set for a box nobody sees, and its words for the next box.
+        if (unloaded_) {
+            App.DialogSpeechText.clear();
+            App.DialogSpeechLine.clear();
+            return;
+        }
         // The box shows the normal pointer and puts back the one it found when it closes.
         App.BoxPointerCode = App.CurrentPointerCode;
         App.MousePointerRefresh = -1;
@@ -523,6 +530,7 @@ bool Dialog::Form_Unload()
         Knock(Neighbours.SetEventCatcher, false);
     } catch (...) {
     }
+    unloaded_ = true;
     return true;
 }
 

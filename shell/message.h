@@ -67,6 +67,7 @@ private:
     void Form_Activate();
     bool Form_Unload();
     bool activated_ = false;
+    bool unloaded_ = false; // answered or closed, possibly while it was still opening
     QString text_;
     QString caption_;
     QTimer* musicRefresh_ = nullptr;

@@ -316,6 +316,30 @@ TEST_F(ProgramTest, TheBoxLendsItsButtonWordsToVoiceAndGivesTheDialogUnderItsOwn
     EXPECT_EQ(v.SpeechDialogOpen, 0);
 }
 
+// A box answered in the first pass of events after it appears (inside its own opening) leaves
+// spoken words going to the window again, not to the box that is gone.
+TEST_F(ProgramTest, ABoxAnsweredWhileItOpensLeavesSpokenWordsForTheWindow)
+{
+    auto& v = audio::Audio.Voice;
+    v = audio::VoiceState{};
+    bool pressed = false;
+    std::function<void()> pressWhenShown = [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<shell::Dialog*>(w); box && box->isVisible()) {
+                pressed = true;
+                box->Command1[0]->click();
+                return;
+            }
+        QTimer::singleShot(0, pressWhenShown);
+    };
+    QTimer::singleShot(0, pressWhenShown);
+    const qint16 result = shell::ShowMessage("Save the game?", 4, "Yes", "No", "", "", 2, "Corvane Duel");
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(v.SpeechDialogOpen, 0) << "spoken words still go to the closed box";
+    EXPECT_EQ(v.VoiceDialogOpen, 0);
+}
+
 TEST_F(ProgramTest, APressWithShiftAloneIsRemembered)
 {
     struct Row { Qt::KeyboardModifiers keys; qint16 shiftDown; };
