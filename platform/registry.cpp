@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QVector>
 #include <algorithm>
 #include <fcntl.h>
@@ -15,6 +15,10 @@
 
 namespace platform {
 namespace {
+
+// The name a write of the store gives its new file until the rename: the store's name and a
+// word of ours, then six letters or digits chosen at random.
+constexpr char kStoreTemporaryStem[] = "registry.ini.corvane-write-";
 
 struct Key {
     QString path;                              // as first written
@@ -275,6 +279,13 @@ void Fresh()
         Load();
 }
 
+// A store that is a link is written where the link points, and the link stays.
+QString WriteTarget(const QString& file)
+{
+    const QFileInfo info(file);
+    return info.isSymLink() ? info.symLinkTarget() : file;
+}
+
 bool Flush()
 {
     Store& s = S();
@@ -286,20 +297,29 @@ bool Flush()
         QDir().mkpath(folder);
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
+    // The new store goes to a file of a name of our own beside it, then takes the store's name
+    // in one rename. A person's own files beside the store ("registry.ini.backup") never have such
+    // a name, so the sweep at start can tell our leftovers from them.
+    const QString target = WriteTarget(file);
+    QTemporaryFile out(QFileInfo(target).absolutePath() + '/' + kStoreTemporaryStem + "XXXXXX");
+    if (!out.open())
         return false;
     out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    // Every write and the flush are checked: commit alone does not notice a buffered write that
-    // failed (a full disk), and would put an empty or cut-off file in place of the store.
+    // Every write and the flush are checked: a buffered write that failed (a full disk) would
+    // otherwise put an empty or cut-off file in place of the store.
     const QByteArray bytes = Serialise(s.tree);
-    if (out.write(bytes) != bytes.size() || !out.flush() || out.error() != QFileDevice::NoError) {
-        out.cancelWriting(); // the temporary file goes; the old store stays
+    if (out.write(bytes) != bytes.size() || !out.flush() || out.error() != QFileDevice::NoError
+        || ::fsync(out.handle()) != 0)
+        return false; // the temporary file goes with `out`; the old store stays
+    out.setAutoRemove(false);
+    const QByteArray from = QFile::encodeName(out.fileName());
+    out.close();
+    if (::rename(from.constData(), QFile::encodeName(target).constData()) != 0) {
+        ::unlink(from.constData());
         return false;
     }
-    const bool ok = out.commit();
     s.stamp = StampOf(file);
-    return ok;
+    return true;
 }
 
 // After a change: at once to disk, or when the outermost transaction commits.
@@ -463,12 +483,13 @@ int RemoveStaleStoreTemporaries(const QDateTime& before)
 {
     if (!before.isValid())
         return 0;
-    const QFileInfo store(RegistryFile());
-    const QString stem = store.fileName() + '.';
+    const QFileInfo store(WriteTarget(RegistryFile()));
+    const QString stem = kStoreTemporaryStem;
     QDir folder = store.absoluteDir();
     int removed = 0;
     for (const QString& name : folder.entryList({stem + "??????"}, QDir::Files | QDir::Hidden | QDir::System)) {
-        // The temporary name is the store's name and six letters or digits; nothing else is ours.
+        // Only a name our write gives (the stem and six letters or digits) is ours; a person's
+        // own files beside the store never have one.
         const QStringView tail = QStringView(name).mid(stem.size());
         if (!std::all_of(tail.begin(), tail.end(), [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 128; }))
             continue;

@@ -53,8 +53,9 @@ private:
 };
 
 // Removes the temporary files a write of the store leaves when the process dies in it
-// ("registry.ini." and six letters or digits), those last changed before `before` only: a newer one
-// may belong to a write under way. Answers how many went.
+// ("registry.ini.corvane-write-" and six letters or digits, a name only the write gives), those
+// last changed before `before` only: a newer one may belong to a write under way. A person's own
+// files beside the store ("registry.ini.backup") stay. Answers how many went.
 int RemoveStaleStoreTemporaries(const QDateTime& before);
 
 // Forgets what is held in memory, so the next call reads the file again (tests).

@@ -181,8 +181,9 @@ TEST_F(TwoCopies, LockIsFreeOnceTheFirstCopyIsKilled)
 }
 
 // A copy killed while it wrote the store leaves the store whole but its temporary file behind. The
-// next copy to take the lock clears those, and only those: other names, and any written after it
-// took the lock (a write under way), stay.
+// next copy to take the lock clears those, and only those: a person's own files beside the store
+// (any name a person could have picked), and any of ours written after the lock was taken (a write
+// under way), stay.
 TEST_F(TwoCopies, TheLockHolderClearsTemporaryStoreFilesLeftByAKilledCopy)
 {
     const QString folder = home + "/config/Pellmoor Games";
@@ -190,14 +191,17 @@ TEST_F(TwoCopies, TheLockHolderClearsTemporaryStoreFilesLeftByAKilledCopy)
     const QDateTime now = QDateTime::currentDateTime();
     struct Row { const char* name; qint64 ageSecs; bool goes; };
     const Row rows[] = {
-        {"registry.ini.aB3xYz", 3600, true},
-        {"registry.ini.000000", 1, true},
-        {"registry.ini.QwErTy", -3600, false}, // changed after the lock was taken
+        {"registry.ini.corvane-write-aB3xYz", 3600, true},
+        {"registry.ini.corvane-write-000000", 1, true},
+        {"registry.ini.corvane-write-QwErTy", -3600, false}, // changed after the lock was taken
+        {"registry.ini.backup", 3600, false},
+        {"registry.ini.before", 3600, false},
+        {"registry.ini.aB3xYz", 3600, false},
         {"registry.ini.bak", 3600, false},
-        {"registry.ini.aB3xY", 3600, false},
-        {"registry.ini.aB3xYz7", 3600, false},
-        {"registry.ini.aB-xYz", 3600, false},
-        {"scores.ini.aB3xYz", 3600, false},
+        {"registry.ini.corvane-write-aB3xY", 3600, false},
+        {"registry.ini.corvane-write-aB3xYz7", 3600, false},
+        {"registry.ini.corvane-write-aB-xYz", 3600, false},
+        {"scores.ini.corvane-write-aB3xYz", 3600, false},
     };
     for (const Row& r : rows) {
         QFile f(folder + "/" + r.name);
