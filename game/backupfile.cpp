@@ -266,7 +266,10 @@ bool BackupValuesSound(const DealState& d, QString* fault)
         if (!IsCardCode(d.Stock[i]) || !stock.insert(d.Stock[i] / 10).second)
             return Fail(fault, QString("stock position %1").arg(i));
     }
-    if (d.StockPosition < -1 || d.StockPosition > d.PackSize + 1)
+    // A deal in progress stands at a card of the stock (1 to the pack's size) or past its last
+    // card; -1 and 0 belong to a table without a deal, and the computer's choice reads the
+    // stock at this position.
+    if (d.StockPosition < 1 || d.StockPosition > d.PackSize + 1)
         return Fail(fault, "stock position");
     // The stock keeps the whole pack; a card may stand there and in a hand, but once only among
     // the cards held and played.

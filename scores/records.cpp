@@ -58,8 +58,13 @@ struct Reader {
 
 constexpr qint64 k16Low = -32768, k16High = 32767;
 constexpr qint64 k32Low = -2147483647LL - 1, k32High = 2147483647LL;
-// A seed is kept as a double: any whole number a double holds exactly.
+// A seed is kept as a double: any whole number a double holds exactly. Below it, only -1 (no
+// seed drawn yet); the shuffle takes no other negative seed.
 constexpr qint64 kSeedLimit = 9007199254740992LL;
+constexpr qint64 kSeedLow = -1;
+// A date code counts days from 1 January 1994; the score window turns it into a date serial
+// (days from 30 December 1899), which must stay a date of the years 100 to 9999.
+constexpr qint64 kDateLow = -657434 - 34335, kDateHigh = 2958465 - 34335;
 
 void SetFault(QString* out, const QString& text)
 {
@@ -169,9 +174,9 @@ std::optional<ScoreboardContent> ParseScoreboard(const QByteArray& bytes, QStrin
         GameRecord g;
         if (f == 6) {
             auto pack = r.Take(k16Low, k16High, "pack");
-            auto seed = r.Take(-kSeedLimit, kSeedLimit, "seed");
+            auto seed = r.Take(kSeedLow, kSeedLimit, "seed");
             auto skill = r.Take(k16Low, k16High, "skill");
-            auto date = r.Take(k32Low, k32High, "date");
+            auto date = r.Take(kDateLow, kDateHigh, "date");
             if (!pack || !seed || !skill || !date)
                 break;
             g.Pack = qint16(*pack);
@@ -180,7 +185,7 @@ std::optional<ScoreboardContent> ParseScoreboard(const QByteArray& bytes, QStrin
             g.Date = qint32(*date);
         } else if (f == 4) {
             auto skill = r.Take(k16Low, k16High, "skill");
-            auto date = r.Take(k32Low, k32High, "date");
+            auto date = r.Take(kDateLow, kDateHigh, "date");
             if (!skill || !date)
                 break;
             g.Skill = qint16(*skill);
@@ -197,6 +202,12 @@ std::optional<ScoreboardContent> ParseScoreboard(const QByteArray& bytes, QStrin
         if (g.PlayerPoints == -1 && (g.OpponentPoints == -1 || g.OpponentPoints == -2)) {
             c.StarterCode = g.OpponentPoints;
             separated = true;
+        } else if (f == 6 && g.Pack == -1 && g.Seed == -1) {
+            // The game-record file ends its games at such a record: taken as a game here, every
+            // game after it would be lost from the scoreboard at the next save.
+            SetFault(fault, QString("game %1 holds the end mark of the game records (pack -1, seed -1)")
+                                .arg(c.Games.size() + 1));
+            return std::nullopt;
         } else {
             c.Games.push_back(g);
         }
@@ -219,7 +230,7 @@ std::optional<ScoreboardContent> ParseScoreboard(const QByteArray& bytes, QStrin
         RoundRecord d;
         if (f == 6) {
             auto pack = r.Take(k16Low, k16High, "pack");
-            auto seed = r.Take(-kSeedLimit, kSeedLimit, "seed");
+            auto seed = r.Take(kSeedLow, kSeedLimit, "seed");
             if (!pack || !seed) {
                 SetFault(fault, r.fault);
                 return std::nullopt;
@@ -229,7 +240,7 @@ std::optional<ScoreboardContent> ParseScoreboard(const QByteArray& bytes, QStrin
         }
         if (f >= 4) {
             auto skill = r.Take(k32Low, k32High, "skill");
-            auto date = r.Take(k32Low, k32High, "date");
+            auto date = r.Take(kDateLow, kDateHigh, "date");
             if (!skill || !date) {
                 SetFault(fault, r.fault);
                 return std::nullopt;
@@ -272,9 +283,9 @@ std::optional<std::vector<GameRecord>> ParseGameRecords(const QByteArray& bytes,
             return std::nullopt;
         }
         auto pack = r.Take(k16Low, k16High, "pack");
-        auto seed = r.Take(-kSeedLimit, kSeedLimit, "seed");
+        auto seed = r.Take(kSeedLow, kSeedLimit, "seed");
         auto skill = r.Take(k16Low, k16High, "skill");
-        auto date = r.Take(k32Low, k32High, "date");
+        auto date = r.Take(kDateLow, kDateHigh, "date");
         auto player = r.Take(k16Low, k16High, "person's points");
         auto opponent = r.Take(k16Low, k16High, "computer's points");
         if (!pack || !seed || !skill || !date || !player || !opponent) {

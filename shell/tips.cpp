@@ -8,6 +8,7 @@
 #include "prefsdialog/state.h"
 #include "shell/error.h"
 #include "shell/help.h"
+#include "shell/log.h"
 #include "shell/state.h"
 #include "shell/waits.h"
 #include "strategy/state.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QGuiApplication>
@@ -83,15 +85,17 @@ QString TipsFilePath()
     return App.ProgramFolder + "/" + (found.isEmpty() ? QString(kTipsFile) : found.first());
 }
 
-// A reference as the 16-bit number it is stored as; anything else is a fault.
-qint16 ReferenceNumber(const QString& text)
+// A tip's reference (the text before its bar) as the 16-bit number it is stored as; none when
+// the tip has no bar or the reference is no such number.
+std::optional<qint16> ReferenceNumber(const QString& tip)
 {
+    const qsizetype bar = tip.indexOf('|');
+    if (bar < 0)
+        return std::nullopt;
     bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    if (!ok)
-        CV_RAISE(13, "Type mismatch");
-    if (n < -32768 || n > 32767)
-        CV_RAISE(kErrOverflow, "Overflow");
+    const int n = tip.left(bar).trimmed().toInt(&ok);
+    if (!ok || n < -32768 || n > 32767)
+        return std::nullopt;
     return qint16(n);
 }
 
@@ -125,20 +129,29 @@ void LoadTips()
         // A read that failed earlier in the run starts again from nothing.
         App.TipTexts = QStringList{QString()};
         App.TipCount = 0;
+        int lineNumber = 0;
         for (QString line : QString::fromUtf8(bytes).split('\n')) {
+            ++lineNumber;
             if (line.endsWith('\r'))
                 line.chop(1);
             const qsizetype colon = line.indexOf(':');
             const QString flags = colon < 0 ? QString() : line.left(colon + 1);
             if (!flags.contains('Z') && !flags.contains('E'))
                 continue;
+            QString rest = line.mid(colon + 1);
+            // A tip whose reference is no number is damaged (a tips file edited by hand): it is
+            // left out, as no tip could show it.
+            if (rest.contains('|') && !ReferenceNumber(rest)) {
+                qCWarning(lcShell) << "tips file: line" << lineNumber << "left out: its reference"
+                                   << rest.left(rest.indexOf('|')) << "is not a number";
+                continue;
+            }
             if (App.TipCount == 32767)
                 break;
             ++App.TipCount;
             // The list grows five tips at a time.
             if (App.TipTexts.size() >= App.TipTexts.capacity())
                 App.TipTexts.reserve(App.TipCount + 5 + 1);
-            QString rest = line.mid(colon + 1);
             if (const qsizetype at = rest.indexOf("<gn>"); at >= 0)
                 rest.replace(at, 4, kProductName);
             App.TipTexts << rest;
@@ -175,7 +188,7 @@ void nexttip()
         const QString text = App.TipTexts.value(App.CurrentTip);
         QString shown = text;
         if (const qsizetype bar = text.indexOf('|'); bar >= 0) {
-            App.TipReference = ReferenceNumber(text.left(bar));
+            App.TipReference = ReferenceNumber(text).value_or(0);
             shown = text.mid(bar + 1);
             w.cmdTipHelp->setVisible(true);
         } else {

@@ -202,6 +202,8 @@ TEST_F(Backups, CardsHeldTwiceOrAPackNotWholeAreCorrupt)
          }},
         {"a pack of 51", [](game::DealState& s) { s.PackSize = 51; }},
         {"a stock position past the pack", [](game::DealState& s) { s.StockPosition = 54; }},
+        {"a stock position of -1", [](game::DealState& s) { s.StockPosition = -1; }},
+        {"a stock position of 0", [](game::DealState& s) { s.StockPosition = 0; }},
         {"a box split of 0", [](game::DealState& s) { s.SplitIndex[0] = 0; }},
         {"a box flag of 1", [](game::DealState& s) { s.PlayerBoxActive = 1; }},
         {"a leader of 7", [](game::DealState& s) { s.TrickLeader = 7; }},

@@ -35,6 +35,7 @@ const ReadCase kReads[] = {
     {"values across lines", "52\r\n31\r\n3,90\r\n64,41\r\n-1,-1,-1,-1,-1,-1\r\n", 6, 1, -1, 0},
     {"blanks and no final line end", " 52 , 31 ,3,90,64,41\r\n-1,-1,-1,-1,-1,-1", 6, 1, -1, 0},
     {"separator with other first values", "52,31,3,90,64,41\r\n0,0,0,0,-1,-1\r\n", 6, 1, -1, 0},
+    {"no seed drawn yet and the last date", "52,-1,3,2924130,64,41\r\n-1,-1,-1,-1,-1,-1\r\n52,-1,3,-691769,1,2\r\n", 6, 1, -1, 1},
     {"more than 80 deals", "-1,-1,-1,-1,-1,-1\r\n" + Rows("52,9,3,12000,2,1\r\n", 120), 6, 0, -1, 120},
 
     {"empty file", "", 0, 0, 0, 0},
@@ -50,6 +51,13 @@ const ReadCase kReads[] = {
     {"a seed with an exponent", "52,3.1E+07,3,90,64,41\r\n-1,-1,-1,-1,-1,-1\r\n", 0, 0, 0, 0},
     {"a plus sign", "52,+31,3,90,64,41\r\n-1,-1,-1,-1,-1,-1\r\n", 0, 0, 0, 0},
     {"a quoted number", "\"52\",31,3,90,64,41\r\n-1,-1,-1,-1,-1,-1\r\n", 0, 0, 0, 0},
+    {"a game holding the game records' end mark", "52,31,3,90,64,41\r\n-1,-1,2,91,40,52\r\n-1,-1,-1,-1,-1,-2\r\n", 0, 0, 0, 0},
+    {"a game seed below -1", "52,-2,3,90,64,41\r\n-1,-1,-1,-1,-1,-1\r\n", 0, 0, 0, 0},
+    {"a deal seed below -1", "-1,-1,-1,-1,-1,-1\r\n52,-2,3,90,4,1\r\n", 0, 0, 0, 0},
+    {"a game date code a day past 9999", "52,31,3,2924131,64,41\r\n-1,-1,-1,-1,-1,-1\r\n", 0, 0, 0, 0},
+    {"a game date code a day before the year 100", "52,31,3,-691770,64,41\r\n-1,-1,-1,-1,-1,-1\r\n", 0, 0, 0, 0},
+    {"a 4-field game date code near 2^31", "3,2147483600,50,41\r\n-1,-1,-1,-1\r\n", 0, 0, 0, 0},
+    {"a deal date code near 2^31", "-1,-1,-1,-1,-1,-1\r\n52,31,3,2147483647,4,1\r\n", 0, 0, 0, 0},
     {"a quote left open", "\"52,31,3,90,64,41\r\n-1,-1,-1,-1,-1,-1\r\n", 0, 0, 0, 0},
 };
 
@@ -128,6 +136,9 @@ TEST(GameRecordFile, ReadsGameRecordsUpToAnEndLine)
     EXPECT_TRUE(scores::ParseGameRecords("")->empty());
     EXPECT_FALSE(scores::ParseGameRecords("52,31,3,90,64\r\n")); // a broken line
     EXPECT_FALSE(scores::ParseGameRecords("52,31,3,90,x,41\r\n"));
+    // What the scoreboard's reader refuses, this one refuses too.
+    EXPECT_FALSE(scores::ParseGameRecords("52,-2,3,90,64,41\r\n"));
+    EXPECT_FALSE(scores::ParseGameRecords("52,31,3,2147483600,64,41\r\n"));
 }
 
 TEST(RecordValues, SplitAtCommasAndLineEndsAndKeepQuotedTexts)

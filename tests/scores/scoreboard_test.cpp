@@ -171,6 +171,44 @@ TEST_F(Scoreboard, ACorruptFileIsKeptAsideBeforeTheResetThatYesAsksFor)
     EXPECT_EQ(scores::Board.GamesWon + scores::Board.GamesLost, 0);
 }
 
+// Files a person copied in that the program never writes: each is refused as damaged (the file
+// kept aside, no error report), and the games played after the reset are saved, none lost.
+TEST_F(Scoreboard, AFileThatNoSaveWritesIsRefusedAndTheGamesAfterItAreKept)
+{
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } rows[] = {
+        {"a game holding the game records' end mark (pack -1, seed -1)",
+         "52,31,3,90,64,41\r\n-1,-1,2,91,40,52\r\n52,77,2,92,40,52\r\n-1,-1,-1,-1,-1,-2\r\n"},
+        {"a deal seed below -1", "-1,-1,-1,-1,-1,-1\r\n52,-2,4,95,3,1\r\n"},
+        {"a game seed below -1", "52,-46,3,90,64,41\r\n-1,-1,-1,-1,-1,-1\r\n"},
+        {"a game's date code near 2^31", "52,31,3,2147483600,64,41\r\n-1,-1,-1,-1,-1,-1\r\n"},
+        {"a deal's date code near -2^31", "-1,-1,-1,-1,-1,-1\r\n52,31,4,-2147483600,3,1\r\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        WriteAll(file, r.bytes);
+        const auto seen = testsupport::PressFirstButtons([] { scores::LoadPlayerScoreboard(); });
+        EXPECT_EQ(seen.captions, QStringList{"Corrupt Scoreboard File for Robin"});
+        EXPECT_EQ(ReadAll(scores::DamagedScoreboardPath("Robin")), r.bytes);
+        auto& d = game::Deal;
+        d.PackSize = 52;
+        d.DealSeed = 4242;
+        scores::WriteGameRec(70, 20);
+        d.GameNumber = qint16(d.GameNumber + 1);
+        scores::SaveScoreboard(1);
+        EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultLocation.toStdString();
+        const auto saved = scores::ParseScoreboard(ReadAll(file));
+        ASSERT_TRUE(saved.has_value());
+        ASSERT_EQ(saved->Games.size(), 1u);
+        EXPECT_EQ(saved->Games[0].Seed, 4242.0);
+        EXPECT_EQ(saved->Games[0].PlayerPoints, 70);
+        EXPECT_EQ(saved->Games[0].OpponentPoints, 20);
+    }
+}
+
 TEST_F(Scoreboard, NoToTheCorruptQuestionEndsTheSessionAndLeavesTheFile)
 {
     const QByteArray damaged = "no numbers here";

@@ -187,13 +187,22 @@ TEST_F(Tips, TheReferenceDecidesTheButtons)
     shell::TipWindow()->grab().save(testsupport::BuildFolder() + "/screens/tipday.png");
 }
 
-TEST_F(Tips, AReferenceThatIsNotANumberIsAFault)
+// A tips file edited by hand: a tip whose reference is no 16-bit number is damaged and left out;
+// the others are shown, and nothing is reported as a fault.
+TEST_F(Tips, ATipWhoseReferenceIsNotANumberIsLeftOutWithoutAReport)
 {
-    WriteTips({"Z:soon|A tip"});
+    WriteTips({"Z:soon|Not a number", "E:99999|Past 16 bits", "Z:|No digits", "Z:2015|Kept"});
     shell::LoadTips();
-    shell::nexttip();
-    EXPECT_EQ(App.FaultCount, 1);
-    EXPECT_EQ(App.LastFaultLocation, "Helpasst:nexttip");
+    EXPECT_TRUE(App.TipsLoaded);
+    EXPECT_EQ(App.TipCount, 1);
+    for (int i = 0; i < 3; ++i) {
+        shell::nexttip();
+        ASSERT_NE(shell::TipWindow(), nullptr);
+        EXPECT_EQ(shell::TipWindow()->lblTipDay->text(), "Kept");
+        EXPECT_EQ(App.TipReference, 2015);
+    }
+    EXPECT_EQ(App.FaultCount, 0);
+    EXPECT_EQ(App.LastFaultLocation, "");
 }
 
 TEST_F(Tips, ShowHowOpensThePreferencesPageOfTheTip)
