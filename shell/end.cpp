@@ -206,6 +206,11 @@ void EndSession(int mode)
                 table::GoGray(true);
             game::ExeSwitch();
         }
+        // The forced end follows a scoreboard that could not be read, perhaps half-way through a
+        // switch of players with the incoming player's name already in place: the options and the
+        // window in memory may be another player's, so no player's section is written.
+        if (mode == 999)
+            p.PlayerName = prefs::kFinishingMarker;
         EndProgram();
         if (p.ExitMode == 0 && g.TerminateAfterGame)
             EndProcess(0);

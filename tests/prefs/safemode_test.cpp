@@ -310,6 +310,7 @@ TEST_F(SafeModeTest, ABackupThatFailsOnAFullDiskKeepsTheEarlierOneAndSaysSo)
     IniWriteString("Ann", "Long", QString(64 * 1024, 'x'), "");
     const QString file = shell::App.DataFolder + "/plgprefs.reg";
     const QByteArray earlier = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Pellmoor Games]\r\n";
+    constexpr int kNoSmallDisk = 3; // the child's code when it could not mount its small disk
     struct Row { const char* what; bool hasEarlier; QByteArray expected; };
     const Row rows[] = {
         {"an earlier backup", true, earlier},
@@ -326,7 +327,7 @@ TEST_F(SafeModeTest, ABackupThatFailsOnAFullDiskKeepsTheEarlierOneAndSaysSo)
             const QByteArray folder = QFile::encodeName(shell::App.DataFolder);
             if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
                 || ::mount("tmpfs", folder.constData(), "tmpfs", 0, "size=32k") != 0)
-                ::_exit(3);
+                ::_exit(kNoSmallDisk);
             if (r.hasEarlier) {
                 QFile old(file);
                 if (!old.open(QIODevice::WriteOnly) || old.write(earlier) != earlier.size())
@@ -360,6 +361,9 @@ TEST_F(SafeModeTest, ABackupThatFailsOnAFullDiskKeepsTheEarlierOneAndSaysSo)
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFEXITED(status));
+        if (WEXITSTATUS(status) == kNoSmallDisk)
+            GTEST_SKIP() << "a small full disk is a tmpfs mounted in a private mount namespace, which "
+                            "needs root with the right to mount; this machine refused it";
         ASSERT_EQ(WEXITSTATUS(status), 0);
         const QList<QByteArray> parts = report.split('\0');
         ASSERT_EQ(parts.size(), 4);

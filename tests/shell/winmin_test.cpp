@@ -231,7 +231,8 @@ TEST_F(Sleeping, GoingToSleepHidesTheWindowAndKeepsTheGame)
 // the first time only. The background sleep and a hidden start sleep out of sight as ever.
 TEST_F(Sleeping, WithoutANotificationAreaTheIconsSleepKeepsTheTaskbarButtonAndSaysSoOnce)
 {
-    ASSERT_FALSE(platform::TrayAvailable()) << "these cases need a desktop without a notification area";
+    if (platform::TrayAvailable())
+        GTEST_SKIP() << "these cases need a desktop without a notification area, and this one has one";
     struct Row {
         const char* name;
         qint16 exitMode;

@@ -8,11 +8,17 @@
 #include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <string_view>
 
 int main(int argc, char** argv)
 {
-    const QString home = testsupport::MakeTestHome();
-    if (home.isEmpty())
+    // The child of a "threadsafe" death test runs this program again: it takes its parent's home,
+    // as a forked child would, so the parent reads what it left there; the parent removes it.
+    bool deathTestChild = false;
+    for (int i = 1; i < argc; ++i)
+        deathTestChild = deathTestChild || std::string_view(argv[i]).starts_with("--gtest_internal_run_death_test");
+    const QString home = deathTestChild ? QString() : testsupport::MakeTestHome();
+    if (!deathTestChild && home.isEmpty())
         return 2;
     if (!::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);

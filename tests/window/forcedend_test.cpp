@@ -19,6 +19,7 @@
 #include "window/state.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <cstdlib>
 #include <functional>
@@ -63,21 +64,39 @@ protected:
     std::_Exit(kCarriedOn);
 }
 
+// The player sections of the store, by name in lower case; what the end writes shows there.
+QStringList PlayerSections()
+{
+    QFile store(platform::RegistryFile());
+    if (!store.open(QIODevice::ReadOnly))
+        return {};
+    QStringList found;
+    static const QRegularExpression section(R"(^\[.*\\Corvane Duel\\([^\\\]]+)\]\s*$)",
+                                            QRegularExpression::MultilineOption);
+    auto it = section.globalMatch(QString::fromUtf8(store.readAll()));
+    while (it.hasNext())
+        found << it.next().captured(1).toLower();
+    return found;
+}
+
 TEST_F(ForcedEnd, NoToADamagedScoreboardEndsTheProgramAndLeavesTheSavedGames)
 {
+    // Windows run in the child: it starts afresh rather than as a fork of a process with threads.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const QByteArray damaged = "no numbers here";
     const QByteArray saved = "a game saved by an earlier run";
     const struct {
         const char* what;
         const char* player; // whose scoreboard is damaged
+        bool incoming;      // the player comes in by a switch
         std::function<void()> run;
     } rows[] = {
-        {"at the start", "player",
+        {"at the start", "player", false,
          [] {
              window::MainForm form;
              form.Form_Load();
          }},
-        {"at a switch of players, a deal on the table and games kept", "ann",
+        {"at a switch of players, a deal on the table and games kept", "ann", true,
          [] {
              shell::FillNeighbours();
              scores::NewScoreboard("Player");
@@ -98,6 +117,13 @@ TEST_F(ForcedEnd, NoToADamagedScoreboardEndsTheProgramAndLeavesTheSavedGames)
         WriteAll(game, saved);
         QFile::remove(log);
         EXPECT_EXIT(AnswerNoAndRun(r.run), ::testing::ExitedWithCode(0), "");
+        // At a switch, nothing of the incoming player is written: no window place, no backup of
+        // options that were the outgoing player's.
+        if (r.incoming) {
+            const QStringList sections = PlayerSections();
+            EXPECT_FALSE(sections.contains(QString(r.player))) << sections.join(",").toStdString();
+            EXPECT_FALSE(sections.contains(QString(r.player) + "-presafe")) << sections.join(",").toStdString();
+        }
         EXPECT_EQ(ReadAll(game), saved);
         EXPECT_EQ(ReadAll(board), damaged);
         EXPECT_FALSE(QFile::exists(scores::DamagedScoreboardPath(r.player)));
