@@ -31,6 +31,13 @@ bool WithinLargestPicture(qint64 width, qint64 height)
     return width > 0 && height > 0 && width <= kMaxPictureWidth && height <= kMaxPictureHeight;
 }
 
+// The work of drawing a metafile, counted in pixels: each bitmap record costs its decoding and a
+// call of the painter (taken as a block of 64 by 64 pixels) and then the pixels it paints on the
+// frame. Many small records stretched over the whole frame would otherwise keep the window's
+// thread for many seconds; this bound lets any file it accepts load well within a second.
+constexpr qint64 kRecordWork = 64 * 64;
+constexpr qint64 kMaxDrawWork = qint64(4) * kMaxPictureWidth * kMaxPictureHeight;
+
 // A metafile file is read whole before its records are: one largest picture of 32-bit bitmap
 // (the deepest a metafile's bitmap holds), and as much again for headers, colours and the
 // vector records that are skipped.
@@ -189,6 +196,7 @@ QImage ReadMetafile(const QByteArray& data)
     // Bitmaps stay decoded until the frame is drawn: together they may hold no more than one
     // largest picture, or many small records could add up to any amount.
     qint64 decodedPixels = 0;
+    qint64 work = 0;
     while (pos + 6 <= size) {
         const qint64 words = U32(base + pos);
         const quint16 function = U16(base + pos + 4);
@@ -199,6 +207,9 @@ QImage ReadMetafile(const QByteArray& data)
         const uchar* p = base + pos + 6;
         const qint64 params = words * 2 - 6;
         auto dibAt = [&](qint64 offset) {
+            work += kRecordWork;
+            if (work > kMaxDrawWork)
+                return QImage();
             const QImage img = offset < params ? DecodeDib(p + offset, params - offset) : QImage();
             decodedPixels += qint64(img.width()) * img.height();
             return img;
@@ -245,7 +256,7 @@ QImage ReadMetafile(const QByteArray& data)
         default:
             break; // vector records: not drawn
         }
-        if (decodedPixels > qint64(kMaxPictureWidth) * kMaxPictureHeight)
+        if (decodedPixels > qint64(kMaxPictureWidth) * kMaxPictureHeight || work > kMaxDrawWork)
             return {};
         pos += words * 2;
     }
@@ -264,6 +275,14 @@ QImage ReadMetafile(const QByteArray& data)
         orgY = placed.first().y;
     }
     if (!WithinLargestPicture(width, height))
+        return {};
+    // What the records paint lies on the frame; a record painted outside it costs little.
+    const QRect frame(0, 0, width, height);
+    for (const Placed& d : placed) {
+        const QRect painted = QRect(d.x - orgX, d.y - orgY, d.w, d.h).normalized().intersected(frame);
+        work += qint64(painted.width()) * painted.height();
+    }
+    if (work > kMaxDrawWork)
         return {};
     QImage canvas(width, height, QImage::Format_RGB32);
     canvas.fill(Qt::white);

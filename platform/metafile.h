@@ -16,8 +16,9 @@ namespace platform {
 constexpr int kMaxPictureWidth = 13 * 112;
 constexpr int kMaxPictureHeight = 1024;
 
-// Decodes a metafile held in memory; a null image when it holds no readable bitmap or is
-// larger than the largest picture.
+// Decodes a metafile held in memory; a null image when it holds no readable bitmap, is larger
+// than the largest picture, or would take more drawing than a few largest pictures (its bitmap
+// records and the area they paint together).
 QImage ReadMetafile(const QByteArray& data);
 // Reads a ".wmf" file; a null image on any failure.
 QImage ReadMetafileFile(const QString& path);

@@ -2,6 +2,7 @@
 // pictures larger than any the program draws are refused, and the picture loader reads every
 // kind the program offers.
 #include "platform/metafile.h"
+#include "tests/support/metafile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -125,50 +126,7 @@ TEST(MetafileTest, BitmapsReadAsTheImageReaderReadsThem)
 
 namespace {
 
-// A placeable metafile laid out as the build's pictures are: frame origin and extent, then a
-// stretched 24-bit bitmap of the given size (the build writes one; copies repeats the record).
-// Written byte by byte so a crafted frame or bitmap size reaches the reader as a file on disk would.
-QByteArray CraftedMetafile(int frameW, int frameH, int bitmapW, int bitmapH, bool withExtent = true,
-                           int copies = 1, quint32 skippedWords = 0)
-{
-    QByteArray out;
-    auto put16 = [&](quint16 v) { uchar b[2]; qToLittleEndian(v, b); out.append(reinterpret_cast<char*>(b), 2); };
-    auto put32 = [&](quint32 v) { uchar b[4]; qToLittleEndian(v, b); out.append(reinterpret_cast<char*>(b), 4); };
-    const int rowBytes = (bitmapW * 3 + 3) & ~3;
-    const quint32 dibBytes = 40 + quint32(rowBytes) * quint32(bitmapH);
-    const quint32 stretchWords = 3 + 11 + (dibBytes + 1) / 2;
-
-    put32(0x9AC6CDD7u); // placeable key
-    put16(0);
-    put16(0); put16(0); put16(quint16(frameW)); put16(quint16(frameH));
-    put16(96);
-    put32(0);
-    quint16 sum = 0;
-    for (int i = 0; i < 20; i += 2)
-        sum ^= qFromLittleEndian<quint16>(out.constData() + i);
-    put16(sum);
-    put16(1); put16(9); put16(0x0300); put32(9 + 5 + 5 + quint32(copies) * stretchWords + (skippedWords ? 3 + skippedWords : 0) + 3); put16(0); put32(stretchWords); put16(0);
-    put32(5); put16(0x020B); put16(0); put16(0);                                   // window origin
-    put32(5); put16(0x020C);                                                        // window extent
-    put16(quint16(withExtent ? frameH : 0)); put16(quint16(withExtent ? frameW : 0));
-    for (int k = 0; k < copies; ++k) {
-        put32(stretchWords); put16(0x0F43);                                         // stretched bitmap
-        put32(0x00CC0020); put16(0);
-        put16(quint16(bitmapH)); put16(quint16(bitmapW)); put16(0); put16(0);
-        put16(quint16(frameH)); put16(quint16(frameW)); put16(0); put16(0);
-        put32(40); put32(quint32(bitmapW)); put32(quint32(bitmapH)); put16(1); put16(24);
-        put32(0); put32(dibBytes - 40); put32(3780); put32(3780); put32(0); put32(0);
-        out.append(QByteArray(int(dibBytes - 40), char(0x40)));
-        if (dibBytes % 2)
-            out.append('\0');
-    }
-    if (skippedWords) { // one record the reader skips (an escape), to make the file larger
-        put32(3 + skippedWords); put16(0x0626);
-        out.append(QByteArray(qsizetype(skippedWords) * 2, '\0'));
-    }
-    put32(3); put16(0);
-    return out;
-}
+using testsupport::CraftedMetafile;
 
 quint32 Crc32(const QByteArray& bytes)
 {
@@ -252,21 +210,36 @@ TEST(MetafileTest, FrameOrBitmapLargerThanAnyPictureWeDrawGivesNoPicture)
     EXPECT_EQ(LoadPictureFile(dir.filePath("normal.wmf")).pixel(39, 29), qRgb(0x40, 0x40, 0x40));
 }
 
-TEST(MetafileTest, BitmapsThatTogetherHoldMoreThanTheLargestPictureGiveNoPicture)
+// The bitmaps together may hold one largest picture at most, and the drawing they ask for is
+// bounded too: each bitmap record counts as 64 * 64 pixels and then the pixels it paints on the
+// frame, four largest pictures (4 * 1456 * 1024 = 5,963,776) in all. Many small records stretched
+// over the frame would otherwise keep the window's thread for many seconds.
+TEST(MetafileTest, BitmapsThatTogetherHoldOrPaintTooMuchGiveNoPicture)
 {
+    const QSize frame;           // each record painted over the whole 1456 x 1024 frame
+    const QSize tile(64, 64);
+    const QSize dot(1, 1);
     struct Case {
         const char* what;
         int bitmapW, bitmapH, copies;
+        QSize place;
         bool readable;
     };
     const Case cases[] = {
-        {"two half-size bitmaps", 728, 1024, 2, true},
-        {"364 small bitmaps, exactly one largest picture", 64, 64, 364, true},
-        {"two largest bitmaps", 1456, 1024, 2, false},
-        {"365 small bitmaps", 64, 64, 365, false},
+        {"two half-size bitmaps over the frame", 728, 1024, 2, frame, true},
+        {"364 small bitmaps in their own places, exactly one largest picture", 64, 64, 364, tile, true},
+        {"two largest bitmaps", 1456, 1024, 2, frame, false},
+        {"365 small bitmaps", 64, 64, 365, tile, false},
+        // 3 * (4,096 + 1,490,944) = 4,485,120; four come to 5,980,160.
+        {"three one-pixel bitmaps stretched over the frame", 1, 1, 3, frame, true},
+        {"four one-pixel bitmaps stretched over the frame", 1, 1, 4, frame, false},
+        {"364 small bitmaps each stretched over the frame", 64, 64, 364, frame, false},
+        // 1,455 * 4,097 = 5,961,135; 1,456 come to 5,965,232.
+        {"1,455 one-pixel records painting one pixel each", 1, 1, 1455, dot, true},
+        {"1,456 one-pixel records painting one pixel each", 1, 1, 1456, dot, false},
     };
     for (const Case& c : cases) {
-        const QImage image = ReadMetafile(CraftedMetafile(1456, 1024, c.bitmapW, c.bitmapH, true, c.copies));
+        const QImage image = ReadMetafile(CraftedMetafile(1456, 1024, c.bitmapW, c.bitmapH, true, c.copies, 0, c.place));
         EXPECT_EQ(image.isNull(), !c.readable) << c.what;
     }
 }

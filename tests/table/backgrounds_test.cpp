@@ -1,6 +1,7 @@
 // The background and the table cloth: one tiling phase across every area, the plain colours,
 // and a picture that has gone.
 #include "tests/table/table_fixture.h"
+#include "tests/support/home.h"
 
 #include "cards/services.h"
 #include "prefs/state.h"
@@ -11,8 +12,10 @@
 #include "table/layout.h"
 #include "table/state.h"
 #include "window/mainform.h"
+#include "tests/support/metafile.h"
 
 #include <QApplication>
+#include <QFile>
 
 namespace {
 
@@ -117,6 +120,26 @@ TEST_F(BackgroundTest, APictureThatHasGoneGivesTheMessageOnceAndTheEffectGoesOff
     ASSERT_EQ(closer.titles.size(), 2);
     EXPECT_EQ(closer.titles[1], "Missing Table Effect File");
     EXPECT_EQ(p.MatEffect, 0);
+}
+
+// A chosen background is read at every start: a metafile that would take too long to draw (many
+// one-pixel records, each stretched over the frame, the file under the size limit) is refused as
+// a picture that cannot be read, with the same message, and the effect goes off.
+TEST_F(BackgroundTest, APictureTooCostlyToDrawIsRefusedAsUnreadable)
+{
+    auto& p = prefs::Prefs;
+    auto& g = table::Display;
+    g.MainEffectLoaded = 0;
+    const QByteArray costly = testsupport::CraftedMetafile(1456, 1024, 1, 1, true, 165000);
+    ASSERT_LT(costly.size(), 1456 * 1024 * 4 * 2); // under the size limit for a picture file
+    p.TableEffectFile = testsupport::TempHome() + "/costly.wmf";
+    testsupport::WriteAll(p.TableEffectFile, costly);
+    testsupport::BoxCloser closer;
+    testsupport::WithModalDriver(std::ref(closer), [] { table::CheckMainEffect(1, -1, -1); });
+    ASSERT_EQ(closer.titles.size(), 1);
+    EXPECT_EQ(closer.titles[0], "Missing Main Effect File");
+    EXPECT_EQ(p.TableEffect, 0);
+    QFile::remove(p.TableEffectFile);
 }
 
 TEST_F(BackgroundTest, TheShippedPicturesLoad)
