@@ -35,6 +35,9 @@ protected:
     void SetUp() override
     {
         ProgramTest::SetUp();
+        // The ends run with a main window: each child starts afresh rather than as a fork of a
+        // process with threads.
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
         QFile::remove(platform::RegistryFile());
         platform::RegForgetCache();
         form = std::make_unique<window::MainForm>();
@@ -251,6 +254,7 @@ TEST_F(ProgramTest, ASiblingsScoreboardIsMadeOnlyInTheDataFolderAndOnlyAsAScoreb
 
 TEST_F(ProgramTest, ALowGraphicsWarningInAStageLetsTheStartGoOn)
 {
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the child's end runs with a main window
     window::MainForm form; // fills the door to the reporter
     shell::App.ErrorsContinuable = 0;
     bool nextRan = false;
@@ -286,6 +290,7 @@ TEST_F(ProgramTest, AWindowParkedOffTheScreenComesBackInTheMiddle)
 
 TEST_F(ProgramTest, TheHiddenWindowRecordsALinkThatDroppedWhileABoxWasUpAndRefusesToGoWhileTheProgramEnds)
 {
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the child's end runs with windows
     window::Icons* icons = window::IconsWindow();
     ASSERT_NE(icons, nullptr);
     EXPECT_FALSE(icons->isVisible());
