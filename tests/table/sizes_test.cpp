@@ -8,6 +8,7 @@
 #include "table/state.h"
 
 #include <QComboBox>
+#include <utility>
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST_F(SizeListTest, ChoosingAWindowSizeGivesTheWindowThatSize)
     table::SetScreenSizeControl(lists);
     ASSERT_EQ(Items(screenBox),
               QStringList({"640x480", "800x600", "1024x768", "1280x1024", "Custom (960 x 720)", "Maximized"}));
-    struct Row { int code; const char* text; QSize window; };
+    struct Row { int code; const char* text; std::pair<int, int> window; };
     const Row rows[] = {
         {3, "1024x768", {1024, 768}},
         {1, "640x480", {640, 480}},
@@ -114,9 +115,9 @@ TEST_F(SizeListTest, ChoosingAWindowSizeGivesTheWindowThatSize)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.text);
         table::SwitchRes(r.code);
-        EXPECT_EQ(QSize(table::MainWidthTwips() / 15, table::MainHeightTwips() / 15), r.window);
+        EXPECT_EQ(std::make_pair(table::MainWidthTwips() / 15, table::MainHeightTwips() / 15), r.window);
         table::SetScreenSizeControl(lists);
-        EXPECT_EQ(screenBox.currentText(), r.text);
+        EXPECT_EQ(screenBox.currentText().toStdString(), r.text);
         EXPECT_EQ(table::Display.ScreenSizeInUse, r.code);
     }
 }
