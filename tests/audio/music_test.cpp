@@ -19,7 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QTest>
+#include <QTimer>
 #include <QThread>
 #include <vector>
 
@@ -210,9 +210,19 @@ TEST_F(MusicTest, TheTimerTicksOnItsOwnToTheNextTrackOnceTheCardHasLanded)
     ASSERT_TRUE(testsupport::PumpUntilDone([] { return !platform::MusicPlaying(); })) << "the track plays to its end";
     ASSERT_TRUE(testsupport::PumpUntilDone([] { return audio::MusicTimerInterval() == 150; }))
         << "the tick at the end of the track looks again soon";
-    // A few more ticks while the card still flies: the track does not change.
-    for (int tick = 0; tick < 3; ++tick)
-        QTest::qWait(160);
+    // Three more ticks while the card still flies: the track does not change. The ticks are
+    // counted on the music's own timer, the one looking again every 150 ms.
+    QTimer* musicTimer = nullptr;
+    for (QTimer* t : qApp->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+        if (t->isActive() && t->interval() == 150) {
+            ASSERT_EQ(musicTimer, nullptr) << "more than one timer looks like the music's";
+            musicTimer = t;
+        }
+    ASSERT_NE(musicTimer, nullptr);
+    int ticks = 0;
+    const QMetaObject::Connection counting = QObject::connect(musicTimer, &QTimer::timeout, [&] { ++ticks; });
+    ASSERT_TRUE(testsupport::PumpUntilDone([&] { return ticks >= 3; }));
+    QObject::disconnect(counting);
     EXPECT_EQ(Audio.Music.MusicNowPlaying, a);
     EXPECT_EQ(audio::MusicTimerInterval(), 150);
     flight = 0;

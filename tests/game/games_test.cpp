@@ -1,6 +1,7 @@
 // Whole games played by calls, with the invariants checked after every trick, for each rule
 // variation.
 #include "tests/game/game_fixture.h"
+#include "tests/strategy/selfplay.h"
 
 #include "game/cards.h"
 #include "game/flow.h"
@@ -21,9 +22,8 @@ namespace {
 using gametest::GameTest;
 using gametest::ReplyWins;
 
-struct Variation {
-    const char* name;
-    bool rotate, noTrump, box, simpleBox, byRounds, allTricks, full, partial;
+struct Variation : selfplay::Rules {
+    const char* name = "";
     // Display preferences that take other roads through the flow: the computer's hand face up
     // (sorted, not closed up), no animation, quick deal, wide spread, high-to-low sorting.
     bool display = false;
@@ -242,14 +242,7 @@ TEST_P(WholeGames, PlayedByCallsKeepTheRules)
 {
     const Variation v = GetParam();
     auto& p = prefs::Prefs;
-    p.RotateTrumps = v.rotate ? -1 : 0;
-    p.NoTrumpRounds = v.noTrump ? -1 : 0;
-    p.BoxDeal = v.box ? -1 : 0;
-    p.SimpleBoxPlay = v.simpleBox ? -1 : 0;
-    p.ScoreByRound = v.byRounds ? -1 : 0;
-    p.AllTricks = v.allTricks ? -1 : 0;
-    p.FullHonors = v.full ? -1 : 0;
-    p.PartialHonors = v.partial ? -1 : 0;
+    selfplay::SetRules(v);
     p.LoserStarts = v.loserStarts ? -1 : 0;
     if (v.display) {
         p.ShowOpponentFaceUp = -1;
@@ -366,19 +359,21 @@ TEST_P(WholeGames, PlayedByCallsKeepTheRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(Variations, WholeGames, ::testing::Values(
-    Variation{"Plain", false, false, false, false, false, false, false, false},
-    Variation{"RotateTrumps", true, false, false, false, false, false, false, false},
-    Variation{"NoTrumpRounds", true, true, false, false, false, false, false, false},
-    Variation{"BoxDeal", false, false, true, false, false, false, false, false},
-    Variation{"SimpleBoxPlay", false, false, true, true, false, false, false, false},
-    Variation{"ScoreByRound", false, false, false, false, true, false, false, false},
-    Variation{"AllTricks", false, false, false, false, false, true, false, false},
-    Variation{"FullHonors", false, false, false, false, false, false, true, false},
-    Variation{"PartialHonors", false, false, false, false, false, false, false, true},
-    Variation{"Everything", true, true, true, true, false, true, true, true},
-    Variation{"FaceUpQuickBox", false, false, true, false, false, false, false, false, true},
-    Variation{"FaceUpQuickPlain", true, false, false, false, true, false, false, false, true},
-    Variation{"LoserStarts", false, false, false, false, false, false, false, false, false, true}),
+    Variation{{}, "Plain"},
+    Variation{{.rotate = true}, "RotateTrumps"},
+    Variation{{.rotate = true, .noTrump = true}, "NoTrumpRounds"},
+    Variation{{.box = true}, "BoxDeal"},
+    Variation{{.box = true, .simpleBox = true}, "SimpleBoxPlay"},
+    Variation{{.byRounds = true}, "ScoreByRound"},
+    Variation{{.allTricks = true}, "AllTricks"},
+    Variation{{.full = true}, "FullHonors"},
+    Variation{{.partial = true}, "PartialHonors"},
+    Variation{{.rotate = true, .noTrump = true, .box = true, .simpleBox = true, .allTricks = true, .full = true,
+               .partial = true},
+              "Everything"},
+    Variation{{.box = true}, "FaceUpQuickBox", true},
+    Variation{{.rotate = true, .byRounds = true}, "FaceUpQuickPlain", true},
+    Variation{{}, "LoserStarts", false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

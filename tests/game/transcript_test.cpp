@@ -23,11 +23,12 @@ struct Variation {
 
 const Variation kVariations[] = {
     {"plain", {}},
-    {"rotate-notrump", {true, true, false, false, false, false, false, false}},
-    {"box", {false, false, true, false, false, false, false, false}},
-    {"simplebox-byrounds", {false, false, true, true, true, false, false, false}},
-    {"alltricks-honours", {false, false, false, false, false, true, true, false}},
-    {"everything", {true, true, true, true, false, true, true, true}},
+    {"rotate-notrump", {.rotate = true, .noTrump = true}},
+    {"box", {.box = true}},
+    {"simplebox-byrounds", {.box = true, .simpleBox = true, .byRounds = true}},
+    {"alltricks-honours", {.allTricks = true, .full = true}},
+    {"everything", {.rotate = true, .noTrump = true, .box = true, .simpleBox = true, .allTricks = true, .full = true,
+                    .partial = true}},
 };
 
 QString Cards(const qint16* table, int from, int to)

@@ -368,16 +368,44 @@ TEST_F(ProgramTest, RuntimeFolderIsPrivate)
               QFile::Permissions());
 }
 
+// The listener lets go of a hung-up asker's connection by deleting it later; a watch on those
+// deletions tells when the asker is gone.
+class AskerGone : public QObject {
+public:
+    int gone = 0;
+    std::function<void()> onGone;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::DeferredDelete && qobject_cast<QLocalSocket*>(watched)) {
+            ++gone;
+            if (onGone)
+                onGone();
+        }
+        return false;
+    }
+};
+
 // Showing the woken window runs events; an asker that has hung up by then is let go, and the
 // listener goes on answering.
 TEST_F(ProgramTest, AWakeAskerThatHangsUpWhileTheWindowShowsIsLetGo)
 {
+    AskerGone watch;
+    qApp->installEventFilter(&watch);
     int wakes = 0;
+    int goneWhileShowing = 0;
     ASSERT_TRUE(platform::ListenForWake("wake-hangup", [&] {
         ++wakes;
+        // The window shows, running events, until the asker that hung up is gone (only a hung
+        // test reaches the limit).
         QEventLoop showing;
-        QTimer::singleShot(300, &showing, &QEventLoop::quit);
-        showing.exec();
+        watch.onGone = [&] { showing.quit(); };
+        QTimer::singleShot(testsupport::kHungMs, &showing, &QEventLoop::quit);
+        if (watch.gone == 0)
+            showing.exec();
+        watch.onGone = nullptr;
+        goneWhileShowing = watch.gone;
         return true;
     }));
     const QString path = platform::RuntimeFolder() + "/wake-hangup.sock";
@@ -390,10 +418,7 @@ TEST_F(ProgramTest, AWakeAskerThatHangsUpWhileTheWindowShowsIsLetGo)
         asker.abort();
     }
     ASSERT_TRUE(testsupport::PumpUntil([&] { return wakes == 1; }));
-    // Past the window's showing, with the hung-up asker's socket cleaned away.
-    QEventLoop after;
-    QTimer::singleShot(500, &after, &QEventLoop::quit);
-    after.exec();
+    EXPECT_EQ(goneWhileShowing, 1) << "the hung-up asker was not let go while the window showed";
     QLocalSocket next;
     next.connectToServer(path);
     ASSERT_TRUE(next.waitForConnected(testsupport::kHungMs));
@@ -407,6 +432,7 @@ TEST_F(ProgramTest, AWakeAskerThatHangsUpWhileTheWindowShowsIsLetGo)
     EXPECT_EQ(answer, QByteArray(platform::kWakeDone));
     EXPECT_EQ(wakes, 2);
     platform::StopListening();
+    qApp->removeEventFilter(&watch);
 }
 
 } // namespace

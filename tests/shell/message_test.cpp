@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -356,6 +357,38 @@ TEST_F(ProgramTest, APressWithShiftAloneIsRemembered)
             },
             [] { shell::ShowMessage("Next?", 0, "Next >>", "", "", "", 1, "Corvane Duel"); });
         EXPECT_EQ(shell::App.TutorialShiftDown, r.shiftDown);
+    }
+}
+
+// A fault while a box is up (here its showing fails) ends that box's call with 0; the boxes after
+// it still open and take their answers.
+TEST_F(ProgramTest, ABoxAfterAFaultInsideAnEarlierBoxStillOpensAndAnswers)
+{
+    struct FailingShow : QObject {
+        bool failed = false;
+        bool eventFilter(QObject* watched, QEvent* e) override
+        {
+            if (e->type() == QEvent::Show && !failed && qobject_cast<shell::Dialog*>(watched)) {
+                failed = true;
+                throw std::runtime_error("fault while the box shows");
+            }
+            return false;
+        }
+    } failing;
+    qApp->installEventFilter(&failing);
+    const qint16 faulted = shell::ShowMessage("Deal again?", 1, "Yes", "No", "", "", 2, "Corvane Duel");
+    qApp->removeEventFilter(&failing);
+    ASSERT_TRUE(failing.failed);
+    EXPECT_EQ(faulted, 0);
+    EXPECT_EQ(shell::App.FaultCount, 1);
+    EXPECT_TRUE(shell::App.LastFaultLocation.startsWith("Message:ShowMessage (Deal again?"))
+        << shell::App.LastFaultLocation.toStdString();
+
+    for (const char* text : {"Save the game?", "Play again?"}) {
+        QString shown;
+        const qint16 answer = OneBox(text, "Corvane Duel", [&](shell::Dialog* box) { shown = box->Label1[0]->text(); });
+        EXPECT_EQ(shown, text) << "the box did not open";
+        EXPECT_EQ(answer, 1);
     }
 }
 

@@ -16,14 +16,6 @@ struct Variation {
     selfplay::Rules rules;
 };
 
-selfplay::Rules Make(std::initializer_list<bool selfplay::Rules::*> on)
-{
-    selfplay::Rules r;
-    for (auto member : on)
-        r.*member = true;
-    return r;
-}
-
 class LegalityTest : public testsupport::ProgramTest, public ::testing::WithParamInterface<Variation> {};
 
 // Before each move of the person's seat: the hint's card is legal, and so is the computer's
@@ -76,11 +68,10 @@ TEST_P(LegalityTest, EveryChoiceIsLegalAtEveryLevel)
 INSTANTIATE_TEST_SUITE_P(
     Rules, LegalityTest,
     ::testing::Values(Variation{"Plain", {}},
-                      Variation{"BoxDeal", Make({&selfplay::Rules::box})},
-                      Variation{"SimpleBoxPlay", Make({&selfplay::Rules::box, &selfplay::Rules::simpleBox})},
-                      Variation{"RotatingAndNoTrumps", Make({&selfplay::Rules::rotate, &selfplay::Rules::noTrump})},
-                      Variation{"HonoursAndAllTricks", Make({&selfplay::Rules::full, &selfplay::Rules::partial,
-                                                             &selfplay::Rules::allTricks})}),
+                      Variation{"BoxDeal", {.box = true}},
+                      Variation{"SimpleBoxPlay", {.box = true, .simpleBox = true}},
+                      Variation{"RotatingAndNoTrumps", {.rotate = true, .noTrump = true}},
+                      Variation{"HonoursAndAllTricks", {.allTricks = true, .full = true, .partial = true}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Outcomes only: over a few hundred seeded games, each dealt twice with the seats swapped,

@@ -78,9 +78,8 @@ TEST_F(StrategyTest, FirstHalfLeadAtCarefreeIsTheRepeatablePick)
 {
     SetUpStockLead({C("2C"), C("3C"), C("6C")});
     PrepareLead(game::kComputer, 0);
-    const qint16 pick = strategy::AnyCard(false, 0);
-    ASSERT_NE(pick, 0);
-    EXPECT_EQ(strategy::BestLeadPhase1(), pick);
+    // Game 1, deal 1, trick 1 with four slots: the pick starts at slot 4, and no trump is avoided.
+    EXPECT_EQ(CardAt(game::kComputer, strategy::BestLeadPhase1()), C("2D"));
 }
 
 TEST_F(StrategyTest, FirstHalfLeadAtMasterSpendsALowTrumpWhenLongInTrumpsLate)
@@ -107,8 +106,7 @@ struct LeadCase {
     int skill;
     std::vector<const char*> own;
     std::vector<const char*> other;
-    const char* expected; // nullptr: the last resort, AnyCard with the suit below
-    int lastResortSuit;
+    const char* expected;
 };
 
 class LeadPhase2Test : public StrategyTest, public ::testing::WithParamInterface<LeadCase> {};
@@ -146,10 +144,7 @@ TEST_P(LeadPhase2Test, CascadeGivesTheLead)
 {
     const LeadCase& c = GetParam();
     const qint16 slot = LeadInSecondHalf(c.trumps, c.skill, c.own, c.other);
-    if (c.expected)
-        EXPECT_EQ(CardAt(game::kComputer, slot), C(c.expected)) << c.name;
-    else
-        EXPECT_EQ(slot, strategy::AnyCard(true, qint16(c.lastResortSuit))) << c.name;
+    EXPECT_EQ(CardAt(game::kComputer, slot), C(c.expected)) << c.name;
 }
 
 const std::vector<const char*> kNineWithSingleton = {"4C", "2D", "3D", "5D", "6D", "2S", "3S", "5S", "6S"};
@@ -158,19 +153,24 @@ const std::vector<const char*> kOtherForVoid = {"KC", "AD", "KD", "QD", "JD", "A
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, LeadPhase2Test,
+    // The last resort picks from a start slot that follows game, deal and trick: game 1, deal 1,
+    // trick 1 starts at slot 1 with three or five cards, slot 8 with eight. It passes over trumps
+    // while there is another card; at Master it keeps to the longest suit.
     ::testing::Values(
-        LeadCase{"carefree throws low", 4, 0, {"AS", "9C", "3D", "2H"}, {"KS", "5D"}, "3D", 0},
-        LeadCase{"draw trumps", 3, 1, {"KS", "AS", "4D"}, {"7S", "9S", "5D"}, "AS", 0},
-        LeadCase{"cash a safe suit", 4, 1, {"KC", "2C", "AC", "4D"}, {"5C", "9C", "3H"}, "AC", 0},
-        LeadCase{"force a trump from Standard", 4, 2, {"8D", "4D", "3C"}, {"KC", "2H", "5S"}, "4D", 0},
-        LeadCase{"no forcing at Novice", 4, 1, {"8D", "4D", "3C"}, {"KC", "2H", "5S"}, nullptr, 0},
-        LeadCase{"no forcing with a ten or higher", 4, 2, {"3C", "10D", "QD"}, {"KC", "2H", "5S"}, nullptr, 0},
-        LeadCase{"make a void with nine cards", 4, 4, kNineWithSingleton, kOtherForVoid, "4C", 0},
-        LeadCase{"no void with eight cards", 4, 4, kEightWithSingleton, kOtherForVoid, nullptr, 0},
-        LeadCase{"low lead when covered", 4, 4, {"AC", "5C", "AD", "3D", "AH"}, {"KC", "9C", "QD", "JD", "9S", "8S"}, "3D", 0},
-        LeadCase{"no low lead from sevens", 4, 4, {"AC", "7C", "AD", "8D", "AH"}, {"KC", "9C", "QD", "JD", "9S", "8S"}, nullptr, 0},
-        LeadCase{"second card kept under the top", 4, 5, {"AC", "10C", "4C"}, {"KC", "3C", "2C", "5D"}, "10C", 0},
-        LeadCase{"second card refused", 4, 5, {"AC", "10C", "4C"}, {"KC", "5C", "2C", "5D"}, nullptr, 1}),
+        LeadCase{"carefree throws low", 4, 0, {"AS", "9C", "3D", "2H"}, {"KS", "5D"}, "3D"},
+        LeadCase{"draw trumps", 3, 1, {"KS", "AS", "4D"}, {"7S", "9S", "5D"}, "AS"},
+        LeadCase{"cash a safe suit", 4, 1, {"KC", "2C", "AC", "4D"}, {"5C", "9C", "3H"}, "AC"},
+        LeadCase{"force a trump from Standard", 4, 2, {"8D", "4D", "3C"}, {"KC", "2H", "5S"}, "4D"},
+        LeadCase{"no forcing at Novice", 4, 1, {"8D", "4D", "3C"}, {"KC", "2H", "5S"}, "8D"},
+        LeadCase{"no forcing with a ten or higher", 4, 2, {"3C", "10D", "QD"}, {"KC", "2H", "5S"}, "3C"},
+        LeadCase{"make a void with nine cards", 4, 4, kNineWithSingleton, kOtherForVoid, "4C"},
+        LeadCase{"no void with eight cards", 4, 4, kEightWithSingleton, kOtherForVoid, "5S"},
+        LeadCase{"low lead when covered", 4, 4, {"AC", "5C", "AD", "3D", "AH"}, {"KC", "9C", "QD", "JD", "9S", "8S"}, "3D"},
+        // From slot 5 the ace of trumps is passed over for the ace of clubs in slot 1.
+        LeadCase{"no low lead from sevens", 4, 4, {"AC", "7C", "AD", "8D", "AH"},
+                 {"KC", "9C", "QD", "JD", "9S", "8S"}, "AC"},
+        LeadCase{"second card kept under the top", 4, 5, {"AC", "10C", "4C"}, {"KC", "3C", "2C", "5D"}, "10C"},
+        LeadCase{"second card refused", 4, 5, {"AC", "10C", "4C"}, {"KC", "5C", "2C", "5D"}, "AC"}),
     CaseName<LeadCase>);
 
 TEST_F(StrategyTest, LastResortAtMasterLeadsFromTheFirstLongestSuit)

@@ -42,14 +42,10 @@ struct Seat {
 // Called before each move of the person's seat; may inspect the deal.
 using Watch = std::function<void()>;
 
-inline void Prepare(const Rules& r)
+// Puts the rule variations into the preferences the game reads them from.
+inline void SetRules(const Rules& r)
 {
-    static qint64 fakeNow = 0;
-    platform::SetClockForTests([] { return fakeNow += 1000; });
     auto& p = prefs::Prefs;
-    p.AutoStart = -1;
-    p.NoStartReminder = -1;
-    p.QuickDisplay = p.QuickDeal = p.NoAnimation = -1;
     p.RotateTrumps = r.rotate ? -1 : 0;
     p.NoTrumpRounds = r.noTrump ? -1 : 0;
     p.BoxDeal = r.box ? -1 : 0;
@@ -58,6 +54,17 @@ inline void Prepare(const Rules& r)
     p.AllTricks = r.allTricks ? -1 : 0;
     p.FullHonors = r.full ? -1 : 0;
     p.PartialHonors = r.partial ? -1 : 0;
+}
+
+inline void Prepare(const Rules& r)
+{
+    static qint64 fakeNow = 0;
+    platform::SetClockForTests([] { return fakeNow += 1000; });
+    auto& p = prefs::Prefs;
+    p.AutoStart = -1;
+    p.NoStartReminder = -1;
+    p.QuickDisplay = p.QuickDeal = p.NoAnimation = -1;
+    SetRules(r);
     // Automatic play: no dialogs between deals and games, and its pauses are skipped.
     auto& a = strategy::Auto;
     a.AutoPlayActive = a.AutoPlayRequested = a.AutoPlayMode = a.QuickAutoPlay = -1;

@@ -8,6 +8,7 @@
 #include "table/state.h"
 
 #include <QComboBox>
+#include <utility>
 
 namespace {
 
@@ -90,6 +91,35 @@ TEST_F(SizeListTest, ChoosingASmallWindowShrinksTheCardChoice)
     table::CheckCardSizes("64", lists);
     table::SetCardSizeControl(4, lists);
     EXPECT_EQ(Items(cardBox), QStringList({"Small", "Standard"}));
+}
+
+// Each window size of the list, chosen, gives the window that size, and the list then shows it as
+// the size in use. A list position stands for its size by the order of the list.
+TEST_F(SizeListTest, ChoosingAWindowSizeGivesTheWindowThatSize)
+{
+    table::Display.Screen = {1280, 1024, 1280, 984}; // task bar 40 px at the bottom
+    prefs::Prefs.CustomWidth = 960;
+    prefs::Prefs.CustomHeight = 720;
+    table::SetScreenSizeControl(lists);
+    ASSERT_EQ(Items(screenBox),
+              QStringList({"640x480", "800x600", "1024x768", "1280x1024", "Custom (960 x 720)", "Maximized"}));
+    struct Row { int code; const char* text; std::pair<int, int> window; };
+    const Row rows[] = {
+        {3, "1024x768", {1024, 768}},
+        {1, "640x480", {640, 480}},
+        {2, "800x600", {800, 600}},
+        {4, "1280x1024", {1280, 960}}, // the height is three quarters of the width
+        {5, "Custom (960 x 720)", {960, 720}},
+        {3, "1024x768", {1024, 768}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.text);
+        table::SwitchRes(r.code);
+        EXPECT_EQ(std::make_pair(table::MainWidthTwips() / 15, table::MainHeightTwips() / 15), r.window);
+        table::SetScreenSizeControl(lists);
+        EXPECT_EQ(screenBox.currentText().toStdString(), r.text);
+        EXPECT_EQ(table::Display.ScreenSizeInUse, r.code);
+    }
 }
 
 } // namespace

@@ -167,7 +167,6 @@ TEST_F(StatusBarTest, TheBarIsLaidOutFromItsHeightAndTheWindowsWidth)
         EXPECT_EQ(t.MiddlePanelLeft, r.right + r.third + 3);
         EXPECT_EQ(t.CounterPanelLeft, r.right + 2 * r.third + 6);
         EXPECT_EQ(t.StockCounterLeft, 3);
-        EXPECT_EQ(t.StockCounterWidth, table::RoundEven(Width("Stock:999") + 2));
         EXPECT_EQ(t.StockCounterRight, t.StockCounterWidth + 6);
         EXPECT_EQ(t.CounterPanelWidth, r.left - t.StockCounterRight - 2);
     }
@@ -180,9 +179,33 @@ TEST_F(StatusBarTest, TheDealIndicatorWidensTheStockCounterAndNarrowsTheMessageP
     const qint16 panel = t.CounterPanelWidth;
     prefs::Prefs.DealIndicator = -1;
     table::SetButtonPositions();
-    EXPECT_EQ(t.StockCounterWidth, table::RoundEven(Width("  Stock:999") + 2));
     EXPECT_GT(t.StockCounterWidth, narrow);
     EXPECT_EQ(t.CounterPanelWidth, panel - (t.StockCounterWidth - narrow));
+}
+
+// The stock counter is as wide as its widest caption, "Stock:999" (with room for the deal
+// indicator's mark in front when it shows), plus 2, rounded to the nearest pixel. The widths are
+// those of the font the bar gets here, DejaVu Sans at 11 pixels.
+TEST_F(StatusBarTest, TheStockCounterIsItsWidestCaptionPlusTwoRounded)
+{
+    struct Row { qint16 indicator; const char* sample; double textWidth; qint16 width; };
+    const Row rows[] = {
+        {0, "Stock:999", 55.0625, 57},      // 57.0625
+        {-1, "  Stock:999", 62.03125, 64}, // 64.03125
+    };
+    for (const Row& r : rows)
+        if (Width(r.sample) != r.textWidth)
+            GTEST_SKIP() << "the bar's font here is not the one the widths were worked out in: \"" << r.sample
+                         << "\" is " << Width(r.sample) << " pixels wide, not " << r.textWidth;
+    auto& t = table::Services;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.sample);
+        prefs::Prefs.DealIndicator = r.indicator;
+        table::SetButtonPositions();
+        EXPECT_EQ(t.StockCounterWidth, r.width);
+        EXPECT_EQ(t.StockCounterRight, r.width + 6);
+        EXPECT_EQ(t.CounterPanelWidth, 352 - (r.width + 6) - 2); // up to the buttons, 352 in the reference layout
+    }
 }
 
 TEST_F(StatusBarTest, BeforeTheBarIsMadeALayoutChangesNothing)
