@@ -671,9 +671,9 @@ void txtSoundFileName_Change()
     shell::Trap("Conf:txtSoundFileName_Change", [] {
         ConfigForm* f = F();
         QString& file = PrefDialog.PrefSound[f->CurrentSoundEvent];
-        const QString old = file;
+        const QString before = file;
         file = BoxFile(f->txtSoundFileName);
-        if (file.compare(old, Qt::CaseInsensitive) != 0)
+        if (file.compare(before, Qt::CaseInsensitive) != 0)
             EnableApply();
     });
 }
@@ -687,7 +687,7 @@ void txtMusicFileName_Change()
         if (f->Command19->text() == "Test")
             f->Command19->setEnabled(!BoxFile(f->txtMusicFileName).isEmpty());
         const QString old = d.PendingMusicFile;
-        ReviseMusicSettings();
+        ReviseMusicSettings(); // the typed name is the music file now
         if (d.PendingMusicFile.compare(old, Qt::CaseInsensitive) != 0)
             EnableApply();
     });

@@ -316,9 +316,9 @@ void EndSpell(const Kept& kept)
         }
         scores::ResetScoreboard(1);
         scores::ReadScoreboard(1);
-        // The game file does not hold the seed: the person's next deal comes from their own
-        // game's seed, or from a fresh one, never from the cards just shown.
-        d.DealSeed = kept.DealSeed;
+        // The person's next deal comes from their own game's seed, or from a fresh one, never
+        // from the cards just shown.
+        d.DealSeed = kept.DealSeed; // before the game file, which does not hold the seed
         game::ReadBackup(a.TutorialActive ? 1 : 3);
         const QString hold = game::BackupFileName(3, 0);
         if (shell::FileExists(hold))
