@@ -1,6 +1,7 @@
 // The tutorial run as a person runs it: chosen from its menu, started in its box, let go on past
 // its overview, and stopped with its panel's Stop. Its end gives the person back their game and
-// the preferences the tutorial set aside: rule variations, card size and window.
+// the preferences the tutorial set aside: rule variations, card size and window; and, as the end
+// of AutoPlay does, the game's own seed.
 #include "tests/support/fixture.h"
 #include "tests/support/table.h"
 
@@ -13,7 +14,9 @@
 #include "prefs/cardswitch.h"
 #include "prefs/options.h"
 #include "prefs/state.h"
+#include "scores/switchform.h"
 #include "shell/message.h"
+#include "strategy/autoplay.h"
 #include "strategy/state.h"
 #include "table/areas.h"
 #include "table/state.h"
@@ -197,6 +200,49 @@ TEST_F(TutorialEnd, ThePersonsDealAfterTheTutorialIsNotTheTutorials)
     ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
     EXPECT_NE(std::vector<qint16>(d.Stock + 1, d.Stock + 1 + d.PackSize), seen.stock);
     EXPECT_TRUE(PackIsWhole());
+}
+
+// AutoPlay plays games of its own, each from a seed of its own: when it stops, the person's
+// parked game comes back with its own seed, from which its later deals are dealt.
+TEST_F(TutorialEnd, AfterAutoPlayTheParkedGameKeepsItsOwnSeed)
+{
+    auto& d = game::Deal;
+    auto& a = strategy::Auto;
+    ClickDeal();
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    const double seed = d.DealSeed;
+    const std::vector<qint16> hand = HandOfThePerson();
+    bool dealtByAutoPlay = false;
+    QTimer stopper;
+    stopper.setInterval(5);
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        if (dealtByAutoPlay || !a.AutoPlayActive || !a.AutoPlayMode || d.DealSeed == seed || d.DealSeed == -1)
+            return;
+        dealtByAutoPlay = true;
+        strategy::EnactAutoPlay(false); // what the status bar's Stop does
+    });
+    QStringList boxes;
+    stopper.start();
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            if (auto* players = dynamic_cast<scores::SwitchForm*>(w)) {
+                prefs::Prefs.OpponentSkill[1] = 2; // the automatic player chosen
+                players->hide();
+                return true;
+            }
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            boxes << box->windowTitle();
+            box->Command1[0]->click();
+            return true;
+        },
+        [] { commands::Item("menuAutoPlay")->trigger(); });
+    stopper.stop();
+    ASSERT_TRUE(dealtByAutoPlay) << boxes.join("|").toStdString();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !a.AutoPlayActive && !a.AutoPlayMode; }));
+    EXPECT_EQ(HandOfThePerson(), hand);
+    EXPECT_EQ(d.DealSeed, seed);
 }
 
 } // namespace
