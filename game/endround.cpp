@@ -296,6 +296,9 @@ void EndRound(bool flag)
             p.QuickDisplay = keptQuickDisplay;
             audio::SpeakOut(1, "And now to sleep.");
             shell::Knock(Neighbours.ClickmenuQuit);
+            // The exit waited for this one deal only: the deals after a sleep are the
+            // person's own, with their reminders and the sleep's question.
+            d.FinishDealQuickly = 0;
         }
     }, flag);
 }

@@ -1278,6 +1278,12 @@ bool Form_QueryUnload(int unloadMode)
             cancel = true;
             return;
         }
+        // Apply pumps events while it works (the recogniser's start): a close then finds the
+        // Cancel button disabled, and is refused as a click on it would be.
+        if (unloadMode != 1 && PrefDialog.ApplyUnderWay) {
+            cancel = true;
+            return;
+        }
         if (unloadMode != 1)
             cmdCancel_Click();
     }, cancel, unloadMode);

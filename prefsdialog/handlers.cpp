@@ -182,9 +182,17 @@ void ShowColourTestNotice()
 
 // ---- OK, Apply and Cancel.
 
+// Marks Apply's work under way for as long as it runs, however it ends: a close meanwhile is
+// refused, as the disabled Cancel button refuses a click.
+struct ApplyingGuard {
+    ApplyingGuard() { PrefDialog.ApplyUnderWay = -1; }
+    ~ApplyingGuard() { PrefDialog.ApplyUnderWay = 0; }
+};
+
 void cmdApply_Click()
 {
     shell::Trap("Conf:cmdApply_Click", [] {
+        ApplyingGuard applying;
         ConfigForm* f = F();
         f->cmdApply->setEnabled(false);
         f->cmdOK->setEnabled(false);
@@ -204,6 +212,7 @@ void cmdApply_Click()
 void cmdOK_Click()
 {
     shell::Trap("Conf:cmdOK_Click", [] {
+        ApplyingGuard applying;
         ConfigForm* f = F();
         auto& d = PrefDialog;
         f->cmdOK->setEnabled(false);
@@ -655,6 +664,35 @@ void Command14_Click()
     });
 }
 
+// A typed name is taken as Browse takes a chosen one: it becomes the file of the event shown,
+// and Apply is enabled when it names another file than before, case aside.
+void txtSoundFileName_Change()
+{
+    shell::Trap("Conf:txtSoundFileName_Change", [] {
+        ConfigForm* f = F();
+        QString& file = PrefDialog.PrefSound[f->CurrentSoundEvent];
+        const QString before = file;
+        file = BoxFile(f->txtSoundFileName);
+        if (file.compare(before, Qt::CaseInsensitive) != 0)
+            EnableApply();
+    });
+}
+
+void txtMusicFileName_Change()
+{
+    shell::Trap("Conf:txtMusicFileName_Change", [] {
+        ConfigForm* f = F();
+        auto& d = PrefDialog;
+        // Test is offered while the box names a file, typed ones too.
+        if (f->Command19->text() == "Test")
+            f->Command19->setEnabled(!BoxFile(f->txtMusicFileName).isEmpty());
+        const QString old = d.PendingMusicFile;
+        ReviseMusicSettings(); // the typed name is the music file now
+        if (d.PendingMusicFile.compare(old, Qt::CaseInsensitive) != 0)
+            EnableApply();
+    });
+}
+
 void Command15_Click()
 {
     shell::Trap("Conf:Command15_Click", [] {
@@ -1019,11 +1057,8 @@ void ConnectPanels(ConfigForm* f)
     QObject::connect(f->Command17, &QPushButton::clicked, f, [] { Command17_Click(); });
     QObject::connect(f->Command18, &QPushButton::clicked, f, [] { Command18_Click(); });
     QObject::connect(f->Command19, &QPushButton::clicked, f, [] { Command19_Click(); });
-    // Test is offered while the box names a file, typed ones too.
-    QObject::connect(f->txtMusicFileName, &QLineEdit::textEdited, f, [f] {
-        if (f->Command19->text() == "Test")
-            f->Command19->setEnabled(!BoxFile(f->txtMusicFileName).isEmpty());
-    });
+    QObject::connect(f->txtSoundFileName, &QLineEdit::textEdited, f, [] { txtSoundFileName_Change(); });
+    QObject::connect(f->txtMusicFileName, &QLineEdit::textEdited, f, [] { txtMusicFileName_Change(); });
 
     QObject::connect(f->cboSkill, &QCB::currentIndexChanged, f, [] {
         if (Visible())

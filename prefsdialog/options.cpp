@@ -376,7 +376,8 @@ void ApplyConfigRefresh()
         auto& d = PrefDialog;
         auto& t = table::Display;
         auto& deal = game::Deal;
-        d.ConfigRefreshFlag = 0;
+        // A new game asked for by an earlier Apply of this opening still stands: only the
+        // window's opening lowers the flag.
         Requests r;
         bool spreadChanged = false;
 
@@ -495,7 +496,10 @@ void ApplyConfigRefresh()
             r.SpeechNotice = 1;
         if (p.SortOptionChanged || p.SuitSortOptionChanged || p.StaggerOptionChanged)
             r.PlayerHand = true;
-        if (d.HeldMusicMethod.toInt() != d.PendingMusicMethod || d.PendingMusicFile != d.HeldMusicFile)
+        // The file the box names is stored even when nothing plays (a name typed or erased
+        // with music off).
+        if (d.HeldMusicMethod.toInt() != d.PendingMusicMethod || d.PendingMusicFile != d.HeldMusicFile
+            || d.PendingMusicFile != p.Music)
             r.Music = true;
         if (d.PendingOpponentSkill != p.OpponentSkill[0]) {
             p.OpponentSkill[0] = d.PendingOpponentSkill;

@@ -21,7 +21,8 @@ struct PrefDialogState {
     qint16 PrefDialogFlags[2] = {};
     qint16 MusicSettingsChanged = 0;
     qint16 ShownPanel = 999;       // 999 before the first section of an opening is shown
-    qint16 ConfigRefreshFlag = 0;  // the last Apply asks for a new deal
+    qint16 ConfigRefreshFlag = 0;  // an Apply of this opening asked for a new game
+    qint16 ApplyUnderWay = 0;      // Apply or OK is putting the controls into effect
 
     // ---- Working copies the panels edit; Apply copies them into the preferences.
     qint16 PrefCardBack = 1;

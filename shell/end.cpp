@@ -147,6 +147,9 @@ void EndSession(int mode)
                 p.QuickDeal = -1;
                 p.QuickDisplay = -1;
                 g.TerminateAfterGame = 0;
+                // The status bar, the pointer after a box and the session are the person's again
+                // meanwhile.
+                callOff(); // the program plays on until the end of the next deal
                 return;
             }
             if (deferred && choice == 0)

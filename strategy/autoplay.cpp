@@ -55,6 +55,7 @@ struct Kept {
     qint16 QuickDeal = 0;
     qint16 DealPending = 0;
     qint16 QuickDisplayNow = 0;
+    double DealSeed = -1; // the person's game's seed: the spell's deals store seeds of their own
 };
 
 qint16& AutoPlayerSkill()
@@ -315,6 +316,9 @@ void EndSpell(const Kept& kept)
         }
         scores::ResetScoreboard(1);
         scores::ReadScoreboard(1);
+        // The person's next deal comes from their own game's seed, or from a fresh one, never
+        // from the cards just shown.
+        d.DealSeed = kept.DealSeed; // before the game file, which does not hold the seed
         game::ReadBackup(a.TutorialActive ? 1 : 3);
         const QString hold = game::BackupFileName(3, 0);
         if (shell::FileExists(hold))
@@ -336,6 +340,7 @@ void EndSpell(const Kept& kept)
         table::ClearScoresheet();
         p.PlayerName = a.SavedPlayerName;
         t.WaitingForStart = kept.WaitingForStart;
+        d.DealSeed = kept.DealSeed;
         cards::Services.SkipNextCardReturn = -1;
         game::ChangePlayers(3);
         a.AutoPlayMode = 0;
@@ -392,6 +397,7 @@ void EnactAutoPlay(bool start)
         kept.NoAnimation = p.NoAnimation;
         kept.QuickDeal = p.QuickDeal;
         kept.DealPending = d.DealPending;
+        kept.DealSeed = d.DealSeed;
         a.AutoPlayPaused = 0;
         a.AutoStepRunning = 0;
         a.AutoPlayStopping = 0;

@@ -5,20 +5,26 @@
 
 #include "commands/menus.h"
 #include "commands/state.h"
+#include "game/flow.h"
+#include "game/neighbours.h"
 #include "game/state.h"
+#include "platform/clock.h"
 #include "platform/sound.h"
 #include "prefs/safemode.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
+#include "scores/endrnd.h"
 #include "scores/entry.h"
 #include "scores/records.h"
 #include "scores/state.h"
 #include "shell/end.h"
 #include "shell/message.h"
 #include "shell/state.h"
+#include "shell/winmin.h"
 
 #include <QFile>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 
@@ -102,6 +108,71 @@ TEST_F(Ending, AnExitPutOffAtTheEndOfAGameOffersExitSleep)
         EXPECT_FALSE(shell::App.EndingRequested);
         EXPECT_FALSE(shell::App.AccessClosed);
     }
+}
+
+// "Exit/Sleep" at the end of a game: the next deal is dealt quickly, the program goes to sleep
+// at the person's turn, and from then on the deals are the person's own again: their start
+// reminders, one sleep only, and the sleep's question.
+TEST_F(Ending, ExitSleepPutsTheExitOffForOneDealOnly)
+{
+    qint64 now = 1000;
+    platform::SetClockForTests([&] { return now += 1000; }); // every pause ends at once
+    auto clock = qScopeGuard([] { platform::SetClockForTests({}); });
+    game::Neighbours.EndSession = [](int mode) { shell::EndSession(mode); };
+    int sleeps = 0;
+    game::Neighbours.ClickmenuQuit = [&] { ++sleeps; };
+    auto& p = prefs::Prefs;
+    p.AutoRestore = -1;
+    p.AutoStart = -1;
+    p.NoStartReminder = 0;
+    p.NoRUSure = 0;
+    p.ExitMode = 1;
+    commands::Menus.MenuItems.menuTerminate = true;
+    auto& d = game::Deal;
+    d.DealSeed = 8;
+    d.GameNumber = 3;
+    d.RoundNumber = 4;
+    d.PlayerRoundPoints = 7;
+    d.OpponentRoundPoints = 6;
+    d.PlayerGameTotal = 45;
+    QStringList seen;
+    auto answer = [&](QWidget* w) {
+        if (auto* endOfDeal = qobject_cast<scores::EndRnd*>(w)) {
+            seen << endOfDeal->windowTitle();
+            endOfDeal->Command1->click();
+            return true;
+        }
+        auto* box = qobject_cast<shell::Dialog*>(w);
+        if (!box)
+            return false;
+        const QString title = box->windowTitle();
+        seen << title;
+        // "No" to another game and to the sleep's question, "Exit/Sleep" in the exit's.
+        const bool second = title.startsWith("END OF GAME") || title.startsWith("Terminate") || title == "Exit and Sleep";
+        box->Command1[second ? 1 : 0]->click();
+        return true;
+    };
+
+    testsupport::WithModalDriver(answer, [] { game::EndRound(false); });
+    EXPECT_EQ(seen.join('|').toStdString(), "End Of Round  4|END OF GAME  3|Terminate Corvane Duel?")
+        << "the quick deal comes without a reminder";
+    EXPECT_EQ(sleeps, 1);
+    EXPECT_EQ(shell::App.NestedWindowOpen, 0) << "a box answered now puts the pointer back";
+
+    // The end of the next deal, which does not end the game.
+    seen.clear();
+    d.PlayerRoundPoints = 3;
+    d.OpponentRoundPoints = 2;
+    testsupport::WithModalDriver(answer, [] { game::EndRound(false); });
+    EXPECT_EQ(sleeps, 1) << "no second sleep";
+    EXPECT_EQ(seen.join('|').toStdString(), "End Of Round  1|Game 4 - Round 2");
+
+    // A sleep asked for later asks first.
+    seen.clear();
+    bool slept = true;
+    testsupport::WithModalDriver(answer, [&] { slept = shell::SleepExit(); });
+    EXPECT_EQ(seen.join('|').toStdString(), "Exit and Sleep");
+    EXPECT_FALSE(slept);
 }
 
 TEST_F(Ending, TheForcedEndAsksNothingAndMarksACleanExit)

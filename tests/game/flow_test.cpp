@@ -768,64 +768,23 @@ TEST_P(DealEnd, ScoresTheDealAndDecidesTheGame)
     EXPECT_EQ(scores::Board.RoundCount, c.gameOver ? 0 : 1);
 }
 
-// "Scores" shows the score window and leaves "Play Another?" open: it is no "No", so the game's
-// end asks nothing further and the next game starts once "Yes" answers the question.
-TEST_F(GameTest, ScoresAtTheEndOfAGameLeavesTheQuestionOpen)
-{
-    auto& d = game::Deal;
-    d.DealSeed = 8;
-    d.GameNumber = 3;
-    d.RoundNumber = 4;
-    d.PlayerRoundPoints = 7;
-    d.OpponentRoundPoints = 6;
-    d.PlayerGameTotal = 45;
-    int endings = 0, scoreWindows = 0;
-    game::Neighbours.EndSession = [&](int) { ++endings; };
-    shell::Neighbours.ShowScoreboard = [&] { ++scoreWindows; };
-    QStringList captions;
-    bool openAfterScores = false;
-    testsupport::WithModalDriver(
-        [&](QWidget* w) {
-            if (auto* endOfDeal = qobject_cast<scores::EndRnd*>(w)) {
-                endOfDeal->Command1->click();
-                return true;
-            }
-            auto* box = qobject_cast<shell::Dialog*>(w);
-            if (!box)
-                return false;
-            captions << box->windowTitle();
-            if (captions.size() == 1) {
-                box->Command1[2]->click();
-                openAfterScores = box->isVisible();
-            } else {
-                box->Command1[0]->click();
-            }
-            return true;
-        },
-        [] { game::EndRound(false); });
-    EXPECT_EQ(captions.join('|').toStdString(), "END OF GAME  3|END OF GAME  3") << "one box, before and after Scores";
-    EXPECT_TRUE(openAfterScores);
-    EXPECT_EQ(scoreWindows, 1);
-    EXPECT_EQ(endings, 0);
-    EXPECT_EQ(d.GameNumber, 4);
-    EXPECT_EQ(d.RoundNumber, 1);
-    EXPECT_EQ(d.GameEndBoxShowing, 0);
-    game::Neighbours = {};
-    shell::Neighbours = {};
-}
-
-// "No" to "Play Another?" hands the ending a game that may be put off until after the next deal
-// only while the Terminate command is on the menu.
-TEST_F(GameTest, NoAtTheEndOfAGameLetsTheExitWaitOnlyWithTerminateOnTheMenu)
+// The answers to "Play Another?". "Scores" shows the score window and leaves the question open:
+// it is no "No", so the game's end asks nothing further and the next game starts once "Yes"
+// answers it. "No" hands the ending a game that may be put off until after the next deal only
+// while the Terminate command is on the menu.
+TEST_F(GameTest, TheAnswersToPlayAnotherAtTheEndOfAGame)
 {
     struct Row {
         const char* name;
+        std::vector<int> buttons;      // pressed in turn in "Play Another?"
         bool terminateShown;
-        qint16 deferredAtTheEnding;
+        int scoreWindows;
+        std::vector<qint16> endings;   // TerminateAfterGame as each ending found it
     };
     const Row rows[] = {
-        {"Terminate on the menu", true, -1},
-        {"Terminate hidden", false, 0},
+        {"Scores, then Yes", {3, 1}, false, 1, {}},
+        {"No, Terminate on the menu", {2}, true, 0, {-1}},
+        {"No, Terminate hidden", {2}, false, 0, {0}},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -838,11 +797,16 @@ TEST_F(GameTest, NoAtTheEndOfAGameLetsTheExitWaitOnlyWithTerminateOnTheMenu)
         d.OpponentRoundPoints = 6;
         d.PlayerGameTotal = 45;
         commands::Menus.MenuItems.menuTerminate = r.terminateShown;
-        std::vector<qint16> seen;
+        std::vector<qint16> endings;
+        int scoreWindows = 0;
         game::Neighbours.EndSession = [&](int mode) {
             EXPECT_EQ(mode, 4);
-            seen.push_back(d.TerminateAfterGame);
+            endings.push_back(d.TerminateAfterGame);
         };
+        shell::Neighbours.ShowScoreboard = [&] { ++scoreWindows; };
+        QStringList captions;
+        size_t pressed = 0;
+        bool openAfterScores = false;
         testsupport::WithModalDriver(
             [&](QWidget* w) {
                 if (auto* endOfDeal = qobject_cast<scores::EndRnd*>(w)) {
@@ -852,12 +816,27 @@ TEST_F(GameTest, NoAtTheEndOfAGameLetsTheExitWaitOnlyWithTerminateOnTheMenu)
                 auto* box = qobject_cast<shell::Dialog*>(w);
                 if (!box)
                     return false;
-                box->Command1[box->windowTitle().startsWith("END OF GAME") ? 1 : 0]->click();
+                captions << box->windowTitle();
+                const int button = r.buttons[std::min(pressed++, r.buttons.size() - 1)];
+                box->Command1[button - 1]->click();
+                if (button == 3)
+                    openAfterScores = box->isVisible();
                 return true;
             },
             [] { game::EndRound(false); });
-        EXPECT_EQ(seen, std::vector<qint16>{r.deferredAtTheEnding});
+        QStringList expected;
+        for (size_t i = 0; i < r.buttons.size(); ++i)
+            expected << "END OF GAME  3";
+        EXPECT_EQ(captions.join('|').toStdString(), expected.join('|').toStdString()) << "one box throughout";
+        EXPECT_EQ(openAfterScores, r.scoreWindows > 0);
+        EXPECT_EQ(scoreWindows, r.scoreWindows);
+        EXPECT_EQ(endings, r.endings);
+        // The ending was called off: the next game is dealt.
+        EXPECT_EQ(d.GameNumber, 4);
+        EXPECT_EQ(d.RoundNumber, 1);
+        EXPECT_EQ(d.GameEndBoxShowing, 0);
         game::Neighbours = {};
+        shell::Neighbours = {};
     }
 }
 

@@ -23,6 +23,7 @@
 #include "prefsdialog/show.h"
 #include "prefsdialog/state.h"
 #include "shell/error.h"
+#include "shell/message.h"
 #include "shell/neighbours.h"
 #include "shell/state.h"
 #include "table/areas.h"
@@ -33,6 +34,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDataStream>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -40,6 +42,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -87,12 +90,21 @@ void EveryBoxClickable()
     audio::Audio.Listen.SpeechRecAvailable = -1;
 }
 
-// Opens the window and runs `steps` on it once it shows; `steps` must close it.
+// Opens the window and runs `steps` on it once it shows; `steps` must close it. A window, or a
+// box over it, still open at a hung test's limit fails the test and is hidden, which ends its
+// modal wait, so that one fault cannot hold up the tests after it.
 void WithWindow(const std::function<void(ConfigForm*)>& steps)
 {
     bool ran = false;
+    bool hung = false;
+    const QDeadlineTimer limit(testsupport::kHungMs);
     testsupport::WithModalDriver(
         [&](QWidget* w) {
+            if (limit.hasExpired()) {
+                hung = true;
+                w->hide();
+                return true;
+            }
             auto* f = dynamic_cast<ConfigForm*>(w);
             if (!f || ran)
                 return false;
@@ -102,6 +114,7 @@ void WithWindow(const std::function<void(ConfigForm*)>& steps)
         },
         [] { prefsdialog::ShowConfig(); });
     EXPECT_TRUE(ran);
+    EXPECT_FALSE(hung) << "the window was still open after " << testsupport::kHungMs << " ms";
 }
 
 void ShowSection(ConfigForm* f, int section)
@@ -533,7 +546,7 @@ TEST_F(PrefsWindow, MusicClearUnticksMusicAndApplyStoresNoFile)
     EXPECT_EQ(prefs::Prefs.MusicOn, 0);
 }
 
-TEST_F(PrefsWindow, ATypedFileNameIsWhatTestBrowseAndThePlayMethodsTake)
+TEST_F(PrefsWindow, ATypedFileNameIsWhatTestBrowseThePlayMethodsApplyAndOkTake)
 {
     const QString typed = QDir(testsupport::TempHome()).filePath("typed.mp3");
     QFile::remove(typed);
@@ -549,11 +562,18 @@ TEST_F(PrefsWindow, ATypedFileNameIsWhatTestBrowseAndThePlayMethodsTake)
             },
             [browse] { QTest::mouseClick(browse, Qt::LeftButton); });
     };
+    auto chooseEvent = [](ConfigForm* f, int event) {
+        QRadioButton* b = f->optSound[event];
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+    };
     struct Row {
         const char* name;
         int section;
         std::function<void(ConfigForm*)> act; // after typing
-        std::function<void()> check;          // after Apply and OK
+        std::function<void()> check;          // after OK
+        bool apply = true;                    // Apply pressed before OK
+        QString stored;                       // the music file stored before the opening
+        bool erase = false;                   // the box is emptied instead of typed into
     };
     const Row rows[] = {
         {"sound Browse starts from the typed name", 6,
@@ -578,31 +598,57 @@ TEST_F(PrefsWindow, ATypedFileNameIsWhatTestBrowseAndThePlayMethodsTake)
              EXPECT_EQ(prefs::Prefs.Music, typed);
              EXPECT_EQ(prefs::Prefs.MusicPlayMethod, 1);
          }},
-        {"music Test plays the typed name", 7,
+        {"music Test plays the typed name, and Apply stores it", 7,
          [&](ConfigForm* f) {
              ASSERT_TRUE(f->Command19->isEnabled());
              QTest::mouseClick(f->Command19, Qt::LeftButton);
              EXPECT_EQ(audio::Audio.Music.MusicNowPlaying, typed);
              QTest::mouseClick(f->Command19, Qt::LeftButton);
-             EXPECT_FALSE(f->cmdApply->isEnabled()) << "typing and testing change nothing by themselves";
          },
-         [&] { EXPECT_EQ(prefs::Prefs.Music, ""); }},
+         [&] { EXPECT_EQ(prefs::Prefs.Music, typed); }},
+        {"a typed sound name enables Apply and OK stores it", 6,
+         [&](ConfigForm* f) { EXPECT_TRUE(f->cmdApply->isEnabled()); },
+         [&] { EXPECT_EQ(prefs::Prefs.SoundEntry, typed); }, false},
+        {"a typed music name enables Apply and OK stores it", 7,
+         [&](ConfigForm* f) { EXPECT_TRUE(f->cmdApply->isEnabled()); },
+         [&] { EXPECT_EQ(prefs::Prefs.Music, typed); }, false},
+        {"another sound event keeps the typed name for the event it was typed for", 6,
+         [&](ConfigForm* f) {
+             chooseEvent(f, 3); // "Exit"
+             EXPECT_EQ(f->txtSoundFileName->text(), "[none]");
+             chooseEvent(f, 0);
+             EXPECT_EQ(f->txtSoundFileName->text(), typed);
+         },
+         [&] {
+             EXPECT_EQ(prefs::Prefs.SoundEntry, typed);
+             EXPECT_EQ(prefs::Prefs.SoundExit, "");
+         }},
+        {"an erased music name stores no file", 7,
+         [&](ConfigForm* f) {
+             EXPECT_TRUE(f->cmdApply->isEnabled());
+             EXPECT_FALSE(f->Command19->isEnabled()) << "no file to test";
+         },
+         [&] { EXPECT_EQ(prefs::Prefs.Music, ""); }, false, typed, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         EveryBoxClickable();
         prefs::Prefs.MusicOn = 0; // music on without a file would ask about it at Apply
-        prefs::Prefs.Music = "";
+        prefs::Prefs.Music = r.stored;
         prefs::Prefs.MusicPlayMethod = 0;
         prefs::Prefs.SoundEntry = "";
+        prefs::Prefs.SoundExit = "";
+        const QString text = r.erase ? QString() : typed;
         WithWindow([&](ConfigForm* f) {
             ShowSection(f, r.section);
             QLineEdit* box = r.section == 6 ? f->txtSoundFileName : f->txtMusicFileName;
-            EXPECT_EQ(box->text(), "[none]");
-            TypeInto(box, typed);
-            EXPECT_EQ(box->text(), typed);
+            EXPECT_EQ(box->text(), r.stored.isEmpty() ? QString("[none]") : r.stored);
+            EXPECT_FALSE(f->cmdApply->isEnabled());
+            TypeInto(box, text);
+            EXPECT_EQ(box->text(), text);
             r.act(f);
-            QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+            if (r.apply)
+                QTest::mouseClick(f->cmdApply, Qt::LeftButton);
             QTest::mouseClick(f->cmdOK, Qt::LeftButton);
         });
         r.check();
@@ -1227,6 +1273,7 @@ TEST_F(PrefsWindow, OkRestartsTheGameOnlyForThisOpeningsApply)
         bool applyFirst;   // Apply pressed before OK
         bool restarted;
         bool waiting = false;  // the start button waits for the person's deal
+        bool otherAfter = false; // another box changed after that Apply, before OK
     };
     const Row rows[] = {
         {"a flag left by an earlier opening", true, false, false, false},
@@ -1236,6 +1283,8 @@ TEST_F(PrefsWindow, OkRestartsTheGameOnlyForThisOpeningsApply)
         {"Apply, then OK, over an old flag", true, true, true, true},
         // The start button's deal is the new game: nothing is dealt over it.
         {"a change applied by OK while the start button waits", false, true, false, false, true},
+        // OK applies the other change; the new game the Apply asked for still comes.
+        {"a change applied by Apply, another change, then OK", false, true, true, true, false, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -1261,6 +1310,11 @@ TEST_F(PrefsWindow, OkRestartsTheGameOnlyForThisOpeningsApply)
             }
             if (r.applyFirst)
                 QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+            if (r.otherAfter) {
+                ShowSection(f, 10);
+                ClickBox(f, 9);
+                ASSERT_TRUE(f->cmdApply->isEnabled());
+            }
             QTest::mouseClick(f->cmdOK, Qt::LeftButton);
         });
         EXPECT_EQ(game::Deal.RoundNumber == 1, r.restarted);
@@ -1390,24 +1444,97 @@ TEST_F(PrefsWindow, TheTreeShowsGroupTextsAndTogglesGroups)
     });
 }
 
-TEST_F(PrefsWindow, TheCloseBoxActsAsCancel)
+// The ways out that take back what was changed, and the one that touches nothing: Cancel while
+// the program is finishing, when the person's store has been written for the last time.
+TEST_F(PrefsWindow, TheCloseBoxActsAsCancelAndCancelWhileTheProgramFinishesTouchesNothing)
 {
-    // Colours previewed are stored at once: the close box takes them back as Cancel does.
+    const struct {
+        const char* name;
+        bool byCloseBox;
+        bool finishing;
+        bool takenBack;
+    } rows[] = {
+        {"the close box", true, false, true},
+        {"Cancel", false, false, true},
+        {"Cancel while the program finishes", false, true, false},
+    };
     auto& p = prefs::Prefs;
-    p.ErrorBackColor = 0x00111111;
-    p.ScoreWinColor = 0x00555555;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EveryBoxClickable();
+        // Colours previewed are stored at once: Cancel takes them back.
+        p.ErrorBackColor = 0x00111111;
+        p.ScoreWinColor = 0x00555555;
+        bool openAfter = false;
+        qint32 colourAfter = 0;
+        WithWindow([&](ConfigForm* f) {
+            ShowSection(f, 10);
+            ClickBox(f, 9);
+            ShowSection(f, 1);
+            QTest::mouseClick(f->Command10, Qt::LeftButton); // "Defaults"
+            QTest::mouseClick(f->Preview, Qt::LeftButton);
+            EXPECT_EQ(p.ErrorBackColor, 0x000000FF);
+            if (r.finishing)
+                p.PlayerName = prefs::kFinishingMarker;
+            if (r.byCloseBox)
+                f->close();
+            else
+                QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+            openAfter = f->isVisible();
+            colourAfter = p.ErrorBackColor;
+            if (r.finishing) {
+                EXPECT_FALSE(f->cmdOK->isEnabled());
+                EXPECT_FALSE(f->cmdCancel->isEnabled());
+                // What the ending leaves open closes with the process; here the test closes it.
+                p.PlayerName = "Casey";
+                f->close();
+            }
+        });
+        EXPECT_EQ(openAfter, r.finishing);
+        EXPECT_EQ(colourAfter, r.takenBack ? 0x00111111 : 0x000000FF);
+        EXPECT_EQ(p.ScoreWinColor, 0x00555555);
+        EXPECT_EQ(p.DisplayErrorBox, 0);
+        EXPECT_EQ(prefsdialog::LoadedConfig(), nullptr);
+    }
+}
+
+// Apply can pump events while it works (a box of its own here, the recogniser's start in the
+// program): a close meanwhile is refused, as the disabled Cancel button refuses a click, and
+// Apply ends with the window open and what it applied kept.
+TEST_F(PrefsWindow, ACloseWhileApplyWorksIsRefused)
+{
+    prefs::Prefs.MusicOn = -1;
+    prefs::Prefs.Music.clear(); // music on without a file: Apply says so in a box
+    prefs::Prefs.MusicPlayMethod = 0;
+    QStringList captions;
+    bool openAfterClose = false;
+    bool openAfterApply = false;
     WithWindow([&](ConfigForm* f) {
-        ShowSection(f, 10);
-        ClickBox(f, 9);
-        ShowSection(f, 1);
-        QTest::mouseClick(f->Command10, Qt::LeftButton); // "Defaults"
-        QTest::mouseClick(f->Preview, Qt::LeftButton);
-        EXPECT_EQ(p.ErrorBackColor, 0x000000FF);
-        f->close();
+        QPointer<ConfigForm> form(f);
+        ShowSection(f, 7);
+        ASSERT_TRUE(f->optnum[4]->isChecked());
+        QTest::mouseClick(f->optMusic[1], Qt::LeftButton, {}, QPoint(6, f->optMusic[1]->height() / 2));
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                auto* box = qobject_cast<shell::Dialog*>(w);
+                if (!box)
+                    return false;
+                captions << box->windowTitle();
+                if (form)
+                    form->close();
+                openAfterClose = form && form->isVisible();
+                box->Command1[0]->click();
+                return true;
+            },
+            [&] { QTest::mouseClick(f->cmdApply, Qt::LeftButton); });
+        openAfterApply = form && form->isVisible() && form->cmdCancel->isEnabled();
+        if (form && form->isVisible())
+            QTest::mouseClick(form->cmdOK, Qt::LeftButton);
     });
-    EXPECT_EQ(p.ErrorBackColor, 0x00111111);
-    EXPECT_EQ(p.ScoreWinColor, 0x00555555);
-    EXPECT_EQ(prefs::Prefs.DisplayErrorBox, 0);
+    EXPECT_EQ(captions, QStringList({"Cannot Start Music"}));
+    EXPECT_TRUE(openAfterClose);
+    EXPECT_TRUE(openAfterApply);
+    EXPECT_EQ(prefs::Prefs.MusicPlayMethod, 1);
     EXPECT_EQ(prefsdialog::LoadedConfig(), nullptr);
 }
 

@@ -1,6 +1,7 @@
 // The tutorial run as a person runs it: chosen from its menu, started in its box, let go on past
 // its overview, and stopped with its panel's Stop. Its end gives the person back their game and
-// the preferences the tutorial set aside: rule variations, card size and window.
+// the preferences the tutorial set aside: rule variations, card size and window; and, as the end
+// of AutoPlay does, the game's own seed.
 #include "tests/support/fixture.h"
 #include "tests/support/table.h"
 
@@ -13,7 +14,9 @@
 #include "prefs/cardswitch.h"
 #include "prefs/options.h"
 #include "prefs/state.h"
+#include "scores/switchform.h"
 #include "shell/message.h"
+#include "strategy/autoplay.h"
 #include "strategy/state.h"
 #include "table/areas.h"
 #include "table/state.h"
@@ -32,12 +35,66 @@ namespace {
 
 using testsupport::PackIsWhole;
 
-class TutorialEnd : public testsupport::QuickTableTest {};
-
 // The rule variations the tutorial plays without, each switched on by the person.
 constexpr qint16 prefs::PrefsState::*kPersonsRules[] = {
     &prefs::PrefsState::FullHonors, &prefs::PrefsState::MustOverPlay, &prefs::PrefsState::ScoreByRound,
     &prefs::PrefsState::LoserStarts,
+};
+
+// What the tutorial showed when its panel's Stop was pressed, and the boxes it showed.
+struct TutorialSeen {
+    bool stopped = false;
+    qint16 panelMode = 0;
+    bool rulesSetAside = false;
+    QSize window;
+    int cardWidth = 0;
+    std::vector<qint16> stock; // the tutorial's deal
+    QStringList texts;
+};
+
+class TutorialEnd : public testsupport::QuickTableTest {
+protected:
+    // Chooses the tutorial from its menu, starts it in its box, lets it go on past its overview
+    // and presses its panel's Stop while it explains.
+    TutorialSeen RunTutorialAndStop()
+    {
+        auto& a = strategy::Auto;
+        const auto& d = game::Deal;
+        TutorialSeen seen;
+        QTimer stopper;
+        stopper.setInterval(5);
+        QObject::connect(&stopper, &QTimer::timeout, [&] {
+            QPushButton* next = window::TutorialButton(2);
+            QPushButton* stop = window::TutorialButton(1);
+            if (seen.stopped || !a.TutorialActive || !a.TutorialNextShown || !next || !stop || !stop->isVisible()
+                || !next->isEnabled())
+                return;
+            seen.stopped = true;
+            seen.panelMode = a.TutorialUnderbarMode;
+            seen.rulesSetAside = true;
+            for (auto rule : kPersonsRules)
+                seen.rulesSetAside = seen.rulesSetAside && prefs::Prefs.*rule == 0;
+            seen.window = form->size();
+            seen.cardWidth = cards::Services.CardWidth;
+            seen.stock.assign(d.Stock + 1, d.Stock + 1 + d.PackSize);
+            QTest::mouseClick(stop, Qt::LeftButton);
+        });
+        // The tutorial's boxes: "Start", then "Next >>" past the overview, and "OK" at the end.
+        stopper.start();
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                auto* box = qobject_cast<shell::Dialog*>(w);
+                if (!box)
+                    return false;
+                const QString text = box->Label1[0]->text() + box->Label1[1]->text();
+                seen.texts << text;
+                box->Command1[text.startsWith("Before we start") ? 2 : 0]->click();
+                return true;
+            },
+            [] { commands::Item("menututorial")->trigger(); });
+        stopper.stop();
+        return seen;
+    }
 };
 
 std::vector<qint16> HandOfThePerson()
@@ -85,56 +142,22 @@ TEST_F(TutorialEnd, StoppingTheTutorialGivesThePersonsGameAndPreferencesBack)
     const qint16 gameNumber = d.GameNumber;
     const qint16 trick = d.TrickNumber;
 
-    // While the tutorial explains, its panel's Stop is pressed.
-    bool stopped = false;
-    qint16 panelMode = 0;
-    bool rulesSetAside = false;
-    QSize windowDuring;
-    int cardWidthDuring = 0;
-    QTimer stopper;
-    stopper.setInterval(5);
-    QObject::connect(&stopper, &QTimer::timeout, [&] {
-        QPushButton* next = window::TutorialButton(2);
-        QPushButton* stop = window::TutorialButton(1);
-        if (stopped || !a.TutorialActive || !a.TutorialNextShown || !next || !stop || !stop->isVisible()
-            || !next->isEnabled())
-            return;
-        stopped = true;
-        panelMode = a.TutorialUnderbarMode;
-        rulesSetAside = true;
-        for (auto rule : kPersonsRules)
-            rulesSetAside = rulesSetAside && p.*rule == 0;
-        windowDuring = form->size();
-        cardWidthDuring = cards::Services.CardWidth;
-        QTest::mouseClick(stop, Qt::LeftButton);
-    });
-    // The tutorial's boxes: "Start", then "Next >>" past the overview, and "OK" at the end.
-    QStringList texts;
-    stopper.start();
-    testsupport::WithModalDriver(
-        [&](QWidget* w) {
-            auto* box = qobject_cast<shell::Dialog*>(w);
-            if (!box)
-                return false;
-            const QString text = box->Label1[0]->text() + box->Label1[1]->text();
-            texts << text;
-            box->Command1[text.startsWith("Before we start") ? 2 : 0]->click();
-            return true;
-        },
-        [] { commands::Item("menututorial")->trigger(); });
-    stopper.stop();
+    const double seed = d.DealSeed;
 
-    ASSERT_TRUE(stopped) << texts.join("|").toStdString();
-    EXPECT_TRUE(rulesSetAside) << "the tutorial plays with the standard rules";
-    EXPECT_GT(panelMode, 0) << "the panel was shown";
+    // While the tutorial explains, its panel's Stop is pressed.
+    const TutorialSeen seen = RunTutorialAndStop();
+
+    ASSERT_TRUE(seen.stopped) << seen.texts.join("|").toStdString();
+    EXPECT_TRUE(seen.rulesSetAside) << "the tutorial plays with the standard rules";
+    EXPECT_GT(seen.panelMode, 0) << "the panel was shown";
     EXPECT_EQ(a.TutorialActive, 0);
     EXPECT_EQ(a.TutorialUnderbarMode, 0);
-    EXPECT_TRUE(texts.filter("Finished.  Resume your game.").size() == 1) << texts.join("|").toStdString();
+    EXPECT_TRUE(seen.texts.filter("Finished.  Resume your game.").size() == 1) << seen.texts.join("|").toStdString();
 
     // The person's rule variations, card size and window.
     for (auto rule : kPersonsRules)
         EXPECT_EQ(p.*rule, -1);
-    EXPECT_NE(cardWidthDuring, cardWidth) << "the tutorial's smaller window took smaller cards";
+    EXPECT_NE(seen.cardWidth, cardWidth) << "the tutorial's smaller window took smaller cards";
     EXPECT_EQ(cards::Services.CardWidth, cardWidth);
     EXPECT_EQ(table::MainWindowState(), windowState);
     // The window is back at the person's size: the largest preset, not the tutorial's smaller one.
@@ -145,9 +168,9 @@ TEST_F(TutorialEnd, StoppingTheTutorialGivesThePersonsGameAndPreferencesBack)
     EXPECT_EQ(sizes.WindowSizeHeight, 1024);
     if (sizes.WindowSize1280 == -1) {
         EXPECT_TRUE(testsupport::PumpUntil(
-            [&] { return form->width() == window.width() && form->height() > windowDuring.height(); }))
+            [&] { return form->width() == window.width() && form->height() > seen.window.height(); }))
             << "the window is " << form->width() << " x " << form->height() << ", was " << window.width() << " x "
-            << window.height() << " and " << windowDuring.width() << " x " << windowDuring.height()
+            << window.height() << " and " << seen.window.width() << " x " << seen.window.height()
             << " in the tutorial";
     }
 
@@ -159,6 +182,67 @@ TEST_F(TutorialEnd, StoppingTheTutorialGivesThePersonsGameAndPreferencesBack)
     EXPECT_EQ(d.TrickNumber, trick);
     EXPECT_EQ(d.PlayStatus, game::kPersonPlays);
     EXPECT_TRUE(PackIsWhole());
+    // The game's next deals come from its own seed, not from the tutorial's.
+    EXPECT_EQ(d.DealSeed, seed);
+}
+
+// With no deal on the table the tutorial deals for itself; the person's deal after it is a fresh
+// one, not the cards the tutorial has just explained.
+TEST_F(TutorialEnd, ThePersonsDealAfterTheTutorialIsNotTheTutorials)
+{
+    ASSERT_TRUE(table::Services.WaitingForStart);
+    const TutorialSeen seen = RunTutorialAndStop();
+    ASSERT_TRUE(seen.stopped) << seen.texts.join("|").toStdString();
+    ASSERT_EQ(seen.stock.size(), 52u);
+    ASSERT_TRUE(testsupport::PumpUntil([] { return table::Services.WaitingForStart != 0; }));
+    ClickDeal();
+    const auto& d = game::Deal;
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    EXPECT_NE(std::vector<qint16>(d.Stock + 1, d.Stock + 1 + d.PackSize), seen.stock);
+    EXPECT_TRUE(PackIsWhole());
+}
+
+// AutoPlay plays games of its own, each from a seed of its own: when it stops, the person's
+// parked game comes back with its own seed, from which its later deals are dealt.
+TEST_F(TutorialEnd, AfterAutoPlayTheParkedGameKeepsItsOwnSeed)
+{
+    auto& d = game::Deal;
+    auto& a = strategy::Auto;
+    ClickDeal();
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    const double seed = d.DealSeed;
+    const std::vector<qint16> hand = HandOfThePerson();
+    bool dealtByAutoPlay = false;
+    QTimer stopper;
+    stopper.setInterval(5);
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        if (dealtByAutoPlay || !a.AutoPlayActive || !a.AutoPlayMode || d.DealSeed == seed || d.DealSeed == -1)
+            return;
+        dealtByAutoPlay = true;
+        strategy::EnactAutoPlay(false); // what the status bar's Stop does
+    });
+    QStringList boxes;
+    stopper.start();
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            if (auto* players = dynamic_cast<scores::SwitchForm*>(w)) {
+                prefs::Prefs.OpponentSkill[1] = 2; // the automatic player chosen
+                players->hide();
+                return true;
+            }
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            boxes << box->windowTitle();
+            box->Command1[0]->click();
+            return true;
+        },
+        [] { commands::Item("menuAutoPlay")->trigger(); });
+    stopper.stop();
+    ASSERT_TRUE(dealtByAutoPlay) << boxes.join("|").toStdString();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !a.AutoPlayActive && !a.AutoPlayMode; }));
+    EXPECT_EQ(HandOfThePerson(), hand);
+    EXPECT_EQ(d.DealSeed, seed);
 }
 
 } // namespace
