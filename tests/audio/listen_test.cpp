@@ -207,23 +207,28 @@ TEST_F(ListenTest, APersonalGrammarBeyondItsBoundsIsSetAsideBeforeTheRecogniser)
 }
 
 // The grammar is read and the recogniser built off the window's thread: the window's events run
-// meanwhile, and one that stops listening then is not undone when the start ends. The capture
-// file here is a pipe, which the recogniser opens while it starts and which opens only once a
-// writer comes; the writer comes once a window event has run. Should the start hold the
-// window's thread, the writer comes anyway after a long wait, so that the test ends, and fails.
+// meanwhile, and what they ask of listening then holds when the start ends, the last request
+// winning (as Apply of the recognition options stops and starts listening). The capture file
+// here is a pipe, which the recogniser opens while it starts and which opens only once a writer
+// comes; the writer comes once a window event has run. Should the start hold the window's thread,
+// the writer comes anyway after a long wait, so that the test ends, and fails.
 TEST_F(ListenTest, TheWindowsEventsRunWhileTheRecogniserStarts)
 {
     struct Row {
         const char* name;
-        bool stopMeanwhile;
+        QStringList meanwhile; // "stop" or "start", in turn
         bool listening;
     };
     const Row rows[] = {
-        {"an event that leaves listening alone", false, true},
-        {"an event that stops listening", true, false},
+        {"an event that leaves listening alone", {}, true},
+        {"an event that stops listening", {"stop"}, false},
+        {"an event that stops and starts listening", {"stop", "start"}, true},
+        {"an event that stops, starts and stops listening", {"stop", "start", "stop"}, false},
+        {"an event that starts listening again", {"start"}, true},
     };
     const QString pipe = shell::App.DataFolder + "/capture.pipe";
-    const QByteArray quiet = testsupport::ReadAll(testsupport::QuietSound());
+    const QString quietFile = testsupport::QuietSound();
+    const QByteArray quiet = testsupport::ReadAll(quietFile);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         audio::ResetSpeechRec();
@@ -234,11 +239,18 @@ TEST_F(ListenTest, TheWindowsEventsRunWhileTheRecogniserStarts)
         QTimer windowEvent;
         windowEvent.setSingleShot(true);
         QObject::connect(&windowEvent, &QTimer::timeout, [&] {
-            if (r.stopMeanwhile)
-                audio::ResetSpeechRec();
+            for (const QString& request : r.meanwhile) {
+                if (request == "stop") {
+                    audio::ResetSpeechRec();
+                } else {
+                    audio::InitListen(2);
+                }
+            }
             windowRan = true;
         });
         windowEvent.start(0);
+        // The first start reads the pipe; one asked for meanwhile reads the plain file, named as the
+        // capture once the first has opened the pipe.
         std::thread writer([&] {
             QElapsedTimer waited;
             waited.start();
@@ -247,6 +259,7 @@ TEST_F(ListenTest, TheWindowsEventsRunWhileTheRecogniserStarts)
             const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_CLOEXEC);
             if (fd < 0)
                 return;
+            platform::UseCaptureFile(quietFile);
             const ssize_t written = ::write(fd, quiet.constData(), size_t(quiet.size()));
             Q_UNUSED(written);
             ::close(fd);
