@@ -51,6 +51,8 @@ bool ReadGrammar(const QByteArray& text, SpeechGrammar* g, QString* error)
 {
     *g = SpeechGrammar {};
     int parts = 0;
+    qint64 words = 0; // said through the commands: every word of a referenced list, for each reference
+    QMap<QString, qint64> listWords;
     QXmlStreamReader xml(text);
     if (!xml.readNextStartElement() || xml.name() != QLatin1String("corvgram"))
         return Fail(xml, error, "the grammar does not begin with <corvgram>");
@@ -73,6 +75,10 @@ bool ReadGrammar(const QByteArray& text, SpeechGrammar* g, QString* error)
             }
             if (members.isEmpty())
                 return Fail(xml, error, "the list \"" + name + "\" is empty");
+            qint64 said = 0;
+            for (int i : members)
+                said += g->Phrases[i].Words.size();
+            listWords.insert(name, said);
             g->Lists.insert(name, members);
             g->ListOrder.append(name);
         } else if (xml.name() == QLatin1String("command")) {
@@ -96,6 +102,10 @@ bool ReadGrammar(const QByteArray& text, SpeechGrammar* g, QString* error)
                     return Fail(xml, error, QString("a command of more than %1 parts").arg(kCommandPartsLimit));
                 if (++parts > kGrammarPartsLimit)
                     return Fail(xml, error, QString("commands of more than %1 parts in all").arg(kGrammarPartsLimit));
+                words += item.List.isEmpty() ? g->Phrases[item.Phrase].Words.size() : listWords.value(item.List);
+                if (words > kGrammarWordsLimit)
+                    return Fail(xml, error, QString("commands of more than %1 words in all, counted through their lists")
+                                                .arg(kGrammarWordsLimit));
             }
             bool said = false;
             for (const auto& item : items)
@@ -108,6 +118,8 @@ bool ReadGrammar(const QByteArray& text, SpeechGrammar* g, QString* error)
             const QString phones = xml.readElementText().simplified();
             if (!kSpokenWord.match(word).hasMatch() || !kPhones.match(phones).hasMatch())
                 return Fail(xml, error, "a pronunciation needs a word and its phones");
+            if (phones.count(' ') + 1 > kPronunciationPhonesLimit)
+                return Fail(xml, error, QString("a pronunciation of more than %1 phones").arg(kPronunciationPhonesLimit));
             g->Pronunciations.append({word, phones});
         } else {
             return Fail(xml, error, "unknown element <" + xml.name().toString() + ">");

@@ -34,15 +34,22 @@ struct SpeechGrammar {
 };
 
 // Bounds that keep a grammar within what the recogniser builds in a moment: its file's size, the
-// parts (phrases and list references) of one command, and the parts of all commands together.
-// The shipped grammar has under 5 KiB, at most 4 parts in a command and 16 in all; the cost of
-// building grows far faster than the number of parts in one command.
+// parts (phrases and list references) of one command and of all commands together, the words
+// said through the commands, and the phones of a pronunciation. The recogniser builds a copy of
+// a list for every reference to it, and each word of each copy as a chain of its phones; its
+// memory and time grow with the words said through the references (each reference counts every
+// word of its list's phrases, each phrase of a command its own words), so that is what is
+// bounded, together with the phones a word can have. The longest word of the recogniser's own
+// dictionary has 28 phones. The shipped grammar has under 5 KiB, at most 4 parts in a command,
+// 16 in all, and says 142 words through its commands.
 inline constexpr qint64 kGrammarFileLimit = 256 * 1024;
 inline constexpr int kCommandPartsLimit = 16;
 inline constexpr int kGrammarPartsLimit = 512;
+inline constexpr int kGrammarWordsLimit = 8192;
+inline constexpr int kPronunciationPhonesLimit = 32;
 
 // Reads the grammar; false with the reason (and its line) when it is not a valid grammar or
-// has more parts than the bounds above.
+// goes beyond one of the bounds above.
 bool ReadGrammar(const QByteArray& xml, SpeechGrammar* grammar, QString* error);
 QString GrammarToJsgf(const SpeechGrammar& grammar);
 

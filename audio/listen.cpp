@@ -38,10 +38,12 @@ struct Listener {
     SpeechGrammar grammar;
 };
 std::unique_ptr<Listener> g_listener;
-// A start is under way: the window's events run while the grammar loads, and may ask to start
-// (nothing more to do) or to stop (the listener that comes out of the load is let go).
+// A start is under way: the window's events run while the grammar loads, and may ask to stop
+// (the listener that comes out of the load is let go) and then to start again (the start is made
+// afresh once the load ends, with the preferences as they are then). The last request wins.
 bool g_starting = false;
 bool g_startCancelled = false;
+bool g_startAgain = false;
 
 bool Busy()
 {
@@ -143,9 +145,13 @@ bool CheckSRInstalled()
     }
 }
 
-void InitListen(int mode)
+namespace {
+
+// One start of listening; true when it was stopped while it loaded and then asked to start again.
+bool StartListening(int mode)
 {
-    shell::Trap("Listen:InitListen", [mode] {
+    bool again = false;
+    shell::Trap("Listen:InitListen", [mode, &again] {
         auto& h = Audio.Listen;
         auto& p = prefs::Prefs;
         if (mode == 1) {
@@ -161,13 +167,27 @@ void InitListen(int mode)
         }
         if (h.SpeechRecListening || !p.SpeechRecBeta || !h.SpeechRecAvailable)
             return;
-        if (g_listener || g_starting)
+        if (g_starting) {
+            // Asked to stop while it starts: this request comes after, so it wins.
+            if (g_startCancelled)
+                g_startAgain = true;
+            return;
+        }
+        if (g_listener)
             return;
         g_starting = true;
         g_startCancelled = false;
+        g_startAgain = false;
         struct Starting {
-            ~Starting() { g_starting = false; }
-        } starting;
+            bool& again;
+            ~Starting()
+            {
+                again = g_startCancelled && g_startAgain;
+                g_starting = false;
+                g_startCancelled = false;
+                g_startAgain = false;
+            }
+        } starting {again};
         auto l = std::make_unique<Listener>();
         const QString personal = PersonalSpeechFile(kShippedGrammar);
         const QString shipped = shell::App.ProgramFolder + "/" + kShippedGrammar;
@@ -204,14 +224,25 @@ void InitListen(int mode)
         h.SpeechRecListening = -1;
         ShowTrainingEntry(true);
     }, mode);
+    return again;
+}
+
+} // namespace
+
+void InitListen(int mode)
+{
+    while (StartListening(mode))
+        mode = 2;
 }
 
 void ResetSpeechRec()
 {
     shell::Trap("Listen:ResetSpeechRec", [] {
         auto& h = Audio.Listen;
-        if (g_starting)
+        if (g_starting) {
             g_startCancelled = true;
+            g_startAgain = false; // a start asked for before this stop is undone
+        }
         if (!h.SpeechRecListening && !g_listener)
             return;
         g_listener.reset();

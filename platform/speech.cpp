@@ -1,6 +1,5 @@
 #include "platform/speech.h"
 #include "platform/sound.h"
-#include "platform/pulselock.h"
 #include "platform/voicepair_module.h"
 #include "shell/log.h"
 
@@ -208,8 +207,6 @@ const VoicePairTable* VoicePair()
         const VoicePairTable* t = OpenVoicePairModule(VoicePairModulePath(), &why);
         if (!t)
             qCInfo(lcPlatform) << "voice pair not loaded:" << why;
-        else if (!SoundServerEndingsLocked())
-            qCWarning(lcPlatform) << "the sound server's connection may end unlocked at exit";
         g_voicePair = t;
         return t;
     }();

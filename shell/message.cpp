@@ -319,6 +319,7 @@ void Dialog::Form_Activate()
         } else {
             App.SavedVoiceTaken = 0;
         }
+        voiceTaken_ = true;
         audio::ResetSpeechActions();
         for (int i = 0; i < 4; ++i)
             v.VoiceDialogButtons[i] = Command1[i]->isEnabled() && Command1[i]->isVisible() ? Command1[i]->text() : QString();
@@ -509,16 +510,20 @@ bool Dialog::Form_Unload()
     if (musicRefresh_)
         musicRefresh_->stop();
     try {
+        // Only what this box took is given back: one answered while it opened took nothing, and
+        // the spoken words (another dialog's, or none) stay as they are, whatever an earlier box
+        // kept.
         auto& v = audio::Audio.Voice;
-        if (App.SavedVoiceTaken) {
+        if (voiceTaken_ && App.SavedVoiceTaken) {
             v.VoiceDialogOpen = -1;
             for (int i = 0; i < 4; ++i)
                 v.VoiceDialogButtons[i] = App.SavedVoiceButtons[i];
             v.SpeechDialogOpen = -1;
-        } else {
+        } else if (voiceTaken_) {
             v.VoiceDialogOpen = 0;
             v.SpeechDialogOpen = 0;
         }
+        voiceTaken_ = false;
     } catch (...) {
     }
     try {

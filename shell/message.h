@@ -68,6 +68,7 @@ private:
     bool Form_Unload();
     bool activated_ = false;
     bool unloaded_ = false; // answered or closed, possibly while it was still opening
+    bool voiceTaken_ = false; // the box took the spoken words over, and gives them back when it closes
     QString text_;
     QString caption_;
     QTimer* musicRefresh_ = nullptr;

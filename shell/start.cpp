@@ -576,8 +576,10 @@ int Main(int argc, char** argv)
     if (endNow)
         return 0;
     const int code = app.exec();
-    CloseMutex();
-    return code;
+    // Ends as every other ending of the program does, before the libraries' own endings at exit:
+    // the toolkit's audio output ends its sound-server connection there without its loop's lock,
+    // and a message from the server arriving in that moment would crash the process.
+    EndProcess(code);
 }
 
 } // namespace shell

@@ -1,5 +1,6 @@
 #include "tests/audio/audio_fixture.h"
 
+#include "audio/state.h"
 #include "platform/sound.h"
 #include "prefs/state.h"
 #include "shell/state.h"
@@ -29,6 +30,27 @@ QString AudioTest::Home()
     const QString folder = TempHome() + "/audio";
     QDir().mkpath(folder);
     return folder;
+}
+
+void AudioTest::Installed(std::initializer_list<int> engines)
+{
+    auto& s = audio::Audio.Speech;
+    for (int e : engines) {
+        s.SpeechEnginesPresent[e] = true;
+        s.SpeechEnginesPresent[0] = true;
+        s.BestSpeechEngine = qint16(qMax<int>(s.BestSpeechEngine, e));
+    }
+    s.MS5VoiceCount = 3;
+    const char* names[] = {"", "Alpha", "alpha", "beta"};
+    const qint16 numbers[] = {0, 2, 0, 3};
+    for (int i = 1; i <= 3; ++i) {
+        s.MS5VoiceNames[i] = names[i];
+        s.MS5VoiceNumbers[i] = numbers[i];
+    }
+    s.MS4VoiceCount = 1;
+    s.MS4VoiceNames[1] = "MALE1";
+    s.MS4VoiceModes[1] = 0;
+    s.WSStartVolume = 127;
 }
 
 bool PumpUntilDone(const std::function<bool()>& done)

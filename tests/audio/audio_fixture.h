@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <functional>
+#include <initializer_list>
 
 namespace testsupport {
 
@@ -21,6 +22,9 @@ protected:
     static QString Program(const QString& file);  // a file of the build's program folder
     static QString Home();                        // a scratch folder of this test binary
     static void WaitUntilMixerQuiet();
+    // The speech engines found (numbers as the speech settings number them), with the voices that
+    // detection leaves: three of the voice pair's, sorted by name, and one of the first engine's.
+    static void Installed(std::initializer_list<int> engines);
 };
 
 } // namespace testsupport

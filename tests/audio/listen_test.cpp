@@ -103,14 +103,34 @@ QByteArray CommandOfParts(int n)
     return command + "</command>\n";
 }
 
+// A grammar whose list "w" holds these phrases, on its first line, followed by `rest`.
+QByteArray GrammarOfList(const QStringList& phrases, const QByteArray& rest)
+{
+    QByteArray list;
+    for (const QString& p : phrases)
+        list += "<phrase value=\"Hint\">" + p.toUtf8() + "</phrase>";
+    return "<corvgram><list name=\"w\">" + list + "</list>\n" + rest + "</corvgram>\n";
+}
+
 QByteArray PersonalGrammar(const QByteArray& commands)
 {
-    return "<corvgram><list name=\"w\"><phrase value=\"Hint\">hint</phrase></list>\n" + commands + "</corvgram>\n";
+    return GrammarOfList({"hint"}, commands);
+}
+
+// A pronunciation of "hint" of n phones.
+QByteArray PronunciationOfPhones(int n)
+{
+    QStringList phones;
+    for (int i = 0; i < n; ++i)
+        phones << QStringList {"HH", "IY", "N", "T"}[i % 4];
+    return "<pron word=\"hint\">" + phones.join(' ').toUtf8() + "</pron>\n";
 }
 
 // A personal grammar too big or too tangled for the recogniser to build in a moment is set
 // aside as one that does not load, before the recogniser sees it: the reason given is the
-// bound, and listening runs on the shipped grammar. One at each bound still loads.
+// bound, and listening runs on the shipped grammar. One at each bound still loads. What the
+// recogniser builds grows with the words said through the commands (a list counted once for each
+// time it is named) and with the phones of each word.
 TEST_F(ListenTest, APersonalGrammarBeyondItsBoundsIsSetAsideBeforeTheRecogniser)
 {
     const qint64 gib = 1024LL * 1024 * 1024;
@@ -124,6 +144,16 @@ TEST_F(ListenTest, APersonalGrammarBeyondItsBoundsIsSetAsideBeforeTheRecogniser)
     for (int i = 0; i < 256; ++i)
         commandsOf2 += CommandOfParts(2);
     const QByteArray small = PersonalGrammar(CommandOfParts(1));
+    // A phrase of 512 words, said through 16 parts: 8,192 words.
+    const QStringList phraseOf512 {QStringList(512, "hint").join(' ')};
+    // One list of 4,000 words named in 16 parts of 32 commands: it took minutes and gigabytes to
+    // build. Its words are refused before the recogniser would look them up.
+    QStringList fourThousand;
+    for (int i = 0; i < 4000; ++i)
+        fourThousand << QString("w") + QChar('a' + i % 26) + QChar('a' + i / 26 % 26) + QChar('a' + i / 676);
+    QByteArray commandsOf16;
+    for (int i = 0; i < 32; ++i)
+        commandsOf16 += CommandOfParts(16);
     const Row rows[] = {
         {"2,000 optional list references in one command", PersonalGrammar(CommandOfParts(2000)), 0,
          "line 2: a command of more than 16 parts"},
@@ -132,6 +162,14 @@ TEST_F(ListenTest, APersonalGrammarBeyondItsBoundsIsSetAsideBeforeTheRecogniser)
         {"513 parts in all", PersonalGrammar(commandsOf2 + CommandOfParts(1)), 0,
          "line 258: commands of more than 512 parts in all"},
         {"512 parts in all", PersonalGrammar(commandsOf2), 0, nullptr},
+        {"8,192 words said through the lists", GrammarOfList(phraseOf512, CommandOfParts(16)), 0, nullptr},
+        {"8,193 words", GrammarOfList(phraseOf512, CommandOfParts(16) + "<command><phrase value=\"Hint\">hint</phrase></command>\n"),
+         0, "line 3: commands of more than 8192 words in all, counted through their lists"},
+        {"4,000 words through 512 parts", GrammarOfList(fourThousand, commandsOf16), 0,
+         "line 2: commands of more than 8192 words in all, counted through their lists"},
+        {"a pronunciation of 32 phones", PersonalGrammar(PronunciationOfPhones(32) + CommandOfParts(1)), 0, nullptr},
+        {"a pronunciation of 33 phones", PersonalGrammar(PronunciationOfPhones(33) + CommandOfParts(1)), 0,
+         "line 2: a pronunciation of more than 32 phones"},
         {"a small grammar padded to 256 KiB", small + QByteArray(256 * 1024 - small.size(), ' '), 0, nullptr},
         {"one byte more", small + QByteArray(256 * 1024 + 1 - small.size(), ' '), 0, "is larger than 256 KiB"},
         {"a small grammar grown to a gibibyte", small, gib, "is larger than 256 KiB"},
@@ -169,23 +207,28 @@ TEST_F(ListenTest, APersonalGrammarBeyondItsBoundsIsSetAsideBeforeTheRecogniser)
 }
 
 // The grammar is read and the recogniser built off the window's thread: the window's events run
-// meanwhile, and one that stops listening then is not undone when the start ends. The capture
-// file here is a pipe, which the recogniser opens while it starts and which opens only once a
-// writer comes; the writer comes once a window event has run. Should the start hold the
-// window's thread, the writer comes anyway after a long wait, so that the test ends, and fails.
+// meanwhile, and what they ask of listening then holds when the start ends, the last request
+// winning (as Apply of the recognition options stops and starts listening). The capture file
+// here is a pipe, which the recogniser opens while it starts and which opens only once a writer
+// comes; the writer comes once a window event has run. Should the start hold the window's thread,
+// the writer comes anyway after a long wait, so that the test ends, and fails.
 TEST_F(ListenTest, TheWindowsEventsRunWhileTheRecogniserStarts)
 {
     struct Row {
         const char* name;
-        bool stopMeanwhile;
+        QStringList meanwhile; // "stop" or "start", in turn
         bool listening;
     };
     const Row rows[] = {
-        {"an event that leaves listening alone", false, true},
-        {"an event that stops listening", true, false},
+        {"an event that leaves listening alone", {}, true},
+        {"an event that stops listening", {"stop"}, false},
+        {"an event that stops and starts listening", {"stop", "start"}, true},
+        {"an event that stops, starts and stops listening", {"stop", "start", "stop"}, false},
+        {"an event that starts listening again", {"start"}, true},
     };
     const QString pipe = shell::App.DataFolder + "/capture.pipe";
-    const QByteArray quiet = testsupport::ReadAll(testsupport::QuietSound());
+    const QString quietFile = testsupport::QuietSound();
+    const QByteArray quiet = testsupport::ReadAll(quietFile);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         audio::ResetSpeechRec();
@@ -196,11 +239,18 @@ TEST_F(ListenTest, TheWindowsEventsRunWhileTheRecogniserStarts)
         QTimer windowEvent;
         windowEvent.setSingleShot(true);
         QObject::connect(&windowEvent, &QTimer::timeout, [&] {
-            if (r.stopMeanwhile)
-                audio::ResetSpeechRec();
+            for (const QString& request : r.meanwhile) {
+                if (request == "stop") {
+                    audio::ResetSpeechRec();
+                } else {
+                    audio::InitListen(2);
+                }
+            }
             windowRan = true;
         });
         windowEvent.start(0);
+        // The first start reads the pipe; one asked for meanwhile reads the plain file, named as the
+        // capture once the first has opened the pipe.
         std::thread writer([&] {
             QElapsedTimer waited;
             waited.start();
@@ -209,6 +259,7 @@ TEST_F(ListenTest, TheWindowsEventsRunWhileTheRecogniserStarts)
             const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_CLOEXEC);
             if (fd < 0)
                 return;
+            platform::UseCaptureFile(quietFile);
             const ssize_t written = ::write(fd, quiet.constData(), size_t(quiet.size()));
             Q_UNUSED(written);
             ::close(fd);

@@ -61,23 +61,6 @@ protected:
     {
         return new W(window_.get());
     }
-    static void Installed(std::initializer_list<int> engines)
-    {
-        auto& s = Audio.Speech;
-        for (int e : engines) {
-            s.SpeechEnginesPresent[e] = true;
-            s.SpeechEnginesPresent[0] = true;
-            s.BestSpeechEngine = qint16(qMax<int>(s.BestSpeechEngine, e));
-        }
-        s.MS5VoiceCount = 3;
-        const char* names[] = {"", "Alpha", "alpha", "beta"};
-        const qint16 numbers[] = {0, 2, 0, 3};
-        for (int i = 1; i <= 3; ++i) {
-            s.MS5VoiceNames[i] = names[i];
-            s.MS5VoiceNumbers[i] = numbers[i];
-        }
-        s.WSStartVolume = 127;
-    }
     // What the Preferences window does as it opens.
     static void Open()
     {

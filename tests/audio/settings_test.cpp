@@ -20,27 +20,6 @@ protected:
         AudioTest::SetUp();
         prefs::Prefs.PlayerName = "Speaker" + QString::number(++players_);
     }
-    static void Installed(std::initializer_list<int> engines)
-    {
-        auto& s = Audio.Speech;
-        for (int e : engines) {
-            s.SpeechEnginesPresent[e] = true;
-            s.SpeechEnginesPresent[0] = true;
-            s.BestSpeechEngine = qint16(qMax<int>(s.BestSpeechEngine, e));
-        }
-        // Voice lists as detection leaves them: the voice pair's sorted by name.
-        s.MS5VoiceCount = 3;
-        const char* names[] = {"", "Alpha", "alpha", "beta"};
-        const qint16 numbers[] = {0, 2, 0, 3};
-        for (int i = 1; i <= 3; ++i) {
-            s.MS5VoiceNames[i] = names[i];
-            s.MS5VoiceNumbers[i] = numbers[i];
-        }
-        s.MS4VoiceCount = 1;
-        s.MS4VoiceNames[1] = "MALE1";
-        s.MS4VoiceModes[1] = 0;
-        s.WSStartVolume = 127;
-    }
     static void Store(const char* name, qint32 value) { prefs::IniWrite(prefs::Prefs.PlayerName, name, value, -9999); }
     static void StoreText(const char* name, const QString& text)
     {

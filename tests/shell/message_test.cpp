@@ -317,28 +317,63 @@ TEST_F(ProgramTest, TheBoxLendsItsButtonWordsToVoiceAndGivesTheDialogUnderItsOwn
     EXPECT_EQ(v.SpeechDialogOpen, 0);
 }
 
-// A box answered in the first pass of events after it appears (inside its own opening) leaves
-// spoken words going to the window again, not to the box that is gone.
+// A box answered in the first pass of events after it appears (inside its own opening) took no
+// spoken words, and gives none back: they go on to the window, or to the dialog under the box,
+// whatever an earlier box over a dialog kept.
 TEST_F(ProgramTest, ABoxAnsweredWhileItOpensLeavesSpokenWordsForTheWindow)
 {
     auto& v = audio::Audio.Voice;
-    v = audio::VoiceState{};
-    bool pressed = false;
-    std::function<void()> pressWhenShown = [&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<shell::Dialog*>(w); box && box->isVisible()) {
-                pressed = true;
-                box->Command1[0]->click();
-                return;
-            }
-        QTimer::singleShot(0, pressWhenShown);
+    const auto endOfDealOpens = [&v] {
+        v = audio::VoiceState{};
+        const QString words[4] = {"OK", "Replay", "Undo", "Details"};
+        for (int i = 0; i < 4; ++i)
+            v.VoiceDialogButtons[i] = words[i];
+        v.SpeechDialogOpen = -1;
+        v.VoiceDialogOpen = -1;
     };
-    QTimer::singleShot(0, pressWhenShown);
-    const qint16 result = shell::ShowMessage("Save the game?", 4, "Yes", "No", "", "", 2, "Corvane Duel");
-    EXPECT_TRUE(pressed);
-    EXPECT_EQ(result, 1);
-    EXPECT_EQ(v.SpeechDialogOpen, 0) << "spoken words still go to the closed box";
-    EXPECT_EQ(v.VoiceDialogOpen, 0);
+    struct Row {
+        const char* name;
+        std::function<void()> before;
+        qint16 speechDialogOpen, voiceDialogOpen;
+        QStringList words;
+    };
+    const Row rows[] = {
+        {"no dialog open", [&v] { v = audio::VoiceState{}; }, 0, 0, {"", "", "", ""}},
+        {"over the end-of-deal window", endOfDealOpens, -1, -1, {"OK", "Replay", "Undo", "Details"}},
+        {"after a box over the end-of-deal window, which has closed since",
+         [&] {
+             endOfDealOpens();
+             OneBox("Save the game?", "Corvane Duel", [](shell::Dialog*) {});
+             // The end-of-deal window closes.
+             v.SpeechDialogOpen = 0;
+             v.VoiceDialogOpen = 0;
+         },
+         0, 0, {"OK", "Replay", "Undo", "Details"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        r.before();
+        bool pressed = false;
+        std::function<void()> pressWhenShown = [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<shell::Dialog*>(w); box && box->isVisible()) {
+                    pressed = true;
+                    box->Command1[0]->click();
+                    return;
+                }
+            QTimer::singleShot(0, pressWhenShown);
+        };
+        QTimer::singleShot(0, pressWhenShown);
+        const qint16 result = shell::ShowMessage("Deal again?", 4, "Yes", "No", "", "", 2, "Corvane Duel");
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(v.SpeechDialogOpen, r.speechDialogOpen) << "spoken words go to a box";
+        EXPECT_EQ(v.VoiceDialogOpen, r.voiceDialogOpen) << "spoken words go to a dialog";
+        QStringList words;
+        for (const QString& w : v.VoiceDialogButtons)
+            words << w;
+        EXPECT_EQ(words, r.words);
+    }
 }
 
 TEST_F(ProgramTest, APressWithShiftAloneIsRemembered)

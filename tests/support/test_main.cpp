@@ -3,12 +3,24 @@
 #include "tests/support/home.h"
 
 #include "platform/speech.h"
+#include "platform/stdbox.h"
 
 #include <QApplication>
 #include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string_view>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_LEAK__)
+#define CORVANE_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define CORVANE_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef CORVANE_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
 
 int main(int argc, char** argv)
 {
@@ -29,14 +41,24 @@ int main(int argc, char** argv)
     // trial line is given as long as a hung test would be. The program's limit is tested apart.
     platform::SetVoiceControlProbeWait(std::chrono::minutes(10));
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    // As in the program: closing the last box must not end every event loop that follows.
-    QApplication::setQuitOnLastWindowClosed(false);
-    const int result = RUN_ALL_TESTS();
-    // The speech service's trial line, if still under way, is let finish first: ended under it,
-    // the service would be started again by the line's connection as this process ends.
-    if (platform::VoiceControlProbeUnderWay())
-        platform::VoiceControlOpen();
-    testsupport::RemoveTestHome(home);
-    return result;
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        // As in the program: closing the last box must not end every event loop that follows.
+        QApplication::setQuitOnLastWindowClosed(false);
+        result = RUN_ALL_TESTS();
+        // The speech service's trial line, if still under way, is let finish first: ended under it,
+        // the service would be started again by the line's connection as this process ends.
+        if (platform::VoiceControlProbeUnderWay())
+            platform::VoiceControlOpen();
+        testsupport::RemoveTestHome(home);
+    }
+    // The process ends as the program's does, once the application is gone, without the libraries'
+    // own endings at exit: the toolkit's audio output ends its sound-server connection there
+    // without its loop's lock, and a message from the server arriving in that moment would crash
+    // the process. The leak check that would run at exit runs here instead.
+#ifdef CORVANE_LEAK_CHECKED
+    __lsan_do_leak_check();
+#endif
+    platform::EndProcessNow(result);
 }
