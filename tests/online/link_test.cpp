@@ -18,6 +18,7 @@
 #include "prefs/state.h"
 #include "prefs/store.h"
 #include "scores/endrnd.h"
+#include "scores/sheet.h"
 #include "scores/state.h"
 #include "shell/message.h"
 #include "shell/state.h"
@@ -689,18 +690,24 @@ print("DONE", flush=True)
 
 // ---- A connection that owes its hello holds the host's only slot for a limited time.
 
+// The hello is over once the host shows the guest's HC in its acceptance box: a greeting alone
+// (xL and PF, which the host answers) does not end the limit. The limit is the program's own,
+// a minute: the slowest guest of this program says its hello 55 s after connecting (a forum
+// claim answered at the end of the helper's 30 s reply wait, then five echo pages each given up
+// at 5 s).
 struct HelloLimitRow {
     const char* name;
-    qint64 quietFor; // how long past the connection the clock stands when the host looks
-    bool kept;       // the connection is still the host's when it looks
+    bool greetFirst;  // the guest greets (xL, PF) as soon as it has connected
+    qint64 quietFor;  // how long past the connection the clock stands when the host looks
+    bool kept;        // the connection is still the host's when it looks
 };
 
 class HelloLimit : public OnlineTest, public ::testing::WithParamInterface<HelloLimitRow> {};
 
-TEST_P(HelloLimit, ASilentConnectionGivesTheSlotBackAndAHelloInTimeKeepsIt)
+TEST_P(HelloLimit, OnlyAHelloShownInTimeKeepsTheSlot)
 {
     const HelloLimitRow r = GetParam();
-    online::Link.GameLink.HelloLimitMs = 2000;
+    answers.press["Corvane Duel - Guest Acceptance"] = "Decline";
     // The program's clock stands where the test puts it; the test counts the looks at it.
     constexpr qint64 kCame = 100000;
     qint64 now = kCame;
@@ -719,6 +726,8 @@ TEST_P(HelloLimit, ASilentConnectionGivesTheSlotBackAndAHelloInTimeKeepsIt)
         ASSERT_EQ(online::SocketState(), 2);
         RawGuest first;
         ASSERT_TRUE(first.Join(port));
+        if (r.greetFirst)
+            ASSERT_TRUE(first.Greet()) << first.Received().toStdString();
         now = kCame + r.quietFor;
         if (!r.kept) {
             ASSERT_TRUE(PumpUntil([] { return online::SocketState() == 2; })) << "the slot was not given back";
@@ -730,38 +739,51 @@ TEST_P(HelloLimit, ASilentConnectionGivesTheSlotBackAndAHelloInTimeKeepsIt)
         }
         ASSERT_TRUE(looked(3));
         ASSERT_EQ(online::SocketState(), 7) << "the connection was closed before its time was up";
-        EXPECT_TRUE(first.Greet()) << first.Received().toStdString();
-        // Once the hello has come, the limit no longer applies.
-        now = kCame + 100 * online::Link.GameLink.HelloLimitMs;
-        ASSERT_TRUE(looked(3));
-        EXPECT_EQ(online::SocketState(), 7);
-        EXPECT_EQ(first.socket.state(), QAbstractSocket::ConnectedState);
+        if (!r.greetFirst)
+            ASSERT_TRUE(first.Greet()) << first.Received().toStdString();
+        first.Hello();
+        EXPECT_TRUE(PumpUntil([&] { return answers.captions.contains("Corvane Duel - Guest Acceptance"); }))
+            << "the hello was not shown: " << answers.captions.join(" | ").toStdString();
     });
-    EXPECT_EQ(answers.captions.size(), 1) << "nobody is told: " << answers.captions.join(" | ").toStdString();
+    EXPECT_EQ(answers.captions.contains("Corvane Duel - Guest Acceptance"), r.kept)
+        << answers.captions.join(" | ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Online, HelloLimit,
-                         ::testing::Values(HelloLimitRow{"HelloAtTheLimit", 2000, true},
-                                           HelloLimitRow{"SilencePastTheLimit", 2001, false}),
+                         ::testing::Values(HelloLimitRow{"HelloAtTheLimit", false, 60000, true},
+                                           HelloLimitRow{"TheSlowestGuestOfThisProgram", false, 55000, true},
+                                           HelloLimitRow{"GreetedAndHelloAtTheLimit", true, 60000, true},
+                                           HelloLimitRow{"SilencePastTheLimit", false, 60001, false},
+                                           HelloLimitRow{"AGreetingWithoutItsHelloPastTheLimit", true, 60001, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- A guest's name as the host sees it.
 
-TEST_F(OnlineTest, ControlCharactersInAGuestsNameShowReplacedInTheAcceptanceBox)
+// The same name in the guest's xL is the one the score sheet heads its column with.
+TEST_F(OnlineTest, ControlCharactersInAGuestsNameShowReplacedInTheAcceptanceBoxAndOnTheSheet)
 {
     answers.press["Corvane Duel - Guest Acceptance"] = "Decline";
+    const char controls[] = "A\0B\x01" "C\tD\x1b\x7f\x85" "E";
+    const QByteArray name(controls, sizeof(controls) - 1);
     Drive([&] {
         online::ClickOnlineDirectConnect();
         RawGuest guest;
         ASSERT_TRUE(guest.Join(port));
-        ASSERT_TRUE(guest.Greet());
-        const char name[] = "HC=eve (127.0.0.1:1)A\0B\x01" "C\tD\x1b\x7f\x85" "E";
-        guest.socket.write(QByteArray("~M5/") + QByteArray(name, sizeof(name) - 1));
+        guest.socket.write("~M5/xL=4%" + name + "~M5/PF=0");
+        guest.socket.flush();
+        ASSERT_TRUE(PumpUntil([&] { return guest.Received().contains("PF="); }));
+        guest.socket.write("~M5/HC=eve (127.0.0.1:1)" + name);
         guest.socket.flush();
         ASSERT_TRUE(PumpUntil([&] { return answers.captions.contains("Corvane Duel - Guest Acceptance"); }));
     });
     const int box = int(answers.captions.indexOf("Corvane Duel - Guest Acceptance"));
     EXPECT_TRUE(answers.texts[box].contains("Your opponent is \"A_B_C_D___E\"")) << answers.texts[box].toStdString();
+    // The sheet of a session with this guest, its columns headed by the players' names.
+    prefs::Prefs.ScoresheetNames = -1;
+    online::Link.OnlineConnected = -1;
+    const QString head = scores::ColumnHeads().second;
+    online::Link.OnlineConnected = 0;
+    EXPECT_EQ(head.toStdString(), "A_B_C_D___E");
 }
 
 // ---- Only the person's own press lets a guest in or agrees for them.

@@ -807,6 +807,52 @@ TEST_F(FolderForum, NamesFromOutsideNeverReachOtherFiles)
     EXPECT_TRUE(Files().contains(own));
 }
 
+// A name in the forum shows as a guest's name does in the acceptance box: control characters
+// replaced.
+TEST_F(FolderForum, ControlCharactersInListedNamesShowReplaced)
+{
+    Touch(QString("10d0d0d7c54001XB") + QChar(1) + "e\ta" + QChar(0x1b) + ".cvh");
+    online::FTPGetHostList(false);
+    ASSERT_EQ(online::Link.Finder.HostCount, 1);
+    EXPECT_EQ(Box(), (QStringList{"Select a partner and press \"Connect\".", " B_e_a_"}));
+}
+
+// An entry that could not be written (its new file cannot be made in the folder, or the rename
+// onto its name fails) publishes nobody: the host is told so, as when the helper fails, and
+// stops listening.
+TEST_F(FolderForum, AnEntryThatWasNotWrittenIsReportedAndNobodyIsListening)
+{
+    ASSERT_TRUE(online::FTPAddHost());
+    const QString own = online::Link.Options.OwnEntryName;
+    ASSERT_TRUE(QFile::remove(forum.path() + "/" + own));
+    struct Row {
+        const char* name;
+        std::function<void()> spoil;
+    };
+    const Row rows[] = {
+        {"the folder is gone", [&] { online::Link.Options.ForumLocation = forum.path() + "/gone"; }},
+        {"a folder holds the entry's name", [&] {
+             online::Link.Options.ForumLocation = forum.path();
+             ASSERT_TRUE(QDir(forum.path()).mkpath(own + "/inside"));
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.spoil();
+        auto& g = online::Link.GameLink;
+        g.HostMode = 2;
+        g.HostPending = -1;
+        const auto boxes = testsupport::PressFirstButtons([] { online::ConnectAsHost(); });
+        EXPECT_EQ(boxes.captions, (QStringList{"Connection Failure", "Problem Initiating Connection"}));
+        EXPECT_EQ(boxes.texts.value(0), "Unable to add host.  Reason Unknown.");
+        EXPECT_EQ(online::SocketState(), 0) << "the game port still listens";
+        EXPECT_FALSE(g.HostWaiting);
+        EXPECT_FALSE(QFileInfo(forum.path() + "/" + own).isFile());
+        g.HostPending = 0;
+        online::IPClose();
+    }
+}
+
 TEST_F(FolderForum, AnEmptyOrMissingFolderGivesItsLines)
 {
     online::FTPGetHostList(false);
