@@ -3,6 +3,7 @@
 // a clock the test drives; and a flood of random and mutated packets.
 #include "tests/game/game_fixture.h"
 #include "tests/support/fixture.h"
+#include "tests/support/home.h"
 
 #include "game/backupfile.h"
 #include "game/cards.h"
@@ -755,6 +756,125 @@ INSTANTIATE_TEST_SUITE_P(Online, HelloLimit,
                                            HelloLimitRow{"GreetedAndHelloAtTheLimit", true, 60000, true},
                                            HelloLimitRow{"SilencePastTheLimit", false, 60001, false},
                                            HelloLimitRow{"AGreetingWithoutItsHelloPastTheLimit", true, 60001, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A direct guest whose host refused the connection and who chose to wait.
+
+// The box comes back only once the wait's ten seconds have passed again; meanwhile the guest
+// tries again, and gets in once the host listens.
+TEST_F(OnlineTest, WaitAfterARefusedJoinWaitsAndTriesAgain)
+{
+    auto& o = online::Link.Options;
+    o.EchoPages = {};
+    o.PublicIPAddress = "X";
+    o.PublicIPCheckTime = 1;
+    QTcpServer host; // listens only once the person has chosen to wait
+    qint64 now = 1000;
+    bool waiting = false;
+    int looksWhileWaiting = 0;
+    platform::SetClockForTests([&] {
+        if (!waiting)
+            return now;
+        ++looksWhileWaiting;
+        // The clock stands for a while after the press, then the host listens and a second
+        // passes. A guest still stuck far later sees its limit pass, so that the test ends.
+        if (looksWhileWaiting == 200) {
+            host.listen(QHostAddress::AnyIPv4, port);
+            now += 1000;
+        } else if (looksWhileWaiting == 100000) {
+            now += 60000;
+        }
+        return now;
+    });
+    int timedOut = 0;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (box && box->windowTitle() == "Connection Timed Out" && !answers.seen.contains(box) && timedOut++ == 0) {
+                answers.seen.insert(box);
+                answers.captions << box->windowTitle();
+                answers.texts << box->Label1[0]->text() + box->Label1[1]->text();
+                for (QPushButton* b : box->Command1)
+                    if (b && b->isVisible() && b->text() == "Wait") {
+                        waiting = true;
+                        b->click();
+                    }
+                return true;
+            }
+            return answers(w);
+        },
+        [&] {
+            online::Link.GameLink.GuestMode = 1;
+            online::Link.Comm.CommFormActive = -1; // the connection window stands open
+            online::ConnectAsGuest("127.0.0.1", QString::number(port));
+        });
+    EXPECT_EQ(answers.texts.join(" | ").toStdString(), "127.0.0.1 is not responding.");
+    EXPECT_GE(looksWhileWaiting, 200) << "the box came back at once";
+    ASSERT_TRUE(PumpUntil([&] { return host.hasPendingConnections() || host.isListening() == false; }));
+    QTcpSocket* joined = host.nextPendingConnection();
+    ASSERT_NE(joined, nullptr) << "the guest never came";
+    QByteArray said;
+    EXPECT_TRUE(PumpUntil([&] {
+        said += joined->readAll();
+        return said.contains("PF=");
+    })) << said.toStdString();
+    EXPECT_TRUE(said.startsWith("~M5/xL=4%Ann")) << said.toStdString();
+}
+
+// ---- A forum guest claims the host's entry before its hello; a claim that came to nothing
+// gives the entry back.
+
+struct ClaimRow {
+    const char* name;
+    const char* sends;  // what the guest sends once it has claimed, before it goes
+    bool closes;        // the guest closes its end
+    qint64 quietFor;    // how long past the connection the clock stands afterwards
+};
+
+class FailedClaim : public OnlineTest, public ::testing::WithParamInterface<ClaimRow> {};
+
+TEST_P(FailedClaim, TheHostListensAgainWithItsEntryListed)
+{
+    const ClaimRow r = GetParam();
+    QTemporaryDir forum;
+    ASSERT_TRUE(forum.isValid());
+    constexpr qint64 kCame = 100000;
+    qint64 now = kCame;
+    platform::SetClockForTests([&] { return now; });
+    const QString entry = QString("127d0d0d1c%1XAnn.cvh").arg(port);
+    const QString live = forum.filePath(entry);
+    const QString claimed = forum.filePath(QString(entry).replace(".cvh", ".cvp"));
+    Drive([&] {
+        online::ClickOnlineDirectConnect();
+        ASSERT_EQ(online::SocketState(), 2);
+        // The host waits as a forum host, its entry published in the folder.
+        auto& o = online::Link.Options;
+        o.ForumLocation = forum.path();
+        o.OwnEntryName = entry;
+        online::Link.GameLink.HostMode = 2;
+        testsupport::WriteAll(live, "\"FN=" + entry.toUtf8() + "\"\r\n");
+        RawGuest guest;
+        ASSERT_TRUE(guest.Join(port));
+        ASSERT_TRUE(QFile::rename(live, claimed)); // the guest's claim
+        if (*r.sends)
+            guest.Send(r.sends);
+        if (r.closes)
+            guest.socket.disconnectFromHost();
+        now = kCame + r.quietFor;
+        ASSERT_TRUE(PumpUntil([&] { return online::SocketState() == 2 && QFile::exists(live); }))
+            << "listening: " << (online::SocketState() == 2) << ", entry listed: " << QFile::exists(live);
+        EXPECT_FALSE(QFile::exists(claimed));
+        RawGuest next;
+        ASSERT_TRUE(next.Join(port));
+        EXPECT_TRUE(next.Greet()) << next.Received().toStdString();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, FailedClaim,
+                         ::testing::Values(ClaimRow{"TheGuestCloses", "", true, 0},
+                                           ClaimRow{"TheGuestLeavesWithFS", "~M5/xL=4%Eve~M5/PF=0~M5/FS=OK", false, 0},
+                                           ClaimRow{"TheGuestSaysSomethingElse", "GET / HTTP/1.0\r\n\r\n", false, 0},
+                                           ClaimRow{"TheGuestStaysSilentPastTheLimit", "", false, 60001}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- A guest's name as the host sees it.
