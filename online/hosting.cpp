@@ -66,8 +66,7 @@ void ConnectAsHost()
             published = FTPAddHost();
         }
         if (!published) {
-            // Nobody can find a host that is not listed: the port it opened for guests closes.
-            IPClose();
+            IPClose(); // nobody can find a host that is not listed: the port for guests closes
             if (g.HostPending)
                 shell::ShowMessage("Please try again", 2, "OK", "", "", "", 1, "Problem Initiating Connection");
             return;

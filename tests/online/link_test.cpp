@@ -703,6 +703,8 @@ struct HelloLimitRow {
     bool kept;        // the connection is still the host's when it looks
 };
 
+void PrintTo(const HelloLimitRow& r, std::ostream* os) { *os << r.name; }
+
 class HelloLimit : public OnlineTest, public ::testing::WithParamInterface<HelloLimitRow> {};
 
 TEST_P(HelloLimit, OnlyAHelloShownInTimeKeepsTheSlot)
@@ -830,6 +832,8 @@ struct ClaimRow {
     bool closes;        // the guest closes its end
     qint64 quietFor;    // how long past the connection the clock stands afterwards
 };
+
+void PrintTo(const ClaimRow& r, std::ostream* os) { *os << r.name; }
 
 class FailedClaim : public OnlineTest, public ::testing::WithParamInterface<ClaimRow> {};
 
