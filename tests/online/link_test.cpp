@@ -783,11 +783,12 @@ TEST_F(OnlineTest, WaitAfterARefusedJoinWaitsAndTriesAgain)
         if (looksWhileWaiting == 200) {
             host.listen(QHostAddress::AnyIPv4, port);
             now += 1000;
-        } else if (looksWhileWaiting == 100000) {
+        } else if (looksWhileWaiting == 20000) {
             now += 60000;
         }
         return now;
     });
+    answers.press["Connection Timed Out"] = "OK"; // a box after the first ends the attempt
     int timedOut = 0;
     testsupport::WithModalDriver(
         [&](QWidget* w) {
@@ -812,9 +813,9 @@ TEST_F(OnlineTest, WaitAfterARefusedJoinWaitsAndTriesAgain)
         });
     EXPECT_EQ(answers.texts.join(" | ").toStdString(), "127.0.0.1 is not responding.");
     EXPECT_GE(looksWhileWaiting, 200) << "the box came back at once";
-    ASSERT_TRUE(PumpUntil([&] { return host.hasPendingConnections() || host.isListening() == false; }));
+    ASSERT_EQ(online::SocketState(), 7) << "the guest never got in";
+    ASSERT_TRUE(PumpUntil([&] { return host.hasPendingConnections(); }));
     QTcpSocket* joined = host.nextPendingConnection();
-    ASSERT_NE(joined, nullptr) << "the guest never came";
     QByteArray said;
     EXPECT_TRUE(PumpUntil([&] {
         said += joined->readAll();
