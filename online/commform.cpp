@@ -465,12 +465,14 @@ void CommForm::StopDiscon_Click()
             close();
         } else if (caption == "Withdraw") {
             BeHost->hide();
-            FTPRemoveHostEntries(Link.Options.OwnEntryName);
             // A host that has withdrawn takes no guest: the game port stops listening, and the
-            // watchdog that would listen again stops with it.
+            // watchdog that would listen again stops with it. That comes first: taking the
+            // entries away passes events with the helper, and a guest taken in meanwhile would
+            // be cut off with the offline game still parked.
             shell::Knock(Neighbours.SetHostWaitingTimer, false);
             g.HostWaitingTimerOn = 0;
             IPClose();
+            FTPRemoveHostEntries(Link.Options.OwnEntryName);
             g.HostWaiting = 0;
             shell::Knock(Neighbours.CheckOnlineButtons);
             FTPGetHostList(false);

@@ -437,15 +437,24 @@ bool FTPAddHost()
         const QString path = FolderPath(o.OwnEntryName);
         QTemporaryFile file(FolderPath(".cventry-XXXXXX"));
         file.setAutoRemove(true);
+        bool written = false;
         if (file.open()) {
             file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-            file.write(("\"FN=" + o.OwnEntryName + "\"\r\n").toUtf8());
-            file.flush();
+            const QByteArray text = ("\"FN=" + o.OwnEntryName + "\"\r\n").toUtf8();
+            written = file.write(text) == text.size() && file.flush();
             shell::GoDoEvents();
-            if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) == 0)
+            if (written && ::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) == 0)
                 file.setAutoRemove(false);
+            else
+                written = false;
         }
         shell::GoDoEvents();
+        // An entry that is not in the folder lists nobody: the host is told, as when the helper
+        // could not add it.
+        if (!written) {
+            shell::ShowMessage("Unable to add host.  Reason Unknown.", 2, "OK", "", "", "", 1, "Connection Failure");
+            return false;
+        }
         return true;
     } catch (...) {
         return false;
@@ -587,7 +596,8 @@ void HostListAdd(const QString& entry)
         e.EntryName = entry;
         e.HostState = entry == Link.Options.OwnEntryName ? -2 : 1;
         e.Address = address;
-        e.PartnerName = base.mid(x + 1);
+        // A name from the forum is shown as the acceptance box shows a guest's.
+        e.PartnerName = ControlsReplaced(base.mid(x + 1));
     }, entry);
 }
 

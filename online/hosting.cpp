@@ -26,6 +26,7 @@ namespace online {
 namespace {
 
 constexpr int kConnectWaitMs = 10000;
+constexpr int kRetryMs = 1000; // between attempts at a host that refused, once the person waits
 constexpr int kForumHostPort = 54001;
 constexpr int kTopLinkLevel = 4;
 
@@ -65,6 +66,7 @@ void ConnectAsHost()
             published = FTPAddHost();
         }
         if (!published) {
+            IPClose(); // nobody can find a host that is not listed: the port for guests closes
             if (g.HostPending)
                 shell::ShowMessage("Please try again", 2, "OK", "", "", "", 1, "Problem Initiating Connection");
             return;
@@ -145,6 +147,7 @@ void ConnectAsGuest(const QString& address, const QString& port)
             g.GuestMode = 3;
         }
         bool again = false;
+        qint64 nextTry = 0; // after "Wait": when a refused attempt is made again
         for (;;) {
             const int state = SocketState();
             if (state == 7) {
@@ -161,7 +164,16 @@ void ConnectAsGuest(const QString& address, const QString& port)
             }
             // One reading a pass: the limit passing between two readings must not turn a forum
             // guest into a direct one.
-            const bool overdue = shell::ElapsedTime(2) > kConnectWaitMs || g.ConnectRefused;
+            const qint32 passed = shell::ElapsedTime(2);
+            // After "Wait" the host may yet come: a refused attempt is made again each second,
+            // and only the limit asks the person again.
+            if (again && (g.ConnectRefused || state == 9) && passed >= nextTry) {
+                g.ConnectRefused = 0;
+                w.Connect();
+                nextTry = passed + kRetryMs;
+                continue;
+            }
+            const bool overdue = passed > kConnectWaitMs || (g.ConnectRefused && !again);
             if (overdue && g.GuestMode == 3) {
                 shell::Knock(Neighbours.ConverseClear);
                 shell::ShowMessage("\"" + SelectedDisplayName() + "\" did not respond.", 2, "OK", "", "", "", 1,
@@ -183,6 +195,7 @@ void ConnectAsGuest(const QString& address, const QString& port)
                 }
                 shell::SetMousePointer(98);
                 shell::ElapsedTime(1);
+                nextTry = 0;
                 continue;
             }
             shell::GoDoEvents();

@@ -614,9 +614,7 @@ void ReceiveText(const QString& incoming)
                     if (ours)
                         IPSend("WG", kLinkId);
                     g.AckAwaited = 0;
-                    IPClose();
-                    IPListen(g.ListenPort);
-                    g.OnlineRole = 1;
+                    ListenAgainAsHost();
                     g.PacketInProgress = 0;
                     return;
                 }
@@ -686,13 +684,31 @@ void IPListen(qint32 port)
     }, port);
 }
 
+void ListenAgainAsHost()
+{
+    shell::Trap("IPLink:ListenAgainAsHost", [] {
+        auto& g = G();
+        IPClose();
+        IPListen(g.ListenPort);
+        g.OnlineRole = 1;
+        // A forum guest claims the entry before its hello; one that then went took the entry out
+        // of every listing, and the host would wait where nobody can find it. Putting back an
+        // entry nobody claimed changes nothing.
+        const QString& entry = Link.Options.OwnEntryName;
+        if (g.HostMode == 2 && g.HostWaiting && !entry.isEmpty() && SocketState() == 2)
+            FTPReInstateHost(entry);
+    });
+}
+
 namespace {
 
 constexpr int kHelloWatchMs = 200;
 
-// While a waiting host holds a connection, its one slot: a connection that has not said hello
-// within the limit is closed and the host listens again, so a silent stranger cannot keep every
-// guest out. The clock is read at each look, also after the hello, while the host still waits.
+// While a waiting host holds a connection, its one slot: a connection whose hello has not been
+// shown to the person within the limit is closed and the host listens again, so a stranger that
+// says nothing, or only the start of a hello, cannot keep every guest out. The hello ends with the
+// guest's HC, which the acceptance box shows; once the box is open, or a session runs, the watch
+// no longer looks. The clock is read at each look.
 void WatchHello();
 
 QTimer& HelloWatch()
@@ -721,9 +737,7 @@ void WatchHello()
             return;
         g.HelloWaitStart = 0;
         g.AckAwaited = 0;
-        IPClose();
-        IPListen(g.ListenPort);
-        g.OnlineRole = 1;
+        ListenAgainAsHost();
     });
 }
 
@@ -754,9 +768,7 @@ void HostWaitingTimer_Timer()
         auto& g = G();
         const int state = SocketState();
         if (state == 0 || state == 9) {
-            IPClose();
-            IPListen(g.ListenPort);
-            g.OnlineRole = 1;
+            ListenAgainAsHost();
             if (SocketState() != 2) {
                 shell::Knock(Neighbours.SetHostWaitingTimer, false);
                 g.HostWaitingTimerOn = 0;
@@ -784,9 +796,7 @@ void Winsock_Close()
         // address): the host goes on waiting and nobody is told.
         if (g.OnlineRole == 1 && g.HostWaiting && !Link.OnlineConnected && !g.GuestDeciding) {
             g.AckAwaited = 0;
-            IPClose();
-            IPListen(g.ListenPort);
-            g.OnlineRole = 1;
+            ListenAgainAsHost();
             return;
         }
         if (Link.LinkEndCause != 1 && !g.DisconnectNoticeShown) {

@@ -38,6 +38,8 @@ private:
 
 // ---- The connection's life.
 void IPListen(qint32 port);
+// A waiting host whose connection has ended listens for the next guest, its forum entry listed.
+void ListenAgainAsHost();
 void Winsock_ConnectionRequest();
 void HostWaitingTimer_Timer();
 void Winsock_Close();

@@ -133,7 +133,7 @@ void IPDataReceived()
             double level = 0;
             if (!connected && pct >= 0 && ReadWholeNumber(payload.left(pct), level, 2)) {
                 f.PeerLinkLevel = qint16(level);
-                g.PeerScoreText = Shown(payload.mid(pct + 1));
+                g.PeerScoreText = Shown(ControlsReplaced(payload.mid(pct + 1)));
             }
         } else if (code == "xR") {
             double n = -1;
@@ -155,8 +155,8 @@ void IPDataReceived()
         } else if (code == "PF") {
             qint32 mask = 0;
             if (!connected && ReadMask(payload, mask)) {
+                // The guest's hello is not over yet: the watch on its time goes on until the HC.
                 if (host && g.HostWaiting) {
-                    g.HelloWaitStart = 0; // the hello came in time
                     m.OnlinePrefsPeer = mask;
                     m.OnlinePrefsWorking = Link.Options.OnlinePrefs;
                     IPSend("xL", "4%" + prefs::Prefs.PlayerName);
@@ -188,11 +188,8 @@ void IPDataReceived()
                 }
             }
         } else if (code == "FS") {
-            if (host && !connected) {
-                IPClose();
-                IPListen(g.ListenPort);
-                g.OnlineRole = 1;
-            }
+            if (host && !connected)
+                ListenAgainAsHost();
         } else if (code == "HC") {
             // A second hello while a guest is being decided on is no answer to anything.
             if (host && g.HostWaiting && !connected && !g.GuestDeciding) {
@@ -202,6 +199,7 @@ void IPDataReceived()
                     const int open = int(payload.indexOf('('));
                     if (open >= 0 && open < close)
                         IPDecodeFiledAddress(payload.mid(open + 1, close - open - 1));
+                    g.HelloWaitStart = 0; // the hello is complete: the person decides from here
                     GuestAcceptance(contingency);
                 }
             }

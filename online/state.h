@@ -94,8 +94,11 @@ struct GameLinkState {
     qint16 FirstDealStarted = 0;    // DF is taken once a session
     qint16 AutoPilotRunning = 0;
     qint16 GuestDeciding = 0;       // the Guest Acceptance box is open
-    // How long a new connection to a waiting host may take for its hello before it is closed.
-    qint32 HelloLimitMs = 15000;
+    // How long a new connection to a waiting host may take for its hello, up to the HC that the
+    // acceptance box shows, before it is closed. It covers the slowest guest of this program: a
+    // forum claim answered at the end of the helper's 30-second reply wait, five echo pages each
+    // given up at their 5-second limit, and five seconds for the hello's own packets.
+    qint32 HelloLimitMs = 60000;
     qint64 HelloWaitStart = 0;     // when the connection that owes its hello came; 0 when none does
 };
 

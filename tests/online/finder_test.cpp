@@ -25,6 +25,10 @@
 #include <QTimer>
 #include <QThread>
 
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -435,6 +439,89 @@ TEST_F(RealHelper, AHostIsPublishedListedReservedOnceReinstatedAndRemoved)
     EXPECT_EQ(Files(), QStringList{"10d0d0d7c54001XBea.cvh"});
     EXPECT_TRUE(PumpUntil([&] { return platform::ChildExitCode(helper) != platform::kStillActive; }));
     EXPECT_FALSE(online::Link.HelperLinkOpen);
+}
+
+// A waiting forum host: its entry published through the helper, the game port listening.
+void WaitAsForumHost()
+{
+    auto& g = online::Link.GameLink;
+    g.HostPending = -1;
+    g.ListenPort = 54001;
+    ASSERT_TRUE(online::FTPAddHost());
+    g.HostPending = 0;
+    g.HostMode = 2;
+    g.HostWaiting = -1;
+    online::IPListen(54001);
+    g.OnlineRole = 1;
+    ASSERT_EQ(online::SocketState(), 2);
+}
+
+// Whether a connection to the port on this machine is refused, as a guest's would be.
+bool Refused(quint16 port)
+{
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool refused = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 && errno == ECONNREFUSED;
+    ::close(s);
+    return refused;
+}
+
+// A guest claims the entry (renames it) and goes before its hello: the host listens again and
+// the forum lists it again.
+TEST_F(RealHelper, AClaimThatCameToNothingIsGivenBack)
+{
+    online::FTPGetHostList(false);
+    ASSERT_TRUE(online::Link.ForumSessionOpen);
+    WaitAsForumHost();
+    if (HasFatalFailure())
+        return;
+    const QString own = online::Link.Options.OwnEntryName;
+    QTcpSocket guest;
+    guest.connectToHost(QHostAddress::LocalHost, 54001);
+    ASSERT_TRUE(PumpUntil([&] { return guest.state() == QAbstractSocket::ConnectedState && online::SocketState() == 7; }));
+    ASSERT_TRUE(online::FTPReserveHost(own)); // the guest's claim
+    ASSERT_EQ(Files(), QStringList{online::FTPBackupName(own)});
+    guest.disconnectFromHost();
+    EXPECT_TRUE(PumpUntil([&] { return online::SocketState() == 2 && Files() == QStringList{own}; }))
+        << Files().join(" ").toStdString();
+    online::Link.GameLink.HostWaiting = 0;
+    online::IPClose();
+}
+
+// Withdraw closes the game port before it takes the entries away, which passes events with the
+// helper: a guest that comes meanwhile is refused, never taken in and cut off.
+TEST_F(RealHelper, WithdrawRefusesGuestsBeforeTheEntriesGo)
+{
+    online::FTPGetHostList(false);
+    ASSERT_TRUE(online::Link.ForumSessionOpen);
+    WaitAsForumHost();
+    if (HasFatalFailure())
+        return;
+    auto& local = platform::LocalWinsock();
+    const auto handler = local.DataArrival;
+    bool withdrawing = false;
+    int probes = 0, refused = 0;
+    local.DataArrival = [&](qint64 bytes) {
+        // The helper answers while the entries are taken away.
+        if (withdrawing && probes == 0) {
+            ++probes;
+            refused += Refused(54001);
+        }
+        handler(bytes);
+    };
+    auto* f = online::LoadedCommForm();
+    f->StopDiscon->setText("Withdraw");
+    withdrawing = true;
+    f->StopDiscon_Click();
+    local.DataArrival = handler;
+    EXPECT_EQ(probes, 1);
+    EXPECT_EQ(refused, 1) << "a guest was taken in while the entries went";
+    EXPECT_EQ(Files(), QStringList{});
+    EXPECT_EQ(online::SocketState(), 0);
+    EXPECT_FALSE(online::Link.GameLink.HostWaiting);
 }
 
 TEST_F(RealHelper, AWrongPasswordFailsTheListing)

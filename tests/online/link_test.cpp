@@ -3,6 +3,7 @@
 // a clock the test drives; and a flood of random and mutated packets.
 #include "tests/game/game_fixture.h"
 #include "tests/support/fixture.h"
+#include "tests/support/home.h"
 
 #include "game/backupfile.h"
 #include "game/cards.h"
@@ -18,6 +19,7 @@
 #include "prefs/state.h"
 #include "prefs/store.h"
 #include "scores/endrnd.h"
+#include "scores/sheet.h"
 #include "scores/state.h"
 #include "shell/message.h"
 #include "shell/state.h"
@@ -689,18 +691,26 @@ print("DONE", flush=True)
 
 // ---- A connection that owes its hello holds the host's only slot for a limited time.
 
+// The hello is over once the host shows the guest's HC in its acceptance box: a greeting alone
+// (xL and PF, which the host answers) does not end the limit. The limit is the program's own,
+// a minute: the slowest guest of this program says its hello 55 s after connecting (a forum
+// claim answered at the end of the helper's 30 s reply wait, then five echo pages each given up
+// at 5 s).
 struct HelloLimitRow {
     const char* name;
-    qint64 quietFor; // how long past the connection the clock stands when the host looks
-    bool kept;       // the connection is still the host's when it looks
+    bool greetFirst;  // the guest greets (xL, PF) as soon as it has connected
+    qint64 quietFor;  // how long past the connection the clock stands when the host looks
+    bool kept;        // the connection is still the host's when it looks
 };
+
+void PrintTo(const HelloLimitRow& r, std::ostream* os) { *os << r.name; }
 
 class HelloLimit : public OnlineTest, public ::testing::WithParamInterface<HelloLimitRow> {};
 
-TEST_P(HelloLimit, ASilentConnectionGivesTheSlotBackAndAHelloInTimeKeepsIt)
+TEST_P(HelloLimit, OnlyAHelloShownInTimeKeepsTheSlot)
 {
     const HelloLimitRow r = GetParam();
-    online::Link.GameLink.HelloLimitMs = 2000;
+    answers.press["Corvane Duel - Guest Acceptance"] = "Decline";
     // The program's clock stands where the test puts it; the test counts the looks at it.
     constexpr qint64 kCame = 100000;
     qint64 now = kCame;
@@ -719,6 +729,8 @@ TEST_P(HelloLimit, ASilentConnectionGivesTheSlotBackAndAHelloInTimeKeepsIt)
         ASSERT_EQ(online::SocketState(), 2);
         RawGuest first;
         ASSERT_TRUE(first.Join(port));
+        if (r.greetFirst)
+            ASSERT_TRUE(first.Greet()) << first.Received().toStdString();
         now = kCame + r.quietFor;
         if (!r.kept) {
             ASSERT_TRUE(PumpUntil([] { return online::SocketState() == 2; })) << "the slot was not given back";
@@ -730,38 +742,173 @@ TEST_P(HelloLimit, ASilentConnectionGivesTheSlotBackAndAHelloInTimeKeepsIt)
         }
         ASSERT_TRUE(looked(3));
         ASSERT_EQ(online::SocketState(), 7) << "the connection was closed before its time was up";
-        EXPECT_TRUE(first.Greet()) << first.Received().toStdString();
-        // Once the hello has come, the limit no longer applies.
-        now = kCame + 100 * online::Link.GameLink.HelloLimitMs;
-        ASSERT_TRUE(looked(3));
-        EXPECT_EQ(online::SocketState(), 7);
-        EXPECT_EQ(first.socket.state(), QAbstractSocket::ConnectedState);
+        if (!r.greetFirst)
+            ASSERT_TRUE(first.Greet()) << first.Received().toStdString();
+        first.Hello();
+        EXPECT_TRUE(PumpUntil([&] { return answers.captions.contains("Corvane Duel - Guest Acceptance"); }))
+            << "the hello was not shown: " << answers.captions.join(" | ").toStdString();
     });
-    EXPECT_EQ(answers.captions.size(), 1) << "nobody is told: " << answers.captions.join(" | ").toStdString();
+    EXPECT_EQ(answers.captions.contains("Corvane Duel - Guest Acceptance"), r.kept)
+        << answers.captions.join(" | ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Online, HelloLimit,
-                         ::testing::Values(HelloLimitRow{"HelloAtTheLimit", 2000, true},
-                                           HelloLimitRow{"SilencePastTheLimit", 2001, false}),
+                         ::testing::Values(HelloLimitRow{"HelloAtTheLimit", false, 60000, true},
+                                           HelloLimitRow{"TheSlowestGuestOfThisProgram", false, 55000, true},
+                                           HelloLimitRow{"GreetedAndHelloAtTheLimit", true, 60000, true},
+                                           HelloLimitRow{"SilencePastTheLimit", false, 60001, false},
+                                           HelloLimitRow{"AGreetingWithoutItsHelloPastTheLimit", true, 60001, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A direct guest whose host refused the connection and who chose to wait.
+
+// The box comes back only once the wait's ten seconds have passed again; meanwhile the guest
+// tries again, and gets in once the host listens.
+TEST_F(OnlineTest, WaitAfterARefusedJoinWaitsAndTriesAgain)
+{
+    auto& o = online::Link.Options;
+    o.EchoPages = {};
+    o.PublicIPAddress = "X";
+    o.PublicIPCheckTime = 1;
+    QTcpServer host; // listens only once the person has chosen to wait
+    qint64 now = 1000;
+    bool waiting = false;
+    int looksWhileWaiting = 0;
+    platform::SetClockForTests([&] {
+        if (!waiting)
+            return now;
+        ++looksWhileWaiting;
+        // The clock stands for a while after the press, then the host listens and a second
+        // passes. A guest still stuck far later sees its limit pass, so that the test ends.
+        if (looksWhileWaiting == 200) {
+            host.listen(QHostAddress::AnyIPv4, port);
+            now += 1000;
+        } else if (looksWhileWaiting == 20000) {
+            now += 60000;
+        }
+        return now;
+    });
+    answers.press["Connection Timed Out"] = "OK"; // a box after the first ends the attempt
+    int timedOut = 0;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (box && box->windowTitle() == "Connection Timed Out" && !answers.seen.contains(box) && timedOut++ == 0) {
+                answers.seen.insert(box);
+                answers.captions << box->windowTitle();
+                answers.texts << box->Label1[0]->text() + box->Label1[1]->text();
+                for (QPushButton* b : box->Command1)
+                    if (b && b->isVisible() && b->text() == "Wait") {
+                        waiting = true;
+                        b->click();
+                    }
+                return true;
+            }
+            return answers(w);
+        },
+        [&] {
+            online::Link.GameLink.GuestMode = 1;
+            online::Link.Comm.CommFormActive = -1; // the connection window stands open
+            online::ConnectAsGuest("127.0.0.1", QString::number(port));
+        });
+    EXPECT_EQ(answers.texts.join(" | ").toStdString(), "127.0.0.1 is not responding.");
+    EXPECT_GE(looksWhileWaiting, 200) << "the box came back at once";
+    ASSERT_EQ(online::SocketState(), 7) << "the guest never got in";
+    ASSERT_TRUE(PumpUntil([&] { return host.hasPendingConnections(); }));
+    QTcpSocket* joined = host.nextPendingConnection();
+    QByteArray said;
+    EXPECT_TRUE(PumpUntil([&] {
+        said += joined->readAll();
+        return said.contains("PF=");
+    })) << said.toStdString();
+    EXPECT_TRUE(said.startsWith("~M5/xL=4%Ann")) << said.toStdString();
+}
+
+// ---- A forum guest claims the host's entry before its hello; a claim that came to nothing
+// gives the entry back.
+
+struct ClaimRow {
+    const char* name;
+    const char* sends;  // what the guest sends once it has claimed, before it goes
+    bool closes;        // the guest closes its end
+    qint64 quietFor;    // how long past the connection the clock stands afterwards
+};
+
+void PrintTo(const ClaimRow& r, std::ostream* os) { *os << r.name; }
+
+class FailedClaim : public OnlineTest, public ::testing::WithParamInterface<ClaimRow> {};
+
+TEST_P(FailedClaim, TheHostListensAgainWithItsEntryListed)
+{
+    const ClaimRow r = GetParam();
+    QTemporaryDir forum;
+    ASSERT_TRUE(forum.isValid());
+    constexpr qint64 kCame = 100000;
+    qint64 now = kCame;
+    platform::SetClockForTests([&] { return now; });
+    const QString entry = QString("127d0d0d1c%1XAnn.cvh").arg(port);
+    const QString live = forum.filePath(entry);
+    const QString claimed = forum.filePath(QString(entry).replace(".cvh", ".cvp"));
+    Drive([&] {
+        online::ClickOnlineDirectConnect();
+        ASSERT_EQ(online::SocketState(), 2);
+        // The host waits as a forum host, its entry published in the folder.
+        auto& o = online::Link.Options;
+        o.ForumLocation = forum.path();
+        o.OwnEntryName = entry;
+        online::Link.GameLink.HostMode = 2;
+        testsupport::WriteAll(live, "\"FN=" + entry.toUtf8() + "\"\r\n");
+        RawGuest guest;
+        ASSERT_TRUE(guest.Join(port));
+        ASSERT_TRUE(QFile::rename(live, claimed)); // the guest's claim
+        if (*r.sends)
+            guest.Send(r.sends);
+        if (r.closes)
+            guest.socket.disconnectFromHost();
+        now = kCame + r.quietFor;
+        ASSERT_TRUE(PumpUntil([&] { return online::SocketState() == 2 && QFile::exists(live); }))
+            << "listening: " << (online::SocketState() == 2) << ", entry listed: " << QFile::exists(live);
+        EXPECT_FALSE(QFile::exists(claimed));
+        RawGuest next;
+        ASSERT_TRUE(next.Join(port));
+        EXPECT_TRUE(next.Greet()) << next.Received().toStdString();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, FailedClaim,
+                         ::testing::Values(ClaimRow{"TheGuestCloses", "", true, 0},
+                                           ClaimRow{"TheGuestLeavesWithFS", "~M5/xL=4%Eve~M5/PF=0~M5/FS=OK", false, 0},
+                                           ClaimRow{"TheGuestSaysSomethingElse", "GET / HTTP/1.0\r\n\r\n", false, 0},
+                                           ClaimRow{"TheGuestStaysSilentPastTheLimit", "", false, 60001}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- A guest's name as the host sees it.
 
-TEST_F(OnlineTest, ControlCharactersInAGuestsNameShowReplacedInTheAcceptanceBox)
+// The same name in the guest's xL is the one the score sheet heads its column with.
+TEST_F(OnlineTest, ControlCharactersInAGuestsNameShowReplacedInTheAcceptanceBoxAndOnTheSheet)
 {
     answers.press["Corvane Duel - Guest Acceptance"] = "Decline";
+    const char controls[] = "A\0B\x01" "C\tD\x1b\x7f\x85" "E";
+    const QByteArray name(controls, sizeof(controls) - 1);
     Drive([&] {
         online::ClickOnlineDirectConnect();
         RawGuest guest;
         ASSERT_TRUE(guest.Join(port));
-        ASSERT_TRUE(guest.Greet());
-        const char name[] = "HC=eve (127.0.0.1:1)A\0B\x01" "C\tD\x1b\x7f\x85" "E";
-        guest.socket.write(QByteArray("~M5/") + QByteArray(name, sizeof(name) - 1));
+        guest.socket.write("~M5/xL=4%" + name + "~M5/PF=0");
+        guest.socket.flush();
+        ASSERT_TRUE(PumpUntil([&] { return guest.Received().contains("PF="); }));
+        guest.socket.write("~M5/HC=eve (127.0.0.1:1)" + name);
         guest.socket.flush();
         ASSERT_TRUE(PumpUntil([&] { return answers.captions.contains("Corvane Duel - Guest Acceptance"); }));
     });
     const int box = int(answers.captions.indexOf("Corvane Duel - Guest Acceptance"));
     EXPECT_TRUE(answers.texts[box].contains("Your opponent is \"A_B_C_D___E\"")) << answers.texts[box].toStdString();
+    // The sheet of a session with this guest, its columns headed by the players' names.
+    prefs::Prefs.ScoresheetNames = -1;
+    online::Link.OnlineConnected = -1;
+    const QString head = scores::ColumnHeads().second;
+    online::Link.OnlineConnected = 0;
+    EXPECT_EQ(head.toStdString(), "A_B_C_D___E");
 }
 
 // ---- Only the person's own press lets a guest in or agrees for them.

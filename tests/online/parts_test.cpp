@@ -807,6 +807,52 @@ TEST_F(FolderForum, NamesFromOutsideNeverReachOtherFiles)
     EXPECT_TRUE(Files().contains(own));
 }
 
+// A name in the forum shows as a guest's name does in the acceptance box: control characters
+// replaced.
+TEST_F(FolderForum, ControlCharactersInListedNamesShowReplaced)
+{
+    Touch(QString("10d0d0d7c54001XB") + QChar(1) + "e\ta" + QChar(0x1b) + ".cvh");
+    online::FTPGetHostList(false);
+    ASSERT_EQ(online::Link.Finder.HostCount, 1);
+    EXPECT_EQ(Box(), (QStringList{"Select a partner and press \"Connect\".", " B_e_a_"}));
+}
+
+// An entry that could not be written (its new file cannot be made in the folder, or the rename
+// onto its name fails) publishes nobody: the host is told so, as when the helper fails, and
+// stops listening.
+TEST_F(FolderForum, AnEntryThatWasNotWrittenIsReportedAndNobodyIsListening)
+{
+    ASSERT_TRUE(online::FTPAddHost());
+    const QString own = online::Link.Options.OwnEntryName;
+    ASSERT_TRUE(QFile::remove(forum.path() + "/" + own));
+    struct Row {
+        const char* name;
+        std::function<void()> spoil;
+    };
+    const Row rows[] = {
+        {"the folder is gone", [&] { online::Link.Options.ForumLocation = forum.path() + "/gone"; }},
+        {"a folder holds the entry's name", [&] {
+             online::Link.Options.ForumLocation = forum.path();
+             ASSERT_TRUE(QDir(forum.path()).mkpath(own + "/inside"));
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.spoil();
+        auto& g = online::Link.GameLink;
+        g.HostMode = 2;
+        g.HostPending = -1;
+        const auto boxes = testsupport::PressFirstButtons([] { online::ConnectAsHost(); });
+        EXPECT_EQ(boxes.captions, (QStringList{"Connection Failure", "Problem Initiating Connection"}));
+        EXPECT_EQ(boxes.texts.value(0), "Unable to add host.  Reason Unknown.");
+        EXPECT_EQ(online::SocketState(), 0) << "the game port still listens";
+        EXPECT_FALSE(g.HostWaiting);
+        EXPECT_FALSE(QFileInfo(forum.path() + "/" + own).isFile());
+        g.HostPending = 0;
+        online::IPClose();
+    }
+}
+
 TEST_F(FolderForum, AnEmptyOrMissingFolderGivesItsLines)
 {
     online::FTPGetHostList(false);
@@ -1026,20 +1072,25 @@ protected:
         return true;
     }
     QSet<QWidget*> seen;
+    // A loopback port whose next one is free too, for this side's end of a connection to it;
+    // `server`, when given, is left listening on the port. 0 when none was found.
+    static quint16 PortPair(QTcpServer* server = nullptr)
+    {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            QTcpServer own, above;
+            QTcpServer& s = server ? *server : own;
+            if (s.listen(QHostAddress::AnyIPv4, 0) && s.serverPort() < 65534 && above.listen(QHostAddress::AnyIPv4, s.serverPort() + 1))
+                return s.serverPort();
+            s.close();
+        }
+        return 0;
+    }
     // Lists "Bea", a host whose queue is full: a connection to it neither stands nor is
     // refused. The one place in the queue is taken by `filler`, which nobody accepts.
     bool ListHostThatNeverAnswers(QTcpServer& full, QTcpSocket& filler)
     {
         full.setListenBacklogSize(0);
-        quint16 port = 0;
-        for (int attempt = 0; attempt < 50 && !port; ++attempt) {
-            QTcpServer above; // this side's end of the connection takes the port above
-            if (full.listen(QHostAddress::AnyIPv4, 0) && full.serverPort() < 65534
-                && above.listen(QHostAddress::AnyIPv4, full.serverPort() + 1))
-                port = full.serverPort();
-            else
-                full.close();
-        }
+        const quint16 port = PortPair(&full);
         if (!port)
             return false;
         full.pauseAccepting();
@@ -1050,10 +1101,13 @@ protected:
         return true;
     }
     // Presses Connect once a host is selected, and closes the window once the attempt is over;
-    // true when it got that far.
-    bool ConnectOnce()
+    // `during` runs at each look while the attempt is under way, `after` once the press has been
+    // handled. True when it got that far; a window still open once a hung test's limit has
+    // passed is closed.
+    bool ConnectOnce(const std::function<void()>& during = {}, const std::function<void()>& after = {})
     {
         enum { Start, Connecting, Over, Closing } step = Start;
+        const QDeadlineTimer hung(testsupport::kHungMs);
         testsupport::WithModalDriver(
             [&](QWidget* w) {
                 if (AnswerBox(w))
@@ -1063,9 +1117,17 @@ protected:
                     return false;
                 if (step == Start && f->Request->isVisible() && f->Request->isEnabled() && online::Link.Finder.SelectedHost == 1) {
                     step = Connecting;
-                    Press(f->Request, [&] { step = Over; });
+                    Press(f->Request, [&] {
+                        step = Over;
+                        if (after)
+                            after();
+                    });
+                } else if (step == Connecting && during) {
+                    during();
                 } else if (step == Over) {
                     step = Closing;
+                    f->close();
+                } else if (hung.hasExpired()) {
                     f->close();
                 }
                 return true;
@@ -1080,6 +1142,7 @@ protected:
 TEST_F(ForumWindow, WithdrawStopsListeningOnTheGamePort)
 {
     enum { Start, Hosting, Withdrawn, Closing } step = Start;
+    const QDeadlineTimer hung(testsupport::kHungMs);
     bool listened = false;
     QStringList shownAfter;
     testsupport::WithModalDriver(
@@ -1100,6 +1163,8 @@ TEST_F(ForumWindow, WithdrawStopsListeningOnTheGamePort)
             } else if (step == Withdrawn && !shownAfter.isEmpty()) {
                 step = Closing;
                 f->close();
+            } else if (hung.hasExpired()) {
+                f->close(); // a hung test ends, and fails below
             }
             return true;
         },
@@ -1131,39 +1196,11 @@ TEST_F(ForumWindow, WithdrawStopsListeningOnTheGamePort)
 // Not Respond box, and the stale entry is removed from the forum and from the list.
 TEST_F(ForumWindow, AHostThatRefusesIsReportedAndItsEntryRemoved)
 {
-    // A loopback port with nothing behind it, and the one above it free for this side's end.
-    quint16 port = 0;
-    for (int attempt = 0; attempt < 50 && !port; ++attempt) {
-        QTcpServer a, b;
-        if (a.listen(QHostAddress::AnyIPv4, 0) && a.serverPort() < 65534 && b.listen(QHostAddress::AnyIPv4, a.serverPort() + 1))
-            port = a.serverPort();
-    }
+    const quint16 port = PortPair(); // nothing listens on it
     ASSERT_NE(port, 0);
-    const QString entry = QString("127d0d0d1c%1XBea.cvh").arg(port);
-    Touch(entry);
-    enum { Start, Connecting, Over, Closing } step = Start;
+    Touch(QString("127d0d0d1c%1XBea.cvh").arg(port));
     QStringList shownAfter;
-    testsupport::WithModalDriver(
-        [&](QWidget* w) {
-            if (AnswerBox(w))
-                return true;
-            auto* f = qobject_cast<online::CommForm*>(w);
-            if (!f)
-                return false;
-            if (step == Start && f->Request->isVisible() && f->Request->isEnabled() && online::Link.Finder.SelectedHost == 1) {
-                step = Connecting;
-                Press(f->Request, [&] {
-                    step = Over;
-                    shownAfter = Box();
-                });
-            } else if (step == Over) {
-                step = Closing;
-                f->close();
-            }
-            return true;
-        },
-        [] { online::ClickOnlineFind(); });
-    ASSERT_EQ(step, Closing);
+    ASSERT_TRUE(ConnectOnce({}, [&] { shownAfter = Box(); }));
     EXPECT_EQ(boxes.join(" | ").toStdString(), "Connection Timed Out: \"Bea\" did not respond.");
     EXPECT_EQ(Files().join(" ").toStdString(), "") << "neither the entry nor a reserved copy of it stays";
     EXPECT_EQ(shownAfter.join(" | ").toStdString(), "There are no hosts waiting online.");
@@ -1189,40 +1226,23 @@ TEST_F(ForumWindow, AHostThatNeverAnswersIsGivenUpOnlyPastTheLimit)
         ++reads;
         return running ? ++now : now;
     });
-    enum { Start, Connecting, AtLimit, PastLimit, Over, Closing } step = Start;
+    enum { Connecting, AtLimit, PastLimit } step = Connecting;
     int readsAtLimit = 0, boxesAtLimit = -1;
-    const QDeadlineTimer hung(testsupport::kHungMs);
-    testsupport::WithModalDriver(
-        [&](QWidget* w) {
-            if (AnswerBox(w))
-                return true;
-            auto* f = qobject_cast<online::CommForm*>(w);
-            if (!f)
-                return false;
-            if (step == Start && f->Request->isVisible() && f->Request->isEnabled() && online::Link.Finder.SelectedHost == 1) {
-                step = Connecting;
-                Press(f->Request, [&] { step = Over; });
-            } else if (step == Connecting && online::Link.GameLink.GuestMode == 3 && online::SocketState() == 6) {
-                now = 1000 + 10000;
-                readsAtLimit = reads;
-                step = AtLimit;
-            } else if (step == AtLimit && reads > readsAtLimit + 1) {
-                // The wait has looked at the clock at the limit itself.
-                boxesAtLimit = int(boxes.size());
-                now = 1000 + 10001;
-                running = true;
-                step = PastLimit;
-            } else if (step == Over) {
-                step = Closing;
-                f->close();
-            } else if (hung.hasExpired()) {
-                f->close();
-            }
-            return true;
-        },
-        [] { online::ClickOnlineFind(); });
+    const bool over = ConnectOnce([&] {
+        if (step == Connecting && online::Link.GameLink.GuestMode == 3 && online::SocketState() == 6) {
+            now = 1000 + 10000;
+            readsAtLimit = reads;
+            step = AtLimit;
+        } else if (step == AtLimit && reads > readsAtLimit + 1) {
+            // The wait has looked at the clock at the limit itself.
+            boxesAtLimit = int(boxes.size());
+            now = 1000 + 10001;
+            running = true;
+            step = PastLimit;
+        }
+    });
     platform::SetClockForTests([] { return qint64(2); });
-    ASSERT_EQ(step, Closing);
+    ASSERT_TRUE(over);
     EXPECT_EQ(boxesAtLimit, 0) << "no box at ten seconds";
     EXPECT_EQ(boxes.join(" | ").toStdString(), "Connection Timed Out: \"Bea\" did not respond.");
     EXPECT_EQ(Files().join(" ").toStdString(), "");
