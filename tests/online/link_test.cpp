@@ -11,9 +11,11 @@
 #include "game/state.h"
 #include "game/status.h"
 #include "online/link.h"
+#include "online/neighbours.h"
 #include "online/packet.h"
 #include "online/state.h"
 #include "platform/clock.h"
+#include "platform/modal.h"
 #include "platform/sockets.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
@@ -25,6 +27,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -67,6 +70,16 @@ quint16 FreePortPair()
     return 0;
 }
 
+// True the first time a box is looked at under that name: a box made later at the address of
+// one that has gone is another box.
+bool FirstLook(QWidget* box, const char* name)
+{
+    if (box->property(name).toBool())
+        return false;
+    box->setProperty(name, true);
+    return true;
+}
+
 // Answers the program's boxes by caption: the button with the given text, or, for a caption
 // not in the table, the first button. A box left alone (the host's wait for the guest's
 // acknowledgement) closes by itself.
@@ -87,8 +100,8 @@ struct BoxAnswers {
         if (!box)
             return false;
         const QString caption = box->windowTitle();
-        if (!seen.contains(box)) {
-            seen.insert(box);
+        seen.insert(box);
+        if (FirstLook(box, "answersSeen")) {
             captions << caption;
             texts << box->Label1[0]->text() + box->Label1[1]->text();
         }
@@ -862,6 +875,157 @@ INSTANTIATE_TEST_SUITE_P(Online, HostConsent,
                                            ConsentRow{"BoxClosedUnanswered", Unasked::ClosedUnanswered}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- The guest the acceptance box asks about leaves, or is declined.
+
+QString BoxText(shell::Dialog* box)
+{
+    return box->Label1[0]->text() + box->Label1[1]->text();
+}
+
+void Press(shell::Dialog* box, const QString& button)
+{
+    for (QPushButton* b : box->Command1)
+        if (b && b->text() == button)
+            b->click();
+}
+
+struct GuestLeavesRow {
+    const char* name;
+    bool farewell; // an FS before the connection goes; else it just closes
+};
+
+class ShownGuestLeaves : public OnlineTest, public ::testing::WithParamInterface<GuestLeavesRow> {};
+
+// The box closes by itself, the host listens again at once and answers a new guest's hello while
+// the person still looks at the box; an Accept pressed on it then lets nobody in, and the new
+// guest is asked about in a box of its own.
+TEST_P(ShownGuestLeaves, TheBoxClosesTheHostListensAtOnceAndAcceptLetsNobodyElseIn)
+{
+    const GuestLeavesRow r = GetParam();
+    RawGuest first, second;
+    bool left = false;
+    QStringList acceptanceTexts;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box || box->windowTitle() != "Corvane Duel - Guest Acceptance")
+                return answers(w);
+            if (FirstLook(box, "testSeen"))
+                acceptanceTexts << BoxText(box);
+            if (left) {
+                Press(box, "Decline"); // the new guest's own box
+                return true;
+            }
+            left = true;
+            if (r.farewell)
+                first.Send("~M5/FS=OK");
+            else
+                first.socket.disconnectFromHost();
+            const bool listening = PumpUntil([] { return online::SocketState() != 7 || !online::Link.GameLink.HostWaiting; })
+                                   && online::SocketState() == 2;
+            EXPECT_TRUE(listening) << "the host no longer listens: " << answers.captions.join(" | ").toStdString();
+            EXPECT_FALSE(box->isVisible()) << "the box still asks about a guest who has left";
+            if (listening) {
+                EXPECT_TRUE(second.Join(port));
+                EXPECT_TRUE(second.Greet()) << second.Received().toStdString();
+            }
+            Press(box, "Accept"); // pressed as the box went
+            return true;
+        },
+        [&] {
+            online::ClickOnlineDirectConnect();
+            ASSERT_EQ(online::SocketState(), 2);
+            ASSERT_TRUE(first.Join(port));
+            ASSERT_TRUE(first.Greet()) << first.Received().toStdString();
+            first.Hello();
+            ASSERT_TRUE(PumpUntil([&] { return left; }));
+            if (second.socket.state() != QAbstractSocket::ConnectedState)
+                return;
+            second.Send("~M5/HC=bea (127.0.0.1:1)Bea Online");
+            ASSERT_TRUE(PumpUntil([&] { return second.Received().contains("/DE=") || second.Received().contains("/OK="); }))
+                << second.Received().toStdString();
+        });
+    EXPECT_FALSE(second.Received().contains("/OK=")) << "let in without being asked about: " << second.Received().toStdString();
+    EXPECT_FALSE(second.Received().contains("DF=")) << second.Received().toStdString();
+    EXPECT_TRUE(second.Received().contains("DE=OK")) << second.Received().toStdString();
+    ASSERT_EQ(acceptanceTexts.size(), 2) << answers.captions.join(" | ").toStdString();
+    EXPECT_TRUE(acceptanceTexts[0].contains("Your opponent is \"Eve Online\"")) << acceptanceTexts[0].toStdString();
+    EXPECT_TRUE(acceptanceTexts[1].contains("Your opponent is \"Bea Online\"")) << acceptanceTexts[1].toStdString();
+    EXPECT_EQ(answers.Count("Your guest has left."), 1) << answers.texts.join(" | ").toStdString();
+    EXPECT_EQ(answers.Count("disconnected"), 0) << answers.texts.join(" | ").toStdString();
+    EXPECT_FALSE(online::Link.OnlineConnected);
+    EXPECT_TRUE(online::Link.GameLink.HostWaiting);
+    EXPECT_EQ(online::SocketState(), 2) << "the host waits for the next guest";
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, ShownGuestLeaves,
+                         ::testing::Values(GuestLeavesRow{"SaysFarewell", true}, GuestLeavesRow{"ConnectionCloses", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct AfterDeclineRow {
+    const char* name;
+    bool stranger; // a stranger comes and goes; else a second guest says hello
+};
+
+class AfterDecline : public OnlineTest, public ::testing::WithParamInterface<AfterDeclineRow> {};
+
+// While the box that says so is still open, the host that declined is a host that listens: a
+// second guest's hello is answered and, once that box is closed, asked about; a stranger that
+// connects and goes leaves it listening.
+TEST_P(AfterDecline, TheHostIsAListeningHostWhileItsBoxIsStillOpen)
+{
+    const AfterDeclineRow r = GetParam();
+    RawGuest first, second;
+    bool duringBox = false;
+    int acceptanceBoxes = 0;
+    answers.press["Corvane Duel - Guest Acceptance"] = "Decline";
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (box && box->windowTitle() == "Corvane Duel - Guest Acceptance" && FirstLook(box, "testSeen"))
+                ++acceptanceBoxes;
+            if (!box || box->windowTitle() != "Waiting As Host" || duringBox)
+                return answers(w);
+            duringBox = true;
+            if (r.stranger) {
+                RawGuest stranger;
+                EXPECT_TRUE(stranger.Join(port));
+                stranger.socket.disconnectFromHost();
+                PumpUntil([] { return online::SocketState() != 7 || !online::Link.GameLink.HostWaiting; });
+            } else if (second.Join(port) && second.Greet()) {
+                second.Hello();
+                EXPECT_TRUE(PumpUntil([&] { return second.Received().count("AK=OK") == 1 || second.socket.state() != QAbstractSocket::ConnectedState; }));
+                EXPECT_EQ(second.Received().count("AK=OK"), 1) << "the hello was not taken: " << second.Received().toStdString();
+            } else {
+                ADD_FAILURE() << "the second guest could not say hello: " << second.Received().toStdString();
+            }
+            return answers(w);
+        },
+        [&] {
+            online::ClickOnlineDirectConnect();
+            ASSERT_EQ(online::SocketState(), 2);
+            ASSERT_TRUE(first.Join(port));
+            ASSERT_TRUE(first.Greet()) << first.Received().toStdString();
+            first.Hello();
+            ASSERT_TRUE(PumpUntil([&] { return first.Received().contains("DE=OK") && duringBox; }));
+            PumpUntil([] { return !shell::MessageBoxVisible(); });
+            if (!r.stranger)
+                ASSERT_TRUE(PumpUntil([&] { return second.Received().contains("DE=OK"); })) << second.Received().toStdString();
+        });
+    EXPECT_EQ(acceptanceBoxes, r.stranger ? 1 : 2) << answers.captions.join(" | ").toStdString();
+    EXPECT_EQ(answers.Count("disconnected"), 0) << answers.texts.join(" | ").toStdString();
+    EXPECT_TRUE(online::Link.GameLink.HostWaiting) << "hosting ended";
+    EXPECT_EQ(online::SocketState(), 2) << "the host waits for the next guest";
+    RawGuest next;
+    ASSERT_TRUE(next.Join(port));
+    EXPECT_TRUE(next.Greet()) << next.Received().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, AfterDecline,
+                         ::testing::Values(AfterDeclineRow{"SecondGuestIsAskedAbout", false},
+                                           AfterDeclineRow{"StrangerComesAndGoes", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A host on a loopback port that the program joins as a guest; Read() gathers what the guest sent.
 struct LoopbackHost {
     QTcpServer server;
@@ -1241,6 +1405,175 @@ TEST_F(OnlineTest, APlainPacketAtLevelFourIsTakenWithoutAReceipt)
     EXPECT_FALSE(boxes.captions.contains("Connection Timed Out")) << boxes.captions.join(" | ").toStdString();
     EXPECT_TRUE(link.OnlineConnected);
 }
+
+// ---- Windows that wait on the person open after the packet's handling.
+
+// The partner's end of a connected link: it receipts each of the program's data packets and, at
+// level 4, confirms each of its receipts, as a partner does; Heard() is all the program sent.
+struct AnsweringPartner {
+    QTcpSocket* far = nullptr;
+    QString heard;
+    QString pending;
+    qint64 written = 0; // bytes written to the program, answers included
+    explicit AnsweringPartner(QTcpSocket* socket) : far(socket)
+    {
+        QObject::connect(far, &QTcpSocket::readyRead, [this] { Take(); });
+    }
+    void Take()
+    {
+        const QString text = QString::fromLatin1(far->readAll());
+        heard += text;
+        pending += text;
+        const int level = online::Link.GameLink.LinkLevel;
+        const QString t = level >= 3 ? QString(online::kCrLf) : QString();
+        for (;;) {
+            const qsizetype end = t.isEmpty() ? pending.indexOf("~M5/", 1) : pending.indexOf(t);
+            const QString packet = end < 0 ? (t.isEmpty() ? pending : QString()) : pending.left(end);
+            if (packet.isEmpty())
+                break;
+            pending = end < 0 ? QString() : pending.mid(end + t.size());
+            if (packet.size() < 8 || packet.at(5) != '%')
+                continue;
+            const QString n = packet.mid(4, 1), code = packet.mid(6, 2);
+            if (code == "xR" && level == 4)
+                Write("~M5/" + n + "%xZ=" + n + t);
+            else if (code != "xR" && code != "xZ" && code != "EX")
+                Write("~M5/" + n + "%xR=" + n + t);
+        }
+    }
+    void Write(const QString& text)
+    {
+        written += far->write(text.toLatin1());
+        far->flush();
+    }
+    // Every byte written has been taken in by the program.
+    bool AllTaken() const { return platform::Winsock().BytesTaken() == written; }
+};
+
+// The chat window as the program opens it, through the door above the link: modal, and visible
+// to the packets that come while it is open.
+struct StandInChatWindow {
+    QDialog window;
+    int opened = 0;
+    online::NeighbourCalls kept = online::Neighbours;
+    StandInChatWindow()
+    {
+        online::Neighbours.ShowChatWindow = [this] {
+            ++opened;
+            platform::RunModal(window);
+        };
+        online::Neighbours.CommFormVisible = [this] { return window.isVisible(); };
+    }
+    ~StandInChatWindow() { online::Neighbours = kept; }
+};
+
+// The partner's chat line opens the chat window; while the person reads it for longer than the
+// partner's wait for a receipt (the test moves the clock past it), the partner's packets are
+// handled, each gets its receipt, and the session stays up.
+TEST_F(OnlineTest, WithTheChatWindowOpenPacketsAreReceiptedAndTheSessionStaysUp)
+{
+    QTcpServer silent;
+    QTcpSocket* far = ConnectLevelFourHost(silent);
+    ASSERT_TRUE(far);
+    auto& link = online::Link;
+    qint64 now = 1000;
+    platform::SetClockForTests([&] { return now; });
+    AnsweringPartner partner(far);
+    StandInChatWindow chat;
+    bool readWhileOpen = false;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            if (w != &chat.window || readWhileOpen)
+                return answers(w);
+            readWhileOpen = true;
+            partner.Write("~M5/2%CV=are you there\r\n");
+            if (!PumpUntil([&] { return partner.heard.contains("~M5/2%xR=2"); })) {
+                ADD_FAILURE() << "no receipt while the chat window is open: " << partner.heard.toStdString();
+                chat.window.hide();
+                return true;
+            }
+            // Past the partner's wait for a receipt, with the window still open.
+            PumpUntil([&] { return partner.AllTaken() && !link.Frame.AwaitingConfirm; });
+            now += 61000;
+            partner.Write("~M5/3%MA=TRUE\r\n");
+            EXPECT_TRUE(PumpUntil([&] { return partner.heard.contains("~M5/3%xR=3"); })) << partner.heard.toStdString();
+            EXPECT_TRUE(link.OnlineConnected) << "the session ended while the chat window was open";
+            EXPECT_TRUE(chat.window.isVisible());
+            chat.window.hide();
+            return true;
+        },
+        [&] {
+            partner.Write("~M5/1%CV=hello\r\n");
+            ASSERT_TRUE(PumpUntil([&] { return readWhileOpen; })) << "the chat window never opened";
+            PumpUntil([&] { return partner.AllTaken() && !link.Frame.AwaitingConfirm; });
+        });
+    EXPECT_EQ(chat.opened, 1);
+    EXPECT_EQ(link.Comm.ChatHistoryText[1], "hello");
+    EXPECT_EQ(link.Comm.ChatHistoryText[2], "are you there");
+    EXPECT_TRUE(link.GameLink.OpponentAwaitsMove[0]) << "the move's packet was taken";
+    EXPECT_TRUE(link.OnlineConnected);
+    EXPECT_FALSE(answers.captions.contains("Connection Timed Out")) << answers.captions.join(" | ").toStdString();
+}
+
+// A pass over held text that a later data event has already taken finds nothing, and does
+// nothing: a waiting host keeps its guest, and at levels 3 and 4 the next send goes at once.
+struct EmptyPassRow {
+    const char* name;
+    int level; // 0: a waiting host in a guest's hello
+};
+
+class EmptyPass : public OnlineTest, public ::testing::WithParamInterface<EmptyPassRow> {};
+
+TEST_P(EmptyPass, DoesNothing)
+{
+    const EmptyPassRow r = GetParam();
+    if (r.level == 0) {
+        answers.press["Corvane Duel - Guest Acceptance"] = "Decline";
+        Drive([&] {
+            online::ClickOnlineDirectConnect();
+            ASSERT_EQ(online::SocketState(), 2);
+            RawGuest guest;
+            ASSERT_TRUE(guest.Join(port));
+            ASSERT_TRUE(guest.Greet()) << guest.Received().toStdString();
+            online::ReceiveText(QString());
+            guest.Hello();
+            EXPECT_TRUE(PumpUntil([&] {
+                return answers.captions.contains("Corvane Duel - Guest Acceptance")
+                       || guest.socket.state() != QAbstractSocket::ConnectedState;
+            }));
+        });
+        EXPECT_EQ(answers.Count("Your opponent is \"Eve Online\""), 1)
+            << "the guest was dropped before the box: " << answers.captions.join(" | ").toStdString();
+        return;
+    }
+    QTcpServer silent;
+    QTcpSocket* far = ConnectLevelFourHost(silent);
+    ASSERT_TRUE(far);
+    online::Link.GameLink.LinkLevel = qint16(r.level);
+    // The clock moves 1 ms a reading; the test notes where it stood when the packet came.
+    qint64 now = 0;
+    platform::SetClockForTests([&] { return ++now; });
+    AnsweringPartner partner(far);
+    qint64 arrived = -1;
+    QObject::connect(far, &QTcpSocket::readyRead, [&] {
+        if (arrived < 0 && partner.heard.contains("CV=after"))
+            arrived = now;
+    });
+    qint64 sent = 0;
+    Drive([&] {
+        online::ReceiveText(QString());
+        sent = now;
+        online::IPSend("CV", "after");
+        ASSERT_TRUE(PumpUntil([&] { return arrived >= 0; })) << partner.heard.toStdString();
+    });
+    EXPECT_LT(arrived - sent, 2000) << "the send waited for an unfinished packet that was never there";
+    EXPECT_TRUE(online::Link.OnlineConnected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, EmptyPass,
+                         ::testing::Values(EmptyPassRow{"HostBeforeTheAcceptance", 0}, EmptyPassRow{"LevelThree", 3},
+                                           EmptyPassRow{"LevelFour", 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- The reminder while a packet's acknowledgement is awaited (levels 0 and 1), under the
 // test clock.
