@@ -236,6 +236,10 @@ protected:
                 const auto legal = gametest::LegalPersonSlots();
                 if (legal.empty())
                     continue;
+                if (!midDealLine.isEmpty() && d.PlayedCount >= 26) {
+                    online::IPSend("CV", midDealLine);
+                    midDealLine.clear();
+                }
                 ++movesPlayed;
                 d.MustWait = -1;
                 gametest::PlaySlot(legal.front());
@@ -266,6 +270,7 @@ protected:
     BoxAnswers answers;
     int movesPlayed = 0;
     int cardsPlayed = 0;
+    QString midDealLine; // sent once, on this side's turn in the middle of the deal
 };
 
 std::vector<int> Numbers(const QString& line)
@@ -287,7 +292,8 @@ TEST_P(WholeDeal, BothSidesHoldTheSameCardsAndPlayItToTheEnd)
     const int level = std::get<1>(GetParam());
     Peer peer;
     const QStringList common = {"--port", QString::number(port), "--level", QString::number(level), "--tricks", "26",
-                                "--chat", "hi <b>there</b>", "--name", "Bob", "--online-name", "Bob Online"};
+                                "--chat", "hi <b>there</b>", "--chat-mid", "halfway from Bob", "--name", "Bob",
+                                "--online-name", "Bob Online"};
     Drive([&] {
         if (programHosts) {
             online::ClickOnlineDirectConnect();
@@ -325,6 +331,8 @@ TEST_P(WholeDeal, BothSidesHoldTheSameCardsAndPlayItToTheEnd)
             }
         });
         watch.start(1);
+        // This side's own line in the middle of the deal, sent as the person would send it.
+        midDealLine = "halfway from Ann";
         PlayProgramSide(peer);
         // A side that never plays the last card fails below, once a hung test's limit has passed.
         PumpUntil([&] { return told || !online::Link.OnlineConnected; });
@@ -337,7 +345,9 @@ TEST_P(WholeDeal, BothSidesHoldTheSameCardsAndPlayItToTheEnd)
     EXPECT_TRUE(peer.Has("PLAYED 26")) << peer.lines.join(" | ").toStdString();
     EXPECT_EQ(cardsPlayed, 52) << "the whole deal was played on this side too";
     EXPECT_EQ(online::Link.Comm.ChatHistoryText[1], "hi <b>there</b>");
+    EXPECT_EQ(online::Link.Comm.ChatHistoryText[2], "halfway from Bob");
     EXPECT_TRUE(peer.Has("CHAT hello from Ann"));
+    EXPECT_TRUE(peer.Has("CHAT halfway from Ann")) << peer.lines.join(" | ").toStdString();
     EXPECT_FALSE(online::Link.OnlineConnected) << "the partner left";
     EXPECT_EQ(answers.Count("Your opponent has disconnected."), 1) << "once a session";
     EXPECT_EQ(shell::App.FaultCount, 0);
@@ -1574,6 +1584,61 @@ INSTANTIATE_TEST_SUITE_P(Online, EmptyPass,
                          ::testing::Values(EmptyPassRow{"HostBeforeTheAcceptance", 0}, EmptyPassRow{"LevelThree", 3},
                                            EmptyPassRow{"LevelFour", 4}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The host's first numbered frames can come while this side, its guest, still parks its offline
+// game before it sets the session's level; the level settles at 2, and no send waits for the end
+// of a packet that at level 2 is already whole. The clock moves 1 ms a reading.
+TEST_F(OnlineTest, FramesBeforeTheLevelIsSetLeaveNoSendWaitingAtLevelTwo)
+{
+    prefs::Prefs.FullHonors = -1; // a rule variation of the person's: parking it shows a box
+    qint64 now = 0;
+    platform::SetClockForTests([&] { return ++now; });
+    LoopbackHost lh;
+    qint64 written = 0;
+    auto write = [&](const QString& text) {
+        written += lh.host->write(text.toLatin1());
+        lh.host->flush();
+    };
+    bool early = false;
+    qint64 answeredAt = -1, arrivedAt = -1;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (box && box->windowTitle() == "Corvane Duel - Default Preferences" && !early) {
+                early = true;
+                // The host has had this side's AK DEAL and speaks level 2 already.
+                write("~M5/1%Dp=0");
+                EXPECT_TRUE(PumpUntil([&] { return lh.Read().contains("1%xR=1"); })) << lh.Read().toStdString();
+                write("~M5/2%Dr=0");
+                PumpUntil([&] { return platform::Winsock().BytesTaken() == written; });
+                answeredAt = now;
+            }
+            return answers(w);
+        },
+        [&] {
+            lh.Join();
+            if (HasFatalFailure())
+                return;
+            write("~M5/xL=2%Hal~M5/PF=64");
+            ASSERT_TRUE(PumpUntil([&] { return lh.Read().contains("HC="); })) << lh.Read().toStdString();
+            write("~M5/AK=OK~M5/OK=hal (127.0.0.1)Hal");
+            ASSERT_TRUE(PumpUntil([] { return online::Link.OnlineConnected != 0; }));
+            write("~M5/DF=1234567");
+            ASSERT_TRUE(PumpUntil([] {
+                return game::Deal.PlayStatus == game::kPersonPlays && !game::Deal.MustWait && !game::Deal.DealPending;
+            })) << answers.captions.join(" | ").toStdString();
+            ASSERT_TRUE(early) << answers.captions.join(" | ").toStdString();
+            QObject::connect(lh.host, &QTcpSocket::readyRead, [&] {
+                if (arrivedAt < 0 && lh.Read().contains("CV=ready"))
+                    arrivedAt = now;
+            });
+            online::IPSend("CV", "ready");
+            ASSERT_TRUE(PumpUntil([&] { return arrivedAt >= 0; })) << lh.Read().toStdString();
+        });
+    EXPECT_EQ(online::Link.GameLink.LinkLevel, 2);
+    EXPECT_TRUE(lh.Read().contains("2%xR=2")) << "the frame that came early was taken: " << lh.Read().toStdString();
+    EXPECT_LT(arrivedAt - answeredAt, 2000) << "a send waited for a packet that was whole";
+}
 
 // ---- The reminder while a packet's acknowledgement is awaited (levels 0 and 1), under the
 // test clock.
