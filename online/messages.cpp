@@ -372,7 +372,8 @@ void AskAboutGuest(const QString& contingency, qint32 shown)
                 "                      as a waiting host.\r\n"
                 "      \"Accept\" if you are ready to start.";
     const qint16 answer = AskPerson(text, "Disconnect", "Decline", "Accept", "", 3, kAcceptanceCaption);
-    if (!ShownGuestHere(shown)) {
+    const bool stillHere = ShownGuestHere(shown);
+    if (!stillHere) {
         // The guest left while the box was open: whatever was pressed counts as a decline, and
         // the leave has set the host listening again (another guest may be saying hello).
         if (g.DecidingConnection == shown)
@@ -382,7 +383,7 @@ void AskAboutGuest(const QString& contingency, qint32 shown)
                                "Waiting As Host");
         return;
     }
-    g.GuestDeciding = 0;
+    g.GuestDeciding = 0; // decided: from here a new guest's hello is taken
     // Only the person's own Accept lets a guest in: a box that could not open or closed
     // unanswered turns the guest away.
     const bool accepted = answer == 3;

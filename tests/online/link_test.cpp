@@ -912,6 +912,7 @@ class ShownGuestLeaves : public OnlineTest, public ::testing::WithParamInterface
 TEST_P(ShownGuestLeaves, TheBoxClosesTheHostListensAtOnceAndAcceptLetsNobodyElseIn)
 {
     const GuestLeavesRow r = GetParam();
+    answers.leave.clear(); // a first deal begun by mistake is left at once, not awaited
     RawGuest first, second;
     bool left = false;
     QStringList acceptanceTexts;
@@ -2020,6 +2021,12 @@ TEST_P(SessionFlood, EveryPartOfASessionTakesMostPacketsAndNeverBreaksTheGameOrI
     const std::vector<FloodScene> scenes = {FloodScene::HostWaiting, FloodScene::Guest, FloodScene::Host, FloodScene::AwaitingMove};
     BoxAnswers& boxes = answers;
     int sent = 0, bursts = 0, joins = 0, inBurst = 0;
+    // Every other round the waiting host gets a stream of whole hellos written as soon as the
+    // writer runs, also while a packet is being handled and its held text waits for its pass. No
+    // hello of it is a reason to close: the host keeps the one connection for the whole burst.
+    bool eager = false;
+    int eagerBursts = 0, eagerJoins = 0;
+    const qint32 keptLimit = link.GameLink.HelloLimitMs;
     bool burstDone = false;
     const qint64 handedBefore = link.Frame.PacketsHandedOver;
     // The flood's writer runs as an event, so it goes on while the program waits for the
@@ -2039,8 +2046,13 @@ TEST_P(SessionFlood, EveryPartOfASessionTakesMostPacketsAndNeverBreaksTheGameOrI
             burstDone = true;
         } else if (!far || !up()) {
             ++joins;
+            eagerJoins += eager;
             if (!join())
                 burstDone = true;
+        } else if (eager) {
+            for (int i = 0; i < 5 && inBurst < kBurst && sent < count; ++i, ++inBurst, ++sent)
+                written += far->write("~M5/PF=0");
+            far->flush();
         } else if (platform::Winsock().BytesTaken() == written && platform::Winsock().BytesWaiting() == 0 && f.ReceiveDepth == 0 && !f.ArrivalsHeld
                    && !f.RerunQueued && (link.GameLink.LinkLevel < 4 || (!f.AwaitingConfirm && !f.AwaitingReceipt))) {
             // The program has taken the last chunk in: this one's numbers follow on from it.
@@ -2065,6 +2077,10 @@ TEST_P(SessionFlood, EveryPartOfASessionTakesMostPacketsAndNeverBreaksTheGameOrI
         person.start();
         while (sent < count && joins < 5000) {
             scene = scenes[size_t(bursts++ % scenes.size())];
+            eager = scene == FloodScene::HostWaiting && ((bursts - 1) / scenes.size()) % 2 == 1;
+            eagerBursts += eager;
+            // The limit on a hello is another test's business.
+            link.GameLink.HelloLimitMs = eager ? std::numeric_limits<qint32>::max() : keptLimit;
             legalAt.clear();
             checkedUpTo = d.PlayedCount;
             far = nullptr;
@@ -2107,6 +2123,7 @@ TEST_P(SessionFlood, EveryPartOfASessionTakesMostPacketsAndNeverBreaksTheGameOrI
     EXPECT_FALSE(boxes.captions.contains("Unexpected Program Error"));
     EXPECT_TRUE(broken.empty()) << "the partner played against the rules: " << broken.front();
     EXPECT_EQ(unchecked, 0) << "partner's cards played without a wait for them";
+    EXPECT_EQ(eagerJoins, eagerBursts) << "the waiting host closed a connection that sent only whole hellos";
     std::cout << "level " << level << ": " << handed << " of " << meant << " packets handed over, " << partnerMoves
               << " partner's moves played, " << bursts << " bursts, " << joins << " joins;";
     for (const auto& [k, v] : byScene)
