@@ -3,6 +3,7 @@
 #include "game/flow.h"
 #include "game/state.h"
 #include "game/status.h"
+#include "online/link.h"
 #include "online/neighbours.h"
 #include "online/state.h"
 #include "shell/door.h"
@@ -29,7 +30,21 @@ void ClickOnlineChat()
             return;
         }
         g.ChatPending = 0;
-        shell::Knock(Neighbours.ShowChatWindow);
+        if (g.ChatWindowQueued)
+            return;
+        g.ChatWindowQueued = -1;
+        OpenAfterHandling([] {
+            auto& g = Link.GameLink;
+            g.ChatWindowQueued = 0;
+            if (g.DeferredDrop[0] || !Link.OnlineConnected || Link.LinkDropped)
+                return;
+            // A send or a wait for the partner's move that began meanwhile opens it when it ends.
+            if (g.OpponentMoveWait || g.SendInProgress) {
+                g.ChatPending = -1;
+                return;
+            }
+            shell::Knock(Neighbours.ShowChatWindow);
+        });
     });
 }
 

@@ -335,6 +335,12 @@ void DoFirstOnlineDeal()
         if (g.LinkLevel > 2) {
             f.LinkTerminator = "\r\n";
             f.AcceptUnterminated = -1;
+        } else {
+            // The partner's first numbered frame may have come before this decision and set a
+            // level-3 terminator: below level 3 no frame ends in one, so nothing held is unfinished.
+            f.LinkTerminator.clear();
+            f.IncompletePacketHeld = 0;
+            QueueRerun();
         }
         game::InitiateRedeal(true);
         f.AcceptUnterminated = 0;

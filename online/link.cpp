@@ -23,6 +23,7 @@
 
 #include <QTimer>
 #include <algorithm>
+#include <deque>
 
 namespace online {
 
@@ -406,6 +407,17 @@ bool Rerunnable()
 
 namespace {
 
+// The windows waiting for the handling in hand to end, in the order asked.
+std::deque<std::function<void()>>& WindowsToOpen()
+{
+    static std::deque<std::function<void()>> waiting;
+    return waiting;
+}
+void OpenWaitingWindows();
+// A zero-delay pass that opens the waiting windows; one that comes inside a handling or while
+// such a window stands open leaves them for its end.
+void QueueWindowPass();
+
 // Taken in no pump that holds arrivals while a packet is handled.
 bool Holding()
 {
@@ -461,9 +473,52 @@ struct HandlingDepth {
         if (--F().ReceiveDepth <= 0) {
             F().ReceiveDepth = 0;
             PassHeldText();
+            QueueWindowPass();
         }
     }
 };
+
+} // namespace
+
+// A packet's handling never waits on a person. Every window that asks or waits and that a packet,
+// or a pass of events inside a packet's handling, leads to opens here: only once no handling is
+// under way, so while it stands open packets are handled and receipts go out, and the partner's
+// copy never gives up on this one because somebody is reading a box.
+void OpenAfterHandling(std::function<void()> open)
+{
+    WindowsToOpen().push_back(std::move(open));
+    if (F().ReceiveDepth == 0 && !F().LinkWindowOpen)
+        OpenWaitingWindows();
+    else
+        QueueWindowPass();
+}
+
+namespace {
+
+void OpenWaitingWindows()
+{
+    auto& f = F();
+    auto& waiting = WindowsToOpen();
+    while (!waiting.empty() && f.ReceiveDepth == 0 && !f.LinkWindowOpen) {
+        const std::function<void()> open = std::move(waiting.front());
+        waiting.pop_front();
+        f.LinkWindowOpen = -1;
+        shell::Trap("IPLink:OpenAfterHandling", [&] { open(); });
+        f.LinkWindowOpen = 0;
+    }
+}
+
+void QueueWindowPass()
+{
+    auto& f = F();
+    if (f.LinkWindowPassQueued || WindowsToOpen().empty())
+        return;
+    f.LinkWindowPassQueued = -1;
+    QTimer::singleShot(0, [] {
+        F().LinkWindowPassQueued = 0;
+        OpenWaitingWindows();
+    });
+}
 
 } // namespace
 
@@ -566,6 +621,10 @@ void Winsock_DataArrival(qint64 bytes)
 void ReceiveText(const QString& incoming)
 {
     Sheltered("IPLink:ReceiveText", [&] {
+        // A pass whose text a later data event has already taken has nothing to hand over: read
+        // as text, nothing would be a stranger's close or the start of an unfinished packet.
+        if (incoming.isEmpty() && F().ReceiveRemainder.isEmpty())
+            return;
         HandlingDepth depth;
         auto& f = F();
         auto& g = G();
@@ -755,6 +814,8 @@ void Winsock_ConnectionRequest()
         // taken.
         const qint64 came = platform::TickCount();
         w.Accept();
+        if (SocketState() == 7)
+            ++g.ConnectionNumber;
         if (SocketState() == 7 && g.OnlineRole == 1 && g.HostWaiting && !Link.OnlineConnected) {
             g.HelloWaitStart = came == 0 ? 1 : came;
             HelloWatch().start();
@@ -793,10 +854,12 @@ void Winsock_Close()
         if (Link.LinkDropped)
             return;
         // Before a partner's hello, whoever closes was a stranger (a port scan, a mistyped
-        // address): the host goes on waiting and nobody is told.
-        if (g.OnlineRole == 1 && g.HostWaiting && !Link.OnlineConnected && !g.GuestDeciding) {
+        // address): the host goes on waiting and nobody is told. A guest being decided on that
+        // closes has left: the host listens again at once.
+        if (g.OnlineRole == 1 && g.HostWaiting && !Link.OnlineConnected) {
             g.AckAwaited = 0;
             ListenAgainAsHost();
+            ShownGuestLeft();
             return;
         }
         if (Link.LinkEndCause != 1 && !g.DisconnectNoticeShown) {

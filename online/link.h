@@ -3,6 +3,7 @@
 // hosting and joining up to the first online deal.
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 namespace online {
 
@@ -23,6 +24,10 @@ void Winsock_DataArrival(qint64 bytes);
 void ReceiveText(const QString& text);
 // A zero-delay pass over received text still buffered, once no packet is in hand.
 void QueueRerun();
+// Opens a window that waits on the person (a box, a question, the chat window) once no packet's
+// handling is under way: at once when none is, else from a queued call after the outermost
+// handling has returned; one such window at a time, in the order asked.
+void OpenAfterHandling(std::function<void()> open);
 // While it lives, pumps hand arriving text over to its handling (take true, a wait for the
 // partner) or hold it until the packet in hand is done (take false, the pass after a send).
 class ArrivalsGate {
@@ -60,6 +65,9 @@ void ConnectSocketEvents();
 void IPDataReceived();
 // A move of the partner that its hand or the rules do not allow: the session ends.
 void PartnerMoveRefused();
+// The guest a waiting host is deciding on has gone (its FS or a closed connection): the
+// acceptance box closes and the host is a host that listens.
+void ShownGuestLeft();
 
 // ---- Hosting, joining, the first deal.
 void ConnectAsHost();

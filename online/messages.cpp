@@ -15,13 +15,13 @@
 #include "shell/state.h"
 #include "shell/waits.h"
 
-#include <QTimer>
 
 namespace online {
 
 namespace {
 
 constexpr char kOnlineCaption[] = "Corvane Duel - Online";
+constexpr char kAcceptanceCaption[] = "Corvane Duel - Guest Acceptance";
 constexpr int kMaxMaskDigits = 3;   // the mask is eight bits
 constexpr int kMaxSeedDigits = 15;
 
@@ -188,8 +188,10 @@ void IPDataReceived()
                 }
             }
         } else if (code == "FS") {
-            if (host && !connected)
+            if (host && !connected) {
                 ListenAgainAsHost();
+                ShownGuestLeft();
+            }
         } else if (code == "HC") {
             // A second hello while a guest is being decided on is no answer to anything.
             if (host && g.HostWaiting && !connected && !g.GuestDeciding) {
@@ -267,17 +269,11 @@ void IPDataReceived()
             if (connected) {
                 IPSend("AK", "OK");
                 ChatUpdate(2, Shown(payload));
-                if (shell::Knock(Neighbours.CommFormVisible)) {
+                if (shell::Knock(Neighbours.CommFormVisible))
                     shell::Knock(Neighbours.ChatShow);
-                } else if (!g.ChatPending) {
-                    // Opened once this packet's handling is over: a modal window inside it would
-                    // hold every later packet back.
-                    g.ChatPending = -1;
-                    QTimer::singleShot(0, [] {
-                        if (Link.GameLink.ChatPending && !Link.GameLink.PacketInProgress)
-                            ClickOnlineChat();
-                    });
-                }
+                else if (!g.ChatPending)
+                    ClickOnlineChat(); // it opens once this packet's handling is over
+
             }
         } else if (code == "EX") {
             if (shell::App.MessageBoxUp && shell::App.DialogCaption == "Awaiting Confirmation" && f.LastSentCode == "DF") {
@@ -321,30 +317,72 @@ void PartnerMoveRefused()
     });
 }
 
+void ShownGuestLeft()
+{
+    auto& g = G();
+    if (!g.GuestDeciding)
+        return;
+    g.GuestDeciding = 0;
+    if (shell::App.MessageBoxUp && shell::App.DialogCaption == kAcceptanceCaption)
+        shell::CloseMessageBox();
+}
+
 namespace {
 
-// Marks a guest as being decided on for as long as the acceptance runs, its sends included.
-struct Deciding {
-    Deciding() { Link.GameLink.GuestDeciding = -1; }
-    ~Deciding() { Link.GameLink.GuestDeciding = 0; }
-};
+// The guest the box was opened for is still the host's connection, and still being decided on.
+bool ShownGuestHere(qint32 shown)
+{
+    const auto& g = G();
+    return g.GuestDeciding && g.DecidingConnection == shown && g.ConnectionNumber == shown && SocketState() == 7
+           && !Link.LinkDropped;
+}
 
+void AskAboutGuest(const QString& contingency, qint32 shown);
+
+// The guest is decided on from its hello until the person's answer or its leave; a second hello
+// meanwhile is no answer to anything.
 void GuestAcceptance(const QString& contingency)
 {
     auto& g = G();
-    auto& m = Link.Masks;
-    Deciding deciding;
+    g.GuestDeciding = -1;
+    g.DecidingConnection = g.ConnectionNumber;
+    const qint32 shown = g.ConnectionNumber;
     IPSend("AK", "OK");
     if (g.HostMode == 2)
         shell::Knock(Neighbours.UnloadCommForm);
     audio::SpeakOut(0, "You have a guest.");
+    OpenAfterHandling([contingency, shown] { AskAboutGuest(contingency, shown); });
+}
+
+void AskAboutGuest(const QString& contingency, qint32 shown)
+{
+    auto& g = G();
+    auto& m = Link.Masks;
+    // Gone before the box could open (a leave, or the host stopped waiting).
+    if (!ShownGuestHere(shown)) {
+        if (g.DecidingConnection == shown)
+            g.GuestDeciding = 0;
+        return;
+    }
     QString text = "Your online invitation has been accepted.\r\n\r\nYour opponent is \"" + g.PeerOnlineName + "\"" + contingency;
     if (!Link.Options.OnlineMinDialog)
         text += "\r\n\r\nSelect:\r\n      \"Disconnect\" if you no longer wish to be online.\r\n"
                 "      \"Decline\" to decline this opponent, but remain\r\n"
                 "                      as a waiting host.\r\n"
                 "      \"Accept\" if you are ready to start.";
-    const qint16 answer = AskPerson(text, "Disconnect", "Decline", "Accept", "", 3, "Corvane Duel - Guest Acceptance");
+    const qint16 answer = AskPerson(text, "Disconnect", "Decline", "Accept", "", 3, kAcceptanceCaption);
+    const bool stillHere = ShownGuestHere(shown);
+    if (!stillHere) {
+        // The guest left while the box was open: whatever was pressed counts as a decline, and
+        // the leave has set the host listening again (another guest may be saying hello).
+        if (g.DecidingConnection == shown)
+            g.GuestDeciding = 0;
+        if (g.HostWaiting && !Link.OnlineConnected)
+            shell::ShowMessage("Your guest has left.\r\n\r\nYou are still connected as a waiting host.", 2, "OK", "", "", "", 1,
+                               "Waiting As Host");
+        return;
+    }
+    g.GuestDeciding = 0; // decided: from here a new guest's hello is taken
     // Only the person's own Accept lets a guest in: a box that could not open or closed
     // unanswered turns the guest away.
     const bool accepted = answer == 3;
@@ -355,8 +393,6 @@ void GuestAcceptance(const QString& contingency)
             IPLinkPrepareDrop(true);
         return;
     }
-    if (SocketState() != 7 || Link.LinkDropped)
-        return; // the guest left while the box was open
     if (!accepted) {
         IPSend("DE", "OK");
         if (answer == 1) {

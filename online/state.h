@@ -51,6 +51,10 @@ struct FrameState {
     qint16 ArrivalsHeld = 0;       // text came while it could not be taken and waits in ReceiveRemainder
     qint16 HeldPassQueued = 0;     // a zero-delay pass over that text is on its way
     qint64 PacketsHandedOver = 0;  // packets handed to the message handling since the program started
+    // A window that waits on the person and that online play opens after the handling in hand:
+    // one stands open now, and a zero-delay pass to open the next is on its way.
+    qint16 LinkWindowOpen = 0;
+    qint16 LinkWindowPassQueued = 0;
 };
 
 struct GameLinkState {
@@ -66,6 +70,7 @@ struct GameLinkState {
     qint16 DeferredDrop[2] = {};
     qint16 PacketInProgress = 0;    // second word of PlayRendezvous
     qint16 ChatPending = 0;
+    qint16 ChatWindowQueued = 0;    // the chat window waits to open once no packet is handled
     QString OpponentMoveText;
     qint16 AwaitingPeerMove = 0;
     qint16 OpponentMoveWait = 0;
@@ -93,7 +98,11 @@ struct GameLinkState {
     qint16 OnlineDealConfirmed[2] = {};
     qint16 FirstDealStarted = 0;    // DF is taken once a session
     qint16 AutoPilotRunning = 0;
-    qint16 GuestDeciding = 0;       // the Guest Acceptance box is open
+    qint16 GuestDeciding = 0;       // the Guest Acceptance box is open or about to open
+    // Counts the connections a host has taken; the acceptance's answer goes only to the one it
+    // was asked about.
+    qint32 ConnectionNumber = 0;
+    qint32 DecidingConnection = 0;
     // How long a new connection to a waiting host may take for its hello, up to the HC that the
     // acceptance box shows, before it is closed. It covers the slowest guest of this program: a
     // forum claim answered at the end of the helper's 30-second reply wait, five echo pages each

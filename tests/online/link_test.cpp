@@ -12,9 +12,11 @@
 #include "game/state.h"
 #include "game/status.h"
 #include "online/link.h"
+#include "online/neighbours.h"
 #include "online/packet.h"
 #include "online/state.h"
 #include "platform/clock.h"
+#include "platform/modal.h"
 #include "platform/sockets.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
@@ -27,6 +29,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -69,6 +72,16 @@ quint16 FreePortPair()
     return 0;
 }
 
+// True the first time a box is looked at under that name: a box made later at the address of
+// one that has gone is another box.
+bool FirstLook(QWidget* box, const char* name)
+{
+    if (box->property(name).toBool())
+        return false;
+    box->setProperty(name, true);
+    return true;
+}
+
 // Answers the program's boxes by caption: the button with the given text, or, for a caption
 // not in the table, the first button. A box left alone (the host's wait for the guest's
 // acknowledgement) closes by itself.
@@ -89,8 +102,8 @@ struct BoxAnswers {
         if (!box)
             return false;
         const QString caption = box->windowTitle();
-        if (!seen.contains(box)) {
-            seen.insert(box);
+        seen.insert(box);
+        if (FirstLook(box, "answersSeen")) {
             captions << caption;
             texts << box->Label1[0]->text() + box->Label1[1]->text();
         }
@@ -225,6 +238,10 @@ protected:
                 const auto legal = gametest::LegalPersonSlots();
                 if (legal.empty())
                     continue;
+                if (!midDealLine.isEmpty() && d.PlayedCount >= 26) {
+                    online::IPSend("CV", midDealLine);
+                    midDealLine.clear();
+                }
                 ++movesPlayed;
                 d.MustWait = -1;
                 gametest::PlaySlot(legal.front());
@@ -255,6 +272,7 @@ protected:
     BoxAnswers answers;
     int movesPlayed = 0;
     int cardsPlayed = 0;
+    QString midDealLine; // sent once, on this side's turn in the middle of the deal
 };
 
 std::vector<int> Numbers(const QString& line)
@@ -276,7 +294,8 @@ TEST_P(WholeDeal, BothSidesHoldTheSameCardsAndPlayItToTheEnd)
     const int level = std::get<1>(GetParam());
     Peer peer;
     const QStringList common = {"--port", QString::number(port), "--level", QString::number(level), "--tricks", "26",
-                                "--chat", "hi <b>there</b>", "--name", "Bob", "--online-name", "Bob Online"};
+                                "--chat", "hi <b>there</b>", "--chat-mid", "halfway from Bob", "--name", "Bob",
+                                "--online-name", "Bob Online"};
     Drive([&] {
         if (programHosts) {
             online::ClickOnlineDirectConnect();
@@ -314,6 +333,8 @@ TEST_P(WholeDeal, BothSidesHoldTheSameCardsAndPlayItToTheEnd)
             }
         });
         watch.start(1);
+        // This side's own line in the middle of the deal, sent as the person would send it.
+        midDealLine = "halfway from Ann";
         PlayProgramSide(peer);
         // A side that never plays the last card fails below, once a hung test's limit has passed.
         PumpUntil([&] { return told || !online::Link.OnlineConnected; });
@@ -326,7 +347,9 @@ TEST_P(WholeDeal, BothSidesHoldTheSameCardsAndPlayItToTheEnd)
     EXPECT_TRUE(peer.Has("PLAYED 26")) << peer.lines.join(" | ").toStdString();
     EXPECT_EQ(cardsPlayed, 52) << "the whole deal was played on this side too";
     EXPECT_EQ(online::Link.Comm.ChatHistoryText[1], "hi <b>there</b>");
+    EXPECT_EQ(online::Link.Comm.ChatHistoryText[2], "halfway from Bob");
     EXPECT_TRUE(peer.Has("CHAT hello from Ann"));
+    EXPECT_TRUE(peer.Has("CHAT halfway from Ann")) << peer.lines.join(" | ").toStdString();
     EXPECT_FALSE(online::Link.OnlineConnected) << "the partner left";
     EXPECT_EQ(answers.Count("Your opponent has disconnected."), 1) << "once a session";
     EXPECT_EQ(shell::App.FaultCount, 0);
@@ -1009,6 +1032,158 @@ INSTANTIATE_TEST_SUITE_P(Online, HostConsent,
                                            ConsentRow{"BoxClosedUnanswered", Unasked::ClosedUnanswered}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- The guest the acceptance box asks about leaves, or is declined.
+
+QString BoxText(shell::Dialog* box)
+{
+    return box->Label1[0]->text() + box->Label1[1]->text();
+}
+
+void Press(shell::Dialog* box, const QString& button)
+{
+    for (QPushButton* b : box->Command1)
+        if (b && b->text() == button)
+            b->click();
+}
+
+struct GuestLeavesRow {
+    const char* name;
+    bool farewell; // an FS before the connection goes; else it just closes
+};
+
+class ShownGuestLeaves : public OnlineTest, public ::testing::WithParamInterface<GuestLeavesRow> {};
+
+// The box closes by itself, the host listens again at once and answers a new guest's hello while
+// the person still looks at the box; an Accept pressed on it then lets nobody in, and the new
+// guest is asked about in a box of its own.
+TEST_P(ShownGuestLeaves, TheBoxClosesTheHostListensAtOnceAndAcceptLetsNobodyElseIn)
+{
+    const GuestLeavesRow r = GetParam();
+    answers.leave.clear(); // a first deal begun by mistake is left at once, not awaited
+    RawGuest first, second;
+    bool left = false;
+    QStringList acceptanceTexts;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box || box->windowTitle() != "Corvane Duel - Guest Acceptance")
+                return answers(w);
+            if (FirstLook(box, "testSeen"))
+                acceptanceTexts << BoxText(box);
+            if (left) {
+                Press(box, "Decline"); // the new guest's own box
+                return true;
+            }
+            left = true;
+            if (r.farewell)
+                first.Send("~M5/FS=OK");
+            else
+                first.socket.disconnectFromHost();
+            const bool listening = PumpUntil([] { return online::SocketState() != 7 || !online::Link.GameLink.HostWaiting; })
+                                   && online::SocketState() == 2;
+            EXPECT_TRUE(listening) << "the host no longer listens: " << answers.captions.join(" | ").toStdString();
+            EXPECT_FALSE(box->isVisible()) << "the box still asks about a guest who has left";
+            if (listening) {
+                EXPECT_TRUE(second.Join(port));
+                EXPECT_TRUE(second.Greet()) << second.Received().toStdString();
+            }
+            Press(box, "Accept"); // pressed as the box went
+            return true;
+        },
+        [&] {
+            online::ClickOnlineDirectConnect();
+            ASSERT_EQ(online::SocketState(), 2);
+            ASSERT_TRUE(first.Join(port));
+            ASSERT_TRUE(first.Greet()) << first.Received().toStdString();
+            first.Hello();
+            ASSERT_TRUE(PumpUntil([&] { return left; }));
+            if (second.socket.state() != QAbstractSocket::ConnectedState)
+                return;
+            second.Send("~M5/HC=bea (127.0.0.1:1)Bea Online");
+            ASSERT_TRUE(PumpUntil([&] { return second.Received().contains("/DE=") || second.Received().contains("/OK="); }))
+                << second.Received().toStdString();
+        });
+    EXPECT_FALSE(second.Received().contains("/OK=")) << "let in without being asked about: " << second.Received().toStdString();
+    EXPECT_FALSE(second.Received().contains("DF=")) << second.Received().toStdString();
+    EXPECT_TRUE(second.Received().contains("DE=OK")) << second.Received().toStdString();
+    ASSERT_EQ(acceptanceTexts.size(), 2) << answers.captions.join(" | ").toStdString();
+    EXPECT_TRUE(acceptanceTexts[0].contains("Your opponent is \"Eve Online\"")) << acceptanceTexts[0].toStdString();
+    EXPECT_TRUE(acceptanceTexts[1].contains("Your opponent is \"Bea Online\"")) << acceptanceTexts[1].toStdString();
+    EXPECT_EQ(answers.Count("Your guest has left."), 1) << answers.texts.join(" | ").toStdString();
+    EXPECT_EQ(answers.Count("disconnected"), 0) << answers.texts.join(" | ").toStdString();
+    EXPECT_FALSE(online::Link.OnlineConnected);
+    EXPECT_TRUE(online::Link.GameLink.HostWaiting);
+    EXPECT_EQ(online::SocketState(), 2) << "the host waits for the next guest";
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, ShownGuestLeaves,
+                         ::testing::Values(GuestLeavesRow{"SaysFarewell", true}, GuestLeavesRow{"ConnectionCloses", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct AfterDeclineRow {
+    const char* name;
+    bool stranger; // a stranger comes and goes; else a second guest says hello
+};
+
+class AfterDecline : public OnlineTest, public ::testing::WithParamInterface<AfterDeclineRow> {};
+
+// While the box that says so is still open, the host that declined is a host that listens: a
+// second guest's hello is answered and, once that box is closed, asked about; a stranger that
+// connects and goes leaves it listening.
+TEST_P(AfterDecline, TheHostIsAListeningHostWhileItsBoxIsStillOpen)
+{
+    const AfterDeclineRow r = GetParam();
+    RawGuest first, second;
+    bool duringBox = false;
+    int acceptanceBoxes = 0;
+    answers.press["Corvane Duel - Guest Acceptance"] = "Decline";
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (box && box->windowTitle() == "Corvane Duel - Guest Acceptance" && FirstLook(box, "testSeen"))
+                ++acceptanceBoxes;
+            if (!box || box->windowTitle() != "Waiting As Host" || duringBox)
+                return answers(w);
+            duringBox = true;
+            if (r.stranger) {
+                RawGuest stranger;
+                EXPECT_TRUE(stranger.Join(port));
+                stranger.socket.disconnectFromHost();
+                PumpUntil([] { return online::SocketState() != 7 || !online::Link.GameLink.HostWaiting; });
+            } else if (second.Join(port) && second.Greet()) {
+                second.Hello();
+                EXPECT_TRUE(PumpUntil([&] { return second.Received().count("AK=OK") == 1 || second.socket.state() != QAbstractSocket::ConnectedState; }));
+                EXPECT_EQ(second.Received().count("AK=OK"), 1) << "the hello was not taken: " << second.Received().toStdString();
+            } else {
+                ADD_FAILURE() << "the second guest could not say hello: " << second.Received().toStdString();
+            }
+            return answers(w);
+        },
+        [&] {
+            online::ClickOnlineDirectConnect();
+            ASSERT_EQ(online::SocketState(), 2);
+            ASSERT_TRUE(first.Join(port));
+            ASSERT_TRUE(first.Greet()) << first.Received().toStdString();
+            first.Hello();
+            ASSERT_TRUE(PumpUntil([&] { return first.Received().contains("DE=OK") && duringBox; }));
+            PumpUntil([] { return !shell::MessageBoxVisible(); });
+            if (!r.stranger)
+                ASSERT_TRUE(PumpUntil([&] { return second.Received().contains("DE=OK"); })) << second.Received().toStdString();
+        });
+    EXPECT_EQ(acceptanceBoxes, r.stranger ? 1 : 2) << answers.captions.join(" | ").toStdString();
+    EXPECT_EQ(answers.Count("disconnected"), 0) << answers.texts.join(" | ").toStdString();
+    EXPECT_TRUE(online::Link.GameLink.HostWaiting) << "hosting ended";
+    EXPECT_EQ(online::SocketState(), 2) << "the host waits for the next guest";
+    RawGuest next;
+    ASSERT_TRUE(next.Join(port));
+    EXPECT_TRUE(next.Greet()) << next.Received().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, AfterDecline,
+                         ::testing::Values(AfterDeclineRow{"SecondGuestIsAskedAbout", false},
+                                           AfterDeclineRow{"StrangerComesAndGoes", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A host on a loopback port that the program joins as a guest; Read() gathers what the guest sent.
 struct LoopbackHost {
     QTcpServer server;
@@ -1387,6 +1562,230 @@ TEST_F(OnlineTest, APlainPacketAtLevelFourIsTakenWithoutAReceipt)
     EXPECT_TRUE(link.GameLink.OpponentAwaitsMove[0]) << "the numbered packet was taken";
     EXPECT_FALSE(boxes.captions.contains("Connection Timed Out")) << boxes.captions.join(" | ").toStdString();
     EXPECT_TRUE(link.OnlineConnected);
+}
+
+// ---- Windows that wait on the person open after the packet's handling.
+
+// The partner's end of a connected link: it receipts each of the program's data packets and, at
+// level 4, confirms each of its receipts, as a partner does; Heard() is all the program sent.
+struct AnsweringPartner {
+    QTcpSocket* far = nullptr;
+    QString heard;
+    QString pending;
+    qint64 written = 0; // bytes written to the program, answers included
+    explicit AnsweringPartner(QTcpSocket* socket) : far(socket)
+    {
+        QObject::connect(far, &QTcpSocket::readyRead, [this] { Take(); });
+    }
+    void Take()
+    {
+        const QString text = QString::fromLatin1(far->readAll());
+        heard += text;
+        pending += text;
+        const int level = online::Link.GameLink.LinkLevel;
+        const QString t = level >= 3 ? QString(online::kCrLf) : QString();
+        for (;;) {
+            const qsizetype end = t.isEmpty() ? pending.indexOf("~M5/", 1) : pending.indexOf(t);
+            const QString packet = end < 0 ? (t.isEmpty() ? pending : QString()) : pending.left(end);
+            if (packet.isEmpty())
+                break;
+            pending = end < 0 ? QString() : pending.mid(end + t.size());
+            if (packet.size() < 8 || packet.at(5) != '%')
+                continue;
+            const QString n = packet.mid(4, 1), code = packet.mid(6, 2);
+            if (code == "xR" && level == 4)
+                Write("~M5/" + n + "%xZ=" + n + t);
+            else if (code != "xR" && code != "xZ" && code != "EX")
+                Write("~M5/" + n + "%xR=" + n + t);
+        }
+    }
+    void Write(const QString& text)
+    {
+        written += far->write(text.toLatin1());
+        far->flush();
+    }
+    // Every byte written has been taken in by the program.
+    bool AllTaken() const { return platform::Winsock().BytesTaken() == written; }
+};
+
+// The chat window as the program opens it, through the door above the link: modal, and visible
+// to the packets that come while it is open.
+struct StandInChatWindow {
+    QDialog window;
+    int opened = 0;
+    online::NeighbourCalls kept = online::Neighbours;
+    StandInChatWindow()
+    {
+        online::Neighbours.ShowChatWindow = [this] {
+            ++opened;
+            platform::RunModal(window);
+        };
+        online::Neighbours.CommFormVisible = [this] { return window.isVisible(); };
+    }
+    ~StandInChatWindow() { online::Neighbours = kept; }
+};
+
+// The partner's chat line opens the chat window; while the person reads it for longer than the
+// partner's wait for a receipt (the test moves the clock past it), the partner's packets are
+// handled, each gets its receipt, and the session stays up.
+TEST_F(OnlineTest, WithTheChatWindowOpenPacketsAreReceiptedAndTheSessionStaysUp)
+{
+    QTcpServer silent;
+    QTcpSocket* far = ConnectLevelFourHost(silent);
+    ASSERT_TRUE(far);
+    auto& link = online::Link;
+    qint64 now = 1000;
+    platform::SetClockForTests([&] { return now; });
+    AnsweringPartner partner(far);
+    StandInChatWindow chat;
+    bool readWhileOpen = false;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            if (w != &chat.window || readWhileOpen)
+                return answers(w);
+            readWhileOpen = true;
+            partner.Write("~M5/2%CV=are you there\r\n");
+            if (!PumpUntil([&] { return partner.heard.contains("~M5/2%xR=2"); })) {
+                ADD_FAILURE() << "no receipt while the chat window is open: " << partner.heard.toStdString();
+                chat.window.hide();
+                return true;
+            }
+            // Past the partner's wait for a receipt, with the window still open.
+            PumpUntil([&] { return partner.AllTaken() && !link.Frame.AwaitingConfirm; });
+            now += 61000;
+            partner.Write("~M5/3%MA=TRUE\r\n");
+            EXPECT_TRUE(PumpUntil([&] { return partner.heard.contains("~M5/3%xR=3"); })) << partner.heard.toStdString();
+            EXPECT_TRUE(link.OnlineConnected) << "the session ended while the chat window was open";
+            EXPECT_TRUE(chat.window.isVisible());
+            chat.window.hide();
+            return true;
+        },
+        [&] {
+            partner.Write("~M5/1%CV=hello\r\n");
+            ASSERT_TRUE(PumpUntil([&] { return readWhileOpen; })) << "the chat window never opened";
+            PumpUntil([&] { return partner.AllTaken() && !link.Frame.AwaitingConfirm; });
+        });
+    EXPECT_EQ(chat.opened, 1);
+    EXPECT_EQ(link.Comm.ChatHistoryText[1], "hello");
+    EXPECT_EQ(link.Comm.ChatHistoryText[2], "are you there");
+    EXPECT_TRUE(link.GameLink.OpponentAwaitsMove[0]) << "the move's packet was taken";
+    EXPECT_TRUE(link.OnlineConnected);
+    EXPECT_FALSE(answers.captions.contains("Connection Timed Out")) << answers.captions.join(" | ").toStdString();
+}
+
+// A pass over held text that a later data event has already taken finds nothing, and does
+// nothing: a waiting host keeps its guest, and at levels 3 and 4 the next send goes at once.
+struct EmptyPassRow {
+    const char* name;
+    int level; // 0: a waiting host in a guest's hello
+};
+
+class EmptyPass : public OnlineTest, public ::testing::WithParamInterface<EmptyPassRow> {};
+
+TEST_P(EmptyPass, DoesNothing)
+{
+    const EmptyPassRow r = GetParam();
+    if (r.level == 0) {
+        answers.press["Corvane Duel - Guest Acceptance"] = "Decline";
+        Drive([&] {
+            online::ClickOnlineDirectConnect();
+            ASSERT_EQ(online::SocketState(), 2);
+            RawGuest guest;
+            ASSERT_TRUE(guest.Join(port));
+            ASSERT_TRUE(guest.Greet()) << guest.Received().toStdString();
+            online::ReceiveText(QString());
+            guest.Hello();
+            EXPECT_TRUE(PumpUntil([&] {
+                return answers.captions.contains("Corvane Duel - Guest Acceptance")
+                       || guest.socket.state() != QAbstractSocket::ConnectedState;
+            }));
+        });
+        EXPECT_EQ(answers.Count("Your opponent is \"Eve Online\""), 1)
+            << "the guest was dropped before the box: " << answers.captions.join(" | ").toStdString();
+        return;
+    }
+    QTcpServer silent;
+    QTcpSocket* far = ConnectLevelFourHost(silent);
+    ASSERT_TRUE(far);
+    online::Link.GameLink.LinkLevel = qint16(r.level);
+    // The clock moves 1 ms a reading; the test notes where it stood when the packet came.
+    qint64 now = 0;
+    platform::SetClockForTests([&] { return ++now; });
+    AnsweringPartner partner(far);
+    qint64 arrived = -1;
+    QObject::connect(far, &QTcpSocket::readyRead, [&] {
+        if (arrived < 0 && partner.heard.contains("CV=after"))
+            arrived = now;
+    });
+    qint64 sent = 0;
+    Drive([&] {
+        online::ReceiveText(QString());
+        sent = now;
+        online::IPSend("CV", "after");
+        ASSERT_TRUE(PumpUntil([&] { return arrived >= 0; })) << partner.heard.toStdString();
+    });
+    EXPECT_LT(arrived - sent, 2000) << "the send waited for an unfinished packet that was never there";
+    EXPECT_TRUE(online::Link.OnlineConnected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, EmptyPass,
+                         ::testing::Values(EmptyPassRow{"HostBeforeTheAcceptance", 0}, EmptyPassRow{"LevelThree", 3},
+                                           EmptyPassRow{"LevelFour", 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The host's first numbered frames can come while this side, its guest, still parks its offline
+// game before it sets the session's level; the level settles at 2, and no send waits for the end
+// of a packet that at level 2 is already whole. The clock moves 1 ms a reading.
+TEST_F(OnlineTest, FramesBeforeTheLevelIsSetLeaveNoSendWaitingAtLevelTwo)
+{
+    prefs::Prefs.FullHonors = -1; // a rule variation of the person's: parking it shows a box
+    qint64 now = 0;
+    platform::SetClockForTests([&] { return ++now; });
+    LoopbackHost lh;
+    qint64 written = 0;
+    auto write = [&](const QString& text) {
+        written += lh.host->write(text.toLatin1());
+        lh.host->flush();
+    };
+    bool early = false;
+    qint64 answeredAt = -1, arrivedAt = -1;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (box && box->windowTitle() == "Corvane Duel - Default Preferences" && !early) {
+                early = true;
+                // The host has had this side's AK DEAL and speaks level 2 already.
+                write("~M5/1%Dp=0");
+                EXPECT_TRUE(PumpUntil([&] { return lh.Read().contains("1%xR=1"); })) << lh.Read().toStdString();
+                write("~M5/2%Dr=0");
+                PumpUntil([&] { return platform::Winsock().BytesTaken() == written; });
+                answeredAt = now;
+            }
+            return answers(w);
+        },
+        [&] {
+            lh.Join();
+            if (HasFatalFailure())
+                return;
+            write("~M5/xL=2%Hal~M5/PF=64");
+            ASSERT_TRUE(PumpUntil([&] { return lh.Read().contains("HC="); })) << lh.Read().toStdString();
+            write("~M5/AK=OK~M5/OK=hal (127.0.0.1)Hal");
+            ASSERT_TRUE(PumpUntil([] { return online::Link.OnlineConnected != 0; }));
+            write("~M5/DF=1234567");
+            ASSERT_TRUE(PumpUntil([] {
+                return game::Deal.PlayStatus == game::kPersonPlays && !game::Deal.MustWait && !game::Deal.DealPending;
+            })) << answers.captions.join(" | ").toStdString();
+            ASSERT_TRUE(early) << answers.captions.join(" | ").toStdString();
+            QObject::connect(lh.host, &QTcpSocket::readyRead, [&] {
+                if (arrivedAt < 0 && lh.Read().contains("CV=ready"))
+                    arrivedAt = now;
+            });
+            online::IPSend("CV", "ready");
+            ASSERT_TRUE(PumpUntil([&] { return arrivedAt >= 0; })) << lh.Read().toStdString();
+        });
+    EXPECT_EQ(online::Link.GameLink.LinkLevel, 2);
+    EXPECT_TRUE(lh.Read().contains("2%xR=2")) << "the frame that came early was taken: " << lh.Read().toStdString();
+    EXPECT_LT(arrivedAt - answeredAt, 2000) << "a send waited for a packet that was whole";
 }
 
 // ---- The reminder while a packet's acknowledgement is awaited (levels 0 and 1), under the
@@ -1769,6 +2168,12 @@ TEST_P(SessionFlood, EveryPartOfASessionTakesMostPacketsAndNeverBreaksTheGameOrI
     const std::vector<FloodScene> scenes = {FloodScene::HostWaiting, FloodScene::Guest, FloodScene::Host, FloodScene::AwaitingMove};
     BoxAnswers& boxes = answers;
     int sent = 0, bursts = 0, joins = 0, inBurst = 0;
+    // Every other round the waiting host gets a stream of whole hellos written as soon as the
+    // writer runs, also while a packet is being handled and its held text waits for its pass. No
+    // hello of it is a reason to close: the host keeps the one connection for the whole burst.
+    bool eager = false;
+    int eagerBursts = 0, eagerJoins = 0;
+    const qint32 keptLimit = link.GameLink.HelloLimitMs;
     bool burstDone = false;
     const qint64 handedBefore = link.Frame.PacketsHandedOver;
     // The flood's writer runs as an event, so it goes on while the program waits for the
@@ -1788,8 +2193,13 @@ TEST_P(SessionFlood, EveryPartOfASessionTakesMostPacketsAndNeverBreaksTheGameOrI
             burstDone = true;
         } else if (!far || !up()) {
             ++joins;
+            eagerJoins += eager;
             if (!join())
                 burstDone = true;
+        } else if (eager) {
+            for (int i = 0; i < 5 && inBurst < kBurst && sent < count; ++i, ++inBurst, ++sent)
+                written += far->write("~M5/PF=0");
+            far->flush();
         } else if (platform::Winsock().BytesTaken() == written && platform::Winsock().BytesWaiting() == 0 && f.ReceiveDepth == 0 && !f.ArrivalsHeld
                    && !f.RerunQueued && (link.GameLink.LinkLevel < 4 || (!f.AwaitingConfirm && !f.AwaitingReceipt))) {
             // The program has taken the last chunk in: this one's numbers follow on from it.
@@ -1814,6 +2224,10 @@ TEST_P(SessionFlood, EveryPartOfASessionTakesMostPacketsAndNeverBreaksTheGameOrI
         person.start();
         while (sent < count && joins < 5000) {
             scene = scenes[size_t(bursts++ % scenes.size())];
+            eager = scene == FloodScene::HostWaiting && ((bursts - 1) / scenes.size()) % 2 == 1;
+            eagerBursts += eager;
+            // The limit on a hello is another test's business.
+            link.GameLink.HelloLimitMs = eager ? std::numeric_limits<qint32>::max() : keptLimit;
             legalAt.clear();
             checkedUpTo = d.PlayedCount;
             far = nullptr;
@@ -1856,6 +2270,7 @@ TEST_P(SessionFlood, EveryPartOfASessionTakesMostPacketsAndNeverBreaksTheGameOrI
     EXPECT_FALSE(boxes.captions.contains("Unexpected Program Error"));
     EXPECT_TRUE(broken.empty()) << "the partner played against the rules: " << broken.front();
     EXPECT_EQ(unchecked, 0) << "partner's cards played without a wait for them";
+    EXPECT_EQ(eagerJoins, eagerBursts) << "the waiting host closed a connection that sent only whole hellos";
     std::cout << "level " << level << ": " << handed << " of " << meant << " packets handed over, " << partnerMoves
               << " partner's moves played, " << bursts << " bursts, " << joins << " joins;";
     for (const auto& [k, v] : byScene)

@@ -327,6 +327,8 @@ class Peer:
     def play_deal(self, tricks):
         played = 0
         while self.hand and played < tricks:
+            if self.a.chat_mid and played == tricks // 2:
+                self.link.send("CV", self.a.chat_mid)  # a line in the middle of the deal
             if self.leads:
                 mine = self.legal(None)[0]
                 if not self.give_move(mine):
@@ -369,6 +371,7 @@ def main():
     ap.add_argument("--seed", type=int, default=1234567)
     ap.add_argument("--tricks", type=int, default=0)
     ap.add_argument("--chat", default="")
+    ap.add_argument("--chat-mid", default="", help="a chat line sent before the middle trick of the deal")
     ap.add_argument("--then", choices=["leave", "stay", "close"], default="leave",
                     help="leave: send the leave once a line comes on the input")
     ap.add_argument("--log", default="")
