@@ -69,6 +69,7 @@ QString Shown(const QString& text)
 
 void GuestAcceptance(const QString& contingency);
 void FirstDealOnGuest(const QString& payload);
+void AskToDeal(double seed);
 
 } // namespace
 
@@ -432,6 +433,15 @@ void FirstDealOnGuest(const QString& payload)
     if (!ReadSeed(payload, seed))
         return; // a first deal without a seed cannot be dealt
     g.FirstDealStarted = -1;
+    // The box waits on the person: it opens once this packet's handling is over.
+    OpenAfterHandling([seed] { AskToDeal(seed); });
+}
+
+void AskToDeal(double seed)
+{
+    auto& g = G();
+    if (!Link.OnlineConnected)
+        return; // the partner left before the box could open, and was told so
     const QString text = "Connection confirmed.\r\n\r\nYour opponent is \"" + g.PeerOnlineName + "\"\r\n\r\n";
     qint16 answer = 2;
     if (!Link.Options.OnlineMinDialog)
