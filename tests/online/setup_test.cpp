@@ -1,7 +1,7 @@
-// Online play beside the link: address discovery against pages of a local web server, the
-// online options' round trip through the player's section and the Online panel, parking and
-// restoring the offline game with the boxes' texts, the agreement window, and the partner
-// finder in folder mode with its host list.
+// Setting up a session, beside the link itself: address discovery against pages of a local web
+// server, the online options' round trip through the player's section and the Online panel,
+// parking and restoring the offline game with the boxes' texts, the agreement window, and the
+// partner finder in folder mode with its host list.
 #include "tests/game/game_fixture.h"
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
