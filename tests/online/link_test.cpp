@@ -105,7 +105,7 @@ struct BoxAnswers {
         seen.insert(box);
         if (FirstLook(box, "answersSeen")) {
             captions << caption;
-            texts << box->Label1[0]->text() + box->Label1[1]->text();
+            texts << testsupport::BoxText(box);
         }
         if (leave.contains(caption))
             return false;
@@ -819,7 +819,7 @@ TEST_F(OnlineTest, WaitAfterARefusedJoinWaitsAndTriesAgain)
             if (box && box->windowTitle() == "Connection Timed Out" && !answers.seen.contains(box) && timedOut++ == 0) {
                 answers.seen.insert(box);
                 answers.captions << box->windowTitle();
-                answers.texts << box->Label1[0]->text() + box->Label1[1]->text();
+                answers.texts << testsupport::BoxText(box);
                 for (QPushButton* b : box->Command1)
                     if (b && b->isVisible() && b->text() == "Wait") {
                         waiting = true;
@@ -1034,11 +1034,6 @@ INSTANTIATE_TEST_SUITE_P(Online, HostConsent,
 
 // ---- The guest the acceptance box asks about leaves, or is declined.
 
-QString BoxText(shell::Dialog* box)
-{
-    return box->Label1[0]->text() + box->Label1[1]->text();
-}
-
 void Press(shell::Dialog* box, const QString& button)
 {
     for (QPushButton* b : box->Command1)
@@ -1069,7 +1064,7 @@ TEST_P(ShownGuestLeaves, TheBoxClosesTheHostListensAtOnceAndAcceptLetsNobodyElse
             if (!box || box->windowTitle() != "Corvane Duel - Guest Acceptance")
                 return answers(w);
             if (FirstLook(box, "testSeen"))
-                acceptanceTexts << BoxText(box);
+                acceptanceTexts << testsupport::BoxText(box);
             if (left) {
                 Press(box, "Decline"); // the new guest's own box
                 return true;
@@ -1323,7 +1318,7 @@ TEST_P(GuestAgreement, ThePressedButtonDecidesTheAnswerAndTheMask)
             if (answers.seen.contains(box))
                 return true;
             answers.seen.insert(box);
-            agreementTexts << box->windowTitle() + ": " + box->Label1[0]->text() + box->Label1[1]->text();
+            agreementTexts << box->windowTitle() + ": " + testsupport::BoxText(box);
             for (QPushButton* b : box->Command1)
                 if (b && b->isVisible() && b->text() == r.button)
                     QTest::mouseClick(b, Qt::LeftButton);
@@ -1852,7 +1847,7 @@ TEST_P(Reminder, ComesOnlyPastFifteenSecondsAndItsAnswerDecidesWhatFollows)
             if (box->windowTitle() == "Waiting For Remote Opponent") {
                 waited.push_back(lastRead - link.Frame.StopwatchStart);
                 waitedBefore.push_back(readBefore - link.Frame.StopwatchStart);
-                texts << box->Label1[0]->text() + box->Label1[1]->text();
+                texts << testsupport::BoxText(box);
                 for (QPushButton* b : box->Command1)
                     if (b && b->isVisible() && b->text() == r.answer)
                         b->click();

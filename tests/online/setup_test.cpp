@@ -1066,7 +1066,7 @@ protected:
             return false;
         if (!seen.contains(box)) {
             seen.insert(box);
-            boxes << box->windowTitle() + ": " + box->Label1[0]->text() + box->Label1[1]->text();
+            boxes << box->windowTitle() + ": " + testsupport::BoxText(box);
         }
         box->Command1[0]->click();
         return true;

@@ -225,7 +225,7 @@ protected:
                 auto* box = qobject_cast<shell::Dialog*>(w);
                 if (!box)
                     return false;
-                const QString text = box->Label1[0]->text() + box->Label1[1]->text();
+                const QString text = testsupport::BoxText(box);
                 if (box->windowTitle() == "Hall Of Fame") {
                     seen.fame = text;
                     box->Command1[0]->click();

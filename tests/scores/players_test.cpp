@@ -83,7 +83,7 @@ struct Person {
         testsupport::WithModalDriver(
             [&](QWidget* w) {
                 if (auto* box = qobject_cast<shell::Dialog*>(w)) {
-                    boxes << box->Label1[0]->text() + box->Label1[1]->text();
+                    boxes << testsupport::BoxText(box);
                     QTest::mouseClick(box->Command1[answer - 1], Qt::LeftButton);
                     return true;
                 }

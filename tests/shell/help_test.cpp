@@ -351,7 +351,7 @@ TEST_F(Help, WithoutHelpPagesTheDownloadIsOfferedAndNothingOpens)
             if (!box)
                 return false;
             captions << box->windowTitle();
-            texts << box->Label1[0]->text() + box->Label1[1]->text();
+            texts << testsupport::BoxText(box);
             box->Command1[1]->click();
             return true;
         },

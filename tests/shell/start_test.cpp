@@ -129,7 +129,7 @@ TEST_F(Finishing, NoticesComeInTheirOrderAndTheWelcomeOnlyOnAFirstStart)
                 if (!box)
                     return false;
                 seen.captions << box->windowTitle();
-                seen.texts << box->Label1[0]->text() + box->Label1[1]->text();
+                seen.texts << testsupport::BoxText(box);
                 box->Command1[0]->click();
                 return true;
             },
@@ -205,7 +205,7 @@ TEST_F(Finishing, TheWelcomeBoxesComeBeforeTheTutorialTheyStartAndNeverDuringIt)
             auto* box = qobject_cast<shell::Dialog*>(w);
             if (!box)
                 return false;
-            const QString text = box->Label1[0]->text() + box->Label1[1]->text();
+            const QString text = testsupport::BoxText(box);
             seen << Seen{box->windowTitle(), a.AutoPlayActive != 0};
             // "Tutorial" in the welcome, "Skip" in the rename offer, "Stop" in the tutorial's
             // overview; the first button everywhere else.

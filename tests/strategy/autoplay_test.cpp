@@ -105,7 +105,7 @@ struct Answers {
             return true;
         }
         if (auto* box = qobject_cast<shell::Dialog*>(w)) {
-            texts << (box->Label1[0]->text() + box->Label1[1]->text());
+            texts << testsupport::BoxText(box);
             buttons << (box->Command1[1]->isVisible() ? box->Command1[1]->text() : QString());
             box->Command1[0]->click();
             return true;
@@ -257,8 +257,8 @@ TEST_P(AutoStepTest, StepsMoveThePlayOnAndTheAnswerChoosesTheGame)
         auto* box = qobject_cast<shell::Dialog*>(w);
         if (!box)
             return false;
-        texts << (box->Label1[0]->text() + box->Label1[1]->text());
-        const bool end = (box->Label1[0]->text() + box->Label1[1]->text()) == "Finished.  Resume your game.";
+        texts << testsupport::BoxText(box);
+        const bool end = testsupport::BoxText(box) == "Finished.  Resume your game.";
         started = true;
         box->Command1[end ? c.answer - 1 : 0]->click();
         return true;

@@ -135,7 +135,7 @@ SeenTutorialBoxes AnswerBoxes(const std::function<int(const shell::Dialog&)>& pi
             if (!box)
                 return false;
             seen.captions << box->windowTitle();
-            seen.texts << box->Label1[0]->text() + box->Label1[1]->text();
+            seen.texts << testsupport::BoxText(box);
             seen.buttons << box->Command1[0]->text() + "|" + box->Command1[1]->text() + "|" + box->Command1[2]->text();
             box->Command1[pick(*box)]->click();
             return true;

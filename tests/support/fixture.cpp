@@ -57,6 +57,11 @@ void WithModalDriver(const std::function<bool(QWidget*)>& onModal, const std::fu
     timer.stop();
 }
 
+QString BoxText(const shell::Dialog* box)
+{
+    return BoxText(box);
+}
+
 void AnswerFirstButton(const std::function<void()>& body)
 {
     PressFirstButtons(body);
@@ -77,7 +82,7 @@ SeenBoxes PressFirstButtons(const std::function<void()>& body)
             if (!box)
                 return false;
             seen.captions << box->windowTitle();
-            seen.texts << box->Label1[0]->text() + box->Label1[1]->text();
+            seen.texts << BoxText(box);
             box->Command1[0]->click();
             return true;
         },

@@ -9,6 +9,10 @@
 class QProcess;
 class QWidget;
 
+namespace shell {
+class Dialog;
+}
+
 namespace testsupport {
 
 // The temporary home that every test binary runs in (HOME and the XDG folders point into it).
@@ -28,6 +32,9 @@ struct BoxCloser {
     QStringList texts;
     bool operator()(QWidget* w);
 };
+
+// A message box's whole text as the person reads it: its first line and the rest.
+QString BoxText(const shell::Dialog* box);
 
 // Runs `body`, answering each of the program's own message boxes with its first button.
 void AnswerFirstButton(const std::function<void()>& body);

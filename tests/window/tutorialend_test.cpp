@@ -86,7 +86,7 @@ protected:
                 auto* box = qobject_cast<shell::Dialog*>(w);
                 if (!box)
                     return false;
-                const QString text = box->Label1[0]->text() + box->Label1[1]->text();
+                const QString text = testsupport::BoxText(box);
                 seen.texts << text;
                 box->Command1[text.startsWith("Before we start") ? 2 : 0]->click();
                 return true;
