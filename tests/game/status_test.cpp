@@ -1,6 +1,8 @@
 // Status codes and texts, warnings, and the rules panel.
 #include "tests/game/game_fixture.h"
 
+#include "cards/state.h"
+#include "game/flow.h"
 #include "game/rules.h"
 #include "shell/warning.h"
 #include "game/state.h"
@@ -126,6 +128,25 @@ TEST_F(GameTest, SetPlayStatusPreparesThePersonsTurn)
     EXPECT_EQ(d.PlayStatus, 3);
     EXPECT_EQ(d.StatusText, QString("kept"));
     EXPECT_EQ(d.WhoseTurn, game::kComputer);
+}
+
+// With the cards shown on the table, picking another card of the hand moves the one raised card
+// there: the hand never shows two cards raised.
+TEST_F(GameTest, PickingAnotherShownCardMovesTheSelection)
+{
+    auto& d = game::Deal;
+    d.DealSeed = 404;
+    game::InitiateRedeal(false);
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    cards::Services.CardsShownOnTable = -1;
+    game::PlayerHilite(1);
+    game::PlayerHilite(2);
+    EXPECT_EQ(d.PlayerHilites[1], 0);
+    EXPECT_EQ(d.PlayerHilites[2], -1);
+    game::PlayerHilite(2); // picked again: lowered
+    EXPECT_EQ(d.PlayerHilites[2], 0);
+    EXPECT_EQ(d.MeldSelectCount, 0);
+    cards::Services.CardsShownOnTable = 0;
 }
 
 TEST_F(GameTest, AWarningReplacesTheTextUntilWithdrawn)
