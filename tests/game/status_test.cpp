@@ -4,6 +4,7 @@
 #include "cards/state.h"
 #include "game/flow.h"
 #include "game/rules.h"
+#include "shell/state.h"
 #include "shell/warning.h"
 #include "game/state.h"
 #include "game/status.h"
@@ -147,6 +148,23 @@ TEST_F(GameTest, PickingAnotherShownCardMovesTheSelection)
     EXPECT_EQ(d.PlayerHilites[2], 0);
     EXPECT_EQ(d.MeldSelectCount, 0);
     cards::Services.CardsShownOnTable = 0;
+}
+
+// When the computer has led, the busy pointer of its turn gives way to the normal one: the
+// person is to answer.
+TEST_F(GameTest, AfterTheComputersLeadThePointerIsTheNormalOne)
+{
+    auto& d = game::Deal;
+    d.DealSeed = 505;
+    game::InitiateRedeal(false); // the person leads the first deal of the game
+    ASSERT_EQ(d.TrickLeader, game::kPerson);
+    d.RoundNumber = 2;           // and the computer the second
+    d.DealSeed = 506;
+    game::NewDeal();
+    ASSERT_EQ(d.TrickLeader, game::kComputer);
+    ASSERT_EQ(d.PlayedCount, 1);
+    EXPECT_EQ(d.PlayStatus, game::kPersonPlays);
+    EXPECT_EQ(shell::App.CurrentPointerCode, 96);
 }
 
 TEST_F(GameTest, AWarningReplacesTheTextUntilWithdrawn)
