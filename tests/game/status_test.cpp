@@ -3,6 +3,7 @@
 
 #include "cards/state.h"
 #include "game/flow.h"
+#include "game/neighbours.h"
 #include "game/rules.h"
 #include "shell/state.h"
 #include "shell/warning.h"
@@ -165,6 +166,17 @@ TEST_F(GameTest, AfterTheComputersLeadThePointerIsTheNormalOne)
     ASSERT_EQ(d.PlayedCount, 1);
     EXPECT_EQ(d.PlayStatus, game::kPersonPlays);
     EXPECT_EQ(shell::App.CurrentPointerCode, 96);
+}
+
+// While the start button waits, the commands that need a deal under way are switched off.
+TEST_F(GameTest, TheStartButtonSwitchesOffTheCommandsThatNeedADeal)
+{
+    QList<bool> told;
+    game::Neighbours.StartMenusEnabled = [&](bool enabled) { told << enabled; };
+    game::ShowStartButton(false);
+    game::Neighbours = {};
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_FALSE(told.last());
 }
 
 TEST_F(GameTest, AWarningReplacesTheTextUntilWithdrawn)
