@@ -280,6 +280,15 @@ TEST_F(Backups, AFileWithoutADealIsResultFourEvenWithAnEmptyStock)
     d.DealPending = 0;
     EXPECT_EQ(game::ReadBackup(1), game::kBackupNoDeal);
     EXPECT_EQ(d.DealPending, 0); // nothing of it reached the game
+
+    // A file without a deal may hold no stock at all: still no deal, not damage.
+    d.DealPending = -1;
+    game::DealState empty = d;
+    empty.PackSize = 0;
+    WriteAll(gameFile, game::FormatBackup(empty));
+    d.DealPending = 0;
+    EXPECT_EQ(game::ReadBackup(1), game::kBackupNoDeal);
+    EXPECT_EQ(d.DealPending, 0);
 }
 
 TEST_F(Backups, TurnFilesAreWrittenOncePerTurnAndCleanedUpForLaterTurns)
