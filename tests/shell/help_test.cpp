@@ -108,7 +108,7 @@ TEST_F(Help, F1OpensTheWindowsTopicAndATopicOfZeroNothing)
     QTest::keyClick(&window, Qt::Key_F1);
     platform::HelpWindow* w = platform::HelpWindowLoaded();
     EXPECT_TRUE(w == nullptr || !w->isVisible()) << "help opened for topic 0";
-    topic = shell::kHelpIndex;
+    topic = -1; // the index
     QTest::keyClick(&window, Qt::Key_F1);
     w = platform::HelpWindowLoaded();
     ASSERT_NE(w, nullptr);
