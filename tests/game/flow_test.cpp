@@ -111,6 +111,20 @@ TEST_P(BoxDealing, ElevenCardsAGapAndFourInTheBox)
 
 INSTANTIATE_TEST_SUITE_P(Spreads, BoxDealing, ::testing::Values(BoxLayout{false, 15, 19, 4}, BoxLayout{true, 13, 17, 2}));
 
+// A game started with a deal number deals the same cards each time: a person can replay it.
+TEST_F(GameTest, TheSameDealNumberDealsTheSameCards)
+{
+    auto& d = game::Deal;
+    const auto dealt = [&](double seed) {
+        d.DealSeed = seed;
+        game::InitiateRedeal(false);
+        return std::vector<int>(d.Stock + 1, d.Stock + 53);
+    };
+    const std::vector<int> first = dealt(4711);
+    EXPECT_EQ(dealt(4711), first);
+    EXPECT_NE(dealt(4712), first);
+}
+
 TEST_F(GameTest, TrumpRotationFollowsTheDealNumber)
 {
     auto& d = game::Deal;
