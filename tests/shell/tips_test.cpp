@@ -26,6 +26,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
@@ -202,7 +203,12 @@ TEST_F(Tips, TheReferenceDecidesTheButtons)
     shell::LoadTips();
     shell::nexttip();
     QDir().mkpath(testsupport::BuildFolder() + "/screens");
-    shell::TipWindow()->grab().save(testsupport::BuildFolder() + "/screens/tipday.png");
+    const QImage shot = shell::TipWindow()->grab().toImage();
+    shot.save(testsupport::BuildFolder() + "/screens/tipday.png");
+    // The tip stands on a pale yellow panel: a point of the panel below the tip's text.
+    const QRect panel = shell::TipWindow()->Labelx->geometry();
+    const QPoint below(panel.center().x(), panel.bottom() - 6);
+    EXPECT_EQ(shot.pixelColor(below * shot.devicePixelRatio()), QColor(254, 251, 218));
 }
 
 // A tips file edited by hand: a tip whose reference is no 16-bit number is damaged and left out;
