@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QImage>
 #include <QPushButton>
 
 namespace {
@@ -43,6 +44,28 @@ TEST_F(ProgramTest, TheAboutBoxBringsThePointerToOKOnlyWhenActivated)
     ASSERT_NE(okCentre, away);
     EXPECT_EQ(afterOtherEvent, away);
     EXPECT_EQ(afterActivation, okCentre);
+}
+
+// In the about box the OK button wears the box's own colour on a display of many colours.
+TEST_F(ProgramTest, TheAboutBoxsOKWearsItsColour)
+{
+    QColor okColour;
+    bool seen = false;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Intro*>(w);
+            if (!box)
+                return false;
+            seen = true;
+            const QImage ok = box->Command2->grab().toImage();
+            okColour = ok.pixelColor(QPoint(ok.width() / 2, 3 * ok.height() / 4 + 1) * ok.devicePixelRatio());
+            box->Command2->click();
+            return true;
+        },
+        [] { shell::ShowAbout(); });
+    ASSERT_TRUE(seen) << "the about box did not open";
+    // The button's style shades its colour (181, 142, 148): a rose, not the grey of a plain button.
+    EXPECT_GT(okColour.red() - okColour.green(), 10) << okColour.name().toStdString();
 }
 
 } // namespace
