@@ -221,6 +221,35 @@ TEST_F(Backups, CardsHeldTwiceOrAPackNotWholeAreCorrupt)
     EXPECT_EQ(game::ReadBackup(1), game::kBackupRestored);
 }
 
+// Every trump a deal can have reads back, the no-trump round's 0 among them; one past either
+// end is damage.
+TEST_F(Backups, EachTrumpSuitAndNoTrumpsReadBackAndNothingElse)
+{
+    Deal(31337);
+    const auto written = game::Deal;
+    const struct {
+        qint16 trump;
+        qint16 result;
+    } cases[] = {
+        {0, game::kBackupRestored}, // a no-trump round
+        {1, game::kBackupRestored},
+        {2, game::kBackupRestored},
+        {3, game::kBackupRestored},
+        {4, game::kBackupRestored},
+        {-1, game::kBackupCorrupt},
+        {5, game::kBackupCorrupt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trump);
+        game::DealState saved = written;
+        saved.TrumpSuit = c.trump;
+        WriteAll(gameFile, game::FormatBackup(saved));
+        game::Deal.TrumpSuit = 2;
+        EXPECT_EQ(game::ReadBackup(1), c.result);
+        EXPECT_EQ(game::Deal.TrumpSuit, c.result == game::kBackupRestored ? c.trump : 2);
+    }
+}
+
 TEST_F(Backups, LongUnsortedHandsAreNoFault)
 {
     Deal(5);
@@ -251,6 +280,15 @@ TEST_F(Backups, AFileWithoutADealIsResultFourEvenWithAnEmptyStock)
     d.DealPending = 0;
     EXPECT_EQ(game::ReadBackup(1), game::kBackupNoDeal);
     EXPECT_EQ(d.DealPending, 0); // nothing of it reached the game
+
+    // A file without a deal may hold no stock at all: still no deal, not damage.
+    d.DealPending = -1;
+    game::DealState empty = d;
+    empty.PackSize = 0;
+    WriteAll(gameFile, game::FormatBackup(empty));
+    d.DealPending = 0;
+    EXPECT_EQ(game::ReadBackup(1), game::kBackupNoDeal);
+    EXPECT_EQ(d.DealPending, 0);
 }
 
 TEST_F(Backups, TurnFilesAreWrittenOncePerTurnAndCleanedUpForLaterTurns)

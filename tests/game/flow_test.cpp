@@ -6,6 +6,7 @@
 #include "audio/sounds.h"
 #include "commands/state.h"
 #include "game/cards.h"
+#include "cards/state.h"
 #include "game/flow.h"
 #include "game/neighbours.h"
 #include "game/rules.h"
@@ -27,6 +28,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <set>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -110,6 +112,46 @@ TEST_P(BoxDealing, ElevenCardsAGapAndFourInTheBox)
 }
 
 INSTANTIATE_TEST_SUITE_P(Spreads, BoxDealing, ::testing::Values(BoxLayout{false, 15, 19, 4}, BoxLayout{true, 13, 17, 2}));
+
+// A game started with a deal number deals the same cards each time: a person can replay it.
+TEST_F(GameTest, TheSameDealNumberDealsTheSameCards)
+{
+    auto& d = game::Deal;
+    const auto dealt = [&](double seed) {
+        d.DealSeed = seed;
+        game::InitiateRedeal(false);
+        return std::vector<int>(d.Stock + 1, d.Stock + 53);
+    };
+    const std::vector<int> first = dealt(4711);
+    EXPECT_EQ(dealt(4711), first);
+    EXPECT_NE(dealt(4712), first);
+}
+
+// A card taken from the stock into the gap at the left of a hand kept in its own order moves
+// every card one place on: the hand then holds its cards and the new one, each once.
+TEST_F(GameTest, ATakenCardDroppedAtTheLeftOfAnUnsortedHandKeepsEveryCard)
+{
+    auto& d = game::Deal;
+    auto& cs = cards::Services;
+    d.DealSeed = 31;
+    game::InitiateRedeal(false);
+    ASSERT_EQ(d.HandCount[1], 13);
+    ASSERT_EQ(d.SplitIndex[0], game::kNoSplit);
+    std::set<int> want;
+    for (int i = 1; i <= 13; ++i)
+        want.insert(d.PlayerHand[i] / 10);
+    want.insert(d.Stock[d.StockPosition] / 10);
+    d.SortLocked = -1;
+    cs.SuperSlideActive = -1;
+    cs.SlideGapColumn = -1; // the gap before the first card
+    game::DeckToPlayer();
+    cs.SuperSlideActive = 0;
+    ASSERT_EQ(d.HandCount[1], 14);
+    std::set<int> held;
+    for (int i = 1; i <= 14; ++i)
+        held.insert(d.PlayerHand[i] / 10);
+    EXPECT_EQ(held, want);
+}
 
 TEST_F(GameTest, TrumpRotationFollowsTheDealNumber)
 {

@@ -1,7 +1,11 @@
 // Status codes and texts, warnings, and the rules panel.
 #include "tests/game/game_fixture.h"
 
+#include "cards/state.h"
+#include "game/flow.h"
+#include "game/neighbours.h"
 #include "game/rules.h"
+#include "shell/state.h"
 #include "shell/warning.h"
 #include "game/state.h"
 #include "game/status.h"
@@ -126,6 +130,53 @@ TEST_F(GameTest, SetPlayStatusPreparesThePersonsTurn)
     EXPECT_EQ(d.PlayStatus, 3);
     EXPECT_EQ(d.StatusText, QString("kept"));
     EXPECT_EQ(d.WhoseTurn, game::kComputer);
+}
+
+// With the cards shown on the table, picking another card of the hand moves the one raised card
+// there: the hand never shows two cards raised.
+TEST_F(GameTest, PickingAnotherShownCardMovesTheSelection)
+{
+    auto& d = game::Deal;
+    d.DealSeed = 404;
+    game::InitiateRedeal(false);
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    cards::Services.CardsShownOnTable = -1;
+    game::PlayerHilite(1);
+    game::PlayerHilite(2);
+    EXPECT_EQ(d.PlayerHilites[1], 0);
+    EXPECT_EQ(d.PlayerHilites[2], -1);
+    game::PlayerHilite(2); // picked again: lowered
+    EXPECT_EQ(d.PlayerHilites[2], 0);
+    EXPECT_EQ(d.MeldSelectCount, 0);
+    cards::Services.CardsShownOnTable = 0;
+}
+
+// When the computer has led, the busy pointer of its turn gives way to the normal one: the
+// person is to answer.
+TEST_F(GameTest, AfterTheComputersLeadThePointerIsTheNormalOne)
+{
+    auto& d = game::Deal;
+    d.DealSeed = 505;
+    game::InitiateRedeal(false); // the person leads the first deal of the game
+    ASSERT_EQ(d.TrickLeader, game::kPerson);
+    d.RoundNumber = 2;           // and the computer the second
+    d.DealSeed = 506;
+    game::NewDeal();
+    ASSERT_EQ(d.TrickLeader, game::kComputer);
+    ASSERT_EQ(d.PlayedCount, 1);
+    EXPECT_EQ(d.PlayStatus, game::kPersonPlays);
+    EXPECT_EQ(shell::App.CurrentPointerCode, 96);
+}
+
+// While the start button waits, the commands that need a deal under way are switched off.
+TEST_F(GameTest, TheStartButtonSwitchesOffTheCommandsThatNeedADeal)
+{
+    QList<bool> told;
+    game::Neighbours.StartMenusEnabled = [&](bool enabled) { told << enabled; };
+    game::ShowStartButton(false);
+    game::Neighbours = {};
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_FALSE(told.last());
 }
 
 TEST_F(GameTest, AWarningReplacesTheTextUntilWithdrawn)

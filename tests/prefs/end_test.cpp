@@ -88,15 +88,17 @@ TEST_F(EndTest, TheWindowPositionIsStoredInTwipsWhenTheWindowStandsNormally)
     window::Main.MainLoaded = 0;
 }
 
-TEST_F(EndTest, TheEndStopsTheMainWindowsTimers)
+TEST_F(EndTest, TheEndStopsTheMainWindowsTimersAndItsInput)
 {
     window::MainForm form;
     window::Main.MainLoaded = -1;
     form.Timer2.start(60000); // the start-up's finishing step, still to come
     ASSERT_TRUE(form.AreaSync.isActive());
+    ASSERT_TRUE(form.isEnabled());
     shell::EndProgram();
     EXPECT_FALSE(form.Timer2.isActive());
     EXPECT_FALSE(form.AreaSync.isActive());
+    EXPECT_FALSE(form.isEnabled()) << "the ending window still takes clicks and keys";
     window::Main.MainLoaded = 0;
 }
 

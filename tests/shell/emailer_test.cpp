@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -161,6 +162,13 @@ TEST_F(Mail, TheTextsFollowThePurpose)
         EXPECT_TRUE(window.Label2->text().endsWith(r.label2End));
         EXPECT_TRUE(window.Label3->text().contains(QString("create a new email to \"") + shell::kSupportAddress + "\"."));
         EXPECT_TRUE(window.Label3->text().contains(r.label3Has));
+        // The two ways to send stand under bold headings.
+        QStringList headings;
+        for (const QGroupBox* frame : window.findChildren<QGroupBox*>()) {
+            headings << frame->title();
+            EXPECT_TRUE(frame->font().bold()) << frame->title().toStdString();
+        }
+        EXPECT_EQ(headings, QStringList({"For MAPI Mail Programs", "For Other Email Methods"}));
         window.Command2->click();
         EXPECT_FALSE(window.isVisible());
     }

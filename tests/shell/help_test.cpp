@@ -96,6 +96,26 @@ TEST_F(Help, EveryTopicNumberTheProgramAsksForOpensAPageAtAPlaceThatExists)
     }
 }
 
+// F1 in a window opens help at the topic the window names at that moment, and a topic of 0
+// opens nothing.
+TEST_F(Help, F1OpensTheWindowsTopicAndATopicOfZeroNothing)
+{
+    shell::CheckCanDoHTMLHelp();
+    QWidget window;
+    qint32 topic = 0;
+    shell::HelpOnF1(&window, [&] { return topic; });
+    window.show();
+    QTest::keyClick(&window, Qt::Key_F1);
+    platform::HelpWindow* w = platform::HelpWindowLoaded();
+    EXPECT_TRUE(w == nullptr || !w->isVisible()) << "help opened for topic 0";
+    topic = -1; // the index
+    QTest::keyClick(&window, Qt::Key_F1);
+    w = platform::HelpWindowLoaded();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->Panes->currentIndex(), 1) << "the index pane";
+}
+
 TEST_F(Help, ContentsAndIndexOpenTheIntroduction)
 {
     shell::CheckCanDoHTMLHelp();

@@ -397,6 +397,25 @@ TEST_F(ProgramTest, APressWithShiftAloneIsRemembered)
 
 // A fault while a box is up (here its showing fails) ends that box's call with 0; the boxes after
 // it still open and take their answers.
+// While the program ends, a press does not close a box: the end closes its windows itself.
+TEST_F(ProgramTest, WhileTheProgramEndsAPressLeavesTheBoxOpen)
+{
+    bool openAfterPress = false;
+    const auto press = [&](QWidget* w) {
+        shell::Dialog* box = OpenBox(w);
+        shell::App.ProgramEnding = -1;
+        QTest::mouseClick(box->Command1[0], Qt::LeftButton);
+        openAfterPress = box->isVisible();
+        shell::App.ProgramEnding = 0;
+        QTest::mouseClick(box->Command1[1], Qt::LeftButton);
+        return true;
+    };
+    qint16 result = 0;
+    WithModalDriver(press, [&] { result = shell::ShowMessage("Pick one.", 1, "A", "B", "", "", 1, "Corvane Duel"); });
+    EXPECT_TRUE(openAfterPress);
+    EXPECT_EQ(result, 2) << "the press made while the program ended answered the box";
+}
+
 TEST_F(ProgramTest, ABoxAfterAFaultInsideAnEarlierBoxStillOpensAndAnswers)
 {
     struct FailingShow : QObject {

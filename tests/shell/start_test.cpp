@@ -73,7 +73,9 @@ TEST_F(Finishing, TheAddOnPackNoticeComesTwiceAndAnUnreadableBuildDoesNotStopThe
         window::Main = window::MainState{};
         prefs::RegistryWrite(shell::kTesselPackKey, "BuildNumber", QString(r.stored));
         LeaveStartLog();
+        table::Services.Table.Visible = 0; // the mat is hidden while the start lays the window out
         const auto seen = testsupport::PressFirstButtons([] { shell::FinishLoading(); });
+        EXPECT_EQ(table::Services.Table.Visible, -1) << "the finished start shows the mat";
         EXPECT_EQ(seen.captions.contains("Tessel Pack Update Required"), r.notice);
         if (r.notice) {
             const QString text = seen.texts[seen.captions.indexOf("Tessel Pack Update Required")];

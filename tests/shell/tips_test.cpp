@@ -26,6 +26,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
@@ -150,6 +151,22 @@ TEST_F(Tips, EachPassShowsEveryTipOnceWhateverTheStart)
     }
 }
 
+// The size limit refuses only what lies beyond it: a tips file of exactly the limit is read.
+TEST_F(Tips, ATipsFileOfExactlyTheLimitIsReadAndOneByteMoreIsRefused)
+{
+    const QString path = program.path() + "/PLGTips.txt";
+    for (const qint64 size : {shell::kTipsFileLimit, shell::kTipsFileLimit + 1}) {
+        SCOPED_TRACE(size);
+        WriteTips({"Z:a tip", ""});
+        ASSERT_TRUE(QFile::resize(path, size)); // the rest is blank bytes, no tip
+        App.TipsLoaded = false;
+        App.TipCount = 0;
+        shell::LoadTips();
+        EXPECT_EQ(App.TipsLoaded, size == shell::kTipsFileLimit);
+        EXPECT_EQ(App.TipCount, size == shell::kTipsFileLimit ? 1 : 0);
+    }
+}
+
 TEST_F(Tips, TheReferenceDecidesTheButtons)
 {
     struct Row {
@@ -178,13 +195,20 @@ TEST_F(Tips, TheReferenceDecidesTheButtons)
         EXPECT_EQ(!w->cmdtipdoit->isHidden(), r.showHow);
         EXPECT_EQ(!w->cmdTipHelp->isHidden(), r.moreInfo);
         EXPECT_EQ(w->lblTipDay->text(), r.text);
+        EXPECT_EQ(w->Label1->text(), "Did you know...");
+        EXPECT_TRUE(w->Label1->font().bold()) << "the heading stands out above the tip";
     }
     // For a person to look at.
     WriteTips({"Z:2015|Full honours give 4 points to the side that plays the jack, queen, king and ace of trumps."});
     shell::LoadTips();
     shell::nexttip();
     QDir().mkpath(testsupport::BuildFolder() + "/screens");
-    shell::TipWindow()->grab().save(testsupport::BuildFolder() + "/screens/tipday.png");
+    const QImage shot = shell::TipWindow()->grab().toImage();
+    shot.save(testsupport::BuildFolder() + "/screens/tipday.png");
+    // The tip stands on a pale yellow panel: a point of the panel below the tip's text.
+    const QRect panel = shell::TipWindow()->Labelx->geometry();
+    const QPoint below(panel.center().x(), panel.bottom() - 6);
+    EXPECT_EQ(shot.pixelColor(below * shot.devicePixelRatio()), QColor(254, 251, 218));
 }
 
 // A tips file edited by hand: a tip whose reference is no 16-bit number is damaged and left out;

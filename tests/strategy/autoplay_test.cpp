@@ -201,6 +201,32 @@ TEST_F(AutoPlayTest, CancellingThePlayerWindowStartsNothing)
     EXPECT_TRUE(answers.texts.isEmpty()) << "no box after a cancelled choice";
 }
 
+// Before automatic play takes the table, a scoreboard with unsaved deals is offered for saving;
+// a person who keeps games automatically is not asked, nor is one whose scoreboard is saved.
+TEST_F(AutoPlayTest, AnUnsavedScoreboardIsOfferedForSavingUnlessGamesAreKept)
+{
+    const struct {
+        const char* name;
+        bool outdated;
+        qint16 autoRestore;
+        QStringList boxes;
+    } cases[] = {
+        {"unsaved, asked", true, 0, {"Save updated scoreboard for Ada?"}},
+        {"unsaved, games kept", true, -1, {}},
+        {"saved", false, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scores::Board.ScoreboardOutdated = c.outdated ? -1 : 0;
+        prefs::Prefs.AutoRestore = c.autoRestore;
+        Answers answers;
+        answers.cancel = true;
+        testsupport::WithModalDriver(std::ref(answers), [] { commands::StartAutomaticPlay(true, false); });
+        EXPECT_EQ(answers.texts, c.boxes);
+        EXPECT_EQ(strategy::Auto.AutoPlayActive, 0);
+    }
+}
+
 // AutoStep on a game in progress: paused at the start, each press of Step plays on to the next
 // pause point, Stop ends it, and the answer decides which game the person goes on with.
 struct StepCase {

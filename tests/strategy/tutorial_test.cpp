@@ -229,6 +229,42 @@ TEST_F(TutorialTest, NothingIsRecordedOrShownOutsideTheTutorial)
     EXPECT_EQ(strategy::Auto.ScenarioTrackCount, 1);
 }
 
+// The tutorial's first box warns that the person's deal, rule and scoring choices are put aside
+// whenever even one of them is set.
+TEST_F(TutorialTest, TheStartBoxWarnsOfTheChoicesPutAsideWhenAnyIsSet)
+{
+    auto& p = prefs::Prefs;
+    const QString note = "NOTE: Your Deal/Rule/Scoring preferences will be ";
+    for (qint16* choice : {&p.LoserStarts, &p.ScoreByRound, &p.SimpleBoxPlay, &p.BoxDeal, &p.FullHonors,
+                           &p.PartialHonors, &p.RotateTrumps, &p.NoTrumpRounds, &p.QuickDisplay, &p.NoAnimation,
+                           &p.QuickDeal, &p.NewGameDealCut})
+        *choice = 0;
+    const struct {
+        const char* name;
+        qint16 tournament;
+        qint16 faceUp;
+        qint16 allTricks;
+        bool warned;
+    } cases[] = {
+        {"none set", 0, 0, 0, false},
+        {"only the tournament sequence", -1, 0, 0, true},
+        {"one variation", 0, -1, 0, true},
+        {"two variations", 0, -1, -1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        p.TournamentSequenceCode = c.tournament;
+        p.ShowOpponentFaceUp = c.faceUp;
+        p.AllTricks = c.allTricks;
+        const SeenTutorialBoxes seen = AnswerBoxes([](const shell::Dialog&) { return 0; },
+                                                   [] { strategy::ShowAutoStepStart(); });
+        ASSERT_EQ(seen.texts.size(), 1);
+        EXPECT_EQ(seen.captions[0], "Corvane Duel Tutorial");
+        EXPECT_TRUE(seen.texts[0].startsWith("Ready to start the tutorial."));
+        EXPECT_EQ(seen.texts[0].contains(note), c.warned) << seen.texts[0].toStdString();
+    }
+}
+
 TEST_F(TutorialTest, OperationNotesComeInTheirOrderWithThePanelsIntroductionAndShiftHint)
 {
     auto& a = strategy::Auto;

@@ -62,8 +62,12 @@ TEST_F(Window, TheTextsNameTheProductAndTheButtons)
     for (QWidget* c : {static_cast<QWidget*>(w.Label1), static_cast<QWidget*>(w.Frame1),
                        static_cast<QWidget*>(w.Frame2)})
         EXPECT_TRUE(w.rect().contains(c->geometry())) << c->metaObject()->className();
-    for (QPushButton* b : {w.Command1, w.Command2})
+    for (QPushButton* b : {w.Command1, w.Command2}) {
         EXPECT_TRUE(b->parentWidget()->rect().contains(b->geometry())) << b->text().toStdString();
+        // A button of the size a person looks for, whatever the length of its word.
+        EXPECT_GE(b->width(), 81) << b->text().toStdString();
+        EXPECT_GE(b->height(), 25) << b->text().toStdString();
+    }
     // For a person to look at.
     QDir().mkpath(QString::fromUtf8(CORVANE_BUILD_DIR) + "/screens");
     w.grab().save(QString::fromUtf8(CORVANE_BUILD_DIR) + "/screens/uninstall.png");
