@@ -124,12 +124,28 @@ public:
     }
     void Page(const QString& name, const QByteArray& body) { testsupport::WriteAll(root.path() + "/" + name, body); }
     QString Url(const QString& name) const { return QString("http://%1:%2/%3").arg(host).arg(port).arg(name); }
-    // The server logs a request before it answers it, so every request the program has had an
-    // answer to is in the log's pipe by now; the short wait only drains the pipe.
+    // The server logs a request before it answers it. The test asks for a mark page of its own and
+    // reads the log up to that mark: every request answered before then is in the log by then.
     QStringList Requests()
     {
-        process.waitForReadyRead(200);
-        requests += QString::fromLatin1(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+        const QString mark = QString("/mark-%1").arg(++marks);
+        QTcpSocket ask;
+        ask.connectToHost(host, quint16(port));
+        if (ask.waitForConnected(testsupport::kHungMs)) {
+            ask.write(("GET " + mark + " HTTP/1.0\r\n\r\n").toLatin1());
+            while (ask.state() == QAbstractSocket::ConnectedState && ask.waitForReadyRead(testsupport::kHungMs))
+                ask.readAll();
+        }
+        process.setReadChannel(QProcess::StandardError);
+        QString log;
+        while (!log.contains(mark + '\n')) {
+            log += QString::fromLatin1(process.readAllStandardError());
+            if (!log.contains(mark + '\n') && !process.waitForReadyRead(testsupport::kHungMs))
+                break;
+        }
+        for (const QString& line : log.split('\n', Qt::SkipEmptyParts))
+            if (!line.startsWith("/mark-"))
+                requests += line;
         return requests;
     }
     ~PageServer()
@@ -140,6 +156,7 @@ public:
 
 private:
     QStringList requests;
+    int marks = 0;
 };
 
 // The pages' server is a process of its own: on a busy machine it answers when it can, so the
