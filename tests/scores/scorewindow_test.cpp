@@ -67,6 +67,8 @@ scores::GameRecord Game(int skill, int player, int opponent, qint16 pack = 52, d
     return {pack, seed, qint16(skill), 9000, qint16(player), qint16(opponent)};
 }
 
+// A long list shows its last fourteen games with the scroll bar at the end; 130 games are more
+// than the list first has room for.
 TEST_F(ScoreWindow, FortyGamesShowTheLastFourteenWithTheScrollBarAtTheEnd)
 {
     struct Row {
@@ -75,7 +77,8 @@ TEST_F(ScoreWindow, FortyGamesShowTheLastFourteenWithTheScrollBarAtTheEnd)
         int maximum;
         std::vector<int> first;  // the first rows shown
     };
-    const Row rows[] = {{13, false, 0, {1, 2, 3}}, {14, true, 1, {1, 2, 3}}, {40, true, 27, {27, 28, 29}}};
+    const Row rows[] = {{13, false, 0, {1, 2, 3}}, {14, true, 1, {1, 2, 3}}, {40, true, 27, {27, 28, 29}},
+                      {130, true, 117, {117, 118, 119}}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.games);
         Records(std::vector<scores::GameRecord>(size_t(r.games), Game(2, 50, 40)));
