@@ -173,6 +173,13 @@ TEST_F(ScoreWindow, PressingARowSelectsIt)
     EXPECT_FALSE(w.Command1->isEnabled());
     QTest::mouseClick(w.ScoreBox, Qt::LeftButton, {}, QPoint(20, SlotY(w, 5)));
     EXPECT_EQ(w.SelectedGame, 2);
+    // A filter that keeps the chosen game keeps it chosen: its bar and Replicate stay.
+    QTest::mouseClick(w.ScoreBox, Qt::LeftButton, {}, QPoint(20, SlotY(w, 1)));
+    QTest::mouseClick(w.SkillOption[1], Qt::LeftButton, {}, QPoint(5, w.SkillOption[1]->height() / 2));
+    EXPECT_EQ(Shown(w), std::vector<int>({1}));
+    EXPECT_EQ(w.SelectedGame, 1);
+    EXPECT_TRUE(w.Command1->isVisible() && w.Command1->isEnabled());
+    EXPECT_EQ(w.ScoreBox->Bars.size(), 1u);
 }
 
 TEST_F(ScoreWindow, TheDealDisplayListsTheGameInProgress)
