@@ -90,6 +90,7 @@ TEST_F(TutorialEnd, StoppingTheTutorialGivesThePersonsGameAndPreferencesBack)
     qint16 panelMode = 0;
     bool rulesSetAside = false;
     QSize windowDuring;
+    bool labelsLevel = false; // the panel's two texts start on one line
     int cardWidthDuring = 0;
     QTimer stopper;
     stopper.setInterval(5);
@@ -105,6 +106,7 @@ TEST_F(TutorialEnd, StoppingTheTutorialGivesThePersonsGameAndPreferencesBack)
         for (auto rule : kPersonsRules)
             rulesSetAside = rulesSetAside && p.*rule == 0;
         windowDuring = form->size();
+        labelsLevel = window::TutorialLabel(0)->y() == window::TutorialLabel(1)->y();
         cardWidthDuring = cards::Services.CardWidth;
         QTest::mouseClick(stop, Qt::LeftButton);
     });
@@ -127,6 +129,7 @@ TEST_F(TutorialEnd, StoppingTheTutorialGivesThePersonsGameAndPreferencesBack)
     ASSERT_TRUE(stopped) << texts.join("|").toStdString();
     EXPECT_TRUE(rulesSetAside) << "the tutorial plays with the standard rules";
     EXPECT_GT(panelMode, 0) << "the panel was shown";
+    EXPECT_TRUE(labelsLevel);
     EXPECT_EQ(a.TutorialActive, 0);
     EXPECT_EQ(a.TutorialUnderbarMode, 0);
     EXPECT_TRUE(texts.filter("Finished.  Resume your game.").size() == 1) << texts.join("|").toStdString();
