@@ -321,3 +321,177 @@ TEST_F(Toolbar, RestartRoundAfterTheFirstDealAsksWhichDeal)
 }
 
 } // namespace
+
+// The bar's own mouse events, sent as a person's: what opens the customise window and what
+// brings the mute buttons in line.
+class ToolbarEvents : public Toolbar {
+protected:
+    void SetUp() override
+    {
+        Toolbar::SetUp();
+        form->resize(800, 600);
+        form->show();
+        QApplication::processEvents();
+        bar = commands::Toolbar();
+        ASSERT_NE(bar, nullptr);
+        bar->show();
+        bar->resize(bar->sizeHint());
+        QApplication::processEvents();
+    }
+    QToolButton* Button(const char* key) const
+    {
+        for (QAction* a : bar->actions())
+            if (a->objectName() == key)
+                return qobject_cast<QToolButton*>(bar->widgetForAction(a));
+        return nullptr;
+    }
+    bool Checked(const char* key) const
+    {
+        for (QAction* a : bar->actions())
+            if (a->objectName() == key)
+                return a->isChecked();
+        return false;
+    }
+    // How many customise windows opened (each closed with Cancel) while the body ran.
+    static int CustomiseWindows(const std::function<void()>& body)
+    {
+        int opened = 0;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                if (w->objectName() != "CustomizeToolbar")
+                    return false;
+                ++opened;
+                static_cast<QDialog*>(w)->reject();
+                return true;
+            },
+            body);
+        return opened;
+    }
+    // The mouse's events as the window system hands them to the widget under the pointer.
+    static void Send(QWidget* w, QEvent::Type type, Qt::MouseButton button, QPoint at)
+    {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    static void Click(QWidget* w, Qt::MouseButton button, QPoint releaseAt = {-1, -1})
+    {
+        const QPoint at = w->rect().center();
+        Send(w, QEvent::MouseButtonPress, button, at);
+        Send(w, QEvent::MouseButtonRelease, button, releaseAt == QPoint(-1, -1) ? at : releaseAt);
+    }
+    QToolBar* bar = nullptr;
+};
+
+TEST_F(ToolbarEvents, TheMuteButtonsSilenceWhatTheyNameAndFollowTheMusicWindow)
+{
+    // The music procedures reach the buttons through their door, as start-up fills it.
+    audio::Neighbours.CheckMuteButtons = [] { commands::CheckMuteButtons(); };
+    shell::App.SoundAvailable = -1;
+    prefs::Prefs.SoundEnabled = -1;
+    prefs::Prefs.MusicOn = -1;
+    auto& speech = audio::Audio.SpeechCurrent;
+    audio::Audio.Speech.SpeechEnginesPresent[0] = true;
+    audio::Audio.Speech.SpeechEnginesPresent[audio::kWordLibrary] = true;
+    speech.Engine = audio::kWordLibrary;
+    speech.Mode = 2;
+    audio::Audio.Listen.SpeechRecAvailable = -1;
+    prefs::Prefs.SpeechRecBeta = -1;
+    commands::CheckSoundButts();
+    bar->resize(bar->sizeHint()); // room for the buttons just shown
+    QApplication::processEvents();
+    const QString effect = shell::App.ProgramFolder + "/Sounds/card.wav";
+
+    struct Row {
+        const char* key;
+        std::function<bool()> heard; // plays or says something and answers whether it went out
+    };
+    const Row rows[] = {
+        {"Sound", [&] {
+             audio::PlaySoundEffect(effect, false, false);
+             const bool played = !platform::WaveFilePlaying().isEmpty();
+             audio::WaitForQuiet();
+             return played;
+         }},
+        {"Speech", [] {
+             audio::SpeakOut(0, "Hello");
+             return audio::Audio.Speech.WSSpeaking != 0;
+         }},
+        {"Microphone", [] {
+             auto& h = audio::Audio.Listen;
+             h.SpokenPhrase.clear();
+             audio::RecoContext_Recognition("Hint", "hint");
+             return h.SpokenPhrase == "hint";
+         }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.key);
+        QToolButton* button = Button(r.key);
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isVisible());
+        Click(button, Qt::LeftButton);
+        EXPECT_FALSE(r.heard()) << "pressed, the button keeps its output silent";
+        Click(button, Qt::LeftButton);
+        commands::CheckMuteButtons();
+        EXPECT_FALSE(Checked(r.key));
+    }
+    // Unmuted again, an effect is heard and a spoken word taken.
+    EXPECT_TRUE(rows[0].heard());
+    EXPECT_TRUE(rows[2].heard());
+
+    // Music paused and resumed from the music window: the Music button shows it.
+    audio::PauseMusic();
+    EXPECT_TRUE(Checked("Music"));
+    audio::ResumeMusic();
+    EXPECT_FALSE(Checked("Music"));
+}
+
+TEST_F(ToolbarEvents, TheRightButtonAndADoubleClickOpenTheCustomiseWindowUnlessACardIsInFlight)
+{
+    QToolButton* help = Button("Help");
+    ASSERT_NE(help, nullptr);
+    struct Row {
+        const char* name;
+        bool inFlight;
+        std::function<void()> act;
+        int expected;
+    };
+    const std::vector<Row> rows = {
+        {"right click on a button", false, [&] { Click(help, Qt::RightButton); }, 1},
+        {"right click on a button, card in flight", true, [&] { Click(help, Qt::RightButton); }, 0},
+        {"double-click on the bar", false, [&] { Send(bar, QEvent::MouseButtonDblClick, Qt::LeftButton, {2, 2}); }, 1},
+        {"double-click, card in flight", true, [&] { Send(bar, QEvent::MouseButtonDblClick, Qt::LeftButton, {2, 2}); }, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        table::Display.FloatCard.Visible = r.inFlight ? -1 : 0;
+        EXPECT_EQ(CustomiseWindows(r.act), r.expected);
+    }
+}
+
+TEST_F(ToolbarEvents, AMoveOverTheBarAndAReleaseOffItBringTheMuteButtonsInLine)
+{
+    QToolButton* sound = Button("Sound");
+    QToolButton* help = Button("Help");
+    ASSERT_NE(sound, nullptr);
+    ASSERT_NE(help, nullptr);
+    auto& mutes = commands::Menus.Mutes;
+
+    // The mixer muted the sound behind the bar's back: a move over it shows that.
+    mutes.SoundMuted = -1;
+    EXPECT_FALSE(Checked("Sound"));
+    const QPointF at = sound->rect().center();
+    QMouseEvent move(QEvent::MouseMove, at, sound->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(sound, &move);
+    EXPECT_TRUE(Checked("Sound"));
+
+    // A press on a button released off the bar checks again (and clicks nothing).
+    mutes.SoundMuted = 0;
+    Click(help, Qt::LeftButton, QPoint(help->width() / 2, bar->height() + 40));
+    EXPECT_FALSE(Checked("Sound"));
+
+    // Released on the bar, it does not.
+    mutes.SoundMuted = -1;
+    Click(help, Qt::LeftButton, QPoint(help->width() + 1, 1));
+    EXPECT_FALSE(Checked("Sound"));
+}
