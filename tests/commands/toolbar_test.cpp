@@ -18,6 +18,7 @@
 #include "online/state.h"
 #include "platform/sound.h"
 #include "prefs/state.h"
+#include "scores/state.h"
 #include "prefs/store.h"
 #include "prefsdialog/config.h"
 #include "prefsdialog/configform.h"
@@ -285,6 +286,38 @@ TEST_F(Toolbar, TheBarTakesRoomAtTheTopOrTheLeft)
     commands::ClickToolbar("EnableToolbar");
     EXPECT_FALSE(commands::ToolbarVisible());
     EXPECT_EQ(commands::ToolBarLeftOffset(), 0);
+}
+
+// After the first deal, Restart Round from the bar or the menu asks which deal of the game to go
+// back to, whatever return was asked for last.
+TEST_F(Toolbar, RestartRoundAfterTheFirstDealAsksWhichDeal)
+{
+    struct Row {
+        const char* way;
+        std::function<void()> press;
+    } const rows[] = {
+        {"toolbar", [] { commands::ClickToolbar("Restart Round"); }},
+        {"menu", [] { commands::Item("menuRestartRound")->trigger(); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.way);
+        game::Deal.GameNumber = 2;
+        game::Deal.RoundNumber = 3;
+        scores::Board.ReturnTurnRequest = 1;
+        table::Services.WaitingForStart = 0;
+        QStringList titles;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                auto* d = qobject_cast<QDialog*>(w);
+                if (!d)
+                    return false;
+                titles << d->windowTitle();
+                d->reject();
+                return true;
+            },
+            r.press);
+        EXPECT_EQ(titles, QStringList({"Return Game 2 To..."}));
+    }
 }
 
 } // namespace

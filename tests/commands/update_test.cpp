@@ -5,6 +5,7 @@
 #include "commands/menutable.h"
 #include "commands/update.h"
 #include "platform/http.h"
+#include "shell/message.h"
 #include "shell/state.h"
 #include "window/mainform.h"
 
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -176,7 +179,29 @@ TEST_F(Update, OldInstallFilesAreCountedSizedAndDeleted)
     EXPECT_EQ(commands::DownloadAdmin(1), 3);
     EXPECT_TRUE(commands::IsVisible("menuoldinstall"));
     EXPECT_EQ(commands::Caption("menuoldinstall"), "Manage Old Install Files (4KB)");
-    EXPECT_EQ(commands::DownloadAdmin(3), 3);
+    // The menu's question: Cancel deletes nothing; Delete All deletes them and says how many.
+    const auto choose = [](const QString& press) {
+        QStringList seen;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                auto* box = qobject_cast<shell::Dialog*>(w);
+                if (!box)
+                    return false;
+                seen << box->windowTitle() + "|" + (box->Label1[0]->text() + box->Label1[1]->text()).left(20);
+                QPushButton* chosen = box->Command1[0];
+                for (QPushButton* b : box->Command1)
+                    if (b && b->isVisible() && b->text().remove('&') == press)
+                        chosen = b;
+                chosen->click();
+                return true;
+            },
+            [] { commands::clickmenuOldInstalls(); });
+        return seen;
+    };
+    EXPECT_EQ(choose("Cancel"), QStringList({"Online Update Install Files|There are 3 old inst"}));
+    EXPECT_EQ(commands::DownloadAdmin(1), 3);
+    EXPECT_EQ(choose("Delete All"), QStringList({"Online Update Install Files|There are 3 old inst",
+                                                 "Install Files Deleted|3 files deleted."}));
     EXPECT_FALSE(commands::IsVisible("menuoldinstall"));
     EXPECT_EQ(QDir(folder).entryList({"*.exe", "*.EXE", "*.msi"}, QDir::Files).size(), 0);
     EXPECT_TRUE(QFile::exists(folder + "/notes.txt"));

@@ -10,6 +10,7 @@
 #include "game/status.h"
 #include "online/state.h"
 #include "prefs/state.h"
+#include "table/state.h"
 #include "scores/endrnd.h"
 #include "scores/entry.h"
 #include "scores/restart.h"
@@ -67,6 +68,16 @@ TEST_P(EndOfDealWindow, ShowsTheDealAndOnlyTheButtonsThatApply)
     EXPECT_GT(w.Command2->x(), w.Command3->x());
     EXPECT_EQ(w.Command4->x(), w.Command1->x());
     EXPECT_LT(w.Command4->y(), w.Command1->y());
+    // The lower row stays one row at every pixel density, the finest screens' too.
+    const auto& g = table::Display;
+    const qint16 kept = g.TwipsPerPixelY;
+    for (const qint16 per : {15, 12, 7}) {
+        table::Display.TwipsPerPixelY = per;
+        scores::EndRnd row;
+        EXPECT_EQ(row.Command3->y(), row.Command1->y()) << per;
+        EXPECT_EQ(row.Command2->y(), row.Command1->y()) << per;
+    }
+    table::Display.TwipsPerPixelY = kept;
     online::Link.OnlineConnected = 0;
 }
 

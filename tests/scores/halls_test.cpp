@@ -146,6 +146,8 @@ TEST_F(Halls, TheLeagueRanksByAverageWithItsTieRule)
     EXPECT_EQ(rows[0].Lost, 1);
     EXPECT_EQ(rows[0].For, 100);
     EXPECT_EQ(rows[0].Against, 80);
+    EXPECT_EQ(rows[3].Won, 2); // Zed won both
+    EXPECT_EQ(rows[3].Lost, 0);
 }
 
 TEST_F(Halls, HalvesRoundToTheEvenNeighbour)

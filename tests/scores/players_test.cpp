@@ -367,13 +367,16 @@ TEST_F(Players, CancellingARenameChangesNothing)
     prefs::Prefs.PlayerName = "Bob";
     Person person;
     bool frameWhole = false;
+    QString title;
     person.steps = {[&](scores::SwitchForm* f) {
+        title = f->windowTitle();
         // The name frame, its check box included, lies whole inside the window.
         frameWhole = f->rect().contains(f->Frame2->geometry())
                      && f->Frame2->rect().contains(f->Check1->geometry());
         Click(f->cmdAddCancel);
     }};
     person.Run([] { scores::SwitchPlayers(99); });
+    EXPECT_EQ(title, QString("Corvane Duel - Change Player Name"));
     EXPECT_TRUE(frameWhole);
     EXPECT_TRUE(person.boxes.isEmpty());
     EXPECT_EQ(prefs::Prefs.PlayerName, QString("Bob"));

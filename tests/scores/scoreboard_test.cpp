@@ -89,6 +89,11 @@ TEST_F(Scoreboard, ReadsBackWhatItSavedAndFillsTheCounters)
     scores::SaveScoreboard(1);
     EXPECT_EQ(ReadAll(file), kKept);
     EXPECT_EQ(shell::App.FaultCount, 0);
+    // The quiet save before the game in progress is kept says it saved.
+    QFile::remove(file);
+    scores::Board.ScoreboardOutdated = -1;
+    EXPECT_TRUE(scores::KeepScoreboard());
+    EXPECT_EQ(ReadAll(file), kKept);
 }
 
 TEST_F(Scoreboard, TheScoreboardIsOutOfDateOnceAGameOrDealEndsOrADealRestarts)
@@ -298,6 +303,9 @@ TEST_F(Scoreboard, AGameRecordFileThatLostGamesNeverReplacesTheScoreboard)
     EXPECT_EQ(shell::App.LastFaultNumber, shell::kErrFileIO);
     EXPECT_EQ(ReadAll(file), kKept);
     EXPECT_TRUE(scores::ScoreSaveOutDated());
+    // The quiet save says it could not, so no game in progress is kept beside an old scoreboard.
+    EXPECT_FALSE(scores::KeepScoreboard());
+    EXPECT_EQ(ReadAll(file), kKept);
 }
 
 // Runs `save` in a child whose files may grow to `limit` bytes at most; true when the child saw

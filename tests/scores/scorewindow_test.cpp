@@ -67,6 +67,8 @@ scores::GameRecord Game(int skill, int player, int opponent, qint16 pack = 52, d
     return {pack, seed, qint16(skill), 9000, qint16(player), qint16(opponent)};
 }
 
+// A long list shows its last fourteen games with the scroll bar at the end; 130 games are more
+// than the list first has room for.
 TEST_F(ScoreWindow, FortyGamesShowTheLastFourteenWithTheScrollBarAtTheEnd)
 {
     struct Row {
@@ -75,7 +77,8 @@ TEST_F(ScoreWindow, FortyGamesShowTheLastFourteenWithTheScrollBarAtTheEnd)
         int maximum;
         std::vector<int> first;  // the first rows shown
     };
-    const Row rows[] = {{13, false, 0, {1, 2, 3}}, {14, true, 1, {1, 2, 3}}, {40, true, 27, {27, 28, 29}}};
+    const Row rows[] = {{13, false, 0, {1, 2, 3}}, {14, true, 1, {1, 2, 3}}, {40, true, 27, {27, 28, 29}},
+                      {130, true, 117, {117, 118, 119}}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.games);
         Records(std::vector<scores::GameRecord>(size_t(r.games), Game(2, 50, 40)));
@@ -170,6 +173,13 @@ TEST_F(ScoreWindow, PressingARowSelectsIt)
     EXPECT_FALSE(w.Command1->isEnabled());
     QTest::mouseClick(w.ScoreBox, Qt::LeftButton, {}, QPoint(20, SlotY(w, 5)));
     EXPECT_EQ(w.SelectedGame, 2);
+    // A filter that keeps the chosen game keeps it chosen: its bar and Replicate stay.
+    QTest::mouseClick(w.ScoreBox, Qt::LeftButton, {}, QPoint(20, SlotY(w, 1)));
+    QTest::mouseClick(w.SkillOption[1], Qt::LeftButton, {}, QPoint(5, w.SkillOption[1]->height() / 2));
+    EXPECT_EQ(Shown(w), std::vector<int>({1}));
+    EXPECT_EQ(w.SelectedGame, 1);
+    EXPECT_TRUE(w.Command1->isVisible() && w.Command1->isEnabled());
+    EXPECT_EQ(w.ScoreBox->Bars.size(), 1u);
 }
 
 TEST_F(ScoreWindow, TheDealDisplayListsTheGameInProgress)

@@ -73,6 +73,29 @@ TEST_F(BackgroundTest, EveryAreaContinuesThePatternOfTheWindowOrTheTable)
     tabletest::SaveScreen("table-backgrounds");
 }
 
+// Clearing the display hides every area; the full clear (a new layout, a new player, the window's
+// first showing) hides the table and the status bar too, so no old table shows while the
+// backgrounds are drawn again. The card-size clear keeps both.
+TEST_F(BackgroundTest, ClearingTheDisplayHidesTheAreasAndTheFullClearTheTableToo)
+{
+    auto& t = table::Services;
+    struct Row {
+        int mode;
+        bool tableShown;
+    };
+    for (const Row r : {Row{1, false}, Row{4, true}}) {
+        SCOPED_TRACE(r.mode);
+        for (table::Area* a : {&t.Table, &t.StatusBar, &t.PlayerArea, &t.OpponentArea, &t.DeckBox, &t.DiscardArea,
+                               &t.Scoresheet})
+            table::SetVisible(*a, true);
+        table::ClearDisplay(r.mode);
+        EXPECT_EQ(table::BoxOf(t.Table)->isVisibleTo(form.get()), r.tableShown);
+        EXPECT_EQ(table::BoxOf(t.StatusBar)->isVisibleTo(form.get()), r.tableShown);
+        for (table::Area* a : {&t.PlayerArea, &t.OpponentArea, &t.DeckBox, &t.DiscardArea, &t.Scoresheet})
+            EXPECT_FALSE(table::BoxOf(*a)->isVisibleTo(form.get()));
+    }
+}
+
 TEST_F(BackgroundTest, ZeroSizedRectanglesPaintNothingAndSmallPatternsRepeat)
 {
     platform::Picture target(50, 40, 0xFF123456u);

@@ -82,10 +82,15 @@ TEST_F(FloatTest, NoAnimationOrAHiddenCardChangesNothing)
 TEST_F(FloatTest, ARateOutsideOneToEightJumpsToTheTarget)
 {
     prefs::Prefs.AnimationRate = 9;
-    Lift(330, 100, 150);
-    cards::MoveFloatCard(1, true, 250, 260);
-    EXPECT_EQ(QPointF(F().Left, F().Top), QPointF(250, 260));
-    EXPECT_EQ(F().Height, cards::Services.CardHeight);
+    // Along a row or a column too: one coordinate the same is still a move.
+    for (const QPoint to : {QPoint(250, 260), QPoint(250, 150), QPoint(100, 260)}) {
+        SCOPED_TRACE(to.x() * 1000 + to.y());
+        Lift(330, 100, 150);
+        cards::MoveFloatCard(1, true, to.x(), to.y());
+        EXPECT_EQ(QPointF(F().Left, F().Top), QPointF(to));
+        EXPECT_EQ(F().Height, cards::Services.CardHeight);
+        EXPECT_EQ(form->picFloatCard->geometry(), QRect(to, QSize(71, 96)));
+    }
 }
 
 TEST_F(FloatTest, TheCornersOfAMovingCardTakeTheClothUnderThem)

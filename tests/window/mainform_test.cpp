@@ -63,6 +63,8 @@ TEST_F(MainFormTest, StartUpDrawsTheTableWithItsAreasInPlace)
     EXPECT_EQ(form.Table->geometry(), QRect(73, 97 + bar, form.Client()->width() - 146, int(t.Table.Height)));
     EXPECT_TRUE(form.DeckBox->isVisible());
     EXPECT_EQ(form.DeckBox->geometry().size(), QSize(71, 96));
+    // The status bar stands one pixel left of the client edge, so its own left border is hidden.
+    EXPECT_EQ(form.picStatusBar->x(), -1);
     // The stock shows the chosen back.
     const int bx = (prefs::Prefs.CardPicture + 1) * 72;
     EXPECT_EQ(form.DeckBox->Pic().Image().pixel(20, 40) | 0xFF000000u,

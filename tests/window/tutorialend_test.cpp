@@ -48,6 +48,7 @@ struct TutorialSeen {
     bool rulesSetAside = false;
     QSize window;
     int cardWidth = 0;
+    bool labelsLevel = false; // the panel's two texts start on one line
     std::vector<qint16> stock; // the tutorial's deal
     QStringList texts;
 };
@@ -76,6 +77,7 @@ protected:
                 seen.rulesSetAside = seen.rulesSetAside && prefs::Prefs.*rule == 0;
             seen.window = form->size();
             seen.cardWidth = cards::Services.CardWidth;
+            seen.labelsLevel = window::TutorialLabel(0)->y() == window::TutorialLabel(1)->y();
             seen.stock.assign(d.Stock + 1, d.Stock + 1 + d.PackSize);
             QTest::mouseClick(stop, Qt::LeftButton);
         });
@@ -150,6 +152,7 @@ TEST_F(TutorialEnd, StoppingTheTutorialGivesThePersonsGameAndPreferencesBack)
     ASSERT_TRUE(seen.stopped) << seen.texts.join("|").toStdString();
     EXPECT_TRUE(seen.rulesSetAside) << "the tutorial plays with the standard rules";
     EXPECT_GT(seen.panelMode, 0) << "the panel was shown";
+    EXPECT_TRUE(seen.labelsLevel) << "the panel's two texts start on one line";
     EXPECT_EQ(a.TutorialActive, 0);
     EXPECT_EQ(a.TutorialUnderbarMode, 0);
     EXPECT_TRUE(seen.texts.filter("Finished.  Resume your game.").size() == 1) << seen.texts.join("|").toStdString();
