@@ -187,7 +187,7 @@ TEST_F(Update, OldInstallFilesAreCountedSizedAndDeleted)
                 auto* box = qobject_cast<shell::Dialog*>(w);
                 if (!box)
                     return false;
-                seen << box->windowTitle() + "|" + (box->Label1[0]->text() + box->Label1[1]->text()).left(20);
+                seen << box->windowTitle() + "|" + testsupport::BoxText(box).left(20);
                 QPushButton* chosen = box->Command1[0];
                 for (QPushButton* b : box->Command1)
                     if (b && b->isVisible() && b->text().remove('&') == press)

@@ -59,7 +59,7 @@ void WithModalDriver(const std::function<bool(QWidget*)>& onModal, const std::fu
 
 QString BoxText(const shell::Dialog* box)
 {
-    return BoxText(box);
+    return box->Label1[0]->text() + box->Label1[1]->text();
 }
 
 void AnswerFirstButton(const std::function<void()>& body)
