@@ -82,6 +82,9 @@ TEST_F(Help, EveryTopicNumberTheProgramAsksForOpensAPageAtAPlaceThatExists)
         const QString place = shown.section('#', 1);
         const QString html = ReadFile(HelpFolder() + "/" + page);
         ASSERT_FALSE(html.isEmpty()) << page.toStdString();
+        // The contents list marks the page shown.
+        ASSERT_NE(w->Contents->currentItem(), nullptr);
+        EXPECT_EQ(w->Contents->currentItem()->data(Qt::UserRole).toString(), page);
         if (!place.isEmpty()) {
             EXPECT_TRUE(html.contains("name=\"" + place + "\"")) << shown.toStdString();
         }
