@@ -61,10 +61,11 @@ TEST(PictureTest, CopiesAreClippedToBothPictures)
     SetPixel(dst, -1, 7, kBlack); // ignored, no fault
     // A picture not loaded (empty) copies nothing, turned or stretched: what is there stays.
     const Picture none;
-    const QImage before = dst.Image();
-    StretchBlt(dst, 3, 3, -2, -2, none, 0, 0, 2, 2, SRCCOPY);
-    StretchBlt(dst, 0, 0, 4, 4, none, 0, 0, 2, 2, SRCCOPY);
-    EXPECT_EQ(dst.Image(), before);
+    Picture drawn = Gradient(5, 5);
+    const QImage before = drawn.Image();
+    StretchBlt(drawn, 3, 3, -2, -2, none, 0, 0, 2, 2, SRCCOPY);
+    StretchBlt(drawn, 0, 0, 4, 4, none, 0, 0, 2, 2, SRCCOPY);
+    EXPECT_EQ(drawn.Image(), before);
 }
 
 TEST(PictureTest, FilledBoxesAreClippedAndOnesWhollyOutsideFillNothing)
