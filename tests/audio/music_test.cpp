@@ -276,6 +276,28 @@ QByteArray Midi(int division, const QList<QPair<int, int>>& tempos, int noteTick
     return file + track;
 }
 
+// The place reached in a track, from which a paused track goes on and by which the timer waits
+// for its end, lies within the track for a wave and for a MIDI file alike.
+TEST_F(MusicTest, ThePlaceInAPlayingTrackLiesWithinIt)
+{
+    const QString midi = folder_ + "/theme.mid";
+    testsupport::WriteAll(midi, Midi(480, {}, 960)); // 1000 ms
+    const QString tracks[] = {Track("theme.mp3", "shuffle"), midi};
+    for (const QString& track : tracks) {
+        SCOPED_TRACE(track.toStdString());
+        audio::StartMusic(track);
+        ASSERT_EQ(Audio.Music.MusicNowPlaying, track);
+        ASSERT_GT(Audio.Music.MusicLength, 0);
+        const qint32 place = audio::MusicPlayed();
+        EXPECT_GE(place, 0);
+        EXPECT_LE(place, Audio.Music.MusicLength);
+        audio::PauseMusic();
+        EXPECT_GE(Audio.Music.MusicPausePos, place);
+        EXPECT_LE(Audio.Music.MusicPausePos, Audio.Music.MusicLength);
+        audio::StopMusic();
+    }
+}
+
 TEST(MidiLength, ComesFromTheTicksAndTheTempoChanges)
 {
     EXPECT_EQ(platform::MidiFileLength(Midi(480, {}, 960)), 1000);             // 120 a minute by default
@@ -283,6 +305,12 @@ TEST(MidiLength, ComesFromTheTicksAndTheTempoChanges)
     EXPECT_EQ(platform::MidiFileLength(Midi(480, {{0, 500000}, {480, 250000}}, 960)), 750);
     EXPECT_EQ(platform::MidiFileLength("RIFF....WAVE"), -1);
     EXPECT_EQ(platform::MidiFileLength(Midi(0xE250, {}, 960)), -1) << "time-code timing is not used by music files";
+    // Other meta events are skipped whatever their length: a track named in three letters keeps
+    // the default tempo.
+    QByteArray named = Midi(480, {}, 960);
+    named.insert(22, QByteArray("\x00\xFF\x03\x03Pno", 7));
+    named[21] = char(named[21] + 7);
+    EXPECT_EQ(platform::MidiFileLength(named), 1000);
 }
 
 // The default music file: the person's own music folder (as the desktop names it), then the

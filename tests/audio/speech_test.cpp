@@ -212,6 +212,7 @@ TEST_F(AudioTest, CuttingSpeechShortNeedsTheInterruptPreference)
 TEST_F(AudioTest, TheSpeechServiceSpeaksALineOutLoud)
 {
     ASSERT_TRUE(platform::VoiceControlOpen());
+    EXPECT_FALSE(platform::VoiceControlSpeaking()) << "nothing said yet, so nothing to wait for";
     const qsizetype before = HeardBySpeechService().size();
     bool ended = false;
     platform::VoiceControlEvents([] {}, [&] { ended = true; });
@@ -1005,6 +1006,19 @@ TEST_F(AudioTest, TheSearchCountsTheServiceAbsentUntilItAnswersAndCompletesThen)
     EXPECT_FALSE(s.VoiceControlPending);
     ExpectSame(completed, Found());
     audio::CheckWSEngineClosed();
+}
+
+// The search asks to be told of the answer just after seeing the probe under way; an answer that
+// came in between must still complete it, so a notice asked for after the answer runs at once.
+TEST_F(AudioTest, ANoticeAskedForAfterTheServiceAnsweredRunsAtOnce)
+{
+    platform::VoiceControlOpen(); // waits for the answer, whichever it is
+    int told = 0;
+    platform::VoiceControlWhenAnswered([&] { ++told; });
+    EXPECT_EQ(told, 1);
+    platform::VoiceControlWhenAnswered(nullptr); // nothing to tell: nothing runs
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, 1);
 }
 
 TEST_F(AudioTest, AwaitingTheSearchGivesWhatAWholeSearchGives)

@@ -59,6 +59,13 @@ TEST(PictureTest, CopiesAreClippedToBothPictures)
     EXPECT_EQ(PixelAt(dst, 0, 0), kWhite);
     EXPECT_EQ(GetPixel(dst, 5, 0), 0xFFFFFFFFll);
     SetPixel(dst, -1, 7, kBlack); // ignored, no fault
+    // A picture not loaded (empty) copies nothing, turned or stretched: what is there stays.
+    const Picture none;
+    Picture drawn = Gradient(5, 5);
+    const QImage before = drawn.Image();
+    StretchBlt(drawn, 3, 3, -2, -2, none, 0, 0, 2, 2, SRCCOPY);
+    StretchBlt(drawn, 0, 0, 4, 4, none, 0, 0, 2, 2, SRCCOPY);
+    EXPECT_EQ(drawn.Image(), before);
 }
 
 TEST(PictureTest, FilledBoxesAreClippedAndOnesWhollyOutsideFillNothing)

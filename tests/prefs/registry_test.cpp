@@ -45,6 +45,7 @@ TEST_F(RegistryTest, ValuesSurviveTheFileWithEveryAwkwardCharacter)
     struct Row { const char* name; QString data; };
     const Row rows[] = {
         {"Plain", "text"},
+        {"", "the key's default value"},
         {"Spaces", "  around  "},
         {"Empty", ""},
         {"Equals=In=Name", "a=b"},
@@ -56,6 +57,11 @@ TEST_F(RegistryTest, ValuesSurviveTheFileWithEveryAwkwardCharacter)
     };
     for (const Row& r : rows)
         ASSERT_TRUE(RegSetValue(kKey, r.name, r.data));
+    // A person reading the file sees a value as the game stored it: only names escape "=" and a
+    // leading "[", since the first bare "=" of a line ends the name.
+    const QByteArray file = ReadAll(platform::RegistryFile());
+    EXPECT_TRUE(file.contains("\nEquals\\=In\\=Name=a=b\n")) << file.toStdString();
+    EXPECT_TRUE(file.contains("\n\\[Bracket=[section]\n")) << file.toStdString();
     platform::RegForgetCache(); // read back from the file, not from memory
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

@@ -82,6 +82,9 @@ TEST_F(Help, EveryTopicNumberTheProgramAsksForOpensAPageAtAPlaceThatExists)
         const QString place = shown.section('#', 1);
         const QString html = ReadFile(HelpFolder() + "/" + page);
         ASSERT_FALSE(html.isEmpty()) << page.toStdString();
+        // The contents list marks the page shown.
+        ASSERT_NE(w->Contents->currentItem(), nullptr);
+        EXPECT_EQ(w->Contents->currentItem()->data(Qt::UserRole).toString(), page);
         if (!place.isEmpty()) {
             EXPECT_TRUE(html.contains("name=\"" + place + "\"")) << shown.toStdString();
         }
@@ -341,6 +344,69 @@ TEST_F(Help, ALinkLeadsToPagesOfTheFolderOnly)
         w->Page->setSource(QUrl(r.href)); // as a click on the link does
         EXPECT_EQ(w->Page->toPlainText().toStdString(), r.text);
     }
+}
+
+// Help pages taken away after the program started: the help window says where it looked, for
+// every kind of request, instead of an empty window or one that blames the topic.
+TEST_F(Help, PagesGoneSinceTheStartAreReportedMissing)
+{
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    const QString help = program.path() + "/Help";
+    WriteFile(help + "/topics.txt", "topic|Introduction.htm|Introduction|\ncontext|2003|Introduction.htm\n");
+    WriteFile(help + "/Introduction.htm", "<html><body><h1>Introduction</h1></body></html>");
+    shell::App.ProgramFolder = program.path();
+    shell::CheckCanDoHTMLHelp();
+    ASSERT_NE(shell::App.HtmlHelpAvailable, 0);
+    ASSERT_TRUE(QDir(help).removeRecursively());
+    const QString said = "The help pages could not be found in " + help + ".";
+    struct Row {
+        const char* what;
+        int command;
+        QString text;
+        qint32 number;
+    };
+    const Row rows[] = {
+        {"a topic number", platform::HH_HELP_CONTEXT, QString(), 2003},
+        {"a page", platform::HH_DISPLAY_TOPIC, "Introduction.htm", 0},
+        {"the contents", platform::HH_DISPLAY_TOC, QString(), 0},
+        {"the index", platform::HH_DISPLAY_INDEX, QString(), 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        EXPECT_FALSE(platform::HtmlHelp(help, r.command, r.text, r.number));
+        platform::HelpWindow* w = platform::HelpWindowLoaded();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->Page->toPlainText(), said);
+        EXPECT_EQ(w->windowTitle(), "Help");
+    }
+    // Asked for through the program, as a menu's context help asks.
+    platform::CloseHelpWindow();
+    shell::ShowHelp(2003);
+    ASSERT_NE(platform::HelpWindowLoaded(), nullptr);
+    EXPECT_EQ(platform::HelpWindowLoaded()->Page->toPlainText(), said);
+    EXPECT_EQ(shell::App.FaultCount, 0);
+}
+
+// A program started with its standard input closed (as some launchers start it) still shows the
+// page: the page's file may then be opened as descriptor 0.
+TEST_F(Help, APageShowsWhenTheProgramHasNoStandardInput)
+{
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    const QString help = program.path() + "/Help";
+    WriteFile(help + "/topics.txt", "topic|Start.htm|Start|\n");
+    WriteFile(help + "/Start.htm", "<html><body><h1>Start</h1></body></html>");
+    const int input = ::dup(0);
+    ASSERT_GE(input, 0);
+    ::close(0);
+    const bool shown = platform::HtmlHelp(help, platform::HH_DISPLAY_TOPIC, "Start.htm");
+    ::dup2(input, 0);
+    ::close(input);
+    ASSERT_TRUE(shown);
+    ASSERT_NE(platform::HelpWindowLoaded(), nullptr);
+    EXPECT_EQ(platform::HelpWindowLoaded()->Page->toPlainText().toStdString(), "Start");
 }
 
 TEST_F(Help, ANumberBeyondThirtyTwoBitsIsAFault)

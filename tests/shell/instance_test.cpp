@@ -359,13 +359,43 @@ TEST_F(ProgramTest, FolderSetupRemovesTheTransferFileAndSurvivesAFileInTheWay)
     QFile::remove(blocker.fileName());
 }
 
+// The lock and the wake socket live in a folder only this user may enter: a runtime folder that
+// others may enter, or that is no folder at all, is passed over for a private one.
 TEST_F(ProgramTest, RuntimeFolderIsPrivate)
 {
-    const QFileInfo info(platform::RuntimeFolder());
-    EXPECT_TRUE(info.isDir());
-    EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                                    | QFile::WriteOther | QFile::ExeOther),
-              QFile::Permissions());
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                      | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    struct Row {
+        const char* name;
+        bool folder;
+        QFile::Permissions permissions;
+        bool used;
+    };
+    const Row rows[] = {
+        {"a private folder of the user's own", true, owner, true},
+        {"open to the group and others", true, owner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther, false},
+        {"writable by everyone", true, owner | others, false},
+        {"a file of the user's own", false, QFile::ReadOwner | QFile::WriteOwner, false},
+    };
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QString given = testsupport::TempHome() + "/runtime-given-" + QString::number(n++);
+        if (r.folder)
+            QDir().mkpath(given);
+        else
+            testsupport::WriteAll(given, "x");
+        QFile::setPermissions(given, r.permissions);
+        qputenv("XDG_RUNTIME_DIR", given.toLocal8Bit());
+        const QString runtime = platform::RuntimeFolder();
+        EXPECT_EQ(runtime == given, r.used) << runtime.toStdString();
+        const QFileInfo info(runtime);
+        EXPECT_TRUE(info.isDir());
+        EXPECT_EQ(info.permissions() & others, QFile::Permissions());
+    }
+    qputenv("XDG_RUNTIME_DIR", saved);
 }
 
 // The listener lets go of a hung-up asker's connection by deleting it later; a watch on those
