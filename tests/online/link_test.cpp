@@ -1736,6 +1736,104 @@ INSTANTIATE_TEST_SUITE_P(Online, EmptyPass,
 // The host's first numbered frames can come while this side, its guest, still parks its offline
 // game before it sets the session's level; the level settles at 2, and no send waits for the end
 // of a packet that at level 2 is already whole. The clock moves 1 ms a reading.
+// The partner's "AK" ends the host's wait for it and tells the person the partner is ready; while
+// the person reads that, the partner's next packet is handled and receipted at level 4.
+TEST_F(OnlineTest, WithTheReadyToDealBoxOpenPacketsAreReceipted)
+{
+    QTcpServer silent;
+    QTcpSocket* far = ConnectLevelFourHost(silent);
+    ASSERT_TRUE(far);
+    auto& link = online::Link;
+    AnsweringPartner partner(far);
+    const QString ready = "The opponent is ready for you to deal.";
+    bool readWhileOpen = false;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return answers(w);
+            const QString text = box->Label1[0]->text() + box->Label1[1]->text();
+            if (box->windowTitle() == "Awaiting Confirmation") {
+                if (FirstLook(box, "testSeen"))
+                    partner.Write("~M5/1%AK=OK\r\n");
+                return false; // the partner's answer closes it
+            }
+            if (!text.contains(ready) || readWhileOpen)
+                return answers(w);
+            readWhileOpen = true;
+            PumpUntil([&] { return partner.AllTaken() && !link.Frame.AwaitingConfirm; });
+            partner.Write("~M5/2%MA=TRUE\r\n");
+            EXPECT_TRUE(PumpUntil([&] { return partner.heard.contains("~M5/2%xR=2"); }))
+                << "no receipt while the box is open: " << partner.heard.toStdString();
+            box->Command1[0]->click();
+            return true;
+        },
+        [&] {
+            link.Frame.LastSentCode = "DF";
+            shell::ShowMessage("The game will commence when your opponent\r\nacknowledges that they are ready.", 2,
+                               "Disconnect", "", "", "", 0, "Awaiting Confirmation");
+            ASSERT_TRUE(PumpUntil([&] { return readWhileOpen; })) << "the ready box never opened";
+            PumpUntil([&] { return partner.AllTaken() && !link.Frame.AwaitingConfirm; });
+        });
+    EXPECT_TRUE(link.GameLink.OnlineDealConfirmed[0]);
+    EXPECT_TRUE(link.GameLink.OpponentAwaitsMove[0]) << "the move's packet was taken";
+    EXPECT_TRUE(link.OnlineConnected);
+}
+
+// The partner's leaving or refusal ends the link at once: the notice telling the person so opens
+// once the connection is already closed, not in front of it.
+struct LeavingRow {
+    const char* name;
+    const char* packet;
+    bool guestInHello; // else a connected level-4 host
+    const char* notice;
+};
+
+class PartnerLeaves : public OnlineTest, public ::testing::WithParamInterface<LeavingRow> {};
+
+TEST_P(PartnerLeaves, TheConnectionIsClosedBeforeTheNoticeOpens)
+{
+    const LeavingRow r = GetParam();
+    QTcpServer silent;
+    QTcpSocket* far = ConnectLevelFourHost(silent);
+    ASSERT_TRUE(far);
+    auto& link = online::Link;
+    if (r.guestInHello) {
+        link.OnlineConnected = 0;
+        link.GameLink.OnlineRole = 2;
+        link.GameLink.LinkLevel = 0;
+        link.Frame.LinkTerminator.clear();
+    }
+    // A level-4 partner confirms the receipt of its "EX".
+    AnsweringPartner partner(far);
+    bool closedWhileOpen = false;
+    int notices = 0;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (box && (box->Label1[0]->text() + box->Label1[1]->text()).contains(r.notice) && FirstLook(box, "testSeen")) {
+                ++notices;
+                closedWhileOpen = online::SocketState() != 7;
+            }
+            return answers(w);
+        },
+        [&] {
+            partner.Write(r.packet);
+            ASSERT_TRUE(PumpUntil([&] { return notices > 0; })) << answers.texts.join(" | ").toStdString();
+        });
+    EXPECT_EQ(notices, 1);
+    EXPECT_TRUE(closedWhileOpen) << "the connection stayed open behind the notice";
+    EXPECT_FALSE(link.OnlineConnected);
+    EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Online, PartnerLeaves,
+    ::testing::Values(LeavingRow{"SessionEndedByThePartner", "~M5/1%EX=OK\r\n", false, "Your opponent has disconnected."},
+                      LeavingRow{"HostDeclines", "~M5/DE=OK", true, "The host party has declined."},
+                      LeavingRow{"AnotherGamesHost", "~M5/WG=OK", true, "not waiting for a Corvane Duel"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(OnlineTest, FramesBeforeTheLevelIsSetLeaveNoSendWaitingAtLevelTwo)
 {
     prefs::Prefs.FullHonors = -1; // a rule variation of the person's: parking it shows a box
