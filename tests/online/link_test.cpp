@@ -950,6 +950,41 @@ struct ConsentRow {
     Unasked way;
 };
 
+// The boxes of one consent case. A stand-in box of the test's ("busy") stands open when the
+// partner's hello is to come: on its first look `hello` is sent, and it closes once `answered`.
+// Each box asking the person (its caption holds `asking`) is counted once and handed to `ask`,
+// which returns whether it dealt with the box.
+std::function<bool(QWidget*)> ConsentDriver(BoxAnswers& answers, const QString& busy, const std::function<void()>& hello,
+                                            const std::function<bool()>& answered, const QString& asking,
+                                            int& asked, const std::function<bool(shell::Dialog*, bool)>& ask)
+{
+    auto greeted = std::make_shared<bool>(false);
+    return [&answers, busy, hello, answered, asking, &asked, ask, greeted](QWidget* w) {
+        auto* box = qobject_cast<shell::Dialog*>(w);
+        if (!box)
+            return answers(w);
+        const QString caption = box->windowTitle();
+        if (caption == busy) {
+            if (!*greeted) {
+                *greeted = true;
+                hello();
+            } else if (answered()) {
+                box->Command1[0]->click();
+            }
+            return true;
+        }
+        if (caption.contains(asking)) {
+            const bool first = !answers.seen.contains(box);
+            if (first) {
+                answers.seen.insert(box);
+                ++asked;
+            }
+            return ask(box, first);
+        }
+        return answers(w);
+    };
+}
+
 class HostConsent : public OnlineTest, public ::testing::WithParamInterface<ConsentRow> {};
 
 TEST_P(HostConsent, NoGuestIsLetInWithoutAPressOfAccept)
@@ -958,52 +993,29 @@ TEST_P(HostConsent, NoGuestIsLetInWithoutAPressOfAccept)
     answers.leave.clear(); // a first deal begun by mistake is left at once, not awaited
     RawGuest guest;
     int acceptanceBoxes = 0;
-    bool hostAnswered = false;
     const QString busy = "Corvane Duel - Busy";
     // The host's answer to the guest: let in (OK) or turned away (DE).
     auto answered = [&] { return guest.Received().contains("/OK=") || guest.Received().contains("/DE="); };
     testsupport::WithModalDriver(
-        [&](QWidget* w) {
-            auto* box = qobject_cast<shell::Dialog*>(w);
-            if (!box)
-                return answers(w);
-            const QString caption = box->windowTitle();
-            if (caption == busy) {
-                // The guest's hello comes while another box is open; that box closes once the
-                // host has answered the guest.
-                if (!hostAnswered) {
-                    hostAnswered = true;
-                    guest.Hello();
-                    return true;
-                }
-                if (answered())
-                    box->Command1[0]->click();
-                return true;
-            }
-            if (caption == "Corvane Duel - Guest Acceptance") {
-                if (!answers.seen.contains(box)) {
-                    answers.seen.insert(box);
-                    ++acceptanceBoxes;
-                    if (r.way == Unasked::SecondHello) {
-                        // The same hello again, then a PF, whose answer shows the hello was taken.
-                        guest.Hello();
-                        guest.Send("~M5/PF=0");
-                    }
-                }
-                if (r.way == Unasked::ClosedUnanswered) {
-                    PressEscape(box);
-                    return true;
-                }
-                // Decline once the second hello has been handled (or has ended the link).
-                if (guest.Received().contains("/OK=") || guest.Received().count("PF=") >= 2
-                    || guest.socket.state() != QAbstractSocket::ConnectedState)
-                    for (QPushButton* b : box->Command1)
-                        if (b && b->text() == "Decline")
-                            b->click();
-                return true;
-            }
-            return answers(w);
-        },
+        ConsentDriver(answers, busy, [&] { guest.Hello(); }, answered, "Corvane Duel - Guest Acceptance", acceptanceBoxes,
+                      [&](shell::Dialog* box, bool first) {
+                          if (first && r.way == Unasked::SecondHello) {
+                              // The same hello again, then a PF, whose answer shows the hello was taken.
+                              guest.Hello();
+                              guest.Send("~M5/PF=0");
+                          }
+                          if (r.way == Unasked::ClosedUnanswered) {
+                              PressEscape(box);
+                              return true;
+                          }
+                          // Decline once the second hello has been handled (or has ended the link).
+                          if (guest.Received().contains("/OK=") || guest.Received().count("PF=") >= 2
+                              || guest.socket.state() != QAbstractSocket::ConnectedState)
+                              for (QPushButton* b : box->Command1)
+                                  if (b && b->text() == "Decline")
+                                      b->click();
+                          return true;
+                      }),
         [&] {
             online::ClickOnlineDirectConnect();
             ASSERT_EQ(online::SocketState(), 2);
@@ -1247,33 +1259,13 @@ TEST_P(GuestConsent, NoAgreementIsMadeWithoutAPress)
     auto read = [&]() -> const QString& { return lh.Read(); };
     auto answered = [&] { return read().contains("HC=") || read().contains("NG=") || read().contains("FS="); };
     const QString busy = "Corvane Duel - Busy";
-    bool greeted = false;
     int agreementBoxes = 0;
     testsupport::WithModalDriver(
-        [&](QWidget* w) {
-            auto* box = qobject_cast<shell::Dialog*>(w);
-            if (!box)
-                return answers(w);
-            const QString caption = box->windowTitle();
-            if (caption == busy) {
-                if (!greeted) {
-                    greeted = true;
-                    lh.Greet();
-                } else if (answered()) {
-                    box->Command1[0]->click();
-                }
-                return true;
-            }
-            if (caption.contains("Preference Agreement")) {
-                if (!answers.seen.contains(box)) {
-                    answers.seen.insert(box);
-                    ++agreementBoxes;
-                }
-                PressEscape(box);
-                return true;
-            }
-            return answers(w);
-        },
+        ConsentDriver(answers, busy, [&] { lh.Greet(); }, answered, "Preference Agreement", agreementBoxes,
+                      [](shell::Dialog* box, bool) {
+                          PressEscape(box);
+                          return true;
+                      }),
         [&] {
             lh.Join();
             if (HasFatalFailure())
