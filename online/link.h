@@ -74,6 +74,8 @@ void ConnectAsHost();
 void ConnectAsGuest(const QString& address, const QString& port);
 void Winsock_Connect();
 void AgreeGuestPrefs();
+// Asks the guest about the host's differing preferences and answers the host.
+void AnswerHostsPrefs();
 // A box whose answer lets someone in or agrees for the person: the button pressed (or spoken),
 // or 0 when the box could not open or closed without an answer.
 qint16 AskPerson(const QString& text, const QString& button1, const QString& button2, const QString& button3,

@@ -166,26 +166,15 @@ void IPDataReceived()
                     g.HelloExchanged = -1;
                     m.OnlinePrefsPeer = mask;
                     m.OnlinePrefsWorking = Link.Options.OnlinePrefs;
-                    bool sendLevel = true;
                     if (m.OnlinePrefsWorking == m.OnlinePrefsPeer) {
                         IPSend("HC", g.OwnAddressText + Link.Options.OnlineName);
                         m.OnlinePrefsAgreed[0] = m.OnlinePrefsPeer;
+                        if (SocketState() == 7)
+                            IPSend("xL", "4%" + prefs::Prefs.PlayerName);
                     } else {
-                        AgreeGuestPrefs();
-                        if (m.GuestPrefsChoice == -1) {
-                            IPSend("FS", "OK");
-                            IPClose();
-                            sendLevel = false;
-                        } else if (m.GuestPrefsChoice == 1) {
-                            IPSend("HC", g.OwnAddressText + Link.Options.OnlineName);
-                            m.OnlinePrefsAgreed[0] = m.OnlinePrefsPeer;
-                        } else {
-                            IPSend("NG", QString::number(m.OnlinePrefsWorking) + "/" + g.OwnAddressText + Link.Options.OnlineName);
-                            m.OnlinePrefsAgreed[0] = m.OnlinePrefsWorking;
-                        }
+                        m.GuestPrefsChoice = 0;
+                        OpenAfterHandling(AnswerHostsPrefs);
                     }
-                    if (sendLevel && SocketState() == 7)
-                        IPSend("xL", "4%" + prefs::Prefs.PlayerName);
                 }
             }
         } else if (code == "FS") {
@@ -239,7 +228,11 @@ void IPDataReceived()
                 shell::CloseMessageBox();
                 g.OnlineDealConfirmed[0] = -1;
                 shell::App.MessageBoxUp = 0;
-                shell::ShowMessage("The opponent is ready for you to deal.", 2, "OK", "", "", "", 1, kOnlineCaption);
+                OpenAfterHandling([] {
+                    // News of a session that has ended meanwhile is no news.
+                    if (Link.OnlineConnected && !Link.LinkDropped)
+                        shell::ShowMessage("The opponent is ready for you to deal.", 2, "OK", "", "", "", 1, kOnlineCaption);
+                });
             }
         } else if (code == "MA") {
             if (connected) {
@@ -304,6 +297,38 @@ qint16 AskPerson(const QString& text, const QString& button1, const QString& but
     shell::App.DialogResult = kNoPress;
     const qint16 answer = shell::ShowMessage(text, 2, button1, button2, button3, button4, defaultButton, caption);
     return answer != 0 && shell::App.DialogResult == answer ? answer : qint16(0);
+}
+
+void AnswerHostsPrefs()
+{
+    shell::Trap("IPLink:AnswerHostsPrefs", [] {
+        auto& g = G();
+        auto& m = Link.Masks;
+        // The host that sent the preferences has gone, or this copy has moved on: nobody is left
+        // to answer.
+        const auto hostStillThere = [&] {
+            return g.OnlineRole == 2 && g.HelloExchanged && !Link.OnlineConnected && SocketState() == 7;
+        };
+        if (!hostStillThere())
+            return;
+        AgreeGuestPrefs();
+        if (!hostStillThere())
+            return;
+        if (m.GuestPrefsChoice == -1) {
+            IPSend("FS", "OK");
+            IPClose();
+            return;
+        }
+        if (m.GuestPrefsChoice == 1) {
+            IPSend("HC", g.OwnAddressText + Link.Options.OnlineName);
+            m.OnlinePrefsAgreed[0] = m.OnlinePrefsPeer;
+        } else {
+            IPSend("NG", QString::number(m.OnlinePrefsWorking) + "/" + g.OwnAddressText + Link.Options.OnlineName);
+            m.OnlinePrefsAgreed[0] = m.OnlinePrefsWorking;
+        }
+        if (SocketState() == 7)
+            IPSend("xL", "4%" + prefs::Prefs.PlayerName);
+    });
 }
 
 void PartnerMoveRefused()

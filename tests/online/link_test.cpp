@@ -950,6 +950,41 @@ struct ConsentRow {
     Unasked way;
 };
 
+// The boxes of one consent case. A stand-in box of the test's ("busy") stands open when the
+// partner's hello is to come: on its first look `hello` is sent, and it closes once `answered`.
+// Each box asking the person (its caption holds `asking`) is counted once and handed to `ask`,
+// which returns whether it dealt with the box.
+std::function<bool(QWidget*)> ConsentDriver(BoxAnswers& answers, const QString& busy, const std::function<void()>& hello,
+                                            const std::function<bool()>& answered, const QString& asking,
+                                            int& asked, const std::function<bool(shell::Dialog*, bool)>& ask)
+{
+    auto greeted = std::make_shared<bool>(false);
+    return [&answers, busy, hello, answered, asking, &asked, ask, greeted](QWidget* w) {
+        auto* box = qobject_cast<shell::Dialog*>(w);
+        if (!box)
+            return answers(w);
+        const QString caption = box->windowTitle();
+        if (caption == busy) {
+            if (!*greeted) {
+                *greeted = true;
+                hello();
+            } else if (answered()) {
+                box->Command1[0]->click();
+            }
+            return true;
+        }
+        if (caption.contains(asking)) {
+            const bool first = !answers.seen.contains(box);
+            if (first) {
+                answers.seen.insert(box);
+                ++asked;
+            }
+            return ask(box, first);
+        }
+        return answers(w);
+    };
+}
+
 class HostConsent : public OnlineTest, public ::testing::WithParamInterface<ConsentRow> {};
 
 TEST_P(HostConsent, NoGuestIsLetInWithoutAPressOfAccept)
@@ -958,52 +993,29 @@ TEST_P(HostConsent, NoGuestIsLetInWithoutAPressOfAccept)
     answers.leave.clear(); // a first deal begun by mistake is left at once, not awaited
     RawGuest guest;
     int acceptanceBoxes = 0;
-    bool hostAnswered = false;
     const QString busy = "Corvane Duel - Busy";
     // The host's answer to the guest: let in (OK) or turned away (DE).
     auto answered = [&] { return guest.Received().contains("/OK=") || guest.Received().contains("/DE="); };
     testsupport::WithModalDriver(
-        [&](QWidget* w) {
-            auto* box = qobject_cast<shell::Dialog*>(w);
-            if (!box)
-                return answers(w);
-            const QString caption = box->windowTitle();
-            if (caption == busy) {
-                // The guest's hello comes while another box is open; that box closes once the
-                // host has answered the guest.
-                if (!hostAnswered) {
-                    hostAnswered = true;
-                    guest.Hello();
-                    return true;
-                }
-                if (answered())
-                    box->Command1[0]->click();
-                return true;
-            }
-            if (caption == "Corvane Duel - Guest Acceptance") {
-                if (!answers.seen.contains(box)) {
-                    answers.seen.insert(box);
-                    ++acceptanceBoxes;
-                    if (r.way == Unasked::SecondHello) {
-                        // The same hello again, then a PF, whose answer shows the hello was taken.
-                        guest.Hello();
-                        guest.Send("~M5/PF=0");
-                    }
-                }
-                if (r.way == Unasked::ClosedUnanswered) {
-                    PressEscape(box);
-                    return true;
-                }
-                // Decline once the second hello has been handled (or has ended the link).
-                if (guest.Received().contains("/OK=") || guest.Received().count("PF=") >= 2
-                    || guest.socket.state() != QAbstractSocket::ConnectedState)
-                    for (QPushButton* b : box->Command1)
-                        if (b && b->text() == "Decline")
-                            b->click();
-                return true;
-            }
-            return answers(w);
-        },
+        ConsentDriver(answers, busy, [&] { guest.Hello(); }, answered, "Corvane Duel - Guest Acceptance", acceptanceBoxes,
+                      [&](shell::Dialog* box, bool first) {
+                          if (first && r.way == Unasked::SecondHello) {
+                              // The same hello again, then a PF, whose answer shows the hello was taken.
+                              guest.Hello();
+                              guest.Send("~M5/PF=0");
+                          }
+                          if (r.way == Unasked::ClosedUnanswered) {
+                              PressEscape(box);
+                              return true;
+                          }
+                          // Decline once the second hello has been handled (or has ended the link).
+                          if (guest.Received().contains("/OK=") || guest.Received().count("PF=") >= 2
+                              || guest.socket.state() != QAbstractSocket::ConnectedState)
+                              for (QPushButton* b : box->Command1)
+                                  if (b && b->text() == "Decline")
+                                      b->click();
+                          return true;
+                      }),
         [&] {
             online::ClickOnlineDirectConnect();
             ASSERT_EQ(online::SocketState(), 2);
@@ -1242,33 +1254,13 @@ TEST_P(GuestConsent, NoAgreementIsMadeWithoutAPress)
     auto read = [&]() -> const QString& { return lh.Read(); };
     auto answered = [&] { return read().contains("HC=") || read().contains("NG=") || read().contains("FS="); };
     const QString busy = "Corvane Duel - Busy";
-    bool greeted = false;
     int agreementBoxes = 0;
     testsupport::WithModalDriver(
-        [&](QWidget* w) {
-            auto* box = qobject_cast<shell::Dialog*>(w);
-            if (!box)
-                return answers(w);
-            const QString caption = box->windowTitle();
-            if (caption == busy) {
-                if (!greeted) {
-                    greeted = true;
-                    lh.Greet();
-                } else if (answered()) {
-                    box->Command1[0]->click();
-                }
-                return true;
-            }
-            if (caption.contains("Preference Agreement")) {
-                if (!answers.seen.contains(box)) {
-                    answers.seen.insert(box);
-                    ++agreementBoxes;
-                }
-                PressEscape(box);
-                return true;
-            }
-            return answers(w);
-        },
+        ConsentDriver(answers, busy, [&] { lh.Greet(); }, answered, "Preference Agreement", agreementBoxes,
+                      [](shell::Dialog* box, bool) {
+                          PressEscape(box);
+                          return true;
+                      }),
         [&] {
             lh.Join();
             if (HasFatalFailure())
@@ -1731,6 +1723,104 @@ INSTANTIATE_TEST_SUITE_P(Online, EmptyPass,
 // The host's first numbered frames can come while this side, its guest, still parks its offline
 // game before it sets the session's level; the level settles at 2, and no send waits for the end
 // of a packet that at level 2 is already whole. The clock moves 1 ms a reading.
+// The partner's "AK" ends the host's wait for it and tells the person the partner is ready; while
+// the person reads that, the partner's next packet is handled and receipted at level 4.
+TEST_F(OnlineTest, WithTheReadyToDealBoxOpenPacketsAreReceipted)
+{
+    QTcpServer silent;
+    QTcpSocket* far = ConnectLevelFourHost(silent);
+    ASSERT_TRUE(far);
+    auto& link = online::Link;
+    AnsweringPartner partner(far);
+    const QString ready = "The opponent is ready for you to deal.";
+    bool readWhileOpen = false;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return answers(w);
+            const QString text = box->Label1[0]->text() + box->Label1[1]->text();
+            if (box->windowTitle() == "Awaiting Confirmation") {
+                if (FirstLook(box, "testSeen"))
+                    partner.Write("~M5/1%AK=OK\r\n");
+                return false; // the partner's answer closes it
+            }
+            if (!text.contains(ready) || readWhileOpen)
+                return answers(w);
+            readWhileOpen = true;
+            PumpUntil([&] { return partner.AllTaken() && !link.Frame.AwaitingConfirm; });
+            partner.Write("~M5/2%MA=TRUE\r\n");
+            EXPECT_TRUE(PumpUntil([&] { return partner.heard.contains("~M5/2%xR=2"); }))
+                << "no receipt while the box is open: " << partner.heard.toStdString();
+            box->Command1[0]->click();
+            return true;
+        },
+        [&] {
+            link.Frame.LastSentCode = "DF";
+            shell::ShowMessage("The game will commence when your opponent\r\nacknowledges that they are ready.", 2,
+                               "Disconnect", "", "", "", 0, "Awaiting Confirmation");
+            ASSERT_TRUE(PumpUntil([&] { return readWhileOpen; })) << "the ready box never opened";
+            PumpUntil([&] { return partner.AllTaken() && !link.Frame.AwaitingConfirm; });
+        });
+    EXPECT_TRUE(link.GameLink.OnlineDealConfirmed[0]);
+    EXPECT_TRUE(link.GameLink.OpponentAwaitsMove[0]) << "the move's packet was taken";
+    EXPECT_TRUE(link.OnlineConnected);
+}
+
+// The partner's leaving or refusal ends the link at once: the notice telling the person so opens
+// once the connection is already closed, not in front of it.
+struct LeavingRow {
+    const char* name;
+    const char* packet;
+    bool guestInHello; // else a connected level-4 host
+    const char* notice;
+};
+
+class PartnerLeaves : public OnlineTest, public ::testing::WithParamInterface<LeavingRow> {};
+
+TEST_P(PartnerLeaves, TheConnectionIsClosedBeforeTheNoticeOpens)
+{
+    const LeavingRow r = GetParam();
+    QTcpServer silent;
+    QTcpSocket* far = ConnectLevelFourHost(silent);
+    ASSERT_TRUE(far);
+    auto& link = online::Link;
+    if (r.guestInHello) {
+        link.OnlineConnected = 0;
+        link.GameLink.OnlineRole = 2;
+        link.GameLink.LinkLevel = 0;
+        link.Frame.LinkTerminator.clear();
+    }
+    // A level-4 partner confirms the receipt of its "EX".
+    AnsweringPartner partner(far);
+    bool closedWhileOpen = false;
+    int notices = 0;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (box && (box->Label1[0]->text() + box->Label1[1]->text()).contains(r.notice) && FirstLook(box, "testSeen")) {
+                ++notices;
+                closedWhileOpen = online::SocketState() != 7;
+            }
+            return answers(w);
+        },
+        [&] {
+            partner.Write(r.packet);
+            ASSERT_TRUE(PumpUntil([&] { return notices > 0; })) << answers.texts.join(" | ").toStdString();
+        });
+    EXPECT_EQ(notices, 1);
+    EXPECT_TRUE(closedWhileOpen) << "the connection stayed open behind the notice";
+    EXPECT_FALSE(link.OnlineConnected);
+    EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Online, PartnerLeaves,
+    ::testing::Values(LeavingRow{"SessionEndedByThePartner", "~M5/1%EX=OK\r\n", false, "Your opponent has disconnected."},
+                      LeavingRow{"HostDeclines", "~M5/DE=OK", true, "The host party has declined."},
+                      LeavingRow{"AnotherGamesHost", "~M5/WG=OK", true, "not waiting for a Corvane Duel"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(OnlineTest, FramesBeforeTheLevelIsSetLeaveNoSendWaitingAtLevelTwo)
 {
     prefs::Prefs.FullHonors = -1; // a rule variation of the person's: parking it shows a box
