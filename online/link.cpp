@@ -1022,27 +1022,20 @@ void IPLinkDroppedByThem(const QString& cause)
         Link.LinkDropped = -1;
         g.AckAwaited = 0;
         shell::SetMousePointer(96);
-        // The notice opens once the handling is over, so the link is ended first; one that would
-        // open after a new session has begun tells of a session the person has left behind.
-        const auto notice = [](QString text, QString caption) {
-            OpenAfterHandling([text, caption] {
-                if (Link.LinkDropped || !Link.OnlineConnected)
-                    shell::ShowMessage(text, 2, "OK", "", "", "", 1, caption);
-            });
-        };
         if (cause == "WG") {
             // Our family's other games are not installed beside this one; any digit but ours
             // reads as a stranger.
             const QString phrase = "not waiting for a Corvane Duel";
             audio::SpeakOut(0, "Wrong game.");
-            notice("The host is " + phrase + " player.\r\n\r\nYou are not online.", "Corvane Duel - Game Mismatch");
+            shell::ShowMessage("The host is " + phrase + " player.\r\n\r\nYou are not online.", 2, "OK", "", "", "", 1,
+                               "Corvane Duel - Game Mismatch");
         } else if (cause == "DE") {
             audio::SpeakOut(0, "Your opponent has declined.");
-            notice("The host party has declined.\r\n\r\nYou are not online.", kOffline);
+            shell::ShowMessage("The host party has declined.\r\n\r\nYou are not online.", 2, "OK", "", "", "", 1, kOffline);
         } else if (!g.DisconnectNoticeShown) {
             g.DisconnectNoticeShown = -1;
             audio::SpeakOut(0, "Your opponent has disconnected.");
-            notice("Your opponent has disconnected.\r\n\r\nYou are no longer online.", kOffline);
+            shell::ShowMessage("Your opponent has disconnected.\r\n\r\nYou are no longer online.", 2, "OK", "", "", "", 1, kOffline);
         }
         if (game::Deal.MustWait) {
             HurryAction();

@@ -1767,60 +1767,6 @@ TEST_F(OnlineTest, WithTheReadyToDealBoxOpenPacketsAreReceipted)
     EXPECT_TRUE(link.OnlineConnected);
 }
 
-// The partner's leaving or refusal ends the link at once: the notice telling the person so opens
-// once the connection is already closed, not in front of it.
-struct LeavingRow {
-    const char* name;
-    const char* packet;
-    bool guestInHello; // else a connected level-4 host
-    const char* notice;
-};
-
-class PartnerLeaves : public OnlineTest, public ::testing::WithParamInterface<LeavingRow> {};
-
-TEST_P(PartnerLeaves, TheConnectionIsClosedBeforeTheNoticeOpens)
-{
-    const LeavingRow r = GetParam();
-    QTcpServer silent;
-    QTcpSocket* far = ConnectLevelFourHost(silent);
-    ASSERT_TRUE(far);
-    auto& link = online::Link;
-    if (r.guestInHello) {
-        link.OnlineConnected = 0;
-        link.GameLink.OnlineRole = 2;
-        link.GameLink.LinkLevel = 0;
-        link.Frame.LinkTerminator.clear();
-    }
-    // A level-4 partner confirms the receipt of its "EX".
-    AnsweringPartner partner(far);
-    bool closedWhileOpen = false;
-    int notices = 0;
-    testsupport::WithModalDriver(
-        [&](QWidget* w) {
-            auto* box = qobject_cast<shell::Dialog*>(w);
-            if (box && (box->Label1[0]->text() + box->Label1[1]->text()).contains(r.notice) && FirstLook(box, "testSeen")) {
-                ++notices;
-                closedWhileOpen = online::SocketState() != 7;
-            }
-            return answers(w);
-        },
-        [&] {
-            partner.Write(r.packet);
-            ASSERT_TRUE(PumpUntil([&] { return notices > 0; })) << answers.texts.join(" | ").toStdString();
-        });
-    EXPECT_EQ(notices, 1);
-    EXPECT_TRUE(closedWhileOpen) << "the connection stayed open behind the notice";
-    EXPECT_FALSE(link.OnlineConnected);
-    EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Online, PartnerLeaves,
-    ::testing::Values(LeavingRow{"SessionEndedByThePartner", "~M5/1%EX=OK\r\n", false, "Your opponent has disconnected."},
-                      LeavingRow{"HostDeclines", "~M5/DE=OK", true, "The host party has declined."},
-                      LeavingRow{"AnotherGamesHost", "~M5/WG=OK", true, "not waiting for a Corvane Duel"}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 TEST_F(OnlineTest, FramesBeforeTheLevelIsSetLeaveNoSendWaitingAtLevelTwo)
 {
     prefs::Prefs.FullHonors = -1; // a rule variation of the person's: parking it shows a box
