@@ -2,6 +2,7 @@
 // resize lays it out again.
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
+#include "tests/support/table.h"
 
 #include "cards/services.h"
 #include "commands/toolbar.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QToolBar>
 
 namespace {
 
@@ -122,5 +124,50 @@ TEST_F(MainFormTest, RaiseMainBringsAMinimisedWindowBack)
     window::RaiseMain();
     EXPECT_FALSE(form.windowState() & Qt::WindowMinimized);
 }
+
+// With the toolbar standing on the left, a fresh deal puts the stock and its turned-up card in
+// the margin between the toolbar and the table, however the cards are dealt.
+struct DealLook {
+    const char* name;
+    qint16 quickDeal;
+    qint16 noAnimation;
+};
+
+void PrintTo(const DealLook& d, std::ostream* os)
+{
+    *os << d.name;
+}
+
+class LeftToolbarDeal : public testsupport::QuickTableTest, public ::testing::WithParamInterface<DealLook> {};
+
+TEST_P(LeftToolbarDeal, TheTurnedUpCardLiesBetweenTheToolbarAndTheTable)
+{
+    prefs::Prefs.LeftToolbar = -1;
+    commands::MoveToolBarPosition();
+    QApplication::processEvents();
+    QToolBar* bar = commands::Toolbar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_GT(table::ToolBarLeftOffset(), 0);
+    prefs::Prefs.QuickDeal = GetParam().quickDeal;
+    prefs::Prefs.NoAnimation = GetParam().noAnimation;
+    ClickDeal();
+    ASSERT_EQ(game::Deal.PlayStatus, game::kPersonPlays);
+    QApplication::processEvents();
+    auto inWindow = [&](QWidget* w) { return QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()); };
+    const QRect toolbar = inWindow(bar);
+    const QRect stock = inWindow(form->DeckBox);
+    const QRect cloth = inWindow(form->Table);
+    EXPECT_TRUE(form->DeckBox->isVisible());
+    EXPECT_GE(stock.width(), 71);
+    EXPECT_FALSE(stock.intersects(toolbar)) << "stock at x " << stock.left() << " to " << stock.right()
+                                            << ", toolbar to x " << toolbar.right();
+    EXPECT_LT(stock.right(), cloth.left());
+}
+
+INSTANTIATE_TEST_SUITE_P(Deals, LeftToolbarDeal,
+                         ::testing::Values(DealLook{"Animated", 0, 0}, DealLook{"Quick", -1, -1},
+                                           DealLook{"WithoutAnimation", 0, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
