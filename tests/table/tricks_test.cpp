@@ -77,6 +77,19 @@ TEST_F(TrickTest, AWonTrickSlidesTurnsAndLandsOnItsWinnersPile)
     EXPECT_EQ(PixelOf(area, 20 + 10, y1 + 5), BackPixel(10, 5));
 }
 
+TEST_F(TrickTest, ARedrawWhileThePersonAnswersShowsTheComputersLeadAgain)
+{
+    auto& d = game::Deal;
+    auto& area = table::Services.DiscardArea;
+    d.PlayedCards[1] = 331;
+    d.PlayedCount = 1;
+    d.WhoseTurn = game::kPerson;
+    table::ClearDiscard(false);
+    cards::ShowTricks(4);
+    EXPECT_EQ(PixelOf(area, ColumnX() + 10, 30), FacePixel(330, 10, 30));
+    EXPECT_TRUE(area.Visible);
+}
+
 TEST_F(TrickTest, TheReviewSpreadWidensTheAreaWithAStepOfAtLeastTwoFifthsOfACard)
 {
     auto& d = game::Deal;
