@@ -4,6 +4,7 @@
 #include "cards/copy.h"
 #include "cards/hands.h"
 #include "cards/services.h"
+#include "cards/showntable.h"
 #include "cards/state.h"
 #include "game/state.h"
 #include "prefs/state.h"
@@ -13,11 +14,13 @@
 #include <QEvent>
 #include <QObject>
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <vector>
 
 namespace {
 
+using tabletest::FacePixel;
 using tabletest::PixelOf;
 using tabletest::SheetPixel;
 using tabletest::TableTest;
@@ -162,6 +165,49 @@ TEST_F(HandDrawing, EachSlotShowsItsCardAndTheLastOneWhole)
     EXPECT_EQ(PixelOf(area, SlotX(1) - 3, 50), table::Pic(area).BackColor());
     EXPECT_TRUE(area.Visible);
     tabletest::SaveScreen("table-hand");
+}
+
+TEST_F(HandDrawing, TheAllCardsViewLaysThePackOutInSuitRowsWithTheHandsCardsGreyed)
+{
+    prefs::Prefs.TrueCorners = 0;
+    prefs::Prefs.CardHiliteColor = 0x0000FF; // the person's mark colour, kept while the grid is grey
+    Deal({20, 150, 410}, {30});
+    auto& t = table::Services;
+    table::SetVisible(t.Table, true);
+    table::SetVisible(t.DiscardArea, true);
+    cards::ShowCardsOnTable(true, 1);
+    EXPECT_FALSE(form->DiscardArea->isVisible());
+    // Thirteen columns and four rows spread over the table with a 2-pixel margin, each card over
+    // the one before it; the cards the person holds seen through light grey.
+    const int W = cards::Services.CardWidth - 1, H = cards::Services.CardHeight;
+    const double stepX = (t.Table.Width - 72 - 2) / 12, stepY = (t.Table.Height - 96 - 2) / 3;
+    const int cols = int(t.Table.Width), rows = int(t.Table.Height);
+    std::vector<QRgb> want(size_t(cols) * rows, 0);
+    for (int suit = 1; suit <= 4; ++suit)
+        for (int value = 1; value <= 13; ++value) {
+            const qint16 card = qint16((13 * (suit - 1) + value) * 10);
+            const bool held = card == 20 || card == 150 || card == 410;
+            const int left = int(std::nearbyint((value - 1) * stepX)), top = int(std::nearbyint((suit - 1) * stepY));
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    const QRgb face = FacePixel(card, x, y);
+                    want[size_t(top + y) * cols + left + x] =
+                        held ? qRgb(qRed(face) & 0xC0, qGreen(face) & 0xC0, qBlue(face) & 0xC0) : face;
+                }
+        }
+    int wrong = 0;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x) {
+            const QRgb w = want[size_t(y) * cols + x];
+            if (w != 0 && PixelOf(t.Table, x, y) != w && ++wrong <= 5)
+                ADD_FAILURE() << "table pixel " << x << "," << y << " is " << std::hex << PixelOf(t.Table, x, y) << " not " << w;
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(prefs::Prefs.CardHiliteColor, 0x0000FF);
+    tabletest::SaveScreen("table-all-cards");
+    cards::ShowCardsOnTable(false, 1);
+    EXPECT_TRUE(form->DiscardArea->isVisible());
+    EXPECT_EQ(cards::Services.CardsShownOnTable, 0);
 }
 
 TEST_F(HandDrawing, AStaggeredHandLowersClubsMostAndHeartsNot)
