@@ -83,6 +83,45 @@ TEST_F(MainFormTest, StartUpDrawsTheTableWithItsAreasInPlace)
     form.grab().save(testsupport::BuildFolder() + "/screens/startup-table.png");
 }
 
+// A start puts the window where the person last left it when they asked for that and the place
+// is on the screen; otherwise in the middle of the screen.
+TEST_F(MainFormTest, AStartPutsTheWindowWhereItWasLeftOrInTheMiddle)
+{
+    struct Case {
+        const char* what;
+        bool hold;
+        qint32 left, top; // the stored place, twips
+        bool kept;
+    };
+    const Case cases[] = {
+        {"held, on the screen", true, 3000, 1500, true},
+        {"not held", false, 3000, 1500, false},
+        {"held, past the screen's right edge", true, 40000, 1500, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        prefs::IniWrite("Player", "HoldWindowPos", c.hold, qint16(99));
+        prefs::IniWrite("Player", "LastMainLeft", c.left, qint32(-999));
+        prefs::IniWrite("Player", "LastMainTop", c.top, qint32(-999));
+        {
+            window::MainForm form;
+            form.Form_Load();
+            RunUntil([] { return window::Main.StartupDone != 0; });
+            ASSERT_EQ(window::Main.StartupDone, -1);
+            const qint32 w = table::MainWidthTwips(), h = table::MainHeightTwips();
+            if (c.kept) {
+                EXPECT_EQ(table::MainLeftTwips(), c.left);
+                EXPECT_EQ(table::MainTopTwips(), c.top);
+            } else {
+                EXPECT_EQ(table::MainLeftTwips(), (table::RealScreenWidth() - w) / 2);
+                EXPECT_EQ(table::MainTopTwips(), (table::RealScreenHeight() - h) / 2);
+            }
+        }
+        TearDown();
+    }
+}
+
 TEST_F(MainFormTest, AResizeLaysTheTableOutAgain)
 {
     window::MainForm form;
