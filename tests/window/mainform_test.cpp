@@ -162,6 +162,13 @@ TEST_F(MainFormTest, RaiseMainBringsAMinimisedWindowBack)
     form.setWindowState(Qt::WindowMinimized);
     window::RaiseMain();
     EXPECT_FALSE(form.windowState() & Qt::WindowMinimized);
+    // Minimised to the notification area the window is hidden as well: it comes back shown.
+    prefs::Prefs.MinState = 1;
+    form.setWindowState(Qt::WindowMinimized);
+    form.hide();
+    window::RaiseMain();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.windowState() & Qt::WindowMinimized);
 }
 
 // With the toolbar standing on the left, a fresh deal puts the stock and its turned-up card in
