@@ -11,6 +11,7 @@
 #include "shell/error.h"
 #include "shell/waits.h"
 #include "strategy/state.h"
+#include "table/areas.h"
 #include "table/services.h"
 
 #include <cmath>
@@ -176,7 +177,9 @@ void ConcludeDeal()
         const auto& p = prefs::Prefs;
         const auto& t = table::Services;
         const int w = cards::DrawnCardWidth();
-        const double left = std::floor((t.Table.Left - w + 1) / 2);
+        // The margin left of the table starts after a toolbar standing on the left, as the table
+        // layout has it; by either road the stock lands there, clear of the toolbar.
+        const double left = std::floor((t.Table.Left - w + 1 + table::ToolBarLeftOffset()) / 2);
         const double top = t.Table.Top + 2;
         if (!p.QuickDeal && !p.NoAnimation) {
             cards::SlideDeckBox(left, top);

@@ -6,6 +6,8 @@
 #include "cards/copy.h"
 #include "tests/cards/colours.h"
 
+#include <functional>
+
 namespace {
 
 using cardtest::kBlack;
@@ -44,6 +46,67 @@ TEST_F(CopyTest, RoundedCopyLeavesThreeOuterPixelsOfEachCornerAndDarkensTheInner
         EXPECT_EQ(At(x, y), kBlack) << x << "," << y;
     EXPECT_EQ(At(65, 75), qRgb(128, 128, 128));
     EXPECT_EQ(At(80, 100), kWhite);
+}
+
+// A card face with a black outline, every pixel inside differing from its neighbours.
+QRgb Pattern(int x, int y)
+{
+    if (x == 0 || y == 0 || x == W - 1 || y == H - 1)
+        return kBlack;
+    return qRgb((x * 7 + 1) % 256, (y * 11 + 1) % 256, (x * y + 1) % 200 + 20);
+}
+
+bool CornerOuter(int x, int y)
+{
+    const int r = W - 1, b = H - 1;
+    for (auto [cx, cy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {r - 1, 0}, {r, 0}, {r, 1},
+                          {0, b}, {1, b}, {0, b - 1}, {r - 1, b}, {r, b}, {r, b - 1}})
+        if (x == cx && y == cy)
+            return true;
+    return false;
+}
+
+bool CornerInner(int x, int y)
+{
+    return (x == 1 || x == W - 2) && (y == 1 || y == H - 2);
+}
+
+TEST_F(CopyTest, ARoundedCopyIsTheWholeFaceLessItsCornersInEveryLook)
+{
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            platform::SetPixel(Sheet.CardImages, x, y, Pattern(x, y));
+    struct Case {
+        const char* what;
+        quint32 rop;
+        qint32 hilite;                 // 0x00BBGGRR
+        std::function<QRgb(QRgb)> looks; // the face's pixel as the copy shows it
+    };
+    const Case cases[] = {
+        {"plain", platform::SRCCOPY, 0x00FF00, [](QRgb c) { return c; }},
+        {"marked with a tint", platform::NOTSRCCOPY, 0x00FF00, [](QRgb c) { return qRgb(0, qGreen(c), 0); }},
+        {"marked without a tint", platform::NOTSRCCOPY, 0,
+         [](QRgb c) { return qRgb(255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c)); }},
+        {"always tinted", kAlwaysTinted, 0xFFFF00, [](QRgb c) { return qRgb(0, qGreen(c), qBlue(c)); }},
+    };
+    const int left = 50, top = 60;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        target.Clear();
+        prefs::Prefs.CardHiliteColor = c.hilite;
+        CrdBlt(target, left, top, W, H, 0, 0, c.rop);
+        int wrong = 0;
+        for (int y = 0; y < target.Height(); ++y)
+            for (int x = 0; x < target.Width(); ++x) {
+                const int cx = x - left, cy = y - top;
+                QRgb want = kCloth;
+                if (cx >= 0 && cx < W && cy >= 0 && cy < H && !CornerOuter(cx, cy))
+                    want = CornerInner(cx, cy) ? kBlack : c.looks(Pattern(cx, cy));
+                if (At(x, y) != want && ++wrong <= 5)
+                    ADD_FAILURE() << "card pixel " << cx << "," << cy << ": " << std::hex << At(x, y) << " not " << want;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST_F(CopyTest, CopiesThatAreNeverRounded)
@@ -112,6 +175,14 @@ TEST_F(CopyTest, TrimCardFramesAndRoundsALoosePicture)
     EXPECT_EQ(platform::PixelAt(pic, W - 2, H - 2), kBlack);
     EXPECT_EQ(platform::PixelAt(pic, 2, 0), kBlack);
     EXPECT_EQ(platform::PixelAt(pic, 20, 20), qRgb(0x30, 0x50, 0xA0));
+    // Every pixel: the three outer pixels of each corner in the given colour, the black outline
+    // bent inside them, the picture within.
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const bool edge = x == 0 || y == 0 || x == W - 1 || y == H - 1;
+            const QRgb want = CornerOuter(x, y) ? grey : (edge || CornerInner(x, y)) ? kBlack : qRgb(0x30, 0x50, 0xA0);
+            ASSERT_EQ(platform::PixelAt(pic, x, y), want) << x << "," << y;
+        }
 
     prefs::Prefs.TrueCorners = 0;
     pic.Clear();

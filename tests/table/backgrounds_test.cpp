@@ -55,6 +55,9 @@ TEST_F(BackgroundTest, EveryAreaContinuesThePatternOfTheWindowOrTheTable)
     const platform::Picture& main = form->Client()->Pic();
     for (QPoint p : {QPoint(5, 300), QPoint(40, 250), QPoint(760, 5)})
         EXPECT_EQ(main.Image().pixel(p) | 0xFF000000u, Bg(p.x(), p.y())) << p.x() << "," << p.y();
+    // A black line frames the window's own background along its left and top edges.
+    for (QPoint p : {QPoint(0, 5), QPoint(0, 300), QPoint(5, 0), QPoint(400, 0)})
+        EXPECT_EQ(main.Image().pixel(p) | 0xFF000000u, qRgb(0, 0, 0)) << p.x() << "," << p.y();
     const int pl = int(t.PlayerArea.Left), pt = int(t.PlayerArea.Top);
     for (QPoint p : {QPoint(0, 0), QPoint(333, 50), QPoint(700, 95)})
         EXPECT_EQ(PixelOf(t.PlayerArea, p.x(), p.y()), Bg(p.x() + pl, p.y() + pt));

@@ -17,6 +17,8 @@
 #include "window/mainform.h"
 #include "window/state.h"
 
+#include <vector>
+
 namespace {
 
 using tabletest::PixelOf;
@@ -119,6 +121,76 @@ TEST_F(FloatTest, TheCornersOfAMovingCardTakeTheClothUnderThem)
     cards::SetImageCoords(330);
     EXPECT_EQ(FloatPixel(20, 40), SheetPixel(cards::Sheet.SheetX + 20, cards::Sheet.SheetY + 40));
     tabletest::SaveScreen("table-float-corners");
+}
+
+// Where a moving card's corners look: each of its twelve corner pixels takes the colour of the
+// first surface under it that counts, in a fixed order (the hands, the rules and the banners only
+// while shown), and the window itself where none does.
+TEST_F(FloatTest, TheCornersTakeTheFirstSurfaceUnderThemThatCounts)
+{
+    auto& t = table::Services;
+    auto& g = table::Display;
+    table::Area* surfaces[] = {&t.PlayerArea, &t.OpponentArea, &t.DiscardArea, &t.DeckBox, &t.Table,
+                               &t.Scoresheet, &t.Rules,        &g.Banner[0],   &g.Banner[1]};
+    enum { Person, Computer, Tricks, Stock, Cloth, Scores, Rules, Banner0, Banner1, Window };
+    const QRgb colour[] = {qRgb(200, 0, 0),   qRgb(0, 200, 0),   qRgb(0, 0, 200),   qRgb(200, 200, 0),
+                           qRgb(0, 200, 200), qRgb(200, 0, 200), qRgb(90, 40, 10),  qRgb(10, 90, 40),
+                           qRgb(40, 10, 90),  qRgb(120, 120, 120)};
+    struct Over {
+        int surface;
+        bool shown;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Over> over; // the surfaces lying over the card, with a margin round it
+        int shows;
+        int margin = 10;        // how far each reaches past the card (negative: short of it)
+    };
+    const std::vector<Case> cases = {
+        {"every surface shown", {{Person, true}, {Computer, true}, {Tricks, true}, {Stock, true}, {Cloth, true}}, Person},
+        {"the person's hand hidden", {{Person, false}, {Computer, true}, {Tricks, true}}, Computer},
+        {"both hands hidden", {{Person, false}, {Computer, false}, {Tricks, true}, {Stock, true}}, Tricks},
+        {"the trick area counts hidden", {{Person, false}, {Tricks, false}, {Stock, true}}, Tricks},
+        {"the stock counts hidden", {{Stock, false}, {Cloth, true}}, Stock},
+        {"the table counts hidden", {{Cloth, false}, {Scores, true}}, Cloth},
+        {"the score sheet counts hidden", {{Scores, false}, {Rules, true}}, Scores},
+        {"the rules shown", {{Rules, true}, {Banner0, true}}, Rules},
+        {"the rules hidden", {{Rules, false}, {Banner0, true}}, Banner0},
+        {"the first banner hidden", {{Banner0, false}, {Banner1, true}}, Banner1},
+        {"the second banner hidden", {{Banner1, false}}, Window},
+        {"no surface", {}, Window},
+        {"a surface exactly the card's size", {{Cloth, false}}, Cloth, 0},
+        {"a surface a pixel short of the card's edges", {{Cloth, false}}, Window, -1},
+    };
+    const int x = 320, y = 220;
+    const int W = cards::Services.CardWidth - 1;
+    const int H = cards::Services.CardHeight;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Lift(330, 100, 150);
+        for (table::Area* a : surfaces) {
+            table::Move(*a, -500, -500, 40, 40);
+            table::SetVisible(*a, true);
+        }
+        platform::PictureBox* main = table::MainSurface();
+        ASSERT_NE(main, nullptr);
+        platform::FillBox(main->Pic(), 0, 0, main->Pic().Width() - 1, main->Pic().Height() - 1, colour[Window]);
+        for (const Over& o : c.over) {
+            table::Area& a = *surfaces[o.surface];
+            table::Move(a, x - c.margin, y - c.margin, W + 2 * c.margin, H + 2 * c.margin);
+            platform::FillBox(table::Pic(a), 0, 0, W + 2 * c.margin - 1, H + 2 * c.margin - 1, colour[o.surface]);
+            table::SetVisible(a, o.shown);
+        }
+        cards::MoveFloatCard(1, false, x, y);
+        ASSERT_EQ(QPointF(F().Left, F().Top), QPointF(x, y));
+        const int r = W - 1, b = H - 1;
+        for (auto [px, py] : {std::pair{0, 0}, {1, 0}, {0, 1}, {r - 1, 0}, {r, 0}, {r, 1},
+                              {0, b}, {1, b}, {0, b - 1}, {r - 1, b}, {r, b}, {r, b - 1}})
+            EXPECT_EQ(FloatPixel(px, py), colour[c.shows]) << "corner pixel " << px << "," << py;
+        for (auto [px, py] : {std::pair{1, 1}, {r - 1, 1}, {1, b - 1}, {r - 1, b - 1}})
+            EXPECT_EQ(FloatPixel(px, py), qRgb(0, 0, 0)) << "inner pixel " << px << "," << py;
+        cards::HideFloatCard();
+    }
 }
 
 TEST_F(FloatTest, SquareCornersWithoutTrueCorners)

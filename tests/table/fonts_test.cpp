@@ -50,6 +50,7 @@ TEST(Fonts, TheStatusFontGivesItsFaceAndItsHeightInPoints)
         {"9 points, 12 pixels", PointFont(family, 9), 9.0},
         {"a height no status font has", PixelFont(family, table::kLargestStatusFontPixels + 1), std::nullopt},
         {"the largest height taken", PixelFont(family, table::kLargestStatusFontPixels), 72.0},
+        {"a point size too small for one pixel", PointFont(family, 0.25), std::nullopt},
     };
     StatusFont status;
     for (const Row& r : rows) {

@@ -4,14 +4,23 @@
 #include "cards/copy.h"
 #include "cards/hands.h"
 #include "cards/services.h"
+#include "cards/showntable.h"
 #include "cards/state.h"
 #include "game/state.h"
 #include "prefs/state.h"
 #include "table/areas.h"
 #include "table/state.h"
 
+#include <QEvent>
+#include <QObject>
+#include <algorithm>
+#include <cmath>
+#include <array>
+#include <vector>
+
 namespace {
 
+using tabletest::FacePixel;
 using tabletest::PixelOf;
 using tabletest::SheetPixel;
 using tabletest::TableTest;
@@ -101,7 +110,47 @@ protected:
         return SheetPixel(cards::Sheet.SheetX + x, cards::Sheet.SheetY + y);
     }
     int SlotX(int slot) const { return int(game::Deal.PlayerHandLeft + (slot - 1) * game::Deal.PlayerHandWidth[1]); }
+    // Checks every pixel of a hand's row of cards (square corners): the cloth, and over it each
+    // card drawn whole at its place, a later card over an earlier one. A card is (left, sheet x,
+    // sheet y) of its face or back.
+    void ExpectCardsOverCloth(table::Area& area, const std::vector<std::array<int, 3>>& cards)
+    {
+        const int W = cards::Services.CardWidth - 1;
+        const int H = cards::Services.CardHeight;
+        const QRgb cloth = table::Pic(area).BackColor() | 0xFF000000u;
+        int wrong = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < int(area.Width); ++x) {
+                QRgb want = cloth;
+                for (const auto& [left, sx, sy] : cards)
+                    if (x >= left && x < left + W)
+                        want = SheetPixel(sx + x - left, sy + y);
+                if (PixelOf(area, x, y) != want && ++wrong <= 5)
+                    ADD_FAILURE() << "pixel " << x << "," << y << " is " << std::hex << PixelOf(area, x, y) << " not " << want;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+    std::array<int, 3> FaceAt(qint16 card, int left)
+    {
+        cards::SetImageCoords(card);
+        return {left, cards::Sheet.SheetX, cards::Sheet.SheetY};
+    }
 };
+
+TEST_F(HandDrawing, CardsLeavingTheHandLeaveClothWhereNoCardLies)
+{
+    prefs::Prefs.TrueCorners = 0;
+    Deal({20, 150, 280, 410, 140, 30, 160, 290}, {30});
+    cards::ShowPlayer(true);
+    auto& d = game::Deal;
+    // The first card, one inside and three in a row go; the hand keeps its places.
+    for (int slot : {1, 3, 5, 6, 7})
+        d.PlayerHand[slot] = game::kEmptySlot;
+    d.PlayerLiveCount = 3;
+    cards::ShowPlayer(true);
+    ExpectCardsOverCloth(table::Services.PlayerArea, {FaceAt(150, SlotX(2)), FaceAt(410, SlotX(4)), FaceAt(290, SlotX(8))});
+    tabletest::SaveScreen("table-hand-gaps");
+}
 
 TEST_F(HandDrawing, EachSlotShowsItsCardAndTheLastOneWhole)
 {
@@ -116,6 +165,49 @@ TEST_F(HandDrawing, EachSlotShowsItsCardAndTheLastOneWhole)
     EXPECT_EQ(PixelOf(area, SlotX(1) - 3, 50), table::Pic(area).BackColor());
     EXPECT_TRUE(area.Visible);
     tabletest::SaveScreen("table-hand");
+}
+
+TEST_F(HandDrawing, TheAllCardsViewLaysThePackOutInSuitRowsWithTheHandsCardsGreyed)
+{
+    prefs::Prefs.TrueCorners = 0;
+    prefs::Prefs.CardHiliteColor = 0x0000FF; // the person's mark colour, kept while the grid is grey
+    Deal({20, 150, 410}, {30});
+    auto& t = table::Services;
+    table::SetVisible(t.Table, true);
+    table::SetVisible(t.DiscardArea, true);
+    cards::ShowCardsOnTable(true, 1);
+    EXPECT_FALSE(form->DiscardArea->isVisible());
+    // Thirteen columns and four rows spread over the table with a 2-pixel margin, each card over
+    // the one before it; the cards the person holds seen through light grey.
+    const int W = cards::Services.CardWidth - 1, H = cards::Services.CardHeight;
+    const double stepX = (t.Table.Width - 72 - 2) / 12, stepY = (t.Table.Height - 96 - 2) / 3;
+    const int cols = int(t.Table.Width), rows = int(t.Table.Height);
+    std::vector<QRgb> want(size_t(cols) * rows, 0);
+    for (int suit = 1; suit <= 4; ++suit)
+        for (int value = 1; value <= 13; ++value) {
+            const qint16 card = qint16((13 * (suit - 1) + value) * 10);
+            const bool held = card == 20 || card == 150 || card == 410;
+            const int left = int(std::nearbyint((value - 1) * stepX)), top = int(std::nearbyint((suit - 1) * stepY));
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x) {
+                    const QRgb face = FacePixel(card, x, y);
+                    want[size_t(top + y) * cols + left + x] =
+                        held ? qRgb(qRed(face) & 0xC0, qGreen(face) & 0xC0, qBlue(face) & 0xC0) : face;
+                }
+        }
+    int wrong = 0;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < cols; ++x) {
+            const QRgb w = want[size_t(y) * cols + x];
+            if (w != 0 && PixelOf(t.Table, x, y) != w && ++wrong <= 5)
+                ADD_FAILURE() << "table pixel " << x << "," << y << " is " << std::hex << PixelOf(t.Table, x, y) << " not " << w;
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(prefs::Prefs.CardHiliteColor, 0x0000FF);
+    tabletest::SaveScreen("table-all-cards");
+    cards::ShowCardsOnTable(false, 1);
+    EXPECT_TRUE(form->DiscardArea->isVisible());
+    EXPECT_EQ(cards::Services.CardsShownOnTable, 0);
 }
 
 TEST_F(HandDrawing, AStaggeredHandLowersClubsMostAndHeartsNot)
@@ -160,6 +252,17 @@ TEST_F(HandDrawing, TheComputersHandIsBacksUnlessShownFaceUp)
     game::Deal.OpponentHandFaceUp = -1;
     cards::ShowOpponent(1);
     EXPECT_EQ(PixelOf(area, x, 40), Face(30, 5, 40));
+    // With square corners too, every back of the hand shows, each over the one before it.
+    prefs::Prefs.TrueCorners = 0;
+    game::Deal.OpponentHandFaceUp = 0;
+    cards::ShowOpponent(1);
+    const int left = game::Deal.OpponentHandLeft;
+    const double step = game::Deal.OpponentHandStep;
+    ASSERT_GT(step, 2);
+    std::vector<std::array<int, 3>> backs;
+    for (int i = 0; i < 3; ++i)
+        backs.push_back({int(left + i * step), cards::BackSheetX(), cards::BackSheetY()});
+    ExpectCardsOverCloth(area, backs);
 }
 
 TEST_F(HandDrawing, TrailingEmptySlotsNarrowTheHandOnlyInTheStockHalf)
@@ -214,7 +317,24 @@ TEST_F(HandDrawing, TheBoxFlipsFromItsFirstSlotAndCollapsesUnderSimpleBoxPlay)
     const int boxX = SlotX(16) + 5;
     EXPECT_EQ(PixelOf(area, boxX, 40), SheetPixel(cards::BackSheetX() + 5, cards::BackSheetY() + 40));
     prefs::Prefs.SimpleBoxPlay = -1;
+    // The heights the lifted box is shown at while it turns (a box wider than a card is tall turns
+    // top over bottom): it closes to an edge and opens to a card's height again.
+    struct Heights : QObject {
+        std::vector<int> seen;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            if (e->type() == QEvent::Resize)
+                seen.push_back(static_cast<QWidget*>(o)->height());
+            return false;
+        }
+    } heights;
+    form->picFloatCard->installEventFilter(&heights);
     cards::FlipPlayerBox();
+    form->picFloatCard->removeEventFilter(&heights);
+    const auto closed = std::min_element(heights.seen.begin(), heights.seen.end());
+    ASSERT_NE(closed, heights.seen.end());
+    EXPECT_LT(*closed, 96 / 4);
+    EXPECT_NE(std::find(closed, heights.seen.end(), 96), heights.seen.end());
     EXPECT_EQ(d.PlayerBoxActive, 0);
     EXPECT_EQ(d.SplitIndex[0], game::kNoSplit);
     EXPECT_FALSE(table::FloatCardArea().Visible);

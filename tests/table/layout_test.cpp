@@ -44,6 +44,9 @@ TEST_P(AreaPlacement, AreasFollowTheWindowAndCardSize)
 {
     const Placement c = GetParam();
     UseCards(c.card);
+    // A stock box of another size, as a reload of the cards that skips the size check leaves it:
+    // the layout gives it the card's size.
+    table::Services.DeckBox.Width = table::Services.DeckBox.Height = 1;
     SizeWindow(c.window[0], c.window[1]);
     const auto& t = table::Services;
     const double W = c.window[0];

@@ -65,12 +65,13 @@ int CaptionTop()
 
 // Whether the inside of the box [left, right] x [3, ButtonSize + 1] of the bar is exactly the fill
 // colour with the text printed at (x, y) in the bar's font, and nothing else.
-::testing::AssertionResult ShowsText(int left, int right, QRgb fill, const QString& text, double x, double y)
+::testing::AssertionResult ShowsText(int left, int right, QRgb fill, const QString& text, double x, double y,
+                                     QRgb ink = 0xFF000000u)
 {
     const platform::Picture& bar = BarPic();
     platform::Picture expected(bar.Width(), bar.Height(), fill);
     expected.Clear();
-    expected.SetForeColor(kBlack);
+    expected.SetForeColor(ink);
     expected.SetCurrentX(x);
     expected.SetCurrentY(y);
     platform::Print(expected, table::StatusBarFont(), text);
@@ -244,6 +245,7 @@ TEST_F(StatusBarTest, CountersAndPanelsShowTheirTexts)
         std::function<int()> left, right;
         QRgb fill;
         const char* text;
+        QRgb ink = 0xFF000000u;
     };
     auto stockL = [&] { return int(t.StockCounterLeft); };
     auto stockR = [&] { return t.StockCounterLeft + t.StockCounterWidth; };
@@ -268,6 +270,13 @@ TEST_F(StatusBarTest, CountersAndPanelsShowTheirTexts)
          "AutoStep Paused: (Player's Turn)"},
         {"a warning", [&] { d.StatusNoticeText = "Wait for your turn."; p.ErrorBackColor = 0x0000FF; }, 11, msgL, msgR,
          kRed, "Wait for your turn."},
+        {"a warning in the chosen ink",
+         [&] {
+             d.StatusNoticeText = "Wait for your turn.";
+             p.ErrorBackColor = 0x0000FF;
+             p.ErrorTextColor = 0xFFFFFF;
+         },
+         11, msgL, msgR, kRed, "Wait for your turn.", kWhite},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -275,7 +284,7 @@ TEST_F(StatusBarTest, CountersAndPanelsShowTheirTexts)
         SetUp();
         r.state();
         table::DrawButtonDown(r.item);
-        EXPECT_TRUE(ShowsText(r.left(), r.right(), r.fill, r.text, r.left() + 3, CaptionTop()));
+        EXPECT_TRUE(ShowsText(r.left(), r.right(), r.fill, r.text, r.left() + 3, CaptionTop(), r.ink));
         // The sunken frame: grey above and left, white below and right.
         EXPECT_EQ(PixelOf(Bar(), r.left(), 10), kGrey);
         EXPECT_EQ(PixelOf(Bar(), (r.left() + r.right()) / 2, 3), kGrey);
@@ -677,6 +686,11 @@ TEST_F(StatusBarTest, TheButtonGroundTakesTheBarsColourOnceAndFollowsItsChanges)
     table::ClearStatusBar();
     table::ColorButtons();
     EXPECT_EQ(sheet.Image().pixel(237, 2) | kBlack, qRgb(10, 20, 30));
+    // Laying the bar out again follows a new colour too.
+    BarPic().SetBackColor(qRgb(40, 50, 60));
+    table::ClearStatusBar();
+    table::SetButtonPositions();
+    EXPECT_EQ(sheet.Image().pixel(237, 2) | kBlack, qRgb(40, 50, 60));
 }
 
 // ---- Hover.

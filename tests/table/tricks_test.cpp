@@ -15,6 +15,10 @@
 #include "table/backgrounds.h"
 #include "table/state.h"
 
+#include <QApplication>
+#include <QImage>
+#include <QScreen>
+
 namespace {
 
 using tabletest::PixelOf;
@@ -73,6 +77,19 @@ TEST_F(TrickTest, AWonTrickSlidesTurnsAndLandsOnItsWinnersPile)
     EXPECT_EQ(PixelOf(area, 20 + 10, y1 + 5), BackPixel(10, 5));
 }
 
+TEST_F(TrickTest, ARedrawWhileThePersonAnswersShowsTheComputersLeadAgain)
+{
+    auto& d = game::Deal;
+    auto& area = table::Services.DiscardArea;
+    d.PlayedCards[1] = 331;
+    d.PlayedCount = 1;
+    d.WhoseTurn = game::kPerson;
+    table::ClearDiscard(false);
+    cards::ShowTricks(4);
+    EXPECT_EQ(PixelOf(area, ColumnX() + 10, 30), FacePixel(330, 10, 30));
+    EXPECT_TRUE(area.Visible);
+}
+
 TEST_F(TrickTest, TheReviewSpreadWidensTheAreaWithAStepOfAtLeastTwoFifthsOfACard)
 {
     auto& d = game::Deal;
@@ -85,7 +102,14 @@ TEST_F(TrickTest, TheReviewSpreadWidensTheAreaWithAStepOfAtLeastTwoFifthsOfACard
     d.PlayedCount = 26;
     d.OpponentTricks = 7;
     d.PlayerTricks = 6;
+    // While drawing is held the area stays hidden; after that the spread shows it.
+    table::SetVisible(t.DiscardArea, false);
+    table::Display.Sizes.DrawingSuspended = -1;
     cards::ShowTricks(1);
+    EXPECT_FALSE(form->DiscardArea->isVisible());
+    table::Display.Sizes.DrawingSuspended = 0;
+    cards::ShowTricks(1);
+    EXPECT_TRUE(form->DiscardArea->isVisible());
     EXPECT_EQ(t.DiscardArea.Width, 696);
     EXPECT_EQ(d.TrickPileStep, 40);
     d.OpponentTricks = 1;
@@ -176,7 +200,24 @@ TEST_F(TrickTest, GatheringWithoutAnimationKeepsTheCounts)
     prefs::Prefs.NoAnimation = -1;
     d.OpponentTricks = 2;
     d.PlayerTricks = 1;
+    for (int k = 1; k <= 3; ++k)
+        d.TrickWinners[k] = k == 2 ? game::kPerson : game::kComputer;
+    // The piles on the screen, then gathered: the screen shows the bare cloth there at once.
+    auto& area = table::Services.DiscardArea;
+    cards::ShowTricks(4);
+    table::Refresh(area);
+    QApplication::processEvents();
+    auto onScreen = [&] {
+        const QPoint at = form->DiscardArea->mapTo(form.get(), QPoint(0, 0));
+        return form->screen()->grabWindow(form->winId()).toImage().copy(QRect(at, form->DiscardArea->size()))
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    QImage bare(form->DiscardArea->size(), QImage::Format_RGB32);
+    bare.fill(table::Pic(table::Services.Table).BackColor());
+    ASSERT_NE(onScreen(), bare) << "the piles are on the screen";
     cards::RemoveTricks();
+    QApplication::processEvents();
+    EXPECT_EQ(onScreen(), bare);
     EXPECT_EQ(d.OpponentTricks, 2);
     EXPECT_EQ(d.PlayerTricks, 1);
     EXPECT_EQ(d.StockPosition, 53);

@@ -2,6 +2,7 @@
 // resize lays it out again.
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
+#include "tests/support/table.h"
 
 #include "cards/services.h"
 #include "commands/toolbar.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QToolBar>
 
 namespace {
 
@@ -81,6 +83,45 @@ TEST_F(MainFormTest, StartUpDrawsTheTableWithItsAreasInPlace)
     form.grab().save(testsupport::BuildFolder() + "/screens/startup-table.png");
 }
 
+// A start puts the window where the person last left it when they asked for that and the place
+// is on the screen; otherwise in the middle of the screen.
+TEST_F(MainFormTest, AStartPutsTheWindowWhereItWasLeftOrInTheMiddle)
+{
+    struct Case {
+        const char* what;
+        bool hold;
+        qint32 left, top; // the stored place, twips
+        bool kept;
+    };
+    const Case cases[] = {
+        {"held, on the screen", true, 3000, 1500, true},
+        {"not held", false, 3000, 1500, false},
+        {"held, past the screen's right edge", true, 40000, 1500, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        prefs::IniWrite("Player", "HoldWindowPos", c.hold, qint16(99));
+        prefs::IniWrite("Player", "LastMainLeft", c.left, qint32(-999));
+        prefs::IniWrite("Player", "LastMainTop", c.top, qint32(-999));
+        {
+            window::MainForm form;
+            form.Form_Load();
+            RunUntil([] { return window::Main.StartupDone != 0; });
+            ASSERT_EQ(window::Main.StartupDone, -1);
+            const qint32 w = table::MainWidthTwips(), h = table::MainHeightTwips();
+            if (c.kept) {
+                EXPECT_EQ(table::MainLeftTwips(), c.left);
+                EXPECT_EQ(table::MainTopTwips(), c.top);
+            } else {
+                EXPECT_EQ(table::MainLeftTwips(), (table::RealScreenWidth() - w) / 2);
+                EXPECT_EQ(table::MainTopTwips(), (table::RealScreenHeight() - h) / 2);
+            }
+        }
+        TearDown();
+    }
+}
+
 TEST_F(MainFormTest, AResizeLaysTheTableOutAgain)
 {
     window::MainForm form;
@@ -121,6 +162,58 @@ TEST_F(MainFormTest, RaiseMainBringsAMinimisedWindowBack)
     form.setWindowState(Qt::WindowMinimized);
     window::RaiseMain();
     EXPECT_FALSE(form.windowState() & Qt::WindowMinimized);
+    // Minimised to the notification area the window is hidden as well: it comes back shown.
+    prefs::Prefs.MinState = 1;
+    form.setWindowState(Qt::WindowMinimized);
+    form.hide();
+    window::RaiseMain();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_FALSE(form.windowState() & Qt::WindowMinimized);
 }
+
+// With the toolbar standing on the left, a fresh deal puts the stock and its turned-up card in
+// the margin between the toolbar and the table, however the cards are dealt.
+struct DealLook {
+    const char* name;
+    qint16 quickDeal;
+    qint16 noAnimation;
+};
+
+void PrintTo(const DealLook& d, std::ostream* os)
+{
+    *os << d.name;
+}
+
+class LeftToolbarDeal : public testsupport::QuickTableTest, public ::testing::WithParamInterface<DealLook> {};
+
+TEST_P(LeftToolbarDeal, TheTurnedUpCardLiesBetweenTheToolbarAndTheTable)
+{
+    prefs::Prefs.LeftToolbar = -1;
+    commands::MoveToolBarPosition();
+    QApplication::processEvents();
+    QToolBar* bar = commands::Toolbar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_GT(table::ToolBarLeftOffset(), 0);
+    prefs::Prefs.QuickDeal = GetParam().quickDeal;
+    prefs::Prefs.NoAnimation = GetParam().noAnimation;
+    ClickDeal();
+    ASSERT_EQ(game::Deal.PlayStatus, game::kPersonPlays);
+    QApplication::processEvents();
+    auto inWindow = [&](QWidget* w) { return QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()); };
+    const QRect toolbar = inWindow(bar);
+    const QRect stock = inWindow(form->DeckBox);
+    const QRect cloth = inWindow(form->Table);
+    EXPECT_TRUE(form->DeckBox->isVisible());
+    EXPECT_GE(stock.width(), 71);
+    EXPECT_FALSE(stock.intersects(toolbar)) << "stock at x " << stock.left() << " to " << stock.right()
+                                            << ", toolbar to x " << toolbar.right();
+    EXPECT_LT(stock.right(), cloth.left());
+}
+
+INSTANTIATE_TEST_SUITE_P(Deals, LeftToolbarDeal,
+                         ::testing::Values(DealLook{"Animated", 0, 0}, DealLook{"Quick", -1, -1},
+                                           DealLook{"WithoutAnimation", 0, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -110,6 +110,78 @@ TEST_F(PointerTest, NoMoveToTheTableWithAutoMouseOffOrDuringAutomaticPlay)
     EXPECT_EQ(QCursor::pos(), parked);
 }
 
+// After a window closes the pointer goes back to where play goes on: the stock while the person
+// still draws up, the hand while the person plays (in the second half, or at their own turn, the
+// first card left in the hand), nowhere while the computer takes its second-half turn.
+TEST_F(PointerTest, AfterAWindowClosesThePointerGoesWherePlayGoesOn)
+{
+    if (!table::MainSurface() || (QCursor::setPos(5, 5), QCursor::pos() != QPoint(5, 5)))
+        GTEST_SKIP() << "this platform does not move the pointer";
+    prefs::Prefs.AutoMouse = -1;
+    const QPoint deck(8 + 36, 106 + 48);
+    auto slot = [](int k) { return QPoint(1 + 10 + (k - 1) * 18 + 9, 400 + 48); };
+    struct Case {
+        const char* what;
+        qint16 phase, playStatus, whoseTurn, live;
+        bool autoDialog;
+        QPoint lands; // (0, 0): the pointer stays where it was
+    };
+    const Case cases[] = {
+        {"the person to play", 1, 3, game::kPerson, 11, true, slot(2)},
+        {"the person to draw up", 1, 2, game::kPerson, 10, true, deck},
+        {"the person drawn up, to play", 1, 2, game::kPerson, 13, true, slot(5)},
+        {"the person's card waiting on the computer's turn", 1, 3, game::kComputer, 11, true, slot(5)},
+        {"the second half, the person to play", 2, 3, game::kPerson, 11, true, slot(2)},
+        {"the second half, the computer's turn", 2, 2, game::kComputer, 11, true, QPoint()},
+        {"no pointer moves after windows", 1, 2, game::kPerson, 10, false, QPoint()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto& d = game::Deal;
+        d.Phase = c.phase;
+        d.PlayStatus = c.playStatus;
+        d.WhoseTurn = c.whoseTurn;
+        d.HandCount[1] = 13;
+        for (int i = 1; i <= 13; ++i)
+            d.PlayerHand[i] = i <= 2 ? game::kEmptySlot : qint16(10 * i);
+        d.PlayerLiveCount = c.live;
+        d.PlayerFocusSlot = 5;
+        prefs::Prefs.AutoDialog = c.autoDialog ? -1 : 0;
+        Park();
+        const QPoint parked = Where();
+        window::CheckMousePosition();
+        EXPECT_EQ(Where(), c.lands.isNull() ? parked : c.lands);
+    }
+}
+
+// A take from the stock before the deal has been played out: on the computer's turn the person is
+// told to wait and the pointer is put on the stock; on the person's own turn nothing is said.
+TEST_F(PointerTest, ATakeFromTheStockBeforeTheDealIsRefusedOnlyOnTheComputersTurn)
+{
+    if (!table::MainSurface() || (QCursor::setPos(5, 5), QCursor::pos() != QPoint(5, 5)))
+        GTEST_SKIP() << "this platform does not move the pointer";
+    prefs::Prefs.AutoMouse = -1;
+    prefs::Prefs.DisplayErrorBox = 0;
+    auto& d = game::Deal;
+    for (const qint16 turn : {game::kComputer, game::kPerson}) {
+        SCOPED_TRACE(turn);
+        d.DealPending = -1;
+        d.WhoseTurn = turn;
+        d.StatusNoticeText.clear();
+        d.LastWarningCode = 0;
+        Park();
+        const QPoint parked = Where();
+        window::MouseOnDeck(1, 20, 20);
+        if (turn == game::kComputer) {
+            EXPECT_EQ(d.StatusNoticeText, "Wait for your turn.");
+            EXPECT_EQ(Where(), QPoint(8 + 36, 106 + 48));
+        } else {
+            EXPECT_EQ(d.StatusNoticeText, "");
+            EXPECT_EQ(Where(), parked);
+        }
+    }
+}
+
 // After a window closes the pointer goes back to where play goes on, but not while the partner's
 // move is awaited or a message to the partner is still being sent: either word of the wait holds it.
 TEST_F(PointerTest, ThePointerStaysPutWhileEitherWordOfThePartnersWaitIsSet)

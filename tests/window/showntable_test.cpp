@@ -98,7 +98,11 @@ INSTANTIATE_TEST_SUITE_P(Cells, ShownTableTest, ::testing::Values(
     // Past the last column and below the last row: the king of hearts, from the computer's hand.
     ExchangeCase{"FromTheComputersHand", 40, 9, Code(4, 13, 2), Code(4, 13), Code(1, 4), Code(1, 2), Code(4, 12, 1), 0},
     // The queen of hearts the computer led: the led card becomes the hand card, marked as its.
-    ExchangeCase{"TheLedCard", 11.5, 3.2, Code(4, 12, 2), Code(4, 12), Code(1, 4), Code(4, 13), Code(1, 2, 1), 0}),
+    ExchangeCase{"TheLedCard", 11.5, 3.2, Code(4, 12, 2), Code(4, 12), Code(1, 4), Code(4, 13), Code(1, 2, 1), 0},
+    // Half a pixel short of the king's column and of the hearts' row: still the queen of spades,
+    // from stock position 38, which takes the two of clubs.
+    ExchangeCase{"JustShortOfTheLastColumnAndRow", 11.985, 2.982, Code(3, 12, 2), Code(3, 12), Code(1, 4), Code(4, 13),
+                 Code(4, 12, 1), 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ShownTableMouseTest : public testsupport::QuickTableTest {
