@@ -723,6 +723,41 @@ TEST_F(ChatWindow, ClosingTheDirectWindowClearsTheSelectedHost)
 
 class Agreement : public ProgramTest {};
 
+// Each frame holds its own boxes, top to bottom, each dependent box set in under the box that
+// governs it, and each wholly inside its frame.
+TEST_F(Agreement, EachFrameHoldsItsBoxesInOrderWithDependentsSetIn)
+{
+    online::Link.Masks.PrefNegMode = 2;
+    online::PrefNeg w;
+    w.show();
+    struct Row {
+        QGroupBox* frame;
+        QString title;
+        QStringList captions;  // top to bottom
+        QList<int> indented;   // set in under the one above
+    };
+    const Row rows[] = {
+        {w.Frame1, "Dealing & Rules", {"Rotate Trumps", "+ No-trump Rounds", "Box Deal", "+ Simple Box Play"}, {1, 3}},
+        {w.Frame3, "Scoring", {"Score By Round", "Score All Tricks", "Full Honors", "+ Partial Honors"}, {3}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.title.toStdString());
+        EXPECT_EQ(r.frame->title(), r.title);
+        QList<QCheckBox*> boxes = r.frame->findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly);
+        std::sort(boxes.begin(), boxes.end(), [](QCheckBox* a, QCheckBox* b) { return a->y() < b->y(); });
+        QStringList captions;
+        for (QCheckBox* b : boxes)
+            captions << b->text();
+        EXPECT_EQ(captions, r.captions);
+        for (int i = 0; i < boxes.size(); ++i) {
+            EXPECT_TRUE(r.frame->rect().contains(boxes[i]->geometry())) << captions[i].toStdString();
+            if (i > 0) {
+                EXPECT_EQ(boxes[i]->x() > boxes[i - 1]->x(), r.indented.contains(i)) << captions[i].toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(Agreement, DependentBoxesFollowTheirGovernorAndOkEncodesTheTicks)
 {
     online::Link.Masks.PrefNegMode = 2;
@@ -1106,6 +1141,62 @@ TEST_F(FolderForum, PrintedLinesWrapInsideTheBox)
         online::Neighbours.ConversePrint(line);
         EXPECT_EQ(fits(line), line.split(' ', Qt::SkipEmptyParts));
     }
+}
+
+// A printed line breaks after the last word that still fits, even one that reaches the edge
+// exactly; a word wider than the box (a long partner's name) is broken where the edge falls,
+// and nothing of it is lost.
+TEST_F(FolderForum, PrintedLinesBreakAtTheLastWordThatFitsAndLongWordsAtTheEdge)
+{
+    auto* box = online::LoadedCommForm()->ConverseHist;
+    const QFontMetrics fm(box->font());
+    const QString name(60, 'W');
+    struct Row {
+        const char* name;
+        QString line;
+        QString room;      // the box is made as wide as this text (after the line's indent)
+        QString firstRow;  // empty: only the fit and the letters are checked
+    };
+    const Row rows[] = {
+        {"words reach the edge exactly", "Connecting to server (typically 10-20 seconds)...", "Connecting to server",
+         "Connecting to server"},
+        {"a name wider than the box", "Connecting to \"" + name + "\"...", QString(20, 'W'), "Connecting to"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        box->resize(2 + fm.horizontalAdvance(r.room), box->height());
+        box->ListLines.clear();
+        online::Neighbours.ConversePrint(r.line);
+        const QList<online::BoxLine> shown = box->Rows();
+        ASSERT_GT(shown.size(), 1);
+        EXPECT_EQ(shown[0].Text.toStdString(), r.firstRow.toStdString());
+        QString letters;
+        for (const online::BoxLine& row : shown) {
+            EXPECT_LE(row.Indent + fm.horizontalAdvance(row.Text), box->width()) << row.Text.toStdString();
+            letters += QString(row.Text).remove(' ');
+        }
+        EXPECT_EQ(letters.toStdString(), QString(r.line).remove(' ').toStdString());
+    }
+}
+
+// A host's line stays one row whatever the length of its name, so the row a click falls on is
+// the host drawn there.
+TEST_F(FolderForum, AHostsLongNameStaysOnItsOwnRow)
+{
+    const QString name = "Bea" + QString(80, 'W');
+    Touch("10d0d0d1c54001X" + name + ".cvh");
+    Touch("10d0d0d2c54001XCal.cvh");
+    online::FTPGetHostList(false);
+    ASSERT_EQ(online::Link.Finder.HostCount, 2);
+    auto* f = online::LoadedCommForm();
+    QStringList drawn;
+    for (const online::BoxLine& row : f->ConverseHist->Rows())
+        drawn << row.Text;
+    EXPECT_EQ(drawn, (QStringList{"Select a partner and press \"Connect\".", " " + name, " Cal"}));
+    const int h = f->ConverseHist->LineHeight();
+    online::HostListSelect(2 * h + h / 2);
+    EXPECT_EQ(online::Link.Finder.SelectedHost, 2);
+    EXPECT_TRUE(f->ConverseHist->Rows()[2].Bar);
 }
 
 // In every mode, and after the chat window was shown, the controls in the frame lie inside it,
