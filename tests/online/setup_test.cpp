@@ -654,6 +654,42 @@ TEST_F(Parking, TheStartButtonComesBackWithThePlayStatusItHad)
     }
 }
 
+// Leaving the link when asked to say so: a session that was under way tells the person that
+// the offline game is back, and that box stands for the notice; a host that was only waiting
+// is told that it is no longer online.
+TEST_F(Parking, LeavingTheLinkTellsTheRestoreOrThatThePersonIsOffline)
+{
+    struct Row {
+        const char* name;
+        bool session;
+        QStringList captions;
+        QString text;
+    };
+    const Row rows[] = {
+        {"a session under way", true, {"Corvane Duel - Resuming Offline Game"}, "Your offline game has been restored."},
+        {"a host waiting", false, {"Corvane Duel - Offline"}, "You are no longer online."},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        online::Link.Options.OnlineMinDialog = 0;
+        Deal(31);
+        online::Link.GameLink.OnlineRole = 1;
+        if (r.session) {
+            testsupport::PressFirstButtons([] { online::OfflineGameState(1, 1); });
+            Deal(32);
+            online::Link.OnlineConnected = -1;
+        } else {
+            online::Link.GameLink.HostWaiting = -1;
+        }
+        const auto boxes = testsupport::PressFirstButtons([] { online::IPLinkDisconnect(true); });
+        EXPECT_EQ(boxes.captions, r.captions);
+        EXPECT_TRUE(boxes.texts.value(0).startsWith(r.text)) << boxes.texts.value(0).toStdString();
+        EXPECT_EQ(online::Link.OnlineConnected, 0);
+        EXPECT_EQ(online::Link.GameLink.HostWaiting, 0);
+    }
+}
+
 // ---------------------------------------------------------------- the chat window
 
 class ChatWindow : public ProgramTest {
@@ -723,7 +759,7 @@ TEST_F(ChatWindow, ClosingTheDirectWindowClearsTheSelectedHost)
 
 class Agreement : public ProgramTest {};
 
-// Each frame holds its own boxes, top to bottom, each dependent box set in under the box that
+// Each frame, under its small bold caption, holds its own boxes, top to bottom, each dependent box set in under the box that
 // governs it, and each wholly inside its frame.
 TEST_F(Agreement, EachFrameHoldsItsBoxesInOrderWithDependentsSetIn)
 {
@@ -743,6 +779,9 @@ TEST_F(Agreement, EachFrameHoldsItsBoxesInOrderWithDependentsSetIn)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.title.toStdString());
         EXPECT_EQ(r.frame->title(), r.title);
+        // The frame's caption is small and bold; the boxes in it are not bold.
+        EXPECT_EQ(r.frame->font().pointSizeF(), 8.25);
+        EXPECT_TRUE(r.frame->font().bold());
         QList<QCheckBox*> boxes = r.frame->findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly);
         std::sort(boxes.begin(), boxes.end(), [](QCheckBox* a, QCheckBox* b) { return a->y() < b->y(); });
         QStringList captions;
@@ -751,6 +790,7 @@ TEST_F(Agreement, EachFrameHoldsItsBoxesInOrderWithDependentsSetIn)
         EXPECT_EQ(captions, r.captions);
         for (int i = 0; i < boxes.size(); ++i) {
             EXPECT_TRUE(r.frame->rect().contains(boxes[i]->geometry())) << captions[i].toStdString();
+            EXPECT_FALSE(boxes[i]->font().bold()) << captions[i].toStdString();
             if (i > 0) {
                 EXPECT_EQ(boxes[i]->x() > boxes[i - 1]->x(), r.indented.contains(i)) << captions[i].toStdString();
             }
