@@ -257,12 +257,15 @@ TEST_F(Players, OnlyOwnBoxesReactivateTheWindow)
     };
     Person person;
     QString afterReturn, afterBox;
+    QList<bool> whileAdding; // OK, Add, Remove and Cancel of the window while a name is typed
     person.steps = {[&](scores::SwitchForm* f) {
                         ClickOption(f, "Bob");
                         QEvent back(QEvent::WindowActivate);
                         QApplication::sendEvent(f, &back);
                         afterReturn = selected(f);
                         QTest::mouseClick(f->cmdAdd, Qt::LeftButton);
+                        whileAdding = {f->cmdOK->isEnabled(), f->cmdAdd->isEnabled(), f->cmdRemove->isEnabled(),
+                                       f->cmdCancel->isEnabled()};
                         Type(f, "ab cd");
                         Click(f->cmdAddOK);
                     },
@@ -274,6 +277,8 @@ TEST_F(Players, OnlyOwnBoxesReactivateTheWindow)
     person.Run([] { scores::SwitchPlayers(3); });
     EXPECT_EQ(afterReturn, QString("Bob"));
     EXPECT_EQ(afterBox, QString("Ann"));
+    // While a name is typed only the name frame's own buttons can be pressed.
+    EXPECT_EQ(whileAdding, QList<bool>({false, false, false, false}));
     EXPECT_EQ(person.boxes, QStringList({"Please use letters and numbers only (no spaces)"}));
 }
 
