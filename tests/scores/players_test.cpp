@@ -9,6 +9,7 @@
 #include "prefs/options.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
+#include "table/state.h"
 #include "scores/neighbours.h"
 #include "scores/players.h"
 #include "scores/playerlist.h"
@@ -186,8 +187,11 @@ TEST_F(Players, TheStartWindowOffersThePlayersOnly)
     WriteAll(shell::App.MakerFolder + "/ann.cvsoff", "x");
     prefs::Prefs.AutoResume = 0;
     prefs::Prefs.PlayerName = "Player";
+    table::Services.StatusBar.Visible = -1;
     Person person;
     person.steps = {[](scores::SwitchForm* f) {
+        // Nothing of the table's status bar shows while the player is chosen at the start.
+        EXPECT_EQ(table::Services.StatusBar.Visible, 0);
         EXPECT_EQ(f->windowTitle(), QString("Select Player"));
         EXPECT_EQ(f->cmdOK->text(), QString("Select"));
         EXPECT_EQ(f->cmdCancel->text(), QString("Quit"));
