@@ -269,9 +269,11 @@ void Intro::Command2_Click()
 bool Intro::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == weblab) {
-        if (e->type() == QEvent::MouseMove)
+        if (e->type() == QEvent::MouseMove) {
             weblab_MouseMove();
-        else if (e->type() == QEvent::MouseButtonPress) {
+            return true; // taken: passed on to the box, the box's own move would grey the link at once
+        }
+        if (e->type() == QEvent::MouseButtonPress) {
             weblab_Click();
             return true;
         }

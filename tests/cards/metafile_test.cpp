@@ -40,6 +40,20 @@ TEST(MetafileTest, WrittenBitmapReadsBackExactlyAtItsOwnSize)
     }
 }
 
+// What is written is, byte for byte, the standard layout that other programs read: the
+// placeable header, the metafile header, the frame and one stretched 24-bit bitmap.
+TEST(MetafileTest, WrittenFileHoldsTheStandardLayoutByteForByte)
+{
+    // Widths whose rows need no padding: the crafted file fills its padding as its pixels.
+    for (auto [w, h] : {std::pair{4, 3}, {8, 1}, {12, 2}}) {
+        QImage img(w, h, QImage::Format_RGB32);
+        img.fill(qRgb(0x40, 0x40, 0x40)); // the bits that the crafted file holds
+        EXPECT_EQ(MetafileFromImage(img).toHex().toStdString(),
+                  testsupport::CraftedMetafile(w, h, w, h).toHex().toStdString())
+            << w << "x" << h;
+    }
+}
+
 TEST(MetafileTest, DamagedOrForeignDataGivesNoPicture)
 {
     const QByteArray good = MetafileFromImage(Sample(8, 8));

@@ -1,5 +1,6 @@
 // The picture layer: block copies with raster operations, turned and transparent copies,
 // single pixels, and the picture box that keeps what is drawn into it.
+#include "platform/picture.h"
 #include "platform/picturebox.h"
 #include "tests/cards/colours.h"
 
@@ -113,6 +114,31 @@ TEST(PictureTest, HalfTurnPutsEachPixelTurnedAboutTheAnchor)
     Picture viaStretch(10, 10, kWhite);
     StretchBlt(viaStretch, 8, 7, -3, -2, src, 0, 0, 3, 2, SRCCOPY);
     EXPECT_EQ(viaStretch.Image(), dst.Image());
+}
+
+// A stretch of the source's own size with one or both extents negative mirrors the picture
+// about the anchor, pixel for pixel; nothing around the copy changes.
+TEST(PictureTest, NegativeExtentsOfTheSourcesSizeMirrorEachPixel)
+{
+    struct Row {
+        const char* name;
+        int w, h;
+    };
+    const Row rows[] = {{"left to right", -4, 3}, {"top to bottom", 4, -3}, {"both", -4, -3}};
+    const Picture src = Gradient(4, 3);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Picture dst(12, 10, kWhite);
+        const int x = 6, y = 5;
+        StretchBlt(dst, x, y, r.w, r.h, src, 0, 0, 4, 3, SRCCOPY);
+        for (int dy = 0; dy < 10; ++dy)
+            for (int dx = 0; dx < 12; ++dx) {
+                const int i = r.w < 0 ? x - dx : dx - x;
+                const int j = r.h < 0 ? y - dy : dy - y;
+                const QRgb want = (i >= 0 && i < 4 && j >= 0 && j < 3) ? PixelAt(src, i, j) : kWhite;
+                EXPECT_EQ(PixelAt(dst, dx, dy), want) << dx << "," << dy;
+            }
+    }
 }
 
 TEST(PictureTest, TransparentCopyKeepsTheDestinationUnderTheKeyColour)

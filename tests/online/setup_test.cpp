@@ -13,6 +13,7 @@
 #include "game/flow.h"
 #include "game/state.h"
 #include "online/address.h"
+#include "online/commands.h"
 #include "online/commform.h"
 #include "online/finder.h"
 #include "online/link.h"
@@ -290,6 +291,146 @@ TEST_F(Addresses, HostNamesAndDottedAddressesTurnIntoDottedText)
     EXPECT_NE(online::WS_GetLocalHostName(), "");
 }
 
+// ---------------------------------------------------------------- the status box
+
+// Show Status tells the person their name, their addresses, whom they are linked with and on
+// which port, and what the link waits for: the whole box as read, for each kind of moment.
+TEST_F(Addresses, TheStatusBoxTellsTheNameAddressesPartnerPortAndWait)
+{
+    auto& o = online::Link.Options;
+    auto& g = online::Link.GameLink;
+    auto& f = online::Link.Frame;
+    struct Row {
+        const char* name;
+        QString publicAddress;  // "X": none apart from the local one
+        std::function<void()> set;
+        QString caption;
+        QStringList middle;     // the lines between the addresses and the status line
+        QString status;
+    };
+    const Row rows[] = {
+        {"offline", "X", [] {}, "Online Status", {"Online Status: Not Connected"}, "Status: Ready"},
+        {"waiting as host", "198.51.100.23", [&] { g.HostWaiting = -1; g.ListenPort = 54321; },
+         "Online Status", {"Online Status: Waiting As Host", "", "Listening on port: 54321"}, "Status: Ready"},
+        {"host of a guest", "198.51.100.23",
+         [&] {
+             online::Link.OnlineConnected = -1;
+             g.OnlineRole = 1;
+             g.PeerOnlineName = "Bea";
+             g.TargetHost = "203.0.113.9";
+             g.LinkLevel = 4;
+             g.AckAwaited = -1;
+             f.AwaitingReceipt = -1;
+         },
+         "Host Online Status",
+         {"Your guest is \"Bea\"", "Guest IP Address: 203.0.113.9", "", "Connected on port: 54001", "Protocol level: 4"},
+         "Status: Waiting for acknowledgement"},
+        {"guest of a host", "X",
+         [&] {
+             online::Link.OnlineConnected = -1;
+             g.OnlineRole = 2;
+             g.PeerOnlineName = "Cal";
+             g.TargetHost = "192.0.2.4";
+             g.LinkLevel = 3;
+             g.ListenPort = 54002;
+             f.AwaitingReceipt = -1;
+             f.AwaitingConfirm = -1;
+         },
+         "Guest Online Status",
+         {"Your host is \"Cal\"", "Host IP Address: 192.0.2.4", "", "Connected on port: 54002", "Protocol level: 3"},
+         "Status: Waiting for read receipt"},
+        {"confirm awaited", "X", [&] { online::Link.OnlineConnected = -1; g.OnlineRole = 1; f.AwaitingConfirm = -1; g.DealRendezvous = -1; },
+         "Host Online Status", {"Your guest is \"\"", "Guest IP Address: ", "", "Connected on port: 54001", "Protocol level: 0"},
+         "Status: Waiting for read receipt confirmation"},
+        {"deal awaited", "X", [&] { g.DealRendezvous = -1; g.PlayRendezvous = -1; },
+         "Online Status", {"Online Status: Not Connected"}, "Status: Waiting to deal"},
+        {"play awaited", "X", [&] { g.PlayRendezvous = -1; g.SendInProgress = -1; },
+         "Online Status", {"Online Status: Not Connected"}, "Status: Waiting to play"},
+        {"sending", "X", [&] { g.SendInProgress = -1; g.OpponentMoveWait = -1; },
+         "Online Status", {"Online Status: Not Connected"}, "Status: Transmitting"},
+        {"receiving", "X", [&] { g.OpponentMoveWait = -1; game::Deal.PlayStatus = game::kComputerPlays; },
+         "Online Status", {"Online Status: Not Connected"}, "Status: Receiving"},
+        {"the partner's turn", "X", [&] { game::Deal.PlayStatus = game::kComputerPlays; },
+         "Online Status", {"Online Status: Not Connected"}, "Status: Waiting for opponent"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        testsupport::ResetProgramState();
+        platform::SetClockForTests([] { return qint64(5000); });
+        o.OnlineName = "Ann";
+        // Asked a moment ago: the public address is not looked up again.
+        o.PublicIPCheckTime = 4000;
+        o.PublicIPAddress = r.publicAddress;
+        r.set();
+        const auto boxes = testsupport::PressFirstButtons([] { online::ClickOnlineStatus(); });
+        const QString local = o.LocalIPAddress;
+        ASSERT_FALSE(local.isEmpty());
+        ASSERT_NE(local, r.publicAddress);
+        QStringList lines{"Your online name is \"Ann\""};
+        if (r.publicAddress == "X")
+            lines << "Your IP Address is " + local;
+        else
+            lines << "Your Local IP Address is " + local << "Your Public IP Address is " + r.publicAddress;
+        lines << "" << r.middle << "" << r.status;
+        EXPECT_EQ(boxes.captions, QStringList{r.caption});
+        EXPECT_EQ(boxes.texts.value(0).replace("\r\n", "\n").toStdString(), lines.join("\n").toStdString());
+    }
+    platform::SetClockForTests({});
+}
+
+// In diagnostic mode the status box offers the packets last sent and received: oldest first,
+// receipts and confirmations on their packet's line, repeats counted, long payloads wrapped at
+// their fields.
+TEST_F(Addresses, TheStatusDetailListsTheLastPacketsOldestFirst)
+{
+    shell::App.DiagnosticMode = -1;
+    auto& o = online::Link.Options;
+    o.OnlineName = "Ann";
+    o.PublicIPAddress = "X";
+    o.PublicIPCheckTime = 4000;
+    platform::SetClockForTests([] { return qint64(5000); });
+    online::Link.OnlineConnected = -1;
+    online::Link.GameLink.OnlineRole = 2;
+    online::Link.GameLink.LinkLevel = 4;
+    online::Link.Frame.RoundTripTime = 35;
+    online::Link.Frame.BestRoundTripTime = 20;
+    online::AddToCommStack("Out:", "1", "HC", "Ann");
+    online::AddToCommStack("In:", "", "xR", "1");
+    online::AddToCommStack("In:", "", "xZ", "1");
+    online::AddToCommStack("Out:", "2", "CV", "hello");
+    online::AddToCommStack("Out:", "2", "CV", "hello");
+    online::AddToCommStack("In:", "3", "PF", QString(45, 'a') + "#" + QString(45, 'b') + "#cc");
+    online::AddToCommStack("Out:", "", "xR", "3");
+    online::AddToCommStack("Out:", "", "xZ", "0");
+    QStringList captions, texts;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            captions << box->windowTitle();
+            texts << testsupport::BoxText(box);
+            // Detail on the status box, OK on the list.
+            (captions.size() == 1 ? box->Command1[1] : box->Command1[0])->click();
+            return true;
+        },
+        [] { online::ClickOnlineStatus(); });
+    EXPECT_EQ(captions, (QStringList{"Guest Online Status", "Guest Online Status"}));
+    EXPECT_TRUE(texts.value(0).contains("Protocol level: 4 at 35/20 millisecs")) << texts.value(0).toStdString();
+    const QString pad(18, ' ');
+    const QString expected = QStringList{
+        "Out:(1):HC=Ann",
+        "       Received receipt for 1.  Received confirmation",
+        "Out:(2):CV=hello (x2)",
+        "In:(3):PF=" + QString(45, 'a'),
+        pad + "#" + QString(45, 'b'),
+        pad + "#cc",
+        "       Sent receipt for 3.  Sent confirmation",
+    }.join("\n");
+    EXPECT_EQ(texts.value(1).replace("\r\n", "\n").toStdString(), expected.toStdString());
+    platform::SetClockForTests({});
+}
+
 // ---------------------------------------------------------------- online options
 
 class OnlineOptions : public ProgramTest {
@@ -513,6 +654,42 @@ TEST_F(Parking, TheStartButtonComesBackWithThePlayStatusItHad)
     }
 }
 
+// Leaving the link when asked to say so: a session that was under way tells the person that
+// the offline game is back, and that box stands for the notice; a host that was only waiting
+// is told that it is no longer online.
+TEST_F(Parking, LeavingTheLinkTellsTheRestoreOrThatThePersonIsOffline)
+{
+    struct Row {
+        const char* name;
+        bool session;
+        QStringList captions;
+        QString text;
+    };
+    const Row rows[] = {
+        {"a session under way", true, {"Corvane Duel - Resuming Offline Game"}, "Your offline game has been restored."},
+        {"a host waiting", false, {"Corvane Duel - Offline"}, "You are no longer online."},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        online::Link.Options.OnlineMinDialog = 0;
+        Deal(31);
+        online::Link.GameLink.OnlineRole = 1;
+        if (r.session) {
+            testsupport::PressFirstButtons([] { online::OfflineGameState(1, 1); });
+            Deal(32);
+            online::Link.OnlineConnected = -1;
+        } else {
+            online::Link.GameLink.HostWaiting = -1;
+        }
+        const auto boxes = testsupport::PressFirstButtons([] { online::IPLinkDisconnect(true); });
+        EXPECT_EQ(boxes.captions, r.captions);
+        EXPECT_TRUE(boxes.texts.value(0).startsWith(r.text)) << boxes.texts.value(0).toStdString();
+        EXPECT_EQ(online::Link.OnlineConnected, 0);
+        EXPECT_EQ(online::Link.GameLink.HostWaiting, 0);
+    }
+}
+
 // ---------------------------------------------------------------- the chat window
 
 class ChatWindow : public ProgramTest {
@@ -581,6 +758,45 @@ TEST_F(ChatWindow, ClosingTheDirectWindowClearsTheSelectedHost)
 // ---------------------------------------------------------------- the agreement window
 
 class Agreement : public ProgramTest {};
+
+// Each frame, under its small bold caption, holds its own boxes, top to bottom, each dependent box set in under the box that
+// governs it, and each wholly inside its frame.
+TEST_F(Agreement, EachFrameHoldsItsBoxesInOrderWithDependentsSetIn)
+{
+    online::Link.Masks.PrefNegMode = 2;
+    online::PrefNeg w;
+    w.show();
+    struct Row {
+        QGroupBox* frame;
+        QString title;
+        QStringList captions;  // top to bottom
+        QList<int> indented;   // set in under the one above
+    };
+    const Row rows[] = {
+        {w.Frame1, "Dealing & Rules", {"Rotate Trumps", "+ No-trump Rounds", "Box Deal", "+ Simple Box Play"}, {1, 3}},
+        {w.Frame3, "Scoring", {"Score By Round", "Score All Tricks", "Full Honors", "+ Partial Honors"}, {3}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.title.toStdString());
+        EXPECT_EQ(r.frame->title(), r.title);
+        // The frame's caption is small and bold; the boxes in it are not bold.
+        EXPECT_EQ(r.frame->font().pointSizeF(), 8.25);
+        EXPECT_TRUE(r.frame->font().bold());
+        QList<QCheckBox*> boxes = r.frame->findChildren<QCheckBox*>(Qt::FindDirectChildrenOnly);
+        std::sort(boxes.begin(), boxes.end(), [](QCheckBox* a, QCheckBox* b) { return a->y() < b->y(); });
+        QStringList captions;
+        for (QCheckBox* b : boxes)
+            captions << b->text();
+        EXPECT_EQ(captions, r.captions);
+        for (int i = 0; i < boxes.size(); ++i) {
+            EXPECT_TRUE(r.frame->rect().contains(boxes[i]->geometry())) << captions[i].toStdString();
+            EXPECT_FALSE(boxes[i]->font().bold()) << captions[i].toStdString();
+            if (i > 0) {
+                EXPECT_EQ(boxes[i]->x() > boxes[i - 1]->x(), r.indented.contains(i)) << captions[i].toStdString();
+            }
+        }
+    }
+}
 
 TEST_F(Agreement, DependentBoxesFollowTheirGovernorAndOkEncodesTheTicks)
 {
@@ -965,6 +1181,62 @@ TEST_F(FolderForum, PrintedLinesWrapInsideTheBox)
         online::Neighbours.ConversePrint(line);
         EXPECT_EQ(fits(line), line.split(' ', Qt::SkipEmptyParts));
     }
+}
+
+// A printed line breaks after the last word that still fits, even one that reaches the edge
+// exactly; a word wider than the box (a long partner's name) is broken where the edge falls,
+// and nothing of it is lost.
+TEST_F(FolderForum, PrintedLinesBreakAtTheLastWordThatFitsAndLongWordsAtTheEdge)
+{
+    auto* box = online::LoadedCommForm()->ConverseHist;
+    const QFontMetrics fm(box->font());
+    const QString name(60, 'W');
+    struct Row {
+        const char* name;
+        QString line;
+        QString room;      // the box is made as wide as this text (after the line's indent)
+        QString firstRow;  // empty: only the fit and the letters are checked
+    };
+    const Row rows[] = {
+        {"words reach the edge exactly", "Connecting to server (typically 10-20 seconds)...", "Connecting to server",
+         "Connecting to server"},
+        {"a name wider than the box", "Connecting to \"" + name + "\"...", QString(20, 'W'), "Connecting to"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        box->resize(2 + fm.horizontalAdvance(r.room), box->height());
+        box->ListLines.clear();
+        online::Neighbours.ConversePrint(r.line);
+        const QList<online::BoxLine> shown = box->Rows();
+        ASSERT_GT(shown.size(), 1);
+        EXPECT_EQ(shown[0].Text.toStdString(), r.firstRow.toStdString());
+        QString letters;
+        for (const online::BoxLine& row : shown) {
+            EXPECT_LE(row.Indent + fm.horizontalAdvance(row.Text), box->width()) << row.Text.toStdString();
+            letters += QString(row.Text).remove(' ');
+        }
+        EXPECT_EQ(letters.toStdString(), QString(r.line).remove(' ').toStdString());
+    }
+}
+
+// A host's line stays one row whatever the length of its name, so the row a click falls on is
+// the host drawn there.
+TEST_F(FolderForum, AHostsLongNameStaysOnItsOwnRow)
+{
+    const QString name = "Bea" + QString(80, 'W');
+    Touch("10d0d0d1c54001X" + name + ".cvh");
+    Touch("10d0d0d2c54001XCal.cvh");
+    online::FTPGetHostList(false);
+    ASSERT_EQ(online::Link.Finder.HostCount, 2);
+    auto* f = online::LoadedCommForm();
+    QStringList drawn;
+    for (const online::BoxLine& row : f->ConverseHist->Rows())
+        drawn << row.Text;
+    EXPECT_EQ(drawn, (QStringList{"Select a partner and press \"Connect\".", " " + name, " Cal"}));
+    const int h = f->ConverseHist->LineHeight();
+    online::HostListSelect(2 * h + h / 2);
+    EXPECT_EQ(online::Link.Finder.SelectedHost, 2);
+    EXPECT_TRUE(f->ConverseHist->Rows()[2].Bar);
 }
 
 // In every mode, and after the chat window was shown, the controls in the frame lie inside it,

@@ -171,6 +171,29 @@ protected:
     QString folder;
 };
 
+// The window takes its width and height each from its own direction's pixels, so on a screen
+// whose pixels are not square every control still lies inside it.
+TEST_F(ReturnDialog, TheWindowFollowsEachDirectionsPixelsAndHoldsItsControls)
+{
+    struct Row {
+        qint16 perX, perY;
+        QSize size;
+    };
+    const Row rows[] = {{15, 15, {195, 102}}, {15, 12, {195, 127}}, {12, 15, {243, 102}}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.perX << " x " << r.perY);
+        table::Display.TwipsPerPixelX = r.perX;
+        table::Display.TwipsPerPixelY = r.perY;
+        scores::Restart dialog(2);
+        EXPECT_EQ(dialog.size(), r.size);
+        for (QWidget* w : {static_cast<QWidget*>(dialog.Label1), static_cast<QWidget*>(dialog.Combo1),
+                           static_cast<QWidget*>(dialog.Command1), static_cast<QWidget*>(dialog.Command2)})
+            EXPECT_TRUE(dialog.rect().contains(w->geometry())) << w->metaObject()->className();
+    }
+    table::Display.TwipsPerPixelX = 15;
+    table::Display.TwipsPerPixelY = 15;
+}
+
 TEST_F(ReturnDialog, TurnModeListsTheTurnsWithFilesOrSaysThereAreNone)
 {
     auto& d = game::Deal;

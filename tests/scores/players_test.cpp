@@ -9,6 +9,7 @@
 #include "prefs/options.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
+#include "table/state.h"
 #include "scores/neighbours.h"
 #include "scores/players.h"
 #include "scores/playerlist.h"
@@ -186,8 +187,11 @@ TEST_F(Players, TheStartWindowOffersThePlayersOnly)
     WriteAll(shell::App.MakerFolder + "/ann.cvsoff", "x");
     prefs::Prefs.AutoResume = 0;
     prefs::Prefs.PlayerName = "Player";
+    table::Services.StatusBar.Visible = -1;
     Person person;
     person.steps = {[](scores::SwitchForm* f) {
+        // Nothing of the table's status bar shows while the player is chosen at the start.
+        EXPECT_EQ(table::Services.StatusBar.Visible, 0);
         EXPECT_EQ(f->windowTitle(), QString("Select Player"));
         EXPECT_EQ(f->cmdOK->text(), QString("Select"));
         EXPECT_EQ(f->cmdCancel->text(), QString("Quit"));
@@ -257,12 +261,15 @@ TEST_F(Players, OnlyOwnBoxesReactivateTheWindow)
     };
     Person person;
     QString afterReturn, afterBox;
+    QList<bool> whileAdding; // OK, Add, Remove and Cancel of the window while a name is typed
     person.steps = {[&](scores::SwitchForm* f) {
                         ClickOption(f, "Bob");
                         QEvent back(QEvent::WindowActivate);
                         QApplication::sendEvent(f, &back);
                         afterReturn = selected(f);
                         QTest::mouseClick(f->cmdAdd, Qt::LeftButton);
+                        whileAdding = {f->cmdOK->isEnabled(), f->cmdAdd->isEnabled(), f->cmdRemove->isEnabled(),
+                                       f->cmdCancel->isEnabled()};
                         Type(f, "ab cd");
                         Click(f->cmdAddOK);
                     },
@@ -274,6 +281,8 @@ TEST_F(Players, OnlyOwnBoxesReactivateTheWindow)
     person.Run([] { scores::SwitchPlayers(3); });
     EXPECT_EQ(afterReturn, QString("Bob"));
     EXPECT_EQ(afterBox, QString("Ann"));
+    // While a name is typed only the name frame's own buttons can be pressed.
+    EXPECT_EQ(whileAdding, QList<bool>({false, false, false, false}));
     EXPECT_EQ(person.boxes, QStringList({"Please use letters and numbers only (no spaces)"}));
 }
 

@@ -94,6 +94,12 @@ TEST_F(Scoreboard, ReadsBackWhatItSavedAndFillsTheCounters)
     scores::Board.ScoreboardOutdated = -1;
     EXPECT_TRUE(scores::KeepScoreboard());
     EXPECT_EQ(ReadAll(file), kKept);
+    // Loaded again, the counters are counted afresh, not added to those already shown.
+    scores::LoadPlayerScoreboard();
+    EXPECT_EQ(b.GamesWon, 1);
+    EXPECT_EQ(b.GamesLost, 1);
+    EXPECT_EQ(d.PlayerRoundsWon, 1);
+    EXPECT_EQ(d.OpponentRoundsWon, 2);
 }
 
 TEST_F(Scoreboard, TheScoreboardIsOutOfDateOnceAGameOrDealEndsOrADealRestarts)
@@ -264,6 +270,18 @@ TEST_F(Scoreboard, ADiagnosticDumpAppendsAndCountsNothingSaved)
     EXPECT_EQ(ReadAll(shell::App.DiagFilePath), "before\r\n\"========== robin.cvs ==========\"\r\n" + kKept);
     EXPECT_TRUE(scores::ScoreSaveOutDated());
     EXPECT_EQ(ReadAll(file), kKept);
+    // The first deal of the first game done and saved: a dump still leaves the scoreboard to
+    // be saved when the program ends, not counted as saved.
+    auto& d = game::Deal;
+    auto& b = scores::Board;
+    d.GameNumber = 1;
+    d.RoundNumber = 2;
+    b.RoundCount = 1;
+    WriteAll(game::GameRecordFile(), "");
+    scores::SaveScoreboard(1);
+    ASSERT_FALSE(scores::ScoreSaveOutDated());
+    scores::SaveScoreboard(2);
+    EXPECT_TRUE(scores::ScoreSaveOutDated());
 }
 
 TEST_F(Scoreboard, SavingDeletesTheGameInProgressOnlyWhenNoDealIsOnTheTable)

@@ -97,6 +97,27 @@ TEST_F(ScoreWindow, FortyGamesShowTheLastFourteenWithTheScrollBarAtTheEnd)
     }
 }
 
+// With nothing listed, whether no game has been finished or no deal of this game, there is no
+// row to replicate: Replicate cannot be pressed.
+TEST_F(ScoreWindow, WithNothingListedReplicateCannotBePressed)
+{
+    struct Row {
+        const char* name;
+        qint16 request;
+    };
+    const Row rows[] = {{"no finished game", 1}, {"no finished deal", 2}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Records({});
+        scores::Board.ScoreDisplayRequest = r.request;
+        scores::Board.RoundCount = 0;
+        scores::ScoreboardWindow w;
+        w.Form_Load();
+        EXPECT_TRUE(Shown(w).empty());
+        EXPECT_FALSE(w.Command1->isVisibleTo(&w) && w.Command1->isEnabled());
+    }
+}
+
 // The filter keeps each game's number; a filter that matches nothing clears the list and hides
 // Replicate; a tie counts against the person; an unknown skill leaves its cell empty.
 TEST_F(ScoreWindow, TheSkillFilterKeepsTheGamesNumbers)

@@ -215,6 +215,34 @@ TEST_F(SheetDrawing, MoreDealsThanFitAreCarriedForwardAndTheSheetIsDrawn)
     EXPECT_GT(footInk(), 5);
 }
 
+// With more deals than fit, every deal still counts on the sheet: in the carried-forward row
+// or in a row of its own. Changing any one deal's points changes what the sheet shows.
+TEST_F(SheetDrawing, EveryDealCountsOnASheetThatCarriesTheOldestForward)
+{
+    UseCards(72);
+    SizeWindow(800, 600);
+    prefs::Prefs.PlayerName = "Ann";
+    constexpr int kDeals = 40;
+    auto& b = scores::Board;
+    for (int i = 1; i <= kDeals; ++i)
+        scores::AddRoundToScoreboard(1, 1);
+    auto& area = table::Services.Scoresheet;
+    auto draw = [&] {
+        scores::RedrawScoresheet();
+        return table::Pic(area).Image().copy();
+    };
+    ASSERT_TRUE(table::Drawing());
+    const QImage plain = draw();
+    for (int k = 1; k <= kDeals; ++k) {
+        b.RoundTable[size_t(k)][3] = 2;
+        b.RoundTable[size_t(k)][4] = 2;
+        EXPECT_NE(draw(), plain) << "deal " << k << " changes nothing on the sheet";
+        b.RoundTable[size_t(k)][3] = 1;
+        b.RoundTable[size_t(k)][4] = 1;
+    }
+    EXPECT_EQ(draw(), plain);
+}
+
 // Two deals played to their end by calls on the loaded table: the end-of-deal window names each
 // deal, and the sheet holds one row per deal with the totals once there are two.
 TEST_F(SheetDrawing, TwoDealsPlayedFillTheSheet)

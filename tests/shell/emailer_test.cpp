@@ -66,14 +66,19 @@ protected:
         QStringList boxes;
         bool windowOpen = false;
         QStringList texts; // what each box said
+        QList<bool> windowUnderBox; // whether the window still stood when each box came
+        bool otherWindowOpen = false; // another of the program's windows, open all along
     };
     Outcome Create(qint16 purpose, const QString& report = QString(), const QString& attachment = QString())
     {
         shell::App.EmailerPurpose = purpose;
+        QWidget other;
+        other.show();
         shell::Emailer window(report, attachment);
         window.show();
         BoxCloser closer;
         QStringList texts;
+        QList<bool> under;
         WithModalDriver(
             [&](QWidget* w) {
                 if (qobject_cast<shell::Emailer*>(w))
@@ -82,10 +87,11 @@ protected:
                     texts << own->Label1[0]->text();
                 else if (auto* standard = qobject_cast<QMessageBox*>(w))
                     texts << standard->text();
+                under << window.isVisible();
                 return closer(w);
             },
             [&] { window.Command1->click(); });
-        return {closer.titles, window.isVisible(), texts};
+        return {closer.titles, window.isVisible(), texts, under, other.isVisible()};
     }
     QString bin, record;
     QByteArray savedPath;
@@ -114,6 +120,9 @@ TEST_F(Mail, EachPurposeHandsOverItsOwnEmail)
         EXPECT_EQ(o.boxes, QStringList({"Email Created"}));
         // The hand-off opens the mail program; nothing is in an outbox until the person sends it.
         EXPECT_EQ(o.texts, QStringList({"Your message has been handed to your e-mail program."}));
+        // The window is gone before the note comes; the program's other windows stay.
+        EXPECT_EQ(o.windowUnderBox, QList<bool>{false});
+        EXPECT_TRUE(o.otherWindowOpen);
         EXPECT_FALSE(o.windowOpen);
         EXPECT_EQ(shell::App.EmailNotCreated, 0);
     }
@@ -137,6 +146,8 @@ TEST_F(Mail, AFailedHandOffKeepsTheWindowOpen)
         const Outcome o = Create(r.purpose);
         qputenv("PATH", (bin + ":" + savedPath).toLocal8Bit());
         EXPECT_EQ(o.boxes, QStringList({r.box}));
+        EXPECT_EQ(o.windowUnderBox, QList<bool>{true});
+        EXPECT_TRUE(o.otherWindowOpen);
         EXPECT_TRUE(o.windowOpen);
         EXPECT_EQ(shell::App.EmailNotCreated, -1);
     }
@@ -169,6 +180,12 @@ TEST_F(Mail, TheTextsFollowThePurpose)
             EXPECT_TRUE(frame->font().bold()) << frame->title().toStdString();
         }
         EXPECT_EQ(headings, QStringList({"For MAPI Mail Programs", "For Other Email Methods"}));
+        // Side by side in the middle of the window, 10 pixels in from its sides and 6 from its top.
+        const QList<QGroupBox*> frames = window.findChildren<QGroupBox*>();
+        ASSERT_EQ(frames.size(), 2);
+        EXPECT_EQ(frames[0]->geometry().topLeft(), QPoint(10, 6));
+        EXPECT_EQ(frames[1]->geometry().right(), window.width() - 1 - 10);
+        EXPECT_EQ(frames[1]->y(), 6);
         window.Command2->click();
         EXPECT_FALSE(window.isVisible());
     }

@@ -343,6 +343,35 @@ TEST_F(ProgramTest, FoldersFollowThePerUserLayout)
         EXPECT_TRUE(QFileInfo(f).isDir()) << f.toStdString();
 }
 
+// The game's documents go into the documents folder that the person's desktop names, wherever
+// it is; with none named, into Documents in the home folder.
+TEST_F(ProgramTest, TheDataFolderIsInTheDocumentsFolderThePersonsDesktopNames)
+{
+    const QString home = testsupport::TempHome();
+    const QString dirs = home + "/config/user-dirs.dirs";
+    struct Row {
+        const char* name;
+        QByteArray named;  // the line of user-dirs.dirs, none when empty
+        QString folder;
+    };
+    const Row rows[] = {
+        {"a folder of the person's choice", "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n", home + "/Papers/Pellmoor Games/Corvane Duel"},
+        {"none named", "", home + "/Documents/Pellmoor Games/Corvane Duel"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QFile::remove(dirs);
+        if (!r.named.isEmpty())
+            testsupport::WriteAll(dirs, r.named);
+        shell::SetFileLocations();
+        EXPECT_EQ(shell::App.DataFolder, r.folder);
+        EXPECT_TRUE(QFileInfo(r.folder).isDir());
+    }
+    QFile::remove(dirs);
+    QDir(home + "/Papers").removeRecursively();
+    shell::SetFileLocations();
+}
+
 TEST_F(ProgramTest, FolderSetupRemovesTheTransferFileAndSurvivesAFileInTheWay)
 {
     QFile xfer(shell::App.MakerFolder + "/xferpend.cv");

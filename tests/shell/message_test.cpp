@@ -247,6 +247,28 @@ qint16 OneBox(const QString& text, const QString& caption, const std::function<v
     return result;
 }
 
+// A box with an icon shows the game's mark: a green card edged in gold behind a white one.
+TEST_F(ProgramTest, TheBoxsMarkIsAGreenCardEdgedInGoldBehindAWhiteOne)
+{
+    QImage mark;
+    OneBox("Look at the mark.", "Corvane Duel", [&](shell::Dialog* box) { mark = box->Image2->pixmap().toImage(); });
+    ASSERT_EQ(mark.size(), QSize(32, 32));
+    struct Spot {
+        const char* what;
+        QPoint at;
+        QColor colour;
+    };
+    const Spot spots[] = {
+        {"the gold edge", {2, 15}, QColor(230, 200, 90)},
+        {"the gold edge", {3, 15}, QColor(230, 200, 90)},
+        {"the green card", {6, 15}, QColor(20, 90, 50)},
+        {"the white card", {13, 6}, QColor(255, 255, 255)},
+        {"clear beside the cards", {1, 15}, QColor(0, 0, 0, 0)},
+    };
+    for (const Spot& s : spots)
+        EXPECT_EQ(mark.pixelColor(s.at), s.colour) << s.what << " at " << s.at.x() << "," << s.at.y();
+}
+
 TEST_F(ProgramTest, TheBoxRaisesTheMainWindowOnlyWhenItIsMinimised)
 {
     int raised = 0;

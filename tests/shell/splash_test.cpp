@@ -10,6 +10,8 @@
 #include <QCursor>
 #include <QEvent>
 #include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 
 namespace {
@@ -66,6 +68,50 @@ TEST_F(ProgramTest, TheAboutBoxsOKWearsItsColour)
     ASSERT_TRUE(seen) << "the about box did not open";
     // The button's style shades its colour (181, 142, 148): a rose, not the grey of a plain button.
     EXPECT_GT(okColour.red() - okColour.green(), 10) << okColour.name().toStdString();
+}
+
+// The home page's address in the about box lights up under the pointer (underlined, white, a
+// hand) and goes back to plain grey once the pointer moves onto the box beside it.
+TEST_F(ProgramTest, TheHomePageLinkLightsUpUnderThePointerAndGoesBackBesideIt)
+{
+    struct Seen {
+        bool underline;
+        QColor colour;
+        Qt::CursorShape cursor;
+    };
+    QList<Seen> seen;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Intro*>(w);
+            if (!box)
+                return false;
+            QLabel* link = box->weblab;
+            auto look = [&] {
+                seen << Seen{link->font().underline(), link->palette().color(QPalette::WindowText), box->cursor().shape()};
+            };
+            auto move = [](QWidget* target) {
+                QMouseEvent e(QEvent::MouseMove, QPointF(2, 2), target->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                              Qt::NoButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(target, &e);
+            };
+            look();
+            move(link);
+            look();
+            move(box);
+            look();
+            box->Command2->click();
+            return true;
+        },
+        [] { shell::ShowAbout(); });
+    ASSERT_EQ(seen.size(), 3) << "the about box did not open";
+    const QColor grey(224, 224, 224);
+    const Seen want[] = {{false, grey, Qt::ArrowCursor}, {true, QColor(Qt::white), Qt::PointingHandCursor},
+                         {false, grey, Qt::ArrowCursor}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(seen[i].underline, want[i].underline) << i;
+        EXPECT_EQ(seen[i].colour, want[i].colour) << i;
+        EXPECT_EQ(seen[i].cursor, want[i].cursor) << i;
+    }
 }
 
 } // namespace

@@ -283,6 +283,23 @@ bool Display(const std::function<void(shell::TipDay*)>& act)
     return seen;
 }
 
+// More Info is the window's default: Enter pressed with the focus off the buttons (on the
+// check box, say) opens help at the tip's page.
+TEST_F(Tips, EnterOpensHelpAtTheTipsPage)
+{
+    WriteTips({"Z:1021|The scoreboard keeps every deal."});
+    shell::LoadTips();
+    App.ProgramFolder = shipped; // for the help pages
+    shell::CheckCanDoHTMLHelp();
+    ASSERT_TRUE(Display([](shell::TipDay* w) {
+        w->Check1->setFocus();
+        QTest::keyClick(w->Check1, Qt::Key_Return);
+        w->cmdClose->click();
+    }));
+    ASSERT_NE(platform::HelpWindowLoaded(), nullptr);
+    EXPECT_EQ(platform::HelpWindowLoaded()->PageShown, "Scoreboard.htm");
+}
+
 TEST_F(Tips, ClosingStoresTheBoxHoweverTheWindowGoes)
 {
     WriteTips({"Z:one", "Z:two"});
