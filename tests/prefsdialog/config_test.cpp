@@ -1078,6 +1078,9 @@ TEST_F(PrefsWindow, TheRulesBetweenBoxesFollowAClick)
         {"no player names: no shrinking", {{66, true}, {6, true}}, 66, {{6, false}}, {{6, false}}},
         {"You/Me replaces the player names", {{66, true}, {65, false}}, 65, {{65, true}, {66, false}}, {{6, false}}},
         {"one quick deal at a time", {{52, true}, {8, false}}, 8, {{8, true}, {52, false}}, {}},
+        {"one quick deal at a time, the other way", {{8, true}, {52, false}}, 52, {{52, true}, {8, false}}, {}},
+        {"tournament dealing off frees the cut and the starter", {{57, true}}, 57, {{57, false}, {7, false}},
+         {{7, true}, {60, true}, {61, true}}},
         {"no full honours: no partial ones", {{46, true}, {44, true}}, 46, {{44, false}}, {{44, false}}},
         {"no rotation: no no-trump rounds", {{39, true}, {42, true}}, 39, {{42, false}}, {{42, false}}},
         {"face-up cards need no peek", {{30, false}, {47, true}}, 30, {{47, false}}, {{47, false}}},
@@ -1440,6 +1443,111 @@ TEST_F(PrefsWindow, TheTreeShowsGroupTextsAndTogglesGroups)
         EXPECT_EQ(f->panlab->text(), "The Audio Preferences control the Sound, Music and Speech features.");
         EXPECT_EQ(f->labprefhead->text(), "Audio Preferences");
         EXPECT_EQ(prefsdialog::PrefDialog.PrefSection, 0);
+        QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+    });
+}
+
+// The two navigators as the person sees them: the tree of groups and their sections, and the
+// column of section buttons, each group in its colour. The "Button Navigator" box switches
+// between them at once and keeps the section that was shown, its button checked; a group
+// highlighted in the tree gives way to the first section.
+TEST_F(PrefsWindow, TheNavigatorsListTheSectionsAndTheSwitchKeepsTheSectionShown)
+{
+    prefs::Prefs.ButtonNavigator = 0;
+    prefsdialog::PrefDialog.PrefStartNode = 0;
+    const QStringList tree = {
+        "Preferences",
+        "Game Play: Dealing, Rules, Scoring",
+        "Participants: Player, Opponent",
+        "Appearance: Screen, Colors, Cards, Card Backs",
+        "Interface: Mouse, Microphone, Animation, Messages",
+        "Audio: Sound, Music, Speech",
+        "Operation: Game, Online",
+        "QuickSet",
+    };
+    // The column, top to bottom: section, caption, place in the frame, text colour.
+    const struct {
+        int section;
+        const char* caption;
+        QRect place;
+        const char* colour;
+    } column[] = {
+        {0, "Screen", {6, 16, 94, 13}, "#004000"},      {1, "Colors", {6, 32, 94, 13}, "#004000"},
+        {2, "Cards", {6, 47, 94, 13}, "#800000"},       {3, "Card Back", {6, 63, 94, 13}, "#800000"},
+        {17, "Mouse", {6, 79, 94, 13}, "#800000"},      {19, "Microphone", {6, 95, 94, 13}, "#800000"},
+        {4, "Dealing", {6, 110, 94, 13}, "#000080"},    {5, "Animation", {6, 126, 94, 13}, "#000080"},
+        {6, "Sound", {6, 142, 94, 13}, "#004000"},      {7, "Music", {6, 158, 94, 13}, "#004000"},
+        {8, "Speech", {6, 173, 94, 13}, "#004000"},     {9, "Game", {6, 189, 82, 13}, "#800000"},
+        {10, "Messages", {6, 205, 94, 13}, "#800000"},  {11, "Player", {6, 221, 94, 13}, "#000080"},
+        {12, "Opponent", {6, 236, 94, 13}, "#000080"},  {13, "Rules", {6, 252, 94, 13}, "#004000"},
+        {14, "Scoring", {6, 268, 94, 13}, "#004000"},   {15, "Online", {6, 284, 94, 13}, "#800000"},
+        {16, "QuickSet", {6, 304, 94, 13}, "#000000"},
+    };
+    const auto clickNode = [](ConfigForm* f, const QString& text) {
+        const auto found = f->TreeView1->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        f->TreeView1->scrollToItem(found[0]);
+        QTest::mouseClick(f->TreeView1->viewport(), Qt::LeftButton, {},
+                          f->TreeView1->visualItemRect(found[0]).center());
+    };
+    const auto checkedSections = [](ConfigForm* f) {
+        QList<int> on;
+        for (int s = 0; s < prefsdialog::kPrefSections; ++s)
+            if (f->Option2[s]->isChecked())
+                on << s;
+        return on;
+    };
+    WithWindow([&](ConfigForm* f) {
+        QStringList shown;
+        for (int i = 0; i < f->TreeView1->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* group = f->TreeView1->topLevelItem(i);
+            QStringList children;
+            for (int c = 0; c < group->childCount(); ++c)
+                children << group->child(c)->text(0);
+            shown << group->text(0) + (children.isEmpty() ? QString() : ": " + children.join(", "));
+        }
+        EXPECT_EQ(shown, tree);
+
+        // A section chosen in the tree stays shown when the buttons take over, its button checked.
+        clickNode(f, "Music");
+        ASSERT_TRUE(f->Panel[7]->isVisible());
+        ClickBox(f, 74);
+        EXPECT_FALSE(f->TreeView1->isVisible());
+        EXPECT_TRUE(f->Panel[7]->isVisible());
+        EXPECT_EQ(f->labprefhead->text(), "Music Preferences");
+        EXPECT_EQ(checkedSections(f), QList<int>({7}));
+        int previousTop = -1;
+        for (const auto& c : column) {
+            SCOPED_TRACE(c.caption);
+            QRadioButton* b = f->Option2[c.section];
+            EXPECT_TRUE(b->isVisible());
+            EXPECT_EQ(b->text(), c.caption);
+            EXPECT_EQ(b->geometry(), c.place);
+            EXPECT_GT(b->geometry().top(), previousTop);
+            previousTop = b->geometry().top();
+            EXPECT_EQ(b->palette().color(QPalette::WindowText).name(), c.colour);
+        }
+        EXPECT_FALSE(f->Option2[18]->isVisible());
+
+        // And back: the tree shows again at the same section.
+        ClickBox(f, 74);
+        EXPECT_TRUE(f->TreeView1->isVisible());
+        ASSERT_NE(f->TreeView1->currentItem(), nullptr);
+        EXPECT_EQ(f->TreeView1->currentItem()->text(0), "Music");
+        EXPECT_TRUE(f->Panel[7]->isVisible());
+
+        // The arrow keys move the tree's highlight without showing another section; on a group,
+        // which has no button of its own, the switch shows the first section with its button.
+        f->TreeView1->setFocus();
+        QTest::keyClick(f->TreeView1, Qt::Key_Up);
+        QTest::keyClick(f->TreeView1, Qt::Key_Up);
+        ASSERT_EQ(f->TreeView1->currentItem()->text(0), "Audio");
+        EXPECT_TRUE(f->Panel[7]->isVisible());
+        ClickBox(f, 74);
+        EXPECT_FALSE(f->TreeView1->isVisible());
+        EXPECT_TRUE(f->Panel[0]->isVisible());
+        EXPECT_EQ(f->labprefhead->text(), "Screen Preferences");
+        EXPECT_EQ(checkedSections(f), QList<int>({0}));
         QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
     });
 }
