@@ -8,6 +8,7 @@
 #include "audio/listen.h"
 #include "audio/music.h"
 #include "audio/state.h"
+#include "cards/sheet.h"
 #include "game/flow.h"
 #include "game/state.h"
 #include "online/neighbours.h"
@@ -42,6 +43,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -50,6 +52,8 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QVBoxLayout>
+#include <climits>
 #include <functional>
 #include <map>
 #include <vector>
@@ -342,6 +346,52 @@ TEST_F(PrefsWindow, TheOtherControlsAreStoredByApplyAndPutBackByCancel)
         p.AnimationRate = 2;
         p.CardSizePerWindow = 0;
     }
+}
+
+// A standard back picked in the list is shown in the preview at once, before and after an
+// Apply has put the designs' other backs in place, and Apply stores the one picked.
+TEST_F(PrefsWindow, AStandardBackPickedIsPreviewedAndStored)
+{
+    EveryBoxClickable();
+    prefs::Prefs.CardPicture = 1;
+    ASSERT_TRUE(cards::LoadCards(72)); // the regular size
+    // The preview's pixels inside its black frame, and whether any of them is not white.
+    const auto preview = [](ConfigForm* f) {
+        return f->CardBack[0]->pixmap().toImage().copy(1, 1, 69, 94).convertToFormat(QImage::Format_RGB32);
+    };
+    const auto blank = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != qRgb(255, 255, 255))
+                    return false;
+        return true;
+    };
+    WithWindow([&](ConfigForm* f) {
+        ShowSection(f, 3);
+        ASSERT_TRUE(f->optCardBack[0]->isChecked());
+        ASSERT_TRUE(f->Combo1->isEnabled());
+        ASSERT_GE(f->Combo1->count(), 4);
+        f->Combo1->setCurrentIndex(1);
+        const QImage second = preview(f);
+        f->Combo1->setCurrentIndex(2);
+        const QImage third = preview(f);
+        EXPECT_FALSE(blank(second));
+        EXPECT_FALSE(blank(third));
+        EXPECT_NE(second, third);
+        QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+        EXPECT_EQ(prefs::Prefs.CardPicture, 3);
+        // After the Apply the backs come from the card sheet: still shown, still each its own.
+        f->Combo1->setCurrentIndex(3);
+        const QImage fourth = preview(f);
+        EXPECT_FALSE(blank(fourth));
+        f->Combo1->setCurrentIndex(2);
+        EXPECT_FALSE(blank(preview(f)));
+        EXPECT_NE(preview(f), fourth);
+        f->Combo1->setCurrentIndex(3);
+        QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+        QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(prefs::Prefs.CardPicture, 4);
 }
 
 // ---- The Online panel: filled from the online options and handing them back.
@@ -1186,9 +1236,10 @@ TEST_F(PrefsWindow, TheQuickSetPresetsSwitchTheirGroups)
          [](ConfigForm* f) { return f->effpreset[1]; },
          {{20, true}, {19, true}, {15, false}, {16, false}, {50, true}, {67, false}, {33, true}, {28, true}, {29, false}},
          {{33, false}, {28, false}, {68, false}, {69, false}}, -1},
-        {"Interface All", [&] { p.NoAnimation = -1; p.StandardPointers = -1; },
+        {"Interface All", [&] { p.NoAnimation = p.NoCardDrag = p.ShowEndTricks = -1; p.StandardPointers = -1; },
          [](ConfigForm* f) { return f->effpreset[0]; },
-         {{20, false}, {33, false}, {28, false}, {15, true}, {16, true}, {50, false}, {67, true}},
+         {{20, false}, {19, false}, {18, true}, {33, false}, {28, false}, {15, true}, {16, true}, {50, false},
+          {67, true}},
          {{33, true}, {28, true}, {29, true}, {68, true}, {69, true}}, -1},
         {"Operation All", [&] { p.AutoStart = p.AutoResume = p.AutoRestore = 0; },
          [](ConfigForm* f) { return f->respreset[0]; }, {{13, true}, {14, true}, {64, true}}, {}, -1},
@@ -1200,6 +1251,18 @@ TEST_F(PrefsWindow, TheQuickSetPresetsSwitchTheirGroups)
           {38, false}, {62, false}, {34, false}},
          {{6, false}, {62, false}, {34, false}, {54, false}}, 0},
         {"Audio None", [] {}, [](ConfigForm* f) { return f->aupreset[1]; }, {{4, false}, {5, false}}, {}, -1},
+        {"Audio All", [&] { p.MusicOn = p.SoundEnabled = 0; }, [](ConfigForm* f) { return f->aupreset[0]; },
+         {{4, true}, {5, true}}, {}, -1},
+        {"Appearance All",
+         [&] {
+             p.No3D = -1;
+             p.TrueCorners = p.ScoresheetNames = p.ShrinkScoresheetNames = p.SheetScores = p.EnableToolbar = 0;
+         },
+         [](ConfigForm* f) { return f->vispreset[0]; },
+         {{3, false}, {17, true}, {66, true}, {6, true}, {51, true}, {38, true}}, {}, -1},
+        {"Everything None", [&] { p.NoAnimation = 0; p.AutoStart = -1; },
+         [](ConfigForm* f) { return f->allpreset[1]; },
+         {{20, true}, {4, false}, {5, false}, {3, true}, {13, false}, {14, false}}, {}, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.What);
@@ -1548,6 +1611,34 @@ TEST_F(PrefsWindow, TheNavigatorsListTheSectionsAndTheSwitchKeepsTheSectionShown
         EXPECT_TRUE(f->Panel[0]->isVisible());
         EXPECT_EQ(f->labprefhead->text(), "Screen Preferences");
         EXPECT_EQ(checkedSections(f), QList<int>({0}));
+        QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+    });
+}
+
+// Every frame of every section holds its controls in from its left side, the nearest ones six
+// pixels in, so that no box touches the frame's line and the frames' columns line up.
+TEST_F(PrefsWindow, EveryFrameHoldsItsControlsSixPixelsInFromItsSide)
+{
+    WithWindow([](ConfigForm* f) {
+        QMap<int, QStringList> byInset; // the frames by the inset of their nearest control
+        for (int s = 0; s < prefsdialog::kPrefSections; ++s) {
+            if (s == 18)
+                continue;
+            ShowSection(f, s);
+            for (QGroupBox* g : f->Panel[s]->findChildren<QGroupBox*>()) {
+                if (!g->isVisible() || !qobject_cast<QVBoxLayout*>(g->layout()))
+                    continue;
+                int left = INT_MAX;
+                for (QWidget* c : g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (c->isVisible())
+                        left = std::min(left, c->x());
+                if (left != INT_MAX)
+                    byInset[left - g->contentsRect().left()] << g->title();
+            }
+        }
+        ASSERT_FALSE(byInset.isEmpty());
+        EXPECT_EQ(byInset.firstKey(), 6) << byInset.first().join(", ").toStdString();
+        EXPECT_GT(byInset.value(6).size(), 30) << "most frames' controls stand six pixels in";
         QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
     });
 }
