@@ -3,12 +3,15 @@
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
 
+#include "commands/gamecmds.h"
 #include "commands/menus.h"
+#include "commands/viewcmds.h"
 #include "commands/state.h"
 #include "game/flow.h"
 #include "game/neighbours.h"
 #include "game/state.h"
 #include "platform/clock.h"
+#include "platform/tray.h"
 #include "platform/sound.h"
 #include "prefs/safemode.h"
 #include "prefs/state.h"
@@ -16,15 +19,19 @@
 #include "scores/endrnd.h"
 #include "scores/entry.h"
 #include "scores/records.h"
+#include "scores/scoreboard.h"
 #include "scores/state.h"
 #include "shell/end.h"
 #include "shell/message.h"
 #include "shell/state.h"
 #include "shell/winmin.h"
+#include "window/state.h"
+#include "window/mainform.h"
 
 #include <QFile>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <memory>
 
 namespace {
 
@@ -278,6 +285,95 @@ TEST_F(Ending, ASwitchThatDoesNotHappenLeavesNoTargetPending)
         EXPECT_FALSE(shell::App.EndingRequested);
     }
     commands::Menus.MenuBusy = 0;
+}
+
+// With sleep chosen for Exit, Yes to the question puts the window to sleep out of sight and keeps
+// the program; No leaves the window up as it was. Neither ends the program.
+TEST_F(Ending, ExitWithSleepChosenSleepsOnYesAndStaysUpOnNo)
+{
+    const struct {
+        const char* what;
+        int button;      // pressed in the question
+        bool shownAfter; // the window is still up
+    } rows[] = {{"Yes", 1, false}, {"No", 2, true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        auto form = std::make_unique<window::MainForm>();
+        form->show();
+        window::Main.MainLoadStarted = 0; // no table is laid out here
+        shell::SetTrayNID();
+        auto& p = prefs::Prefs;
+        p.ExitMode = 2;
+        p.NoRUSure = 0;
+        p.AutoRestore = 0;
+        commands::Menus.MenuBusy = 0;
+        commands::Menus.SwitchTarget = 0;
+        QStringList seen;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                auto* box = qobject_cast<shell::Dialog*>(w);
+                if (!box)
+                    return false;
+                seen << box->windowTitle();
+                box->Command1[r.button - 1]->click();
+                return true;
+            },
+            [] { commands::ClickmenuQuit(); });
+        EXPECT_EQ(seen, QStringList("Exit and Sleep"));
+        EXPECT_EQ(form->isVisible(), r.shownAfter);
+        EXPECT_FALSE(shell::App.EndingRequested);
+        EXPECT_FALSE(shell::App.AccessClosed);
+        platform::Shell_NotifyIcon(platform::NIM_DELETE, shell::App.TrayIconData);
+    }
+}
+
+// A scoreboard reset from the menu is the player's scoreboard from then on: the end of the
+// session, by Exit or by the window's close box, keeps it on disk (or asks, where the player does
+// not keep games), so the old deals do not come back at the next start. A close that goes ahead
+// ends the process, so those rows run in a child and the test reads the file it left.
+TEST_F(Ending, AResetScoreboardIsKeptAtTheEnd)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* what;
+        bool autoRestore;
+        bool closeBox;
+        QStringList boxes; // at Exit, after the reset's own question; each answered Yes
+    } rows[] = {
+        {"Exit, games kept", true, false, {}},
+        {"Exit, games not kept", false, false, {"Exit Corvane Duel|Yes,No,Cancel"}},
+        {"close box, games kept", true, true, {}},
+        {"close box, games not kept", false, true, {}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        auto& b = scores::Board;
+        // Two deals on disk, read in as at a start.
+        game::Deal.GameNumber = 1;
+        game::Deal.RoundNumber = 3;
+        game::Deal.DealSeed = 8;
+        b.RoundCount = 2;
+        b.RoundTable[1] = {0, 7, 6, 7, 6};
+        b.RoundTable[2] = {0, 12, 3, 19, 9};
+        scores::SaveScoreboard(1);
+        scores::LoadPlayerScoreboard();
+        const QString board = scores::ScoreboardPath("Casey");
+        ASSERT_EQ(b.RoundCount, 2);
+        ASSERT_NE(testsupport::ReadAll(board), QByteArray("-1,-1,-1,-1,-1,-1\r\n"));
+        prefs::Prefs.AutoRestore = r.autoRestore ? -1 : 0;
+        prefs::Prefs.NoRUSure = -1;
+        testsupport::AnswerFirstButton([] { commands::ClickmenuClearScoreboard(); });
+        if (r.closeBox) {
+            window::MainForm form;
+            EXPECT_EXIT(testsupport::AnswerFirstButton([&] { form.Form_QueryUnload(window::kClosedByPerson); }),
+                        ::testing::ExitedWithCode(0), "");
+        } else {
+            EXPECT_EQ(EndPressing(4, 1), r.boxes);
+        }
+        // Only the empty scoreboard's line is left on disk.
+        EXPECT_EQ(testsupport::ReadAll(board), QByteArray("-1,-1,-1,-1,-1,-1\r\n"));
+    }
 }
 
 } // namespace

@@ -2,12 +2,15 @@
 // own calls for that state and the opening of every menu. The expected values are written out
 // here, item by item, and compared with what the items on the window show.
 #include "tests/support/fixture.h"
+#include "tests/support/wav.h"
 
 #include "commands/assist.h"
 #include "commands/menus.h"
 #include "commands/menutable.h"
 #include "commands/state.h"
 #include "commands/toolbar.h"
+#include "audio/music.h"
+#include "audio/state.h"
 #include "game/flow.h"
 #include "game/neighbours.h"
 #include "game/state.h"
@@ -695,6 +698,89 @@ TEST_F(MenuTable, FOneOpensHelpAtTheHighlightedItemsTopic)
     press(view);
     EXPECT_FALSE(platform::HelpWindowLoaded()->PageShown.isEmpty());
     EXPECT_NE(platform::HelpWindowLoaded()->PageShown, gameTopic);
+}
+
+// The music status window tells what plays and how. Its Skip and Pause buttons act while it stays
+// open; the same captions spoken close it with that answer, which then acts: Skip goes on to the
+// next file of the folder, Pause and Resume hold and go on, OK leaves the music as it was.
+TEST_F(MenuTable, TheMusicStatusWindowSkipsPausesAndResumesPressedOrSpoken)
+{
+    shell::App.SoundAvailable = -1;
+    auto& p = prefs::Prefs;
+    p.SoundEnabled = -1;
+    p.MusicOn = -1;
+    p.MusicFilesAvailable = -1;
+    p.MusicPlayMethod = 2;
+    const QString folder = testsupport::TempHome() + "/tunes";
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    // A minute of silence each, so that no file ends while a row runs on a busy machine; the mixer
+    // knows a file by its content, not its name.
+    for (const char* name : {"a.mp3", "b.mp3"})
+        ASSERT_TRUE(testsupport::WriteRecognitionWav(folder + "/" + name,
+                                                     std::vector<qint16>(60 * platform::kRecognitionRate, 0)));
+    p.Music = folder + "/a.mp3";
+    const auto press = [](const char* caption) {
+        return [caption](shell::Dialog* box) {
+            for (const char* b : {caption, "OK"})
+                for (QPushButton* button : box->Command1)
+                    if (button->text() == b) {
+                        button->click();
+                        break;
+                    }
+        };
+    };
+    const auto say = [](int answer) { return [answer](shell::Dialog*) { shell::AnswerMessageBox(answer); }; };
+    const struct {
+        const char* how;
+        bool pausedBefore;
+        std::function<void(shell::Dialog*)> answer;
+        const char* after; // the file playing afterwards
+        bool pausedAfter;
+    } rows[] = {
+        {"Skip pressed", false, press("Skip"), "b.mp3", false},
+        {"Pause pressed", false, press("Pause"), "a.mp3", true},
+        {"Resume pressed", true, press("Resume"), "a.mp3", false},
+        {"OK pressed", false, press("OK"), "a.mp3", false},
+        {"Skip said", false, say(1), "b.mp3", false},
+        {"Pause said", false, say(2), "a.mp3", true},
+        {"Resume said", true, say(2), "a.mp3", false},
+        {"OK said", false, say(4), "a.mp3", false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.how);
+        audio::StopMusic();
+        audio::Audio.Music.CurrentTrack.clear();
+        audio::StartMusic(folder + "/a.mp3");
+        if (r.pausedBefore)
+            audio::PauseMusic();
+        QStringList seen;
+        QString text;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                auto* box = qobject_cast<shell::Dialog*>(w);
+                if (!box)
+                    return false;
+                QStringList buttons;
+                for (QPushButton* b : box->Command1)
+                    if (b && !b->text().isEmpty())
+                        buttons << b->text();
+                seen << box->windowTitle() + "|" + buttons.join(",");
+                text = testsupport::BoxText(box);
+                r.answer(box);
+                return true;
+            },
+            [] { Click("menuMusicNowPlaying"); });
+        EXPECT_EQ(seen, QStringList(r.pausedBefore ? "Music Status|Skip,Resume,Select,OK"
+                                                   : "Music Status|Skip,Pause,Select,OK"));
+        const QString head = "Folder: " + folder + "\n\nMode:  Cycle Play\n\n\nFile:      a.mp3\n\n"
+                             + (r.pausedBefore ? "Paused: " : "Playing: ");
+        EXPECT_TRUE(text.startsWith(head)) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("% of 1 min 0 sec")) << text.toStdString();
+        EXPECT_EQ(audio::Audio.Music.MusicNowPlaying, folder + "/" + r.after);
+        EXPECT_EQ(audio::MusicIsPaused(), r.pausedAfter);
+    }
+    audio::StopMusic();
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "prefsdialog/config.h"
 #include "prefsdialog/configform.h"
 #include "prefsdialog/state.h"
+#include "shell/message.h"
 #include "shell/state.h"
 #include "strategy/state.h"
 #include "table/state.h"
@@ -289,20 +290,26 @@ TEST_F(Toolbar, TheBarTakesRoomAtTheTopOrTheLeft)
 }
 
 // After the first deal, Restart Round from the bar or the menu asks which deal of the game to go
-// back to, whatever return was asked for last.
-TEST_F(Toolbar, RestartRoundAfterTheFirstDealAsksWhichDeal)
+// back to, whatever return was asked for last; on the first deal there is no choice, and it only
+// asks whether the person is sure.
+TEST_F(Toolbar, RestartRoundAsksWhichDealOrOnTheFirstDealWhetherSure)
 {
     struct Row {
         const char* way;
         std::function<void()> press;
+        qint16 round;
+        const char* title;
     } const rows[] = {
-        {"toolbar", [] { commands::ClickToolbar("Restart Round"); }},
-        {"menu", [] { commands::Item("menuRestartRound")->trigger(); }},
+        {"toolbar, third deal", [] { commands::ClickToolbar("Restart Round"); }, 3, "Return Game 2 To..."},
+        {"menu, third deal", [] { commands::Item("menuRestartRound")->trigger(); }, 3, "Return Game 2 To..."},
+        {"toolbar, first deal", [] { commands::ClickToolbar("Restart Round"); }, 1, "Restart Round"},
+        {"menu, first deal", [] { commands::Item("menuRestartRound")->trigger(); }, 1, "Restart Round"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.way);
         game::Deal.GameNumber = 2;
-        game::Deal.RoundNumber = 3;
+        game::Deal.RoundNumber = r.round;
+        prefs::Prefs.NoRUSure = 0;
         scores::Board.ReturnTurnRequest = 1;
         table::Services.WaitingForStart = 0;
         QStringList titles;
@@ -312,11 +319,17 @@ TEST_F(Toolbar, RestartRoundAfterTheFirstDealAsksWhichDeal)
                 if (!d)
                     return false;
                 titles << d->windowTitle();
-                d->reject();
+                if (auto* box = qobject_cast<shell::Dialog*>(d))
+                    box->Command1[1]->click(); // No
+                else
+                    d->reject();
                 return true;
             },
             r.press);
-        EXPECT_EQ(titles, QStringList({"Return Game 2 To..."}));
+        EXPECT_EQ(titles, QStringList({r.title}));
+        // Called off, the deal stays where it was.
+        EXPECT_EQ(game::Deal.GameNumber, 2);
+        EXPECT_EQ(game::Deal.RoundNumber, r.round);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "audio/listen.h"
 #include "audio/music.h"
 #include "audio/state.h"
+#include "cards/sheet.h"
 #include "game/flow.h"
 #include "game/state.h"
 #include "online/neighbours.h"
@@ -42,6 +43,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -50,6 +52,8 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
+#include <QVBoxLayout>
+#include <climits>
 #include <functional>
 #include <map>
 #include <vector>
@@ -342,6 +346,52 @@ TEST_F(PrefsWindow, TheOtherControlsAreStoredByApplyAndPutBackByCancel)
         p.AnimationRate = 2;
         p.CardSizePerWindow = 0;
     }
+}
+
+// A standard back picked in the list is shown in the preview at once, before and after an
+// Apply has put the designs' other backs in place, and Apply stores the one picked.
+TEST_F(PrefsWindow, AStandardBackPickedIsPreviewedAndStored)
+{
+    EveryBoxClickable();
+    prefs::Prefs.CardPicture = 1;
+    ASSERT_TRUE(cards::LoadCards(72)); // the regular size
+    // The preview's pixels inside its black frame, and whether any of them is not white.
+    const auto preview = [](ConfigForm* f) {
+        return f->CardBack[0]->pixmap().toImage().copy(1, 1, 69, 94).convertToFormat(QImage::Format_RGB32);
+    };
+    const auto blank = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != qRgb(255, 255, 255))
+                    return false;
+        return true;
+    };
+    WithWindow([&](ConfigForm* f) {
+        ShowSection(f, 3);
+        ASSERT_TRUE(f->optCardBack[0]->isChecked());
+        ASSERT_TRUE(f->Combo1->isEnabled());
+        ASSERT_GE(f->Combo1->count(), 4);
+        f->Combo1->setCurrentIndex(1);
+        const QImage second = preview(f);
+        f->Combo1->setCurrentIndex(2);
+        const QImage third = preview(f);
+        EXPECT_FALSE(blank(second));
+        EXPECT_FALSE(blank(third));
+        EXPECT_NE(second, third);
+        QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+        EXPECT_EQ(prefs::Prefs.CardPicture, 3);
+        // After the Apply the backs come from the card sheet: still shown, still each its own.
+        f->Combo1->setCurrentIndex(3);
+        const QImage fourth = preview(f);
+        EXPECT_FALSE(blank(fourth));
+        f->Combo1->setCurrentIndex(2);
+        EXPECT_FALSE(blank(preview(f)));
+        EXPECT_NE(preview(f), fourth);
+        f->Combo1->setCurrentIndex(3);
+        QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+        QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(prefs::Prefs.CardPicture, 4);
 }
 
 // ---- The Online panel: filled from the online options and handing them back.
@@ -1078,6 +1128,9 @@ TEST_F(PrefsWindow, TheRulesBetweenBoxesFollowAClick)
         {"no player names: no shrinking", {{66, true}, {6, true}}, 66, {{6, false}}, {{6, false}}},
         {"You/Me replaces the player names", {{66, true}, {65, false}}, 65, {{65, true}, {66, false}}, {{6, false}}},
         {"one quick deal at a time", {{52, true}, {8, false}}, 8, {{8, true}, {52, false}}, {}},
+        {"one quick deal at a time, the other way", {{8, true}, {52, false}}, 52, {{52, true}, {8, false}}, {}},
+        {"tournament dealing off frees the cut and the starter", {{57, true}}, 57, {{57, false}, {7, false}},
+         {{7, true}, {60, true}, {61, true}}},
         {"no full honours: no partial ones", {{46, true}, {44, true}}, 46, {{44, false}}, {{44, false}}},
         {"no rotation: no no-trump rounds", {{39, true}, {42, true}}, 39, {{42, false}}, {{42, false}}},
         {"face-up cards need no peek", {{30, false}, {47, true}}, 30, {{47, false}}, {{47, false}}},
@@ -1183,9 +1236,10 @@ TEST_F(PrefsWindow, TheQuickSetPresetsSwitchTheirGroups)
          [](ConfigForm* f) { return f->effpreset[1]; },
          {{20, true}, {19, true}, {15, false}, {16, false}, {50, true}, {67, false}, {33, true}, {28, true}, {29, false}},
          {{33, false}, {28, false}, {68, false}, {69, false}}, -1},
-        {"Interface All", [&] { p.NoAnimation = -1; p.StandardPointers = -1; },
+        {"Interface All", [&] { p.NoAnimation = p.NoCardDrag = p.ShowEndTricks = -1; p.StandardPointers = -1; },
          [](ConfigForm* f) { return f->effpreset[0]; },
-         {{20, false}, {33, false}, {28, false}, {15, true}, {16, true}, {50, false}, {67, true}},
+         {{20, false}, {19, false}, {18, true}, {33, false}, {28, false}, {15, true}, {16, true}, {50, false},
+          {67, true}},
          {{33, true}, {28, true}, {29, true}, {68, true}, {69, true}}, -1},
         {"Operation All", [&] { p.AutoStart = p.AutoResume = p.AutoRestore = 0; },
          [](ConfigForm* f) { return f->respreset[0]; }, {{13, true}, {14, true}, {64, true}}, {}, -1},
@@ -1197,6 +1251,18 @@ TEST_F(PrefsWindow, TheQuickSetPresetsSwitchTheirGroups)
           {38, false}, {62, false}, {34, false}},
          {{6, false}, {62, false}, {34, false}, {54, false}}, 0},
         {"Audio None", [] {}, [](ConfigForm* f) { return f->aupreset[1]; }, {{4, false}, {5, false}}, {}, -1},
+        {"Audio All", [&] { p.MusicOn = p.SoundEnabled = 0; }, [](ConfigForm* f) { return f->aupreset[0]; },
+         {{4, true}, {5, true}}, {}, -1},
+        {"Appearance All",
+         [&] {
+             p.No3D = -1;
+             p.TrueCorners = p.ScoresheetNames = p.ShrinkScoresheetNames = p.SheetScores = p.EnableToolbar = 0;
+         },
+         [](ConfigForm* f) { return f->vispreset[0]; },
+         {{3, false}, {17, true}, {66, true}, {6, true}, {51, true}, {38, true}}, {}, -1},
+        {"Everything None", [&] { p.NoAnimation = 0; p.AutoStart = -1; },
+         [](ConfigForm* f) { return f->allpreset[1]; },
+         {{20, true}, {4, false}, {5, false}, {3, true}, {13, false}, {14, false}}, {}, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.What);
@@ -1440,6 +1506,139 @@ TEST_F(PrefsWindow, TheTreeShowsGroupTextsAndTogglesGroups)
         EXPECT_EQ(f->panlab->text(), "The Audio Preferences control the Sound, Music and Speech features.");
         EXPECT_EQ(f->labprefhead->text(), "Audio Preferences");
         EXPECT_EQ(prefsdialog::PrefDialog.PrefSection, 0);
+        QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+    });
+}
+
+// The two navigators as the person sees them: the tree of groups and their sections, and the
+// column of section buttons, each group in its colour. The "Button Navigator" box switches
+// between them at once and keeps the section that was shown, its button checked; a group
+// highlighted in the tree gives way to the first section.
+TEST_F(PrefsWindow, TheNavigatorsListTheSectionsAndTheSwitchKeepsTheSectionShown)
+{
+    prefs::Prefs.ButtonNavigator = 0;
+    prefsdialog::PrefDialog.PrefStartNode = 0;
+    const QStringList tree = {
+        "Preferences",
+        "Game Play: Dealing, Rules, Scoring",
+        "Participants: Player, Opponent",
+        "Appearance: Screen, Colors, Cards, Card Backs",
+        "Interface: Mouse, Microphone, Animation, Messages",
+        "Audio: Sound, Music, Speech",
+        "Operation: Game, Online",
+        "QuickSet",
+    };
+    // The column, top to bottom: section, caption, place in the frame, text colour.
+    const struct {
+        int section;
+        const char* caption;
+        QRect place;
+        const char* colour;
+    } column[] = {
+        {0, "Screen", {6, 16, 94, 13}, "#004000"},      {1, "Colors", {6, 32, 94, 13}, "#004000"},
+        {2, "Cards", {6, 47, 94, 13}, "#800000"},       {3, "Card Back", {6, 63, 94, 13}, "#800000"},
+        {17, "Mouse", {6, 79, 94, 13}, "#800000"},      {19, "Microphone", {6, 95, 94, 13}, "#800000"},
+        {4, "Dealing", {6, 110, 94, 13}, "#000080"},    {5, "Animation", {6, 126, 94, 13}, "#000080"},
+        {6, "Sound", {6, 142, 94, 13}, "#004000"},      {7, "Music", {6, 158, 94, 13}, "#004000"},
+        {8, "Speech", {6, 173, 94, 13}, "#004000"},     {9, "Game", {6, 189, 82, 13}, "#800000"},
+        {10, "Messages", {6, 205, 94, 13}, "#800000"},  {11, "Player", {6, 221, 94, 13}, "#000080"},
+        {12, "Opponent", {6, 236, 94, 13}, "#000080"},  {13, "Rules", {6, 252, 94, 13}, "#004000"},
+        {14, "Scoring", {6, 268, 94, 13}, "#004000"},   {15, "Online", {6, 284, 94, 13}, "#800000"},
+        {16, "QuickSet", {6, 304, 94, 13}, "#000000"},
+    };
+    const auto clickNode = [](ConfigForm* f, const QString& text) {
+        const auto found = f->TreeView1->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        f->TreeView1->scrollToItem(found[0]);
+        QTest::mouseClick(f->TreeView1->viewport(), Qt::LeftButton, {},
+                          f->TreeView1->visualItemRect(found[0]).center());
+    };
+    const auto checkedSections = [](ConfigForm* f) {
+        QList<int> on;
+        for (int s = 0; s < prefsdialog::kPrefSections; ++s)
+            if (f->Option2[s]->isChecked())
+                on << s;
+        return on;
+    };
+    WithWindow([&](ConfigForm* f) {
+        QStringList shown;
+        for (int i = 0; i < f->TreeView1->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* group = f->TreeView1->topLevelItem(i);
+            QStringList children;
+            for (int c = 0; c < group->childCount(); ++c)
+                children << group->child(c)->text(0);
+            shown << group->text(0) + (children.isEmpty() ? QString() : ": " + children.join(", "));
+        }
+        EXPECT_EQ(shown, tree);
+
+        // A section chosen in the tree stays shown when the buttons take over, its button checked.
+        clickNode(f, "Music");
+        ASSERT_TRUE(f->Panel[7]->isVisible());
+        ClickBox(f, 74);
+        EXPECT_FALSE(f->TreeView1->isVisible());
+        EXPECT_TRUE(f->Panel[7]->isVisible());
+        EXPECT_EQ(f->labprefhead->text(), "Music Preferences");
+        EXPECT_EQ(checkedSections(f), QList<int>({7}));
+        int previousTop = -1;
+        for (const auto& c : column) {
+            SCOPED_TRACE(c.caption);
+            QRadioButton* b = f->Option2[c.section];
+            EXPECT_TRUE(b->isVisible());
+            EXPECT_EQ(b->text(), c.caption);
+            EXPECT_EQ(b->geometry(), c.place);
+            EXPECT_GT(b->geometry().top(), previousTop);
+            previousTop = b->geometry().top();
+            EXPECT_EQ(b->palette().color(QPalette::WindowText).name(), c.colour);
+        }
+        EXPECT_FALSE(f->Option2[18]->isVisible());
+
+        // And back: the tree shows again at the same section.
+        ClickBox(f, 74);
+        EXPECT_TRUE(f->TreeView1->isVisible());
+        ASSERT_NE(f->TreeView1->currentItem(), nullptr);
+        EXPECT_EQ(f->TreeView1->currentItem()->text(0), "Music");
+        EXPECT_TRUE(f->Panel[7]->isVisible());
+
+        // The arrow keys move the tree's highlight without showing another section; on a group,
+        // which has no button of its own, the switch shows the first section with its button.
+        f->TreeView1->setFocus();
+        QTest::keyClick(f->TreeView1, Qt::Key_Up);
+        QTest::keyClick(f->TreeView1, Qt::Key_Up);
+        ASSERT_EQ(f->TreeView1->currentItem()->text(0), "Audio");
+        EXPECT_TRUE(f->Panel[7]->isVisible());
+        ClickBox(f, 74);
+        EXPECT_FALSE(f->TreeView1->isVisible());
+        EXPECT_TRUE(f->Panel[0]->isVisible());
+        EXPECT_EQ(f->labprefhead->text(), "Screen Preferences");
+        EXPECT_EQ(checkedSections(f), QList<int>({0}));
+        QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+    });
+}
+
+// Every frame of every section holds its controls in from its left side, the nearest ones six
+// pixels in, so that no box touches the frame's line and the frames' columns line up.
+TEST_F(PrefsWindow, EveryFrameHoldsItsControlsSixPixelsInFromItsSide)
+{
+    WithWindow([](ConfigForm* f) {
+        QMap<int, QStringList> byInset; // the frames by the inset of their nearest control
+        for (int s = 0; s < prefsdialog::kPrefSections; ++s) {
+            if (s == 18)
+                continue;
+            ShowSection(f, s);
+            for (QGroupBox* g : f->Panel[s]->findChildren<QGroupBox*>()) {
+                if (!g->isVisible() || !qobject_cast<QVBoxLayout*>(g->layout()))
+                    continue;
+                int left = INT_MAX;
+                for (QWidget* c : g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    if (c->isVisible())
+                        left = std::min(left, c->x());
+                if (left != INT_MAX)
+                    byInset[left - g->contentsRect().left()] << g->title();
+            }
+        }
+        ASSERT_FALSE(byInset.isEmpty());
+        EXPECT_EQ(byInset.firstKey(), 6) << byInset.first().join(", ").toStdString();
+        EXPECT_GT(byInset.value(6).size(), 30) << "most frames' controls stand six pixels in";
         QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
     });
 }

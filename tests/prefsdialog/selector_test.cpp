@@ -2,11 +2,13 @@
 // events, the keys and buttons that close it, the sound frame, the picture preview and the drag
 // of a custom card back, and the Preferences window's buttons held while it is open.
 #include "tests/support/fixture.h"
+#include "tests/support/wav.h"
 
 #include "audio/state.h"
 #include "cards/state.h"
 #include "platform/picture.h"
 #include "platform/picturebox.h"
+#include "platform/sound.h"
 #include "prefs/state.h"
 #include "prefsdialog/configform.h"
 #include "prefsdialog/selector.h"
@@ -143,7 +145,7 @@ TEST_F(SelectorTest, OpeningWithAFileShowsItsFolderAndHighlightsItsEntry)
     Make("wavs/tune.mid");
     const QString beta = root_ + "/wavs/Beta.wav";
     QString caption, folder, highlighted, play;
-    QStringList listed;
+    QStringList listed, bold;
     bool soundShown = false, previewShown = true;
     const QString result = Open("Sound Effect", kSoundFilter, beta, [&](Selector* s) {
         caption = s->windowTitle();
@@ -153,8 +155,15 @@ TEST_F(SelectorTest, OpeningWithAFileShowsItsFolderAndHighlightsItsEntry)
         play = s->cmdPlay->text();
         soundShown = s->Frame2->isVisible() && s->Check1->isChecked();
         previewShown = s->Picture1->isVisible();
+        // The frames' captions are bold; the window's own texts and buttons read plain.
+        for (QWidget* w : {static_cast<QWidget*>(s->Frame1), static_cast<QWidget*>(s->Frame2)})
+            bold << QString(w->font().bold() ? "bold " : "plain ") + w->objectName();
+        for (QWidget* w : {static_cast<QWidget*>(s->Label1), static_cast<QWidget*>(s->Label2),
+                           static_cast<QWidget*>(s->cmdCancel), static_cast<QWidget*>(s->filList)})
+            bold << QString(w->font().bold() ? "bold" : "plain");
         QTest::keyClick(s, Qt::Key_Return);
     });
+    EXPECT_EQ(bold, QStringList({"bold Frame1", "bold Frame2", "plain", "plain", "plain", "plain"}));
     EXPECT_EQ(caption, "Sound Effect File Selector");
     EXPECT_EQ(folder, root_ + "/wavs");
     EXPECT_EQ(listed, QStringList({"alpha.wav", "Beta.wav", "gamma.WAV"})) << "the pattern ignores case";
@@ -277,9 +286,15 @@ TEST_F(SelectorTest, TheKeyboardHighlightsAFolderAndLeavingTheListOpensIt)
 
 TEST_F(SelectorTest, PlayButtonAndAutoSoundCaptions)
 {
-    const QString a = Make("s/a.wav");
-    Make("s/b.wav");
+    // A minute of silence each: an effect started by the selector is still playing when the
+    // click returns, however busy the machine.
+    const QString a = root_ + "/s/a.wav";
+    const QString b = root_ + "/s/b.wav";
+    QDir().mkpath(root_ + "/s");
+    for (const QString& file : {a, b})
+        ASSERT_TRUE(testsupport::WriteRecognitionWav(file, std::vector<qint16>(60 * platform::kRecognitionRate, 0)));
     QStringList captions;
+    QString playing;
     Open("Sound Effect", kSoundFilter, a, [&](Selector* s) {
         captions << s->cmdPlay->text();                   // at the opening
         s->Check1->click();                               // AutoSound off
@@ -287,6 +302,8 @@ TEST_F(SelectorTest, PlayButtonAndAutoSoundCaptions)
         ClickRow(s->filList, 1);                          // chosen, not played
         captions << s->cmdPlay->text();
         QTest::mouseClick(s->cmdPlay, Qt::LeftButton);    // played; the caption stays
+        // The click comes back at once, the effect playing on, so the person can go on choosing.
+        playing = platform::WaveFilePlaying();
         captions << s->cmdPlay->text();
         s->Check1->click();                               // AutoSound on
         captions << s->cmdPlay->text();
@@ -295,6 +312,7 @@ TEST_F(SelectorTest, PlayButtonAndAutoSoundCaptions)
         QTest::mouseClick(s->cmdCancel, Qt::LeftButton);
     });
     EXPECT_EQ(captions, QStringList({"Play", "Play", "Play", "Play", "Replay", "Replay"}));
+    EXPECT_EQ(playing, b);
 }
 
 TEST_F(SelectorTest, MusicIsTriedEvenWithMusicOffAndPutBackAsTheClosingSays)
@@ -328,8 +346,11 @@ TEST_F(SelectorTest, TheDriveListFollowsTheFolderAndRefusesADriveThatCannotBeRea
 {
     const QString a = Make("d/a.wav");
     QString driveAtOpening, driveAfter, folderAfter;
+    QStringList drives;
     Open("Sound Effect", kSoundFilter, a, [&](Selector* s) {
         driveAtOpening = s->drvList->currentData().toString();
+        for (int i = 0; i < s->drvList->count(); ++i)
+            drives << s->drvList->itemData(i).toString();
         s->drvList->addItem(root_ + "/no such drive", root_ + "/no such drive");
         s->drvList->setCurrentIndex(s->drvList->count() - 1);
         driveAfter = s->drvList->currentData().toString();
@@ -337,6 +358,10 @@ TEST_F(SelectorTest, TheDriveListFollowsTheFolderAndRefusesADriveThatCannotBeRea
         QTest::mouseClick(s->cmdCancel, Qt::LeftButton);
     });
     EXPECT_FALSE(driveAtOpening.isEmpty());
+    // The root of the file system is always offered, first, with the folder's own drive.
+    EXPECT_EQ(drives.value(0), "/");
+    EXPECT_TRUE(drives.contains(driveAtOpening)) << drives.join(" ").toStdString();
+    EXPECT_EQ(drives.removeDuplicates(), 0);
     EXPECT_TRUE((root_ + "/").startsWith(driveAtOpening)) << driveAtOpening.toStdString();
     EXPECT_EQ(driveAfter, driveAtOpening);
     EXPECT_EQ(folderAfter, root_ + "/d");

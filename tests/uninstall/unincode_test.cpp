@@ -4,6 +4,7 @@
 #include "uninstall/state.h"
 #include "uninstall/unincode.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -241,6 +242,22 @@ TEST(Folders, TheGameFoldersByTheGameRule)
     EXPECT_EQ(GetShellFolderPath(kAppDataFolder), home + "/.local/share");
     qputenv("XDG_DATA_HOME", kept);
     EXPECT_EQ(GetShellFolderPath(99), "");
+
+    // A documents folder set to the root of the file system or to a relative path is the home's
+    // Documents folder, as the game takes it: the game's files are looked for there, never at the root.
+    const QString userDirs = qEnvironmentVariable("XDG_CONFIG_HOME") + "/user-dirs.dirs";
+    for (const char* documents : {"/", "relative/docs"}) {
+        SCOPED_TRACE(documents);
+        QFile dirs(userDirs);
+        ASSERT_TRUE(dirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        dirs.write(QByteArray("XDG_DOCUMENTS_DIR=\"") + documents + "\"\n");
+        dirs.close();
+        EXPECT_EQ(GetShellFolderPath(kDocumentsFolder), home + "/Documents");
+        FindDataFolders();
+        EXPECT_EQ(Uninst.Folders.UninstallMakerDocsFolder, home + "/Documents/Pellmoor Games");
+        EXPECT_EQ(Uninst.Folders.UninstallDataFolder, home + "/Documents/Pellmoor Games/Corvane Duel");
+    }
+    QFile::remove(userDirs);
 
     const UninstallFolders old = DataFoldersFor("2K", "/opt/corvane");
     EXPECT_FALSE(old.UninstallSpecialFolders);
