@@ -1887,19 +1887,26 @@ TEST_P(NewsBehindAWindow, IsToldOnceItClosesUnlessThisSideClosedTheLinkMeanwhile
     bool ended = false;
     int boxesWhileOpen = -1;
     BoxesInOrder seen;
+    // The person's steps while the window is open run apart from the driver of boxes, which
+    // answers any box that opens meanwhile.
+    const auto whileOpen = [&] {
+        partner.Write("~M5/2%EX=OK\r\n");
+        EXPECT_TRUE(PumpUntil([&] { return !link.OnlineConnected && link.Frame.ReceiveDepth == 0; }));
+        testsupport::PumpPastTimer(100); // what waits for the handling's end alone would have opened
+        boxesWhileOpen = int(seen.texts.size());
+        if (r.closedByThisSide)
+            online::IPClose();
+        chat.window.hide();
+    };
     WatchBoxes(
         [&](QWidget* w) {
-            if (w != &chat.window || ended)
+            if (w != &chat.window)
                 return answers(w);
-            ended = true;
-            partner.Write("~M5/2%EX=OK\r\n");
-            EXPECT_TRUE(PumpUntil([&] { return !link.OnlineConnected && link.Frame.ReceiveDepth == 0; }));
-            testsupport::PumpPastTimer(100); // what waits for the handling's end alone would have opened
-            boxesWhileOpen = int(seen.texts.size());
-            if (r.closedByThisSide)
-                online::IPClose();
-            chat.window.hide();
-            return true;
+            if (!ended) {
+                ended = true;
+                QTimer::singleShot(0, whileOpen);
+            }
+            return false;
         },
         seen,
         [&] {
