@@ -875,10 +875,15 @@ void Winsock_Close()
             ShownGuestLeft();
             return;
         }
+        // A close seen in a pump of a packet's handling (the wait for a receipt's confirmation)
+        // is told once that handling is over, as the partner's leave is.
         if (Link.LinkEndCause != 1 && !g.DisconnectNoticeShown) {
             audio::SpeakOut(0, "Your opponent has disconnected.");
             g.DisconnectNoticeShown = -1;
-            shell::ShowMessage("Your opponent has disconnected.\r\n\r\nYou are no longer online.", 2, "OK", "", "", "", 1, kOffline);
+            const auto notice = [] {
+                shell::ShowMessage("Your opponent has disconnected.\r\n\r\nYou are no longer online.", 2, "OK", "", "", "", 1, kOffline);
+            };
+            TellAfterHandling(notice);
         }
         // The box may have run the end already.
         if (!Link.LinkDropped)

@@ -1781,9 +1781,9 @@ TEST_F(OnlineTest, WithTheReadyToDealBoxOpenPacketsAreReceipted)
     EXPECT_TRUE(link.GameLink.OpponentAwaitsMove[0]) << "the move's packet was taken";
     EXPECT_TRUE(link.OnlineConnected);
 }
-// The boxes the program opens while a body runs, answered as `answers` answers them: each box's
-// whole text in the order they opened, whether the link was closed when each opened, and whether
-// any opened while a packet was being handled.
+// The boxes the program opens while a body runs, answered as `answer` answers them: each box's
+// whole text in the order they opened, whether the link had ended (closed, the session over) when
+// each opened, and whether any opened while a packet was being handled.
 struct BoxesInOrder {
     QStringList texts;
     std::vector<bool> linkClosed;
@@ -1797,7 +1797,7 @@ void WatchBoxes(const std::function<bool(QWidget*)>& answer, BoxesInOrder& seen,
             auto* box = qobject_cast<shell::Dialog*>(w);
             if (box && FirstLook(box, "testSeen")) {
                 seen.texts << testsupport::BoxText(box);
-                seen.linkClosed.push_back(online::SocketState() != 7);
+                seen.linkClosed.push_back(online::SocketState() != 7 && !online::Link.OnlineConnected);
                 seen.openedInAHandling = seen.openedInAHandling || online::Link.Frame.ReceiveDepth > 0;
             }
             return answer(w);
@@ -1817,6 +1817,7 @@ struct LeavingRow {
     const char* packet;
     bool guestInHello; // else a connected level-4 host
     bool inAction;     // an action of the game is under way as the packet comes
+    bool closes;       // the partner closes its end right after the packet, as a copy that quits does
     std::vector<const char*> boxes;
 };
 
@@ -1845,6 +1846,8 @@ TEST_P(PartnerLeaves, TheNoticeOpensOnceTheLinkHasEndedAndBeforeTheOfflineGameIs
     BoxesInOrder seen;
     WatchBoxes(std::ref(answers), seen, [&] {
         partner.Write(r.packet);
+        if (r.closes)
+            far->disconnectFromHost();
         ASSERT_TRUE(PumpUntil([&] { return online::SocketState() != 7 && link.Frame.ReceiveDepth == 0; }));
         testsupport::PumpPastTimer(100); // what waited for the handling's end has opened
     });
@@ -1857,11 +1860,14 @@ TEST_P(PartnerLeaves, TheNoticeOpensOnceTheLinkHasEndedAndBeforeTheOfflineGameIs
 
 INSTANTIATE_TEST_SUITE_P(
     Online, PartnerLeaves,
-    ::testing::Values(LeavingRow{"SessionEndedByThePartner", "~M5/1%EX=OK\r\n", false, false, {kPartnerLeftNotice, kRestoredBox}},
-                      LeavingRow{"SessionEndedInAnAction", "~M5/1%EX=OK\r\n", false, true, {kPartnerLeftNotice, kRestoredBox}},
-                      LeavingRow{"HostDeclines", "~M5/DE=OK", true, false, {"The host party has declined.\r\n\r\nYou are not online."}},
-                      LeavingRow{"AnotherGamesHost", "~M5/WG=OK", true, false,
-                                 {"The host is not waiting for a Corvane Duel player.\r\n\r\nYou are not online."}}),
+    ::testing::Values(
+        LeavingRow{"SessionEndedByThePartner", "~M5/1%EX=OK\r\n", false, false, false, {kPartnerLeftNotice, kRestoredBox}},
+        LeavingRow{"SessionEndedInAnAction", "~M5/1%EX=OK\r\n", false, true, false, {kPartnerLeftNotice, kRestoredBox}},
+        // The close comes while the leave's receipt waits for its confirmation, in the handling.
+        LeavingRow{"PartnerQuits", "~M5/1%EX=OK\r\n", false, false, true, {kPartnerLeftNotice, kRestoredBox}},
+        LeavingRow{"HostDeclines", "~M5/DE=OK", true, false, false, {"The host party has declined.\r\n\r\nYou are not online."}},
+        LeavingRow{"AnotherGamesHost", "~M5/WG=OK", true, false, false,
+                   {"The host is not waiting for a Corvane Duel player.\r\n\r\nYou are not online."}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The partner leaves while a window of the link's stands open (the chat window): the news of the
