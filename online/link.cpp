@@ -370,9 +370,13 @@ void IPWaitForAck()
 void IPGiveUpWait()
 {
     shell::Trap("IPLink:IPGiveUpWait", [] {
-        shell::ShowMessage("Your opponent's computer has not responded\r\nto repeated attempts to verify the connection\r\n"
-                           "during the past 60 seconds.\r\n\r\nYou are no longer online.",
-                           2, "OK", "", "", "", 1, "Connection Timed Out");
+        // Only the box waits for the person: the wait ends and the session with it at once, so
+        // the partner is told now, not once somebody has read the box.
+        TellAfterHandling([] {
+            shell::ShowMessage("Your opponent's computer has not responded\r\nto repeated attempts to verify the connection\r\n"
+                               "during the past 60 seconds.\r\n\r\nYou are no longer online.",
+                               2, "OK", "", "", "", 1, "Connection Timed Out");
+        });
         ClickOnlineDisconnect();
     });
 }
@@ -491,6 +495,15 @@ void OpenAfterHandling(std::function<void()> open)
         OpenWaitingWindows();
     else
         QueueWindowPass();
+}
+
+void TellAfterHandling(std::function<void()> tell)
+{
+    const qint32 epoch = F().NewsEpoch;
+    OpenAfterHandling([epoch, tell = std::move(tell)] {
+        if (F().NewsEpoch == epoch)
+            tell();
+    });
 }
 
 namespace {
@@ -862,10 +875,15 @@ void Winsock_Close()
             ShownGuestLeft();
             return;
         }
+        // A close seen in a pump of a packet's handling (the wait for a receipt's confirmation)
+        // is told once that handling is over, as the partner's leave is.
         if (Link.LinkEndCause != 1 && !g.DisconnectNoticeShown) {
             audio::SpeakOut(0, "Your opponent has disconnected.");
             g.DisconnectNoticeShown = -1;
-            shell::ShowMessage("Your opponent has disconnected.\r\n\r\nYou are no longer online.", 2, "OK", "", "", "", 1, kOffline);
+            const auto notice = [] {
+                shell::ShowMessage("Your opponent has disconnected.\r\n\r\nYou are no longer online.", 2, "OK", "", "", "", 1, kOffline);
+            };
+            TellAfterHandling(notice);
         }
         // The box may have run the end already.
         if (!Link.LinkDropped)
@@ -900,10 +918,16 @@ void Winsock_Error(int number)
     }, number);
 }
 
-void IPClose()
+namespace {
+
+// Closes the link. Only the close that ends a session keeps the news of its end waiting to be
+// told; any other close of this side's own leaves that session behind for good.
+void CloseLink(bool endsSession)
 {
-    shell::Trap("IPLink:IPClose", [] {
+    shell::Trap("IPLink:IPClose", [=] {
         platform::Winsock().Close();
+        if (!endsSession)
+            ++F().NewsEpoch;
         auto& g = G();
         if (g.AutoPilotRunning) {
             g.AutoPilotRunning = 0;
@@ -914,6 +938,13 @@ void IPClose()
         shell::Knock(Neighbours.OnlineMenusEnable, true);
         Pump();
     });
+}
+
+} // namespace
+
+void IPClose()
+{
+    CloseLink(false);
 }
 
 void IPReset()
@@ -974,7 +1005,7 @@ void IPLinkDisconnect(bool show)
         auto& g = G();
         const bool wasConnected = Link.OnlineConnected != 0;
         shell::Knock(Neighbours.UnloadCommForm);
-        IPClose();
+        CloseLink(true);
         Pump();
         if (!Link.Options.OwnEntryName.isEmpty() && (Link.ForumSessionOpen || !Link.Options.ForumLocation.startsWith("ftp."))) {
             FTPRemoveHostEntries(Link.Options.OwnEntryName);
@@ -1022,20 +1053,24 @@ void IPLinkDroppedByThem(const QString& cause)
         Link.LinkDropped = -1;
         g.AckAwaited = 0;
         shell::SetMousePointer(96);
+        // The notice opens once the handling is over, after the link has ended; the offline
+        // game's return, told as the link ends, comes after it.
+        const auto notice = [](const QString& text, const QString& caption) {
+            TellAfterHandling([text, caption] { shell::ShowMessage(text, 2, "OK", "", "", "", 1, caption); });
+        };
         if (cause == "WG") {
             // Our family's other games are not installed beside this one; any digit but ours
             // reads as a stranger.
             const QString phrase = "not waiting for a Corvane Duel";
             audio::SpeakOut(0, "Wrong game.");
-            shell::ShowMessage("The host is " + phrase + " player.\r\n\r\nYou are not online.", 2, "OK", "", "", "", 1,
-                               "Corvane Duel - Game Mismatch");
+            notice("The host is " + phrase + " player.\r\n\r\nYou are not online.", "Corvane Duel - Game Mismatch");
         } else if (cause == "DE") {
             audio::SpeakOut(0, "Your opponent has declined.");
-            shell::ShowMessage("The host party has declined.\r\n\r\nYou are not online.", 2, "OK", "", "", "", 1, kOffline);
+            notice("The host party has declined.\r\n\r\nYou are not online.", kOffline);
         } else if (!g.DisconnectNoticeShown) {
             g.DisconnectNoticeShown = -1;
             audio::SpeakOut(0, "Your opponent has disconnected.");
-            shell::ShowMessage("Your opponent has disconnected.\r\n\r\nYou are no longer online.", 2, "OK", "", "", "", 1, kOffline);
+            notice("Your opponent has disconnected.\r\n\r\nYou are no longer online.", kOffline);
         }
         if (game::Deal.MustWait) {
             HurryAction();

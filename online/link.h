@@ -28,6 +28,10 @@ void QueueRerun();
 // handling is under way: at once when none is, else from a queued call after the outermost
 // handling has returned; one such window at a time, in the order asked.
 void OpenAfterHandling(std::function<void()> open);
+// As OpenAfterHandling, for news of a session that has ended (the partner left, the wait gave up,
+// the offline game is back): dropped unopened once this side closes the link again itself (it
+// listens anew, the program ends).
+void TellAfterHandling(std::function<void()> tell);
 // While it lives, pumps hand arriving text over to its handling (take true, a wait for the
 // partner) or hold it until the packet in hand is done (take false, the pass after a send).
 class ArrivalsGate {

@@ -92,7 +92,8 @@ void Restore()
         QString text = "Your offline game has been restored.";
         if (prefs::CountSetOptions() > 0)
             text += "\r\n(together with your preferences.)";
-        shell::ShowMessage(text, 1, "OK", "", "", "", 1, "Corvane Duel - Resuming Offline Game");
+        // Told once the handling that ended the session is over, after the news of its end.
+        TellAfterHandling([text] { shell::ShowMessage(text, 1, "OK", "", "", "", 1, "Corvane Duel - Resuming Offline Game"); });
     }
 }
 

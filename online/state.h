@@ -55,6 +55,9 @@ struct FrameState {
     // one stands open now, and a zero-delay pass to open the next is on its way.
     qint16 LinkWindowOpen = 0;
     qint16 LinkWindowPassQueued = 0;
+    // Moves on with each close of the link by this side other than the one that ends a session:
+    // news of an ended session still waiting to open before such a close is old news.
+    qint32 NewsEpoch = 0;
 };
 
 struct GameLinkState {

@@ -124,6 +124,14 @@ struct BoxAnswers {
             n += t.contains(text);
         return n;
     }
+    // The place of the first box that held the text, in the order they opened; -1 for none.
+    int First(const QString& text) const
+    {
+        for (int i = 0; i < texts.size(); ++i)
+            if (texts[i].contains(text))
+                return i;
+        return -1;
+    }
 };
 
 class Peer {
@@ -342,6 +350,10 @@ TEST_P(WholeDeal, BothSidesHoldTheSameCardsAndPlayItToTheEnd)
             peer.Tell("LEAVE");
         ASSERT_TRUE(PumpUntil([&] { return peer.process.state() == QProcess::NotRunning; }));
         PumpUntil([] { return !online::Link.OnlineConnected; });
+        // The person is told of the leave, and then of the offline game's return, once the
+        // handling that ended the session is over.
+        ASSERT_TRUE(PumpUntil([&] { return answers.Count("Your offline game has been restored.") > 0; }))
+            << answers.texts.join(" | ").toStdString();
     });
     peer.Read();
     EXPECT_TRUE(peer.Has("PLAYED 26")) << peer.lines.join(" | ").toStdString();
@@ -352,6 +364,9 @@ TEST_P(WholeDeal, BothSidesHoldTheSameCardsAndPlayItToTheEnd)
     EXPECT_TRUE(peer.Has("CHAT halfway from Ann")) << peer.lines.join(" | ").toStdString();
     EXPECT_FALSE(online::Link.OnlineConnected) << "the partner left";
     EXPECT_EQ(answers.Count("Your opponent has disconnected."), 1) << "once a session";
+    EXPECT_EQ(answers.Count("Your offline game has been restored."), 1);
+    EXPECT_LT(answers.First("Your opponent has disconnected."), answers.First("Your offline game has been restored."))
+        << answers.texts.join(" | ").toStdString();
     EXPECT_EQ(shell::App.FaultCount, 0);
 }
 
@@ -1765,6 +1780,192 @@ TEST_F(OnlineTest, WithTheReadyToDealBoxOpenPacketsAreReceipted)
     EXPECT_TRUE(link.GameLink.OnlineDealConfirmed[0]);
     EXPECT_TRUE(link.GameLink.OpponentAwaitsMove[0]) << "the move's packet was taken";
     EXPECT_TRUE(link.OnlineConnected);
+}
+// The boxes the program opens while a body runs, answered as `answer` answers them: each box's
+// whole text in the order they opened, whether the link had ended (closed, the session over) when
+// each opened, and whether any opened while a packet was being handled.
+struct BoxesInOrder {
+    QStringList texts;
+    std::vector<bool> linkClosed;
+    bool openedInAHandling = false;
+};
+
+void WatchBoxes(const std::function<bool(QWidget*)>& answer, BoxesInOrder& seen, const std::function<void()>& body)
+{
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (box && FirstLook(box, "testSeen")) {
+                seen.texts << testsupport::BoxText(box);
+                seen.linkClosed.push_back(online::SocketState() != 7 && !online::Link.OnlineConnected);
+                seen.openedInAHandling = seen.openedInAHandling || online::Link.Frame.ReceiveDepth > 0;
+            }
+            return answer(w);
+        },
+        body);
+}
+
+const char kPartnerLeftNotice[] = "Your opponent has disconnected.\r\n\r\nYou are no longer online.";
+// The fixture's quick display and deal count among the preferences given back.
+const char kRestoredBox[] = "Your offline game has been restored.\r\n(together with your preferences.)";
+
+// The partner's leave, refusal or other game ends the link at once: the notice telling the person
+// so opens once the packet's handling is over and the connection already closed, and the offline
+// game's return, told as the link ends, comes after it.
+struct LeavingRow {
+    const char* name;
+    const char* packet;
+    bool guestInHello; // else a connected level-4 host
+    bool inAction;     // an action of the game is under way as the packet comes
+    bool closes;       // the partner closes its end right after the packet, as a copy that quits does
+    std::vector<const char*> boxes;
+};
+
+class PartnerLeaves : public OnlineTest, public ::testing::WithParamInterface<LeavingRow> {};
+
+TEST_P(PartnerLeaves, TheNoticeOpensOnceTheLinkHasEndedAndBeforeTheOfflineGameIsBack)
+{
+    const LeavingRow r = GetParam();
+    QTcpServer silent;
+    QTcpSocket* far = ConnectLevelFourHost(silent);
+    ASSERT_TRUE(far);
+    auto& link = online::Link;
+    if (r.guestInHello) {
+        link.OnlineConnected = 0;
+        link.GameLink.OnlineRole = 2;
+        link.GameLink.LinkLevel = 0;
+        link.Frame.LinkTerminator.clear();
+    }
+    if (r.inAction)
+        game::Deal.MustWait = -1;
+    QStringList expected;
+    for (const char* text : r.boxes)
+        expected << text;
+    // A level-4 partner confirms the receipt of its "EX".
+    AnsweringPartner partner(far);
+    BoxesInOrder seen;
+    WatchBoxes(std::ref(answers), seen, [&] {
+        partner.Write(r.packet);
+        if (r.closes)
+            far->disconnectFromHost();
+        ASSERT_TRUE(PumpUntil([&] { return online::SocketState() != 7 && link.Frame.ReceiveDepth == 0; }));
+        testsupport::PumpPastTimer(100); // what waited for the handling's end has opened
+    });
+    EXPECT_EQ(seen.texts.join(" | ").toStdString(), expected.join(" | ").toStdString());
+    EXPECT_EQ(seen.linkClosed, std::vector<bool>(expected.size(), true)) << "a box opened in front of the link's end";
+    EXPECT_FALSE(seen.openedInAHandling);
+    EXPECT_FALSE(link.OnlineConnected);
+    EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Online, PartnerLeaves,
+    ::testing::Values(
+        LeavingRow{"SessionEndedByThePartner", "~M5/1%EX=OK\r\n", false, false, false, {kPartnerLeftNotice, kRestoredBox}},
+        LeavingRow{"SessionEndedInAnAction", "~M5/1%EX=OK\r\n", false, true, false, {kPartnerLeftNotice, kRestoredBox}},
+        // The close comes while the leave's receipt waits for its confirmation, in the handling.
+        LeavingRow{"PartnerQuits", "~M5/1%EX=OK\r\n", false, false, true, {kPartnerLeftNotice, kRestoredBox}},
+        LeavingRow{"HostDeclines", "~M5/DE=OK", true, false, false, {"The host party has declined.\r\n\r\nYou are not online."}},
+        LeavingRow{"AnotherGamesHost", "~M5/WG=OK", true, false, false,
+                   {"The host is not waiting for a Corvane Duel player.\r\n\r\nYou are not online."}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The partner leaves while a window of the link's stands open (the chat window): the news of the
+// session's end waits for the window and is told once it closes, unless this side has meanwhile
+// closed the link itself (as the program's end does), after which that session is left behind.
+struct NewsRow {
+    const char* name;
+    bool closedByThisSide;
+    std::vector<const char*> boxes;
+};
+
+class NewsBehindAWindow : public OnlineTest, public ::testing::WithParamInterface<NewsRow> {};
+
+TEST_P(NewsBehindAWindow, IsToldOnceItClosesUnlessThisSideClosedTheLinkMeanwhile)
+{
+    const NewsRow r = GetParam();
+    QTcpServer silent;
+    QTcpSocket* far = ConnectLevelFourHost(silent);
+    ASSERT_TRUE(far);
+    auto& link = online::Link;
+    AnsweringPartner partner(far);
+    StandInChatWindow chat;
+    bool ended = false;
+    int boxesWhileOpen = -1;
+    BoxesInOrder seen;
+    // The person's steps while the window is open run apart from the driver of boxes, which
+    // answers any box that opens meanwhile.
+    const auto whileOpen = [&] {
+        partner.Write("~M5/2%EX=OK\r\n");
+        EXPECT_TRUE(PumpUntil([&] { return !link.OnlineConnected && link.Frame.ReceiveDepth == 0; }));
+        testsupport::PumpPastTimer(100); // what waits for the handling's end alone would have opened
+        boxesWhileOpen = int(seen.texts.size());
+        if (r.closedByThisSide)
+            online::IPClose();
+        chat.window.hide();
+    };
+    WatchBoxes(
+        [&](QWidget* w) {
+            if (w != &chat.window)
+                return answers(w);
+            if (!ended) {
+                ended = true;
+                QTimer::singleShot(0, whileOpen);
+            }
+            return false;
+        },
+        seen,
+        [&] {
+            partner.Write("~M5/1%CV=hello\r\n");
+            ASSERT_TRUE(PumpUntil([&] { return ended && !chat.window.isVisible() && link.Frame.ReceiveDepth == 0; }));
+            testsupport::PumpPastTimer(100); // what waited for the window has opened
+        });
+    QStringList expected;
+    for (const char* text : r.boxes)
+        expected << text;
+    EXPECT_EQ(boxesWhileOpen, 0) << "a box opened over the open window";
+    EXPECT_EQ(seen.texts.join(" | ").toStdString(), expected.join(" | ").toStdString());
+    EXPECT_FALSE(link.OnlineConnected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, NewsBehindAWindow,
+                         ::testing::Values(NewsRow{"Told", false, {kPartnerLeftNotice, kRestoredBox}},
+                                           NewsRow{"LeftBehindOnceThisSideClosedTheLink", true, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The partner's packet is receipted inside its handling at level 4, and the partner then says
+// nothing for a minute: the wait for its confirmation gives up. The session ends at once, the
+// partner being told so, and the box that tells the person opens only once the handling is over,
+// before the offline game's return.
+TEST_F(OnlineTest, AWaitThatGivesUpInAHandlingEndsTheSessionAtOnceAndTellsThePersonAfter)
+{
+    QTcpServer silent;
+    QTcpSocket* far = ConnectLevelFourHost(silent);
+    ASSERT_TRUE(far);
+    auto& link = online::Link;
+    // Each reading of the clock moves it on 10 ms: the minute passes within the test.
+    qint64 now = 0;
+    platform::SetClockForTests([&] { return now += 10; });
+    QString heard;
+    QObject::connect(far, &QTcpSocket::readyRead, [&] { heard += QString::fromLatin1(far->readAll()); });
+    BoxesInOrder seen;
+    WatchBoxes(std::ref(answers), seen, [&] {
+        far->write("~M5/1%MA=TRUE\r\n");
+        far->flush();
+        ASSERT_TRUE(PumpUntil([&] { return far->state() != QAbstractSocket::ConnectedState && link.Frame.ReceiveDepth == 0; }));
+        testsupport::PumpPastTimer(100); // what waited for the handling's end has opened
+    });
+    EXPECT_EQ(seen.texts.join(" | ").toStdString(),
+              QStringList({"Your opponent's computer has not responded\r\nto repeated attempts to verify the connection\r\n"
+                           "during the past 60 seconds.\r\n\r\nYou are no longer online.",
+                           kRestoredBox})
+                  .join(" | ")
+                  .toStdString());
+    EXPECT_EQ(seen.linkClosed, std::vector<bool>({true, true})) << "the partner was kept waiting behind the box";
+    EXPECT_FALSE(seen.openedInAHandling);
+    EXPECT_TRUE(heard.contains("~M5/1%xR=1")) << heard.toStdString();
+    EXPECT_TRUE(heard.contains("EX=OK")) << "the partner is told the session is over: " << heard.toStdString();
+    EXPECT_FALSE(link.OnlineConnected);
 }
 
 TEST_F(OnlineTest, FramesBeforeTheLevelIsSetLeaveNoSendWaitingAtLevelTwo)
