@@ -327,6 +327,15 @@ TEST_F(TutorialTest, RuleNotesQueueThreeAtATimeAndEachOnce)
     a.PendingRuleNotes.clear();
     strategy::AddRuleNote(10);
     EXPECT_EQ(a.PendingRuleNotes, kRule[10]);
+
+    // Each note, queued alone, reads its own words.
+    for (int note = 1; note <= 12; ++note) {
+        strategy::AddRuleNote(0);
+        a.RuleNoteCount = 0;
+        a.PendingRuleNotes.clear();
+        strategy::AddRuleNote(note);
+        EXPECT_EQ(a.PendingRuleNotes.toStdString(), kRule[note]) << "note " << note;
+    }
 }
 
 TEST(TutorialNames, CardAndSuitNames)
