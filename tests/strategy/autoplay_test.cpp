@@ -255,6 +255,7 @@ TEST_P(AutoStepTest, StepsMoveThePlayOnAndTheAnswerChoosesTheGame)
     bool started = false;
     int waited = 0;
     std::vector<int> playedAtPauses;
+    std::vector<std::string> shownAtPauses; // the status bar's words at each pause
     QTimer stepper;
     stepper.setInterval(0);
     QObject::connect(&stepper, &QTimer::timeout, [&] {
@@ -270,6 +271,7 @@ TEST_P(AutoStepTest, StepsMoveThePlayOnAndTheAnswerChoosesTheGame)
         waited = 0;
         ++pausedSeen;
         playedAtPauses.push_back(d.PlayedCount + 100 * d.TrickNumber);
+        shownAtPauses.push_back(d.StatusText.toStdString());
         if (steps < 6) {
             ++steps;
             table::ProcessAPButton(2, 1); // Step
@@ -301,6 +303,13 @@ TEST_P(AutoStepTest, StepsMoveThePlayOnAndTheAnswerChoosesTheGame)
     // Each step moved the play on: no two pauses at the same point.
     for (size_t i = 1; i < playedAtPauses.size(); ++i)
         EXPECT_NE(playedAtPauses[i], playedAtPauses[i - 1]) << "pause " << i;
+    // It pauses before each side's move and at each trick's end, and says which.
+    const std::vector<std::string> expectedPauses = {
+        "AutoStep Paused: (Player's Turn)",   "AutoStep Paused: (Opponent's Turn)",
+        "AutoStep Paused: (Opponent Wins Trick)", "AutoStep Paused: (Opponent's Turn)",
+        "AutoStep Paused: (Player's Turn)",   "AutoStep Paused: (Player Wins Trick)",
+        "AutoStep Paused: (Player's Turn)"};
+    EXPECT_EQ(shownAtPauses, expectedPauses);
     EXPECT_EQ(a.AutoPlayActive, 0);
     EXPECT_EQ(shell::App.FaultCount, 0);
     if (c.answer == 1) {
