@@ -357,6 +357,48 @@ TEST_F(Backups, SavingWhileTheAnswerCanBeTakenBackWritesThePositionBeforeItAndKe
     EXPECT_EQ(gametest::CardsOf(d.PlayerHand, d.HandCount[1]).size(), 13u);
 }
 
+// Undo of the person's answer to the computer's lead puts the answer back into the hand: the
+// hand is whole again, whatever the computer holds, and the trick waits for the answer again.
+TEST_F(Backups, UndoPutsTheAnswerBackIntoTheHand)
+{
+    auto& d = game::Deal;
+    d.Phase = 1;
+    d.TrumpSuit = 4;
+    d.StockPosition = 27;
+    d.Stock[27] = 470;
+    d.SplitIndex[0] = d.SplitIndex[1] = game::kNoSplit;
+    const qint16 person[] = {0, 220, 40, 50};   // nine of diamonds, four and five of clubs
+    for (int i = 1; i <= 3; ++i)
+        d.PlayerHand[i] = person[i];
+    d.HandCount[1] = 3;
+    d.PlayerLiveCount = 3;
+    d.OpponentHand[1] = 190;
+    d.OpponentHand[2] = game::kEmptySlot;       // the computer led from its second slot
+    d.HandCount[0] = 2;
+    d.OpponentLiveCount = 1;
+    d.PlayedCards[1] = 161;                     // the three of diamonds, led
+    d.PlayedCount = 1;
+    d.TrickLeader = game::kComputer;
+    d.PlayStatus = game::kPersonPlays;
+    game::BackupGameStatus(game::kPerson, 1);
+    // The answer: the nine of diamonds.
+    d.PlayerHand[1] = game::kEmptySlot;
+    d.PlayerRemovedCount = 1;
+    d.PlayerLiveCount = 2;
+    d.PlayedCards[++d.PlayedCount] = 222;
+    table::SetCanUndo(true);
+
+    game::UndoPlayer();
+    EXPECT_EQ(d.HandCount[1], 3);
+    EXPECT_EQ(d.PlayerLiveCount, 3);
+    EXPECT_EQ(d.PlayerRemovedCount, 0);
+    EXPECT_EQ(gametest::CardsOf(d.PlayerHand, d.HandCount[1]), (std::vector<int> {220, 40, 50}));
+    EXPECT_EQ(d.PlayedCount, 1);
+    EXPECT_EQ(d.PlayedCards[1], 161);
+    EXPECT_EQ(d.PlayStatus, game::kPersonPlays);
+    EXPECT_EQ(table::Services.CanUndo, 0) << "taken back once";
+}
+
 TEST_F(Backups, ADumpAppendsAfterAHeadingAndChangesNoTurn)
 {
     Deal(11);
