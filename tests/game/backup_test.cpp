@@ -3,12 +3,14 @@
 // write that never changes the game on the table.
 #include "tests/game/game_fixture.h"
 #include "tests/support/home.h"
+#include "tests/support/wav.h"
 
 #include "game/backup.h"
 #include "game/backupfile.h"
 #include "game/flow.h"
 #include "game/state.h"
 #include "game/status.h"
+#include "platform/sound.h"
 #include "prefs/state.h"
 #include "scores/scoreboard.h"
 #include "scores/state.h"
@@ -387,8 +389,17 @@ TEST_F(Backups, UndoPutsTheAnswerBackIntoTheHand)
     d.PlayerLiveCount = 2;
     d.PlayedCards[++d.PlayedCount] = 222;
     table::SetCanUndo(true);
+    // A card sound long enough that only a hung machine would hear its end before the undo has
+    // shown the hand again.
+    const QString card = shell::App.DataFolder + "/long-card.wav";
+    ASSERT_TRUE(testsupport::WriteRecognitionWav(card, std::vector<qint16>(10 * platform::kRecognitionRate, 0)));
+    prefs::Prefs.SoundCardPlace = card;
+    prefs::Prefs.SoundEnabled = -1;
+    shell::App.SoundAvailable = -1;
 
     game::UndoPlayer();
+    EXPECT_EQ(platform::WaveFilePlaying().toStdString(), card.toStdString()) << "the hand shows again while the card sound plays";
+    EXPECT_TRUE(testsupport::PumpUntil([] { return !platform::SoundPlaying(); }));
     EXPECT_EQ(d.HandCount[1], 3);
     EXPECT_EQ(d.PlayerLiveCount, 3);
     EXPECT_EQ(d.PlayerRemovedCount, 0);
