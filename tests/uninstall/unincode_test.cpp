@@ -4,6 +4,7 @@
 #include "uninstall/state.h"
 #include "uninstall/unincode.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -241,6 +242,16 @@ TEST(Folders, TheGameFoldersByTheGameRule)
     EXPECT_EQ(GetShellFolderPath(kAppDataFolder), home + "/.local/share");
     qputenv("XDG_DATA_HOME", kept);
     EXPECT_EQ(GetShellFolderPath(99), "");
+
+    // A documents folder named as the root of the disk is none: the game's own, in the home, is
+    // the one it used.
+    const QString userDirs = qEnvironmentVariable("XDG_CONFIG_HOME") + "/user-dirs.dirs";
+    QFile named(userDirs);
+    ASSERT_TRUE(named.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    named.write("XDG_DOCUMENTS_DIR=\"/\"\n");
+    named.close();
+    EXPECT_EQ(GetShellFolderPath(kDocumentsFolder), home + "/Documents");
+    QFile::remove(userDirs);
 
     const UninstallFolders old = DataFoldersFor("2K", "/opt/corvane");
     EXPECT_FALSE(old.UninstallSpecialFolders);

@@ -58,6 +58,13 @@ TEST_F(Window, TheTextsNameTheProductAndTheButtons)
                                           "installation."));
     EXPECT_EQ(w.Frame1->title(), "If you might re-install in the future");
     EXPECT_EQ(w.Frame2->title(), "If you intend to never re-install");
+    // The heading and the frames' captions in bold; the explanations and the buttons plain.
+    for (QWidget* c : {static_cast<QWidget*>(w.Label1), static_cast<QWidget*>(w.Frame1),
+                       static_cast<QWidget*>(w.Frame2)})
+        EXPECT_TRUE(c->font().bold()) << c->metaObject()->className();
+    for (QWidget* c : {static_cast<QWidget*>(w.Label2), static_cast<QWidget*>(w.Label3),
+                       static_cast<QWidget*>(w.Command1), static_cast<QWidget*>(w.Command2)})
+        EXPECT_FALSE(c->font().bold()) << c->metaObject()->className();
     // Every control lies inside the window.
     for (QWidget* c : {static_cast<QWidget*>(w.Label1), static_cast<QWidget*>(w.Frame1),
                        static_cast<QWidget*>(w.Frame2)})
