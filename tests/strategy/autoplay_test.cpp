@@ -396,6 +396,58 @@ TEST_F(AutoPlayWindowTest, TheToolbarStaysGreyWhileAutoStepDealsAndComesBackAfte
     EXPECT_EQ(EnabledButtons(), before);
 }
 
+// A press of Step at a trick's end plays on, and the trick still stays in view for the AutoPlay
+// speed before it is taken in: measured on a clock that moves a millisecond a reading, from the
+// press to the first reading after the trick is counted.
+TEST_F(AutoPlayWindowTest, AStepFromATricksEndStillShowsTheTrickForItsMoment)
+{
+    auto& a = strategy::Auto;
+    auto& t = table::Services;
+    auto& d = game::Deal;
+    const auto tricks = [&] { return d.OpponentTricks + d.PlayerTricks; };
+    int tricksAtPress = -1;
+    qint64 pressedAt = 0;
+    std::vector<qint64> shownFor;
+    platform::SetClockForTests([&] {
+        ++now;
+        if (tricksAtPress >= 0 && tricks() != tricksAtPress) {
+            shownFor.push_back(now - pressedAt);
+            tricksAtPress = -1;
+        }
+        return now;
+    });
+    int trickEnds = 0;
+    int waited = 0;
+    QTimer stepper;
+    stepper.setInterval(0);
+    QObject::connect(&stepper, &QTimer::timeout, [&] {
+        if (!a.AutoPlayActive || a.AutoPlayRequested != -1 || t.ButtonStates[0] != 2 || !a.AutoPlayPaused
+            || a.AutoStepRunning || d.DealPending) {
+            waited = 0;
+            return;
+        }
+        if (++waited < 3)
+            return;
+        waited = 0;
+        if (trickEnds == 2 || !d.StatusText.contains("Wins Trick")) {
+            table::ProcessAPButton(trickEnds == 2 ? 3 : 2, 1); // Stop after two trick ends, else Step
+            return;
+        }
+        ++trickEnds;
+        tricksAtPress = tricks();
+        pressedAt = now;
+        table::ProcessAPButton(2, 1); // Step
+    });
+    stepper.start();
+    testsupport::AnswerFirstButton([] { commands::StartAutomaticPlay(false, false); });
+    stepper.stop();
+
+    ASSERT_EQ(shownFor.size(), 2u);
+    for (qint64 shown : shownFor)
+        EXPECT_GE(shown, prefs::Prefs.AutoPlaySpeed);
+    EXPECT_EQ(a.AutoPlayActive, 0);
+}
+
 TEST_F(AutoPlayTest, TheOnlineLoopEndsAtOnceWithoutALink)
 {
     auto& a = strategy::Auto;
