@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <alsa/asoundlib.h>
 
 namespace {
 
@@ -152,14 +153,21 @@ protected:
             << "the sound server answers";
         asoundrc_ = testsupport::TempHome() + "/.asoundrc";
         kept_ = testsupport::ReadAll(asoundrc_);
-        testsupport::WriteAll(asoundrc_, kept_ + "\nctl.!default {\n    type pulse\n    server \""
-                                             + server_.toLocal8Bit() + "\"\n}\n");
+        WriteAsoundrc(kept_ + "\nctl.!default {\n    type pulse\n    server \"" + server_.toLocal8Bit() + "\"\n}\n");
+    }
+    // ALSA keeps the configuration it read first for the rest of the process, and looks again only
+    // at its own files, never at the home's: an earlier test of this process may have read it
+    // before this one named the server. It reads it afresh after the new text.
+    void WriteAsoundrc(const QByteArray& text)
+    {
+        testsupport::WriteAll(asoundrc_, text);
+        snd_config_update_free_global();
     }
     void TearDown() override
     {
         audio::CloseMuteCheck();
         if (!asoundrc_.isEmpty())
-            testsupport::WriteAll(asoundrc_, kept_);
+            WriteAsoundrc(kept_);
         if (server.state() != QProcess::NotRunning) {
             server.terminate();
             if (!server.waitForFinished(testsupport::kHungAfterMs))

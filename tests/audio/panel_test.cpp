@@ -1,20 +1,26 @@
 // The speech panel of the Preferences window, on real controls wired as the window wires them:
-// filling, engine and voice choices, scroll-bar ranges and the Cancel copy.
+// filling, engine and voice choices, scroll-bar ranges, the Cancel copy and the Test button.
 #include "tests/audio/audio_fixture.h"
 
 #include "audio/panel.h"
 #include "audio/settings.h"
+#include "audio/speech.h"
 #include "audio/state.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
+#include "shell/pointer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -217,6 +223,33 @@ TEST_F(SpeechPanelTest, ChoosingAVoiceResetsOnlyThatSpeakersValues)
     audio::xspchdef(0); // Defaults
     EXPECT_EQ(c.Speed[0], 2);
     EXPECT_EQ(c.Pitch[0], 0);
+}
+
+// The Test button speaks the typed line in the speaker's voice. While it waits for the line
+// before to end the wait pointer shows, and the normal pointer is back once the line has started.
+TEST_F(SpeechPanelTest, TheTestButtonShowsTheWaitPointerUntilItsLineHasStarted)
+{
+    Installed({1, 3});
+    prefs::IniWrite(prefs::Prefs.PlayerName, "SpeechEngine", audio::kWordLibrary, -9999);
+    audio::ReadSpeechRegistry();
+    Open();
+    prefs::Prefs.StandardPointers = -1;
+    shell::SetMousePointer(96);
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    audio::SpeakOut(0, "My trick");
+    ASSERT_EQ(Audio.Speech.WSSpeaking, -1) << "a line to wait for";
+    std::optional<Qt::CursorShape> whileWaiting;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] {
+        const QCursor* shown = QGuiApplication::overrideCursor();
+        whileWaiting = shown ? shown->shape() : Qt::ArrowCursor;
+    }, Qt::QueuedConnection);
+    SpeechPanel.spchtext[1]->setText("Testing opponent voice");
+    audio::xspchtest(1);
+    EXPECT_EQ(whileWaiting, std::optional<Qt::CursorShape>(Qt::WaitCursor));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the normal pointer is back";
+    EXPECT_EQ(Audio.Speech.WSSpeaking, -1) << "the test line speaks";
+    EXPECT_EQ(Audio.Sounds.SoundKindPlaying, audio::kWordLibraryPlaying);
+    audio::WaitForQuiet();
 }
 
 TEST_F(SpeechPanelTest, TheEnabledBoxGivesTheModeItsSign)

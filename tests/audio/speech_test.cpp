@@ -634,17 +634,36 @@ TEST(SpeechServiceDeathTest, AServiceThatHasEndedLeavesTheGameRunning)
         testing::ExitedWithCode(0), "");
 }
 
-// The test run's own sound server, kept from the other tests so none of them mutes it: the voice
-// pair plays only through a sound server. False when the pair cannot be made here.
-bool VoicePairHere()
-{
-    const QByteArray server = qgetenv("CORVANE_TEST_SOUND_SERVER");
-    if (!server.isEmpty()) {
-        qputenv("PULSE_SERVER", server);
-        QProcess::execute("pactl", {"set-sink-mute", "@DEFAULT_SINK@", "0"});
+// The test run's own sound server, kept from the other tests so none of them mutes it, for as long
+// as this lives: the voice pair plays only through a sound server. Afterwards the process names the
+// server it named before, so a later test's mixer is not this server's.
+class TestSoundServer {
+public:
+    TestSoundServer() : kept_(qgetenv("PULSE_SERVER")), wasSet_(qEnvironmentVariableIsSet("PULSE_SERVER")) {}
+    ~TestSoundServer()
+    {
+        if (wasSet_)
+            qputenv("PULSE_SERVER", kept_);
+        else
+            qunsetenv("PULSE_SERVER");
     }
-    return platform::VoicePairCreate();
-}
+    TestSoundServer(const TestSoundServer&) = delete;
+    TestSoundServer& operator=(const TestSoundServer&) = delete;
+    // False when the pair cannot be made here.
+    bool VoicePair()
+    {
+        const QByteArray server = qgetenv("CORVANE_TEST_SOUND_SERVER");
+        if (!server.isEmpty()) {
+            qputenv("PULSE_SERVER", server);
+            QProcess::execute("pactl", {"set-sink-mute", "@DEFAULT_SINK@", "0"});
+        }
+        return platform::VoicePairCreate();
+    }
+
+private:
+    QByteArray kept_;
+    bool wasSet_;
+};
 
 // Records what the test run's sound server plays, as 16-bit mono samples at 16 kHz.
 class SinkRecorder {
@@ -710,7 +729,8 @@ int HeardSpanMs(const QByteArray& samples)
 // voice says is recorded from the server's output and must not be silence.
 TEST_F(AudioTest, EachVoiceOfThePairSpeaksALineToTheEnd)
 {
-    if (!VoicePairHere())
+    TestSoundServer sound;
+    if (!sound.VoicePair())
         GTEST_SKIP() << "Qt's audio output finds no sound device here (it needs a running sound server)";
     ASSERT_FALSE(platform::VoicePairVoices().isEmpty());
     int endedVoice = -1;
@@ -733,7 +753,8 @@ TEST_F(AudioTest, EachVoiceOfThePairSpeaksALineToTheEnd)
 // heard for no more than the first tenth of a second.
 TEST_F(AudioTest, ThePairSpeaksAWholeLineAtEverySpeed)
 {
-    if (!VoicePairHere())
+    TestSoundServer sound;
+    if (!sound.VoicePair())
         GTEST_SKIP() << "Qt's audio output finds no sound device here (it needs a running sound server)";
     int ended = 0;
     platform::VoicePairEvents([](int) {}, [&](int) { ++ended; });
@@ -765,7 +786,8 @@ TEST_F(AudioTest, ThePairSpeaksAWholeLineAtEverySpeed)
 // to nothing.
 TEST_F(AudioTest, EachVoicesEndNoticeFromTheEngineCountsOnlyThatVoiceDown)
 {
-    if (!VoicePairHere())
+    TestSoundServer sound;
+    if (!sound.VoicePair())
         GTEST_SKIP() << "Qt's audio output finds no sound device here (it needs a running sound server)";
     auto& s = Audio.Speech;
     auto& c = Audio.SpeechCurrent;

@@ -13,10 +13,15 @@
 #include "game/state.h"
 #include "platform/clock.h"
 #include "prefs/state.h"
+#include "online/state.h"
 #include "prefsdialog/state.h"
+#include "scores/endrnd.h"
+#include "scores/state.h"
 #include "shell/message.h"
 #include "shell/state.h"
 
+#include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 namespace {
@@ -246,6 +251,87 @@ TEST_F(SpokenTest, DialogCaptionsAnswerTheMessageBox)
                 result = shell::ShowMessage("Deal again?", 2, r.buttons.value(0), r.buttons.value(1), "", "", 1, "Test");
             });
         EXPECT_EQ(closedBySpeech ? result : qint16(0), r.answer) << r.name;
+    }
+}
+
+// Words for the end-of-deal window: each caption, once confirmed, runs that button's command.
+// Replay asks first and restarts the round only on a spoken yes; online it ends the match at once.
+// What is left behind is what the end of the deal acts on once the window has gone.
+TEST_F(SpokenTest, CaptionsSpokenToTheEndOfDealWindowLeaveItsRequests)
+{
+    struct Row {
+        const char* name;
+        bool online;
+        QStringList words;      // to the window, word|phrase
+        QStringList boxWords;   // to each box it raises
+        bool stillOpen;
+        qint16 replay, undo, onlineReplay;
+        const char* boxes;      // captions of the boxes raised
+    };
+    const Row rows[] = {
+        {"OK", false, {"OK|ok", "OK|ok"}, {}, false, 0, 0, 0, ""},
+        {"Replay answered no", false, {"Replay|replay", "OK|ok"}, {"No|no", "OK|ok"}, true, 0, 0, 0, "Restart Round 3"},
+        {"Replay answered yes", false, {"Replay|replay", "OK|ok"}, {"Yes|yes", "OK|ok"}, false, -1, 0, 0,
+         "Restart Round 3"},
+        {"Replay online ends the match", true, {"Replay|replay", "OK|ok"}, {}, false, 0, 0, -1, ""},
+        {"Undo", false, {"Undo|undo", "OK|ok"}, {}, false, 0, -1, 0, ""},
+        {"Details", false, {"Details|details", "OK|ok"}, {"OK|ok"}, true, 0, 0, 0, "Points Scored In Round 3"},
+        {"a caption not confirmed does nothing", false, {"Undo|undo"}, {}, true, 0, 0, 0, ""},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        testsupport::ResetProgramState();
+        SetUp();
+        prefs::Prefs.SRConfDialog = -1;
+        auto& b = scores::Board;
+        game::Deal.RoundNumber = 3;
+        game::Deal.BackupTurn = 4;
+        QStringList boxes;
+        QSet<QWidget*> answered;
+        bool said = false;
+        bool openAfter = false;
+        // The words go from the event loop, not from the driver's tick: a box they raise runs its
+        // own loop, where the driver must tick on.
+        const auto speak = [&](scores::EndRnd* e) {
+            QPointer<scores::EndRnd> window(e);
+            for (const QString& w : r.words)
+                audio::RecoContext_Recognition(w.section('|', 0, 0), w.section('|', 1, 1));
+            openAfter = window && window->isVisible();
+            if (openAfter)
+                window->CloseByCommand();
+        };
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                if (auto* e = qobject_cast<scores::EndRnd*>(w)) {
+                    if (!said) {
+                        said = true;
+                        online::Link.OnlineConnected = r.online ? -1 : 0;
+                        QMetaObject::invokeMethod(e, [=] { speak(e); }, Qt::QueuedConnection);
+                    }
+                    return true;
+                }
+                if (auto* box = qobject_cast<shell::Dialog*>(w)) {
+                    if (!answered.contains(box)) {
+                        answered.insert(box);
+                        boxes << box->windowTitle();
+                        const QStringList words = r.boxWords;
+                        QMetaObject::invokeMethod(box, [words] {
+                            for (const QString& w : words)
+                                audio::RecoContext_Recognition(w.section('|', 0, 0), w.section('|', 1, 1));
+                        }, Qt::QueuedConnection);
+                    }
+                    return true;
+                }
+                return false;
+            },
+            [] { scores::ShowEndRoundDialog(); });
+        online::Link.OnlineConnected = 0;
+        EXPECT_TRUE(said);
+        EXPECT_EQ(openAfter, r.stillOpen);
+        EXPECT_EQ(b.RoundReplayChosen, r.replay);
+        EXPECT_EQ(b.RoundUndoChosen, r.undo);
+        EXPECT_EQ(b.OnlineReplayChosen, r.onlineReplay);
+        EXPECT_EQ(boxes.join('|').toStdString(), r.boxes);
     }
 }
 

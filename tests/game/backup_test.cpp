@@ -3,12 +3,14 @@
 // write that never changes the game on the table.
 #include "tests/game/game_fixture.h"
 #include "tests/support/home.h"
+#include "tests/support/wav.h"
 
 #include "game/backup.h"
 #include "game/backupfile.h"
 #include "game/flow.h"
 #include "game/state.h"
 #include "game/status.h"
+#include "platform/sound.h"
 #include "prefs/state.h"
 #include "scores/scoreboard.h"
 #include "scores/state.h"
@@ -355,6 +357,57 @@ TEST_F(Backups, SavingWhileTheAnswerCanBeTakenBackWritesThePositionBeforeItAndKe
     EXPECT_EQ(game::ReadBackup(1), game::kBackupRestored);
     EXPECT_EQ(d.PlayedCount, 0);
     EXPECT_EQ(gametest::CardsOf(d.PlayerHand, d.HandCount[1]).size(), 13u);
+}
+
+// Undo of the person's answer to the computer's lead puts the answer back into the hand: the
+// hand is whole again, whatever the computer holds, and the trick waits for the answer again.
+TEST_F(Backups, UndoPutsTheAnswerBackIntoTheHand)
+{
+    auto& d = game::Deal;
+    d.Phase = 1;
+    d.TrumpSuit = 4;
+    d.StockPosition = 27;
+    d.Stock[27] = 470;
+    d.SplitIndex[0] = d.SplitIndex[1] = game::kNoSplit;
+    const qint16 person[] = {0, 220, 40, 50};   // nine of diamonds, four and five of clubs
+    for (int i = 1; i <= 3; ++i)
+        d.PlayerHand[i] = person[i];
+    d.HandCount[1] = 3;
+    d.PlayerLiveCount = 3;
+    d.OpponentHand[1] = 190;
+    d.OpponentHand[2] = game::kEmptySlot;       // the computer led from its second slot
+    d.HandCount[0] = 2;
+    d.OpponentLiveCount = 1;
+    d.PlayedCards[1] = 161;                     // the three of diamonds, led
+    d.PlayedCount = 1;
+    d.TrickLeader = game::kComputer;
+    d.PlayStatus = game::kPersonPlays;
+    game::BackupGameStatus(game::kPerson, 1);
+    // The answer: the nine of diamonds.
+    d.PlayerHand[1] = game::kEmptySlot;
+    d.PlayerRemovedCount = 1;
+    d.PlayerLiveCount = 2;
+    d.PlayedCards[++d.PlayedCount] = 222;
+    table::SetCanUndo(true);
+    // A card sound long enough that only a hung machine would hear its end before the undo has
+    // shown the hand again.
+    const QString card = shell::App.DataFolder + "/long-card.wav";
+    ASSERT_TRUE(testsupport::WriteRecognitionWav(card, std::vector<qint16>(10 * platform::kRecognitionRate, 0)));
+    prefs::Prefs.SoundCardPlace = card;
+    prefs::Prefs.SoundEnabled = -1;
+    shell::App.SoundAvailable = -1;
+
+    game::UndoPlayer();
+    EXPECT_EQ(platform::WaveFilePlaying().toStdString(), card.toStdString()) << "the hand shows again while the card sound plays";
+    EXPECT_TRUE(testsupport::PumpUntil([] { return !platform::SoundPlaying(); }));
+    EXPECT_EQ(d.HandCount[1], 3);
+    EXPECT_EQ(d.PlayerLiveCount, 3);
+    EXPECT_EQ(d.PlayerRemovedCount, 0);
+    EXPECT_EQ(gametest::CardsOf(d.PlayerHand, d.HandCount[1]), (std::vector<int> {220, 40, 50}));
+    EXPECT_EQ(d.PlayedCount, 1);
+    EXPECT_EQ(d.PlayedCards[1], 161);
+    EXPECT_EQ(d.PlayStatus, game::kPersonPlays);
+    EXPECT_EQ(table::Services.CanUndo, 0) << "taken back once";
 }
 
 TEST_F(Backups, ADumpAppendsAfterAHeadingAndChangesNoTurn)

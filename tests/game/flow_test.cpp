@@ -28,6 +28,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 #include <set>
 #include <QPushButton>
 #include <QTimer>
@@ -879,6 +880,83 @@ TEST_F(GameTest, TheAnswersToPlayAnotherAtTheEndOfAGame)
         EXPECT_EQ(d.GameEndBoxShowing, 0);
         game::Neighbours = {};
         shell::Neighbours = {};
+    }
+}
+
+// The end-of-deal window's buttons, pressed with its question answered as given. OK scores the
+// deal and deals the next one; Replay, once the person says yes, takes the deal off the score and
+// deals the same cards again from the start; a no leaves the window to be closed with OK.
+TEST_F(GameTest, TheEndOfDealWindowGoesOnToTheNextDealOrDealsThisOneAgain)
+{
+    struct Row {
+        const char* name;
+        int button;      // 1 OK, 2 Replay
+        int boxAnswer;   // 1 yes, 2 no
+        bool dealtAgain;
+        qint16 round, personTotal, computerTotal, dealsScored;
+    };
+    const Row rows[] = {
+        {"OK", 1, 0, false, 5, 27, 16, 1},
+        {"Replay answered yes", 2, 1, true, 4, 20, 10, 0},
+        {"Replay answered no, then OK", 2, 2, false, 5, 27, 16, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        auto& d = game::Deal;
+        d.DealSeed = 8;
+        game::InitiateRedeal(false);
+        d.GameNumber = 3;
+        d.RoundNumber = 4;
+        std::vector<int> dealt = gametest::CardsOf(d.PlayerHand, d.HandCount[1]);
+        std::sort(dealt.begin(), dealt.end());
+        ASSERT_EQ(dealt.size(), 13u);
+        while (gametest::CardsOf(d.PlayerHand, d.HandCount[1]).size() == 13) {
+            const std::vector<qint16> legal = gametest::LegalPersonSlots();
+            ASSERT_FALSE(legal.empty());
+            gametest::PlaySlot(legal.front());
+        }
+        d.PlayerRoundPoints = 7;
+        d.OpponentRoundPoints = 6;
+        d.PlayerGameTotal = 20;
+        d.OpponentGameTotal = 10;
+        d.PlayerRoundsWon = d.OpponentRoundsWon = 0;
+        QStringList boxes;
+        bool pressed = false;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                if (auto* e = qobject_cast<scores::EndRnd*>(w)) {
+                    if (!pressed) {
+                        pressed = true;
+                        QMetaObject::invokeMethod(e, [=] {
+                            QPointer<scores::EndRnd> window(e);
+                            (r.button == 1 ? e->Command1 : e->Command2)->click();
+                            if (window && window->isVisible())
+                                window->Command1->click();
+                        }, Qt::QueuedConnection);
+                    }
+                    return true;
+                }
+                if (auto* box = qobject_cast<shell::Dialog*>(w)) {
+                    boxes << box->windowTitle();
+                    QMetaObject::invokeMethod(box->Command1[r.boxAnswer == 2 ? 1 : 0], "click", Qt::QueuedConnection);
+                    return true;
+                }
+                return false;
+            },
+            [] { game::EndRound(false); });
+        EXPECT_EQ(boxes.join('|').toStdString(), r.button == 2 ? "Restart Round 4" : "");
+        EXPECT_EQ(d.GameNumber, 3);
+        EXPECT_EQ(d.RoundNumber, r.round);
+        EXPECT_EQ(d.PlayerGameTotal, r.personTotal);
+        EXPECT_EQ(d.OpponentGameTotal, r.computerTotal);
+        EXPECT_EQ(scores::Board.RoundCount, r.dealsScored);
+        if (r.dealtAgain) {
+            std::vector<int> now = gametest::CardsOf(d.PlayerHand, d.HandCount[1]);
+            std::sort(now.begin(), now.end());
+            EXPECT_EQ(now, dealt) << "the same cards, all in the hand again";
+            EXPECT_EQ(d.PlayerTricks + d.OpponentTricks, 0);
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 #include "prefs/state.h"
 #include "shell/state.h"
 
+#include <QFile>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSet>
@@ -34,7 +35,9 @@ protected:
         qputenv("SDL_AUDIODRIVER", "disk");
         qputenv("SDL_DISKAUDIOFILE", Captured().toLocal8Bit());
     }
-    static QString Captured() { return testsupport::TempHome() + "/heard-game.raw"; }
+    // In the runtime folder, which the clean home before each test keeps: the driver, opened once,
+    // goes on writing to this file for the rest of the process.
+    static QString Captured() { return testsupport::TempHome() + "/runtime/heard-game.raw"; }
 };
 
 TEST_F(HeardGame, TheDealsEffectsAndCommentsAreHeard)
@@ -62,6 +65,9 @@ TEST_F(HeardGame, TheDealsEffectsAndCommentsAreHeard)
         c.Pitch[speaker] = 55;
         c.Volume[speaker] = 128;
     }
+    // A repeated run of this test in the same process hears only its own game: the driver may
+    // still hold the file open at its end, and the zeros it leaves before its next write are silence.
+    QFile::resize(Captured(), 0);
     QLoggingCategory::setFilterRules("corvane.audio.debug=true");
     g_logged.clear();
     const QtMessageHandler before = qInstallMessageHandler(Keep);

@@ -8,6 +8,7 @@
 #include "game/flow.h"
 #include "game/state.h"
 #include "prefs/state.h"
+#include "prefs/store.h"
 #include "shell/message.h"
 #include "shell/state.h"
 #include "window/state.h"
@@ -60,6 +61,8 @@ TEST_F(ChangePlayers, TheOutgoingDealIsKeptAndTheIncomingOneResumes)
     const auto seen = SwitchToDana();
     EXPECT_TRUE(seen.captions.isEmpty()) << seen.captions.join('|').toStdString();
     EXPECT_EQ(prefs::Prefs.PlayerName, "Dana");
+    EXPECT_EQ(prefs::IniReadString(prefs::kProduct, "LastPlayer", "").toStdString(), "Dana")
+        << "her scoreboard is the one loaded, and the next start opens with her";
     EXPECT_TRUE(QFile::exists(shell::App.DataFolder + "/casey.cvk"));
     EXPECT_TRUE(QFile::exists(shell::App.DataFolder + "/dana.cvk")) << "a resumed game file stays";
     EXPECT_EQ(d.DealPending, 0);

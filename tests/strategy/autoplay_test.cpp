@@ -255,6 +255,7 @@ TEST_P(AutoStepTest, StepsMoveThePlayOnAndTheAnswerChoosesTheGame)
     bool started = false;
     int waited = 0;
     std::vector<int> playedAtPauses;
+    std::vector<std::string> shownAtPauses; // the status bar's words at each pause
     QTimer stepper;
     stepper.setInterval(0);
     QObject::connect(&stepper, &QTimer::timeout, [&] {
@@ -270,6 +271,7 @@ TEST_P(AutoStepTest, StepsMoveThePlayOnAndTheAnswerChoosesTheGame)
         waited = 0;
         ++pausedSeen;
         playedAtPauses.push_back(d.PlayedCount + 100 * d.TrickNumber);
+        shownAtPauses.push_back(d.StatusText.toStdString());
         if (steps < 6) {
             ++steps;
             table::ProcessAPButton(2, 1); // Step
@@ -301,6 +303,13 @@ TEST_P(AutoStepTest, StepsMoveThePlayOnAndTheAnswerChoosesTheGame)
     // Each step moved the play on: no two pauses at the same point.
     for (size_t i = 1; i < playedAtPauses.size(); ++i)
         EXPECT_NE(playedAtPauses[i], playedAtPauses[i - 1]) << "pause " << i;
+    // It pauses before each side's move and at each trick's end, and says which.
+    const std::vector<std::string> expectedPauses = {
+        "AutoStep Paused: (Player's Turn)",   "AutoStep Paused: (Opponent's Turn)",
+        "AutoStep Paused: (Opponent Wins Trick)", "AutoStep Paused: (Opponent's Turn)",
+        "AutoStep Paused: (Player's Turn)",   "AutoStep Paused: (Player Wins Trick)",
+        "AutoStep Paused: (Player's Turn)"};
+    EXPECT_EQ(shownAtPauses, expectedPauses);
     EXPECT_EQ(a.AutoPlayActive, 0);
     EXPECT_EQ(shell::App.FaultCount, 0);
     if (c.answer == 1) {
@@ -385,6 +394,58 @@ TEST_F(AutoPlayWindowTest, TheToolbarStaysGreyWhileAutoStepDealsAndComesBackAfte
     EXPECT_TRUE(duringPause.isEmpty()) << duringPause.join(", ").toStdString();
     EXPECT_EQ(a.AutoPlayActive, 0);
     EXPECT_EQ(EnabledButtons(), before);
+}
+
+// A press of Step at a trick's end plays on, and the trick still stays in view for the AutoPlay
+// speed before it is taken in: measured on a clock that moves a millisecond a reading, from the
+// press to the first reading after the trick is counted.
+TEST_F(AutoPlayWindowTest, AStepFromATricksEndStillShowsTheTrickForItsMoment)
+{
+    auto& a = strategy::Auto;
+    auto& t = table::Services;
+    auto& d = game::Deal;
+    const auto tricks = [&] { return d.OpponentTricks + d.PlayerTricks; };
+    int tricksAtPress = -1;
+    qint64 pressedAt = 0;
+    std::vector<qint64> shownFor;
+    platform::SetClockForTests([&] {
+        ++now;
+        if (tricksAtPress >= 0 && tricks() != tricksAtPress) {
+            shownFor.push_back(now - pressedAt);
+            tricksAtPress = -1;
+        }
+        return now;
+    });
+    int trickEnds = 0;
+    int waited = 0;
+    QTimer stepper;
+    stepper.setInterval(0);
+    QObject::connect(&stepper, &QTimer::timeout, [&] {
+        if (!a.AutoPlayActive || a.AutoPlayRequested != -1 || t.ButtonStates[0] != 2 || !a.AutoPlayPaused
+            || a.AutoStepRunning || d.DealPending) {
+            waited = 0;
+            return;
+        }
+        if (++waited < 3)
+            return;
+        waited = 0;
+        if (trickEnds == 2 || !d.StatusText.contains("Wins Trick")) {
+            table::ProcessAPButton(trickEnds == 2 ? 3 : 2, 1); // Stop after two trick ends, else Step
+            return;
+        }
+        ++trickEnds;
+        tricksAtPress = tricks();
+        pressedAt = now;
+        table::ProcessAPButton(2, 1); // Step
+    });
+    stepper.start();
+    testsupport::AnswerFirstButton([] { commands::StartAutomaticPlay(false, false); });
+    stepper.stop();
+
+    ASSERT_EQ(shownFor.size(), 2u);
+    for (qint64 shown : shownFor)
+        EXPECT_GE(shown, prefs::Prefs.AutoPlaySpeed);
+    EXPECT_EQ(a.AutoPlayActive, 0);
 }
 
 TEST_F(AutoPlayTest, TheOnlineLoopEndsAtOnceWithoutALink)

@@ -238,7 +238,13 @@ INSTANTIATE_TEST_SUITE_P(
         // A suit in which the other side holds one card below the side's best is always safe to
         // cash, so it goes before the singleton is caught with the highest card above it.
         RuleCase{"a safe suit is cashed before a singleton is caught", 4, 3, {"2C", "10C", "3D", "KD"},
-                 {"9C", "5D"}, "10C", "KD"}),
+                 {"9C", "5D"}, "10C", "KD"},
+        // The other side's single club is the ace: no club of the side can catch it, so the lead
+        // comes from the later steps and is no card taken for the catch.
+        RuleCase{"a singleton above every card of the suit is not caught", 4, 3, {"2C", "3C", "5D"}, {"AC", "KD"},
+                 "2C", "5D"},
+        // The other side holds trumps and no diamonds: a nine is low enough to force a trump.
+        RuleCase{"a nine forces a trump", 4, 2, {"3C", "9D", "QD"}, {"KC", "2H", "5S"}, "9D", "3C"}),
     CaseName<RuleCase>);
 
 // First half, hearts trumps, the king of clubs face up with two stock cards left. The computer

@@ -78,6 +78,15 @@ TEST_F(StrategyTest, AnyCardFollowsTheSuitOrAvoidsTrumpsWhenItCan)
     const qint16 oneOther[] = {0, C("5H"), C("2D"), C("9H"), C("3H")};
     LoadWorkingHand(4, [&](int i) { return oneOther[i]; });
     EXPECT_EQ(strategy::AnyCard(true, 0), 2);
+    // The last slot counts as much as the others. Trick 2 with five slots starts at slot 1.
+    game::Deal.TrickNumber = 2;
+    const qint16 lastOther[] = {0, C("5H"), C("3H"), C("9H"), C("2H"), C("4C")};
+    LoadWorkingHand(5, [&](int i) { return lastOther[i]; });
+    EXPECT_EQ(strategy::AnyCard(false, 0), 1);       // trumps allowed: the start slot
+    EXPECT_EQ(strategy::AnyCard(true, 0), 5);        // the one card that is no trump
+    const qint16 lastDiamond[] = {0, C("5H"), C("3C"), C("9S"), C("2C"), C("4D")};
+    LoadWorkingHand(5, [&](int i) { return lastDiamond[i]; });
+    EXPECT_EQ(strategy::AnyCard(false, 2), 5);       // the one diamond
 }
 
 TEST_F(StrategyTest, ASideHoldingOnlyItsClosedBoxPlaysBlind)

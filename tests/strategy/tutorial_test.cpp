@@ -199,6 +199,24 @@ INSTANTIATE_TEST_SUITE_P(Scripted, TrackTexts, ::testing::Values(
               "The opponent won the round\n\nBoth players have passed the goal." + Notes({12, 11})}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A track that was not shown for long (no panel to flush it) keeps its 25 newest events: the
+// oldest goes first, and the newest is told last.
+TEST_F(TutorialTest, AFullTrackDropsItsOldestEventForTheNewest)
+{
+    Record({10, 102});                      // the oldest: dropped
+    for (int i = 0; i < 24; ++i)
+        Record({0, 103});
+    Record({5, 102});                       // the newest
+    EXPECT_EQ(strategy::Auto.ScenarioTrackCount, 25);
+    const SeenTutorialBoxes seen = AnswerBoxes(PressNext, [] { strategy::DescribeScenarioTrack(1); });
+    ASSERT_EQ(seen.texts.size(), 1);
+    const QStringList lines = seen.texts[0].split('\n');
+    ASSERT_GE(lines.size(), 25);
+    for (int i = 0; i < 24; ++i)
+        EXPECT_EQ(lines[i].toStdString(), "The round was tied") << "line " << i + 1;
+    EXPECT_EQ(lines[24].toStdString(), "The opponent won the round");
+}
+
 TEST_F(TutorialTest, WithNoRuleNotePendingTheBoxGivesTheNextOperationNotes)
 {
     Record({10, 102});
@@ -327,6 +345,15 @@ TEST_F(TutorialTest, RuleNotesQueueThreeAtATimeAndEachOnce)
     a.PendingRuleNotes.clear();
     strategy::AddRuleNote(10);
     EXPECT_EQ(a.PendingRuleNotes, kRule[10]);
+
+    // Each note, queued alone, reads its own words.
+    for (int note = 1; note <= 12; ++note) {
+        strategy::AddRuleNote(0);
+        a.RuleNoteCount = 0;
+        a.PendingRuleNotes.clear();
+        strategy::AddRuleNote(note);
+        EXPECT_EQ(a.PendingRuleNotes.toStdString(), kRule[note]) << "note " << note;
+    }
 }
 
 TEST(TutorialNames, CardAndSuitNames)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace testsupport {
 
@@ -31,6 +32,58 @@ QString MakeTestHome()
     ::setenv("XDG_RUNTIME_DIR", (h + "/runtime").toLocal8Bit().constData(), 1);
     HearSpeechService(h, h + "/config");
     return h;
+}
+
+void CleanTestHome(const QString& home)
+{
+    if (home.isEmpty())
+        return;
+    const QStringList kept{".asoundrc", "runtime", QFileInfo(SpeechHeardFile(home)).fileName()};
+    const QDir top(home);
+    for (const QFileInfo& entry : top.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (kept.contains(entry.fileName()))
+            continue;
+        if (entry.fileName() == "config") {
+            const QDir config(entry.filePath());
+            for (const QFileInfo& c : config.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+                if (c.fileName() == "speech-dispatcher")
+                    continue;
+                if (c.isDir() && !c.isSymLink()) {
+                    QDir(c.filePath()).removeRecursively();
+                } else {
+                    QFile::remove(c.filePath());
+                }
+            }
+            continue;
+        }
+        if (entry.isDir() && !entry.isSymLink()) {
+            QDir(entry.filePath()).removeRecursively();
+        } else {
+            QFile::remove(entry.filePath());
+        }
+    }
+    for (const char* sub : {"/data", "/config", "/runtime", "/Documents"})
+        QDir().mkpath(home + sub);
+    // A test may have changed the speech service's settings: the next one starts from these.
+    HearSpeechService(home, home + "/config");
+}
+
+namespace {
+
+class CleanHomeListener : public ::testing::EmptyTestEventListener {
+public:
+    explicit CleanHomeListener(QString home) : home_(std::move(home)) {}
+    void OnTestStart(const ::testing::TestInfo&) override { CleanTestHome(home_); }
+
+private:
+    QString home_;
+};
+
+} // namespace
+
+void CleanHomeBeforeEachTest(const QString& home)
+{
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CleanHomeListener(home));
 }
 
 QString SpeechHeardFile(const QString& home)

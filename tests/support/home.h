@@ -10,6 +10,13 @@ namespace testsupport {
 // Makes the temporary home with its data, config, runtime and documents folders and points HOME
 // and the XDG folders at it; returns it, or an empty text when it could not be made.
 QString MakeTestHome();
+// Empties `home` as MakeTestHome left it, so no test finds the files an earlier test of the same
+// process left. What a speech service still running there uses stays: its configuration, its
+// sound device and what it has played, and the runtime folder with its socket.
+void CleanTestHome(const QString& home);
+// Has every test of the process start in a clean `home` (CleanTestHome before each), so the tests
+// pass in any order and all in one process.
+void CleanHomeBeforeEachTest(const QString& home);
 // Points the speech service a test may start from `home` at a sound device of ALSA's that writes
 // what it plays to SpeechHeardFile(home), so it needs no sound server, speech can be measured,
 // and the service ends soon after the test stops using it. `configHome` is the home's

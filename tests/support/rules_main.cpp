@@ -14,6 +14,7 @@ int main(int argc, char** argv)
     if (!::getenv("SDL_AUDIODRIVER"))
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ::testing::InitGoogleTest(&argc, argv);
+    testsupport::CleanHomeBeforeEachTest(home);
     const int result = RUN_ALL_TESTS();
     testsupport::RemoveTestHome(home);
     return result;

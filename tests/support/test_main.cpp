@@ -41,6 +41,8 @@ int main(int argc, char** argv)
     // trial line is given as long as a hung test would be. The program's limit is tested apart.
     platform::SetVoiceControlProbeWait(std::chrono::minutes(10));
     ::testing::InitGoogleTest(&argc, argv);
+    if (!deathTestChild)
+        testsupport::CleanHomeBeforeEachTest(home);
     int result = 0;
     {
         QApplication app(argc, argv);

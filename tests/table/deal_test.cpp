@@ -115,6 +115,76 @@ TEST_F(TableTest, ASeededDealPlayedByCallsShowsOnTheTable)
 }
 
 
+// While the cards are dealt one at a time, each card the person is dealt lies in the hand, face
+// down, as soon as it has landed: with three dealt, the first slot shows a back and the table
+// past the third card is still bare.
+TEST_F(TableTest, EachCardDealtToThePersonLiesInTheHandAsItLands)
+{
+    auto& d = game::Deal;
+    auto& t = table::Services;
+    auto& p = prefs::Prefs;
+    p.NoAnimation = 0;
+    p.QuickDeal = 0;
+    p.BoxDeal = 0;
+    SizeWindow(800, 600);
+    d.DealSeed = 4242;
+
+    struct Seen {
+        bool done = false;
+        QRgb first = 0, fourth = 0, tableAt = 0;
+    } seen;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (seen.done || !d.DealInProgress || d.HandCount[1] != 3)
+            return;
+        seen.done = true;
+        const int step = d.PlayerHandStep;
+        seen.first = PixelOf(t.PlayerArea, d.PlayerHandLeft + 8, 40);
+        seen.fourth = PixelOf(t.PlayerArea, d.PlayerHandLeft + 2 * step + cards::DrawnCardWidth() + 4, 40);
+        seen.tableAt = PixelOf(t.PlayerArea, int(t.PlayerArea.Width) - 4, 40);
+    });
+    watch.start();
+    testsupport::AnswerFirstButton([&] { game::InitiateRedeal(false); });
+    watch.stop();
+
+    ASSERT_TRUE(seen.done) << "the deal never stood at three cards in the hand";
+    EXPECT_EQ(seen.first, SheetPixel(cards::BackSheetX() + 8, cards::BackSheetY() + 40)) << "the first card, face down";
+    EXPECT_EQ(seen.fourth, seen.tableAt) << "nothing yet past the third card";
+}
+
+// Once the second half begins the stock counter says so at once: what it shows then is what the
+// whole status bar drawn afresh shows, and no longer the empty stock's count.
+TEST_F(TableTest, TheStockCounterNamesTheSecondHalfAsItBegins)
+{
+    auto& d = game::Deal;
+    auto& t = table::Services;
+    prefs::Prefs.NoAnimation = -1;
+    prefs::Prefs.QuickDeal = -1;
+    SizeWindow(800, 600);
+    d.DealSeed = 4242;
+    testsupport::AnswerFirstButton([] { game::InitiateRedeal(false); });
+    ASSERT_GT(t.StockCounterWidth, 0);
+    // The stock has run out: the counter shows its count.
+    d.StockPosition = qint16(d.PackSize + 1);
+    table::DrawButtonDown(15);
+    const auto counter = [&] {
+        QList<QRgb> pixels;
+        for (int x = t.StockCounterLeft + 2; x < t.StockCounterLeft + t.StockCounterWidth - 2; ++x)
+            for (int y = 3; y < t.ButtonSize - 2; ++y)
+                pixels << PixelOf(t.StatusBar, x, y);
+        return pixels;
+    };
+    const QList<QRgb> emptyStock = counter();
+
+    testsupport::AnswerFirstButton([] { game::SetPhase2(); });
+    ASSERT_EQ(d.Phase, 2);
+    const QList<QRgb> shown = counter();
+    table::RedrawStatusBar(true);
+    EXPECT_EQ(shown, counter()) << "the counter as the status bar draws it";
+    EXPECT_NE(shown, emptyStock) << "the second half is named, not the stock's count";
+}
+
 // The dealt hand is turned over on the spot: it rides in the floating card, first as a row of the
 // chosen backs a hand step apart, while the person's area is hidden; then it shows face up.
 class RevealTest : public TableTest, public ::testing::WithParamInterface<bool> {};

@@ -14,8 +14,10 @@
 #include "game/status.h"
 #include "platform/clock.h"
 #include "platform/registry.h"
+#include "prefs/mask.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
+#include "scores/entry.h"
 #include "scores/restart.h"
 #include "scores/state.h"
 #include "shell/state.h"
@@ -39,6 +41,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QDeadlineTimer>
+#include <QSet>
 #include <QTimer>
 #include <cmath>
 #include <set>
@@ -119,6 +122,35 @@ TEST_F(MouseTest, DraggingACardOntoTheTablePlaysItAndTheComputerAnswers)
     EXPECT_FALSE(table::FloatCardArea().Visible);
     EXPECT_EQ(d.MustWait, 0);
     EXPECT_TRUE(PackIsWhole());
+}
+
+// With the scores on the status bar, the Deal button's press clears the bar and then shows the
+// scores again at once: the panel holds the same picture a fresh drawing of the scores gives, and
+// not just its background. The window's title catches up with a tournament ended meanwhile.
+TEST_F(MouseTest, WithTheScoresOnTheStatusBarTheDealButtonLeavesThemShowing)
+{
+    auto& t = table::Services;
+    prefs::Prefs.StatusScores = -1;
+    prefs::Prefs.PlayerName = "Mara";
+    prefs::Prefs.TournamentSequenceCode = 7;
+    scores::CheckScoremasts();
+    ASSERT_EQ(form->windowTitle().toStdString(), "Corvane Duel by Pellmoor Games (Tournament #7)");
+    prefs::ClearOptions(); // the tournament ends, as going online ends it
+    const auto panel = [&] {
+        QList<QRgb> pixels;
+        const QImage& bar = table::Pic(t.StatusBar).Image();
+        for (int x = t.StockCounterRight + 1; x < t.StockCounterRight + t.CounterPanelWidth; ++x)
+            for (int y = 4; y < t.ButtonSize + 1; ++y)
+                pixels << (bar.pixel(x, y) | 0xFF000000u);
+        return pixels;
+    };
+    ClickDeal();
+    ASSERT_EQ(game::Deal.PlayStatus, game::kPersonPlays);
+    const QList<QRgb> shown = panel();
+    table::DrawButtonDown(10);
+    EXPECT_EQ(shown, panel()) << "the scores as they are drawn";
+    EXPECT_GT(QSet<QRgb>(shown.begin(), shown.end()).size(), 1) << "the panel has writing on it";
+    EXPECT_EQ(form->windowTitle().toStdString(), "Corvane Duel by Pellmoor Games");
 }
 
 TEST_F(MouseTest, ARightClickPlaysTheCardUnderThePointer)
