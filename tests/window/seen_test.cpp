@@ -1,7 +1,8 @@
 // The main window as the person sees it in the states a plain deal never reaches (the toolbar at
 // the side, each card back, the larger card sizes, the computer's hand face up, a hint, the stock
-// running out, the second half, the ends of a deal and of a game, a trick on its way to the pile,
-// a card held by the pointer, the rule variations), compared with the pictures and texts kept
+// running out, the second half, the end of a deal and the next one waiting, play with the
+// animations on and a frame of the tricks gathered back, a card held by the pointer, the rule
+// variations), compared with the pictures and texts kept
 // beside the tests: each state keeps the hash of the window's pixels and a line of what the person
 // reads there. The pictures are saved under build/screens/ to look at; CORVANE_RECORD=1 records
 // them anew.
@@ -16,6 +17,7 @@
 #include "game/flow.h"
 #include "game/rules.h"
 #include "game/status.h"
+#include "platform/clock.h"
 #include "prefs/sizes.h"
 #include "scores/endrnd.h"
 #include "shell/message.h"
@@ -54,6 +56,13 @@ QImage Save(const QImage& shot, const QString& name)
 class Seen : public testsupport::QuickTableTest {
 public:
     using QuickTableTest::form;
+    using QuickTableTest::reads;
+    // The cards move as they do for a person who keeps the animations.
+    static void Animate()
+    {
+        auto& p = prefs::Prefs;
+        p.NoAnimation = p.QuickDeal = p.QuickDisplay = 0;
+    }
     void SetUp() override
     {
         QuickTableTest::SetUp();
@@ -296,6 +305,39 @@ const Row kRows[] = {
     {"next-deal-waiting", [](Seen& s) {
          s.Deal();
          s.PlayOn("next-deal-waiting", Seen::kNextDeal);
+     }},
+    {"animated-play", [](Seen& s) {
+         Seen::Animate();
+         s.Deal();
+         for (int i = 0; i < 3; ++i)
+             ASSERT_TRUE(s.PlayOne());
+     }},
+    {"animated-deal-end", [](Seen& s) {
+         Seen::Animate();
+         s.Deal();
+         s.PlayOn("animated-deal-end", Seen::kFirstBox);
+     }},
+    {"animated-next-deal", [](Seen& s) {
+         Seen::Animate();
+         s.Deal();
+         s.PlayOn("animated-next-deal", Seen::kNextDeal);
+     }},
+    {"tricks-gathering", [](Seen& s) {
+         Seen::Animate();
+         s.Deal();
+         // A frame in the middle of the tricks' way back once the stock has run out, taken as the
+         // animation reads the clock.
+         int frames = 0;
+         QImage frame;
+         platform::SetClockForTests([&s, &frames, &frame] {
+             if (cards::Services.GatheringTricks && ++frames == 40)
+                 frame = s.form->grab().toImage();
+             return 1000 + (s.reads += 5);
+         });
+         s.PlayOn("after-gathering", Seen::kNextDeal);
+         ASSERT_FALSE(frame.isNull()) << "the tricks were not gathered in " << frames << " readings";
+         s.lines.clear();
+         s.lines << "tricks-gathering " + QString::fromLatin1(PixelHash(Save(frame, "tricks-gathering")));
      }},
     {"card-held", [](Seen& s) {
          s.Deal();
