@@ -501,7 +501,8 @@ void TellAfterHandling(std::function<void()> tell)
 {
     const qint32 epoch = F().NewsEpoch;
     OpenAfterHandling([epoch, tell = std::move(tell)] {
-        if (F().NewsEpoch == epoch)
+        // A person on the way out of the program is told nothing more of the session.
+        if (F().NewsEpoch == epoch && !shell::App.AccessClosed)
             tell();
     });
 }
@@ -909,10 +910,14 @@ void Winsock_Error(int number)
             return;
         }
         shell::Knock(Neighbours.UnloadCommForm);
+        // A failure seen in a pump of a packet's handling is told once that handling is over.
         if (!g.DisconnectNoticeShown) {
             g.DisconnectNoticeShown = -1;
-            shell::ShowMessage("Can no longer communicate with opponent.\r\n\r\nYou are no longer online.", 2, "OK", "", "", "", 1,
-                               kOffline);
+            const auto failureNotice = [] {
+                shell::ShowMessage("Can no longer communicate with opponent.\r\n\r\nYou are no longer online.", 2, "OK", "", "", "",
+                                   1, kOffline);
+            };
+            TellAfterHandling(failureNotice);
         }
         IPLinkDisconnect(false);
     }, number);
@@ -999,6 +1004,17 @@ void IPReset()
     });
 }
 
+namespace {
+
+// The end of the program has begun once the player's name has given way to the finishing marker;
+// the offline game is then not brought back.
+bool ProgramFinishing()
+{
+    return prefs::Prefs.PlayerName.toLower() == QString(prefs::kFinishingMarker).toLower();
+}
+
+} // namespace
+
 void IPLinkDisconnect(bool show)
 {
     shell::Trap("IPLink:IPLinkDisconnect", [&] {
@@ -1015,7 +1031,7 @@ void IPLinkDisconnect(bool show)
         g.OnlineRole = -998;
         Link.Comm.ChatHistoryCount = 0;
         g.HelloExchanged = 0;
-        if (!shell::App.ProgramEnding) {
+        if (!ProgramFinishing()) {
             if (wasConnected) {
                 Link.OnlineConnected = 0;
                 OfflineGameState(2, 0);

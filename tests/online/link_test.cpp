@@ -1968,6 +1968,94 @@ TEST_F(OnlineTest, AWaitThatGivesUpInAHandlingEndsTheSessionAtOnceAndTellsThePer
     EXPECT_FALSE(link.OnlineConnected);
 }
 
+// The link fails while a packet's handling waits for the partner's confirmation of its receipt:
+// the notice opens once the handling is over, the link already ended, and before the offline
+// game's return.
+TEST_F(OnlineTest, ALinkThatFailsInAHandlingIsToldAfterItBeforeTheOfflineGameIsBack)
+{
+    QTcpServer silent;
+    QTcpSocket* far = ConnectLevelFourHost(silent);
+    ASSERT_TRUE(far);
+    auto& link = online::Link;
+    // The failure comes as the program waits, inside the handling, for a confirmation that the
+    // silent partner never sends.
+    bool failed = false;
+    QTimer failure;
+    QObject::connect(&failure, &QTimer::timeout, [&] {
+        if (!failed && link.Frame.ReceiveDepth > 0 && link.Frame.AwaitingConfirm) {
+            failed = true;
+            platform::Winsock().Error(platform::kSocketOtherError);
+        }
+    });
+    failure.start(0);
+    BoxesInOrder seen;
+    WatchBoxes(std::ref(answers), seen, [&] {
+        far->write("~M5/1%MA=TRUE\r\n");
+        far->flush();
+        ASSERT_TRUE(PumpUntil([&] { return failed && online::SocketState() != 7 && link.Frame.ReceiveDepth == 0; }));
+        testsupport::PumpPastTimer(100); // what waited for the handling's end has opened
+    });
+    failure.stop();
+    EXPECT_EQ(seen.texts.join(" | ").toStdString(),
+              QStringList({"Can no longer communicate with opponent.\r\n\r\nYou are no longer online.", kRestoredBox})
+                  .join(" | ")
+                  .toStdString());
+    EXPECT_EQ(seen.linkClosed, std::vector<bool>({true, true}));
+    EXPECT_FALSE(seen.openedInAHandling);
+    EXPECT_FALSE(link.OnlineConnected);
+}
+
+// A person who quits while online leaves without a box about the session or the offline game:
+// the partner is told and the program goes.
+struct QuitRow {
+    const char* name;
+    std::function<void()> quit;
+};
+
+class QuitsOnline : public OnlineTest, public ::testing::WithParamInterface<QuitRow> {};
+
+TEST_P(QuitsOnline, LeavesWithoutTheOfflineGamesRestoreBox)
+{
+    QTcpServer silent;
+    QTcpSocket* far = ConnectLevelFourHost(silent);
+    ASSERT_TRUE(far);
+    AnsweringPartner partner(far);
+    BoxesInOrder seen;
+    WatchBoxes(std::ref(answers), seen, [&] {
+        GetParam().quit();
+        PumpUntil([&] { return online::SocketState() != 7; });
+        testsupport::PumpPastTimer(100); // anything left to open after a handling has opened
+    });
+    EXPECT_EQ(seen.texts.join(" | ").toStdString(), "");
+    EXPECT_TRUE(partner.heard.contains("EX=OK")) << partner.heard.toStdString();
+    shell::App.AccessClosed = 0;
+    shell::App.ProgramEnding = 0;
+    shell::App.EndingRequested = 0;
+    prefs::Prefs.PlayerName = "Ann";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Online, QuitsOnline,
+    ::testing::Values(
+        // The exit command's steps: the program's doors close, then the partner is told and the
+        // link closed, before the end of the program.
+        QuitRow{"ByTheExitCommand",
+                [] {
+                    shell::App.AccessClosed = -1;
+                    online::IPLinkPrepareDrop(false);
+                    online::IPClose();
+                }},
+        // Closing the main window leaves the link to the end of the program, which has put the
+        // finishing marker in the player's place by then.
+        QuitRow{"ByTheEndOfTheProgram",
+                [] {
+                    shell::App.AccessClosed = -1;
+                    prefs::Prefs.PlayerName = prefs::kFinishingMarker;
+                    online::IPLinkPrepareDrop(false);
+                    online::IPClose();
+                }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(OnlineTest, FramesBeforeTheLevelIsSetLeaveNoSendWaitingAtLevelTwo)
 {
     prefs::Prefs.FullHonors = -1; // a rule variation of the person's: parking it shows a box
