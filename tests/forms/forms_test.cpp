@@ -91,6 +91,8 @@ QString ValueText(QWidget* w)
     QString s;
     if (auto* b = qobject_cast<QAbstractButton*>(w)) {
         s += ' ' + Quoted(b->text());
+        if (!b->icon().isNull())
+            s += " with picture";
         if (b->isCheckable())
             s += b->isChecked() ? " [x]" : " [ ]";
         if (auto* p = qobject_cast<QPushButton*>(w); p && p->isDefault())
@@ -131,7 +133,7 @@ QString ValueText(QWidget* w)
     } else if (auto* list = qobject_cast<QListWidget*>(w)) {
         s += QString(" %1 items, row %2").arg(list->count()).arg(list->currentRow());
         for (int i = 0; i < list->count() && i < 6; ++i)
-            s += ' ' + Quoted(list->item(i)->text());
+            s += ' ' + Quoted(list->item(i)->text()) + (list->item(i)->icon().isNull() ? "" : " with picture");
     } else if (auto* te = qobject_cast<QTextEdit*>(w)) {
         s += ' ' + Quoted(te->toPlainText());
     } else if (auto* pe = qobject_cast<QPlainTextEdit*>(w)) {
@@ -275,13 +277,36 @@ protected:
 
 // ---------------------------------------------------------------- the Preferences window
 
-void ShowSection(prefsdialog::ConfigForm* f, int section)
+// Runs a person's step on an open window; a box that the step opens over it is written out and
+// closed as its close box would.
+QString StepOver(QWidget* window, const std::function<void()>& step)
 {
-    QTest::mouseClick(f->Option2[section], Qt::LeftButton, {}, QPoint(8, f->Option2[section]->height() / 2));
+    QString boxes;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            if (w == window)
+                return false;
+            boxes += Describe("box over the window", w, false);
+            w->hide();
+            return true;
+        },
+        step);
+    return boxes;
+}
+
+QString ShowSection(prefsdialog::ConfigForm* f, int section)
+{
+    return StepOver(f, [&] {
+        QTest::mouseClick(f->Option2[section], Qt::LeftButton, {}, QPoint(8, f->Option2[section]->height() / 2));
+    });
 }
 
 TEST_F(Forms, ThePreferencesWindowOnEachPageLooksAsRecorded)
 {
+    // Every device there, so that each page shows its controls.
+    shell::App.SoundAvailable = -1;
+    audio::Audio.Devices.MidiDevicePresent = -1;
+    audio::Audio.Listen.SpeechRecAvailable = -1;
     prefsdialog::SetTreeEquivs();
     prefs::Prefs.PlayerName = "Casey";
     prefs::Prefs.ButtonNavigator = -1;
@@ -292,7 +317,7 @@ TEST_F(Forms, ThePreferencesWindowOnEachPageLooksAsRecorded)
         testsupport::PumpPastTimer(0);
         text += Describe("prefs-opened", f);
         for (int section = 0; section < 20; ++section) {
-            ShowSection(f, section);
+            text += ShowSection(f, section);
             testsupport::PumpPastTimer(0);
             const QString page = QString("prefs-page-%1").arg(section, 2, 10, QChar('0'));
             const QString shown = Describe(page, f);
@@ -301,10 +326,13 @@ TEST_F(Forms, ThePreferencesWindowOnEachPageLooksAsRecorded)
             // and Apply now usable.
             for (QCheckBox* box : f->Panel[section]->findChildren<QCheckBox*>()) {
                 if (box->isVisibleTo(f) && box->isEnabled()) {
-                    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+                    const QString boxes = StepOver(f, [&] {
+                        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+                    });
                     testsupport::PumpPastTimer(0);
+                    text += boxes;
                     text += Changes(page + "-after-" + box->objectName(), shown, Describe(page + "-after-" + box->objectName(), f));
-                    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+                    StepOver(f, [&] { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); });
                     break;
                 }
             }
