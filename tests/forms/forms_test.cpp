@@ -1,7 +1,7 @@
 // Every window and box of the program opened in its main states, and what a person sees of it
 // written out: the window's caption and size, and for each control its class, name, caption or
 // value, place and size in pixels within the window, whether it shows, whether it can be used,
-// whether it is ticked, and its font. With the controls goes
+// whether it is ticked, its font and the colours it does not take from the toolkit. With the controls goes
 // a hash of the window's pixels (each picture is saved under build/forms/ to look at). The whole
 // is compared line by line with the layouts kept under tests/data/forms-*.txt; CORVANE_RECORD=1
 // records them anew.
@@ -166,6 +166,14 @@ void Walk(QWidget* top, QWidget* holder, int depth, QStringList& out)
         if (!w->isEnabled())
             line += " disabled";
         line += " font " + FontText(w->font());
+        // Colours of its own, where it does not take the toolkit's.
+        const QPalette standard = QApplication::palette(w);
+        const QColor ink = w->palette().color(w->foregroundRole());
+        if (ink != standard.color(w->foregroundRole()))
+            line += " ink " + ink.name();
+        const QColor back = w->palette().color(w->backgroundRole());
+        if (back != standard.color(w->backgroundRole()))
+            line += " back " + back.name();
         line += ValueText(w);
         out << line;
         // The partner finder's lines as they fall in rows (the chat draws its history instead).
