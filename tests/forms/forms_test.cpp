@@ -184,6 +184,18 @@ void Walk(QWidget* top, QWidget* holder, int depth, QStringList& out)
                            .arg(row.Indent).arg(row.Color.name()).arg(row.Bold ? " bold" : "")
                            .arg(row.Bar ? " bar" : "").arg(Quoted(row.Text));
         }
+        // A tree's entries as they stand: open or closed, chosen or not.
+        if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
+            std::function<void(QTreeWidgetItem*, int)> entry = [&](QTreeWidgetItem* item, int level) {
+                out << QString(depth * 2 + 2 + level * 2, ' ') + "entry " + Quoted(item->text(0))
+                           + (item->childCount() ? (item->isExpanded() ? " open" : " closed") : "")
+                           + (item->isSelected() ? " chosen" : "") + (item->isHidden() ? " hidden" : "");
+                for (int i = 0; i < item->childCount(); ++i)
+                    entry(item->child(i), level + 1);
+            };
+            for (int i = 0; i < tree->topLevelItemCount(); ++i)
+                entry(tree->topLevelItem(i), 0);
+        }
         if (!Whole(w))
             Walk(top, w, depth + 1, out);
     }
@@ -347,6 +359,35 @@ TEST_F(Forms, ThePreferencesWindowOnEachPageLooksAsRecorded)
         }
     });
     testsupport::CompareWithKept("forms-prefs.txt", text);
+}
+
+// The tree of sections, the window's navigator unless the person asked for the buttons: as it
+// opens, with a group's entry chosen (its text shows) and with a section chosen in another group.
+TEST_F(Forms, ThePreferencesWindowWithItsTreeLooksAsRecorded)
+{
+    prefsdialog::SetTreeEquivs();
+    prefs::Prefs.PlayerName = "Casey";
+    prefs::Prefs.ButtonNavigator = 0;
+    QString text;
+    WithModal([] { prefsdialog::ShowConfig(); }, [&](QWidget* w) {
+        auto* f = dynamic_cast<prefsdialog::ConfigForm*>(w);
+        ASSERT_NE(f, nullptr);
+        testsupport::PumpPastTimer(0);
+        text += Describe("tree-opened", f);
+        for (const char* name : {"Game Play", "Card Backs"}) {
+            const auto found = f->TreeView1->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+            ASSERT_EQ(found.size(), 1) << name;
+            QTreeWidgetItem* item = found.front();
+            text += StepOver(f, [&] {
+                f->TreeView1->scrollToItem(item);
+                const QRect place = f->TreeView1->visualItemRect(item);
+                QTest::mouseClick(f->TreeView1->viewport(), Qt::LeftButton, {}, place.center());
+            });
+            testsupport::PumpPastTimer(0);
+            text += Describe(QString("tree-chosen-") + QString(name).replace(' ', '-'), f);
+        }
+    });
+    testsupport::CompareWithKept("forms-prefs-tree.txt", text);
 }
 
 TEST_F(Forms, TheSpeechPageWithEnginesInstalledLooksAsRecorded)
