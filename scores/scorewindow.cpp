@@ -70,6 +70,11 @@ ScoreboardWindow::ScoreboardWindow(QWidget* parent) : QDialog(parent)
     setWindowTitle(kScoreboardCaption);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
+    // Every control takes the window's small dialog font: at the toolkit's larger size the skill
+    // captions would be cut at their buttons' edges.
+    QFont dialog("MS Sans Serif");
+    dialog.setPointSizeF(8.25);
+    setFont(dialog);
     shell::HelpOnF1(this, [] { return shell::kHelpScoreboard; });
     TitleBar = new QLabel(kNoGames, this);
     TitleBar->setAlignment(Qt::AlignCenter);

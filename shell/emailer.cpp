@@ -46,8 +46,11 @@ QGroupBox* Frame(const QString& title, QWidget* parent)
 }
 
 // The frame's own contents keep the window's ordinary font.
-void PlainFont(QWidget* w, const QFont& font)
+// What stands in a frame keeps the window's plain font, not the frame's bold title font: a font
+// that names none of its properties would take all of them from the frame.
+void PlainFont(QWidget* w, QFont font)
 {
+    font.setResolveMask(QFont::AllPropertiesResolved);
     w->setFont(font);
 }
 
