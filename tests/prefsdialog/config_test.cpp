@@ -868,7 +868,8 @@ TEST_F(PrefsWindow, PreviewShowsTheDefaultColoursOnTheTableAndCancelTakesThemBac
     p.ScoresheetTextColor = 0x00444444;
     p.ScoreWinColor = 0x00555555;
     p.ScoreLossColor = 0x00666666;
-    p.DialogBackColor = 0x00777777;
+    // A green bar, the highlight's default: the bar's own default must still replace it.
+    p.DialogBackColor = 0x0000FF00;
     p.CardHiliteColor = 0x00888888;
     table::RedisplayColors();
     const ShownColours own = ColoursOnTable();
@@ -917,7 +918,7 @@ TEST_F(PrefsWindow, PreviewShowsTheDefaultColoursOnTheTableAndCancelTakesThemBac
     EXPECT_EQ(p.ErrorTextColor, 0x00222222);
     EXPECT_EQ(p.ScoreWinColor, 0x00555555);
     EXPECT_EQ(p.ScoreLossColor, 0x00666666);
-    EXPECT_EQ(p.DialogBackColor, 0x00777777);
+    EXPECT_EQ(p.DialogBackColor, 0x0000FF00);
     EXPECT_EQ(p.CardHiliteColor, 0x00888888);
 }
 
