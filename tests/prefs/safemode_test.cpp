@@ -4,11 +4,14 @@
 #include "prefs/safemode.h"
 #include "prefs/store.h"
 #include "shell/end.h"
+#include "shell/error.h"
+#include "shell/neighbours.h"
 #include "shell/message.h"
 #include "tests/prefs/prefs_fixture.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <QDir>
@@ -226,6 +229,27 @@ TEST_F(SafeModeTest, ASafeRunForcesTheSafeSettingsAndKeepsTheBackup)
     EXPECT_EQ(Prefs.CardPicture, 3);
     EXPECT_EQ(platform::RegGetValue(PlayerKey("Ann"), "EnableToolbar"), std::nullopt); // back to the default: true
     EXPECT_EQ(platform::RegGetValue(PlayerKey("Ann"), "CardPicture").value_or(""), "3");
+}
+
+// A safe run whose reading breaks off part-way writes nothing into the player's own section: the
+// half-read set is never saved over the person's values, and the automatic save is not held off.
+TEST_F(SafeModeTest, AReadingThatBreaksOffSavesNothingOverThePlayersValues)
+{
+    const QString key = PlayerKey("Ann");
+    platform::RegSetValue(key, "AnimationRate", "6");
+    Prefs.SafeMode = -1;
+    Prefs.PlayerName = "Ann";
+    prefs::Neighbours.CheckGameMenu = [] { CV_RAISE(shell::kErrInternal, "menu failed"); };
+    auto reset = qScopeGuard([] { prefs::Neighbours.CheckGameMenu = nullptr; });
+    const auto reporter = shell::Neighbours.ReportError;
+    shell::Neighbours.ReportError = nullptr;
+    Read();
+    shell::Neighbours.ReportError = reporter;
+    EXPECT_EQ(Prefs.HoldWindowSize, 0);
+    EXPECT_EQ(platform::RegGetValue(key, "AnimationRate").value_or(""), "6");
+    EXPECT_EQ(platform::RegGetValue(key, "EnableToolbar"), std::nullopt);
+    EXPECT_EQ(platform::RegGetValue(key, "CardPicture"), std::nullopt);
+    EXPECT_EQ(platform::RegGetValue(key, "SoundEnabled"), std::nullopt);
 }
 
 TEST_F(SafeModeTest, BackupCopiesTheWholeSetIntoTheBackupSection)

@@ -11,6 +11,7 @@
 #include "cards/sheet.h"
 #include "game/flow.h"
 #include "game/state.h"
+#include "game/status.h"
 #include "online/neighbours.h"
 #include "online/state.h"
 #include "platform/picture.h"
@@ -392,6 +393,32 @@ TEST_F(PrefsWindow, AStandardBackPickedIsPreviewedAndStored)
         QTest::mouseClick(f->cmdOK, Qt::LeftButton);
     });
     EXPECT_EQ(prefs::Prefs.CardPicture, 4);
+}
+
+// A back design picked and applied is the person's: a Cancel after the Apply keeps it, and the
+// window opened again shows it picked.
+TEST_F(PrefsWindow, ABackDesignAppliedOutlastsACancelAndShowsWhenOpenedAgain)
+{
+    prefs::Prefs.CardDeckDesign = "Standard";
+    prefs::Prefs.CardBackDesign = "Standard";
+    ASSERT_TRUE(cards::LoadCards(72)); // the regular size
+    WithWindow([&](ConfigForm* f) {
+        ShowSection(f, 3);
+        ASSERT_EQ(f->cboCardBack->currentText(), "Standard");
+        const int nocturne = f->cboCardBack->findText("Nocturne");
+        ASSERT_GE(nocturne, 0);
+        f->cboCardBack->setCurrentIndex(nocturne);
+        QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+        QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(prefs::Prefs.CardBackDesign, "Nocturne");
+    EXPECT_EQ(prefs::Prefs.CardDeckDesign, "Standard");
+    WithWindow([&](ConfigForm* f) {
+        EXPECT_EQ(f->cboCardBack->currentText(), "Nocturne");
+        EXPECT_EQ(f->cboCardDesign->currentText(), "Standard");
+        QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(prefs::Prefs.CardBackDesign, "Nocturne");
 }
 
 // ---- The Online panel: filled from the online options and handing them back.
@@ -868,7 +895,8 @@ TEST_F(PrefsWindow, PreviewShowsTheDefaultColoursOnTheTableAndCancelTakesThemBac
     p.ScoresheetTextColor = 0x00444444;
     p.ScoreWinColor = 0x00555555;
     p.ScoreLossColor = 0x00666666;
-    p.DialogBackColor = 0x00777777;
+    // A green bar, the highlight's default: the bar's own default must still replace it.
+    p.DialogBackColor = 0x0000FF00;
     p.CardHiliteColor = 0x00888888;
     table::RedisplayColors();
     const ShownColours own = ColoursOnTable();
@@ -917,7 +945,7 @@ TEST_F(PrefsWindow, PreviewShowsTheDefaultColoursOnTheTableAndCancelTakesThemBac
     EXPECT_EQ(p.ErrorTextColor, 0x00222222);
     EXPECT_EQ(p.ScoreWinColor, 0x00555555);
     EXPECT_EQ(p.ScoreLossColor, 0x00666666);
-    EXPECT_EQ(p.DialogBackColor, 0x00777777);
+    EXPECT_EQ(p.DialogBackColor, 0x0000FF00);
     EXPECT_EQ(p.CardHiliteColor, 0x00888888);
 }
 
@@ -950,6 +978,38 @@ TEST_F(ColourTestOnTheBar, TheNoticeStaysThroughApplyUntilTheSectionIsLeft)
         EXPECT_NE(panelColour(), Shown(prefs::Prefs.ErrorBackColor));
         QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
     });
+}
+
+// What Apply changes about the cards shows on the table at once: a new back design on the
+// opponent's face-down cards, then the opponent's cards face up.
+class CardsOnTheTable : public testsupport::QuickTableTest {};
+
+TEST_F(CardsOnTheTable, ABackDesignAndFaceUpCardsShowOnTheOpponentsHandAtApply)
+{
+    prefsdialog::SetTreeEquivs();
+    ClickDeal();
+    ASSERT_EQ(game::Deal.PlayStatus, game::kPersonPlays) << "a deal under way";
+    ASSERT_EQ(game::Deal.OpponentHandFaceUp, 0);
+    const auto opponent = [] { return table::Pic(table::Services.OpponentArea).Image().copy(); };
+    const QImage standard = opponent();
+    QImage nocturne;
+    WithWindow([&](ConfigForm* f) {
+        ShowSection(f, 3);
+        const int index = f->cboCardBack->findText("Nocturne");
+        ASSERT_GE(index, 0);
+        f->cboCardBack->setCurrentIndex(index);
+        QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+        nocturne = opponent();
+        EXPECT_NE(nocturne, standard) << "the backs in the new design";
+        ShowSection(f, 12);
+        ClickBox(f, 30);
+        QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+        EXPECT_EQ(game::Deal.OpponentHandFaceUp, -1);
+        EXPECT_NE(opponent(), nocturne) << "the faces instead of the backs";
+        QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(prefs::Prefs.CardBackDesign, "Nocturne");
+    EXPECT_EQ(prefs::Prefs.ShowOpponentFaceUp, -1);
 }
 
 // ---- Screen and Cards panels.
