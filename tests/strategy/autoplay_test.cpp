@@ -387,6 +387,51 @@ TEST_F(AutoPlayWindowTest, TheToolbarStaysGreyWhileAutoStepDealsAndComesBackAfte
     EXPECT_EQ(EnabledButtons(), before);
 }
 
+// AutoPlay started while the start button waits, with the toolbar standing on the left and the
+// deal cut for: when it ends, the stock waiting for the person's deal stands in the margin between
+// the toolbar and the table, where a deal would put it, not over the toolbar.
+TEST_F(AutoPlayWindowTest, AfterAutoPlayTheWaitingStockStandsBetweenALeftToolbarAndTheTable)
+{
+    auto& a = strategy::Auto;
+    // A person who cuts for the deal: the waiting start button leaves the stock where it stands.
+    prefs::Prefs.NewGameDealCut = -1;
+    prefs::Prefs.LeftToolbar = -1;
+    commands::MoveToolBarPosition();
+    QApplication::processEvents();
+    QToolBar* bar = commands::Toolbar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+
+    bool stopped = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (stopped || !a.AutoPlayActive || game::Deal.PlayStatus != game::kPersonPlays)
+            return;
+        stopped = true;
+        table::ProcessAPButton(3, 1); // Stop
+    });
+    Answers answers;
+    watch.start();
+    testsupport::WithModalDriver(std::ref(answers), [] { commands::StartAutomaticPlay(true, false); });
+    watch.stop();
+    QApplication::processEvents();
+
+    ASSERT_TRUE(stopped) << "AutoPlay dealt and was stopped";
+    EXPECT_EQ(a.AutoPlayActive, 0);
+    EXPECT_NE(table::Services.WaitingForStart, 0) << "the start button waits again";
+    auto inWindow = [&](QWidget* w) { return QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()); };
+    const QRect toolbar = inWindow(bar);
+    const QRect stock = inWindow(form->DeckBox);
+    const QRect cloth = inWindow(form->Table);
+    EXPECT_TRUE(form->DeckBox->isVisible());
+    EXPECT_GE(stock.width(), 71);
+    EXPECT_FALSE(stock.intersects(toolbar)) << "stock at x " << stock.left() << " to " << stock.right()
+                                            << ", toolbar to x " << toolbar.right();
+    EXPECT_LT(stock.right(), cloth.left());
+    EXPECT_GT(stock.top(), toolbar.top());
+}
+
 TEST_F(AutoPlayTest, TheOnlineLoopEndsAtOnceWithoutALink)
 {
     auto& a = strategy::Auto;
