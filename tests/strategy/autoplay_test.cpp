@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QFile>
+#include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -430,6 +431,56 @@ TEST_F(AutoPlayWindowTest, AfterAutoPlayTheWaitingStockStandsBetweenALeftToolbar
                                             << ", toolbar to x " << toolbar.right();
     EXPECT_LT(stock.right(), cloth.left());
     EXPECT_GT(stock.top(), toolbar.top());
+}
+
+// The Stop control answers at once: the status bar is painted again, its red panel now saying
+// "Please Wait" while the automatic play winds down, before the play goes on.
+TEST_F(AutoPlayWindowTest, StopIsAnsweredOnTheScreenAtOnce)
+{
+    auto& a = strategy::Auto;
+    QWidget* bar = form->picStatusBar;
+    ASSERT_TRUE(bar->isVisible());
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    bar->installEventFilter(&counter);
+
+    bool stopped = false;
+    int paintsBefore = -1, paintsAfter = -1;
+    QImage barBefore, barAfter;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (stopped || !a.AutoPlayActive || game::Deal.PlayStatus != game::kPersonPlays)
+            return;
+        stopped = true;
+        // What the play asked to be painted is on the screen.
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        paintsBefore = counter.paints;
+        barBefore = bar->grab().toImage();
+        table::ProcessAPButton(3, 1); // Stop
+        QApplication::processEvents();
+        paintsAfter = counter.paints;
+        barAfter = bar->grab().toImage();
+    });
+    Answers answers;
+    watch.start();
+    testsupport::WithModalDriver(std::ref(answers), [] { commands::StartAutomaticPlay(true, false); });
+    watch.stop();
+    bar->removeEventFilter(&counter);
+
+    ASSERT_TRUE(stopped) << "AutoPlay dealt and was stopped";
+    EXPECT_GT(paintsAfter, paintsBefore) << "the status bar was painted again after Stop";
+    ASSERT_FALSE(barAfter.isNull());
+    EXPECT_NE(barBefore, barAfter) << "the bar shows the Stop's answer";
+    EXPECT_EQ(a.AutoPlayActive, 0);
 }
 
 TEST_F(AutoPlayTest, TheOnlineLoopEndsAtOnceWithoutALink)
