@@ -66,8 +66,11 @@ void ChangePlayers(int mode)
         if (mode == 3 && d.DealPending) {
             d.DealInProgress = 0;
             const auto& c = cards::Services;
-            // Integer division truncating toward zero, as the stock box has always been placed.
-            table::Move(t.DeckBox, int(t.Table.Left - c.CardWidth + 1) / 2, c.CardHeight + 2 + table::ToolBarTopOffset(),
+            // Integer division truncating toward zero, as the stock box has always been placed; the
+            // margin left of the table starts after a toolbar standing on the left, as the table
+            // layout has it, so the stock stays clear of the toolbar.
+            table::Move(t.DeckBox, int(t.Table.Left - c.CardWidth + 1 + table::ToolBarLeftOffset()) / 2,
+                        c.CardHeight + 2 + table::ToolBarTopOffset(),
                         t.DeckBox.Width, t.DeckBox.Height);
         }
         if (mode == 2)

@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QFile>
+#include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -396,6 +397,7 @@ TEST_F(AutoPlayWindowTest, TheToolbarStaysGreyWhileAutoStepDealsAndComesBackAfte
     EXPECT_EQ(EnabledButtons(), before);
 }
 
+<<<<<<< HEAD
 // A press of Step at a trick's end plays on, and the trick still stays in view for the AutoPlay
 // speed before it is taken in: measured on a clock that moves a millisecond a reading, from the
 // press to the first reading after the trick is counted.
@@ -445,6 +447,100 @@ TEST_F(AutoPlayWindowTest, AStepFromATricksEndStillShowsTheTrickForItsMoment)
     ASSERT_EQ(shownFor.size(), 2u);
     for (qint64 shown : shownFor)
         EXPECT_GE(shown, prefs::Prefs.AutoPlaySpeed);
+=======
+// AutoPlay started while the start button waits, with the toolbar standing on the left and the
+// deal cut for: when it ends, the stock waiting for the person's deal stands in the margin between
+// the toolbar and the table, where a deal would put it, not over the toolbar.
+TEST_F(AutoPlayWindowTest, AfterAutoPlayTheWaitingStockStandsBetweenALeftToolbarAndTheTable)
+{
+    auto& a = strategy::Auto;
+    // A person who cuts for the deal: the waiting start button leaves the stock where it stands.
+    prefs::Prefs.NewGameDealCut = -1;
+    prefs::Prefs.LeftToolbar = -1;
+    commands::MoveToolBarPosition();
+    QApplication::processEvents();
+    QToolBar* bar = commands::Toolbar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->isVisible());
+
+    bool stopped = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (stopped || !a.AutoPlayActive || game::Deal.PlayStatus != game::kPersonPlays)
+            return;
+        stopped = true;
+        table::ProcessAPButton(3, 1); // Stop
+    });
+    Answers answers;
+    watch.start();
+    testsupport::WithModalDriver(std::ref(answers), [] { commands::StartAutomaticPlay(true, false); });
+    watch.stop();
+    QApplication::processEvents();
+
+    ASSERT_TRUE(stopped) << "AutoPlay dealt and was stopped";
+    EXPECT_EQ(a.AutoPlayActive, 0);
+    EXPECT_NE(table::Services.WaitingForStart, 0) << "the start button waits again";
+    auto inWindow = [&](QWidget* w) { return QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()); };
+    const QRect toolbar = inWindow(bar);
+    const QRect stock = inWindow(form->DeckBox);
+    const QRect cloth = inWindow(form->Table);
+    EXPECT_TRUE(form->DeckBox->isVisible());
+    EXPECT_GE(stock.width(), 71);
+    EXPECT_FALSE(stock.intersects(toolbar)) << "stock at x " << stock.left() << " to " << stock.right()
+                                            << ", toolbar to x " << toolbar.right();
+    EXPECT_LT(stock.right(), cloth.left());
+    EXPECT_GT(stock.top(), toolbar.top());
+}
+
+// The Stop control answers at once: the status bar is painted again, its red panel now saying
+// "Please Wait" while the automatic play winds down, before the play goes on.
+TEST_F(AutoPlayWindowTest, StopIsAnsweredOnTheScreenAtOnce)
+{
+    auto& a = strategy::Auto;
+    QWidget* bar = form->picStatusBar;
+    ASSERT_TRUE(bar->isVisible());
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    bar->installEventFilter(&counter);
+
+    bool stopped = false;
+    int paintsBefore = -1, paintsAfter = -1;
+    QImage barBefore, barAfter;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (stopped || !a.AutoPlayActive || game::Deal.PlayStatus != game::kPersonPlays)
+            return;
+        stopped = true;
+        // What the play asked to be painted is on the screen.
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        paintsBefore = counter.paints;
+        barBefore = bar->grab().toImage();
+        table::ProcessAPButton(3, 1); // Stop
+        QApplication::processEvents();
+        paintsAfter = counter.paints;
+        barAfter = bar->grab().toImage();
+    });
+    Answers answers;
+    watch.start();
+    testsupport::WithModalDriver(std::ref(answers), [] { commands::StartAutomaticPlay(true, false); });
+    watch.stop();
+    bar->removeEventFilter(&counter);
+
+    ASSERT_TRUE(stopped) << "AutoPlay dealt and was stopped";
+    EXPECT_GT(paintsAfter, paintsBefore) << "the status bar was painted again after Stop";
+    ASSERT_FALSE(barAfter.isNull());
+    EXPECT_NE(barBefore, barAfter) << "the bar shows the Stop's answer";
+>>>>>>> s3
     EXPECT_EQ(a.AutoPlayActive, 0);
 }
 

@@ -21,6 +21,7 @@
 #include "window/state.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QTest>
 #include <cmath>
@@ -197,6 +198,36 @@ TEST_F(ShownTableMouseTest, ADragExchangeKeepsTheViewOpenAndRedrawsTheGrid)
     QTest::mousePress(form->Table, Qt::LeftButton, {}, middle);
     QTest::mouseRelease(form->Table, Qt::LeftButton, {}, middle);
     EXPECT_EQ(cards::Services.CardsShownOnTable, 0);
+}
+
+// With the view open, a left press beside the cards holds no card: its release on a card of the
+// hand marks nothing, and the hand and the view look as they did.
+TEST_F(ShownTableMouseTest, APressBesideTheHandReleasedOnACardMarksNothing)
+{
+    auto& d = game::Deal;
+    ASSERT_NE(commands::Item("menudoctorhand"), nullptr);
+    commands::Item("menudoctorhand")->trigger();
+    ASSERT_NE(cards::Services.CardsShownOnTable, 0) << "the view opened";
+    QApplication::processEvents();
+    const QImage hand = form->PlayerArea->grab().toImage();
+    const QImage view = TableImage();
+    const game::DealState before = d;
+
+    const QPoint beside(int(d.PlayerHandLeft) - 3, 20);
+    const QPoint onCard(int(d.PlayerHandLeft + 2 * d.PlayerHandWidth[1]) + 2, cards::Services.CardHeight - 8);
+    QTest::mousePress(form->PlayerArea, Qt::LeftButton, {}, beside);
+    QTest::mouseMove(form->PlayerArea, onCard);
+    QTest::mouseRelease(form->PlayerArea, Qt::LeftButton, {}, onCard);
+    QApplication::processEvents();
+
+    EXPECT_EQ(d.MeldSelectCount, 0) << "no card is marked";
+    for (int i = 1; i <= before.HandCount[1]; ++i) {
+        EXPECT_EQ(d.PlayerHand[i], before.PlayerHand[i]) << "slot " << i;
+        EXPECT_EQ(d.PlayerHilites[i], 0) << "slot " << i;
+    }
+    EXPECT_TRUE(form->PlayerArea->grab().toImage() == hand) << "the hand looks as it did";
+    EXPECT_TRUE(TableImage() == view) << "the view looks as it did";
+    EXPECT_NE(cards::Services.CardsShownOnTable, 0);
 }
 
 } // namespace

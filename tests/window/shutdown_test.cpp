@@ -2,9 +2,13 @@
 // warning, and the window parked off the screen. A close that goes ahead ends the process, so
 // those cases run in a child process and the test reads what it left on disk.
 #include "tests/support/fixture.h"
+#include "tests/support/table.h"
 
+#include "commands/state.h"
+#include "game/siblings.h"
 #include "game/state.h"
 #include "platform/registry.h"
+#include "platform/windows.h"
 #include "prefs/safemode.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
@@ -23,6 +27,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QTimer>
+#include <cstdio>
 #include <memory>
 #include <sys/stat.h>
 
@@ -93,6 +100,58 @@ TEST_F(ShutDown, EachCloseReasonLeavesItsMark)
             EXPECT_NE(f.readAll(), QByteArray("old"));
         }
     }
+}
+
+// A close that switches to a sibling program greys the window while the sibling starts and the
+// program ends: the person sees this window has let go.
+class SiblingSwitchEnd : public testsupport::QuickTableTest {
+protected:
+    void SetUp() override
+    {
+        testsupport::QuickTableTest::SetUp();
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
+};
+
+TEST_F(SiblingSwitchEnd, TheWindowIsGreyWhileTheSiblingStarts)
+{
+    const QString folder = testsupport::TempHome() + "/siblingfolder";
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    shell::App.ProgramFolder = folder;
+    platform::SetOtherWindowLister({});
+    QFile sibling(folder + "/" + game::kSiblingPrograms[2].ProgramFile);
+    ASSERT_TRUE(sibling.open(QIODevice::WriteOnly));
+    sibling.write("#!/bin/sh\nexit 0\n");
+    sibling.close();
+    sibling.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    commands::Menus.SwitchTarget = 2;
+    commands::Menus.SwitchPlayerName = "Ann";
+
+    EXPECT_EXIT(
+        {
+            // Once the program has begun to end, what the hand and the table look like.
+            bool told = false;
+            QTimer watch;
+            watch.setInterval(0);
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (told || !shell::App.ProgramEnding)
+                    return;
+                told = true;
+                const QImage cloth = form->Table->grab().toImage();
+                int coloured = 0;
+                for (int y = 0; y < cloth.height(); y += 4)
+                    for (int x = 0; x < cloth.width(); x += 4) {
+                        const QColor c = cloth.pixelColor(x, y);
+                        if (c.red() != c.green() || c.green() != c.blue())
+                            ++coloured;
+                    }
+                std::fprintf(stderr, "table %s\n", coloured == 0 ? "grey" : "in colour");
+            });
+            watch.start();
+            testsupport::AnswerFirstButton([&] { form->Form_QueryUnload(window::kClosedByPerson); });
+        },
+        ::testing::ExitedWithCode(0), "table grey");
 }
 
 TEST_F(ShutDown, TheCloseIsRefusedWhileTheComputerPlaysTheGameEndsOrTheProgramEnds)
