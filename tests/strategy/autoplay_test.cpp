@@ -397,7 +397,6 @@ TEST_F(AutoPlayWindowTest, TheToolbarStaysGreyWhileAutoStepDealsAndComesBackAfte
     EXPECT_EQ(EnabledButtons(), before);
 }
 
-<<<<<<< HEAD
 // A press of Step at a trick's end plays on, and the trick still stays in view for the AutoPlay
 // speed before it is taken in: measured on a clock that moves a millisecond a reading, from the
 // press to the first reading after the trick is counted.
@@ -447,7 +446,9 @@ TEST_F(AutoPlayWindowTest, AStepFromATricksEndStillShowsTheTrickForItsMoment)
     ASSERT_EQ(shownFor.size(), 2u);
     for (qint64 shown : shownFor)
         EXPECT_GE(shown, prefs::Prefs.AutoPlaySpeed);
-=======
+    EXPECT_EQ(a.AutoPlayActive, 0);
+}
+
 // AutoPlay started while the start button waits, with the toolbar standing on the left and the
 // deal cut for: when it ends, the stock waiting for the person's deal stands in the margin between
 // the toolbar and the table, where a deal would put it, not over the toolbar.
@@ -540,7 +541,6 @@ TEST_F(AutoPlayWindowTest, StopIsAnsweredOnTheScreenAtOnce)
     EXPECT_GT(paintsAfter, paintsBefore) << "the status bar was painted again after Stop";
     ASSERT_FALSE(barAfter.isNull());
     EXPECT_NE(barBefore, barAfter) << "the bar shows the Stop's answer";
->>>>>>> s3
     EXPECT_EQ(a.AutoPlayActive, 0);
 }
 
