@@ -228,11 +228,7 @@ void IPDataReceived()
                 shell::CloseMessageBox();
                 g.OnlineDealConfirmed[0] = -1;
                 shell::App.MessageBoxUp = 0;
-                OpenAfterHandling([] {
-                    // News of a session that has ended meanwhile is no news.
-                    if (Link.OnlineConnected && !Link.LinkDropped)
-                        shell::ShowMessage("The opponent is ready for you to deal.", 2, "OK", "", "", "", 1, kOnlineCaption);
-                });
+                // The deal's set-up, waiting in that box, tells the person once this handling is over.
             }
         } else if (code == "MA") {
             if (connected) {

@@ -74,17 +74,20 @@ void FreeStoppedChunks();
 
 void SDLCALL ChannelFinished(int channel)
 {
-    // Runs on the driver's thread (or inside a halt on the UI thread): only hand the news on.
-    if (!qApp)
+    // Runs on the driver's thread (or inside a halt on the UI thread): only hand the news on,
+    // to the application object as the core knows it: at the end of the program the driver's
+    // thread can still run while the widget layer of that object is already gone.
+    QCoreApplication* const app = QCoreApplication::instance();
+    if (!app)
         return;
     // A sound that has ended is let go at once rather than at the next one: a spoken line
     // holds its whole decoded wave.
     if (channel != kSpeechChannel) {
-        QMetaObject::invokeMethod(qApp, [] { FreeStoppedChunks(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(app, [] { FreeStoppedChunks(); }, Qt::QueuedConnection);
         return;
     }
     const int generation = g_speechGeneration.load();
-    QMetaObject::invokeMethod(qApp, [generation] {
+    QMetaObject::invokeMethod(app, [generation] {
         FreeStoppedChunks();
         if (generation != g_speechGeneration.load() || !g_speechEnded)
             return;

@@ -1740,7 +1740,11 @@ INSTANTIATE_TEST_SUITE_P(Online, EmptyPass,
 // of a packet that at level 2 is already whole. The clock moves 1 ms a reading.
 // The partner's "AK" ends the host's wait for it and tells the person the partner is ready; while
 // the person reads that, the partner's next packet is handled and receipted at level 4.
-TEST_F(OnlineTest, WithTheReadyToDealBoxOpenPacketsAreReceipted)
+// The host's first deal, set up as Accept sets it up (after the acceptance box, as a window the
+// link opened): the partner's acknowledgement closes the waiting box, and "ready for you to deal"
+// comes before the deal goes on, never once play has begun; while it is open the partner's packets
+// are handled and receipted.
+TEST_F(OnlineTest, TheReadyToDealBoxComesBeforeTheDealAndPacketsAreReceiptedWhileItIsOpen)
 {
     QTcpServer silent;
     QTcpSocket* far = ConnectLevelFourHost(silent);
@@ -1748,38 +1752,69 @@ TEST_F(OnlineTest, WithTheReadyToDealBoxOpenPacketsAreReceipted)
     auto& link = online::Link;
     AnsweringPartner partner(far);
     const QString ready = "The opponent is ready for you to deal.";
-    bool readWhileOpen = false;
+    QStringList texts;
+    bool receiptedWhileOpen = false;
+    bool left = false;
+    int next = 2; // the partner's next packet number, after its acknowledgement
+    auto send = [&](const QString& packet) { partner.Write("~M5/" + QString::number(next++) + "%" + packet + "\r\n"); };
     testsupport::WithModalDriver(
         [&](QWidget* w) {
             auto* box = qobject_cast<shell::Dialog*>(w);
             if (!box)
                 return answers(w);
-            const QString text = box->Label1[0]->text() + box->Label1[1]->text();
+            if (!FirstLook(box, "testSeen"))
+                return box->windowTitle() == "Awaiting Confirmation" ? false : answers(w);
+            const QString text = testsupport::BoxText(box);
+            texts << text;
             if (box->windowTitle() == "Awaiting Confirmation") {
-                if (FirstLook(box, "testSeen"))
-                    partner.Write("~M5/1%AK=OK\r\n");
+                partner.Write("~M5/1%AK=OK\r\n");
                 return false; // the partner's answer closes it
             }
-            if (!text.contains(ready) || readWhileOpen)
-                return answers(w);
-            readWhileOpen = true;
-            PumpUntil([&] { return partner.AllTaken() && !link.Frame.AwaitingConfirm; });
-            partner.Write("~M5/2%MA=TRUE\r\n");
-            EXPECT_TRUE(PumpUntil([&] { return partner.heard.contains("~M5/2%xR=2"); }))
-                << "no receipt while the box is open: " << partner.heard.toStdString();
-            box->Command1[0]->click();
-            return true;
+            if (text.contains(ready)) {
+                PumpUntil([&] { return partner.AllTaken() && !link.Frame.AwaitingConfirm; });
+                send("MA=TRUE");
+                receiptedWhileOpen = PumpUntil([&] { return partner.heard.contains("~M5/2%xR=2"); });
+                box->Command1[0]->click();
+                left = true;
+                send("EX=OK"); // the partner leaves: the deal's waits end
+                return true;
+            }
+            // A box after the waiting one that is not the ready box: the deal has gone on, and the
+            // partner leaves, which ends the waits of the deal.
+            if (!left && texts.filter("The game will commence when your opponent").size() > 0) {
+                left = true;
+                send("EX=OK");
+            }
+            return answers(w);
         },
         [&] {
-            link.Frame.LastSentCode = "DF";
-            shell::ShowMessage("The game will commence when your opponent\r\nacknowledges that they are ready.", 2,
-                               "Disconnect", "", "", "", 0, "Awaiting Confirmation");
-            ASSERT_TRUE(PumpUntil([&] { return readWhileOpen; })) << "the ready box never opened";
-            PumpUntil([&] { return partner.AllTaken() && !link.Frame.AwaitingConfirm; });
+            // Should the deal go on first (the cards dealt) and wait for the partner's move, the
+            // partner leaves there.
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (!left && game::Deal.HandCount[1] > 0) {
+                    left = true;
+                    send("EX=OK");
+                }
+            });
+            watch.start(10);
+            online::OpenAfterHandling([] { online::DoFirstOnlineDeal(); });
+            watch.stop();
+            if (!left) {
+                left = true;
+                send("EX=OK");
+            }
+            PumpUntil([&] { return !link.OnlineConnected || link.LinkDropped; });
         });
-    EXPECT_TRUE(link.GameLink.OnlineDealConfirmed[0]);
-    EXPECT_TRUE(link.GameLink.OpponentAwaitsMove[0]) << "the move's packet was taken";
-    EXPECT_TRUE(link.OnlineConnected);
+    // The offline game is parked first; the waiting box, and next to it the ready box.
+    qsizetype waiting = -1;
+    for (qsizetype i = 0; i < texts.size() && waiting < 0; ++i)
+        if (texts[i].startsWith("The game will commence when your opponent"))
+            waiting = i;
+    ASSERT_GE(waiting, 0) << texts.join(" | ").toStdString();
+    ASSERT_GT(texts.size(), waiting + 1) << texts.join(" | ").toStdString();
+    EXPECT_EQ(texts[waiting + 1], ready) << "the boxes in order: " << texts.join(" | ").toStdString();
+    EXPECT_TRUE(receiptedWhileOpen) << "no receipt while the box is open: " << partner.heard.toStdString();
 }
 // The boxes the program opens while a body runs, answered as `answer` answers them: each box's
 // whole text in the order they opened, whether the link had ended (closed, the session over) when
