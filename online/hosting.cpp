@@ -315,8 +315,7 @@ void DoFirstOnlineDeal()
                 // The partner's acknowledgement closed it: said here, after that packet's handling and
                 // before the deal goes on, so it never comes once play has begun.
                 if (g.OnlineDealConfirmed[0] && Link.OnlineConnected && !Link.LinkDropped)
-                    shell::ShowMessage("The opponent is ready for you to deal.", 2, "OK", "", "", "", 1,
-                                       "Corvane Duel - Online");
+                    shell::ShowMessage("The opponent is ready for you to deal.", 2, "OK", "", "", "", 1, kOnlineCaption);
             } else {
                 g.OnlineDealConfirmed[0] = -1;
                 shell::ShowMessage("Your opponent is ready to start.", 2, "OK", "", "", "", 0, "Confirmation Received");

@@ -7,6 +7,9 @@
 
 namespace online {
 
+// The caption of the boxes that tell of the session with the partner.
+inline constexpr char kOnlineCaption[] = "Corvane Duel - Online";
+
 // ---- Delivery.
 void IPSend(const QString& code, const QString& payload);
 void IPSendMCA(const QString& truth);

@@ -20,7 +20,6 @@ namespace online {
 
 namespace {
 
-constexpr char kOnlineCaption[] = "Corvane Duel - Online";
 constexpr char kAcceptanceCaption[] = "Corvane Duel - Guest Acceptance";
 constexpr int kMaxMaskDigits = 3;   // the mask is eight bits
 constexpr int kMaxSeedDigits = 15;
