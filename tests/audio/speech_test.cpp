@@ -635,17 +635,17 @@ TEST(SpeechServiceDeathTest, AServiceThatHasEndedLeavesTheGameRunning)
 }
 
 // The test run's own sound server, kept from the other tests so none of them mutes it, for as long
-// as this lives: the voice pair plays only through a sound server. Afterwards the process names the
-// server it named before, so a later test's mixer is not this server's.
+// as this lives: the voice pair plays only through a sound server. The server is named in the home's
+// sound-client settings, not in the environment: the sound library's threads read the environment
+// while they start, so changing it under them can crash them. The settings go when this does, so a
+// later test's mixer is not this server's.
 class TestSoundServer {
 public:
-    TestSoundServer() : kept_(qgetenv("PULSE_SERVER")), wasSet_(qEnvironmentVariableIsSet("PULSE_SERVER")) {}
+    TestSoundServer() : settings_(QDir::homePath() + "/.config/pulse/client.conf") {}
     ~TestSoundServer()
     {
-        if (wasSet_)
-            qputenv("PULSE_SERVER", kept_);
-        else
-            qunsetenv("PULSE_SERVER");
+        if (named_)
+            QFile::remove(settings_);
     }
     TestSoundServer(const TestSoundServer&) = delete;
     TestSoundServer& operator=(const TestSoundServer&) = delete;
@@ -654,15 +654,17 @@ public:
     {
         const QByteArray server = qgetenv("CORVANE_TEST_SOUND_SERVER");
         if (!server.isEmpty()) {
-            qputenv("PULSE_SERVER", server);
+            QDir().mkpath(QFileInfo(settings_).absolutePath());
+            testsupport::WriteAll(settings_, "default-server = " + server + "\nautospawn = no\n");
+            named_ = true;
             QProcess::execute("pactl", {"set-sink-mute", "@DEFAULT_SINK@", "0"});
         }
         return platform::VoicePairCreate();
     }
 
 private:
-    QByteArray kept_;
-    bool wasSet_;
+    QString settings_;
+    bool named_ = false;
 };
 
 // Records what the test run's sound server plays, as 16-bit mono samples at 16 kHz.
