@@ -9,6 +9,7 @@
 #include "shell/state.h"
 #include "table/areas.h"
 #include "table/backgrounds.h"
+#include "table/colours.h"
 #include "table/layout.h"
 #include "table/state.h"
 #include "window/mainform.h"
@@ -82,12 +83,21 @@ TEST_F(BackgroundTest, EveryAreaContinuesThePatternOfTheWindowOrTheTable)
 TEST_F(BackgroundTest, ClearingTheDisplayHidesTheAreasAndTheFullClearTheTableToo)
 {
     auto& t = table::Services;
+    auto& p = prefs::Prefs;
     struct Row {
         int mode;
+        bool effect;
         bool tableShown;
     };
-    for (const Row r : {Row{1, false}, Row{4, true}}) {
-        SCOPED_TRACE(r.mode);
+    const QRgb before = qRgb(1, 2, 3);
+    const QRgb plain = qRgb(0x99, 0x66, 0x33); // the main colour 0x336699 as the window shows it
+    for (const Row r : {Row{1, true, false}, Row{1, false, false}, Row{4, true, true}}) {
+        SCOPED_TRACE(QString("mode %1, effect %2").arg(r.mode).arg(r.effect).toStdString());
+        p.TableEffect = r.effect ? -1 : 0;
+        p.MainTableColor = 0x00336699;
+        table::ShowColors();
+        platform::Picture& main = form->Client()->Pic();
+        platform::FillBox(main, 0, 0, main.Width() - 1, main.Height() - 1, before);
         for (table::Area* a : {&t.Table, &t.StatusBar, &t.PlayerArea, &t.OpponentArea, &t.DeckBox, &t.DiscardArea,
                                &t.Scoresheet})
             table::SetVisible(*a, true);
@@ -96,6 +106,12 @@ TEST_F(BackgroundTest, ClearingTheDisplayHidesTheAreasAndTheFullClearTheTableToo
         EXPECT_EQ(table::BoxOf(t.StatusBar)->isVisibleTo(form.get()), r.tableShown);
         for (table::Area* a : {&t.PlayerArea, &t.OpponentArea, &t.DeckBox, &t.DiscardArea, &t.Scoresheet})
             EXPECT_FALSE(table::BoxOf(*a)->isVisibleTo(form.get()));
+        // The full clear gives the window its background picture, or its plain colour without one;
+        // the light clear leaves the window as it was.
+        for (QPoint q : {QPoint(40, 250), QPoint(300, 120), QPoint(760, 500)}) {
+            const QRgb expected = r.mode != 1 ? before : r.effect ? Bg(q.x(), q.y()) : plain;
+            EXPECT_EQ(main.Image().pixel(q) | 0xFF000000u, expected) << q.x() << "," << q.y();
+        }
     }
 }
 

@@ -333,18 +333,36 @@ TEST_F(ProgramTest, ALowGraphicsWarningInAStageLetsTheStartGoOn)
     EXPECT_EXIT(fault(), ::testing::ExitedWithCode(1), "");
 }
 
+// A resize brings a window parked off the screen back to the middle; one the person placed
+// anywhere on the screen stays where it is.
 TEST_F(ProgramTest, AWindowParkedOffTheScreenComesBackInTheMiddle)
 {
-    table::Display.Screen = {1280, 1024, 1280, 1024};
-    window::MainForm form;
-    window::Main.MainLoadStarted = -1;
-    window::Main.MainLoaded = -1;
-    table::Display.Sizes.DrawingSuspended = -1; // keep the layout out of it
-    table::MoveMain(-20000 * 1, 300 * 15, 800 * 15, 600 * 15);
-    form.Form_Resize();
-    EXPECT_EQ(table::MainLeftTwips(), (1280 - 800) / 2 * 15);
-    EXPECT_EQ(table::MainTopTwips(), (1024 - 600) / 2 * 15);
-    EXPECT_EQ(table::Display.Sizes.MainWindowLeft, (1280 - 800) / 2 * 15);
+    struct Row {
+        const char* where;
+        qint32 left, top;
+        qint32 shownLeft, shownTop;
+    };
+    const Row rows[] = {
+        {"parked off the screen", -20000, 300 * 15, (1280 - 800) / 2 * 15, (1024 - 600) / 2 * 15},
+        {"near the top left corner", 30 * 15, 20 * 15, 30 * 15, 20 * 15},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.where);
+        table::Display.Screen = {1280, 1024, 1280, 1024};
+        window::MainForm form;
+        window::Main.MainLoadStarted = -1;
+        window::Main.MainLoaded = -1;
+        table::Display.Sizes.DrawingSuspended = -1; // keep the layout out of it
+        table::Display.Sizes.MainWindowLeft = 7;
+        table::MoveMain(r.left, r.top, 800 * 15, 600 * 15);
+        form.Form_Resize();
+        EXPECT_EQ(table::MainLeftTwips(), r.shownLeft);
+        EXPECT_EQ(table::MainTopTwips(), r.shownTop);
+        EXPECT_EQ(table::MainWidthTwips(), 800 * 15);
+        EXPECT_EQ(table::MainHeightTwips(), 600 * 15);
+        // The remembered place follows only a move back to the middle.
+        EXPECT_EQ(table::Display.Sizes.MainWindowLeft, r.left <= -10000 ? r.shownLeft : 7);
+    }
 }
 
 TEST_F(ProgramTest, TheHiddenWindowRecordsALinkThatDroppedWhileABoxWasUpAndRefusesToGoWhileTheProgramEnds)
