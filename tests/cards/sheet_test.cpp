@@ -253,6 +253,55 @@ TEST_F(CardTest, PipsStandWhereTheLayoutValuesPutThem)
     }
 }
 
+// The court cards carry the suit symbol on the sides the layout's PicSuitSide names (1 left,
+// 2 right, 3 both): upright at the top, turned at the bottom unless the whole card is turned
+// about its middle. The two jokers show the design picture's own joker cells.
+TEST_F(CardTest, CourtSymbolsStandOnTheirSidesAndTheJokersShowTheirCells)
+{
+    struct Row {
+        const char* design;
+        int sides[3]; // jack, queen, king
+        bool turnedWhole;
+    };
+    const Row rows[] = {{"Standard", {1, 1, 1}, true}, {"Nocturne", {3, 2, 3}, false}};
+    for (const Row& row : rows) {
+        prefs::Prefs.CardDeckDesign = row.design;
+        prefs::Prefs.CardBackDesign = row.design;
+        for (int width : {72, 112}) {
+            SCOPED_TRACE(QString("%1 at %2").arg(row.design).arg(width).toStdString());
+            ASSERT_TRUE(Load(width));
+            const DesignParams& d = Sheet.Design;
+            const Strip st;
+            const int W = st.W, H = st.H, S = st.S, S2 = S / 2;
+            const int X = d.PicSuitX - S2, Y = d.PicSuitY - S2 - 1;
+            for (int s = 1; s <= 4; ++s)
+                for (int r = 11; r <= 13; ++r) {
+                    SCOPED_TRACE(QString("rank %1 row %2").arg(r).arg(s).toStdString());
+                    const int side = row.sides[r - 11];
+                    const bool left = side == 1 || side == 3, right = side == 2 || side == 3;
+                    const QImage cell = Cell(r - 1, s - 1);
+                    EXPECT_EQ(bool(ElementAt(cell, X, Y, s - 1, 18)), left);
+                    EXPECT_EQ(bool(ElementAt(cell, W - S - X, Y, s - 1, 18)), right);
+                    if (!row.turnedWhole) {
+                        EXPECT_EQ(bool(ElementAt(cell, W - X - S, H - Y - S, s - 1, 20)), left);
+                        EXPECT_EQ(bool(ElementAt(cell, X, H - Y - S, s - 1, 20)), right);
+                    }
+                }
+            // The jokers: the first from the design's first joker cell, the second from its second.
+            const QImage first = Cell(0, 4), second = Cell(1, 4);
+            EXPECT_NE(first, second);
+            for (auto [column, cellColumn] : {std::pair{0, 0}, {1, 1}}) {
+                const QImage joker = Cell(column, 4);
+                for (int y = H / 3; y < 2 * H / 3; y += 3)
+                    for (int x = W / 4; x < 3 * W / 4; x += 3)
+                        ASSERT_EQ(joker.pixel(x, y) | kBlack,
+                                  platform::PixelAt(Sheet.Picture2, cellColumn * W + x, 4 * H + y) | kBlack)
+                            << "joker " << column << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST_F(CardTest, IndexStyleRedrawChangesOnlyTheAcesAndCourts)
 {
     ASSERT_TRUE(Load(72));
