@@ -546,6 +546,13 @@ TEST_F(CardTest, CustomBackFillsTheBackCellAndAFailedOneLeavesBackOne)
     EXPECT_EQ(cell.pixel(0, 0) | kBlack, qRgb(128, 128, 128)); // rounded corner colour
     EXPECT_EQ(cell.pixel(1, 1) | kBlack, kBlack);
 
+    // The person's own picture stays chosen in the preferences when the last design back, 6,
+    // is chosen: back 6 shows.
+    prefs::Prefs.CardPicture = 6;
+    prefs::Prefs.CardReloadFlag = -1;
+    Load(72);
+    EXPECT_EQ(Cell(11, 4), Cell(7, 4));
+
     // A picture that cannot be read, and a back number past the sheet, give back 1.
     prefs::Prefs.CustomCardFile = dir.filePath("missing.wmf");
     prefs::Prefs.CardPicture = 12;

@@ -162,6 +162,33 @@ TEST_F(TrickTest, TakingTheLastCardHidesTheStockAndLeavesItFaceUp)
     cards::HideFloatCard();
 }
 
+// A card taken off the stock shows the card turned up there, with round corners that take the
+// stock's colours under them, with and without animation.
+TEST_F(TrickTest, ACardTakenOffTheStockHasRoundCornersOverTheStock)
+{
+    auto& t = table::Services;
+    const QRgb stock = qRgb(200, 200, 0);
+    const int W = cards::Services.CardWidth - 1, H = cards::Services.CardHeight;
+    for (qint16 noAnimation : {qint16(0), qint16(-1)}) {
+        SCOPED_TRACE(noAnimation);
+        prefs::Prefs.NoAnimation = noAnimation;
+        prefs::Prefs.TrueCorners = -1;
+        table::SetVisible(t.DeckBox, true);
+        platform::FillBox(table::Pic(t.DeckBox), 0, 0, int(t.DeckBox.Width) - 1, int(t.DeckBox.Height) - 1, stock);
+        cards::FloatCardToDeck(true, true);
+        ASSERT_TRUE(table::FloatCardArea().Visible);
+        const QImage shown = cards::FloatPic().Image();
+        auto at = [&](int x, int y) { return shown.pixel(x, y) | 0xFF000000u; };
+        const int r = W - 1, b = H - 1;
+        for (auto [px, py] : {std::pair{0, 0}, {1, 0}, {0, 1}, {r, 0}, {r, 1}, {0, b}, {1, b}, {r, b}, {r, b - 1}})
+            EXPECT_EQ(at(px, py), stock) << "corner pixel " << px << "," << py;
+        for (auto [px, py] : {std::pair{1, 1}, {r - 1, 1}, {1, b - 1}, {r - 1, b - 1}})
+            EXPECT_EQ(at(px, py), qRgb(0, 0, 0)) << "inner pixel " << px << "," << py;
+        EXPECT_EQ(at(20, 40), FacePixel(270, 20, 40)); // the 27th card of the stock: 270
+        cards::HideFloatCard();
+    }
+}
+
 TEST_F(TrickTest, GatheringWithoutTricksChangesNothing)
 {
     auto& d = game::Deal;

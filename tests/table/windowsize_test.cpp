@@ -71,6 +71,11 @@ TEST_F(WindowSizeTest, PresetsAreSizedAndCentredInTheUsableScreen)
     EXPECT_EQ(WindowPx().size(), QSize(800, 600)); // 603 computed, 600 nominal
     // The table was laid out for the new size.
     EXPECT_EQ(table::Services.Table.Width, 800 - 2 * 73);
+    // With the task bar at the side the window still takes the nominal width, in the middle of
+    // what the task bar leaves.
+    Screen(1280, 1024, 1240, 1024);
+    table::SwitchToRes800();
+    EXPECT_EQ(WindowPx(), QRect(220, 212, 800, 600));
 }
 
 TEST_F(WindowSizeTest, APresetSwitchThatCannotBuildItsCardsLeavesTheSizesAsTheyWere)

@@ -88,12 +88,13 @@ protected:
             QTest::mouseRelease(form->PlayerArea, Qt::LeftButton, {}, to);
     }
     // As the desktop delivers it: the press, the menu request that comes with it, the release.
-    void RightClick(QPoint at)
+    void RightClick(QPoint at, QWidget* on = nullptr)
     {
-        QTest::mousePress(form->PlayerArea, Qt::RightButton, {}, at);
-        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, form->PlayerArea->mapToGlobal(at));
-        QApplication::sendEvent(form->PlayerArea, &menu);
-        QTest::mouseRelease(form->PlayerArea, Qt::RightButton, {}, at);
+        QWidget* area = on ? on : form->PlayerArea;
+        QTest::mousePress(area, Qt::RightButton, {}, at);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, area->mapToGlobal(at));
+        QApplication::sendEvent(area, &menu);
+        QTest::mouseRelease(area, Qt::RightButton, {}, at);
     }
 };
 
@@ -209,6 +210,26 @@ TEST_F(MouseTest, WithConfirmPlayTheRightButtonOffersPlayInThePopup)
     chooser.start();
     const int before = d.PlayedCount;
     RightClick(QPoint(int(d.PlayerHandLeft) - 3, 20));
+    EXPECT_FALSE(playVisible);
+    EXPECT_EQ(d.PlayedCount, before);
+
+    // On the table too: the pop-up without its Play item, and nothing played.
+    chooser.disconnect();
+    bool tableMenu = false;
+    playVisible = true;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            chooser.stop();
+            tableMenu = true;
+            playVisible = commands::PopupPlayItem()->isVisible();
+            menu->close();
+        }
+    });
+    chooser.start();
+    const auto& t = table::Services;
+    RightClick(QPoint(int(t.Table.Width / 2), int(t.Table.Height / 2)), form->Table);
+    chooser.stop();
+    EXPECT_TRUE(tableMenu) << "a right click on the table opens the pop-up";
     EXPECT_FALSE(playVisible);
     EXPECT_EQ(d.PlayedCount, before);
 }
