@@ -175,6 +175,13 @@ TEST_F(HandDrawing, TheAllCardsViewLaysThePackOutInSuitRowsWithTheHandsCardsGrey
     auto& t = table::Services;
     table::SetVisible(t.Table, true);
     table::SetVisible(t.DiscardArea, true);
+    // The grid lies on the cloth, whatever the table showed before.
+    const QImage cloth = tabletest::TestPattern(29, 31, 7);
+    table::Display.picTableCloth.Load(cloth);
+    table::Display.MatEffectLoaded = -1;
+    prefs::Prefs.MatEffect = -1;
+    platform::Picture& before = table::Pic(t.Table);
+    platform::FillBox(before, 0, 0, before.Width() - 1, before.Height() - 1, qRgb(1, 2, 3));
     cards::ShowCardsOnTable(true, 1);
     EXPECT_FALSE(form->DiscardArea->isVisible());
     // Thirteen columns and four rows spread over the table with a 2-pixel margin, each card over
@@ -201,6 +208,10 @@ TEST_F(HandDrawing, TheAllCardsViewLaysThePackOutInSuitRowsWithTheHandsCardsGrey
             const QRgb w = want[size_t(y) * cols + x];
             if (w != 0 && PixelOf(t.Table, x, y) != w && ++wrong <= 5)
                 ADD_FAILURE() << "table pixel " << x << "," << y << " is " << std::hex << PixelOf(t.Table, x, y) << " not " << w;
+            // Beside the last column and below the last row, the cloth.
+            const QRgb c = cloth.pixel(x % 29, y % 31) | 0xFF000000u;
+            if (w == 0 && PixelOf(t.Table, x, y) != c && ++wrong <= 5)
+                ADD_FAILURE() << "table pixel " << x << "," << y << " is " << std::hex << PixelOf(t.Table, x, y) << " not the cloth's " << c;
         }
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(prefs::Prefs.CardHiliteColor, 0x0000FF);

@@ -76,6 +76,11 @@ TEST_F(WindowSizeTest, PresetsAreSizedAndCentredInTheUsableScreen)
     Screen(1280, 1024, 1240, 1024);
     table::SwitchToRes800();
     EXPECT_EQ(WindowPx(), QRect(220, 212, 800, 600));
+    // A window out of sight comes into view with its new size.
+    form->hide();
+    table::SwitchToRes640();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(WindowPx().size(), QSize(640, 480));
 }
 
 TEST_F(WindowSizeTest, APresetSwitchThatCannotBuildItsCardsLeavesTheSizesAsTheyWere)
