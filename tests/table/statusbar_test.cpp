@@ -533,11 +533,14 @@ TEST_F(StatusBarTest, AButtonShowsItsPictureAndPressedMovesItsFace)
     EXPECT_TRUE(faceAt(1, 1));
     EXPECT_EQ(PixelOf(Bar(), x, 10), kGrey);
     EXPECT_EQ(PixelOf(Bar(), x + S, 10), kWhite);
-    // A button never drawn raised is not drawn pressed.
-    const QImage before = BarPic().Image().copy();
-    t.ButtonStates[5] = 0;
-    table::DrawButtonDown(5);
-    EXPECT_EQ(BarPic().Image(), before);
+    // A button never drawn raised is not drawn pressed, the first as the last.
+    for (int b : {5, 1}) {
+        SCOPED_TRACE(b);
+        const QImage before = BarPic().Image().copy();
+        t.ButtonStates[b] = 0;
+        table::DrawButtonDown(b);
+        EXPECT_EQ(BarPic().Image(), before);
+    }
 }
 
 // While a host waits, the online button is drawn in one of two looks by the watchdog's phase, so
@@ -813,6 +816,14 @@ TEST_F(StatusBarTest, AMissingOrDamagedButtonPictureIsReportedAndShowsCrossedCel
         ASSERT_EQ(sheet.Height(), 297);
         // Each cell is crossed out in red: cell (2, 0) of the standard group from (266, 1).
         EXPECT_EQ(sheet.Image().pixel(266 + 6, 1 + 6) | kBlack, kRed);
+        // Every cell of the three groups, five across and eleven down: the middle of its cross.
+        struct Group { int left, pitch, icon; };
+        for (const Group g : {Group{0, 27, 25}, Group{135, 20, 18}, Group{235, 15, 13}})
+            for (int row = 0; row <= 10; ++row)
+                for (int column = 0; column <= 4; ++column) {
+                    const int x = g.left + column * g.pitch + 1 + g.icon / 2, y = row * g.pitch + 1 + g.icon / 2;
+                    ASSERT_EQ(sheet.Image().pixel(x, y) | kBlack, kRed) << "group " << g.left << " cell " << column << "," << row;
+                }
         // The bar draws its buttons from it without fault.
         table::DrawButtonUp(1);
         EXPECT_EQ(shell::App.FaultCount, faults + 1);

@@ -11,6 +11,7 @@
 #include "game/state.h"
 #include "platform/clock.h"
 #include "prefs/state.h"
+#include "shell/state.h"
 #include "table/areas.h"
 #include "table/backgrounds.h"
 #include "table/state.h"
@@ -277,6 +278,41 @@ TEST_F(TrickTest, ASingleCardLeftReturnsFromWhereItLies)
     EXPECT_FALSE(table::FloatCardArea().Visible);
     EXPECT_EQ(cards::Services.FloatMoving, 0);
     EXPECT_EQ(d.StockPosition, 51);
+}
+
+// Cards left in the person's hand with played slots among them close up and leave for the stock
+// from the hand's first place, the card on top showing one of the cards still held.
+TEST_F(TrickTest, ThePersonsHandClosesUpAndItsTopCardLeavesFaceUp)
+{
+    auto& d = game::Deal;
+    auto& t = table::Services;
+    const qint16 hand[] = {999, 140, 999, 260, 330, 999};
+    for (int i = 1; i <= 6; ++i)
+        d.PlayerHand[i] = hand[i - 1];
+    d.HandCount[1] = 6;
+    d.PlayerLiveCount = 3;
+    d.OpponentLiveCount = 0;
+    table::SetVisible(t.PlayerArea, true);
+    cards::SetSlices();
+    cards::AdjustPlayerDisplay();
+    cards::ShowPlayer(true);
+    double startLeft = -1;
+    QRgb shown = 0;
+    platform::SetClockForTests([&] {
+        if (cards::Services.FloatMoving && startLeft < 0) {
+            startLeft = table::FloatCardArea().Left;
+            shown = cards::FloatPic().Image().pixel(20, 40) | 0xFF000000u;
+        }
+        return 1000 + ++reads / 3;
+    });
+    cards::ReturnCardsToStock();
+    EXPECT_EQ(startLeft, t.PlayerArea.Left + d.PlayerHandLeft);
+    EXPECT_TRUE(shown == FacePixel(140, 20, 40) || shown == FacePixel(260, 20, 40) || shown == FacePixel(330, 20, 40))
+        << std::hex << shown;
+    EXPECT_EQ(d.HandCount[1], 0);
+    EXPECT_FALSE(t.PlayerArea.Visible);
+    EXPECT_FALSE(table::FloatCardArea().Visible);
+    EXPECT_EQ(shell::App.FaultCount, 0);
 }
 
 TEST_F(TrickTest, TheComputersHandClosesUpAndLeavesFromItsFirstPlace)

@@ -88,7 +88,10 @@ TEST_F(ShutDown, EachCloseReasonLeavesItsMark)
         SCOPED_TRACE(r.name);
         Leave(dump); // a dump of an earlier end
         prefs::IniWrite(prefs::kProduct, prefs::kLastExitOK, 0, 99);
-        EXPECT_EXIT(form->Form_QueryUnload(r.mode), ::testing::ExitedWithCode(0), "");
+        // Nobody is there to answer a box at such an end: any box is closed unanswered.
+        EXPECT_EXIT(testsupport::WithModalDriver([](QWidget* w) { return w->close(); },
+                                                 [&] { form->Form_QueryUnload(r.mode); }),
+                    ::testing::ExitedWithCode(0), "");
         EXPECT_EQ(ExitMark(), r.mark);
         EXPECT_EQ(QFile::exists(dump), r.dumpAfter);
         if (r.dumpAfter) {
@@ -97,7 +100,11 @@ TEST_F(ShutDown, EachCloseReasonLeavesItsMark)
             EXPECT_EQ(st.st_mode & 0777, 0600u);
             QFile f(dump);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            EXPECT_NE(f.readAll(), QByteArray("old"));
+            // The diagnostic report, written without asking anyone: the system, the screen, the fonts.
+            const QByteArray held = f.readAll();
+            EXPECT_TRUE(held.startsWith("Windows ")) << held.left(80).toStdString();
+            EXPECT_TRUE(held.contains("\r\nResolution: "));
+            EXPECT_TRUE(held.contains("\r\nMaster FontName: "));
         }
     }
 }
