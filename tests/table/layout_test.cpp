@@ -4,6 +4,7 @@
 #include "cards/services.h"
 #include "game/state.h"
 #include "prefs/state.h"
+#include "shell/values.h"
 #include "table/areas.h"
 #include "table/layout.h"
 #include "table/neighbours.h"
@@ -12,6 +13,7 @@
 #include "window/state.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <cmath>
 
 namespace {
@@ -170,6 +172,42 @@ TEST_F(TableTest, TheCutCentresTheStockWithACardPlaceOnEachSide)
     table::AdjustTableLayout();
     EXPECT_EQ(t.DeckBox.Left, 1);
     EXPECT_EQ(t.PlayerArea.Width, 798);
+}
+
+// A master font the status bar can show at its size is kept as it is; one below the smallest size
+// the bar's face shows takes the small face where there is one, and where there is none the
+// person is told the fonts cannot be adjusted.
+TEST_F(TableTest, AMasterFontBelowWhatTheBarShowsIsReplacedOrReported)
+{
+    auto& g = table::Display;
+    struct Row {
+        const char* what;
+        double scale; // of the smallest size the bar's face shows
+        bool below;
+    };
+    const Row rows[] = {{"at the smallest size", 1.0, false}, {"below it", 0.5, true}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const QString name = g.MasterFontName;
+        QFont face = table::BoxOf(table::Services.StatusBar)->font();
+        if (!name.isEmpty())
+            face.setFamily(name);
+        face.setBold(false);
+        face.setItalic(false);
+        face.setPointSizeF(1);
+        const double shown = QFontInfo(face).pointSizeF();
+        g.MasterFontSize = r.scale * (shown > 0 ? shown : 1);
+        QStringList captions;
+        testsupport::WithModalDriver([&](QWidget* w) { captions << w->windowTitle(); return w->close(); },
+                                     [] { table::CheckCardBounds(2, 2); });
+        if (!r.below)
+            EXPECT_EQ(g.MasterFontName, name);
+        if (r.below && !shell::LegalFontName("Small Fonts"))
+            EXPECT_EQ(captions, QStringList{"Error - Cannot adjust font"});
+        else
+            EXPECT_TRUE(captions.isEmpty()) << captions.join("|").toStdString();
+        g.MasterFontName = name;
+    }
 }
 
 TEST_F(TableTest, CardSizeClassesScaleFontBarAndBannersBothWays)
