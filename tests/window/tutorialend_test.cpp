@@ -26,6 +26,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -49,6 +50,9 @@ struct TutorialSeen {
     QSize window;
     int cardWidth = 0;
     bool labelsLevel = false; // the panel's two texts start on one line
+    bool notesWider = false;  // a line of the notes is wider than their label
+    int givenLines = 0;       // the notes' own lines
+    int shownLines = 0;       // the lines of text their label shows
     std::vector<qint16> stock; // the tutorial's deal
     QStringList texts;
 };
@@ -78,6 +82,20 @@ protected:
             seen.window = form->size();
             seen.cardWidth = cards::Services.CardWidth;
             seen.labelsLevel = window::TutorialLabel(0)->y() == window::TutorialLabel(1)->y();
+            QLabel* notes = window::TutorialLabel(1);
+            const QFontMetrics metrics(notes->font());
+            const QStringList given = notes->text().split('\n');
+            seen.givenLines = int(given.size());
+            for (const QString& line : given)
+                seen.notesWider = seen.notesWider || metrics.horizontalAdvance(line) > notes->width();
+            const QImage shot = notes->grab().toImage();
+            const QRgb ground = shot.pixel(shot.width() - 1, shot.height() - 1);
+            int lowest = -1;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (shot.pixel(x, y) != ground)
+                        lowest = y;
+            seen.shownLines = lowest < 0 ? 0 : lowest / metrics.lineSpacing() + 1;
             seen.stock.assign(d.Stock + 1, d.Stock + 1 + d.PackSize);
             QTest::mouseClick(stop, Qt::LeftButton);
         });
@@ -153,6 +171,9 @@ TEST_F(TutorialEnd, StoppingTheTutorialGivesThePersonsGameAndPreferencesBack)
     EXPECT_TRUE(seen.rulesSetAside) << "the tutorial plays with the standard rules";
     EXPECT_GT(seen.panelMode, 0) << "the panel was shown";
     EXPECT_TRUE(seen.labelsLevel) << "the panel's two texts start on one line";
+    // The notes, longer than their label is wide, wrap within it.
+    ASSERT_TRUE(seen.notesWider);
+    EXPECT_GT(seen.shownLines, seen.givenLines);
     EXPECT_EQ(a.TutorialActive, 0);
     EXPECT_EQ(a.TutorialUnderbarMode, 0);
     EXPECT_TRUE(seen.texts.filter("Finished.  Resume your game.").size() == 1) << seen.texts.join("|").toStdString();
