@@ -125,6 +125,39 @@ TEST_F(MouseTest, DraggingACardOntoTheTablePlaysItAndTheComputerAnswers)
     EXPECT_TRUE(PackIsWhole());
 }
 
+// A card let go with its top left corner on the table's top left corner is played; a pixel
+// further left it is not over the table and goes back to the hand.
+TEST_F(MouseTest, ACardLetGoOnTheTablesEdgeIsPlayedAndAPixelOutsideIsNot)
+{
+    auto& d = game::Deal;
+    const auto& t = table::Services;
+    const auto& f = table::FloatCardArea();
+    ClickDeal();
+    struct Row {
+        int past; // pixels right of the table's left edge
+        bool played;
+    };
+    for (const Row r : {Row{-1, false}, Row{0, true}}) {
+        SCOPED_TRACE(r.past);
+        ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+        const qint16 slot = FirstLegalSlot();
+        const qint16 card = d.PlayerHand[slot];
+        const int played = d.PlayedCount;
+        QPoint to = TableInHand();
+        Drag(slot, to, false);
+        ASSERT_TRUE(f.Visible);
+        const QPoint corner(int(t.Table.Left + r.past - f.Left), int(t.Table.Top - f.Top));
+        to += corner;
+        QTest::mouseMove(form->PlayerArea, to);
+        ASSERT_EQ(QPointF(f.Left, f.Top), QPointF(t.Table.Left + r.past, t.Table.Top));
+        testsupport::AnswerFirstButton([&] { QTest::mouseRelease(form->PlayerArea, Qt::LeftButton, {}, to); });
+        EXPECT_EQ(game::PlayerSeq(card) == 0, r.played);
+        EXPECT_EQ(d.PlayedCount > played, r.played);
+        EXPECT_FALSE(f.Visible);
+        EXPECT_TRUE(PackIsWhole());
+    }
+}
+
 // With the scores on the status bar, the Deal button's press clears the bar and then shows the
 // scores again at once: the panel holds the same picture a fresh drawing of the scores gives, and
 // not just its background. The window's title catches up with a tournament ended meanwhile.
