@@ -33,6 +33,7 @@
 #include "table/state.h"
 #include "window/state.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDataStream>
@@ -132,6 +133,52 @@ void ClickBox(ConfigForm* f, int box)
 {
     QCheckBox* b = f->optnum[box];
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+}
+
+// A panel as the person reads it: each frame and control lies whole inside the frame or panel
+// that holds it, no two of them cover one another, and each label's and button's whole text
+// fits its place.
+void ExpectLaidOut(QWidget* panel, const std::string& where)
+{
+    const auto name = [](const QWidget* w) {
+        const auto* box = qobject_cast<const QAbstractButton*>(w);
+        const auto* label = qobject_cast<const QLabel*>(w);
+        const auto* frame = qobject_cast<const QGroupBox*>(w);
+        const QString text = box ? box->text() : label ? label->text() : frame ? frame->title() : QString();
+        return (w->objectName() + " \"" + text.left(40) + "\"").toStdString();
+    };
+    QList<QWidget*> holders{panel};
+    holders += panel->findChildren<QWidget*>();
+    for (QWidget* holder : holders) {
+        if (!holder->isVisible())
+            continue;
+        if (const auto* label = qobject_cast<const QLabel*>(holder); label && !label->text().isEmpty()) {
+            const QRect room = label->contentsRect();
+            const QRect needs = label->fontMetrics().boundingRect(room, int(label->alignment())
+                                                                  | (label->wordWrap() ? Qt::TextWordWrap : 0),
+                                                                  label->text());
+            EXPECT_TRUE(needs.width() <= room.width() && needs.height() <= room.height())
+                << where << ": " << name(label) << " needs " << needs.width() << "x" << needs.height()
+                << ", has " << room.width() << "x" << room.height();
+        }
+        const auto* box = qobject_cast<const QAbstractButton*>(holder);
+        if (box && (qobject_cast<const QCheckBox*>(box) || qobject_cast<const QRadioButton*>(box)))
+            EXPECT_GE(box->width(), box->sizeHint().width()) << where << ": " << name(box) << " is cut short";
+        else if (box)
+            EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), box->width())
+                << where << ": " << name(box) << " is cut short";
+        QList<QWidget*> parts;
+        for (QWidget* c : holder->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (c->isVisible() && !c->isWindow())
+                parts << c;
+        for (int i = 0; i < parts.size(); ++i) {
+            EXPECT_TRUE(holder->rect().contains(parts[i]->geometry()))
+                << where << ": " << name(parts[i]) << " leaves " << name(holder);
+            for (int j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(parts[i]->geometry().intersects(parts[j]->geometry()))
+                    << where << ": " << name(parts[i]) << " covers " << name(parts[j]);
+        }
+    }
 }
 
 struct BoxRow {
@@ -1565,6 +1612,7 @@ TEST_F(PrefsWindow, TheTreeShowsGroupTextsAndTogglesGroups)
         EXPECT_EQ(audio->isExpanded(), !expanded);
         EXPECT_EQ(f->panlab->text(), "The Audio Preferences control the Sound, Music and Speech features.");
         EXPECT_EQ(f->labprefhead->text(), "Audio Preferences");
+        ExpectLaidOut(f->Panel[18], "the group's panel");
         EXPECT_EQ(prefsdialog::PrefDialog.PrefSection, 0);
         QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
     });
@@ -1699,6 +1747,32 @@ TEST_F(PrefsWindow, EveryFrameHoldsItsControlsSixPixelsInFromItsSide)
         ASSERT_FALSE(byInset.isEmpty());
         EXPECT_EQ(byInset.firstKey(), 6) << byInset.first().join(", ").toStdString();
         EXPECT_GT(byInset.value(6).size(), 30) << "most frames' controls stand six pixels in";
+        QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+    });
+}
+
+// Every section reads as laid out (ExpectLaidOut).
+TEST_F(PrefsWindow, EverySectionIsLaidOutWithTheTournamentCountsMarksBesideItsScroll)
+{
+    WithWindow([](ConfigForm* f) {
+        for (int s = 0; s < prefsdialog::kPrefSections; ++s) {
+            if (s == 18)
+                continue;
+            ShowSection(f, s);
+            ExpectLaidOut(f->Panel[s], "section " + std::to_string(s));
+        }
+        // The tournament count: its scroll bar stands right after the count, and the scroll's
+        // ends are marked "100" at its top and "1" at its bottom, just after it.
+        ShowSection(f, 4);
+        const QRect count = f->CountLabel1->geometry();
+        const QRect scroll = f->CountScroll1->geometry();
+        EXPECT_LE(std::abs(scroll.left() - count.right()), 2);
+        for (const QLabel* mark : {f->Label5_6, f->Label10_7})
+            EXPECT_LE(std::abs(mark->x() - scroll.right()), 2) << mark->text().toStdString();
+        EXPECT_EQ(f->Label5_6->text(), "100");
+        EXPECT_LE(std::abs(f->Label5_6->geometry().top() - scroll.top()), 2);
+        EXPECT_EQ(f->Label10_7->text(), "1");
+        EXPECT_LE(std::abs(f->Label10_7->geometry().bottom() - scroll.bottom()), 2);
         QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
     });
 }
