@@ -1535,6 +1535,72 @@ TEST_F(PrefsWindow, ALayoutWithFewerBacksSelectsTheLastOne)
     delete f;
 }
 
+// Each colour target of the Colors section shows its colours in the sample (its back, and the
+// words "Text Color" in its text colour where it has one), offers the Back and Text choices it
+// has, and says what the person should know about it.
+TEST_F(PrefsWindow, EachColourTargetShowsItsColoursAndItsChoicesInTheSample)
+{
+    auto& p = prefs::Prefs;
+    p.TableEffect = -1;
+    p.MatEffect = 0;
+    p.MainTableColor = 0x00102030;
+    p.MatColor = 0x00405060;
+    p.ErrorBackColor = 0x00111111;
+    p.ErrorTextColor = 0x00222222;
+    p.ScoresheetBackColor = 0x00333333;
+    p.ScoresheetTextColor = 0x00444444;
+    p.ScoreWinColor = 0x00555555;
+    p.ScoreLossColor = 0x00666666;
+    p.DialogBackColor = 0x00778899;
+    p.CardHiliteColor = 0x00AABBCC;
+    struct Row {
+        int target;
+        QColor back;
+        const char* text;
+        QColor ink;            // the text's colour, where there is text
+        const char* choices;   // Back and Text: "-" not offered, "o" offered, "x" offered and chosen
+        bool preview;
+        const char* hint;
+        const char* button;    // the button beside the hint; "" when hidden
+    };
+    const Row rows[] = {
+        {0, QColor(0x30, 0x20, 0x10), "", {}, "x-", true,
+         "Table color may be changed but is not displayed while Table Effect is enabled.", ""},
+        {1, QColor(0x60, 0x50, 0x40), "", {}, "x-", true, "", ""},
+        {2, QColor(0x11, 0x11, 0x11), "Text Color", QColor(0x22, 0x22, 0x22), "xo", true, "", ""},
+        {3, QColor(0x33, 0x33, 0x33), "Text Color", QColor(0x44, 0x44, 0x44), "xo", true,
+         "Click \"Windows\" for the Windows default background color.", "Windows"},
+        {4, QColor(0x99, 0x88, 0x77), "Text Color", QColor(0x55, 0x55, 0x55), "-x", false, "", ""},
+        {5, QColor(0x99, 0x88, 0x77), "Text Color", QColor(0x66, 0x66, 0x66), "-x", false, "", ""},
+        {7, QColor(0x99, 0x88, 0x77), "", {}, "x-", true, "", ""},
+        {8, QColor(0xCC, 0xBB, 0xAA), "", {}, "x-", true,
+         "To see cards clearly, use a light color.  Select black for inverted highlighting.", "Black"},
+    };
+    WithWindow([&](ConfigForm* f) {
+        ShowSection(f, 1);
+        for (const Row& r : rows) {
+            SCOPED_TRACE(r.target);
+            ASSERT_TRUE(f->optColor[r.target]->isVisible());
+            QTest::mouseClick(f->optColor[r.target], Qt::LeftButton, {}, QPoint(6, 6));
+            EXPECT_TRUE(f->optColor[r.target]->isChecked());
+            EXPECT_EQ(f->Label3->palette().color(QPalette::Window), r.back);
+            EXPECT_EQ(f->Label3->text().toStdString(), r.text);
+            if (*r.text)
+                EXPECT_EQ(f->Label3->palette().color(QPalette::WindowText), r.ink);
+            std::string choices;
+            for (const QRadioButton* b : {f->Option1[0], f->Option1[1]})
+                choices += !b->isEnabled() ? '-' : b->isChecked() ? 'x' : 'o';
+            EXPECT_EQ(choices, r.choices);
+            EXPECT_EQ(f->Preview->isEnabled(), r.preview);
+            EXPECT_EQ(f->Label2->text().toStdString(), r.hint);
+            EXPECT_EQ(f->Command1->isVisible() ? f->Command1->text().toStdString() : std::string(), r.button);
+        }
+        // The sample's words stand larger than the window's own.
+        EXPECT_GT(f->Label3->font().pointSizeF(), f->Label2->font().pointSizeF());
+        QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+    });
+}
+
 TEST_F(PrefsWindow, AColourAndALayoutChangeInOneApplyKeepTheColour)
 {
     const QStringList reported = ReportedWhile([] { WithWindow([](ConfigForm* f) {

@@ -68,14 +68,23 @@ TEST_P(EndOfDealWindow, ShowsTheDealAndOnlyTheButtonsThatApply)
     EXPECT_GT(w.Command2->x(), w.Command3->x());
     EXPECT_EQ(w.Command4->x(), w.Command1->x());
     EXPECT_LT(w.Command4->y(), w.Command1->y());
-    // The lower row stays one row at every pixel density, the finest screens' too.
+    // The lower row stays one row at every pixel density, the finest screens' too, and the
+    // window takes its height from the vertical pixels (its width from the horizontal ones,
+    // here 15 twips each), holding every control.
     const auto& g = table::Display;
     const qint16 kept = g.TwipsPerPixelY;
-    for (const qint16 per : {15, 12, 7}) {
-        table::Display.TwipsPerPixelY = per;
+    const struct {
+        qint16 per;
+        QSize size;
+    } densities[] = {{15, {315, 82}}, {12, {315, 102}}, {7, {315, 175}}};
+    for (const auto& r : densities) {
+        table::Display.TwipsPerPixelY = r.per;
         scores::EndRnd row;
-        EXPECT_EQ(row.Command3->y(), row.Command1->y()) << per;
-        EXPECT_EQ(row.Command2->y(), row.Command1->y()) << per;
+        EXPECT_EQ(row.Command3->y(), row.Command1->y()) << r.per;
+        EXPECT_EQ(row.Command2->y(), row.Command1->y()) << r.per;
+        EXPECT_EQ(row.size(), r.size) << r.per;
+        for (const QWidget* part : row.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            EXPECT_TRUE(row.rect().contains(part->geometry())) << r.per << " " << part->metaObject()->className();
     }
     table::Display.TwipsPerPixelY = kept;
     online::Link.OnlineConnected = 0;

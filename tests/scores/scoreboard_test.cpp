@@ -14,6 +14,7 @@
 #include "scores/scoreboard.h"
 #include "scores/state.h"
 #include "shell/error.h"
+#include "shell/pointer.h"
 #include "shell/message.h"
 #include "shell/state.h"
 #include "strategy/state.h"
@@ -21,9 +22,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -299,6 +304,25 @@ TEST_F(Scoreboard, SavingDeletesTheGameInProgressOnlyWhenNoDealIsOnTheTable)
         scores::SaveScoreboard(r.mode);
         EXPECT_EQ(QFileInfo::exists(inProgress), r.kept) << "mode " << r.mode << " pending " << r.dealPending;
     }
+}
+
+// A save the person waits for shows the wait pointer while it writes, and the normal pointer is
+// back once the file is written.
+TEST_F(Scoreboard, ASaveShowsTheWaitPointerWhileItWritesAndTheNormalOneAfter)
+{
+    scores::LoadPlayerScoreboard();
+    prefs::Prefs.StandardPointers = -1;
+    shell::SetMousePointer(96);
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    std::optional<Qt::CursorShape> whileWriting;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] {
+        const QCursor* shown = QGuiApplication::overrideCursor();
+        whileWriting = shown ? shown->shape() : Qt::ArrowCursor;
+    }, Qt::QueuedConnection);
+    scores::SaveScoreboard(1);
+    EXPECT_EQ(whileWriting, std::optional<Qt::CursorShape>(Qt::WaitCursor));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the normal pointer is back";
+    EXPECT_TRUE(QFileInfo::exists(file));
 }
 
 TEST_F(Scoreboard, NothingIsSavedForAnEmptyNameOrWhileTheProgramFinishes)
