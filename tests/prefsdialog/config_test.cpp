@@ -335,6 +335,12 @@ TEST_F(PrefsWindow, EveryBoundBoxIsStoredByApplyAndPutBackByCancel)
             QTest::mouseClick(f->cmdApply, Qt::LeftButton);
             EXPECT_FALSE(f->cmdApply->isEnabled());
             EXPECT_EQ(prefs::Prefs.*row.Member, row.AfterApply) << "after Apply";
+            // And every other box's preference is what that box shows (the navigator's switch
+            // leaves Apply with nothing to store).
+            for (const BoxRow& o : kBoxRows)
+                if (row.Box != 74)
+                    EXPECT_EQ(prefs::Prefs.*o.Member, f->optnum[o.Box]->isChecked() ? -1 : 0)
+                        << o.Name << " after Apply";
             QTest::mouseClick(f->cmdOK, Qt::LeftButton);
         });
         EXPECT_EQ(prefs::Prefs.*row.Member, row.AfterApply) << "after OK";
