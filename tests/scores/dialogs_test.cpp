@@ -181,14 +181,14 @@ protected:
 };
 
 // The window takes its width and height each from its own direction's pixels, so on a screen
-// whose pixels are not square every control still lies inside it.
+// whose pixels are not square every control still lies inside it, OK and Cancel side by side.
 TEST_F(ReturnDialog, TheWindowFollowsEachDirectionsPixelsAndHoldsItsControls)
 {
     struct Row {
         qint16 perX, perY;
         QSize size;
     };
-    const Row rows[] = {{15, 15, {195, 102}}, {15, 12, {195, 127}}, {12, 15, {243, 102}}};
+    const Row rows[] = {{15, 15, {195, 102}}, {15, 12, {195, 127}}, {12, 15, {243, 102}}, {15, 31, {195, 49}}};
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.perX << " x " << r.perY);
         table::Display.TwipsPerPixelX = r.perX;
@@ -198,6 +198,8 @@ TEST_F(ReturnDialog, TheWindowFollowsEachDirectionsPixelsAndHoldsItsControls)
         for (QWidget* w : {static_cast<QWidget*>(dialog.Label1), static_cast<QWidget*>(dialog.Combo1),
                            static_cast<QWidget*>(dialog.Command1), static_cast<QWidget*>(dialog.Command2)})
             EXPECT_TRUE(dialog.rect().contains(w->geometry())) << w->metaObject()->className();
+        // OK and Cancel stand on one row.
+        EXPECT_EQ(dialog.Command1->y(), dialog.Command2->y());
     }
     table::Display.TwipsPerPixelX = 15;
     table::Display.TwipsPerPixelY = 15;
