@@ -20,6 +20,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QTest>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -234,6 +235,11 @@ TEST_F(ReturnDialog, TurnModeListsTheTurnsWithFilesOrSaysThereAreNone)
     EXPECT_FALSE(first.Label2->isHidden());
     EXPECT_EQ(first.Label2->text().toStdString(), "Turn data not found!");
     EXPECT_FALSE(first.Command2->isHidden());
+    // Enter is Cancel there: the window closes with nothing to return to.
+    first.show();
+    QTest::keyClick(&first, Qt::Key_Return);
+    EXPECT_FALSE(first.isVisible());
+    EXPECT_EQ(first.result(), QDialog::Rejected);
 }
 
 TEST_F(ReturnDialog, OkPutsBackTheChosenTurnOrSaysItCouldNot)
