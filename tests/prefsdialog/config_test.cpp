@@ -379,10 +379,16 @@ TEST_F(PrefsWindow, TheOtherControlsAreStoredByApplyAndPutBackByCancel)
              QTest::mouseClick(f->optCardResize[2], Qt::LeftButton, {}, QPoint(6, 6));
          },
          [&] { return QString::number(p.CardSizePerWindow); }, "0", "-1"},
+        {"CardLang", [](ConfigForm* f) {
+             ShowSection(f, 2);
+             f->cboCardLang->setCurrentIndex(f->cboCardLang->findText("German (A/K/D/B)"));
+         },
+         [&] { return p.CardLang; }, "Anglo-American (A/K/Q/J)", "German (A/K/D/B)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.What);
         EveryBoxClickable();
+        p.CardLang = "Anglo-American (A/K/Q/J)";
         WithWindow([&](ConfigForm* f) {
             row.Change(f);
             EXPECT_TRUE(f->cmdApply->isEnabled());
@@ -745,6 +751,18 @@ TEST_F(PrefsWindow, ATypedFileNameIsWhatTestBrowseThePlayMethodsApplyAndOkTake)
         {"another sound event keeps the typed name for the event it was typed for", 6,
          [&](ConfigForm* f) {
              chooseEvent(f, 3); // "Exit"
+             EXPECT_EQ(f->txtSoundFileName->text(), "[none]");
+             chooseEvent(f, 0);
+             EXPECT_EQ(f->txtSoundFileName->text(), typed);
+         },
+         [&] {
+             EXPECT_EQ(prefs::Prefs.SoundEntry, typed);
+             EXPECT_EQ(prefs::Prefs.SoundExit, "");
+         }},
+        {"Clear clears the sound event chosen, not the one typed for", 6,
+         [&](ConfigForm* f) {
+             chooseEvent(f, 3); // "Exit"
+             QTest::mouseClick(f->Command16, Qt::LeftButton);
              EXPECT_EQ(f->txtSoundFileName->text(), "[none]");
              chooseEvent(f, 0);
              EXPECT_EQ(f->txtSoundFileName->text(), typed);
