@@ -29,6 +29,7 @@
 #include "shell/neighbours.h"
 #include "shell/state.h"
 #include "table/areas.h"
+#include "table/arith.h"
 #include "table/colours.h"
 #include "table/state.h"
 #include "window/state.h"
@@ -1054,6 +1055,30 @@ TEST_F(ColourTestOnTheBar, TheNoticeStaysThroughApplyUntilTheSectionIsLeft)
 // What Apply changes about the cards shows on the table at once: a new back design on the
 // opponent's face-down cards, then the opponent's cards face up.
 class CardsOnTheTable : public testsupport::QuickTableTest {};
+
+// Turning the 3D effects off frames the table flat in black at Apply; on again, it is sunken
+// with its light edge at the bottom right.
+TEST_F(CardsOnTheTable, TheThreeDChoiceReframesTheTableAtApply)
+{
+    prefsdialog::SetTreeEquivs();
+    ClickDeal();
+    const auto bottomRight = [] {
+        table::Area& t = table::Services.Table;
+        return table::Pic(t).Image().pixel(table::RoundEven(t.Width) - 1, table::RoundEven(t.Height) - 1);
+    };
+    for (const bool flat : {true, false}) {
+        SCOPED_TRACE(flat ? "3D off" : "3D on");
+        WithWindow([&](ConfigForm* f) {
+            ShowSection(f, 1);
+            ShowSection(f, 0);
+            ASSERT_NE(f->optnum[3]->isChecked(), flat);
+            ClickBox(f, 3);
+            QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+            EXPECT_EQ(bottomRight(), flat ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+            QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+        });
+    }
+}
 
 TEST_F(CardsOnTheTable, ABackDesignAndFaceUpCardsShowOnTheOpponentsHandAtApply)
 {
