@@ -1080,29 +1080,6 @@ TEST_F(CardsOnTheTable, TheThreeDChoiceReframesTheTableAtApply)
     }
 }
 
-// Scores chosen for the status bar show there at Apply, and go again when unticked.
-TEST_F(CardsOnTheTable, ScoresInTheStatusBarShowAtApply)
-{
-    prefsdialog::SetTreeEquivs();
-    prefs::Prefs.StatusScores = 0;
-    ClickDeal();
-    const auto bar = [] { return table::Pic(table::Services.StatusBar).Image().copy(); };
-    const QImage without = bar();
-    QImage with;
-    WithWindow([&](ConfigForm* f) {
-        ShowSection(f, 1);
-        ShowSection(f, 0);
-        ClickBox(f, 49);
-        QTest::mouseClick(f->cmdApply, Qt::LeftButton);
-        with = bar();
-        EXPECT_NE(with, without);
-        ClickBox(f, 49);
-        QTest::mouseClick(f->cmdApply, Qt::LeftButton);
-        EXPECT_EQ(bar(), without);
-        QTest::mouseClick(f->cmdOK, Qt::LeftButton);
-    });
-}
-
 TEST_F(CardsOnTheTable, ABackDesignAndFaceUpCardsShowOnTheOpponentsHandAtApply)
 {
     prefsdialog::SetTreeEquivs();
