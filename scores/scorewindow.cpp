@@ -162,6 +162,8 @@ void ScoreboardWindow::Form_Load()
             }
             Heading->Back = Colour(p.DialogBackColor);
             for (QRadioButton* o : SkillOption) {
+                // A button fills with its button colour unless told to use the window's.
+                o->setBackgroundRole(QPalette::Window);
                 o->setAutoFillBackground(true);
                 QPalette pal = o->palette();
                 pal.setColor(QPalette::Window, QColor::fromRgb(kFlatOptionBack));

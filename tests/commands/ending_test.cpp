@@ -88,6 +88,22 @@ TEST_F(Ending, NoToTheConfirmationKeepsTheProgramRunning)
     EXPECT_FALSE(game::Deal.TerminateAfterGame);
 }
 
+// Where the save question was asked, its answer is the exit's only question: no confirmation
+// follows it, whether the scoreboard is saved or not.
+TEST_F(Ending, TheSaveQuestionIsTheExitsOnlyQuestion)
+{
+    for (const int button : {1, 2}) {
+        SCOPED_TRACE(button);
+        SetUp();
+        prefs::Prefs.AutoRestore = 0;
+        prefs::Prefs.NoRUSure = 0;
+        scores::Board.ScoreboardOutdated = -1;
+        const QStringList seen = EndPressing(4, button);
+        EXPECT_EQ(seen, QStringList("Exit Corvane Duel|Yes,No,Cancel"));
+        EXPECT_TRUE(shell::App.EndingRequested);
+    }
+}
+
 // An exit put off at the end of a game offers to finish the next deal quickly first.
 TEST_F(Ending, AnExitPutOffAtTheEndOfAGameOffersExitSleep)
 {

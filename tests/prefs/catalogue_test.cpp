@@ -1,5 +1,6 @@
 #include "audio/state.h"
 #include "cards/services.h"
+#include "commands/state.h"
 #include "game/state.h"
 #include "prefs/catalogue.h"
 #include "prefs/options.h"
@@ -408,6 +409,33 @@ TEST_F(CatalogueTest, ColoursAndFilesReadBackThroughTheirRules)
     EXPECT_EQ(table::Display.MasterFontName, "MS Shell Dlg");
     SaveOptions();
     EXPECT_EQ(platform::RegGetValue(key, "SoundShuffle").value_or(""), "[none]");
+}
+
+// The menu items that hang on a stored choice follow the player's stored value as soon as it is
+// read: Exit or Terminate, the toolbar's item, and Return to Turn.
+TEST_F(CatalogueTest, TheMenusFollowTheStoredChoicesAsTheyAreRead)
+{
+    struct Row { const char* exitMode; const char* toolbar; const char* noTurnSave; bool terminate, toolbarItem, returnTurn; };
+    const Row rows[] = {
+        {"1", "0", "-1", true, false, false},
+        {"0", "-1", "0", false, true, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.exitMode);
+        NewRun();
+        QFile::remove(platform::RegistryFile());
+        platform::RegForgetCache();
+        Prefs.PlayerName = "Ann";
+        const QString key = PlayerKey("Ann");
+        platform::RegSetValue(key, "ExitMode", r.exitMode);
+        platform::RegSetValue(key, "EnableToolbar", r.toolbar);
+        platform::RegSetValue(key, "NoTurnSave", r.noTurnSave);
+        Read();
+        const auto& items = commands::Menus.MenuItems;
+        EXPECT_EQ(items.menuTerminate, r.terminate);
+        EXPECT_EQ(items.menuenabletoolbar, r.toolbarItem);
+        EXPECT_EQ(items.menuReturnTurn, r.returnTurn);
+    }
 }
 
 TEST_F(CatalogueTest, WindowAndCardSizesFollowTheStoredCodes)

@@ -29,10 +29,12 @@
 #include "shell/neighbours.h"
 #include "shell/state.h"
 #include "table/areas.h"
+#include "table/arith.h"
 #include "table/colours.h"
 #include "table/state.h"
 #include "window/state.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDataStream>
@@ -132,6 +134,52 @@ void ClickBox(ConfigForm* f, int box)
 {
     QCheckBox* b = f->optnum[box];
     QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+}
+
+// A panel as the person reads it: each frame and control lies whole inside the frame or panel
+// that holds it, no two of them cover one another, and each label's and button's whole text
+// fits its place.
+void ExpectLaidOut(QWidget* panel, const std::string& where)
+{
+    const auto name = [](const QWidget* w) {
+        const auto* box = qobject_cast<const QAbstractButton*>(w);
+        const auto* label = qobject_cast<const QLabel*>(w);
+        const auto* frame = qobject_cast<const QGroupBox*>(w);
+        const QString text = box ? box->text() : label ? label->text() : frame ? frame->title() : QString();
+        return (w->objectName() + " \"" + text.left(40) + "\"").toStdString();
+    };
+    QList<QWidget*> holders{panel};
+    holders += panel->findChildren<QWidget*>();
+    for (QWidget* holder : holders) {
+        if (!holder->isVisible())
+            continue;
+        if (const auto* label = qobject_cast<const QLabel*>(holder); label && !label->text().isEmpty()) {
+            const QRect room = label->contentsRect();
+            const QRect needs = label->fontMetrics().boundingRect(room, int(label->alignment())
+                                                                  | (label->wordWrap() ? Qt::TextWordWrap : 0),
+                                                                  label->text());
+            EXPECT_TRUE(needs.width() <= room.width() && needs.height() <= room.height())
+                << where << ": " << name(label) << " needs " << needs.width() << "x" << needs.height()
+                << ", has " << room.width() << "x" << room.height();
+        }
+        const auto* box = qobject_cast<const QAbstractButton*>(holder);
+        if (box && (qobject_cast<const QCheckBox*>(box) || qobject_cast<const QRadioButton*>(box)))
+            EXPECT_GE(box->width(), box->sizeHint().width()) << where << ": " << name(box) << " is cut short";
+        else if (box)
+            EXPECT_LE(box->fontMetrics().horizontalAdvance(box->text()), box->width())
+                << where << ": " << name(box) << " is cut short";
+        QList<QWidget*> parts;
+        for (QWidget* c : holder->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (c->isVisible() && !c->isWindow())
+                parts << c;
+        for (int i = 0; i < parts.size(); ++i) {
+            EXPECT_TRUE(holder->rect().contains(parts[i]->geometry()))
+                << where << ": " << name(parts[i]) << " leaves " << name(holder);
+            for (int j = i + 1; j < parts.size(); ++j)
+                EXPECT_FALSE(parts[i]->geometry().intersects(parts[j]->geometry()))
+                    << where << ": " << name(parts[i]) << " covers " << name(parts[j]);
+        }
+    }
 }
 
 struct BoxRow {
@@ -288,6 +336,12 @@ TEST_F(PrefsWindow, EveryBoundBoxIsStoredByApplyAndPutBackByCancel)
             QTest::mouseClick(f->cmdApply, Qt::LeftButton);
             EXPECT_FALSE(f->cmdApply->isEnabled());
             EXPECT_EQ(prefs::Prefs.*row.Member, row.AfterApply) << "after Apply";
+            // And every other box's preference is what that box shows (the navigator's switch
+            // leaves Apply with nothing to store).
+            for (const BoxRow& o : kBoxRows)
+                if (row.Box != 74)
+                    EXPECT_EQ(prefs::Prefs.*o.Member, f->optnum[o.Box]->isChecked() ? -1 : 0)
+                        << o.Name << " after Apply";
             QTest::mouseClick(f->cmdOK, Qt::LeftButton);
         });
         EXPECT_EQ(prefs::Prefs.*row.Member, row.AfterApply) << "after OK";
@@ -326,10 +380,16 @@ TEST_F(PrefsWindow, TheOtherControlsAreStoredByApplyAndPutBackByCancel)
              QTest::mouseClick(f->optCardResize[2], Qt::LeftButton, {}, QPoint(6, 6));
          },
          [&] { return QString::number(p.CardSizePerWindow); }, "0", "-1"},
+        {"CardLang", [](ConfigForm* f) {
+             ShowSection(f, 2);
+             f->cboCardLang->setCurrentIndex(f->cboCardLang->findText("German (A/K/D/B)"));
+         },
+         [&] { return p.CardLang; }, "Anglo-American (A/K/Q/J)", "German (A/K/D/B)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.What);
         EveryBoxClickable();
+        p.CardLang = "Anglo-American (A/K/Q/J)";
         WithWindow([&](ConfigForm* f) {
             row.Change(f);
             EXPECT_TRUE(f->cmdApply->isEnabled());
@@ -700,6 +760,18 @@ TEST_F(PrefsWindow, ATypedFileNameIsWhatTestBrowseThePlayMethodsApplyAndOkTake)
              EXPECT_EQ(prefs::Prefs.SoundEntry, typed);
              EXPECT_EQ(prefs::Prefs.SoundExit, "");
          }},
+        {"Clear clears the sound event chosen, not the one typed for", 6,
+         [&](ConfigForm* f) {
+             chooseEvent(f, 3); // "Exit"
+             QTest::mouseClick(f->Command16, Qt::LeftButton);
+             EXPECT_EQ(f->txtSoundFileName->text(), "[none]");
+             chooseEvent(f, 0);
+             EXPECT_EQ(f->txtSoundFileName->text(), typed);
+         },
+         [&] {
+             EXPECT_EQ(prefs::Prefs.SoundEntry, typed);
+             EXPECT_EQ(prefs::Prefs.SoundExit, "");
+         }},
         {"an erased music name stores no file", 7,
          [&](ConfigForm* f) {
              EXPECT_TRUE(f->cmdApply->isEnabled());
@@ -983,6 +1055,30 @@ TEST_F(ColourTestOnTheBar, TheNoticeStaysThroughApplyUntilTheSectionIsLeft)
 // What Apply changes about the cards shows on the table at once: a new back design on the
 // opponent's face-down cards, then the opponent's cards face up.
 class CardsOnTheTable : public testsupport::QuickTableTest {};
+
+// Turning the 3D effects off frames the table flat in black at Apply; on again, it is sunken
+// with its light edge at the bottom right.
+TEST_F(CardsOnTheTable, TheThreeDChoiceReframesTheTableAtApply)
+{
+    prefsdialog::SetTreeEquivs();
+    ClickDeal();
+    const auto bottomRight = [] {
+        table::Area& t = table::Services.Table;
+        return table::Pic(t).Image().pixel(table::RoundEven(t.Width) - 1, table::RoundEven(t.Height) - 1);
+    };
+    for (const bool flat : {true, false}) {
+        SCOPED_TRACE(flat ? "3D off" : "3D on");
+        WithWindow([&](ConfigForm* f) {
+            ShowSection(f, 1);
+            ShowSection(f, 0);
+            ASSERT_NE(f->optnum[3]->isChecked(), flat);
+            ClickBox(f, 3);
+            QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+            EXPECT_EQ(bottomRight(), flat ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+            QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+        });
+    }
+}
 
 TEST_F(CardsOnTheTable, ABackDesignAndFaceUpCardsShowOnTheOpponentsHandAtApply)
 {
@@ -1488,6 +1584,72 @@ TEST_F(PrefsWindow, ALayoutWithFewerBacksSelectsTheLastOne)
     delete f;
 }
 
+// Each colour target of the Colors section shows its colours in the sample (its back, and the
+// words "Text Color" in its text colour where it has one), offers the Back and Text choices it
+// has, and says what the person should know about it.
+TEST_F(PrefsWindow, EachColourTargetShowsItsColoursAndItsChoicesInTheSample)
+{
+    auto& p = prefs::Prefs;
+    p.TableEffect = -1;
+    p.MatEffect = 0;
+    p.MainTableColor = 0x00102030;
+    p.MatColor = 0x00405060;
+    p.ErrorBackColor = 0x00111111;
+    p.ErrorTextColor = 0x00222222;
+    p.ScoresheetBackColor = 0x00333333;
+    p.ScoresheetTextColor = 0x00444444;
+    p.ScoreWinColor = 0x00555555;
+    p.ScoreLossColor = 0x00666666;
+    p.DialogBackColor = 0x00778899;
+    p.CardHiliteColor = 0x00AABBCC;
+    struct Row {
+        int target;
+        QColor back;
+        const char* text;
+        QColor ink;            // the text's colour, where there is text
+        const char* choices;   // Back and Text: "-" not offered, "o" offered, "x" offered and chosen
+        bool preview;
+        const char* hint;
+        const char* button;    // the button beside the hint; "" when hidden
+    };
+    const Row rows[] = {
+        {0, QColor(0x30, 0x20, 0x10), "", {}, "x-", true,
+         "Table color may be changed but is not displayed while Table Effect is enabled.", ""},
+        {1, QColor(0x60, 0x50, 0x40), "", {}, "x-", true, "", ""},
+        {2, QColor(0x11, 0x11, 0x11), "Text Color", QColor(0x22, 0x22, 0x22), "xo", true, "", ""},
+        {3, QColor(0x33, 0x33, 0x33), "Text Color", QColor(0x44, 0x44, 0x44), "xo", true,
+         "Click \"Windows\" for the Windows default background color.", "Windows"},
+        {4, QColor(0x99, 0x88, 0x77), "Text Color", QColor(0x55, 0x55, 0x55), "-x", false, "", ""},
+        {5, QColor(0x99, 0x88, 0x77), "Text Color", QColor(0x66, 0x66, 0x66), "-x", false, "", ""},
+        {7, QColor(0x99, 0x88, 0x77), "", {}, "x-", true, "", ""},
+        {8, QColor(0xCC, 0xBB, 0xAA), "", {}, "x-", true,
+         "To see cards clearly, use a light color.  Select black for inverted highlighting.", "Black"},
+    };
+    WithWindow([&](ConfigForm* f) {
+        ShowSection(f, 1);
+        for (const Row& r : rows) {
+            SCOPED_TRACE(r.target);
+            ASSERT_TRUE(f->optColor[r.target]->isVisible());
+            QTest::mouseClick(f->optColor[r.target], Qt::LeftButton, {}, QPoint(6, 6));
+            EXPECT_TRUE(f->optColor[r.target]->isChecked());
+            EXPECT_EQ(f->Label3->palette().color(QPalette::Window), r.back);
+            EXPECT_EQ(f->Label3->text().toStdString(), r.text);
+            if (*r.text)
+                EXPECT_EQ(f->Label3->palette().color(QPalette::WindowText), r.ink);
+            std::string choices;
+            for (const QRadioButton* b : {f->Option1[0], f->Option1[1]})
+                choices += !b->isEnabled() ? '-' : b->isChecked() ? 'x' : 'o';
+            EXPECT_EQ(choices, r.choices);
+            EXPECT_EQ(f->Preview->isEnabled(), r.preview);
+            EXPECT_EQ(f->Label2->text().toStdString(), r.hint);
+            EXPECT_EQ(f->Command1->isVisible() ? f->Command1->text().toStdString() : std::string(), r.button);
+        }
+        // The sample's words stand larger than the window's own.
+        EXPECT_GT(f->Label3->font().pointSizeF(), f->Label2->font().pointSizeF());
+        QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+    });
+}
+
 TEST_F(PrefsWindow, AColourAndALayoutChangeInOneApplyKeepTheColour)
 {
     const QStringList reported = ReportedWhile([] { WithWindow([](ConfigForm* f) {
@@ -1565,6 +1727,7 @@ TEST_F(PrefsWindow, TheTreeShowsGroupTextsAndTogglesGroups)
         EXPECT_EQ(audio->isExpanded(), !expanded);
         EXPECT_EQ(f->panlab->text(), "The Audio Preferences control the Sound, Music and Speech features.");
         EXPECT_EQ(f->labprefhead->text(), "Audio Preferences");
+        ExpectLaidOut(f->Panel[18], "the group's panel");
         EXPECT_EQ(prefsdialog::PrefDialog.PrefSection, 0);
         QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
     });
@@ -1699,6 +1862,32 @@ TEST_F(PrefsWindow, EveryFrameHoldsItsControlsSixPixelsInFromItsSide)
         ASSERT_FALSE(byInset.isEmpty());
         EXPECT_EQ(byInset.firstKey(), 6) << byInset.first().join(", ").toStdString();
         EXPECT_GT(byInset.value(6).size(), 30) << "most frames' controls stand six pixels in";
+        QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+    });
+}
+
+// Every section reads as laid out (ExpectLaidOut).
+TEST_F(PrefsWindow, EverySectionIsLaidOutWithTheTournamentCountsMarksBesideItsScroll)
+{
+    WithWindow([](ConfigForm* f) {
+        for (int s = 0; s < prefsdialog::kPrefSections; ++s) {
+            if (s == 18)
+                continue;
+            ShowSection(f, s);
+            ExpectLaidOut(f->Panel[s], "section " + std::to_string(s));
+        }
+        // The tournament count: its scroll bar stands right after the count, and the scroll's
+        // ends are marked "100" at its top and "1" at its bottom, just after it.
+        ShowSection(f, 4);
+        const QRect count = f->CountLabel1->geometry();
+        const QRect scroll = f->CountScroll1->geometry();
+        EXPECT_LE(std::abs(scroll.left() - count.right()), 2);
+        for (const QLabel* mark : {f->Label5_6, f->Label10_7})
+            EXPECT_LE(std::abs(mark->x() - scroll.right()), 2) << mark->text().toStdString();
+        EXPECT_EQ(f->Label5_6->text(), "100");
+        EXPECT_LE(std::abs(f->Label5_6->geometry().top() - scroll.top()), 2);
+        EXPECT_EQ(f->Label10_7->text(), "1");
+        EXPECT_LE(std::abs(f->Label10_7->geometry().bottom() - scroll.bottom()), 2);
         QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
     });
 }

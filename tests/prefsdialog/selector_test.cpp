@@ -25,9 +25,14 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QPushButton>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QCoreApplication>
 #include <QTest>
 #include <functional>
 #include <ostream>
+#include <unistd.h>
 
 // Readable failure messages for Qt texts.
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -365,6 +370,72 @@ TEST_F(SelectorTest, TheDriveListFollowsTheFolderAndRefusesADriveThatCannotBeRea
     EXPECT_TRUE((root_ + "/").startsWith(driveAtOpening)) << driveAtOpening.toStdString();
     EXPECT_EQ(driveAfter, driveAtOpening);
     EXPECT_EQ(folderAfter, root_ + "/d");
+}
+
+// The drive list offers every drive a person's files can be on, not only the folder's own and the
+// working folder's, and never the system's own file systems: the test mounts two drives and a
+// process file system of its own in a private mount namespace (root only) and runs itself there,
+// so nothing outside the test sees them.
+TEST_F(SelectorTest, ASecondDriveIsListedBesideTheRootAndChosenForAFileOnIt)
+{
+    const QString second = qEnvironmentVariable("CORVANE_SECOND_DRIVE");
+    if (second.isEmpty()) {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "mounting a second drive needs root";
+        QTemporaryDir mountPoint;
+        ASSERT_TRUE(mountPoint.isValid());
+        QProcess inner;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("CORVANE_SECOND_DRIVE", mountPoint.path());
+        inner.setProcessEnvironment(env);
+        inner.setProcessChannelMode(QProcess::MergedChannels);
+        const QString self = QCoreApplication::applicationFilePath();
+        inner.start("unshare", {"-m", "--propagation", "private", "sh", "-c",
+                                "mount -t tmpfs corvane-drive \"$CORVANE_SECOND_DRIVE\" && mkdir \"$CORVANE_SECOND_DRIVE/third\" "
+                                "&& mount -t tmpfs corvane-third \"$CORVANE_SECOND_DRIVE/third\" && mkdir \"$CORVANE_SECOND_DRIVE/system\" "
+                                "&& mount -t proc corvane-proc \"$CORVANE_SECOND_DRIVE/system\" || exit 77; exec \"$0\" "
+                                "--gtest_filter=SelectorTest.ASecondDriveIsListedBesideTheRootAndChosenForAFileOnIt",
+                                self});
+        if (!inner.waitForStarted())
+            GTEST_SKIP() << "unshare could not be run";
+        inner.waitForFinished(-1);
+        const QString out = QString::fromLocal8Bit(inner.readAll());
+        if (!out.contains("[==========]"))
+            GTEST_SKIP() << "no private mount namespace with a second drive here: " << out.toStdString();
+        EXPECT_EQ(inner.exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains("[  PASSED  ] 1 test")) << out.toStdString();
+        return;
+    }
+    // Here the drives are mounted.
+    const QString wav = second + "/tunes/a.wav";
+    QDir().mkpath(second + "/tunes");
+    ASSERT_TRUE(QFile::copy(testsupport::BuildFolder() + "/programfolder/Sounds/card.wav", wav));
+    const QString third = second + "/third";
+    QDir::setCurrent(second + "/tunes");
+    QString driveAtOpening, folder;
+    QStringList drives, shown;
+    Open("Sound Effect", kSoundFilter, wav, [&](Selector* s) {
+        s->Check1->setChecked(false);
+        driveAtOpening = s->drvList->currentData().toString();
+        for (int i = 0; i < s->drvList->count(); ++i) {
+            drives << s->drvList->itemData(i).toString();
+            shown << s->drvList->itemText(i);
+        }
+        folder = s->dirList->Path;
+        QTest::mouseClick(s->cmdCancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(driveAtOpening, second);
+    EXPECT_EQ(folder, second + "/tunes");
+    // Every drive is shown by its mount point, in order, the root first.
+    EXPECT_EQ(drives.value(0), "/") << drives.join(" ").toStdString();
+    EXPECT_TRUE(drives.contains(second)) << drives.join(" ").toStdString();
+    EXPECT_TRUE(drives.contains(third)) << drives.join(" ").toStdString();
+    EXPECT_FALSE(drives.contains(second + "/system")) << drives.join(" ").toStdString();
+    EXPECT_EQ(shown, drives);
+    QStringList sorted = drives;
+    sorted.sort();
+    EXPECT_EQ(drives, sorted);
+    EXPECT_EQ(drives.removeDuplicates(), 0);
 }
 
 TEST_F(SelectorTest, AFolderThatHasGoneIsReportedAndTheListsStay)

@@ -20,6 +20,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QTest>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -68,14 +69,23 @@ TEST_P(EndOfDealWindow, ShowsTheDealAndOnlyTheButtonsThatApply)
     EXPECT_GT(w.Command2->x(), w.Command3->x());
     EXPECT_EQ(w.Command4->x(), w.Command1->x());
     EXPECT_LT(w.Command4->y(), w.Command1->y());
-    // The lower row stays one row at every pixel density, the finest screens' too.
+    // The lower row stays one row at every pixel density, the finest screens' too, and the
+    // window takes its height from the vertical pixels (its width from the horizontal ones,
+    // here 15 twips each), holding every control.
     const auto& g = table::Display;
     const qint16 kept = g.TwipsPerPixelY;
-    for (const qint16 per : {15, 12, 7}) {
-        table::Display.TwipsPerPixelY = per;
+    const struct {
+        qint16 per;
+        QSize size;
+    } densities[] = {{15, {315, 82}}, {12, {315, 102}}, {7, {315, 175}}};
+    for (const auto& r : densities) {
+        table::Display.TwipsPerPixelY = r.per;
         scores::EndRnd row;
-        EXPECT_EQ(row.Command3->y(), row.Command1->y()) << per;
-        EXPECT_EQ(row.Command2->y(), row.Command1->y()) << per;
+        EXPECT_EQ(row.Command3->y(), row.Command1->y()) << r.per;
+        EXPECT_EQ(row.Command2->y(), row.Command1->y()) << r.per;
+        EXPECT_EQ(row.size(), r.size) << r.per;
+        for (const QWidget* part : row.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            EXPECT_TRUE(row.rect().contains(part->geometry())) << r.per << " " << part->metaObject()->className();
     }
     table::Display.TwipsPerPixelY = kept;
     online::Link.OnlineConnected = 0;
@@ -172,14 +182,14 @@ protected:
 };
 
 // The window takes its width and height each from its own direction's pixels, so on a screen
-// whose pixels are not square every control still lies inside it.
+// whose pixels are not square every control still lies inside it, OK and Cancel side by side.
 TEST_F(ReturnDialog, TheWindowFollowsEachDirectionsPixelsAndHoldsItsControls)
 {
     struct Row {
         qint16 perX, perY;
         QSize size;
     };
-    const Row rows[] = {{15, 15, {195, 102}}, {15, 12, {195, 127}}, {12, 15, {243, 102}}};
+    const Row rows[] = {{15, 15, {195, 102}}, {15, 12, {195, 127}}, {12, 15, {243, 102}}, {15, 31, {195, 49}}};
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.perX << " x " << r.perY);
         table::Display.TwipsPerPixelX = r.perX;
@@ -189,6 +199,8 @@ TEST_F(ReturnDialog, TheWindowFollowsEachDirectionsPixelsAndHoldsItsControls)
         for (QWidget* w : {static_cast<QWidget*>(dialog.Label1), static_cast<QWidget*>(dialog.Combo1),
                            static_cast<QWidget*>(dialog.Command1), static_cast<QWidget*>(dialog.Command2)})
             EXPECT_TRUE(dialog.rect().contains(w->geometry())) << w->metaObject()->className();
+        // OK and Cancel stand on one row.
+        EXPECT_EQ(dialog.Command1->y(), dialog.Command2->y());
     }
     table::Display.TwipsPerPixelX = 15;
     table::Display.TwipsPerPixelY = 15;
@@ -223,6 +235,11 @@ TEST_F(ReturnDialog, TurnModeListsTheTurnsWithFilesOrSaysThereAreNone)
     EXPECT_FALSE(first.Label2->isHidden());
     EXPECT_EQ(first.Label2->text().toStdString(), "Turn data not found!");
     EXPECT_FALSE(first.Command2->isHidden());
+    // Enter is Cancel there: the window closes with nothing to return to.
+    first.show();
+    QTest::keyClick(&first, Qt::Key_Return);
+    EXPECT_FALSE(first.isVisible());
+    EXPECT_EQ(first.result(), QDialog::Rejected);
 }
 
 TEST_F(ReturnDialog, OkPutsBackTheChosenTurnOrSaysItCouldNot)

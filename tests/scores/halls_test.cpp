@@ -81,6 +81,7 @@ TEST_F(Halls, RecordsAcrossPlayersAndFileWidths)
     Board("bob.cvs", "70,10\r\n30,31\r\n-1,-1\r\n");           // the two-value width
     Board("cat.cvs", "3,9000,52,90\r\n-1,-1,-1,-2\r\n");       // the four-value width
     Board("dan.cvsoff", Games({{99, 0}}));
+    Board("eve.cvs", Games({{30, 45}}));                      // ties Bob's lowest, found later
     testsupport::WithModalDriver(
         [](QWidget* w) {
             QDir().mkpath(testsupport::BuildFolder() + "/screens");
@@ -176,6 +177,11 @@ TEST_F(Halls, TheLeagueWindowShowsEveryPlayerAndTheCurrentRank)
         if (item.Text == "Ann" || item.Text == "Bob" || item.Text == "Cat")
             names << item.Text;
     EXPECT_EQ(names, QStringList({"Bob", "Ann", "Cat"}));
+    // The columns' headings, left to right.
+    QStringList heads;
+    for (const auto& item : table.Headings->Items)
+        heads << item.Text;
+    EXPECT_EQ(heads, QStringList({"Player", "Won", "Lost", "For", "Against", "Average"}));
     table.show();
     QDir().mkpath(testsupport::BuildFolder() + "/screens");
     table.grab().save(testsupport::BuildFolder() + "/screens/league-table.png");

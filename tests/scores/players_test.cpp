@@ -286,6 +286,42 @@ TEST_F(Players, OnlyOwnBoxesReactivateTheWindow)
     EXPECT_EQ(person.boxes, QStringList({"Please use letters and numbers only (no spaces)"}));
 }
 
+// Twelve entries fill the player list: Add is refused with a note. A damaged scoreboard kept
+// aside ("lou.cvs.bad") is no entry: with eleven players beside it a name can still be added.
+TEST_F(Players, TheListIsFullAtTwelveEntriesAndADamagedFileKeptAsideIsNone)
+{
+    const QStringList eleven = {"ann.cvs", "bob.cvs", "cat.cvs", "dan.cvs", "eve.cvs", "fay.cvs",
+                                "gus.cvs", "hal.cvs", "ivy.cvs", "jon.cvs", "kim.cvs"};
+    struct Row {
+        const char* name;
+        const char* twelfth;
+        QStringList boxes;
+        bool adding;
+    };
+    const Row rows[] = {
+        {"twelve players", "lou.cvs", {"Remove a player before adding another."}, false},
+        {"eleven players and a damaged file", "lou.cvs.bad", {}, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        MakePlayers(eleven + QStringList{r.twelfth});
+        prefs::Prefs.PlayerName = "Ann";
+        Person person;
+        bool adding = false;
+        person.steps = {[&](scores::SwitchForm* f) { Click(f->cmdAdd); },
+                        [&](scores::SwitchForm* f) {
+                            adding = f->cmdAddCancel->isVisible();
+                            if (adding)
+                                Click(f->cmdAddCancel);
+                        },
+                        [](scores::SwitchForm* f) { Click(f->cmdCancel); }};
+        person.Run([] { scores::SwitchPlayers(3); });
+        EXPECT_EQ(person.boxes, r.boxes);
+        EXPECT_EQ(adding, r.adding);
+    }
+}
+
 TEST_F(Players, AddingWithTheLastPlayersPreferencesMarksTheInheritance)
 {
     MakePlayers({"ann.cvs"});

@@ -14,6 +14,7 @@
 #include "scores/scoreboard.h"
 #include "scores/state.h"
 #include "shell/error.h"
+#include "shell/pointer.h"
 #include "shell/message.h"
 #include "shell/state.h"
 #include "strategy/state.h"
@@ -21,9 +22,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -182,6 +188,14 @@ TEST_F(Scoreboard, ACorruptFileIsKeptAsideBeforeTheResetThatYesAsksFor)
     EXPECT_EQ(scores::Board.GamesWon + scores::Board.GamesLost, 0);
 }
 
+QStringList g_warnings;
+
+void KeepWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        g_warnings << text;
+}
+
 // Files a person copied in that the program never writes: each is refused as damaged (the file
 // kept aside, no error report), and the games played after the reset are saved, none lost.
 TEST_F(Scoreboard, AFileThatNoSaveWritesIsRefusedAndTheGamesAfterItAreKept)
@@ -196,12 +210,27 @@ TEST_F(Scoreboard, AFileThatNoSaveWritesIsRefusedAndTheGamesAfterItAreKept)
         {"a game seed below -1", "52,-46,3,90,64,41\r\n-1,-1,-1,-1,-1,-1\r\n"},
         {"a game's date code near 2^31", "52,31,3,2147483600,64,41\r\n-1,-1,-1,-1,-1,-1\r\n"},
         {"a deal's date code near -2^31", "-1,-1,-1,-1,-1,-1\r\n52,31,4,-2147483600,3,1\r\n"},
+        {"deals whose points overflow the person's game total",
+         "-1,-1,-1,-1,-1,-1\r\n52,31,4,95,30000,1\r\n52,32,4,96,3000,1\r\n"},
+        {"deals whose points overflow the opponent's game total",
+         "-1,-1,-1,-1,-1,-1\r\n52,31,4,95,1,30000\r\n52,32,4,96,1,3000\r\n"},
+        {"a deal's skill beyond 16 bits", "-1,-1,-1,-1,-1,-1\r\n52,31,70000,95,3,1\r\n"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
         SetUp();
         WriteAll(file, r.bytes);
+        g_warnings.clear();
+        QLoggingCategory::setFilterRules("corvane.scores.warning=true");
+        const QtMessageHandler before = qInstallMessageHandler(KeepWarning);
         const auto seen = testsupport::PressFirstButtons([] { scores::LoadPlayerScoreboard(); });
+        qInstallMessageHandler(before);
+        QLoggingCategory::setFilterRules("");
+        // The scores log, where it is turned on, says why the file was refused.
+        EXPECT_EQ(g_warnings.filter("corrupt scoreboard").size(), 1) << g_warnings.join("|").toStdString();
+        if (QByteArray(r.what).contains("overflow"))
+            EXPECT_TRUE(g_warnings.join("|").contains("the deals' points overflow the game's totals"))
+                << g_warnings.join("|").toStdString();
         EXPECT_EQ(seen.captions, QStringList{"Corrupt Scoreboard File for Robin"});
         EXPECT_EQ(ReadAll(scores::DamagedScoreboardPath("Robin")), r.bytes);
         auto& d = game::Deal;
@@ -299,6 +328,25 @@ TEST_F(Scoreboard, SavingDeletesTheGameInProgressOnlyWhenNoDealIsOnTheTable)
         scores::SaveScoreboard(r.mode);
         EXPECT_EQ(QFileInfo::exists(inProgress), r.kept) << "mode " << r.mode << " pending " << r.dealPending;
     }
+}
+
+// A save the person waits for shows the wait pointer while it writes, and the normal pointer is
+// back once the file is written.
+TEST_F(Scoreboard, ASaveShowsTheWaitPointerWhileItWritesAndTheNormalOneAfter)
+{
+    scores::LoadPlayerScoreboard();
+    prefs::Prefs.StandardPointers = -1;
+    shell::SetMousePointer(96);
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    std::optional<Qt::CursorShape> whileWriting;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] {
+        const QCursor* shown = QGuiApplication::overrideCursor();
+        whileWriting = shown ? shown->shape() : Qt::ArrowCursor;
+    }, Qt::QueuedConnection);
+    scores::SaveScoreboard(1);
+    EXPECT_EQ(whileWriting, std::optional<Qt::CursorShape>(Qt::WaitCursor));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the normal pointer is back";
+    EXPECT_TRUE(QFileInfo::exists(file));
 }
 
 TEST_F(Scoreboard, NothingIsSavedForAnEmptyNameOrWhileTheProgramFinishes)

@@ -136,6 +136,16 @@ TEST_F(ScoreWindow, TheSkillFilterKeepsTheGamesNumbers)
         if (item.Text == "Won" || item.Text == "Lost" || item.Text == "Tied")
             results << item.Text;
     EXPECT_EQ(results, QStringList({"Won", "Tied", "Lost"}));
+    // The columns' headings stay as they were, on the window's own back with no frame around them.
+    QStringList heads;
+    for (const auto& item : w.Heading->Items)
+        heads << item.Text;
+    EXPECT_EQ(heads, QStringList({"Game", "Date", "Result", "Skill", "Player", "Opponent"}));
+    w.resize(w.size());
+    const QImage heading = w.Heading->grab().toImage();
+    const int middle = heading.height() / 2;
+    EXPECT_EQ(heading.pixel(heading.width() - 1, middle), heading.pixel(heading.width() - 3, middle));
+    EXPECT_EQ(heading.pixel(0, middle), heading.pixel(2, middle));
 
     QTest::mouseClick(w.SkillOption[5], Qt::LeftButton, {}, QPoint(5, w.SkillOption[5]->height() / 2));
     EXPECT_TRUE(Shown(w).empty());
@@ -149,6 +159,22 @@ TEST_F(ScoreWindow, TheSkillFilterKeepsTheGamesNumbers)
     for (const auto& item : w.ScoreBox->Items)
         skillCells += QStringList({"Carefree", "Novice", "Standard", "Expert", "Champion", "Master"}).contains(item.Text);
     EXPECT_EQ(skillCells, 10);
+}
+
+// Without 3D effects the skill choices lie flat on a grey back.
+TEST_F(ScoreWindow, WithoutThreeDTheSkillChoicesLieFlatOnGrey)
+{
+    Records({Game(1, 50, 40)});
+    prefs::Prefs.No3D = -1;
+    scores::ScoreboardWindow w;
+    w.Form_Load();
+    w.resize(w.size());
+    const QImage shown = w.grab().toImage();
+    for (QRadioButton* o : w.SkillOption) {
+        const QPoint edge = o->mapTo(&w, QPoint(o->width() - 1, o->height() / 2));
+        EXPECT_EQ(QColor(shown.pixel(edge)), QColor(0xC0, 0xC0, 0xC0)) << o->text().toStdString();
+    }
+    prefs::Prefs.No3D = 0;
 }
 
 // The game's number and its date never overlap, whatever the length of the locale's short date;

@@ -28,6 +28,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QLabel>
+#include <QScopeGuard>
+#include <QDir>
 #include <QTimer>
 #include <QWindow>
 #include <memory>
@@ -188,10 +190,21 @@ TEST_F(Sleeping, ExitModeDecidesWhetherToAskAndSleep)
 
 TEST_F(Sleeping, GoingToSleepHidesTheWindowAndKeepsTheGame)
 {
-    struct Row { const char* name; qint16 dealPending; bool backupAfter; };
-    const Row rows[] = {{"no deal on the table", -1, false}, {"a deal on the table", 0, true}};
+    struct Row { const char* name; qint16 dealPending; bool scoreboardBlocked; bool backupAfter; };
+    const Row rows[] = {
+        {"no deal on the table", -1, false, false},
+        // The scoreboard's save fails (a folder stands in its place): the old game is removed all the same.
+        {"no deal on the table, the scoreboard cannot be saved", -1, true, false},
+        {"a deal on the table", 0, false, true},
+    };
+    const QString scoreboard = shell::App.DataFolder + "/ann.cvs";
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
+        if (r.scoreboardBlocked) {
+            QFile::remove(scoreboard);
+            ASSERT_TRUE(QDir().mkpath(scoreboard));
+        }
+        const auto unblock = qScopeGuard([&] { QDir(scoreboard).removeRecursively(); });
         QFile old(Backup());
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old");
@@ -205,7 +218,8 @@ TEST_F(Sleeping, GoingToSleepHidesTheWindowAndKeepsTheGame)
         prefs::Prefs.AutoRestore = -1;
         game::Deal.DealPending = r.dealPending;
         form->MouseTimer.start();
-        shell::ExittoTaskbar();
+        testsupport::BoxCloser boxes;
+        testsupport::WithModalDriver(boxes, [] { shell::ExittoTaskbar(); });
         EXPECT_FALSE(form->isVisible());
         EXPECT_FALSE(form->MouseTimer.isActive());
         EXPECT_EQ(prefs::Prefs.MinState, 0); // set back after the sleep
