@@ -116,16 +116,22 @@ bool OpponentsTurn()
         ShowStatus(10);
         const qint16 keptRejected = d.MousePressRejected;
         d.MousePressRejected = -1;
+        // A session that ends inside this turn (here or in a turn nested in it) has put the
+        // offline game back on the table: nothing of the online deal may go on there.
+        const bool wasOnline = online::Link.OnlineConnected != 0;
+        const auto giveUp = [&] {
+            SetPlayStatus(d.PlayStatus);
+            shell::SetMousePointer(96);
+            ClearMustWait();
+            d.MousePressRejected = keptRejected;
+            gl.OpponentMoveWait = 0;
+            return false;
+        };
+        const auto sessionEnded = [wasOnline] { return wasOnline && !online::LinkUp(); };
 
         if (d.OpponentAction == 3 && online::Link.OnlineConnected) {
-            if (!AwaitPartnerMove()) {
-                SetPlayStatus(d.PlayStatus);
-                shell::SetMousePointer(96);
-                ClearMustWait();
-                d.MousePressRejected = keptRejected;
-                gl.OpponentMoveWait = 0;
-                return false;
-            }
+            if (!AwaitPartnerMove())
+                return giveUp();
         } else {
             shell::SetMousePointer(97);
         }
@@ -133,6 +139,8 @@ bool OpponentsTurn()
 
         if (d.OpponentAction == 2) {
             OpponentTakeCard();
+            if (sessionEnded())
+                return giveUp();
             d.WhoseTurn = kPerson;
             if (strategy::Auto.AutoPlayActive)
                 d.ActiveSkill = prefs::Prefs.OpponentSkill[1];
@@ -159,6 +167,8 @@ bool OpponentsTurn()
             d.WhoseTurn = kPerson;
             if (d.TrickLeader == kPerson) {
                 EndTrick();
+                if (sessionEnded())
+                    return giveUp();
             } else {
                 SetPlayStatus(kPersonPlays);
                 if (SavingTurns())

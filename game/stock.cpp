@@ -8,6 +8,8 @@
 #include "game/sort.h"
 #include "game/state.h"
 #include "game/status.h"
+#include "online/link.h"
+#include "online/state.h"
 #include "prefs/state.h"
 #include "shell/door.h"
 #include "shell/error.h"
@@ -286,7 +288,12 @@ void DeckToOpponent()
                 d.TrickLeader = kComputer;
                 d.TrickNumber = qint16(d.TrickNumber + 1);
                 table::DrawButtonDown(17);
+                const bool wasOnline = online::Link.OnlineConnected != 0;
                 DeckToPlayer();
+                // The partner's lead that followed may have ended the session: the table is the
+                // offline game's again.
+                if (wasOnline && !online::LinkUp())
+                    return;
                 SetPlayStatus(kPersonPlays);
             }
         }

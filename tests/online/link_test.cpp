@@ -26,6 +26,7 @@
 #include "shell/message.h"
 #include "shell/state.h"
 #include "window/mouseact.h"
+#include "table/state.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -252,7 +253,9 @@ protected:
                 }
                 ++movesPlayed;
                 d.MustWait = -1;
+                insideOwnMove = true;
                 gametest::PlaySlot(legal.front());
+                insideOwnMove = false;
                 game::ClearMustWait();
             } else if (d.PlayStatus == game::kPersonTakes) {
                 window::DeckMouseUp(1, 0, 0, 0);
@@ -281,6 +284,7 @@ protected:
     int movesPlayed = 0;
     int cardsPlayed = 0;
     QString midDealLine; // sent once, on this side's turn in the middle of the deal
+    bool insideOwnMove = false; // this side's card is being played
 };
 
 std::vector<int> Numbers(const QString& line)
@@ -2737,3 +2741,51 @@ TEST_P(Flood, NothingAPartnerSendsCrashesReportsOrPlaysAnInvalidMove)
 INSTANTIATE_TEST_SUITE_P(Online, Flood, ::testing::Values(0, 1, 2, 3, 4));
 
 } // namespace
+
+
+// The partner leaves while this side waits for the partner's lead inside its own move
+// (its card ended the trick, the stock cards came, and the partner leads next): once the session has
+// ended the person has the offline game as it stood, the start button waiting, and what was left of
+// the online deal goes no further on that table nor into the offline game kept on disk.
+TEST_F(OnlineTest, APartnerWhoLeavesMidDealLeavesTheOfflineTableAsItStood)
+{
+    auto& d = game::Deal;
+    prefs::Prefs.AutoStart = 0;
+    prefs::Prefs.AutoRestore = -1;
+    d.DealPending = -1;
+    game::ShowStartButton(false);
+    table::Services.WaitingForStart = -1;
+    const QString kept = game::BackupFileName(1, d.BackupTurn);
+    ASSERT_FALSE(QFile::exists(kept));
+    Peer peer;
+    // The partner leaves at its first lead after three tricks: this side waits on that lead
+    // inside its own move, the card that ended the trick before.
+    bool waitedInsideOwnMove = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (insideOwnMove && online::Link.GameLink.AwaitingPeerMove)
+            waitedInsideOwnMove = true;
+    });
+    watch.start(1);
+    Drive([&] {
+        online::ClickOnlineDirectConnect();
+        peer.Start(QStringList{"--role", "guest", "--port", QString::number(port), "--level", "4", "--tricks", "26",
+                               "--leave-at-lead", "3"},
+                   LogFile("wire.txt"));
+        ASSERT_TRUE(PumpUntil([&] { return online::Link.OnlineConnected && d.PlayStatus == game::kPersonPlays && !d.MustWait; }));
+        PlayProgramSide(peer);
+        ASSERT_TRUE(PumpUntil([&] { return answers.Count("Your offline game has been restored.") > 0; }))
+            << answers.texts.join(" | ").toStdString();
+    });
+    EXPECT_EQ(answers.Count("Your opponent has disconnected."), 1);
+    EXPECT_TRUE(waitedInsideOwnMove) << "the partner left while this side waited for its lead";
+    EXPECT_FALSE(online::Link.OnlineConnected);
+    EXPECT_EQ(d.StatusText.toStdString(), "  <--- Press button to start");
+    EXPECT_EQ(d.PlayStatus, 0);
+    EXPECT_EQ(d.DealPending, -1);
+    EXPECT_EQ(table::Services.WaitingForStart, -1) << "the start button waits again";
+    EXPECT_EQ(d.PlayerLiveCount, 0) << "no card of the online deal in the person's hand";
+    EXPECT_EQ(d.OpponentLiveCount, 0);
+    EXPECT_FALSE(QFile::exists(kept)) << "the online deal was kept on disk as the offline game";
+    EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString();
+}

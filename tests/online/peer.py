@@ -233,6 +233,7 @@ class Peer:
         self.trumps = 0
         self.stock = []
         self.stock_pos = 27
+        self.left = False
 
     def hello_as_host(self):
         link, a = self.link, self.a
@@ -329,6 +330,13 @@ class Peer:
         while self.hand and played < tricks:
             if self.a.chat_mid and played == tricks // 2:
                 self.link.send("CV", self.a.chat_mid)  # a line in the middle of the deal
+            if self.leads and self.a.leave_at_lead and played >= self.a.leave_at_lead:
+                # The partner leaves instead of leading, once the program says it waits on this lead.
+                if self.link.wait_for({"MA"})[0] is None:
+                    return played
+                self.link.send("EX", "OK")
+                self.left = True
+                return played
             if self.leads:
                 mine = self.legal(None)[0]
                 if not self.give_move(mine):
@@ -372,6 +380,8 @@ def main():
     ap.add_argument("--tricks", type=int, default=0)
     ap.add_argument("--chat", default="")
     ap.add_argument("--chat-mid", default="", help="a chat line sent before the middle trick of the deal")
+    ap.add_argument("--leave-at-lead", type=int, default=0,
+                    help="leave (EX) instead of leading, at the first lead after this many tricks")
     ap.add_argument("--then", choices=["leave", "stay", "close"], default="leave",
                     help="leave: send the leave once a line comes on the input")
     ap.add_argument("--log", default="")
@@ -404,7 +414,11 @@ def main():
             if code == "CV":
                 print("CHAT " + payload, flush=True)
         print("PLAYED %d" % played, flush=True)
-    if ok and a.then == "leave":
+    if ok and peer.left:
+        end = time.monotonic() + HUNG
+        while time.monotonic() < end and not link.closed:
+            link.pump(0.05)
+    elif ok and a.then == "leave":
         # The partner leaves once the test says so on its input: the test has seen the program
         # play the deal's last card, so the leave never overtakes it however slow the machine.
         end = time.monotonic() + HUNG
