@@ -1735,6 +1735,68 @@ INSTANTIATE_TEST_SUITE_P(Online, EmptyPass,
                                            EmptyPassRow{"LevelFour", 4}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// What the partner hears back for what it sends, each piece taken in by the program before the
+// next is written: a partner still at a level below 3 asks again for the deal's seed until it
+// has it, and a packet the transport cut in two is handled once its rest arrives.
+struct PartnerTextRow {
+    const char* name;
+    int level;
+    double seed;                     // this side's deal seed; 0 while there is none
+    std::vector<const char*> pieces; // the partner's text
+    const char* lastReceipt;         // the receipt of its last packet, after every other answer
+    bool moveTaken;                  // the partner's "MA" took effect
+    const char* heard;               // the partner hears this
+    const char* unheard;             // and never this ("" for nothing)
+};
+
+class PartnerText : public OnlineTest, public ::testing::WithParamInterface<PartnerTextRow> {};
+
+TEST_P(PartnerText, IsAnsweredAsItsPartnerExpects)
+{
+    const PartnerTextRow r = GetParam();
+    QTcpServer silent;
+    QTcpSocket* far = ConnectLevelFourHost(silent);
+    ASSERT_TRUE(far);
+    auto& link = online::Link;
+    auto& f = link.Frame;
+    link.GameLink.LinkLevel = qint16(r.level);
+    f.LinkTerminator = r.level >= 3 ? online::kCrLf : "";
+    link.GameLink.OnlineDealSeed = r.seed;
+    qint64 now = 0;
+    platform::SetClockForTests([&] { return now += 10; });
+    AnsweringPartner partner(far);
+    // Everything written has been read and handled, and no pass over held text is still to come.
+    auto idle = [&] {
+        return (partner.AllTaken() && platform::Winsock().BytesWaiting() == 0 && f.ReceiveDepth == 0 && !f.ArrivalsHeld
+                && !f.RerunQueued)
+               || !link.OnlineConnected;
+    };
+    Drive([&] {
+        for (const char* piece : r.pieces) {
+            partner.Write(piece);
+            ASSERT_TRUE(PumpUntil(idle));
+        }
+        ASSERT_EQ(bool(link.GameLink.OpponentAwaitsMove[0]), r.moveTaken);
+        ASSERT_TRUE(PumpUntil([&] { return partner.heard.contains(r.lastReceipt) || !link.OnlineConnected; }))
+            << partner.heard.toStdString();
+    });
+    EXPECT_TRUE(partner.heard.contains(r.heard)) << partner.heard.toStdString();
+    if (*r.unheard) {
+        EXPECT_FALSE(partner.heard.contains(r.unheard)) << partner.heard.toStdString();
+    }
+    EXPECT_TRUE(link.OnlineConnected);
+    EXPECT_FALSE(answers.captions.contains("Connection Timed Out")) << answers.captions.join(" | ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Online, PartnerText,
+    ::testing::Values(
+        PartnerTextRow{"AnAskForTheSeedGetsIt", 2, 8765432, {"~M5/1%Rs=0", "~M5/2%CV=end"}, "~M5/2%xR=2", false, "~M5/1%DN=8765432", ""},
+        PartnerTextRow{"AnAskBeforeThereIsASeedGetsNothing", 2, 0, {"~M5/1%Rs=0", "~M5/2%CV=end"}, "~M5/2%xR=2", false, "~M5/1%xR=1", "DN="},
+        PartnerTextRow{"APacketCutInTwoAtLevelThree", 3, 0, {"~M5/1%MA=TR", "UE\r\n"}, "~M5/1%xR=1\r\n", true, "~M5/1%xR=1\r\n", ""},
+        PartnerTextRow{"APacketCutInTwoAtLevelFour", 4, 0, {"~M5/1%MA=TR", "UE\r\n"}, "~M5/1%xR=1\r\n", true, "~M5/1%xR=1\r\n", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The host's first numbered frames can come while this side, its guest, still parks its offline
 // game before it sets the session's level; the level settles at 2, and no send waits for the end
 // of a packet that at level 2 is already whole. The clock moves 1 ms a reading.
