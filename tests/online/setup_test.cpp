@@ -5,6 +5,7 @@
 #include "tests/game/game_fixture.h"
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
+#include "tests/support/table.h"
 
 #include "game/backup.h"
 #include "game/backupfile.h"
@@ -29,7 +30,9 @@
 #include "shell/message.h"
 #include "shell/pointer.h"
 #include "shell/state.h"
+#include "table/services.h"
 #include "table/state.h"
+#include "table/statusbar.h"
 
 #include <QApplication>
 #include <functional>
@@ -1315,6 +1318,48 @@ TEST_F(FolderForum, TheListNeverHoldsMoreThanAHundredHosts)
     online::FTPGetHostList(false);
     EXPECT_EQ(online::Link.Finder.HostCount, 100);
     EXPECT_EQ(online::Link.Finder.HostList[100].PartnerName, "P100");
+}
+
+// A waiting host that withdraws sees the status bar of a host that waits for nobody: its five
+// buttons on a bar drawn afresh, with nothing left of the waiting host's six.
+TEST_F(FolderForum, WithdrawRedrawsTheStatusBarWithFiveButtons)
+{
+    // The window's start waits on a clock that moves; the forum's own clock stands still again after.
+    qint64 now = 2;
+    platform::SetClockForTests([&] { return now += 5; });
+    auto form = testsupport::LoadFreshMainWindow();
+    ASSERT_TRUE(form);
+    auto& g = online::Link.GameLink;
+    auto& t = table::Services;
+    // A deal under way: the bar shows its buttons and panels, not the start button alone.
+    testsupport::UseQuickPlay();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return t.WaitingForStart != 0; }));
+    const QPoint deal(t.ButtonsLeft + t.ButtonCount * (t.ButtonSize + 2) / 2, 3 + t.ButtonSize / 2);
+    testsupport::AnswerFirstButton([&] {
+        QTest::mousePress(form->picStatusBar, Qt::LeftButton, {}, deal);
+        QTest::mouseRelease(form->picStatusBar, Qt::LeftButton, {}, deal);
+    });
+    ASSERT_FALSE(t.WaitingForStart);
+    platform::SetClockForTests([] { return qint64(2); });
+    g.HostWaiting = -1;
+    table::SetButtonPositions();
+    table::RedrawStatusBar(true);
+    ASSERT_EQ(t.ButtonCount, 6);
+    const QImage waiting = form->picStatusBar->grab().toImage();
+    online::CommForm* f = online::LoadedCommForm();
+    ASSERT_TRUE(f);
+    f->StopDiscon->setText("Withdraw");
+    testsupport::AnswerFirstButton([&] { f->StopDiscon_Click(); });
+    const QImage shown = form->picStatusBar->grab().toImage();
+    EXPECT_FALSE(shown == waiting);
+    EXPECT_EQ(t.ButtonCount, 5);
+    EXPECT_FALSE(g.HostWaiting);
+    EXPECT_EQ(Box().join(" | ").toStdString(), "There are no hosts waiting online.");
+    EXPECT_FALSE(f->BeHost->isVisible());
+    table::RedrawStatusBar(true);
+    EXPECT_TRUE(shown == form->picStatusBar->grab().toImage()) << "pieces of the six-button bar stay in view";
+    form.reset();
+    window::Main.MainLoaded = 0;
 }
 
 // ---- The Find A Partner window driven by its buttons, as a person uses it.
