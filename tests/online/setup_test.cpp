@@ -381,6 +381,25 @@ TEST_F(Addresses, TheStatusBoxTellsTheNameAddressesPartnerPortAndWait)
     platform::SetClockForTests({});
 }
 
+// The status box and, when it offers it, the list of packets behind its Detail button: each
+// box's caption and text.
+void StatusWithDetail(QStringList& captions, QStringList& texts)
+{
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            captions << box->windowTitle();
+            texts << testsupport::BoxText(box);
+            // Detail on the status box, OK on the list.
+            const bool detail = captions.size() == 1 && box->Command1[1]->isVisible();
+            (detail ? box->Command1[1] : box->Command1[0])->click();
+            return true;
+        },
+        [] { online::ClickOnlineStatus(); });
+}
+
 // In diagnostic mode the status box offers the packets last sent and received: oldest first,
 // receipts and confirmations on their packet's line, repeats counted, long payloads wrapped at
 // their fields.
@@ -406,18 +425,7 @@ TEST_F(Addresses, TheStatusDetailListsTheLastPacketsOldestFirst)
     online::AddToCommStack("Out:", "", "xR", "3");
     online::AddToCommStack("Out:", "", "xZ", "0");
     QStringList captions, texts;
-    testsupport::WithModalDriver(
-        [&](QWidget* w) {
-            auto* box = qobject_cast<shell::Dialog*>(w);
-            if (!box)
-                return false;
-            captions << box->windowTitle();
-            texts << testsupport::BoxText(box);
-            // Detail on the status box, OK on the list.
-            (captions.size() == 1 ? box->Command1[1] : box->Command1[0])->click();
-            return true;
-        },
-        [] { online::ClickOnlineStatus(); });
+    StatusWithDetail(captions, texts);
     EXPECT_EQ(captions, (QStringList{"Guest Online Status", "Guest Online Status"}));
     EXPECT_TRUE(texts.value(0).contains("Protocol level: 4 at 35/20 millisecs")) << texts.value(0).toStdString();
     const QString pad(18, ' ');
@@ -431,6 +439,30 @@ TEST_F(Addresses, TheStatusDetailListsTheLastPacketsOldestFirst)
         "       Sent receipt for 3.  Sent confirmation",
     }.join("\n");
     EXPECT_EQ(texts.value(1).replace("\r\n", "\n").toStdString(), expected.toStdString());
+    platform::SetClockForTests({});
+}
+
+// A log of receipts alone, more than it keeps (a partner that receipts again and again): the
+// list still shows the newest of them.
+TEST_F(Addresses, TheStatusDetailOfReceiptsAloneShowsTheNewest)
+{
+    shell::App.DiagnosticMode = -1;
+    auto& o = online::Link.Options;
+    o.OnlineName = "Ann";
+    o.PublicIPAddress = "X";
+    o.PublicIPCheckTime = 4000;
+    platform::SetClockForTests([] { return qint64(5000); });
+    online::Link.OnlineConnected = -1;
+    online::Link.GameLink.OnlineRole = 2;
+    online::Link.GameLink.LinkLevel = 4;
+    for (int n = 1; n <= 16; ++n) {
+        online::AddToCommStack("In:", "", "xZ", QString::number(n));
+        online::AddToCommStack("In:", "", "xR", QString::number(n));
+    }
+    QStringList captions, texts;
+    StatusWithDetail(captions, texts);
+    EXPECT_EQ(captions, (QStringList{"Guest Online Status", "Guest Online Status"}));
+    EXPECT_EQ(texts.value(1).toStdString(), "       Received receipt for 16");
     platform::SetClockForTests({});
 }
 
