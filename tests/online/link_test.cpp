@@ -1520,6 +1520,29 @@ TEST_F(OnlineTest, ALevelFourPacketIsSentAgainOnTimeAndTheWaitGivesUpAfterAMinut
     EXPECT_FALSE(link.OnlineConnected);
 }
 
+// The receipt of the partner's packet at level 4 waits for the partner's confirmation: it is
+// sent again every 2t until the minute is up, and then the session ends with its box. t is 200 ms
+// with no round trip measured: 150 copies in all.
+TEST_F(OnlineTest, ALevelFourReceiptIsSentAgainUntilConfirmedAndTheWaitGivesUpAfterAMinute)
+{
+    QTcpServer silent;
+    QTcpSocket* far = ConnectLevelFourHost(silent);
+    ASSERT_TRUE(far);
+    auto& link = online::Link;
+    qint64 now = 0;
+    platform::SetClockForTests([&] { return now += 10; });
+    QString heard;
+    QObject::connect(far, &QTcpSocket::readyRead, [&] { heard += QString::fromLatin1(far->readAll()); });
+    BoxAnswers boxes;
+    testsupport::WithModalDriver(std::ref(boxes), [&] {
+        far->write("~M5/1%MA=TRUE\r\n");
+        far->flush();
+        ASSERT_TRUE(PumpUntil([&] { return !link.OnlineConnected && !boxes.captions.isEmpty(); }));
+    });
+    EXPECT_EQ(heard.count("~M5/1%xR=1\r\n"), 150) << heard.left(200).toStdString();
+    EXPECT_EQ(boxes.captions.count("Connection Timed Out"), 1) << boxes.captions.join(" | ").toStdString();
+}
+
 // A host that switched to level 4 before the guest's plain "AK DEAL" arrived: that packet has no
 // number, so it gets no receipt and nothing waits for one; the next numbered packet is receipted
 // as usual.

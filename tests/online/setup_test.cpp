@@ -22,6 +22,7 @@
 #include "online/prefneg.h"
 #include "online/state.h"
 #include "platform/clock.h"
+#include "platform/sockets.h"
 #include "prefs/mask.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
@@ -763,6 +764,51 @@ TEST_F(ChatWindow, LeavingGivesBackTheWaitsBusyFlagAndPointer)
         EXPECT_EQ(shell::App.CurrentPointerCode, 98) << way.name;
         online::UnloadCommForm();
     }
+}
+
+// The partner's chat line, in the middle of a session, opens the chat window with the line in
+// its history.
+TEST_F(ChatWindow, APartnersLineOpensTheChatWindow)
+{
+    online::FillOnlineNeighbours();
+    online::ConnectSocketEvents();
+    QTcpServer partnerEnd;
+    ASSERT_TRUE(partnerEnd.listen(QHostAddress::LocalHost, 0));
+    auto& w = platform::Winsock();
+    w.LocalPort = 0;
+    w.RemoteHost = "127.0.0.1";
+    w.RemotePort = partnerEnd.serverPort();
+    ASSERT_TRUE(w.Connect());
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return partnerEnd.hasPendingConnections() && online::SocketState() == 7; }));
+    QTcpSocket* far = partnerEnd.nextPendingConnection();
+    auto& link = online::Link;
+    link.OnlineConnected = -1;
+    link.GameLink.OnlineRole = 1;
+    link.GameLink.LinkLevel = 0;
+    QStringList shown;
+    testsupport::WithModalDriver(
+        [&](QWidget* widget) {
+            auto* f = qobject_cast<online::CommForm*>(widget);
+            if (!f)
+                return false;
+            shown << f->windowTitle() + "/" + QString::number(link.Comm.CommFormMode);
+            f->StopDiscon_Click(); // Hide
+            return true;
+        },
+        [&] {
+            far->write("~M5/CV=are you there");
+            far->flush();
+            // Until the window has been shown, or the line is in and the window's turn has passed.
+            ASSERT_TRUE(testsupport::PumpUntil([&] {
+                return !shown.isEmpty() || !link.OnlineConnected
+                       || (link.Comm.ChatHistoryText[1] == "are you there" && !link.GameLink.ChatWindowQueued
+                           && !link.GameLink.ChatPending);
+            }));
+        });
+    EXPECT_EQ(shown.join(" | ").toStdString(), "Corvane Duel - Online Conversation /3");
+    EXPECT_EQ(link.Comm.ChatHistoryText[1], "are you there");
+    online::IPClose();
+    w.Close();
 }
 
 // The direct-connection window closed without a connection leaves no host selected.
