@@ -531,6 +531,12 @@ TEST_F(OnlineOptions, ValuesGoThroughThePanelAndTheSectionAndComeBack)
     panel.OLAutopilot = 0;
     online::OnlineOptionsApply(panel);
     EXPECT_FALSE(autopilotShown);
+    // A rule mask of none is written, not skipped: the section holds it.
+    EXPECT_EQ(prefs::RegistryRead(key, "OnlinePrefs", "absent"), "17");
+    online::Link.Masks.OnlinePrefsWorking = 0;
+    online::OnlineOptionsApply(panel);
+    online::OnlineOptionsSave();
+    EXPECT_EQ(prefs::RegistryRead(key, "OnlinePrefs", "absent"), "0");
 }
 
 TEST_F(OnlineOptions, OnlyAPlainPortFromOneTo65535ReplacesTheOneHeld)
