@@ -300,6 +300,13 @@ TEST_P(WholeDeal, BothSidesHoldTheSameCardsAndPlayItToTheEnd)
 {
     const bool programHosts = std::get<0>(GetParam());
     const int level = std::get<1>(GetParam());
+    // The toolbar, at each look at the online buttons, offers the offline commands only while
+    // this side is neither in a session nor a waiting host.
+    const online::NeighbourCalls kept = online::Neighbours;
+    std::vector<bool> toolbarOffline;
+    online::Neighbours.CheckOnlineButtons = [&] {
+        toolbarOffline.push_back(!online::Link.OnlineConnected && !online::Link.GameLink.HostWaiting);
+    };
     Peer peer;
     const QStringList common = {"--port", QString::number(port), "--level", QString::number(level), "--tricks", "26",
                                 "--chat", "hi <b>there</b>", "--chat-mid", "halfway from Bob", "--name", "Bob",
@@ -368,6 +375,9 @@ TEST_P(WholeDeal, BothSidesHoldTheSameCardsAndPlayItToTheEnd)
     EXPECT_LT(answers.First("Your opponent has disconnected."), answers.First("Your offline game has been restored."))
         << answers.texts.join(" | ").toStdString();
     EXPECT_EQ(shell::App.FaultCount, 0);
+    online::Neighbours = kept;
+    ASSERT_FALSE(toolbarOffline.empty());
+    EXPECT_TRUE(toolbarOffline.back()) << "the offline commands come back once the session is over";
 }
 
 INSTANTIATE_TEST_SUITE_P(Online, WholeDeal,
