@@ -13,6 +13,7 @@
 #include "tests/support/home.h"
 #include "tests/support/wav.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -315,6 +316,35 @@ TEST_F(ListenTest, ResetDeletesThePersonalFileOnlyAfterYes)
     seen = testsupport::PressFirstButtons([] { audio::SpeechGramReset(); });
     EXPECT_EQ(seen.captions.size(), 1);
     EXPECT_FALSE(QFile::exists(grammar));
+}
+
+// The recogniser tells the end of a capture file that it read to the end, once; stopped, it
+// stops reading at once and tells nothing more, however long the sound goes on (a microphone
+// never ends).
+TEST_F(ListenTest, TheRecogniserTellsTheEndOfTheSoundOnlyWhenItWasNotStopped)
+{
+    const QString grammar = "#JSGF V1.0;\ngrammar commands;\npublic <command> = play;\n";
+    platform::Recogniser r;
+    QStringList told;
+    QObject::connect(&r, &platform::Recogniser::CaptureEnded, [&](const QString& why) { told << "ended: " + why; });
+    QObject::connect(&r, &platform::Recogniser::Recognition, [&](const QString& words) { told << "heard: " + words; });
+    QString error;
+    ASSERT_TRUE(r.Start(grammar, {}, &error)) << error.toStdString();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !told.isEmpty(); }));
+    r.Stop();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(told.join(" | ").toStdString(), "ended: end of sound");
+
+    // Five minutes of quiet, where the stop follows the start at once.
+    const QString path = shell::App.DataFolder + "/long-quiet.wav";
+    ASSERT_TRUE(testsupport::WriteRecognitionWav(path, std::vector<qint16>(size_t(platform::kRecognitionRate) * 300, 0)));
+    platform::UseCaptureFile(path);
+    told.clear();
+    ASSERT_TRUE(r.Start(grammar, {}, &error)) << error.toStdString();
+    r.Stop();
+    EXPECT_FALSE(r.Running());
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(told.join(" | ").toStdString(), "");
 }
 
 } // namespace

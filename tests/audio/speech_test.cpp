@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <pthread.h>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -604,6 +605,16 @@ TEST(TestHomeServices, AHomesServicesAreEndedAndNoOthers)
     EXPECT_FALSE(QFileInfo::exists(base));
 }
 
+// Whether this thread holds back the broken-pipe signal (1) and whether one waits (2).
+int PipeSignalState()
+{
+    sigset_t mask;
+    sigset_t pending;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    sigpending(&pending);
+    return (sigismember(&mask, SIGPIPE) == 1 ? 1 : 0) | (sigismember(&pending, SIGPIPE) == 1 ? 2 : 0);
+}
+
 // The service the game speaks through may end while the game runs: what the game then asks of it
 // fails at once, and the game goes on. Run in a process of its own, since the trial line is made
 // once per process.
@@ -614,6 +625,7 @@ TEST(SpeechServiceDeathTest, AServiceThatHasEndedLeavesTheGameRunning)
         {
             // A call that never returns ends the process here instead, so the test cannot hang.
             ::alarm(testsupport::kHungAfterMs / 1000);
+            const int before = PipeSignalState();
             const QString home = testsupport::MakeTestHome();
             if (!StartServiceAhead(home))
                 std::_Exit(96);
@@ -628,6 +640,9 @@ TEST(SpeechServiceDeathTest, AServiceThatHasEndedLeavesTheGameRunning)
                 platform::VoiceControlModes();
                 platform::VoiceControlStop();
             }
+            // Each call lets the signal through again as it found it, with the one it raised taken away.
+            if (PipeSignalState() != before)
+                std::_Exit(93);
             testsupport::RemoveTestHome(home);
             std::_Exit(0);
         },

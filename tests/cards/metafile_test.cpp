@@ -75,7 +75,10 @@ TEST(MetafileTest, LoaderReadsMetafilesBitmapsAndPngByContent)
     ASSERT_TRUE(WriteMetafileFile(dir.filePath("Pic.WMF"), img));
     ASSERT_TRUE(img.save(dir.filePath("pic.bmp"), "BMP"));
     ASSERT_TRUE(img.save(dir.filePath("pic.png"), "PNG"));
-    for (const char* name : {"Pic.WMF", "pic.bmp", "pic.png"})
+    // A picture whose name says another kind is read as what it holds.
+    ASSERT_TRUE(img.save(dir.filePath("png-named.jpg"), "PNG"));
+    ASSERT_TRUE(img.save(dir.filePath("png-named.gif"), "PNG"));
+    for (const char* name : {"Pic.WMF", "pic.bmp", "pic.png", "png-named.jpg", "png-named.gif"})
         EXPECT_EQ(LoadPictureFile(dir.filePath(name)), img) << name;
     EXPECT_TRUE(LoadPictureFile(dir.filePath("missing.bmp")).isNull());
     EXPECT_TRUE(LoadPictureFile(dir.path()).isNull()); // a folder is no picture

@@ -304,6 +304,13 @@ TEST_P(WholeDeal, BothSidesHoldTheSameCardsAndPlayItToTheEnd)
 {
     const bool programHosts = std::get<0>(GetParam());
     const int level = std::get<1>(GetParam());
+    // The toolbar, at each look at the online buttons, offers the offline commands only while
+    // this side is neither in a session nor a waiting host.
+    const online::NeighbourCalls kept = online::Neighbours;
+    std::vector<bool> toolbarOffline;
+    online::Neighbours.CheckOnlineButtons = [&] {
+        toolbarOffline.push_back(!online::Link.OnlineConnected && !online::Link.GameLink.HostWaiting);
+    };
     Peer peer;
     const QStringList common = {"--port", QString::number(port), "--level", QString::number(level), "--tricks", "26",
                                 "--chat", "hi <b>there</b>", "--chat-mid", "halfway from Bob", "--name", "Bob",
@@ -372,6 +379,9 @@ TEST_P(WholeDeal, BothSidesHoldTheSameCardsAndPlayItToTheEnd)
     EXPECT_LT(answers.First("Your opponent has disconnected."), answers.First("Your offline game has been restored."))
         << answers.texts.join(" | ").toStdString();
     EXPECT_EQ(shell::App.FaultCount, 0);
+    online::Neighbours = kept;
+    ASSERT_FALSE(toolbarOffline.empty());
+    EXPECT_TRUE(toolbarOffline.back()) << "the offline commands come back once the session is over";
 }
 
 INSTANTIATE_TEST_SUITE_P(Online, WholeDeal,
@@ -1524,6 +1534,29 @@ TEST_F(OnlineTest, ALevelFourPacketIsSentAgainOnTimeAndTheWaitGivesUpAfterAMinut
     EXPECT_FALSE(link.OnlineConnected);
 }
 
+// The receipt of the partner's packet at level 4 waits for the partner's confirmation: it is
+// sent again every 2t until the minute is up, and then the session ends with its box. t is 200 ms
+// with no round trip measured: 150 copies in all.
+TEST_F(OnlineTest, ALevelFourReceiptIsSentAgainUntilConfirmedAndTheWaitGivesUpAfterAMinute)
+{
+    QTcpServer silent;
+    QTcpSocket* far = ConnectLevelFourHost(silent);
+    ASSERT_TRUE(far);
+    auto& link = online::Link;
+    qint64 now = 0;
+    platform::SetClockForTests([&] { return now += 10; });
+    QString heard;
+    QObject::connect(far, &QTcpSocket::readyRead, [&] { heard += QString::fromLatin1(far->readAll()); });
+    BoxAnswers boxes;
+    testsupport::WithModalDriver(std::ref(boxes), [&] {
+        far->write("~M5/1%MA=TRUE\r\n");
+        far->flush();
+        ASSERT_TRUE(PumpUntil([&] { return !link.OnlineConnected && !boxes.captions.isEmpty(); }));
+    });
+    EXPECT_EQ(heard.count("~M5/1%xR=1\r\n"), 150) << heard.left(200).toStdString();
+    EXPECT_EQ(boxes.captions.count("Connection Timed Out"), 1) << boxes.captions.join(" | ").toStdString();
+}
+
 // A host that switched to level 4 before the guest's plain "AK DEAL" arrived: that packet has no
 // number, so it gets no receipt and nothing waits for one; the next numbered packet is receipted
 // as usual.
@@ -1738,6 +1771,68 @@ INSTANTIATE_TEST_SUITE_P(Online, EmptyPass,
                          ::testing::Values(EmptyPassRow{"HostBeforeTheAcceptance", 0}, EmptyPassRow{"LevelThree", 3},
                                            EmptyPassRow{"LevelFour", 4}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What the partner hears back for what it sends, each piece taken in by the program before the
+// next is written: a partner still at a level below 3 asks again for the deal's seed until it
+// has it, and a packet the transport cut in two is handled once its rest arrives.
+struct PartnerTextRow {
+    const char* name;
+    int level;
+    double seed;                     // this side's deal seed; 0 while there is none
+    std::vector<const char*> pieces; // the partner's text
+    const char* lastReceipt;         // the receipt of its last packet, after every other answer
+    bool moveTaken;                  // the partner's "MA" took effect
+    const char* heard;               // the partner hears this
+    const char* unheard;             // and never this ("" for nothing)
+};
+
+class PartnerText : public OnlineTest, public ::testing::WithParamInterface<PartnerTextRow> {};
+
+TEST_P(PartnerText, IsAnsweredAsItsPartnerExpects)
+{
+    const PartnerTextRow r = GetParam();
+    QTcpServer silent;
+    QTcpSocket* far = ConnectLevelFourHost(silent);
+    ASSERT_TRUE(far);
+    auto& link = online::Link;
+    auto& f = link.Frame;
+    link.GameLink.LinkLevel = qint16(r.level);
+    f.LinkTerminator = r.level >= 3 ? online::kCrLf : "";
+    link.GameLink.OnlineDealSeed = r.seed;
+    qint64 now = 0;
+    platform::SetClockForTests([&] { return now += 10; });
+    AnsweringPartner partner(far);
+    // Everything written has been read and handled, and no pass over held text is still to come.
+    auto idle = [&] {
+        return (partner.AllTaken() && platform::Winsock().BytesWaiting() == 0 && f.ReceiveDepth == 0 && !f.ArrivalsHeld
+                && !f.RerunQueued)
+               || !link.OnlineConnected;
+    };
+    Drive([&] {
+        for (const char* piece : r.pieces) {
+            partner.Write(piece);
+            ASSERT_TRUE(PumpUntil(idle));
+        }
+        ASSERT_EQ(bool(link.GameLink.OpponentAwaitsMove[0]), r.moveTaken);
+        ASSERT_TRUE(PumpUntil([&] { return partner.heard.contains(r.lastReceipt) || !link.OnlineConnected; }))
+            << partner.heard.toStdString();
+    });
+    EXPECT_TRUE(partner.heard.contains(r.heard)) << partner.heard.toStdString();
+    if (*r.unheard) {
+        EXPECT_FALSE(partner.heard.contains(r.unheard)) << partner.heard.toStdString();
+    }
+    EXPECT_TRUE(link.OnlineConnected);
+    EXPECT_FALSE(answers.captions.contains("Connection Timed Out")) << answers.captions.join(" | ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Online, PartnerText,
+    ::testing::Values(
+        PartnerTextRow{"AnAskForTheSeedGetsIt", 2, 8765432, {"~M5/1%Rs=0", "~M5/2%CV=end"}, "~M5/2%xR=2", false, "~M5/1%DN=8765432", ""},
+        PartnerTextRow{"AnAskBeforeThereIsASeedGetsNothing", 2, 0, {"~M5/1%Rs=0", "~M5/2%CV=end"}, "~M5/2%xR=2", false, "~M5/1%xR=1", "DN="},
+        PartnerTextRow{"APacketCutInTwoAtLevelThree", 3, 0, {"~M5/1%MA=TR", "UE\r\n"}, "~M5/1%xR=1\r\n", true, "~M5/1%xR=1\r\n", ""},
+        PartnerTextRow{"APacketCutInTwoAtLevelFour", 4, 0, {"~M5/1%MA=TR", "UE\r\n"}, "~M5/1%xR=1\r\n", true, "~M5/1%xR=1\r\n", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The host's first numbered frames can come while this side, its guest, still parks its offline
 // game before it sets the session's level; the level settles at 2, and no send waits for the end

@@ -5,6 +5,7 @@
 #include "tests/game/game_fixture.h"
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
+#include "tests/support/table.h"
 
 #include "game/backup.h"
 #include "game/backupfile.h"
@@ -21,6 +22,7 @@
 #include "online/prefneg.h"
 #include "online/state.h"
 #include "platform/clock.h"
+#include "platform/sockets.h"
 #include "prefs/mask.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
@@ -29,7 +31,9 @@
 #include "shell/message.h"
 #include "shell/pointer.h"
 #include "shell/state.h"
+#include "table/services.h"
 #include "table/state.h"
+#include "table/statusbar.h"
 
 #include <QApplication>
 #include <functional>
@@ -378,6 +382,25 @@ TEST_F(Addresses, TheStatusBoxTellsTheNameAddressesPartnerPortAndWait)
     platform::SetClockForTests({});
 }
 
+// The status box and, when it offers it, the list of packets behind its Detail button: each
+// box's caption and text.
+void StatusWithDetail(QStringList& captions, QStringList& texts)
+{
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            captions << box->windowTitle();
+            texts << testsupport::BoxText(box);
+            // Detail on the status box, OK on the list.
+            const bool detail = captions.size() == 1 && box->Command1[1]->isVisible();
+            (detail ? box->Command1[1] : box->Command1[0])->click();
+            return true;
+        },
+        [] { online::ClickOnlineStatus(); });
+}
+
 // In diagnostic mode the status box offers the packets last sent and received: oldest first,
 // receipts and confirmations on their packet's line, repeats counted, long payloads wrapped at
 // their fields.
@@ -403,18 +426,7 @@ TEST_F(Addresses, TheStatusDetailListsTheLastPacketsOldestFirst)
     online::AddToCommStack("Out:", "", "xR", "3");
     online::AddToCommStack("Out:", "", "xZ", "0");
     QStringList captions, texts;
-    testsupport::WithModalDriver(
-        [&](QWidget* w) {
-            auto* box = qobject_cast<shell::Dialog*>(w);
-            if (!box)
-                return false;
-            captions << box->windowTitle();
-            texts << testsupport::BoxText(box);
-            // Detail on the status box, OK on the list.
-            (captions.size() == 1 ? box->Command1[1] : box->Command1[0])->click();
-            return true;
-        },
-        [] { online::ClickOnlineStatus(); });
+    StatusWithDetail(captions, texts);
     EXPECT_EQ(captions, (QStringList{"Guest Online Status", "Guest Online Status"}));
     EXPECT_TRUE(texts.value(0).contains("Protocol level: 4 at 35/20 millisecs")) << texts.value(0).toStdString();
     const QString pad(18, ' ');
@@ -428,6 +440,30 @@ TEST_F(Addresses, TheStatusDetailListsTheLastPacketsOldestFirst)
         "       Sent receipt for 3.  Sent confirmation",
     }.join("\n");
     EXPECT_EQ(texts.value(1).replace("\r\n", "\n").toStdString(), expected.toStdString());
+    platform::SetClockForTests({});
+}
+
+// A log of receipts alone, more than it keeps (a partner that receipts again and again): the
+// list still shows the newest of them.
+TEST_F(Addresses, TheStatusDetailOfReceiptsAloneShowsTheNewest)
+{
+    shell::App.DiagnosticMode = -1;
+    auto& o = online::Link.Options;
+    o.OnlineName = "Ann";
+    o.PublicIPAddress = "X";
+    o.PublicIPCheckTime = 4000;
+    platform::SetClockForTests([] { return qint64(5000); });
+    online::Link.OnlineConnected = -1;
+    online::Link.GameLink.OnlineRole = 2;
+    online::Link.GameLink.LinkLevel = 4;
+    for (int n = 1; n <= 16; ++n) {
+        online::AddToCommStack("In:", "", "xZ", QString::number(n));
+        online::AddToCommStack("In:", "", "xR", QString::number(n));
+    }
+    QStringList captions, texts;
+    StatusWithDetail(captions, texts);
+    EXPECT_EQ(captions, (QStringList{"Guest Online Status", "Guest Online Status"}));
+    EXPECT_EQ(texts.value(1).toStdString(), "       Received receipt for 16");
     platform::SetClockForTests({});
 }
 
@@ -495,6 +531,12 @@ TEST_F(OnlineOptions, ValuesGoThroughThePanelAndTheSectionAndComeBack)
     panel.OLAutopilot = 0;
     online::OnlineOptionsApply(panel);
     EXPECT_FALSE(autopilotShown);
+    // A rule mask of none is written, not skipped: the section holds it.
+    EXPECT_EQ(prefs::RegistryRead(key, "OnlinePrefs", "absent"), "17");
+    online::Link.Masks.OnlinePrefsWorking = 0;
+    online::OnlineOptionsApply(panel);
+    online::OnlineOptionsSave();
+    EXPECT_EQ(prefs::RegistryRead(key, "OnlinePrefs", "absent"), "0");
 }
 
 TEST_F(OnlineOptions, OnlyAPlainPortFromOneTo65535ReplacesTheOneHeld)
@@ -728,6 +770,51 @@ TEST_F(ChatWindow, LeavingGivesBackTheWaitsBusyFlagAndPointer)
         EXPECT_EQ(shell::App.CurrentPointerCode, 98) << way.name;
         online::UnloadCommForm();
     }
+}
+
+// The partner's chat line, in the middle of a session, opens the chat window with the line in
+// its history.
+TEST_F(ChatWindow, APartnersLineOpensTheChatWindow)
+{
+    online::FillOnlineNeighbours();
+    online::ConnectSocketEvents();
+    QTcpServer partnerEnd;
+    ASSERT_TRUE(partnerEnd.listen(QHostAddress::LocalHost, 0));
+    auto& w = platform::Winsock();
+    w.LocalPort = 0;
+    w.RemoteHost = "127.0.0.1";
+    w.RemotePort = partnerEnd.serverPort();
+    ASSERT_TRUE(w.Connect());
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return partnerEnd.hasPendingConnections() && online::SocketState() == 7; }));
+    QTcpSocket* far = partnerEnd.nextPendingConnection();
+    auto& link = online::Link;
+    link.OnlineConnected = -1;
+    link.GameLink.OnlineRole = 1;
+    link.GameLink.LinkLevel = 0;
+    QStringList shown;
+    testsupport::WithModalDriver(
+        [&](QWidget* widget) {
+            auto* f = qobject_cast<online::CommForm*>(widget);
+            if (!f)
+                return false;
+            shown << f->windowTitle() + "/" + QString::number(link.Comm.CommFormMode);
+            f->StopDiscon_Click(); // Hide
+            return true;
+        },
+        [&] {
+            far->write("~M5/CV=are you there");
+            far->flush();
+            // Until the window has been shown, or the line is in and the window's turn has passed.
+            ASSERT_TRUE(testsupport::PumpUntil([&] {
+                return !shown.isEmpty() || !link.OnlineConnected
+                       || (link.Comm.ChatHistoryText[1] == "are you there" && !link.GameLink.ChatWindowQueued
+                           && !link.GameLink.ChatPending);
+            }));
+        });
+    EXPECT_EQ(shown.join(" | ").toStdString(), "Corvane Duel - Online Conversation /3");
+    EXPECT_EQ(link.Comm.ChatHistoryText[1], "are you there");
+    online::IPClose();
+    w.Close();
 }
 
 // The direct-connection window closed without a connection leaves no host selected.
@@ -1315,6 +1402,48 @@ TEST_F(FolderForum, TheListNeverHoldsMoreThanAHundredHosts)
     online::FTPGetHostList(false);
     EXPECT_EQ(online::Link.Finder.HostCount, 100);
     EXPECT_EQ(online::Link.Finder.HostList[100].PartnerName, "P100");
+}
+
+// A waiting host that withdraws sees the status bar of a host that waits for nobody: its five
+// buttons on a bar drawn afresh, with nothing left of the waiting host's six.
+TEST_F(FolderForum, WithdrawRedrawsTheStatusBarWithFiveButtons)
+{
+    // The window's start waits on a clock that moves; the forum's own clock stands still again after.
+    qint64 now = 2;
+    platform::SetClockForTests([&] { return now += 5; });
+    auto form = testsupport::LoadFreshMainWindow();
+    ASSERT_TRUE(form);
+    auto& g = online::Link.GameLink;
+    auto& t = table::Services;
+    // A deal under way: the bar shows its buttons and panels, not the start button alone.
+    testsupport::UseQuickPlay();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return t.WaitingForStart != 0; }));
+    const QPoint deal(t.ButtonsLeft + t.ButtonCount * (t.ButtonSize + 2) / 2, 3 + t.ButtonSize / 2);
+    testsupport::AnswerFirstButton([&] {
+        QTest::mousePress(form->picStatusBar, Qt::LeftButton, {}, deal);
+        QTest::mouseRelease(form->picStatusBar, Qt::LeftButton, {}, deal);
+    });
+    ASSERT_FALSE(t.WaitingForStart);
+    platform::SetClockForTests([] { return qint64(2); });
+    g.HostWaiting = -1;
+    table::SetButtonPositions();
+    table::RedrawStatusBar(true);
+    ASSERT_EQ(t.ButtonCount, 6);
+    const QImage waiting = form->picStatusBar->grab().toImage();
+    online::CommForm* f = online::LoadedCommForm();
+    ASSERT_TRUE(f);
+    f->StopDiscon->setText("Withdraw");
+    testsupport::AnswerFirstButton([&] { f->StopDiscon_Click(); });
+    const QImage shown = form->picStatusBar->grab().toImage();
+    EXPECT_FALSE(shown == waiting);
+    EXPECT_EQ(t.ButtonCount, 5);
+    EXPECT_FALSE(g.HostWaiting);
+    EXPECT_EQ(Box().join(" | ").toStdString(), "There are no hosts waiting online.");
+    EXPECT_FALSE(f->BeHost->isVisible());
+    table::RedrawStatusBar(true);
+    EXPECT_TRUE(shown == form->picStatusBar->grab().toImage()) << "pieces of the six-button bar stay in view";
+    form.reset();
+    window::Main.MainLoaded = 0;
 }
 
 // ---- The Find A Partner window driven by its buttons, as a person uses it.

@@ -13,6 +13,7 @@
 #include "shell/state.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -290,6 +291,38 @@ TEST_F(TextFiles, WithoutAReaderThePersonIsTold)
         EXPECT_EQ(seen.texts.value(0).trimmed(), QString("Cannot locate associated reader for txt files."));
     }
     EXPECT_EQ(shell::LaunchFile(shell::App.DataFolder + "/missing.txt"), platform::kLaunchFileNotFound);
+}
+
+// With nothing on the desktop to open a text file, the editor the person named in VISUAL, or
+// else in EDITOR, opens it: its words are the program and its first arguments.
+TEST_F(TextFiles, WithoutADesktopOpenerTheNamedEditorOpensTheFile)
+{
+    const QString bin = testsupport::TempHome() + "/editbin";
+    QDir().mkpath(bin);
+    const QString record = bin + "/opened.txt";
+    testsupport::WriteAll(bin + "/edit", QString("#!/bin/sh\nPATH=/usr/bin:/bin\nprintf '%s\\n' \"$@\" > '%1.part' && mv '%1.part' '%1'\n").arg(record).toUtf8());
+    QFile::setPermissions(bin + "/edit", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray savedPath = qgetenv("PATH"), savedVisual = qgetenv("VISUAL"), savedEditor = qgetenv("EDITOR");
+    auto restore = qScopeGuard([&] {
+        qputenv("PATH", savedPath);
+        qputenv("VISUAL", savedVisual);
+        qputenv("EDITOR", savedEditor);
+    });
+    qputenv("PATH", bin.toLocal8Bit()); // no opener of the desktop's to find
+    struct Row {
+        const char* name;
+        QByteArray visual, editor;
+    };
+    const Row rows[] = {{"VISUAL", bin.toLocal8Bit() + "/edit --wait", "vi"}, {"EDITOR", "", bin.toLocal8Bit() + "/edit --wait"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QFile::remove(record);
+        qputenv("VISUAL", r.visual);
+        qputenv("EDITOR", r.editor);
+        ASSERT_TRUE(platform::EditTextFile(text));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return QFile::exists(record); }));
+        EXPECT_EQ(QString::fromUtf8(testsupport::ReadAll(record)).toStdString(), ("--wait\n" + text + "\n").toStdString());
+    }
 }
 
 TEST_F(TextFiles, TheAssociatedReaderIsFound)

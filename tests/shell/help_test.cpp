@@ -337,11 +337,14 @@ TEST_F(Help, ALinkLeadsToPagesOfTheFolderOnly)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
+        WriteFile(help + "/Start.htm", "<html><body><h1>Start</h1><p><a href=\"" + r.href.toHtmlEscaped() + "\">go</a></p></body></html>");
         ASSERT_TRUE(platform::HtmlHelp(help, platform::HH_DISPLAY_TOPIC, "Start.htm"));
         platform::HelpWindow* w = platform::HelpWindowLoaded();
         ASSERT_NE(w, nullptr);
-        ASSERT_EQ(w->Page->toPlainText().toStdString(), "Start");
-        w->Page->setSource(QUrl(r.href)); // as a click on the link does
+        ASSERT_EQ(w->Page->toPlainText().toStdString(), "Start\ngo");
+        // The link taken from the keyboard, as a person without a mouse takes it.
+        QTest::keyClick(w->Page, Qt::Key_Tab);
+        QTest::keyClick(w->Page, Qt::Key_Return);
         EXPECT_EQ(w->Page->toPlainText().toStdString(), r.text);
     }
 }
