@@ -242,6 +242,44 @@ TEST_F(Toolbar, TheCustomizeDialogChangesAndSavesTheBar)
     EXPECT_TRUE(labelsLead);
 }
 
+// Reset in the customise window puts every button back on the bar in its first order and leaves
+// none in the list of buttons to add.
+TEST_F(Toolbar, TheCustomizeDialogsResetPutsEveryButtonBack)
+{
+    QStringList available, current;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* dialog = qobject_cast<commands::CustomizeDialog*>(w);
+            if (!dialog)
+                return false;
+            // "New Game" and "Help" off the bar, then Reset.
+            for (const char* tip : {"Redeal This Game", "Help"}) {
+                const auto found = dialog->Current->findItems(tip, Qt::MatchExactly);
+                if (found.isEmpty())
+                    return false;
+                dialog->Current->setCurrentItem(found.first());
+                dialog->RemoveButton->click();
+            }
+            if (dialog->Available->count() != 2)
+                return false;
+            dialog->ResetButton->click();
+            for (int i = 0; i < dialog->Available->count(); ++i)
+                available << dialog->Available->item(i)->text();
+            for (int i = 0; i < dialog->Current->count(); ++i)
+                current << dialog->Current->item(i)->text();
+            dialog->accept();
+            return true;
+        },
+        [] { commands::ClickToolbar("Toolbar"); });
+    EXPECT_EQ(available, QStringList{});
+    ASSERT_EQ(current.size(), 28) << current.join(", ").toStdString();
+    EXPECT_EQ(current.first(), "Redeal This Game");
+    EXPECT_EQ(current.mid(1, 3), QStringList({"Restart This Game", "Restart Round", "Separator"}));
+    EXPECT_EQ(current.count("Help"), 1);
+    EXPECT_EQ(current.last(), "Exit");
+    EXPECT_EQ(commands::ToolbarKeys(), kShortBar);
+}
+
 TEST_F(Toolbar, ButtonsFollowTheLinkAndTheStartButton)
 {
     UseBar(true);
