@@ -13,6 +13,7 @@
 #include "audio/state.h"
 #include "game/flow.h"
 #include "game/neighbours.h"
+#include "game/rules.h"
 #include "game/state.h"
 #include "online/state.h"
 #include "platform/help.h"
@@ -25,6 +26,7 @@
 #include "prefsdialog/state.h"
 #include "scores/entry.h"
 #include "scores/neighbours.h"
+#include "scores/scorewindow.h"
 #include "scores/switchform.h"
 #include "shell/message.h"
 #include "shell/state.h"
@@ -39,6 +41,7 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
+#include <QGroupBox>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -782,6 +785,47 @@ TEST_F(MenuTable, TheMenuKeysPopupHasNoPlayItem)
               "Points Details | Round Scores | Game Scores | - | Help | Exit");
 }
 
+// The score items of the View menu and the pop-up open the scoreboard window on the scores they
+// name: the current game's deals without the skill choice, or the games with it.
+TEST_F(MenuTable, TheScoreItemsOpenTheScoreboardOnTheirScores)
+{
+    // Casey has finished no game yet: the game-record file is empty.
+    QFile records(game::GameRecordFile());
+    ASSERT_TRUE(records.open(QIODevice::WriteOnly));
+    records.close();
+    const struct {
+        const char* item;
+        const char* title;
+        bool skillsShown;
+    } rows[] = {
+        {"menuScorerounds", "Scores For Current Game", false},
+        {"menuPopRoundScoreboard", "Scores For Current Game", false},
+        {"MenuScoreBoard", "No Games Completed", true},
+        {"menuPopGameScoreboard", "No Games Completed", true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.item);
+        QStringList seen;
+        bool skillsShown = false;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                // The window's class has no meta-object of its own: it is known by its caption.
+                if (w->windowTitle() != "Corvane Duel Scoreboard")
+                    return false;
+                auto* board = static_cast<scores::ScoreboardWindow*>(w);
+                seen << board->windowTitle() + "|" + board->TitleBar->text();
+                skillsShown = board->ScoreSkillFrame->isVisible();
+                board->OKButton->click();
+                return true;
+            },
+            [&] { Click(r.item); });
+        EXPECT_EQ(seen, QStringList(QString("Corvane Duel Scoreboard|") + r.title));
+        EXPECT_EQ(skillsShown, r.skillsShown);
+        EXPECT_EQ(game::Deal.MustWait, 0);
+        EXPECT_EQ(shell::App.FaultCount, 0);
+    }
+}
+
 TEST_F(MenuTable, FOneOpensHelpAtTheHighlightedItemsTopic)
 {
     shell::CheckCanDoHTMLHelp();
@@ -884,6 +928,23 @@ TEST_F(MenuTable, TheMusicStatusWindowSkipsPausesAndResumesPressedOrSpoken)
         EXPECT_EQ(audio::Audio.Music.MusicNowPlaying, folder + "/" + r.after);
         EXPECT_EQ(audio::MusicIsPaused(), r.pausedAfter);
     }
+    // A file whose length is not known yet: nothing of it is counted as played.
+    audio::StopMusic();
+    audio::StartMusic(folder + "/a.mp3");
+    audio::Audio.Music.MusicLength = 0;
+    QStringList texts;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            texts << testsupport::BoxText(box);
+            press("OK")(box);
+            return true;
+        },
+        [] { Click("menuMusicNowPlaying"); });
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts[0], "Folder: " + folder + "\n\nMode:  Cycle Play\n\n\nFile:      a.mp3\n\nPlaying: 0% of 0 min 0 sec");
     audio::StopMusic();
 }
 
