@@ -511,36 +511,80 @@ TEST_F(GameTest, TheDealWaitsForTheStartButton)
     EXPECT_EQ(d.PlayerLiveCount, 13);
 }
 
+// The cut for deal: in an even game the computer turns its card up before the person is asked to
+// cut; the higher card deals and the other side starts, whoever started before; a tie cuts again.
+// The deal after the cut is the kept replay seed's.
 TEST_F(GameTest, TheCutDecidesWhoDealsAndKeepsTheReplaySeed)
 {
     auto& d = game::Deal;
-    prefs::Prefs.NewGameDealCut = -1;
-    d.DealSeed = 4242;
-    qint16 personCut = 0, computerCut = 0;
-    int presses = 0;
-    QTimer press;
-    press.setInterval(0);
-    QObject::connect(&press, &QTimer::timeout, [&] {
-        if (d.CutState == 1 || d.CutState == 3) {
-            personCut = d.Stock[13];
-            computerCut = d.Stock[26];
-            ++presses;
-            d.CutState = 2;
+    const struct {
+        const char* name;
+        qint16 game;
+        int personValue, computerValue; // the cut cards' values laid at the press (0: as shuffled)
+        qint16 starterBefore;
+        qint16 starter; // 10 the person starts (the computer deals), 5 the computer starts
+        bool computerCutFirst;
+    } rows[] = {
+        {"the person cuts higher", 1, 12, 3, game::kPerson, game::kComputer, false},
+        {"the computer cuts higher", 1, 3, 12, game::kComputer, game::kPerson, false},
+        {"an even game: the computer cuts first", 2, 0, 0, 0, 0, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        prefs::Prefs.NewGameDealCut = -1;
+        d.GameNumber = r.game;
+        d.RoundNumber = 1;
+        d.GameStarter = r.starterBefore;
+        d.DealSeed = 4242;
+        qint16 personCut = 0, computerCut = 0;
+        int presses = 0;
+        bool computerShownAtPress = false;
+        // Lays a card of the value at the position by swapping it within the pack.
+        const auto lay = [&](int position, int value) {
+            for (int i = 1; i <= 52; ++i)
+                if (game::Valueof(d.Stock[i]) == value && i != 13 && i != 26) {
+                    std::swap(d.Stock[i], d.Stock[position]);
+                    return;
+                }
+        };
+        QTimer press;
+        press.setInterval(0);
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            if (d.CutState == 1 || d.CutState == 3) {
+                if (presses == 0)
+                    computerShownAtPress = table::Services.OpponentArea.Visible != 0;
+                if (r.personValue && presses == 0) {
+                    lay(13, r.personValue);
+                    lay(26, r.computerValue);
+                }
+                personCut = d.Stock[13];
+                computerCut = d.Stock[26];
+                ++presses;
+                d.CutState = 2;
+            }
+        });
+        press.start();
+        game::NewDeal();
+        press.stop();
+        ASSERT_GE(presses, 1);
+        EXPECT_EQ(computerShownAtPress, r.computerCutFirst);
+        if (r.personValue) {
+            EXPECT_EQ(presses, 1);
+            EXPECT_EQ(game::Valueof(personCut), r.personValue);
+            EXPECT_EQ(game::Valueof(computerCut), r.computerValue);
+            EXPECT_EQ(d.GameStarter, r.starter);
+        } else {
+            EXPECT_NE(game::Valueof(personCut), game::Valueof(computerCut));
+            EXPECT_EQ(d.GameStarter, game::Valueof(personCut) > game::Valueof(computerCut) ? game::kComputer : game::kPerson);
         }
-    });
-    press.start();
-    game::NewDeal();
-    press.stop();
-    ASSERT_GE(presses, 1);
-    EXPECT_NE(game::Valueof(personCut), game::Valueof(computerCut));
-    EXPECT_EQ(d.GameStarter, game::Valueof(personCut) > game::Valueof(computerCut) ? game::kComputer : game::kPerson);
-    EXPECT_TRUE(d.DealtAfterCut);
-    EXPECT_EQ(d.CutState, 0);
-    EXPECT_EQ(table::Services.WaitingForStart, 0);
-    EXPECT_EQ(d.DealSeed, 4242);
-    qint16 expected[57] = {};
-    game::FillPack(shell::ReverseDigits(4242 + 70), expected, 52);
-    EXPECT_TRUE(std::equal(expected + 1, expected + 53, d.Stock + 1));
+        EXPECT_TRUE(d.DealtAfterCut);
+        EXPECT_EQ(d.CutState, 0);
+        EXPECT_EQ(table::Services.WaitingForStart, 0);
+        EXPECT_EQ(d.DealSeed, 4242);
+        qint16 expected[57] = {};
+        game::FillPack(shell::ReverseDigits(4242 + 70), expected, 52);
+        EXPECT_TRUE(std::equal(expected + 1, expected + 53, d.Stock + 1));
+    }
 }
 
 struct StartCase {
