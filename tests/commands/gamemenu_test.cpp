@@ -94,8 +94,15 @@ TEST_F(GameMenu, NoKeepsTheGameReplayDealsItAgainAndANewGameDealsAFreshPack)
     const std::vector<int> mine = Mine(), theirs = Theirs();
     ASSERT_FALSE(mine.empty());
 
+    // The hand may be doctored before its first card is played, not after.
+    const auto doctorOffered = [] {
+        emit commands::TopMenu("menuexplore")->aboutToShow();
+        return commands::Item("menudoctorhand")->isEnabled();
+    };
+    EXPECT_TRUE(doctorOffered());
     PlayACard();
     ASSERT_NE(Mine(), mine) << "the played card left the hand";
+    EXPECT_FALSE(doctorOffered());
     const std::vector<int> mineNow = Mine(), theirsNow = Theirs();
     const int played = d.PlayedCount;
     const qint16 game = d.GameNumber;
@@ -113,6 +120,7 @@ TEST_F(GameMenu, NoKeepsTheGameReplayDealsItAgainAndANewGameDealsAFreshPack)
     EXPECT_TRUE(ChooseAnswering("menuRestartgame", true));
     EXPECT_EQ(Mine(), mine);
     EXPECT_EQ(Theirs(), theirs);
+    EXPECT_TRUE(doctorOffered());
     EXPECT_TRUE(testsupport::PackIsWhole());
 
     // A new game is dealt from a fresh pack.

@@ -13,9 +13,11 @@
 #include "audio/state.h"
 #include "game/flow.h"
 #include "game/neighbours.h"
+#include "game/rules.h"
 #include "game/state.h"
 #include "online/state.h"
 #include "platform/help.h"
+#include "platform/process.h"
 #include "platform/sound.h"
 #include "shell/help.h"
 #include "prefs/state.h"
@@ -24,6 +26,7 @@
 #include "prefsdialog/state.h"
 #include "scores/entry.h"
 #include "scores/neighbours.h"
+#include "scores/scorewindow.h"
 #include "scores/switchform.h"
 #include "shell/message.h"
 #include "shell/state.h"
@@ -35,8 +38,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
+#include <QGroupBox>
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -47,6 +52,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <map>
 #include <memory>
@@ -327,6 +333,30 @@ TEST_F(MenuTable, BeforeADeal)
     ExpectItems(BeforeADeal());
     for (const auto& [menu, set] : busy)
         EXPECT_FALSE(set) << menu.toStdString();
+}
+
+// Entries found at start show with the separators that set them apart; the rest of the menus
+// stay as they were.
+TEST_F(MenuTable, EntriesFoundAtStartShowWithTheirSeparators)
+{
+    commands::ShowSpeechRecCheckEntry();
+    commands::ShowSiblingEntry(3); // the third sibling of the menu: Quillmere Hearts
+    Items e = BeforeADeal();
+    e["menuspreccheck"].visible = true;
+    e["dumspeechin"].visible = true;
+    e["menuswitchto(6)"].visible = true;
+    e["dumdum111"].visible = true;
+    OpenEveryMenu();
+    ExpectItems(e);
+    // The training entry comes and goes; the check entry keeps its separator.
+    commands::ShowSpeechTrainEntry(true);
+    e["menuspeechtrain"].visible = true;
+    OpenEveryMenu();
+    ExpectItems(e);
+    commands::ShowSpeechTrainEntry(false);
+    e["menuspeechtrain"].visible = false;
+    OpenEveryMenu();
+    ExpectItems(e);
 }
 
 TEST_F(MenuTable, InPlay)
@@ -678,6 +708,124 @@ TEST_F(MenuTable, BusyItemsRingAndTheOnlineFourDoNot)
     }
 }
 
+// Without the user guide beside the program, its item offers the download: Cancel does nothing,
+// "Get It Now" starts the download helper with "+" and the guide's name.
+TEST_F(MenuTable, TheUserGuideItemOffersTheMissingGuidesDownload)
+{
+    QTemporaryDir maker;
+    ASSERT_TRUE(maker.isValid());
+    // The download helper stands in as a script that notes the command line it was given.
+    const QString noted = maker.path() + "/noted.txt";
+    QFile helper(maker.path() + "/retriever.exe");
+    ASSERT_TRUE(helper.open(QIODevice::WriteOnly));
+    helper.write(("#!/bin/sh\necho \"$@\" > '" + noted + "'\n").toUtf8());
+    helper.close();
+    helper.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    shell::App.MakerFolder = maker.path();
+    const auto read = [&] {
+        QFile f(noted);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    QStringList captions, texts;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            captions << box->windowTitle();
+            texts << testsupport::BoxText(box);
+            box->Command1[1]->click(); // Cancel
+            return true;
+        },
+        [] { Click("menuuserguide"); });
+    EXPECT_EQ(captions, QStringList{"Corvane Duel - User Guide Is Not Installed"});
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].startsWith("The Corvane Duel User Guide is not installed.")) << texts[0].toStdString();
+    EXPECT_TRUE(texts[0].endsWith("It can be downloaded from the Pellmoor Games website.")) << texts[0].toStdString();
+    EXPECT_FALSE(QFile::exists(noted)) << "Cancel starts nothing";
+
+    const auto seen = testsupport::PressFirstButtons([] { Click("menuuserguide"); });
+    EXPECT_EQ(seen.captions, QStringList{"Corvane Duel - User Guide Is Not Installed"});
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return read().endsWith('\n'); })); // echo writes its whole line
+    EXPECT_EQ(read().trimmed(), "+corvane.pdf");
+    EXPECT_TRUE(testsupport::PumpUntil([] { return platform::ChildrenHeld() == 0; }));
+}
+
+// The keyboard's menu key brings up the pop-up menu without a Play item: no card was pressed. A
+// right-button press over a card of the hand may have shown it before.
+TEST_F(MenuTable, TheMenuKeysPopupHasNoPlayItem)
+{
+    StartDeal();
+    commands::PopupPlayItem()->setText("Play Ace of Spades");
+    commands::PopupPlayItem()->setVisible(true);
+    commands::PopupPlaySeparator()->setVisible(true);
+    QStringList shown;
+    bool up = false;
+    QTimer reader;
+    reader.setInterval(5);
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        reader.stop();
+        up = true;
+        for (QAction* a : menu->actions())
+            if (a->isVisible())
+                shown << (a->isSeparator() ? QString("-") : a->text());
+        menu->close();
+    });
+    reader.start();
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(50, 50));
+    QApplication::sendEvent(form.get(), &key);
+    reader.stop();
+    ASSERT_TRUE(up) << "the pop-up menu came up";
+    EXPECT_EQ(shown.join(" | ").toStdString(),
+              "Preferences... | - | Explain Options | Suggest Hint | - | Add/S&witch Player... | Change Skill | - | "
+              "Points Details | Round Scores | Game Scores | - | Help | Exit");
+}
+
+// The score items of the View menu and the pop-up open the scoreboard window on the scores they
+// name: the current game's deals without the skill choice, or the games with it.
+TEST_F(MenuTable, TheScoreItemsOpenTheScoreboardOnTheirScores)
+{
+    // Casey has finished no game yet: the game-record file is empty.
+    QFile records(game::GameRecordFile());
+    ASSERT_TRUE(records.open(QIODevice::WriteOnly));
+    records.close();
+    const struct {
+        const char* item;
+        const char* title;
+        bool skillsShown;
+    } rows[] = {
+        {"menuScorerounds", "Scores For Current Game", false},
+        {"menuPopRoundScoreboard", "Scores For Current Game", false},
+        {"MenuScoreBoard", "No Games Completed", true},
+        {"menuPopGameScoreboard", "No Games Completed", true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.item);
+        QStringList seen;
+        bool skillsShown = false;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                // The window's class has no meta-object of its own: it is known by its caption.
+                if (w->windowTitle() != "Corvane Duel Scoreboard")
+                    return false;
+                auto* board = static_cast<scores::ScoreboardWindow*>(w);
+                seen << board->windowTitle() + "|" + board->TitleBar->text();
+                skillsShown = board->ScoreSkillFrame->isVisible();
+                board->OKButton->click();
+                return true;
+            },
+            [&] { Click(r.item); });
+        EXPECT_EQ(seen, QStringList(QString("Corvane Duel Scoreboard|") + r.title));
+        EXPECT_EQ(skillsShown, r.skillsShown);
+        EXPECT_EQ(game::Deal.MustWait, 0);
+        EXPECT_EQ(shell::App.FaultCount, 0);
+    }
+}
+
 TEST_F(MenuTable, FOneOpensHelpAtTheHighlightedItemsTopic)
 {
     shell::CheckCanDoHTMLHelp();
@@ -780,6 +928,23 @@ TEST_F(MenuTable, TheMusicStatusWindowSkipsPausesAndResumesPressedOrSpoken)
         EXPECT_EQ(audio::Audio.Music.MusicNowPlaying, folder + "/" + r.after);
         EXPECT_EQ(audio::MusicIsPaused(), r.pausedAfter);
     }
+    // A file whose length is not known yet: nothing of it is counted as played.
+    audio::StopMusic();
+    audio::StartMusic(folder + "/a.mp3");
+    audio::Audio.Music.MusicLength = 0;
+    QStringList texts;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            texts << testsupport::BoxText(box);
+            press("OK")(box);
+            return true;
+        },
+        [] { Click("menuMusicNowPlaying"); });
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts[0], "Folder: " + folder + "\n\nMode:  Cycle Play\n\n\nFile:      a.mp3\n\nPlaying: 0% of 0 min 0 sec");
     audio::StopMusic();
 }
 

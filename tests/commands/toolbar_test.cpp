@@ -129,6 +129,55 @@ TEST_F(Toolbar, AShownSiblingEntryShowsItsOwnButton)
     EXPECT_EQ(commands::Caption(commands::SiblingItemName(6)), "&Quillmere Hearts");
 }
 
+// Each button shows its own 16-pixel square of the picture strip, its light grey see-through.
+TEST_F(Toolbar, EachButtonShowsItsPictureFromTheStrip)
+{
+    QImage strip(shell::App.ProgramFolder + "/Toolbar/Toolbar.bmp");
+    ASSERT_FALSE(strip.isNull());
+    strip = strip.convertToFormat(QImage::Format_ARGB32);
+    const auto piece = [&](int picture) {
+        QImage out = strip.copy(16 * (picture - 1), 0, 16, 16);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                if ((out.pixel(x, y) & 0xFFFFFF) == 0xC0C0C0)
+                    out.setPixel(x, y, 0);
+        return out;
+    };
+    const struct { const char* key; int picture; } rows[] = {
+        {"New Game", 1},     {"Restart Game", 2}, {"Restart Round", 3}, {"Online Host", 9},
+        {"Online Guest", 10}, {"Online Forum", 11}, {"OLDisc", 29},       {"ChangePlayer", 14},
+        {"OppSkill", 15},    {"Preferences", 12}, {"Microphone", 52},   {"Music", 6},
+        {"Speech", 7},       {"Sound", 8},        {"Toolbar", 19},      {"EnableToolbar", 20},
+        {"Update", 13},      {"Website", 18},     {"Help", 5},          {"Exit", 4},
+    };
+    QToolBar* bar = commands::Toolbar();
+    ASSERT_NE(bar, nullptr);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.key);
+        QAction* action = nullptr;
+        for (QAction* a : bar->actions())
+            if (a->objectName() == r.key)
+                action = a;
+        ASSERT_NE(action, nullptr);
+        ASSERT_FALSE(action->icon().isNull());
+        const QImage shown = action->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage expected = piece(r.picture);
+        ASSERT_EQ(shown.size(), QSize(16, 16));
+        int seeThrough = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const QRgb want = expected.pixel(x, y);
+                seeThrough += qAlpha(want) == 0;
+                if (qAlpha(want) == 0)
+                    ASSERT_EQ(qAlpha(shown.pixel(x, y)), 0) << x << "," << y;
+                else
+                    ASSERT_EQ(shown.pixel(x, y), want) << x << "," << y;
+            }
+        EXPECT_GT(seeThrough, 0) << "the strip's light grey background shows through";
+        EXPECT_LT(seeThrough, 256) << "the picture is not empty";
+    }
+}
+
 TEST_F(Toolbar, EachPlayerKeepsAnArrangementOfEachBar)
 {
     // Casey takes "Help" off the short bar and puts "Exit" first.
@@ -191,6 +240,44 @@ TEST_F(Toolbar, TheCustomizeDialogChangesAndSavesTheBar)
     EXPECT_NE(Stored("Short Toolbar", "Casey"), "none");
     EXPECT_EQ(Stored("Short Toolbar", "Casey"), Stored("Current Toolbar", "Casey"));
     EXPECT_TRUE(labelsLead);
+}
+
+// Reset in the customise window puts every button back on the bar in its first order and leaves
+// none in the list of buttons to add.
+TEST_F(Toolbar, TheCustomizeDialogsResetPutsEveryButtonBack)
+{
+    QStringList available, current;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* dialog = qobject_cast<commands::CustomizeDialog*>(w);
+            if (!dialog)
+                return false;
+            // "New Game" and "Help" off the bar, then Reset.
+            for (const char* tip : {"Redeal This Game", "Help"}) {
+                const auto found = dialog->Current->findItems(tip, Qt::MatchExactly);
+                if (found.isEmpty())
+                    return false;
+                dialog->Current->setCurrentItem(found.first());
+                dialog->RemoveButton->click();
+            }
+            if (dialog->Available->count() != 2)
+                return false;
+            dialog->ResetButton->click();
+            for (int i = 0; i < dialog->Available->count(); ++i)
+                available << dialog->Available->item(i)->text();
+            for (int i = 0; i < dialog->Current->count(); ++i)
+                current << dialog->Current->item(i)->text();
+            dialog->accept();
+            return true;
+        },
+        [] { commands::ClickToolbar("Toolbar"); });
+    EXPECT_EQ(available, QStringList{});
+    ASSERT_EQ(current.size(), 28) << current.join(", ").toStdString();
+    EXPECT_EQ(current.first(), "Redeal This Game");
+    EXPECT_EQ(current.mid(1, 3), QStringList({"Restart This Game", "Restart Round", "Separator"}));
+    EXPECT_EQ(current.count("Help"), 1);
+    EXPECT_EQ(current.last(), "Exit");
+    EXPECT_EQ(commands::ToolbarKeys(), kShortBar);
 }
 
 TEST_F(Toolbar, ButtonsFollowTheLinkAndTheStartButton)

@@ -7,6 +7,7 @@
 #include "commands/state.h"
 #include "game/cards.h"
 #include "cards/state.h"
+#include "cards/services.h"
 #include "game/flow.h"
 #include "game/neighbours.h"
 #include "game/rules.h"
@@ -73,7 +74,25 @@ TEST_F(GameTest, DealingGivesThePersonTheOddPositionsWhoeverLeads)
         EXPECT_EQ(d.OpponentLiveCount, 13);
         EXPECT_FALSE(d.DealInProgress);
         EXPECT_FALSE(d.DealAnimating);
+        // Both hands spread alike and centred in their areas (630 and 448 pixels wide here):
+        // thirteen cards 18 pixels apart, the last one whole, 71 pixels wide.
+        EXPECT_EQ(d.PlayerHandStep, 18);
+        EXPECT_EQ(d.OpponentHandStep, 18);
+        EXPECT_EQ(d.PlayerHandWidth[0], 287);
+        EXPECT_EQ(d.OpponentHandWidth, 287);
+        EXPECT_EQ(d.PlayerHandLeft, 172);
+        EXPECT_EQ(d.OpponentHandLeft, 80);
     }
+    // In an area too narrow for that spread (300 pixels) the computer's cards close up to 16
+    // pixels apart and still stand centred; the person's hand is laid out as before.
+    table::Services.OpponentArea.Width = 300;
+    d.StockPosition = 1;
+    game::DealCards();
+    EXPECT_EQ(d.OpponentHandStep, 16);
+    EXPECT_EQ(d.OpponentHandWidth, 263);
+    EXPECT_EQ(d.OpponentHandLeft, 18);
+    EXPECT_EQ(d.PlayerHandStep, 18);
+    EXPECT_EQ(d.PlayerHandLeft, 172);
 }
 
 struct BoxLayout {
@@ -511,36 +530,130 @@ TEST_F(GameTest, TheDealWaitsForTheStartButton)
     EXPECT_EQ(d.PlayerLiveCount, 13);
 }
 
+// The box that says who starts a deal names who dealt or why, and whose turn it is; with the
+// reminder turned off or in automatic play no box is shown.
+TEST_F(GameTest, TheStarterBoxSaysWhoDealtAndWhoseTurnItIs)
+{
+    auto& d = game::Deal;
+    auto& p = prefs::Prefs;
+    const struct {
+        const char* name;
+        qint16 side, game, round;
+        bool loserStarts, noReminder, autoPlay;
+        const char* caption;
+        const char* text; // nullptr: no box
+    } rows[] = {
+        {"the person dealt", game::kComputer, 1, 1, false, false, false, "Game 1 - Round 1",
+         "You dealt.\n\nOpponent's turn to start."},
+        {"the computer dealt", game::kPerson, 1, 2, false, false, false, "Game 1 - Round 2",
+         "Opponent dealt.\n\nYour turn to start."},
+        {"the loser of the last game starts", game::kPerson, 3, 1, true, false, false, "Game 3 - Round 1",
+         "Opponent won the previous game\n\nYour turn to start."},
+        {"the loser of the last round starts", game::kComputer, 2, 4, true, false, false, "Game 2 - Round 4",
+         "You won the previous round\n\nOpponent's turn to start."},
+        {"turn about after a game", game::kComputer, 2, 1, false, false, false, "Game 2 - Round 1",
+         "You led to the previous game\n\nOpponent's turn to start."},
+        {"turn about after a round", game::kPerson, 2, 3, false, false, false, "Game 2 - Round 3",
+         "Opponent led to the previous round\n\nYour turn to start."},
+        {"no reminder", game::kPerson, 1, 1, false, true, false, nullptr, nullptr},
+        {"automatic play", game::kPerson, 1, 1, false, false, true, nullptr, nullptr},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        d.GameNumber = r.game;
+        d.RoundNumber = r.round;
+        d.FinishDealQuickly = 0;
+        d.RedealSameCards = 0;
+        d.DealtAfterCut = 0;
+        p.NewGameDealCut = 0;
+        p.LoserStarts = r.loserStarts ? -1 : 0;
+        p.NoStartReminder = r.noReminder ? -1 : 0;
+        strategy::Auto.AutoPlayActive = r.autoPlay ? -1 : 0;
+        const auto seen = testsupport::PressFirstButtons([&] { game::ShowStarter(r.side); });
+        strategy::Auto.AutoPlayActive = 0;
+        if (!r.text) {
+            EXPECT_TRUE(seen.captions.isEmpty());
+            continue;
+        }
+        EXPECT_EQ(seen.captions, QStringList{r.caption});
+        EXPECT_EQ(seen.texts, QStringList{r.text});
+    }
+}
+
+// The cut for deal: in an even game the computer turns its card up before the person is asked to
+// cut; the higher card deals and the other side starts, whoever started before; a tie cuts again.
+// The deal after the cut is the kept replay seed's.
 TEST_F(GameTest, TheCutDecidesWhoDealsAndKeepsTheReplaySeed)
 {
     auto& d = game::Deal;
-    prefs::Prefs.NewGameDealCut = -1;
-    d.DealSeed = 4242;
-    qint16 personCut = 0, computerCut = 0;
-    int presses = 0;
-    QTimer press;
-    press.setInterval(0);
-    QObject::connect(&press, &QTimer::timeout, [&] {
-        if (d.CutState == 1 || d.CutState == 3) {
-            personCut = d.Stock[13];
-            computerCut = d.Stock[26];
-            ++presses;
-            d.CutState = 2;
+    const struct {
+        const char* name;
+        qint16 game;
+        int personValue, computerValue; // the cut cards' values laid at the press (0: as shuffled)
+        qint16 starterBefore;
+        qint16 starter; // 10 the person starts (the computer deals), 5 the computer starts
+        bool computerCutFirst;
+    } rows[] = {
+        {"the person cuts higher", 1, 12, 3, game::kPerson, game::kComputer, false},
+        {"the computer cuts higher", 1, 3, 12, game::kComputer, game::kPerson, false},
+        {"an even game: the computer cuts first", 2, 0, 0, 0, 0, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        prefs::Prefs.NewGameDealCut = -1;
+        d.GameNumber = r.game;
+        d.RoundNumber = 1;
+        d.GameStarter = r.starterBefore;
+        d.DealSeed = 4242;
+        qint16 personCut = 0, computerCut = 0;
+        int presses = 0;
+        bool computerShownAtPress = false;
+        // Lays a card of the value at the position by swapping it within the pack.
+        const auto lay = [&](int position, int value) {
+            for (int i = 1; i <= 52; ++i)
+                if (game::Valueof(d.Stock[i]) == value && i != 13 && i != 26) {
+                    std::swap(d.Stock[i], d.Stock[position]);
+                    return;
+                }
+        };
+        QTimer press;
+        press.setInterval(0);
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            if (d.CutState == 1 || d.CutState == 3) {
+                if (presses == 0)
+                    computerShownAtPress = table::Services.OpponentArea.Visible != 0;
+                if (r.personValue && presses == 0) {
+                    lay(13, r.personValue);
+                    lay(26, r.computerValue);
+                }
+                personCut = d.Stock[13];
+                computerCut = d.Stock[26];
+                ++presses;
+                d.CutState = 2;
+            }
+        });
+        press.start();
+        game::NewDeal();
+        press.stop();
+        ASSERT_GE(presses, 1);
+        EXPECT_EQ(computerShownAtPress, r.computerCutFirst);
+        if (r.personValue) {
+            EXPECT_EQ(presses, 1);
+            EXPECT_EQ(game::Valueof(personCut), r.personValue);
+            EXPECT_EQ(game::Valueof(computerCut), r.computerValue);
+            EXPECT_EQ(d.GameStarter, r.starter);
+        } else {
+            EXPECT_NE(game::Valueof(personCut), game::Valueof(computerCut));
+            EXPECT_EQ(d.GameStarter, game::Valueof(personCut) > game::Valueof(computerCut) ? game::kComputer : game::kPerson);
         }
-    });
-    press.start();
-    game::NewDeal();
-    press.stop();
-    ASSERT_GE(presses, 1);
-    EXPECT_NE(game::Valueof(personCut), game::Valueof(computerCut));
-    EXPECT_EQ(d.GameStarter, game::Valueof(personCut) > game::Valueof(computerCut) ? game::kComputer : game::kPerson);
-    EXPECT_TRUE(d.DealtAfterCut);
-    EXPECT_EQ(d.CutState, 0);
-    EXPECT_EQ(table::Services.WaitingForStart, 0);
-    EXPECT_EQ(d.DealSeed, 4242);
-    qint16 expected[57] = {};
-    game::FillPack(shell::ReverseDigits(4242 + 70), expected, 52);
-    EXPECT_TRUE(std::equal(expected + 1, expected + 53, d.Stock + 1));
+        EXPECT_TRUE(d.DealtAfterCut);
+        EXPECT_EQ(d.CutState, 0);
+        EXPECT_EQ(table::Services.WaitingForStart, 0);
+        EXPECT_EQ(d.DealSeed, 4242);
+        qint16 expected[57] = {};
+        game::FillPack(shell::ReverseDigits(4242 + 70), expected, 52);
+        EXPECT_TRUE(std::equal(expected + 1, expected + 53, d.Stock + 1));
+    }
 }
 
 struct StartCase {

@@ -399,6 +399,16 @@ TEST_F(TutorialTest, ASeededDealIsExplainedByTheFlow)
     // The first trick's explanation names both cards as played.
     const QString trick = texts.filter("the trick").value(0);
     EXPECT_FALSE(trick.isEmpty()) << texts.join("|").toStdString();
+    // This deal's first trick and the cards taken after it: the person sees the face-up card
+    // taken, the computer's card from the stock stays unnamed.
+    ASSERT_GE(texts.size(), 3);
+    EXPECT_EQ(texts[1].toStdString(), "You played the Ace of Spades\nThe opponent played the Four of Spades\n"
+                                      "You win the trick (the opponent played lower)\n\nRule Notes:\n"
+                                      "Players must follow suit if they are able to.");
+    EXPECT_EQ(texts[2].toStdString(), "You took the King of Diamonds from the stock\n"
+                                      "The opponent took a card from the stock\n\nRule Notes:\n"
+                                      "Both players have seen the upturned stock card.\n"
+                                      "The other player does not see the second card taken.");
     EXPECT_EQ(shell::App.FaultCount, 0);
 }
 
