@@ -727,18 +727,9 @@ TEST_F(MenuTable, TheUserGuideItemOffersTheMissingGuidesDownload)
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
 
-    QStringList captions, texts;
-    testsupport::WithModalDriver(
-        [&](QWidget* w) {
-            auto* box = qobject_cast<shell::Dialog*>(w);
-            if (!box)
-                return false;
-            captions << box->windowTitle();
-            texts << testsupport::BoxText(box);
-            box->Command1[1]->click(); // Cancel
-            return true;
-        },
-        [] { Click("menuuserguide"); });
+    const auto cancelled = testsupport::PressButton(1, [] { Click("menuuserguide"); }); // Cancel
+    const QStringList& captions = cancelled.captions;
+    const QStringList& texts = cancelled.texts;
     EXPECT_EQ(captions, QStringList{"Corvane Duel - User Guide Is Not Installed"});
     ASSERT_EQ(texts.size(), 1);
     EXPECT_TRUE(texts[0].startsWith("The Corvane Duel User Guide is not installed.")) << texts[0].toStdString();

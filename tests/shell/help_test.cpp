@@ -433,18 +433,9 @@ TEST_F(Help, WithoutHelpPagesTheDownloadIsOfferedAndNothingOpens)
     EXPECT_EQ(shell::App.HtmlHelpAvailable, 0);
 
     // Cancel: nothing more.
-    QStringList captions, texts;
-    testsupport::WithModalDriver(
-        [&](QWidget* w) {
-            auto* box = qobject_cast<shell::Dialog*>(w);
-            if (!box)
-                return false;
-            captions << box->windowTitle();
-            texts << testsupport::BoxText(box);
-            box->Command1[1]->click();
-            return true;
-        },
-        [] { shell::ShowHelp(2003); });
+    const auto cancelled = testsupport::PressButton(1, [] { shell::ShowHelp(2003); });
+    const QStringList& captions = cancelled.captions;
+    const QStringList& texts = cancelled.texts;
     ASSERT_EQ(captions, QStringList{"Corvane Duel - No Help Facility"});
     EXPECT_TRUE(texts[0].startsWith("Your system is not configured to use Corvane Duel's HTML-based help system."));
     EXPECT_TRUE(texts[0].endsWith("2. Download corvane.hlp from the Pellmoor Games website."));

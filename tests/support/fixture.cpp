@@ -90,6 +90,23 @@ SeenBoxes PressFirstButtons(const std::function<void()>& body)
     return seen;
 }
 
+SeenBoxes PressButton(int index, const std::function<void()>& body)
+{
+    SeenBoxes seen;
+    WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            seen.captions << box->windowTitle();
+            seen.texts << BoxText(box);
+            box->Command1[index]->click();
+            return true;
+        },
+        body);
+    return seen;
+}
+
 bool PumpUntil(const std::function<bool()>& done, int ms)
 {
     const QDeadlineTimer deadline(ms);

@@ -46,6 +46,9 @@ struct SeenBoxes {
 };
 // Runs `body`, answering each of the program's own boxes with its first button, and says which.
 SeenBoxes PressFirstButtons(const std::function<void()>& body);
+// Runs `body`, answering each of the program's own message boxes with the button at `index`
+// (0 is the first), and says which.
+SeenBoxes PressButton(int index, const std::function<void()>& body);
 
 // The limit of a wait for a condition: so long that only a hung test reaches it, however slow or
 // busy the machine. A wait's verdict comes from its condition, never from this limit.
