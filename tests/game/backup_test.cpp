@@ -7,6 +7,7 @@
 
 #include "game/backup.h"
 #include "game/backupfile.h"
+#include "game/cards.h"
 #include "game/flow.h"
 #include "game/state.h"
 #include "game/status.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -266,6 +268,45 @@ TEST_F(Backups, LongUnsortedHandsAreNoFault)
     EXPECT_EQ(game::ReadBackup(1), game::kBackupRestored);
     EXPECT_EQ(d.HandCount[1], 26);
     EXPECT_EQ(d.PlayerLiveCount, 15);
+}
+
+// A hand may reach its last slot: the card there is read back and still binds the person to
+// follow its suit.
+TEST_F(Backups, AHandFillingEverySlotKeepsItsLastCardInPlay)
+{
+    Deal(3); // one diamond
+    auto& d = game::Deal;
+    // The 13 dealt cards moved to slots 58..70 behind 57 played ones, the last slot holding the
+    // hand's only card of its suit.
+    qint16 cards[13];
+    std::copy(d.PlayerHand + 1, d.PlayerHand + 14, cards);
+    const auto single = std::find_if(std::begin(cards), std::end(cards), [&](qint16 c) {
+        return std::count_if(std::begin(cards), std::end(cards),
+                             [&](qint16 o) { return game::Suitof(o) == game::Suitof(c); }) == 1;
+    });
+    ASSERT_NE(single, std::end(cards)) << "this deal holds a suit of one card";
+    std::swap(*single, cards[12]);
+    game::DealState s = d;
+    for (int i = 1; i <= 57; ++i)
+        s.PlayerHand[i] = game::kEmptySlot;
+    std::copy(std::begin(cards), std::end(cards), s.PlayerHand + 58);
+    s.HandCount[1] = 70;
+    s.PlayerRemovedCount = 57;
+    WriteAll(gameFile, game::FormatBackup(s));
+    ASSERT_EQ(game::ReadBackup(1), game::kBackupRestored);
+    EXPECT_EQ(d.HandCount[1], 70);
+    EXPECT_EQ(d.PlayerHand[70], cards[12]);
+
+    // The computer leads the suit of the last slot's card: only that card may answer.
+    const auto led = std::find_if(d.Stock + 27, d.Stock + 53, [&](qint16 c) {
+        return game::Suitof(c) == game::Suitof(cards[12]);
+    });
+    ASSERT_NE(led, d.Stock + 53) << "the stock holds a card of that suit";
+    d.PlayedCount = 1;
+    d.PlayedCards[1] = *led;
+    d.TrickLeader = game::kComputer;
+    EXPECT_EQ(game::PlayRefusal(game::kPerson, 58), 15);
+    EXPECT_EQ(game::PlayRefusal(game::kPerson, 70), 0);
 }
 
 TEST_F(Backups, AFileWithoutADealIsResultFourEvenWithAnEmptyStock)
