@@ -412,6 +412,53 @@ TEST_F(TutorialTest, ASeededDealIsExplainedByTheFlow)
     EXPECT_EQ(shell::App.FaultCount, 0);
 }
 
+// At a deal's end that leaves the game open the tutorial says who took the round, before the
+// next deal is explained.
+TEST_F(TutorialTest, TheRoundsEndIsToldBeforeTheNextDeal)
+{
+    struct Row {
+        const char* name;
+        qint16 personPoints, computerPoints;
+        QString told;
+    };
+    const Row rows[] = {
+        {"won", 9, 4, "You won the round" + Notes({12})},
+        {"lost", 4, 9, "The opponent won the round" + Notes({12})},
+        {"tied", 6, 6, "The round was tied\n\nOperational Notes:\n"
+                       "The main window represents the table with a centered mat.\nThe stock and the players' cards are "
+                       "shown on the table.\nThe tricks are played and saved on the mat."},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        platform::SetClockForTests([] { static qint64 t = 0; return t += 1000; });
+        auto& p = prefs::Prefs;
+        auto& d = game::Deal;
+        p.AutoStart = -1;
+        p.NoStartReminder = -1;
+        p.QuickDisplay = p.NoAnimation = p.QuickDeal = -1;
+        strategy::Auto.BriefOverviewShown = -1;
+        strategy::Auto.QuickAutoPlay = -1;
+        d.DealSeed = 777;
+        const auto nextOrOnly = [](const shell::Dialog& box) { return box.Command1[2]->isVisible() ? 2 : 0; };
+        const QStringList texts = AnswerBoxes(nextOrOnly, [&] {
+            game::InitiateRedeal(false);
+            d.GameNumber = 1;
+            d.RoundNumber = 1;
+            d.PlayerGameTotal = d.OpponentGameTotal = 0;
+            d.PlayerRoundsWon = d.OpponentRoundsWon = 0;
+            d.PlayerRoundPoints = r.personPoints;
+            d.OpponentRoundPoints = r.computerPoints;
+            strategy::Auto.ScenarioTrackCount = 0;
+            game::EndRound(false);
+        }).texts;
+        platform::SetClockForTests({});
+        ASSERT_GE(texts.size(), 2);
+        EXPECT_EQ(texts[texts.size() - 2].toStdString(), r.told.toStdString()) << texts.join("|").toStdString();
+        EXPECT_EQ(d.RoundNumber, 2);
+    }
+}
+
 // The panel under the status bar, its buttons pressed with the mouse.
 class PanelTest : public TutorialTest {
 protected:
