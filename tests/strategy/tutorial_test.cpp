@@ -368,7 +368,9 @@ TEST(TutorialNames, CardAndSuitNames)
 
 // A seeded deal with the tutorial on: the first explanation names the dealer (the side that does
 // not lead), the trumps and the leader, and the first trick is explained by its two cards.
-TEST_F(TutorialTest, ASeededDealIsExplainedByTheFlow)
+// The boxes a seeded deal of the tutorial shows while the person makes two moves through the
+// hint, as the tutorial's loop makes them.
+QStringList ExplainedDeal(double seed)
 {
     platform::SetClockForTests([] { static qint64 t = 0; return t += 1000; });
     auto& p = prefs::Prefs;
@@ -378,16 +380,22 @@ TEST_F(TutorialTest, ASeededDealIsExplainedByTheFlow)
     p.QuickDisplay = p.NoAnimation = p.QuickDeal = -1;
     strategy::Auto.BriefOverviewShown = -1;
     strategy::Auto.QuickAutoPlay = -1;
-    d.DealSeed = 777;
+    d.DealSeed = seed;
     // "Next >>" in the tutorial's boxes, the only button in the others.
     const auto nextOrOnly = [](const shell::Dialog& box) { return box.Command1[2]->isVisible() ? 2 : 0; };
     const QStringList texts = AnswerBoxes(nextOrOnly, [&] {
         game::InitiateRedeal(false);
-        // Two moves of the person through the hint, as the tutorial's loop makes them.
         for (int i = 0; i < 2 && d.PlayStatus == game::kPersonPlays; ++i)
             strategy::DoHint(1);
     }).texts;
     platform::SetClockForTests({});
+    return texts;
+}
+
+TEST_F(TutorialTest, ASeededDealIsExplainedByTheFlow)
+{
+    auto& d = game::Deal;
+    const QStringList texts = ExplainedDeal(777);
     ASSERT_GE(texts.size(), 2);
     const bool personLeads = d.PlayedCards[1] % 10 == 2;
     const QString suits[] = {"", "Clubs", "Diamonds", "Spades", "Hearts"};
@@ -409,6 +417,24 @@ TEST_F(TutorialTest, ASeededDealIsExplainedByTheFlow)
                                       "The opponent took a card from the stock\n\nRule Notes:\n"
                                       "Both players have seen the upturned stock card.\n"
                                       "The other player does not see the second card taken.");
+    EXPECT_EQ(shell::App.FaultCount, 0);
+}
+
+// When the computer takes the trick, the cards taken from the stock are explained in a box of
+// their own before the computer leads again.
+TEST_F(TutorialTest, TheStockIsExplainedBeforeTheComputersNextLead)
+{
+    const QStringList texts = ExplainedDeal(1);
+    ASSERT_GE(texts.size(), 4) << texts.join("|").toStdString();
+    EXPECT_EQ(texts[1].toStdString(), "You played the Two of Diamonds\nThe opponent played the Four of Diamonds\n"
+                                      "The opponent wins the trick (the opponent played higher)\n\nRule Notes:\n"
+                                      "Players must follow suit if they are able to.");
+    EXPECT_EQ(texts[2].toStdString(), "The opponent took the Nine of Clubs from the stock\n"
+                                      "You took the Seven of Diamonds from the stock\n\nRule Notes:\n"
+                                      "Both players have seen the upturned stock card.\n"
+                                      "The other player does not see the second card taken.");
+    EXPECT_TRUE(texts[3].startsWith("The opponent played the Three of Spades\nYou played the Two of Spades\n"))
+        << texts[3].toStdString();
     EXPECT_EQ(shell::App.FaultCount, 0);
 }
 
