@@ -230,4 +230,34 @@ TEST_F(ShownTableMouseTest, APressBesideTheHandReleasedOnACardMarksNothing)
     EXPECT_NE(cards::Services.CardsShownOnTable, 0);
 }
 
+// With the view open, a card of the hand clicked twice is raised and lowered again: nothing is
+// left selected, so a click on the table closes the view with the hand as it was.
+TEST_F(ShownTableMouseTest, ACardRaisedAndLoweredLeavesNothingSelectedAndTheTableClickCloses)
+{
+    auto& d = game::Deal;
+    ASSERT_NE(commands::Item("menudoctorhand"), nullptr);
+    commands::Item("menudoctorhand")->trigger();
+    ASSERT_NE(cards::Services.CardsShownOnTable, 0) << "the view opened";
+    QApplication::processEvents();
+    const game::DealState before = d;
+
+    const QPoint onCard(int(d.PlayerHandLeft + 2 * d.PlayerHandWidth[1]) + 2, cards::Services.CardHeight - 8);
+    QTest::mouseClick(form->PlayerArea, Qt::LeftButton, {}, onCard);
+    QApplication::processEvents();
+    ASSERT_EQ(d.PlayerHilites[3], -1) << "the card is raised";
+    QTest::mouseClick(form->PlayerArea, Qt::LeftButton, {}, onCard);
+    QApplication::processEvents();
+    EXPECT_EQ(d.PlayerHilites[3], 0) << "and lowered";
+
+    const QPoint middle(table::Services.Table.Width / 2, table::Services.Table.Height / 2);
+    QTest::mouseClick(form->Table, Qt::LeftButton, {}, middle);
+    QApplication::processEvents();
+    EXPECT_EQ(cards::Services.CardsShownOnTable, 0) << "the view closed";
+    EXPECT_EQ(d.MeldSelectCount, 0) << "no card is marked";
+    for (int i = 1; i <= before.HandCount[1]; ++i) {
+        EXPECT_EQ(d.PlayerHand[i], before.PlayerHand[i]) << "slot " << i;
+        EXPECT_EQ(d.PlayerHilites[i], 0) << "slot " << i;
+    }
+}
+
 } // namespace
