@@ -185,4 +185,35 @@ TEST_F(StrategyTest, ARecountClearsTheSideThatScoredPartialHonours)
     EXPECT_EQ(D.PlayerHonorsCount + D.OpponentHonorsCount, 0);
 }
 
+// A recount (an undo) keeps the three honours of a side still holding cards: the computer's
+// partial honours are scored once its hand is empty, and shown to the person.
+TEST_F(StrategyTest, ARecountKeepsTheComputersThreeHonoursUntilItsHandIsEmpty)
+{
+    ClearTable(4, 2);
+    auto& D = game::Deal;
+    prefs::Prefs.PartialHonors = -1;
+    for (const char* card : {"JH", "QH", "KH"}) {
+        Played(O, C(card));
+        Played(P, C("2C"));
+    }
+    Played(P, C("AH"));
+    D.PlayerLiveCount = 0;
+    D.OpponentLiveCount = 2;
+    strategy::RecountHonors();
+    EXPECT_EQ(D.OpponentHonorsCount, 3);
+    EXPECT_EQ(D.PlayerHonorsCount, 1);
+
+    const auto boxes = AnsweringBoxes(1, [&] {
+        Played(O, C("9D"));
+        D.OpponentLiveCount = 0;
+        D.PlayStatus = 5;
+        strategy::CheckHonors();
+    });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Corvane Duel - Honors");
+    EXPECT_EQ(boxes[0].text, "The opponent has scored partial honors.");
+    EXPECT_EQ(D.OpponentRoundPoints, 2);
+    EXPECT_EQ(D.PlayerRoundPoints, 0);
+}
+
 } // namespace
