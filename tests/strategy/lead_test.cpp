@@ -244,7 +244,10 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"a singleton above every card of the suit is not caught", 4, 3, {"2C", "3C", "5D"}, {"AC", "KD"},
                  "2C", "5D"},
         // The other side holds trumps and no diamonds: a nine is low enough to force a trump.
-        RuleCase{"a nine forces a trump", 4, 2, {"3C", "9D", "QD"}, {"KC", "2H", "5S"}, "9D", "3C"}),
+        RuleCase{"a nine forces a trump", 4, 2, {"3C", "9D", "QD"}, {"KC", "2H", "5S"}, "9D", "3C"},
+        // Clubs trumps: the other side has no hearts, but the side's lowest heart is a queen,
+        // too dear to force a trump with.
+        RuleCase{"a queen does not force a trump", 1, 2, {"3D", "QH", "KH"}, {"KD", "2C", "5S"}, "3D", "QH"}),
     CaseName<RuleCase>);
 
 // First half, hearts trumps, the king of clubs face up with two stock cards left. The computer
