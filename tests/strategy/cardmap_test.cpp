@@ -1,5 +1,6 @@
 // What each side can know of the cards, and the evaluations built on it.
 #include "game/cards.h"
+#include "shell/neighbours.h"
 #include "strategy/cardmap.h"
 #include "strategy/select.h"
 #include "tests/strategy/position.h"
@@ -119,6 +120,29 @@ TEST_F(StrategyTest, WinChanceScoresByTheFirstRuleThatApplies)
     EXPECT_EQ(strategy::GetProbWin(C("QS")), 30);   // one higher spade expected in the other hand
     EXPECT_EQ(strategy::GetProbWin(C("AH")), 100);  // no trump about
     EXPECT_EQ(strategy::GetProbWin(C("5C")), 90);   // clubs expected, none higher
+}
+
+// With nothing left that the other side may hold, each expected count of the win chance meets
+// an empty map and reports its division by zero; the chance then comes from the plain counts.
+TEST_F(StrategyTest, WinChanceOverAnEmptyMapReportsEachExpectedCount)
+{
+    ClearTable(4, 1);
+    SetHand(game::kComputer, {C("QS"), C("KS")});
+    SetHand(game::kPerson, {});
+    KnowAllBut({}, {});
+    ToMove(game::kComputer, 2);
+    strategy::LoadCardMap();
+    QStringList reports;
+    shell::Neighbours.ReportError = [&](qint32 number, const QString& description, const QString& location, qint32) {
+        reports << QString("%1 %2 at %3").arg(number).arg(description, location);
+    };
+    const qint16 chance = strategy::GetProbWin(C("QS"));
+    shell::Neighbours.ReportError = nullptr;
+    ASSERT_EQ(game::Deal.HandCount[1], 0) << "the other side holds nothing";
+    EXPECT_EQ(chance, 100);
+    EXPECT_EQ(reports, QStringList({"11 Division by zero at Playlogic:CountBetterCards (380, 2, True)",
+                                    "11 Division by zero at Playlogic:CountBetterCards (380, 1, True)",
+                                    "11 Division by zero at Playlogic:CountBetterCards (380, 5, True)"}));
 }
 
 TEST_F(StrategyTest, ProfilesOfAReplyCountTheCardLed)
