@@ -3,6 +3,7 @@
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
 
+#include "audio/state.h"
 #include "commands/gamecmds.h"
 #include "commands/menus.h"
 #include "commands/viewcmds.h"
@@ -29,11 +30,21 @@
 #include "window/mainform.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <memory>
 
 namespace {
+
+QStringList g_spoken;
+
+// Keeps the lines handed to a speech engine, as the audio log names them.
+void KeepSpoken(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    if (QByteArray(context.category ? context.category : "") == "corvane.audio" && text.startsWith("speech engine"))
+        g_spoken << text;
+}
 
 class Ending : public testsupport::ProgramTest {
 protected:
@@ -261,6 +272,45 @@ TEST_F(Ending, ThePersonsEndKeepsTheDealOnTheTable)
     const QByteArray after = testsupport::ReadAll(gameFile);
     EXPECT_FALSE(after.isEmpty());
     EXPECT_NE(after, QByteArray("a game saved by an earlier run"));
+}
+
+// A switch to another game says where it goes as the program ends; the forced end, which follows
+// a scoreboard that could not be read, says nothing of a switch.
+TEST_F(Ending, TheSwitchingEndSaysWhichGameComesNext)
+{
+    const struct {
+        const char* what;
+        int mode;
+        bool announced;
+    } rows[] = {{"the person's switch", 4, true}, {"the forced end", 999, false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        testsupport::ResetProgramState();
+        prefs::Prefs.PlayerName = "Casey";
+        scores::NewScoreboard("Casey");
+        prefs::Prefs.NoRUSure = -1;
+        shell::App.SoundAvailable = -1;
+        auto& c = audio::Audio.SpeechCurrent;
+        audio::Audio.Speech.SpeechEnginesPresent[0] = audio::Audio.Speech.SpeechEnginesPresent[audio::kWordLibrary] = true;
+        c.Engine = audio::kWordLibrary;
+        c.Mode = 2;
+        commands::Menus.SwitchTarget = 6;
+        g_spoken.clear();
+        QLoggingCategory::setFilterRules("corvane.audio.debug=true");
+        const QtMessageHandler before = qInstallMessageHandler(KeepSpoken);
+        EndPressing(r.mode, 1);
+        qInstallMessageHandler(before);
+        QLoggingCategory::setFilterRules("");
+        EXPECT_TRUE(shell::App.EndingRequested);
+        const QStringList switching = g_spoken.filter("Switching to");
+        if (r.announced) {
+            ASSERT_EQ(switching.size(), 1) << g_spoken.join('\n').toStdString();
+            EXPECT_TRUE(switching[0].contains("\"Switching to Quillmere Hearts\"")) << switching[0].toStdString();
+        } else {
+            EXPECT_TRUE(switching.isEmpty()) << switching.join('\n').toStdString();
+        }
+    }
+    commands::Menus.SwitchTarget = 0;
 }
 
 // A switch to a sibling that does not happen leaves no switch pending, so the next Exit is an

@@ -1,6 +1,7 @@
 #include "audio/state.h"
 #include "game/state.h"
 #include "online/state.h"
+#include "prefs/state.h"
 #include "scores/state.h"
 #include "shell/message.h"
 #include "shell/neighbours.h"
@@ -51,6 +52,35 @@ TEST_F(ProgramTest, MessageBoxReturnsTheNumberOfTheButtonPressed)
         EXPECT_EQ(result, r.want);
         EXPECT_EQ(shown, QStringList({"A", "B", "C", "D"}));
         EXPECT_EQ(shell::App.MessageBoxUp, 0);
+    }
+}
+
+// With the pointer set to go to each box's default button, the box puts it on that button as it
+// opens; without, the pointer stays where the person left it.
+TEST_F(ProgramTest, TheBoxBringsThePointerToItsDefaultButtonOnlyWhenAskedTo)
+{
+    struct Row { const char* name; bool autoPointer; int defaultButton; int under; /* 0 for none */ };
+    const Row rows[] = {{"first button", true, 1, 1}, {"fourth button", true, 4, 4}, {"not asked", false, 2, 0}};
+    const QPoint away(3, 3);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        prefs::Prefs.AutoDialog = r.autoPointer ? -1 : 0;
+        QCursor::setPos(away);
+        QPoint seen;
+        int under = 0;
+        const auto look = [&](QWidget* w) {
+            shell::Dialog* box = OpenBox(w);
+            seen = QCursor::pos();
+            for (int i = 0; i < 4; ++i)
+                if (box->Command1[i]->rect().contains(box->Command1[i]->mapFromGlobal(seen)))
+                    under = i + 1;
+            QTest::mouseClick(box->Command1[0], Qt::LeftButton);
+            return true;
+        };
+        WithModalDriver(look, [&] { shell::ShowMessage("Pick one.", 1, "A", "B", "C", "D", r.defaultButton, "Corvane Duel"); });
+        EXPECT_EQ(under, r.under);
+        if (!r.autoPointer)
+            EXPECT_EQ(seen, away);
     }
 }
 

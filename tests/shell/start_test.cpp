@@ -16,11 +16,13 @@
 #include "shell/state.h"
 #include "shell/sysdetails.h"
 #include "strategy/state.h"
+#include "table/areas.h"
 #include "table/state.h"
 #include "window/mainform.h"
 #include "window/state.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
@@ -276,6 +278,39 @@ TEST_F(Finishing, TheTipAtTheEndOfStartFollowsTheStoredChoice)
         EXPECT_EQ(others, r.shown ? QStringList({"Corvane Duel - Tip Of The Day"}) : QStringList());
         EXPECT_EQ(prefs::Prefs.ShowTipOfTheDay, r.after);
         EXPECT_EQ(prefs::IniReadInteger("Ann", "ShowTipOfTheDay", 99), r.after);
+    }
+}
+
+// A game taken up again puts the pointer where the next move is made: on the stock when the
+// stock is to be taken, on the player's hand otherwise.
+TEST_F(Finishing, AResumedGameBringsThePointerToWhereItGoesOn)
+{
+    window::Main.MainLoaded = -1;
+    form->setGeometry(100, 50, 800, 600);
+    form->show();
+    QCoreApplication::processEvents();
+    if (!table::MainSurface() || (QCursor::setPos(5, 5), QCursor::pos() != QPoint(5, 5)))
+        GTEST_SKIP() << "this platform does not move the pointer";
+    struct Row { const char* what; qint16 playStatus; QPoint at; };
+    const Row rows[] = {
+        {"the stock to take", 2, {8 + 36, 106 + 48}},        // the stock's middle
+        {"a card to play", 1, {1 + 10 + 9, 400 + 48}},      // the middle of the hand's first card
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        auto& t = table::Services;
+        t.DeckBox = {8, 106, 72, 96, -1, -1};
+        t.PlayerArea = {1, 400, 630, 96, -1, -1};
+        auto& d = game::Deal;
+        d.PlayerHandLeft = 10;
+        d.PlayerHandWidth[1] = 18;
+        d.PlayerFocusSlot = 1;
+        d.PlayStatus = r.playStatus;
+        window::Main.ResumedGame = -1;
+        prefs::Prefs.AutoMouse = -1;
+        QCursor::setPos(5, 5);
+        testsupport::PressFirstButtons([] { shell::FinishLoading(); });
+        EXPECT_EQ(table::MainSurface()->mapFromGlobal(QCursor::pos()), r.at);
     }
 }
 

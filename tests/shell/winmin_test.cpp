@@ -25,6 +25,7 @@
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QFile>
+#include <QPointer>
 #include <QMenu>
 #include <QPushButton>
 #include <QLabel>
@@ -218,6 +219,10 @@ TEST_F(Sleeping, GoingToSleepHidesTheWindowAndKeepsTheGame)
         prefs::Prefs.AutoRestore = -1;
         game::Deal.DealPending = r.dealPending;
         form->MouseTimer.start();
+        QList<QPointer<QWidget>> enabledBefore;
+        for (QWidget* c : form->findChildren<QWidget*>())
+            if (c->isEnabled())
+                enabledBefore << c;
         testsupport::BoxCloser boxes;
         testsupport::WithModalDriver(boxes, [] { shell::ExittoTaskbar(); });
         EXPECT_FALSE(form->isVisible());
@@ -236,6 +241,12 @@ TEST_F(Sleeping, GoingToSleepHidesTheWindowAndKeepsTheGame)
         shell::RestoreFromTray();
         EXPECT_TRUE(form->isVisible());
         EXPECT_NE(table::MainWindowState(), 1);
+        // Woken, the window takes the person's clicks as before: nothing in it stays greyed out.
+        QStringList greyed;
+        for (const QPointer<QWidget>& c : enabledBefore)
+            if (c && !c->isEnabled())
+                greyed << c->objectName() + "(" + c->metaObject()->className() + ")";
+        EXPECT_TRUE(greyed.isEmpty()) << greyed.join(' ').toStdString();
         EXPECT_EQ(platform::TrayTipText(shell::App.TrayIconData.szTip), QString("Corvane Duel"));
     }
 }
