@@ -793,6 +793,8 @@ TEST_F(MouseTest, TheTipFollowsTheHoverAfterItsDelay)
 TEST_F(MouseTest, AWholeGameIsPlayedWithTheMouseAlone)
 {
     auto& d = game::Deal;
+    // The effects would play in real time at every card; the mouse is what this game is about.
+    prefs::Prefs.SoundEnabled = 0;
     const qint16 game = d.GameNumber;
     int plays = 0;
     int deals = 0;
