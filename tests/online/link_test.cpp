@@ -92,6 +92,7 @@ struct BoxAnswers {
     QStringList captions;
     QStringList texts;
     QSet<QWidget*> seen;
+    std::function<void(const QString&)> onShown; // told each box's text as it first shows
     bool operator()(QWidget* w)
     {
         // The end of each deal: its window goes on to the next with OK.
@@ -107,6 +108,8 @@ struct BoxAnswers {
         if (FirstLook(box, "answersSeen")) {
             captions << caption;
             texts << testsupport::BoxText(box);
+            if (onShown)
+                onShown(texts.back());
         }
         if (leave.contains(caption))
             return false;
@@ -2854,14 +2857,12 @@ TEST_F(OnlineTest, APartnerWhoLeavesMidDealLeavesTheOfflineTableAsItStood)
     ASSERT_FALSE(QFile::exists(kept));
     Peer peer;
     // The partner leaves at its first lead after three tricks: this side waits on that lead
-    // inside its own move, the card that ended the trick before.
+    // inside its own move, the card that ended the trick before, and hears of the leave there.
     bool waitedInsideOwnMove = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (insideOwnMove && online::Link.GameLink.AwaitingPeerMove)
+    answers.onShown = [&](const QString& text) {
+        if (text.startsWith("Your opponent has disconnected.") && insideOwnMove)
             waitedInsideOwnMove = true;
-    });
-    watch.start(1);
+    };
     Drive([&] {
         online::ClickOnlineDirectConnect();
         peer.Start(QStringList{"--role", "guest", "--port", QString::number(port), "--level", "4", "--tricks", "26",
