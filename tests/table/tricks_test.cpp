@@ -120,6 +120,30 @@ TEST_F(TrickTest, TheReviewSpreadWidensTheAreaWithAStepOfAtLeastTwoFifthsOfACard
     EXPECT_EQ(d.TrickPileStep, 28); // 71 / 2.5 rounded
 }
 
+TEST_F(TrickTest, AGameOfThirtyTricksSpreadsToItsLastCard)
+{
+    // A game file may hold thirty tricks: the review spread shows the last trick's two cards too.
+    auto& d = game::Deal;
+    auto& area = table::Services.DiscardArea;
+    table::Services.Table.Width = 1100;
+    for (int i = 1; i <= 60; ++i) {
+        d.PlayedCards[i] = qint16(i <= 52 ? 10 * i + 1 : 10 * (i - 52) + 2);
+        d.TrickWinners[(i + 1) / 2] = game::kPerson;
+    }
+    d.PlayedCount = 60;
+    d.OpponentTricks = 0;
+    d.PlayerTricks = 30;
+    cards::ShowTricks(1);
+    EXPECT_EQ(area.Width, 1096);
+    EXPECT_EQ(d.TrickPileStep, 28);
+    const int H = cards::Services.CardHeight;
+    const int y = int(std::nearbyint(area.Height / 2 - H / 6.0));
+    const int right = cards::Services.CardWidth - 8;
+    EXPECT_EQ(PixelOf(area, 87 + 59 * 14 + 5, y + 30), FacePixel(72, 5, 30));         // the 59th card
+    EXPECT_EQ(PixelOf(area, 87 + 60 * 14 + right, y + 30), FacePixel(82, right, 30)); // the 60th, on top
+    EXPECT_EQ(PixelOf(area, 84 + 58 * 14 + 5, y + 30), FacePixel(62, 5, 30));         // the 29th trick's
+}
+
 TEST_F(TrickTest, StockCountAndWhatTheStockShows)
 {
     auto& d = game::Deal;
