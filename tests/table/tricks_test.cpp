@@ -20,6 +20,8 @@
 #include <QImage>
 #include <QScreen>
 
+#include <vector>
+
 namespace {
 
 using tabletest::PixelOf;
@@ -76,6 +78,36 @@ TEST_F(TrickTest, AWonTrickSlidesTurnsAndLandsOnItsWinnersPile)
     cards::PutImageTrick(1, 1, true);
     const int y1 = int(std::nearbyint(area.Height / 2 - table::Display.TrickOffsets[0]));
     EXPECT_EQ(PixelOf(area, 20 + 10, y1 + 5), BackPixel(10, 5));
+}
+
+TEST_F(TrickTest, AWonTrickPausesAtTheEdgeOfTheTrickAreaOnItsWinnersSide)
+{
+    // Before it turns and lands, the won trick rests beside the trick column: at the area's
+    // bottom edge for the computer's pile, at its top edge for the person's.
+    auto& d = game::Deal;
+    auto& area = table::Services.DiscardArea;
+    auto& f = table::FloatCardArea();
+    const int H = cards::Services.CardHeight;
+    const double column = area.Left + area.Width - (cards::Services.CardWidth - 1);
+    for (const int side : {1, 2}) {
+        SCOPED_TRACE(side);
+        d.PlayedCards[1] = 331;
+        d.PlayedCards[2] = 142;
+        d.PlayedCount = 2;
+        cards::PutImageDiscard(1, 330);
+        cards::PutImageDiscard(2, 140);
+        cards::FloatCardToTrick(side == 1 ? game::kComputer : game::kPerson);
+        std::vector<double> tops; // where the card stood in the trick column, reading by reading
+        platform::SetClockForTests([&] {
+            if (f.Visible && f.Left == column)
+                tops.push_back(f.Top);
+            return 1000 + ++reads / 3;
+        });
+        cards::PutImageTrick(side, 0, true);
+        platform::SetClockForTests([this] { return 1000 + ++reads / 3; });
+        ASSERT_FALSE(tops.empty());
+        EXPECT_EQ(tops.back(), side == 1 ? area.Top + area.Height - H : area.Top); // the last stop there
+    }
 }
 
 TEST_F(TrickTest, ARedrawWhileThePersonAnswersShowsTheComputersLeadAgain)
