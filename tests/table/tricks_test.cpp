@@ -165,7 +165,8 @@ TEST_F(TrickTest, AGameOfThirtyTricksSpreadsToItsLastCard)
     d.PlayedCount = 60;
     d.OpponentTricks = 0;
     d.PlayerTricks = 30;
-    cards::ShowTricks(1);
+    const auto seen = testsupport::PressFirstButtons([] { cards::ShowTricks(1); });
+    EXPECT_TRUE(seen.captions.isEmpty()) << "no fault box: " << seen.texts.join("|").toStdString();
     EXPECT_EQ(area.Width, 1096);
     EXPECT_EQ(d.TrickPileStep, 28);
     const int H = cards::Services.CardHeight;
