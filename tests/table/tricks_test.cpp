@@ -11,6 +11,7 @@
 #include "game/state.h"
 #include "platform/clock.h"
 #include "prefs/state.h"
+#include "shell/message.h"
 #include "shell/state.h"
 #include "table/areas.h"
 #include "table/backgrounds.h"
@@ -165,8 +166,18 @@ TEST_F(TrickTest, AGameOfThirtyTricksSpreadsToItsLastCard)
     d.PlayedCount = 60;
     d.OpponentTricks = 0;
     d.PlayerTricks = 30;
-    const auto seen = testsupport::PressFirstButtons([] { cards::ShowTricks(1); });
-    EXPECT_TRUE(seen.captions.isEmpty()) << "no fault box: " << seen.texts.join("|").toStdString();
+    QStringList boxes; // any window that comes up is a fault report: closed and named
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            boxes << w->windowTitle();
+            if (auto* box = qobject_cast<shell::Dialog*>(w))
+                box->Command1[0]->click();
+            else
+                w->close();
+            return true;
+        },
+        [] { cards::ShowTricks(1); });
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
     EXPECT_EQ(area.Width, 1096);
     EXPECT_EQ(d.TrickPileStep, 28);
     const int H = cards::Services.CardHeight;
