@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPushButton>
 #include <QScreen>
 
 #include <vector>
