@@ -137,7 +137,7 @@ TEST_F(DesignFilesTest, ImageSourceCarriesOverFromTheFileReadBefore)
 TEST_F(DesignFilesTest, DesignListHoldsCustomThenProgramDesigns)
 {
     for (const char* f : {"Lace2.txt", "Lace3.txt"})
-        Write(data + "/CustomCards/Layouts/" + f, {"BackName1 = Lace Back", "BackName2 = Second"});
+        Write(data + "/CustomCards/Layouts/" + f, {"BackName1=Lace Back", "BackName2 = Second"}); // blanks or none
     for (const char* f : {"Standard2.txt", "Nocturne2.txt", "Nocturne3.txt"})
         Write(program + "/Cards/Layouts/" + f, {"' no backs named", "BackName2 = Only Two"});
     Write(program + "/Cards/Layouts/Standard2.txt", {"BackName1 = Blue", "DeckName = x", "BackName2 = Red"});
@@ -172,8 +172,9 @@ TEST_F(DesignFilesTest, DesignListHoldsCustomThenProgramDesigns)
     EXPECT_EQ(names.itemText(1), "Red");
 
     LoadCardBackCombo("Lace *", &names);
-    EXPECT_EQ(names.count(), 2);
+    ASSERT_EQ(names.count(), 2);
     EXPECT_EQ(names.itemText(0), "Lace Back");
+    EXPECT_EQ(names.itemText(1), "Second");
 }
 
 TEST_F(DesignFilesTest, TooManyDesignsOrANameWithoutSizeDigitIsAFault)

@@ -502,6 +502,19 @@ protected:
     std::unique_ptr<window::MainForm> form;
 };
 
+TEST_F(PanelTest, StopWorksFromTheMomentThePanelOpens)
+{
+    // Before the first explanation the tutorial is still preparing: Stop already ends it.
+    auto& a = strategy::Auto;
+    window::TryTutorialUnderbar();
+    ASSERT_EQ(a.TutorialUnderbarMode, 1);
+    QPushButton* stop = window::TutorialButton(1);
+    ASSERT_TRUE(stop && stop->isVisible());
+    a.AutoPlayRequested = -1;
+    QTest::mouseClick(stop, Qt::LeftButton);
+    EXPECT_EQ(a.AutoPlayRequested, 0);
+}
+
 TEST_F(PanelTest, TheWindowMakesRoomAndTheButtonsAnswerTheWait)
 {
     auto& a = strategy::Auto;

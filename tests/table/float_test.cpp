@@ -95,6 +95,31 @@ TEST_F(FloatTest, ARateOutsideOneToEightJumpsToTheTarget)
     }
 }
 
+TEST_F(FloatTest, ACardFloatingToTheHandShowsItsOwnMarkNotTheMarkOfTheSlotUnderIt)
+{
+    auto& d = game::Deal;
+    const qint16 hand[] = {0, 20, 150, 410};
+    for (int i = 1; i <= 3; ++i)
+        d.PlayerHand[i] = hand[i];
+    d.HandCount[1] = 3;
+    d.PlayerHandLeft = 40;
+    d.PlayerHandWidth[1] = 18;
+    d.PlayerHilites[3] = -1; // the 10 of hearts is marked
+    struct Row { qint16 card; int slotUnder; bool marked; };
+    const Row rows[] = {
+        {410, 3, true},  // over its own marked slot
+        {150, 3, false}, // the 2 of diamonds, unmarked, over the marked slot
+        {20, 2, false},  // over another card's unmarked slot
+        {330, 3, false}, // a card the hand does not hold, over the marked slot
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.card);
+        cards::HideFloatCard();
+        cards::FloatCardToPlayer(r.card, 40 + (r.slotUnder - 1) * 18, false);
+        EXPECT_EQ(FloatPixel(10, 30) == tabletest::FacePixel(r.card, 10, 30), !r.marked);
+    }
+}
+
 TEST_F(FloatTest, TheCornersOfAMovingCardTakeTheClothUnderThem)
 {
     auto& g = table::Display;

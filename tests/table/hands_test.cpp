@@ -219,6 +219,15 @@ TEST_F(HandDrawing, TheAllCardsViewLaysThePackOutInSuitRowsWithTheHandsCardsGrey
     cards::ShowCardsOnTable(false, 1);
     EXPECT_TRUE(form->DiscardArea->isVisible());
     EXPECT_EQ(cards::Services.CardsShownOnTable, 0);
+    // Closed while drawing is held (a resize under way), the trick area comes back as it was.
+    for (const bool shown : {true, false}) {
+        table::SetVisible(t.DiscardArea, shown);
+        cards::ShowCardsOnTable(true, 1);
+        table::Display.Sizes.DrawingSuspended = -1;
+        cards::ShowCardsOnTable(false, 1);
+        table::Display.Sizes.DrawingSuspended = 0;
+        EXPECT_EQ(form->DiscardArea->isVisible(), shown);
+    }
 }
 
 TEST_F(HandDrawing, AStaggeredHandLowersClubsMostAndHeartsNot)

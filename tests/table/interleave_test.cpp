@@ -26,6 +26,7 @@ using tabletest::TableTest;
 const qint16 kHand[9] = {0, 20, 50, 150, 180, 280, 310, 410, 440};
 constexpr int kDragged = 3;
 constexpr int kSpacing = 18;
+constexpr int kMarked = 4;
 // The row of the hand area the points are read on: below the lowest stagger, within the
 // dragged card while it lies over the hand.
 constexpr int kRow = 60;
@@ -131,6 +132,11 @@ TEST_P(InterleaveTest, ADragAcrossTheHandPassesBetweenTheCards)
     ASSERT_EQ(d.PlayerHandWidth[1], kSpacing);
     ASSERT_EQ(cards::Services.CardWidth, 72);
     const int left = d.PlayerHandLeft;
+    // The 5 of diamonds is marked: between the cards it keeps its mark as the hand showed it.
+    d.PlayerHilites[kMarked] = -1;
+    cards::ShowPlayer(true);
+    const QRgb marked = PixelOf(area, left + 59, kRow);
+    ASSERT_NE(marked, Face(kHand[kMarked], 59 - (kMarked - 1) * kSpacing, kRow - Stagger(kMarked)));
 
     // Picked up from its slot, as the first mouse move of a drag does.
     d.PressedHandPosition = kDragged;
@@ -147,9 +153,9 @@ TEST_P(InterleaveTest, ADragAcrossTheHandPassesBetweenTheCards)
         EXPECT_EQ(f.Left, area.Left + left + p.x);
         EXPECT_EQ(f.Height, p.inFront) << "card at " << p.x << ", " << p.top;
         for (const Point& q : p.points) {
-            const QRgb want = q.shows == 0
-                                  ? Face(kHand[kDragged], q.x - p.x, kRow - p.top)
-                                  : Face(kHand[q.shows], q.x - (q.shows - 1) * kSpacing, kRow - Stagger(q.shows));
+            const QRgb want = q.shows == 0          ? Face(kHand[kDragged], q.x - p.x, kRow - p.top)
+                              : q.shows == kMarked ? marked
+                                                   : Face(kHand[q.shows], q.x - (q.shows - 1) * kSpacing, kRow - Stagger(q.shows));
             EXPECT_EQ(PixelOf(area, left + q.x, kRow), want)
                 << "card at " << p.x << ", " << p.top << ": point " << q.x << " should show "
                 << (q.shows == 0 ? std::string("the dragged card") : "slot " + std::to_string(q.shows));

@@ -11,6 +11,7 @@
 #include "game/state.h"
 #include "platform/clock.h"
 #include "prefs/state.h"
+#include "shell/message.h"
 #include "shell/state.h"
 #include "table/areas.h"
 #include "table/backgrounds.h"
@@ -18,7 +19,10 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPushButton>
 #include <QScreen>
+
+#include <vector>
 
 namespace {
 
@@ -78,6 +82,36 @@ TEST_F(TrickTest, AWonTrickSlidesTurnsAndLandsOnItsWinnersPile)
     EXPECT_EQ(PixelOf(area, 20 + 10, y1 + 5), BackPixel(10, 5));
 }
 
+TEST_F(TrickTest, AWonTrickPausesAtTheEdgeOfTheTrickAreaOnItsWinnersSide)
+{
+    // Before it turns and lands, the won trick rests beside the trick column: at the area's
+    // bottom edge for the computer's pile, at its top edge for the person's.
+    auto& d = game::Deal;
+    auto& area = table::Services.DiscardArea;
+    auto& f = table::FloatCardArea();
+    const int H = cards::Services.CardHeight;
+    const double column = area.Left + area.Width - (cards::Services.CardWidth - 1);
+    for (const int side : {1, 2}) {
+        SCOPED_TRACE(side);
+        d.PlayedCards[1] = 331;
+        d.PlayedCards[2] = 142;
+        d.PlayedCount = 2;
+        cards::PutImageDiscard(1, 330);
+        cards::PutImageDiscard(2, 140);
+        cards::FloatCardToTrick(side == 1 ? game::kComputer : game::kPerson);
+        std::vector<double> tops; // where the card stood in the trick column, reading by reading
+        platform::SetClockForTests([&] {
+            if (f.Visible && f.Left == column)
+                tops.push_back(f.Top);
+            return 1000 + ++reads / 3;
+        });
+        cards::PutImageTrick(side, 0, true);
+        platform::SetClockForTests([this] { return 1000 + ++reads / 3; });
+        ASSERT_FALSE(tops.empty());
+        EXPECT_EQ(tops.back(), side == 1 ? area.Top + area.Height - H : area.Top); // the last stop there
+    }
+}
+
 TEST_F(TrickTest, ARedrawWhileThePersonAnswersShowsTheComputersLeadAgain)
 {
     auto& d = game::Deal;
@@ -118,6 +152,41 @@ TEST_F(TrickTest, TheReviewSpreadWidensTheAreaWithAStepOfAtLeastTwoFifthsOfACard
     t.Table.Width = 60;
     cards::ShowTricks(1);
     EXPECT_EQ(d.TrickPileStep, 28); // 71 / 2.5 rounded
+}
+
+TEST_F(TrickTest, AGameOfThirtyTricksSpreadsToItsLastCard)
+{
+    // A game file may hold thirty tricks: the review spread shows the last trick's two cards too.
+    auto& d = game::Deal;
+    auto& area = table::Services.DiscardArea;
+    table::Services.Table.Width = 1100;
+    for (int i = 1; i <= 60; ++i) {
+        d.PlayedCards[i] = qint16(i <= 52 ? 10 * i + 1 : 10 * (i - 52) + 2);
+        d.TrickWinners[(i + 1) / 2] = game::kPerson;
+    }
+    d.PlayedCount = 60;
+    d.OpponentTricks = 0;
+    d.PlayerTricks = 30;
+    QStringList boxes; // any window that comes up is a fault report: closed and named
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            boxes << w->windowTitle();
+            if (auto* box = qobject_cast<shell::Dialog*>(w))
+                box->Command1[0]->click();
+            else
+                w->close();
+            return true;
+        },
+        [] { cards::ShowTricks(1); });
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("|").toStdString();
+    EXPECT_EQ(area.Width, 1096);
+    EXPECT_EQ(d.TrickPileStep, 28);
+    const int H = cards::Services.CardHeight;
+    const int y = int(std::nearbyint(area.Height / 2 - H / 6.0));
+    const int right = cards::Services.CardWidth - 8;
+    EXPECT_EQ(PixelOf(area, 87 + 59 * 14 + 5, y + 30), FacePixel(72, 5, 30));         // the 59th card
+    EXPECT_EQ(PixelOf(area, 87 + 60 * 14 + right, y + 30), FacePixel(82, right, 30)); // the 60th, on top
+    EXPECT_EQ(PixelOf(area, 84 + 58 * 14 + 5, y + 30), FacePixel(62, 5, 30));         // the 29th trick's
 }
 
 TEST_F(TrickTest, StockCountAndWhatTheStockShows)

@@ -6,10 +6,13 @@
 
 #include "cards/services.h"
 #include "commands/toolbar.h"
+#include "commands/update.h"
 #include "cards/state.h"
 #include "platform/registry.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
+#include "scores/records.h"
+#include "shell/message.h"
 #include "table/layout.h"
 #include "shell/state.h"
 #include "table/areas.h"
@@ -21,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QToolBar>
 
 namespace {
@@ -81,6 +85,36 @@ TEST_F(MainFormTest, StartUpDrawsTheTableWithItsAreasInPlace)
             << p.x() << "," << p.y();
     QDir().mkpath(testsupport::BuildFolder() + "/screens");
     form.grab().save(testsupport::BuildFolder() + "/screens/startup-table.png");
+}
+
+// More than a year after the last advisory, the start asks about an update; "Yes" runs the
+// check, which says so when it cannot reach the server.
+TEST_F(MainFormTest, AYesToTheOutdatedVersionAdvisoryChecksForAnUpdate)
+{
+    prefs::IniWrite(prefs::kProduct, "LastUpdateAdvisory", scores::DateCode() - 400, qint32(-1));
+    commands::UpdateServer().clear();
+    QStringList titles;
+    window::MainForm form;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            if (auto* box = qobject_cast<shell::Dialog*>(w)) {
+                titles << box->windowTitle();
+                box->Command1[0]->click(); // "Yes" where the advisory asks
+                return true;
+            }
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                titles << box->windowTitle() + ": " + box->text();
+                box->done(QMessageBox::Ok);
+                return true;
+            }
+            return false;
+        },
+        [&] {
+            form.Form_Load();
+            RunUntil([] { return window::Main.StartupDone != 0; });
+        });
+    EXPECT_EQ(titles, QStringList({"Outdated Version Advisory", "Check For Updates...: Unable to access Internet"}));
+    EXPECT_EQ(prefs::IniReadLong(prefs::kProduct, "LastUpdateAdvisory", 0), scores::DateCode());
 }
 
 // A start puts the window where the person last left it when they asked for that and the place

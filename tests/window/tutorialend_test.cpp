@@ -243,7 +243,9 @@ TEST_F(TutorialEnd, AfterAutoPlayTheParkedGameKeepsItsOwnSeed)
         if (dealtByAutoPlay || !a.AutoPlayActive || !a.AutoPlayMode || d.DealSeed == seed || d.DealSeed == -1)
             return;
         dealtByAutoPlay = true;
-        strategy::EnactAutoPlay(false); // what the status bar's Stop does
+        // The whole button row is AutoPlay's Stop: pressed and let go there, as a person does.
+        QTest::mousePress(form->picStatusBar, Qt::LeftButton, {}, DealButton());
+        QTest::mouseRelease(form->picStatusBar, Qt::LeftButton, {}, DealButton());
     });
     QStringList boxes;
     stopper.start();
