@@ -16,6 +16,7 @@
 #include "online/gamesend.h"
 #include "online/link.h"
 #include "online/state.h"
+#include "platform/sockets.h"
 #include "prefs/state.h"
 #include "scores/endrnd.h"
 #include "scores/entry.h"
@@ -28,10 +29,13 @@
 #include "window/state.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QPointer>
 #include <set>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
 #include <vector>
@@ -772,6 +776,43 @@ TEST_F(PartnerMove, TheNamedCardIsPlayedWhateverItsMarker)
     EXPECT_EQ(d.PlayedCards[1], 141);
     EXPECT_FALSE(Holds(d.OpponentHand, d.HandCount[0], 142));
     EXPECT_FALSE(online::Link.GameLink.AwaitingPeerMove);
+    EXPECT_TRUE(online::Link.OnlineConnected) << "no drop was asked for: the session goes on";
+    EXPECT_FALSE(online::Link.LinkDropped);
+}
+
+// The partner sends its move only once told that it is awaited ("MA=TRUE"), and is told when
+// it has been taken ("MA=FALSE"): both reach the partner over the game link, in that order.
+TEST_F(PartnerMove, ThePartnerIsToldItsMoveIsAwaitedAndThenTaken)
+{
+    QTcpServer partner;
+    ASSERT_TRUE(partner.listen(QHostAddress::LocalHost, 0)) << "no loopback port to listen on";
+    auto& sock = platform::Winsock();
+    sock.RemoteHost = "127.0.0.1";
+    sock.RemotePort = partner.serverPort();
+    sock.LocalPort = 0;
+    ASSERT_TRUE(sock.Connect());
+    const QDeadlineTimer limit(60000); // a safety net only: each wait ends on its condition
+    const auto pumpUntil = [&](const std::function<bool()>& done) {
+        while (!done() && !limit.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    };
+    ASSERT_TRUE(pumpUntil([&] { return partner.hasPendingConnections() && sock.State() == 7; }));
+    QTcpSocket* seen = partner.nextPendingConnection();
+    online::Link.GameLink.LinkLevel = 0;
+
+    EXPECT_TRUE(Move("DS140/"));
+    QByteArray got;
+    pumpUntil([&] {
+        got += seen->readAll();
+        return got.contains("MA=FALSE");
+    });
+    sock.Close();
+    const qsizetype awaited = got.indexOf("~M5/MA=TRUE");
+    const qsizetype taken = got.indexOf("~M5/MA=FALSE");
+    EXPECT_GE(awaited, 0) << got.toStdString();
+    EXPECT_GT(taken, awaited) << got.toStdString();
+    EXPECT_EQ(game::Deal.PlayedCount, 1);
 }
 
 TEST_F(PartnerMove, AMoveItsHandOrTheRulesForbidEndsTheSession)
