@@ -546,6 +546,8 @@ TEST_F(GameTest, TheStarterBoxSaysWhoDealtAndWhoseTurnItIs)
         bool loserStarts, noReminder, autoPlay;
         const char* caption;
         const char* text; // nullptr: no box
+        bool startedHidden = false;
+        qint16 dropWaiting = 0;
     } rows[] = {
         {"the person dealt", game::kComputer, 1, 1, false, false, false, "Game 1 - Round 1",
          "You dealt.\n\nOpponent's turn to start."},
@@ -561,6 +563,9 @@ TEST_F(GameTest, TheStarterBoxSaysWhoDealtAndWhoseTurnItIs)
          "Opponent led to the previous round\n\nYour turn to start."},
         {"no reminder", game::kPerson, 1, 1, false, true, false, nullptr, nullptr},
         {"automatic play", game::kPerson, 1, 1, false, false, true, nullptr, nullptr},
+        {"the program started hidden", game::kPerson, 1, 1, false, false, false, nullptr, nullptr, true, 0},
+        {"the partner's leave waits to be carried out", game::kPerson, 1, 1, false, false, false, nullptr, nullptr,
+         false, 2},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -573,8 +578,12 @@ TEST_F(GameTest, TheStarterBoxSaysWhoDealtAndWhoseTurnItIs)
         p.LoserStarts = r.loserStarts ? -1 : 0;
         p.NoStartReminder = r.noReminder ? -1 : 0;
         strategy::Auto.AutoPlayActive = r.autoPlay ? -1 : 0;
+        window::Main.StartHiddenMode = r.startedHidden ? -1 : 0;
+        online::Link.GameLink.DeferredDrop[0] = r.dropWaiting;
         const auto seen = testsupport::PressFirstButtons([&] { game::ShowStarter(r.side); });
         strategy::Auto.AutoPlayActive = 0;
+        window::Main.StartHiddenMode = 0;
+        online::Link.GameLink.DeferredDrop[0] = 0;
         if (!r.text) {
             EXPECT_TRUE(seen.captions.isEmpty());
             continue;
