@@ -828,7 +828,11 @@ TEST_F(PartnerMove, AMoveItsHandOrTheRulesForbidEndsTheSession)
 {
     auto& d = game::Deal;
     const std::vector<int> before = gametest::CardsOf(d.OpponentHand, d.HandCount[0]);
+    ASSERT_GT(game::OppCardSeq(140), 0);
     for (const char* text : {"DS270", "OOPS", "DS", "DSxyz"}) {
+        // The card the partner named in an earlier deal, held again and playable now, is not
+        // taken for a move that names none.
+        d.PeerMoveCard = 140;
         online::Link.OnlineConnected = -1;
         online::Link.LinkDropped = 0;
         online::Link.GameLink.DisconnectNoticeShown = 0;
