@@ -116,14 +116,21 @@ TEST_F(Backups, ADealInPlayRoundTripsWithItsTricksAndScoreEntries)
     ASSERT_GT(d.PlayedCount, 2);
     const qint16 honours = d.PlayerHonorsCount;
     const qint16 entries = d.ScoreEntryCount;
+    // The spare lines carry any 16-bit value, both ends of the range included.
+    d.SpareListA[1] = -32768;
+    d.SpareListB[2] = 32767;
     game::WriteBackup(1);
     const QByteArray file = ReadAll(gameFile);
     EXPECT_TRUE(file.contains("\r\n\"Trick\"\r\n"));
+    EXPECT_TRUE(file.contains("\r\n-32768\r\n"));
 
     d.PlayedCount = 0;
     d.ScoreEntryCount = 0;
     d.PlayerHonorsCount = 9;
+    d.SpareListA[1] = d.SpareListB[2] = 0;
     EXPECT_EQ(game::ReadBackup(1), game::kBackupRestored);
+    EXPECT_EQ(d.SpareListA[1], -32768);
+    EXPECT_EQ(d.SpareListB[2], 32767);
     EXPECT_EQ(game::FormatBackup(d), file);
     EXPECT_EQ(d.ScoreEntryCount, entries);
     EXPECT_EQ(d.PlayerHonorsCount, honours); // counted again from the played cards
@@ -429,6 +436,8 @@ TEST_F(Backups, UndoPutsTheAnswerBackIntoTheHand)
     d.PlayerRemovedCount = 1;
     d.PlayerLiveCount = 2;
     d.PlayedCards[++d.PlayedCount] = 222;
+    game::PlayerHilite(2); // the four of clubs picked out before the answer is taken back
+    ASSERT_EQ(d.MeldSelectCount, 1);
     table::SetCanUndo(true);
     // A card sound long enough that only a hung machine would hear its end before the undo has
     // shown the hand again.
@@ -449,6 +458,13 @@ TEST_F(Backups, UndoPutsTheAnswerBackIntoTheHand)
     EXPECT_EQ(d.PlayedCards[1], 161);
     EXPECT_EQ(d.PlayStatus, game::kPersonPlays);
     EXPECT_EQ(table::Services.CanUndo, 0) << "taken back once";
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(d.PlayerHilites[i], 0) << "no card stays picked out, slot " << i;
+    // The answer can be played again at once: nothing picked out holds it back.
+    d.SelectedHandPosition = 1;
+    game::PlayerDiscard();
+    const std::vector<int> held = gametest::CardsOf(d.PlayerHand, d.HandCount[1]);
+    EXPECT_EQ(std::count(held.begin(), held.end(), 220), 0) << "the nine of diamonds is played";
 }
 
 TEST_F(Backups, ADumpAppendsAfterAHeadingAndChangesNoTurn)

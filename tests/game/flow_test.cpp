@@ -16,6 +16,7 @@
 #include "online/gamesend.h"
 #include "online/link.h"
 #include "online/state.h"
+#include "platform/sockets.h"
 #include "prefs/state.h"
 #include "scores/endrnd.h"
 #include "scores/entry.h"
@@ -28,10 +29,13 @@
 #include "window/state.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QPointer>
 #include <set>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
 #include <vector>
@@ -542,6 +546,8 @@ TEST_F(GameTest, TheStarterBoxSaysWhoDealtAndWhoseTurnItIs)
         bool loserStarts, noReminder, autoPlay;
         const char* caption;
         const char* text; // nullptr: no box
+        bool startedHidden = false;
+        qint16 dropWaiting = 0;
     } rows[] = {
         {"the person dealt", game::kComputer, 1, 1, false, false, false, "Game 1 - Round 1",
          "You dealt.\n\nOpponent's turn to start."},
@@ -557,6 +563,9 @@ TEST_F(GameTest, TheStarterBoxSaysWhoDealtAndWhoseTurnItIs)
          "Opponent led to the previous round\n\nYour turn to start."},
         {"no reminder", game::kPerson, 1, 1, false, true, false, nullptr, nullptr},
         {"automatic play", game::kPerson, 1, 1, false, false, true, nullptr, nullptr},
+        {"the program started hidden", game::kPerson, 1, 1, false, false, false, nullptr, nullptr, true, 0},
+        {"the partner's leave waits to be carried out", game::kPerson, 1, 1, false, false, false, nullptr, nullptr,
+         false, 2},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -569,8 +578,12 @@ TEST_F(GameTest, TheStarterBoxSaysWhoDealtAndWhoseTurnItIs)
         p.LoserStarts = r.loserStarts ? -1 : 0;
         p.NoStartReminder = r.noReminder ? -1 : 0;
         strategy::Auto.AutoPlayActive = r.autoPlay ? -1 : 0;
+        window::Main.StartHiddenMode = r.startedHidden ? -1 : 0;
+        online::Link.GameLink.DeferredDrop[0] = r.dropWaiting;
         const auto seen = testsupport::PressFirstButtons([&] { game::ShowStarter(r.side); });
         strategy::Auto.AutoPlayActive = 0;
+        window::Main.StartHiddenMode = 0;
+        online::Link.GameLink.DeferredDrop[0] = 0;
         if (!r.text) {
             EXPECT_TRUE(seen.captions.isEmpty());
             continue;
@@ -772,13 +785,54 @@ TEST_F(PartnerMove, TheNamedCardIsPlayedWhateverItsMarker)
     EXPECT_EQ(d.PlayedCards[1], 141);
     EXPECT_FALSE(Holds(d.OpponentHand, d.HandCount[0], 142));
     EXPECT_FALSE(online::Link.GameLink.AwaitingPeerMove);
+    EXPECT_TRUE(online::Link.OnlineConnected) << "no drop was asked for: the session goes on";
+    EXPECT_FALSE(online::Link.LinkDropped);
+}
+
+// The partner sends its move only once told that it is awaited ("MA=TRUE"), and is told when
+// it has been taken ("MA=FALSE"): both reach the partner over the game link, in that order.
+TEST_F(PartnerMove, ThePartnerIsToldItsMoveIsAwaitedAndThenTaken)
+{
+    QTcpServer partner;
+    ASSERT_TRUE(partner.listen(QHostAddress::LocalHost, 0)) << "no loopback port to listen on";
+    auto& sock = platform::Winsock();
+    sock.RemoteHost = "127.0.0.1";
+    sock.RemotePort = partner.serverPort();
+    sock.LocalPort = 0;
+    ASSERT_TRUE(sock.Connect());
+    const QDeadlineTimer limit(60000); // a safety net only: each wait ends on its condition
+    const auto pumpUntil = [&](const std::function<bool()>& done) {
+        while (!done() && !limit.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    };
+    ASSERT_TRUE(pumpUntil([&] { return partner.hasPendingConnections() && sock.State() == 7; }));
+    QTcpSocket* seen = partner.nextPendingConnection();
+    online::Link.GameLink.LinkLevel = 0;
+
+    EXPECT_TRUE(Move("DS140/"));
+    QByteArray got;
+    pumpUntil([&] {
+        got += seen->readAll();
+        return got.contains("MA=FALSE");
+    });
+    sock.Close();
+    const qsizetype awaited = got.indexOf("~M5/MA=TRUE");
+    const qsizetype taken = got.indexOf("~M5/MA=FALSE");
+    EXPECT_GE(awaited, 0) << got.toStdString();
+    EXPECT_GT(taken, awaited) << got.toStdString();
+    EXPECT_EQ(game::Deal.PlayedCount, 1);
 }
 
 TEST_F(PartnerMove, AMoveItsHandOrTheRulesForbidEndsTheSession)
 {
     auto& d = game::Deal;
     const std::vector<int> before = gametest::CardsOf(d.OpponentHand, d.HandCount[0]);
+    ASSERT_GT(game::OppCardSeq(140), 0);
     for (const char* text : {"DS270", "OOPS", "DS", "DSxyz"}) {
+        // The card the partner named in an earlier deal, held again and playable now, is not
+        // taken for a move that names none.
+        d.PeerMoveCard = 140;
         online::Link.OnlineConnected = -1;
         online::Link.LinkDropped = 0;
         online::Link.GameLink.DisconnectNoticeShown = 0;
