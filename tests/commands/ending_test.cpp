@@ -393,6 +393,46 @@ TEST_F(Ending, ExitWithSleepChosenSleepsOnYesAndStaysUpOnNo)
     }
 }
 
+// Save Scoreboard writes the rounds played and says so; Reset Scoreboard asks first, and only Yes
+// empties the scoreboard.
+TEST_F(Ending, TheScoreboardItemsSaveAndResetOnlyWhenAsked)
+{
+    auto& b = scores::Board;
+    game::Deal.GameNumber = 1;
+    game::Deal.RoundNumber = 3;
+    game::Deal.DealSeed = 8;
+    b.RoundCount = 2;
+    b.RoundTable[1] = {0, 7, 6, 7, 6};
+    b.RoundTable[2] = {0, 12, 3, 19, 9};
+    const QString board = scores::ScoreboardPath("Casey");
+    const QByteArray empty = testsupport::ReadAll(board);
+
+    auto seen = testsupport::PressFirstButtons([] { commands::ClickmenuSaveScoreboard(); });
+    EXPECT_EQ(seen.captions, QStringList({"Corvane Duel"}));
+    EXPECT_EQ(seen.texts, QStringList({"Scoreboard saved for Casey"}));
+    const QByteArray saved = testsupport::ReadAll(board);
+    EXPECT_NE(saved, empty);
+    b.RoundCount = 0;
+    b.RoundTable[1] = b.RoundTable[2] = {};
+    scores::LoadPlayerScoreboard();
+    ASSERT_EQ(b.RoundCount, 2);
+    EXPECT_EQ(b.RoundTable[1], (scores::RoundRow{0, 7, 6, 7, 6}));
+    EXPECT_EQ(b.RoundTable[2], (scores::RoundRow{0, 12, 3, 19, 9}));
+
+    // No to the reset's question keeps every round.
+    seen = testsupport::PressButton(1, [] { commands::ClickmenuClearScoreboard(); });
+    EXPECT_EQ(seen.captions, QStringList({"Reset Scoreboard"}));
+    EXPECT_EQ(seen.texts, QStringList({"Are You Sure?"}));
+    EXPECT_EQ(b.RoundCount, 2);
+    EXPECT_EQ(b.RoundTable[2], (scores::RoundRow{0, 12, 3, 19, 9}));
+    EXPECT_EQ(testsupport::ReadAll(board), saved);
+
+    // Yes empties it.
+    seen = testsupport::PressButton(0, [] { commands::ClickmenuClearScoreboard(); });
+    EXPECT_EQ(seen.captions, QStringList({"Reset Scoreboard"}));
+    EXPECT_EQ(b.RoundCount, 0);
+}
+
 // A scoreboard reset from the menu is the player's scoreboard from then on: the end of the
 // session, by Exit or by the window's close box, keeps it on disk (or asks, where the player does
 // not keep games), so the old deals do not come back at the next start. A close that goes ahead

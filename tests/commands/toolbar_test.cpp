@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -253,7 +254,11 @@ TEST_F(Toolbar, TheCustomizeDialogChangesAndSavesTheBar)
             dialog->RemoveButton->click();
             dialog->Current->setCurrentRow(0);
             dialog->DownButton->click();
-            dialog->accept();
+            // OK, as the person presses it.
+            auto* box = dialog->findChild<QDialogButtonBox*>();
+            if (!box)
+                return false;
+            box->button(QDialogButtonBox::Ok)->click();
             return true;
         },
         [] { commands::ClickToolbar("Toolbar"); });
