@@ -30,6 +30,7 @@
 #include "window/mainform.h"
 
 #include <QFile>
+#include <cstdlib>
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -431,6 +432,47 @@ TEST_F(Ending, TheScoreboardItemsSaveAndResetOnlyWhenAsked)
     seen = testsupport::PressButton(0, [] { commands::ClickmenuClearScoreboard(); });
     EXPECT_EQ(seen.captions, QStringList({"Reset Scoreboard"}));
     EXPECT_EQ(b.RoundCount, 0);
+}
+
+// Exit ends the process once the person confirms, and only then; the tray's Terminate ends it
+// without a question. Each row runs in a child: exit code 7 means the program kept running,
+// 9 that a box came up where none may.
+TEST_F(Ending, TheExitCommandsEndTheProcessOnlyWhenTheyShould)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* what;
+        void (*command)();
+        int button; // the button pressed in each box; -1: no box may come up
+        int code;   // the process's exit code
+    } rows[] = {
+        {"Exit, No", commands::ClickmenuQuit, 1, 7},
+        {"Exit, Yes", commands::ClickmenuQuit, 0, 0},
+        {"the tray's Terminate", commands::mPopExit_Click, -1, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        prefs::Prefs.AutoRestore = -1;
+        prefs::Prefs.NoRUSure = 0;
+        prefs::Prefs.ExitMode = 0;
+        EXPECT_EXIT(
+            {
+                testsupport::WithModalDriver(
+                    [&](QWidget* w) {
+                        auto* box = qobject_cast<shell::Dialog*>(w);
+                        if (!box)
+                            return false;
+                        if (r.button < 0)
+                            std::_Exit(9);
+                        box->Command1[r.button]->click();
+                        return true;
+                    },
+                    r.command);
+                std::_Exit(shell::App.SessionKept ? 7 : 8);
+            },
+            ::testing::ExitedWithCode(r.code), "");
+    }
 }
 
 // A scoreboard reset from the menu is the player's scoreboard from then on: the end of the
