@@ -259,6 +259,10 @@ TEST_F(Toolbar, TheCustomizeDialogChangesAndSavesTheBar)
             if (!box)
                 return false;
             box->button(QDialogButtonBox::Ok)->click();
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "OK left the toolbar window open";
+                dialog->reject();
+            }
             return true;
         },
         [] { commands::ClickToolbar("Toolbar"); });
