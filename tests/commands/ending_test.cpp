@@ -30,6 +30,7 @@
 #include "window/mainform.h"
 
 #include <QFile>
+#include <cstdlib>
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -390,6 +391,87 @@ TEST_F(Ending, ExitWithSleepChosenSleepsOnYesAndStaysUpOnNo)
         EXPECT_FALSE(shell::App.EndingRequested);
         EXPECT_FALSE(shell::App.AccessClosed);
         platform::Shell_NotifyIcon(platform::NIM_DELETE, shell::App.TrayIconData);
+    }
+}
+
+// Save Scoreboard writes the rounds played and says so; Reset Scoreboard asks first, and only Yes
+// empties the scoreboard.
+TEST_F(Ending, TheScoreboardItemsSaveAndResetOnlyWhenAsked)
+{
+    auto& b = scores::Board;
+    game::Deal.GameNumber = 1;
+    game::Deal.RoundNumber = 3;
+    game::Deal.DealSeed = 8;
+    b.RoundCount = 2;
+    b.RoundTable[1] = {0, 7, 6, 7, 6};
+    b.RoundTable[2] = {0, 12, 3, 19, 9};
+    const QString board = scores::ScoreboardPath("Casey");
+    const QByteArray empty = testsupport::ReadAll(board);
+
+    auto seen = testsupport::PressFirstButtons([] { commands::ClickmenuSaveScoreboard(); });
+    EXPECT_EQ(seen.captions, QStringList({"Corvane Duel"}));
+    EXPECT_EQ(seen.texts, QStringList({"Scoreboard saved for Casey"}));
+    const QByteArray saved = testsupport::ReadAll(board);
+    EXPECT_NE(saved, empty);
+    b.RoundCount = 0;
+    b.RoundTable[1] = b.RoundTable[2] = {};
+    scores::LoadPlayerScoreboard();
+    ASSERT_EQ(b.RoundCount, 2);
+    EXPECT_EQ(b.RoundTable[1], (scores::RoundRow{0, 7, 6, 7, 6}));
+    EXPECT_EQ(b.RoundTable[2], (scores::RoundRow{0, 12, 3, 19, 9}));
+
+    // No to the reset's question keeps every round.
+    seen = testsupport::PressButton(1, [] { commands::ClickmenuClearScoreboard(); });
+    EXPECT_EQ(seen.captions, QStringList({"Reset Scoreboard"}));
+    EXPECT_EQ(seen.texts, QStringList({"Are You Sure?"}));
+    EXPECT_EQ(b.RoundCount, 2);
+    EXPECT_EQ(b.RoundTable[2], (scores::RoundRow{0, 12, 3, 19, 9}));
+    EXPECT_EQ(testsupport::ReadAll(board), saved);
+
+    // Yes empties it.
+    seen = testsupport::PressButton(0, [] { commands::ClickmenuClearScoreboard(); });
+    EXPECT_EQ(seen.captions, QStringList({"Reset Scoreboard"}));
+    EXPECT_EQ(b.RoundCount, 0);
+}
+
+// Exit ends the process once the person confirms, and only then; the tray's Terminate ends it
+// without a question. Each row runs in a child: exit code 7 means the program kept running,
+// 9 that a box came up where none may.
+TEST_F(Ending, TheExitCommandsEndTheProcessOnlyWhenTheyShould)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* what;
+        void (*command)();
+        int button; // the button pressed in each box; -1: no box may come up
+        int code;   // the process's exit code
+    } rows[] = {
+        {"Exit, No", commands::ClickmenuQuit, 1, 7},
+        {"Exit, Yes", commands::ClickmenuQuit, 0, 0},
+        {"the tray's Terminate", commands::mPopExit_Click, -1, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        prefs::Prefs.AutoRestore = -1;
+        prefs::Prefs.NoRUSure = 0;
+        prefs::Prefs.ExitMode = 0;
+        EXPECT_EXIT(
+            {
+                testsupport::WithModalDriver(
+                    [&](QWidget* w) {
+                        auto* box = qobject_cast<shell::Dialog*>(w);
+                        if (!box)
+                            return false;
+                        if (r.button < 0)
+                            std::_Exit(9);
+                        box->Command1[r.button]->click();
+                        return true;
+                    },
+                    r.command);
+                std::_Exit(shell::App.SessionKept ? 7 : 8);
+            },
+            ::testing::ExitedWithCode(r.code), "");
     }
 }
 

@@ -21,6 +21,7 @@
 #include "platform/sound.h"
 #include "shell/help.h"
 #include "prefs/state.h"
+#include "prefs/store.h"
 #include "prefsdialog/config.h"
 #include "prefsdialog/configform.h"
 #include "prefsdialog/state.h"
@@ -679,6 +680,48 @@ void Click(const char* name)
     commands::SetVisible(name, true);
     commands::SetEnabled(name, true);
     commands::Item(name)->trigger();
+}
+
+// Restore and Reset ask first; Yes rewrites the player's preferences from the copy kept before
+// safe mode or from the defaults, No leaves them as they were.
+TEST_F(MenuTable, RestoreAndResetAskThenRewriteThePlayersPreferences)
+{
+    struct Case {
+        const char* item;
+        int button;         // 0 Yes, 1 No
+        const char* caption;
+        int rate;           // the animation rate in force and stored for Casey afterwards (-1: none stored)
+        int preSafeActive;  // the copy's mark afterwards
+        bool restoreShown;
+    };
+    const Case cases[] = {
+        {"menusaferestore", 1, "Recover Preferences for Casey", 9, 1, true},
+        {"menusaferestore", 0, "Recover Preferences for Casey", 5, 0, false},
+        {"menuregreset", 1, "Reset Preferences for Casey", 9, 1, true},
+        {"menuregreset", 0, "Reset Preferences for Casey", -1, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + (c.button == 0 ? " Yes" : " No"));
+        auto& p = prefs::Prefs;
+        p.PlayerName = "Casey";
+        p.AnimationRate = 9;
+        prefs::IniDelete("Casey");
+        prefs::IniDelete("Casey-PreSafe");
+        prefs::IniWrite("Casey", "AnimationRate", 9, -999);
+        prefs::IniWrite("Casey-PreSafe", "AnimationRate", 5, -999);
+        prefs::IniWrite("Casey-PreSafe", "PreSafeActive", 1, -999);
+        commands::Menus.MenuItems.menusaferestore = true;
+        commands::SetVisible("menusaferestore", true);
+        const auto seen = testsupport::PressButton(c.button, [&] { Click(c.item); });
+        ASSERT_EQ(seen.captions, QStringList({c.caption}));
+        EXPECT_EQ(seen.texts, QStringList({"Are you sure?"}));
+        EXPECT_EQ(p.PlayerName, "Casey");
+        EXPECT_EQ(p.AnimationRate, c.rate == -1 ? 2 : c.rate);
+        EXPECT_EQ(prefs::IniReadInteger("Casey", "AnimationRate", -1), c.rate);
+        EXPECT_EQ(prefs::IniReadInteger("Casey-PreSafe", "PreSafeActive", -1), c.preSafeActive);
+        EXPECT_EQ(commands::Menus.MenuItems.menusaferestore, c.restoreShown);
+        EXPECT_EQ(commands::IsVisible("menusaferestore"), c.restoreShown);
+    }
 }
 
 TEST_F(MenuTable, AutoPilotFlipsItsCaption)

@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -214,6 +215,29 @@ TEST_F(Toolbar, EachPlayerKeepsAnArrangementOfEachBar)
     EXPECT_EQ(commands::ToolbarKeys(), caseyShort);
 }
 
+// A stored arrangement is laid over the bar only when it is one of ours and names each of the
+// bar's buttons at most once; anything else leaves the bar as built.
+TEST_F(Toolbar, OnlyAWholeStoredArrangementIsLaidOverTheBar)
+{
+    const std::pair<const char*, QStringList> rows[] = {
+        {"corvane-bar 1:28,1", {"Exit", "New Game"}},
+        {"corvane-bar 1:1,,2", {"New Game", "Restart Game"}},
+        {"28,1", kShortBar},
+        {"corvane-bar 2:28,1", kShortBar},
+        {"corvane-bar 1:28,28", kShortBar},
+        {"corvane-bar 1:0,1", kShortBar},
+        {"corvane-bar 1:1,30", kShortBar},
+        {"corvane-bar 1:1,two", kShortBar},
+    };
+    for (const auto& [record, keys] : rows) {
+        SCOPED_TRACE(record);
+        commands::LoadToolbarButtons();
+        prefs::RegistryWrite("Corvane Duel\\Short Toolbar", "Casey", prefs::IniValue(QString(record)));
+        UseBar(false);
+        EXPECT_EQ(commands::ToolbarKeys(), keys);
+    }
+}
+
 TEST_F(Toolbar, TheCustomizeDialogChangesAndSavesTheBar)
 {
     bool labelsLead = true;
@@ -230,7 +254,15 @@ TEST_F(Toolbar, TheCustomizeDialogChangesAndSavesTheBar)
             dialog->RemoveButton->click();
             dialog->Current->setCurrentRow(0);
             dialog->DownButton->click();
-            dialog->accept();
+            // OK, as the person presses it.
+            auto* box = dialog->findChild<QDialogButtonBox*>();
+            if (!box)
+                return false;
+            box->button(QDialogButtonBox::Ok)->click();
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "OK left the toolbar window open";
+                dialog->reject();
+            }
             return true;
         },
         [] { commands::ClickToolbar("Toolbar"); });

@@ -122,9 +122,10 @@ TEST_F(AutoPlayTest, QuicklyAndQuietlyWholeGamesKeepTheRulesAndGiveThePersonBack
     auto& d = game::Deal;
     auto& p = prefs::Prefs;
     auto& a = strategy::Auto;
-    p.QuickDisplay = 0;
-    p.NoAnimation = 0;
-    p.QuickDeal = 0;
+    // The person's own display settings, all on: each must come back as it was.
+    p.QuickDisplay = -1;
+    p.NoAnimation = -1;
+    p.QuickDeal = -1;
     p.AutoPlaySpeed = 1400;
 
     int checks = 0;
@@ -179,9 +180,9 @@ TEST_F(AutoPlayTest, QuicklyAndQuietlyWholeGamesKeepTheRulesAndGiveThePersonBack
     EXPECT_EQ(d.MustWait, 0);
     // The person's name and display settings come back.
     EXPECT_EQ(p.PlayerName, "Ada");
-    EXPECT_EQ(p.QuickDisplay, 0);
-    EXPECT_EQ(p.NoAnimation, 0);
-    EXPECT_EQ(p.QuickDeal, 0);
+    EXPECT_EQ(p.QuickDisplay, -1);
+    EXPECT_EQ(p.NoAnimation, -1);
+    EXPECT_EQ(p.QuickDeal, -1);
     ASSERT_FALSE(answers.texts.isEmpty());
     EXPECT_EQ(answers.texts.last(), "Finished.  Resume your game.");
     EXPECT_EQ(answers.buttons.last(), "Results") << "more than one game was played";

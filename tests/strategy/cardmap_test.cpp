@@ -5,6 +5,9 @@
 #include "strategy/select.h"
 #include "tests/strategy/position.h"
 
+#include <map>
+#include <string>
+
 using namespace stest;
 using strategy::Auto;
 
@@ -21,19 +24,24 @@ TEST_F(StrategyTest, CardMapRecordsWhereEachCardIsAndWhoHasSeenIt)
     SetHand(game::kComputer, {C("2C"), qint16(C("3C") + 2), 999, C("4C")});
     SetHand(game::kPerson, {C("5D"), qint16(C("6D") + 2), C("7D")});
     SetStockCard(C("KS"), 29);
-    Played(game::kComputer, C("8H"));
-    Played(game::kPerson, C("9H"));
+    Played(game::kComputer, C("AC"));
+    Played(game::kPerson, C("KH"));
     // Entries beyond the count are from an earlier deal and say nothing.
     D.PlayedCards[3] = qint16(C("AS") + 1);
     strategy::LoadCardMap();
-    EXPECT_EQ(MapOf(C("KS")), strategy::MapStockFaceUp);
-    EXPECT_EQ(MapOf(C("8H")), strategy::MapPlayedByComputer);
-    EXPECT_EQ(MapOf(C("9H")), strategy::MapPlayedByPerson);
-    EXPECT_EQ(MapOf(C("2C")), strategy::MapComputerHidden);
-    EXPECT_EQ(MapOf(C("3C")), strategy::MapComputerSeen);
-    EXPECT_EQ(MapOf(C("6D")), strategy::MapPersonSeen);
-    EXPECT_EQ(MapOf(C("7D")), strategy::MapPersonHidden);
-    EXPECT_EQ(MapOf(C("AS")), strategy::MapUnplaced);
+    // Every card of the pack, the first (ace of clubs) and the last (king of hearts) included.
+    const std::map<std::string, qint16> placed = {
+        {"KS", strategy::MapStockFaceUp},    {"AC", strategy::MapPlayedByComputer},
+        {"KH", strategy::MapPlayedByPerson}, {"2C", strategy::MapComputerHidden},
+        {"3C", strategy::MapComputerSeen},   {"4C", strategy::MapComputerHidden},
+        {"6D", strategy::MapPersonSeen},     {"5D", strategy::MapPersonHidden},
+        {"7D", strategy::MapPersonHidden}};
+    for (const char suit : {'C', 'D', 'S', 'H'})
+        for (const char* rank : {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K"}) {
+            const std::string card = rank + std::string(1, suit);
+            const auto at = placed.find(card);
+            EXPECT_EQ(MapOf(C(card)), at == placed.end() ? qint16(strategy::MapUnplaced) : at->second) << card;
+        }
     EXPECT_EQ(Auto.KnownOpponentCards, 1);
     EXPECT_EQ(Auto.KnownPlayerCards, 1);
 
