@@ -82,6 +82,8 @@ TEST_F(Halls, RecordsAcrossPlayersAndFileWidths)
     Board("cat.cvs", "3,9000,52,90\r\n-1,-1,-1,-2\r\n");       // the four-value width
     Board("dan.cvsoff", Games({{99, 0}}));
     Board("eve.cvs", Games({{30, 45}}));                      // ties Bob's lowest, found later
+    // Points of -1 end the games only beside the person's -1 of the separator.
+    Board("fay.cvs", Games({{55, -1}}));
     testsupport::WithModalDriver(
         [](QWidget* w) {
             QDir().mkpath(testsupport::BuildFolder() + "/screens");
@@ -98,7 +100,7 @@ TEST_F(Halls, RecordsAcrossPlayersAndFileWidths)
                                                 "\r\n"
                                                 "Lowest Scores:\r\n"
                                                 "    Player: 30 points scored by Bob in game 2\r\n"
-                                                "    Opponent: 10 points scored against Bob in game 1\r\n"
+                                                "    Opponent: -1 points scored against Fay in game 1\r\n"
                                                 "\r\n"
                                                 "Winning Margins:\r\n"
                                                 "    Widest: Bob won by 60 points in game 1\r\n"

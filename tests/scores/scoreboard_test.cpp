@@ -215,6 +215,9 @@ TEST_F(Scoreboard, AFileThatNoSaveWritesIsRefusedAndTheGamesAfterItAreKept)
         {"deals whose points overflow the opponent's game total",
          "-1,-1,-1,-1,-1,-1\r\n52,31,4,95,1,30000\r\n52,32,4,96,1,3000\r\n"},
         {"a deal's skill beyond 16 bits", "-1,-1,-1,-1,-1,-1\r\n52,31,70000,95,3,1\r\n"},
+        // Blank lines are read, so only the size refuses it: one byte past 8 MiB.
+        {"a file one byte larger than 8 MiB",
+         "-1,-1,-1,-1,-1,-1\r\n" + QByteArray(8 * 1024 * 1024 - 19 + 1, '\n')},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
