@@ -15,6 +15,7 @@
 #include "shell/message.h"
 #include "shell/state.h"
 #include "scores/state.h"
+#include "table/state.h"
 #include "window/mainform.h"
 
 #include <QAction>
@@ -170,10 +171,16 @@ TEST_F(Halls, TheLeagueWindowShowsEveryPlayerAndTheCurrentRank)
     Board("bob.cvs", Games({{60, 40}}));
     Board("cat.cvs", Games({}));
     prefs::Prefs.PlayerName = "Ann";
+    table::Display.TwipsPerPixelX = 15;
+    table::Display.TwipsPerPixelY = 15;
     scores::LeagueTable table;
     table.Form_Load();
     EXPECT_EQ(table.MyRank, 2);
     EXPECT_EQ(table.ScoreBox->height(), 3 * table.fontMetrics().height() + 6);
+    // Done stands centred 15 pixels under the list, and the window ends 40 pixels under Done.
+    const QRect box = table.ScoreBox->geometry();
+    EXPECT_EQ(table.Command1->geometry(), QRect(120, box.bottom() + 1 + 15, 91, 25));
+    EXPECT_EQ(table.size(), QSize(341, box.bottom() + 1 + 15 + 25 + 40));
     QStringList names;
     for (const auto& item : table.ScoreBox->Items)
         if (item.Text == "Ann" || item.Text == "Bob" || item.Text == "Cat")

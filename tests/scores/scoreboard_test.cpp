@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -179,7 +180,21 @@ TEST_F(Scoreboard, ACorruptFileIsKeptAsideBeforeTheResetThatYesAsksFor)
 {
     const QByteArray damaged = "52,31,3,90,64,41\r\n52,77,2,9";
     WriteAll(file, damaged);
+    // The splash of a start goes before the question, so that it never stands over it.
+    shell::App.SplashShowing = -1;
+    int splashClosed = 0;
+    bool boxUpAtClose = false;
+    const auto keptClose = scores::Neighbours.CloseSplash;
+    scores::Neighbours.CloseSplash = [&] {
+        ++splashClosed;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            boxUpAtClose = boxUpAtClose || (qobject_cast<shell::Dialog*>(w) && w->isVisible());
+    };
     const auto seen = testsupport::PressFirstButtons([] { scores::LoadPlayerScoreboard(); });
+    scores::Neighbours.CloseSplash = keptClose;
+    shell::App.SplashShowing = 0;
+    EXPECT_EQ(splashClosed, 1);
+    EXPECT_FALSE(boxUpAtClose);
     ASSERT_EQ(seen.captions, QStringList{"Corrupt Scoreboard File for Robin"});
     EXPECT_EQ(seen.texts[0], "Do you want to reset this scoreboard?\n(\"Yes\" to reset, \"No\" to exit Corvane Duel)");
     EXPECT_EQ(ReadAll(scores::DamagedScoreboardPath("Robin")), damaged);

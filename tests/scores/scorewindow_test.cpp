@@ -94,6 +94,14 @@ TEST_F(ScoreWindow, FortyGamesShowTheLastFourteenWithTheScrollBarAtTheEnd)
         EXPECT_EQ(shown.back(), r.games);
         EXPECT_EQ(w.TitleBar->text(), QString("Games Won:  Ann %1,  Opponent 0").arg(r.games));
         EXPECT_EQ(w.PlayerGrand->text(), QString::number(50 * r.games));
+        // Scrolled to the top, a fifteenth row stands under the fourteen, cut by the list's edge.
+        if (r.games >= 15) {
+            w.Scroller->setValue(1);
+            const auto top = Shown(w);
+            ASSERT_EQ(top.size(), 15u);
+            EXPECT_EQ(top.front(), 1);
+            EXPECT_EQ(top.back(), 15);
+        }
     }
 }
 
@@ -258,6 +266,9 @@ TEST_F(ScoreWindow, PressingARowSelectsIt)
     EXPECT_FALSE(w.Command1->isEnabled());
     QTest::mouseClick(w.ScoreBox, Qt::LeftButton, {}, QPoint(20, SlotY(w, 5)));
     EXPECT_EQ(w.SelectedGame, 2);
+    // The chosen row keeps its bar and Replicate stays.
+    EXPECT_EQ(w.ScoreBox->Bars.size(), 1u);
+    EXPECT_TRUE(w.Command1->isVisible());
     // A filter that keeps the chosen game keeps it chosen: its bar and Replicate stay.
     QTest::mouseClick(w.ScoreBox, Qt::LeftButton, {}, QPoint(20, SlotY(w, 1)));
     QTest::mouseClick(w.SkillOption[1], Qt::LeftButton, {}, QPoint(5, w.SkillOption[1]->height() / 2));
