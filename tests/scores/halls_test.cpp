@@ -181,6 +181,9 @@ TEST_F(Halls, TheLeagueWindowShowsEveryPlayerAndTheCurrentRank)
     const QRect box = table.ScoreBox->geometry();
     EXPECT_EQ(table.Command1->geometry(), QRect(120, box.bottom() + 1 + 15, 91, 25));
     EXPECT_EQ(table.size(), QSize(341, box.bottom() + 1 + 15 + 25 + 40));
+    // The headings stand on the window's own back.
+    const QImage headings = table.Headings->grab().toImage();
+    EXPECT_EQ(QColor(headings.pixel(1, 1)), table.palette().color(QPalette::Window));
     QStringList names;
     for (const auto& item : table.ScoreBox->Items)
         if (item.Text == "Ann" || item.Text == "Bob" || item.Text == "Cat")

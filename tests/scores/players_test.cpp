@@ -225,8 +225,10 @@ TEST_F(Players, AddingRefusesBadNamesAndMakesTheNewPlayersFile)
         };
     };
     QString optionAfter, cancelAfter, buttonsWhileAdding;
+    QRect listFrame;
     // While the name is asked for, only the name frame's Cancel can be pressed until a name is typed.
     const auto firstAdd = [&](scores::SwitchForm* f) {
+        listFrame = f->Frame1->geometry();
         QTest::mouseClick(f->cmdAdd, Qt::LeftButton);
         for (QPushButton* b : {f->cmdOK, f->cmdAdd, f->cmdRemove, f->cmdCancel, f->cmdAddOK, f->cmdAddCancel})
             buttonsWhileAdding += b->text() + (b->isEnabled() ? " on|" : " off|");
@@ -250,6 +252,8 @@ TEST_F(Players, AddingRefusesBadNamesAndMakesTheNewPlayersFile)
     EXPECT_EQ(QDir(shell::App.DataFolder).entryList(QDir::Files).size(), 3);
     EXPECT_EQ(optionAfter, QString("Carl"));
     EXPECT_EQ(cancelAfter, QString("Done"));
+    // The list of players stands in a square frame at the window's top left (15 twips a pixel).
+    EXPECT_EQ(listFrame, QRect(12, 6, 211, 211));
     EXPECT_EQ(buttonsWhileAdding.toStdString(), "Switch off|Add off|Remove off|Cancel off|OK off|Cancel on|");
     // "Done" leaves without a switch.
     EXPECT_TRUE(scores::Board.Players.SwitchCancelled);

@@ -249,6 +249,13 @@ TEST_F(SheetDrawing, TheBannersShowTheGamesWhereNoOtherPlaceDoes)
             EXPECT_EQ(box->isVisibleTo(box->parentWidget()), c.shown);
         }
     }
+    // A sheet that was hidden shows again once it is redrawn.
+    auto& sheet = table::Services.Scoresheet;
+    table::SetVisible(sheet, false);
+    scores::RedrawScoresheet();
+    QWidget* sheetBox = table::BoxOf(sheet);
+    ASSERT_NE(sheetBox, nullptr);
+    EXPECT_TRUE(sheetBox->isVisibleTo(sheetBox->parentWidget()));
 }
 
 // With more deals than fit, every deal still counts on the sheet: in the carried-forward row
