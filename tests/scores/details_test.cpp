@@ -3,6 +3,7 @@
 
 #include "game/state.h"
 #include "scores/details.h"
+#include "scores/entry.h"
 
 namespace {
 
@@ -39,10 +40,9 @@ TEST_F(Details, NameEachScoringTrickUnderItsSide)
         SCOPED_TRACE(c.name);
         auto& d = game::Deal;
         d.ScoreEntryCount = 0;
-        for (const Entry& e : c.entries) {
-            ++d.ScoreEntryCount;
-            d.RoundDetails[d.ScoreEntryCount] = {e.side, "Trick", 1, e.win, e.lose};
-        }
+        // Entered as the play enters them.
+        for (const Entry& e : c.entries)
+            scores::AddScoreEntry(e.side, "Trick", 1, e.win, e.lose);
         d.PlayerRoundPoints = c.personPoints;
         d.OpponentRoundPoints = c.computerPoints;
         QString text = scores::RoundDetailsText();

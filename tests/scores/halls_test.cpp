@@ -15,6 +15,7 @@
 #include "shell/message.h"
 #include "shell/state.h"
 #include "scores/state.h"
+#include "table/state.h"
 #include "window/mainform.h"
 
 #include <QAction>
@@ -82,6 +83,8 @@ TEST_F(Halls, RecordsAcrossPlayersAndFileWidths)
     Board("cat.cvs", "3,9000,52,90\r\n-1,-1,-1,-2\r\n");       // the four-value width
     Board("dan.cvsoff", Games({{99, 0}}));
     Board("eve.cvs", Games({{30, 45}}));                      // ties Bob's lowest, found later
+    // Points of -1 end the games only beside the person's -1 of the separator.
+    Board("fay.cvs", Games({{55, -1}}));
     testsupport::WithModalDriver(
         [](QWidget* w) {
             QDir().mkpath(testsupport::BuildFolder() + "/screens");
@@ -98,7 +101,7 @@ TEST_F(Halls, RecordsAcrossPlayersAndFileWidths)
                                                 "\r\n"
                                                 "Lowest Scores:\r\n"
                                                 "    Player: 30 points scored by Bob in game 2\r\n"
-                                                "    Opponent: 10 points scored against Bob in game 1\r\n"
+                                                "    Opponent: -1 points scored against Fay in game 1\r\n"
                                                 "\r\n"
                                                 "Winning Margins:\r\n"
                                                 "    Widest: Bob won by 60 points in game 1\r\n"
@@ -168,10 +171,19 @@ TEST_F(Halls, TheLeagueWindowShowsEveryPlayerAndTheCurrentRank)
     Board("bob.cvs", Games({{60, 40}}));
     Board("cat.cvs", Games({}));
     prefs::Prefs.PlayerName = "Ann";
+    table::Display.TwipsPerPixelX = 15;
+    table::Display.TwipsPerPixelY = 15;
     scores::LeagueTable table;
     table.Form_Load();
     EXPECT_EQ(table.MyRank, 2);
     EXPECT_EQ(table.ScoreBox->height(), 3 * table.fontMetrics().height() + 6);
+    // Done stands centred 15 pixels under the list, and the window ends 40 pixels under Done.
+    const QRect box = table.ScoreBox->geometry();
+    EXPECT_EQ(table.Command1->geometry(), QRect(120, box.bottom() + 1 + 15, 91, 25));
+    EXPECT_EQ(table.size(), QSize(341, box.bottom() + 1 + 15 + 25 + 40));
+    // The headings stand on the window's own back.
+    const QImage headings = table.Headings->grab().toImage();
+    EXPECT_EQ(QColor(headings.pixel(1, 1)), table.palette().color(QPalette::Window));
     QStringList names;
     for (const auto& item : table.ScoreBox->Items)
         if (item.Text == "Ann" || item.Text == "Bob" || item.Text == "Cat")

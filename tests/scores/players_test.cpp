@@ -224,8 +224,18 @@ TEST_F(Players, AddingRefusesBadNamesAndMakesTheNewPlayersFile)
             Click(f->cmdAddOK);
         };
     };
-    QString optionAfter, cancelAfter;
-    person.steps = {add("ab cd"), add("ninechars"), add("a/b"), add("PLAYER"), add("   "), add(" cARL "),
+    QString optionAfter, cancelAfter, buttonsWhileAdding;
+    QRect listFrame;
+    // While the name is asked for, only the name frame's Cancel can be pressed until a name is typed.
+    const auto firstAdd = [&](scores::SwitchForm* f) {
+        listFrame = f->Frame1->geometry();
+        QTest::mouseClick(f->cmdAdd, Qt::LeftButton);
+        for (QPushButton* b : {f->cmdOK, f->cmdAdd, f->cmdRemove, f->cmdCancel, f->cmdAddOK, f->cmdAddCancel})
+            buttonsWhileAdding += b->text() + (b->isEnabled() ? " on|" : " off|");
+        Type(f, "ab cd");
+        Click(f->cmdAddOK);
+    };
+    person.steps = {firstAdd, add("ninechars"), add("a/b"), add("PLAYER"), add("   "), add(" cARL "),
                     [&](scores::SwitchForm* f) {
                         for (QRadioButton* o : f->Option1)
                             if (o->isChecked())
@@ -242,6 +252,9 @@ TEST_F(Players, AddingRefusesBadNamesAndMakesTheNewPlayersFile)
     EXPECT_EQ(QDir(shell::App.DataFolder).entryList(QDir::Files).size(), 3);
     EXPECT_EQ(optionAfter, QString("Carl"));
     EXPECT_EQ(cancelAfter, QString("Done"));
+    // The list of players stands in a square frame at the window's top left (15 twips a pixel).
+    EXPECT_EQ(listFrame, QRect(12, 6, 211, 211));
+    EXPECT_EQ(buttonsWhileAdding.toStdString(), "Switch off|Add off|Remove off|Cancel off|OK off|Cancel on|");
     // "Done" leaves without a switch.
     EXPECT_TRUE(scores::Board.Players.SwitchCancelled);
     EXPECT_EQ(prefs::Prefs.PlayerName, QString("Ann"));
@@ -377,8 +390,10 @@ TEST_F(Players, RenamingMovesTheFilesAndTheSection)
     ASSERT_TRUE(prefs::RegistryExists(QString(prefs::kProduct) + "\\Bob"));
     Person person;
     QString caption, textAfterRefusal;
+    int height = 0;
     person.steps = {[&](scores::SwitchForm* f) {
                         caption = f->Frame2->title();
+                        height = f->height();
                         Type(f, "BOB");
                         Click(f->cmdAddOK);
                     },
@@ -394,6 +409,8 @@ TEST_F(Players, RenamingMovesTheFilesAndTheSection)
                     }};
     person.Run([] { scores::SwitchPlayers(99); });
     EXPECT_EQ(caption, QString("Enter new name for \"Bob\""));
+    // The window holds the name frame alone: no room is left for the list of players.
+    EXPECT_EQ(height, 129);
     EXPECT_EQ(textAfterRefusal, QString("|open"));
     EXPECT_EQ(person.boxes, QStringList({"Name already in use", "Your new name is \"Ann\"."}));
     EXPECT_EQ(prefs::Prefs.PlayerName, QString("Ann"));

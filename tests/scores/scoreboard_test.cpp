@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -179,7 +180,21 @@ TEST_F(Scoreboard, ACorruptFileIsKeptAsideBeforeTheResetThatYesAsksFor)
 {
     const QByteArray damaged = "52,31,3,90,64,41\r\n52,77,2,9";
     WriteAll(file, damaged);
+    // The splash of a start goes before the question, so that it never stands over it.
+    shell::App.SplashShowing = -1;
+    int splashClosed = 0;
+    bool boxUpAtClose = false;
+    const auto keptClose = scores::Neighbours.CloseSplash;
+    scores::Neighbours.CloseSplash = [&] {
+        ++splashClosed;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            boxUpAtClose = boxUpAtClose || (qobject_cast<shell::Dialog*>(w) && w->isVisible());
+    };
     const auto seen = testsupport::PressFirstButtons([] { scores::LoadPlayerScoreboard(); });
+    scores::Neighbours.CloseSplash = keptClose;
+    shell::App.SplashShowing = 0;
+    EXPECT_EQ(splashClosed, 1);
+    EXPECT_FALSE(boxUpAtClose);
     ASSERT_EQ(seen.captions, QStringList{"Corrupt Scoreboard File for Robin"});
     EXPECT_EQ(seen.texts[0], "Do you want to reset this scoreboard?\n(\"Yes\" to reset, \"No\" to exit Corvane Duel)");
     EXPECT_EQ(ReadAll(scores::DamagedScoreboardPath("Robin")), damaged);
@@ -215,6 +230,9 @@ TEST_F(Scoreboard, AFileThatNoSaveWritesIsRefusedAndTheGamesAfterItAreKept)
         {"deals whose points overflow the opponent's game total",
          "-1,-1,-1,-1,-1,-1\r\n52,31,4,95,1,30000\r\n52,32,4,96,1,3000\r\n"},
         {"a deal's skill beyond 16 bits", "-1,-1,-1,-1,-1,-1\r\n52,31,70000,95,3,1\r\n"},
+        // Blank lines are read, so only the size refuses it: one byte past 8 MiB.
+        {"a file one byte larger than 8 MiB",
+         "-1,-1,-1,-1,-1,-1\r\n" + QByteArray(8 * 1024 * 1024 - 19 + 1, '\n')},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);

@@ -94,6 +94,14 @@ TEST_F(ScoreWindow, FortyGamesShowTheLastFourteenWithTheScrollBarAtTheEnd)
         EXPECT_EQ(shown.back(), r.games);
         EXPECT_EQ(w.TitleBar->text(), QString("Games Won:  Ann %1,  Opponent 0").arg(r.games));
         EXPECT_EQ(w.PlayerGrand->text(), QString::number(50 * r.games));
+        // Scrolled to the top, a fifteenth row stands under the fourteen, cut by the list's edge.
+        if (r.games >= 15) {
+            w.Scroller->setValue(1);
+            const auto top = Shown(w);
+            ASSERT_EQ(top.size(), 15u);
+            EXPECT_EQ(top.front(), 1);
+            EXPECT_EQ(top.back(), 15);
+        }
     }
 }
 
@@ -161,6 +169,44 @@ TEST_F(ScoreWindow, TheSkillFilterKeepsTheGamesNumbers)
     EXPECT_EQ(skillCells, 10);
 }
 
+// Every control stands where the person finds it, at 15 twips a pixel: the list with its scroll
+// bar, the totals under it, the skill choices in two rows of three with "All Opponents" below,
+// and the three buttons along the foot.
+TEST_F(ScoreWindow, EveryControlStandsInItsPlace)
+{
+    table::Display.TwipsPerPixelX = 15;
+    table::Display.TwipsPerPixelY = 15;
+    scores::ScoreboardWindow w;
+    struct Row {
+        const char* what;
+        QWidget* control;
+        QRect at;
+    };
+    const Row rows[] = {
+        {"title", w.TitleBar, {30, 12, 349, 16}},
+        {"heading", w.Heading, {30, 36, 348, 16}},
+        {"list", w.ScoreBox, {30, 54, 349, 186}},
+        {"scroll bar", w.Scroller, {381, 54, 16, 186}},
+        {"totals", w.GrandTotals, {30, 242, 349, 16}},
+        {"person's total", w.PlayerGrand, {214, 243, 88, 13}},
+        {"opponent's total", w.OpponentGrand, {283, 243, 79, 13}},
+        {"skill frame", w.ScoreSkillFrame, {30, 258, 349, 91}},
+        {"Carefree", w.SkillOption[0], {54, 282, 78, 15}},
+        {"Novice", w.SkillOption[1], {174, 282, 78, 15}},
+        {"Standard", w.SkillOption[2], {282, 282, 73, 15}},
+        {"Expert", w.SkillOption[3], {54, 300, 78, 15}},
+        {"Champion", w.SkillOption[4], {174, 300, 78, 15}},
+        {"Master", w.SkillOption[5], {282, 300, 73, 15}},
+        {"All Opponents", w.SkillOption[6], {174, 324, 109, 16}},
+        {"Help", w.Command2, {32, 360, 93, 27}},
+        {"Replicate", w.Command1, {160, 360, 93, 27}},
+        {"OK", w.OKButton, {280, 360, 93, 27}},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(r.control->geometry(), r.at) << r.what;
+    EXPECT_EQ(w.size(), QSize(427, 395));
+}
+
 // Without 3D effects the skill choices lie flat on a grey back.
 TEST_F(ScoreWindow, WithoutThreeDTheSkillChoicesLieFlatOnGrey)
 {
@@ -220,6 +266,9 @@ TEST_F(ScoreWindow, PressingARowSelectsIt)
     EXPECT_FALSE(w.Command1->isEnabled());
     QTest::mouseClick(w.ScoreBox, Qt::LeftButton, {}, QPoint(20, SlotY(w, 5)));
     EXPECT_EQ(w.SelectedGame, 2);
+    // The chosen row keeps its bar and Replicate stays.
+    EXPECT_EQ(w.ScoreBox->Bars.size(), 1u);
+    EXPECT_TRUE(w.Command1->isVisible());
     // A filter that keeps the chosen game keeps it chosen: its bar and Replicate stay.
     QTest::mouseClick(w.ScoreBox, Qt::LeftButton, {}, QPoint(20, SlotY(w, 1)));
     QTest::mouseClick(w.SkillOption[1], Qt::LeftButton, {}, QPoint(5, w.SkillOption[1]->height() / 2));

@@ -215,6 +215,49 @@ TEST_F(SheetDrawing, MoreDealsThanFitAreCarriedForwardAndTheSheetIsDrawn)
     EXPECT_GT(footInk(), 5);
 }
 
+// The two banners over the table show the games won and lost only where no other place does:
+// chosen on the sheet, the status bar or the title, they are hidden.
+TEST_F(SheetDrawing, TheBannersShowTheGamesWhereNoOtherPlaceDoes)
+{
+    UseCards(72);
+    SizeWindow(800, 600);
+    auto& p = prefs::Prefs;
+    p.PlayerName = "Ann";
+    p.OpponentSkill[0] = 2;
+    scores::Board.GamesWon = 3;
+    scores::Board.GamesLost = 1;
+    const struct {
+        const char* name;
+        bool sheet, status, title, shown;
+    } cases[] = {
+        {"nowhere else", false, false, false, true},
+        {"on the sheet", true, false, false, false},
+        {"on the status bar", false, true, false, false},
+        {"in the title", false, false, true, false},
+        {"nowhere else again", false, false, false, true},
+    };
+    ASSERT_TRUE(table::Drawing());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        p.SheetScores = c.sheet ? -1 : 0;
+        p.StatusScores = c.status ? -1 : 0;
+        p.TitleBarScores = c.title ? -1 : 0;
+        scores::CheckScoremasts();
+        for (auto& banner : table::Display.Banner) {
+            QWidget* box = table::BoxOf(banner);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->isVisibleTo(box->parentWidget()), c.shown);
+        }
+    }
+    // A sheet that was hidden shows again once it is redrawn.
+    auto& sheet = table::Services.Scoresheet;
+    table::SetVisible(sheet, false);
+    scores::RedrawScoresheet();
+    QWidget* sheetBox = table::BoxOf(sheet);
+    ASSERT_NE(sheetBox, nullptr);
+    EXPECT_TRUE(sheetBox->isVisibleTo(sheetBox->parentWidget()));
+}
+
 // With more deals than fit, every deal still counts on the sheet: in the carried-forward row
 // or in a row of its own. Changing any one deal's points changes what the sheet shows.
 TEST_F(SheetDrawing, EveryDealCountsOnASheetThatCarriesTheOldestForward)
