@@ -817,12 +817,13 @@ TEST_F(AudioTest, ThePairSaysTheWordsOfItsLineAndNeverItsMarkup)
         return HeardSpanMs(recorder.Heard().mid(before));
     };
     const int plain = heardSpan("Mine");
-    const int marked = heardSpan("<pitch absmiddle=\"0\"><emph><prosody rate=\"slow\" volume=\"loud\">Mine</prosody>"
-                                 "</emph><break strength=\"medium\"/>");
+    const QString wrap = "<emph><prosody rate=\"slow\" volume=\"loud\">%1</prosody></emph><break strength=\"medium\"/>";
+    const int marked = heardSpan("<pitch absmiddle=\"0\">" + wrap.arg(wrap.arg(wrap.arg(wrap.arg("Mine")))));
     EXPECT_GT(plain, 100) << "the word is heard";
     EXPECT_GT(marked, 100) << "the word is heard";
-    // Read out, the elements' names would add seconds of speech.
-    EXPECT_LT(marked, plain + 400) << "plain " << plain << " ms, marked " << marked << " ms";
+    // Read out, the elements' names would add about half a minute of speech. The margin stands
+    // for other tests' sound on the shared server, which the recorder hears as well.
+    EXPECT_LT(marked, plain + 12000) << "plain " << plain << " ms, marked " << marked << " ms";
 }
 
 // The pair's own start and end notices, as the engine posts them to the event loop, drive the
