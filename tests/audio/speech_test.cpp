@@ -797,6 +797,35 @@ TEST_F(AudioTest, ThePairSpeaksAWholeLineAtEverySpeed)
     }
 }
 
+// The pair takes its line's elements as markup and says only the words: a word wrapped in
+// elements is heard for as long as the word alone, not for the names of the elements read out.
+TEST_F(AudioTest, ThePairSaysTheWordsOfItsLineAndNeverItsMarkup)
+{
+    TestSoundServer sound;
+    if (!sound.VoicePair())
+        GTEST_SKIP() << "Qt's audio output finds no sound device here (it needs a running sound server)";
+    int ended = 0;
+    platform::VoicePairEvents([](int) {}, [&](int) { ++ended; });
+    SinkRecorder recorder;
+    ASSERT_TRUE(recorder.Listening()) << "parec records the sound server's output";
+    auto heardSpan = [&](const QString& line) {
+        const qsizetype before = recorder.Heard().size();
+        const int endedBefore = ended;
+        EXPECT_TRUE(platform::VoicePairSpeak(0, 0, 0, 100, line)) << line.toStdString();
+        EXPECT_TRUE(PumpUntil([&] { return ended > endedBefore; })) << line.toStdString();
+        EXPECT_TRUE(PumpUntil([&] { return HeardToItsEnd(recorder.Heard(), before); })) << line.toStdString();
+        return HeardSpanMs(recorder.Heard().mid(before));
+    };
+    const int plain = heardSpan("Mine");
+    const QString wrap = "<emph><prosody rate=\"slow\" volume=\"loud\">%1</prosody></emph><break strength=\"medium\"/>";
+    const int marked = heardSpan("<pitch absmiddle=\"0\">" + wrap.arg(wrap.arg(wrap.arg(wrap.arg("Mine")))));
+    EXPECT_GT(plain, 100) << "the word is heard";
+    EXPECT_GT(marked, 100) << "the word is heard";
+    // Read out, the elements' names would add about half a minute of speech. The margin stands
+    // for other tests' sound on the shared server, which the recorder hears as well.
+    EXPECT_LT(marked, plain + 12000) << "plain " << plain << " ms, marked " << marked << " ms";
+}
+
 // The pair's own start and end notices, as the engine posts them to the event loop, drive the
 // count of voices speaking: the second voice, started over the first once the wait for quiet has
 // run out, ends first and leaves the first one counted; the first one's end then brings the count

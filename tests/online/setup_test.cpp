@@ -676,6 +676,34 @@ TEST_F(Parking, TheStartButtonWaitingAtTheParkIsShownAgainWithEmptyHands)
     EXPECT_EQ(game::Deal.OpponentLiveCount, 0);
 }
 
+// On the shown table, a start button that waited at the park has the pointer on it again once
+// the session has ended and its box is answered, wherever the session left the pointer.
+TEST_F(Parking, TheStartButtonWaitingAtTheParkTakesThePointerOnTheShownTable)
+{
+    qint64 now = 2;
+    platform::SetClockForTests([&] { return now += 5; });
+    auto form = testsupport::LoadFreshMainWindow();
+    ASSERT_TRUE(form);
+    testsupport::UseQuickPlay();
+    auto& t = table::Services;
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return t.WaitingForStart != 0; }));
+    testsupport::PressFirstButtons([] { online::OfflineGameState(1, 1); });
+    ASSERT_EQ(t.WaitingForStart, 0);
+    // Another player took the seat while the session ran, and the pointer was left in a corner.
+    t.StartPointerMoved = 0;
+    const QPoint corner = form->mapToGlobal(QPoint(2, 2));
+    QCursor::setPos(corner);
+    ASSERT_EQ(QCursor::pos(), corner);
+    testsupport::PressFirstButtons([] { online::OfflineGameState(2, 4); });
+    EXPECT_EQ(t.WaitingForStart, -1);
+    const QPoint at = form->picStatusBar->mapFromGlobal(QCursor::pos());
+    const QPoint deal(t.ButtonsLeft + t.ButtonCount * (t.ButtonSize + 2) / 2, 3 + t.ButtonSize / 2);
+    EXPECT_LE(std::abs(at.x() - deal.x()), t.ButtonSize) << at.x() << "," << at.y();
+    EXPECT_LE(std::abs(at.y() - deal.y()), t.ButtonSize) << at.x() << "," << at.y();
+    form.reset();
+    window::Main.MainLoaded = 0;
+}
+
 // The partner left in the middle of an online deal: the offline table gets its start button
 // back, not the online deal's "Play a card." or "computer to play" state.
 TEST_F(Parking, TheStartButtonComesBackWithThePlayStatusItHad)
