@@ -427,6 +427,19 @@ TEST_F(PrefsWindow, AStandardBackPickedIsPreviewedAndStored)
                     return false;
         return true;
     };
+    // The black frame: every pixel of the preview's outer ring.
+    const auto framed = [](ConfigForm* f) {
+        const QImage image = f->CardBack[0]->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        if (image.size() != QSize(71, 96))
+            return false;
+        for (int x = 0; x < 71; ++x)
+            if (image.pixel(x, 0) != qRgb(0, 0, 0) || image.pixel(x, 95) != qRgb(0, 0, 0))
+                return false;
+        for (int y = 0; y < 96; ++y)
+            if (image.pixel(0, y) != qRgb(0, 0, 0) || image.pixel(70, y) != qRgb(0, 0, 0))
+                return false;
+        return true;
+    };
     WithWindow([&](ConfigForm* f) {
         ShowSection(f, 3);
         ASSERT_TRUE(f->optCardBack[0]->isChecked());
@@ -439,12 +452,14 @@ TEST_F(PrefsWindow, AStandardBackPickedIsPreviewedAndStored)
         EXPECT_FALSE(blank(second));
         EXPECT_FALSE(blank(third));
         EXPECT_NE(second, third);
+        EXPECT_TRUE(framed(f));
         QTest::mouseClick(f->cmdApply, Qt::LeftButton);
         EXPECT_EQ(prefs::Prefs.CardPicture, 3);
         // After the Apply the backs come from the card sheet: still shown, still each its own.
         f->Combo1->setCurrentIndex(3);
         const QImage fourth = preview(f);
         EXPECT_FALSE(blank(fourth));
+        EXPECT_TRUE(framed(f));
         f->Combo1->setCurrentIndex(2);
         EXPECT_FALSE(blank(preview(f)));
         EXPECT_NE(preview(f), fourth);
@@ -1277,6 +1292,10 @@ TEST_F(PrefsWindow, TheRulesBetweenBoxesFollowAClick)
          {{67, false}, {50, true}}, {{68, false}, {69, false}}},
         {"scores in the status bar lock the status messages", {{10, true}, {48, true}}, 49,
          {{49, true}, {48, false}, {51, false}, {10, true}}, {{10, false}}},
+        {"scores in the title bar alone", {{48, false}, {49, false}, {51, false}}, 48,
+         {{48, true}, {49, false}, {51, false}}, {{10, true}}},
+        {"scores on the scoresheet take them off the title bar", {{48, true}, {49, false}, {51, false}}, 51,
+         {{51, true}, {48, false}, {49, false}}, {{10, true}}},
         {"no animation settles twisting, interleaving and TrueSlide", {{20, false}, {29, true}}, 20,
          {{33, true}, {28, true}, {29, false}}, {{33, false}, {28, false}, {29, false}}},
         {"animation again frees them and clears two", {{20, true}}, 20,
@@ -1289,6 +1308,7 @@ TEST_F(PrefsWindow, TheRulesBetweenBoxesFollowAClick)
          {{7, true}, {60, true}, {61, true}}},
         {"no full honours: no partial ones", {{46, true}, {44, true}}, 46, {{44, false}}, {{44, false}}},
         {"no rotation: no no-trump rounds", {{39, true}, {42, true}}, 39, {{42, false}}, {{42, false}}},
+        {"rotation again offers no-trump rounds", {{39, false}}, 39, {{39, true}, {42, false}}, {{42, true}}},
         {"face-up cards need no peek", {{30, false}, {47, true}}, 30, {{47, false}}, {{47, false}}},
         {"no box deal: no simple box play", {{58, true}, {41, true}}, 58, {{41, false}}, {{41, false}}},
     };
