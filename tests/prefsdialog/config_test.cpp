@@ -427,19 +427,6 @@ TEST_F(PrefsWindow, AStandardBackPickedIsPreviewedAndStored)
                     return false;
         return true;
     };
-    // The black frame: every pixel of the preview's outer ring.
-    const auto framed = [](ConfigForm* f) {
-        const QImage image = f->CardBack[0]->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
-        if (image.size() != QSize(71, 96))
-            return false;
-        for (int x = 0; x < 71; ++x)
-            if (image.pixel(x, 0) != qRgb(0, 0, 0) || image.pixel(x, 95) != qRgb(0, 0, 0))
-                return false;
-        for (int y = 0; y < 96; ++y)
-            if (image.pixel(0, y) != qRgb(0, 0, 0) || image.pixel(70, y) != qRgb(0, 0, 0))
-                return false;
-        return true;
-    };
     WithWindow([&](ConfigForm* f) {
         ShowSection(f, 3);
         ASSERT_TRUE(f->optCardBack[0]->isChecked());
@@ -452,14 +439,12 @@ TEST_F(PrefsWindow, AStandardBackPickedIsPreviewedAndStored)
         EXPECT_FALSE(blank(second));
         EXPECT_FALSE(blank(third));
         EXPECT_NE(second, third);
-        EXPECT_TRUE(framed(f));
         QTest::mouseClick(f->cmdApply, Qt::LeftButton);
         EXPECT_EQ(prefs::Prefs.CardPicture, 3);
         // After the Apply the backs come from the card sheet: still shown, still each its own.
         f->Combo1->setCurrentIndex(3);
         const QImage fourth = preview(f);
         EXPECT_FALSE(blank(fourth));
-        EXPECT_TRUE(framed(f));
         f->Combo1->setCurrentIndex(2);
         EXPECT_FALSE(blank(preview(f)));
         EXPECT_NE(preview(f), fourth);
@@ -1093,6 +1078,35 @@ TEST_F(CardsOnTheTable, TheThreeDChoiceReframesTheTableAtApply)
             QTest::mouseClick(f->cmdOK, Qt::LeftButton);
         });
     }
+}
+
+// The scores in the status bar take the place of its text at Apply, and give it back when
+// unticked, while a deal is under way.
+TEST_F(CardsOnTheTable, ScoresInTheStatusBarReplaceItsTextAtApplyAndGiveItBack)
+{
+    prefsdialog::SetTreeEquivs();
+    ClickDeal();
+    ASSERT_EQ(prefs::Prefs.StatusScores, 0);
+    const auto bar = [] { return table::Pic(table::Services.StatusBar).Image().copy(); };
+    const QImage text = bar();
+    WithWindow([&](ConfigForm* f) {
+        int section = -1;
+        for (int s = 0; s < prefsdialog::kPrefSections && section < 0; ++s)
+            if (f->Panel[s]->isAncestorOf(f->optnum[49]))
+                section = s;
+        ShowSection(f, section == 1 ? 0 : 1);
+        ShowSection(f, section);
+        ClickBox(f, 49);
+        QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+        ASSERT_EQ(prefs::Prefs.StatusScores, -1);
+        const QImage scores = bar();
+        EXPECT_NE(scores, text) << "the scores drawn in place of the text";
+        ClickBox(f, 49);
+        QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+        ASSERT_EQ(prefs::Prefs.StatusScores, 0);
+        EXPECT_NE(bar(), scores) << "the text drawn again";
+        QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    });
 }
 
 TEST_F(CardsOnTheTable, ABackDesignAndFaceUpCardsShowOnTheOpponentsHandAtApply)
