@@ -482,29 +482,48 @@ TEST_F(PrefsWindow, ABackDesignAppliedOutlastsACancelAndShowsWhenOpenedAgain)
 }
 
 // With the deck and back designs linked, a deck design picked brings its own backs: the back
-// list names it and the preview shows its back, not the one shown before.
+// list names it and the preview shows its back, not the one shown before. Unlinked, the back
+// design stays as it was.
 TEST_F(PrefsWindow, ADeckDesignPickedWithTheLinkBringsItsOwnBacks)
 {
-    prefs::Prefs.CardDeckDesign = "Standard";
-    prefs::Prefs.CardBackDesign = "Standard";
-    prefs::Prefs.CardPicture = 1;
-    ASSERT_TRUE(cards::LoadCards(72)); // the regular size
     const auto preview = [](ConfigForm* f) {
         return f->CardBack[0]->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
     };
-    WithWindow([&](ConfigForm* f) {
-        ShowSection(f, 3);
-        ASSERT_TRUE(f->optnum[78]->isChecked());
-        ASSERT_EQ(f->cboCardBack->currentText(), "Standard");
-        const QImage standard = preview(f);
-        const int nocturne = f->cboCardDesign->findText("Nocturne");
-        ASSERT_GE(nocturne, 0);
-        f->cboCardDesign->setCurrentIndex(nocturne);
-        EXPECT_EQ(f->cboCardBack->currentText(), "Nocturne");
-        EXPECT_EQ(f->Combo1->currentIndex(), 0);
-        EXPECT_NE(preview(f), standard) << "the new design's back in the preview";
-        QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
-    });
+    for (const bool linked : {true, false}) {
+        SCOPED_TRACE(linked ? "linked" : "not linked");
+        prefs::Prefs.CardDeckDesign = "Standard";
+        prefs::Prefs.CardBackDesign = "Standard";
+        prefs::Prefs.CardPicture = 1;
+        ASSERT_TRUE(cards::LoadCards(72)); // the regular size
+        WithWindow([&](ConfigForm* f) {
+            ShowSection(f, 3);
+            ASSERT_TRUE(f->optnum[78]->isChecked());
+            if (!linked) {
+                int section = -1;
+                for (int s = 0; s < prefsdialog::kPrefSections && section < 0; ++s)
+                    if (f->Panel[s]->isAncestorOf(f->optnum[78]))
+                        section = s;
+                if (section != 3)
+                    ShowSection(f, section);
+                ClickBox(f, 78);
+                ShowSection(f, 3);
+                ASSERT_FALSE(f->optnum[78]->isChecked());
+            }
+            ASSERT_EQ(f->cboCardBack->currentText(), "Standard");
+            const QImage standard = preview(f);
+            const int nocturne = f->cboCardDesign->findText("Nocturne");
+            ASSERT_GE(nocturne, 0);
+            f->cboCardDesign->setCurrentIndex(nocturne);
+            EXPECT_EQ(f->cboCardBack->currentText(), linked ? "Nocturne" : "Standard");
+            if (linked) {
+                EXPECT_EQ(f->Combo1->currentIndex(), 0);
+                EXPECT_NE(preview(f), standard) << "the new design's back in the preview";
+            } else {
+                EXPECT_EQ(preview(f), standard) << "the back shown before";
+            }
+            QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+        });
+    }
 }
 
 // ---- The Online panel: filled from the online options and handing them back.
