@@ -158,6 +158,36 @@ TEST_F(SpeechPanelTest, OpeningKeepsAChoiceOfAServiceThatHasNotAnswered)
     }
 }
 
+// Once the speech service has named its voices, each speaker's list shows the voice stored
+// for it by name, whatever number was stored beside the name.
+TEST_F(SpeechPanelTest, TheServicesVoicesAreFoundByTheirStoredNames)
+{
+    Installed({1, 2, 3});
+    auto& s = Audio.Speech;
+    s.VoiceControlUnanswered = false;
+    s.MS4VoiceCount = 3;
+    s.MS4VoiceNames[1] = "FEMALE1";
+    s.MS4VoiceNames[2] = "MALE2";
+    s.MS4VoiceNames[3] = "MALE1";
+    const QString& player = prefs::Prefs.PlayerName;
+    prefs::IniWrite(player, "SpeechEngine", 2, -9999);
+    prefs::IniWrite(player, "SpeechModeType", 2, -9999);
+    prefs::IniWriteString(player, "SpeechHostName", "MALE2", "");
+    prefs::IniWrite(player, "SpeechHostNum", 3, -9999);
+    prefs::IniWriteString(player, "SpeechOppName", "FEMALE1", "");
+    prefs::IniWrite(player, "SpeechOppNum", 2, -9999);
+    audio::ReadSpeechRegistry();
+    Open();
+    const auto& p = SpeechPanel;
+    ASSERT_EQ(p.spcheng->currentText(), "Speech Service");
+    for (int speaker = 0; speaker < 2; ++speaker)
+        EXPECT_EQ(Entries(p.spchvoice[speaker]), QStringList({"FEMALE1", "MALE2", "MALE1"})) << speaker;
+    EXPECT_EQ(p.spchvoice[0]->currentText(), "MALE2");
+    EXPECT_EQ(p.spchvoice[1]->currentText(), "FEMALE1");
+    EXPECT_EQ(Audio.SpeechCurrent.VoiceNumber[0], 2);
+    EXPECT_EQ(Audio.SpeechCurrent.VoiceNumber[1], 1);
+}
+
 TEST_F(SpeechPanelTest, ScrollBarsTakeTheEnginesRangeAndAStoredValueBeyondItIsClamped)
 {
     Installed({1, 3});

@@ -481,6 +481,51 @@ TEST_F(PrefsWindow, ABackDesignAppliedOutlastsACancelAndShowsWhenOpenedAgain)
     EXPECT_EQ(prefs::Prefs.CardBackDesign, "Nocturne");
 }
 
+// With the deck and back designs linked, a deck design picked brings its own backs: the back
+// list names it and the preview shows its back, not the one shown before. Unlinked, the back
+// design stays as it was.
+TEST_F(PrefsWindow, ADeckDesignPickedWithTheLinkBringsItsOwnBacks)
+{
+    const auto preview = [](ConfigForm* f) {
+        return f->CardBack[0]->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    for (const bool linked : {true, false}) {
+        SCOPED_TRACE(linked ? "linked" : "not linked");
+        prefs::Prefs.CardDeckDesign = "Standard";
+        prefs::Prefs.CardBackDesign = "Standard";
+        prefs::Prefs.CardPicture = 1;
+        ASSERT_TRUE(cards::LoadCards(72)); // the regular size
+        WithWindow([&](ConfigForm* f) {
+            ShowSection(f, 3);
+            ASSERT_TRUE(f->optnum[78]->isChecked());
+            if (!linked) {
+                int section = -1;
+                for (int s = 0; s < prefsdialog::kPrefSections && section < 0; ++s)
+                    if (f->Panel[s]->isAncestorOf(f->optnum[78]))
+                        section = s;
+                if (section != 3)
+                    ShowSection(f, section);
+                ClickBox(f, 78);
+                ShowSection(f, 3);
+                ASSERT_FALSE(f->optnum[78]->isChecked());
+            }
+            ASSERT_EQ(f->cboCardBack->currentText(), "Standard");
+            const QImage standard = preview(f);
+            const int nocturne = f->cboCardDesign->findText("Nocturne");
+            ASSERT_GE(nocturne, 0);
+            f->cboCardDesign->setCurrentIndex(nocturne);
+            EXPECT_EQ(f->cboCardBack->currentText(), linked ? "Nocturne" : "Standard");
+            if (linked) {
+                EXPECT_EQ(f->Combo1->currentIndex(), 0);
+                EXPECT_NE(preview(f), standard) << "the new design's back in the preview";
+            } else {
+                EXPECT_EQ(preview(f), standard) << "the back shown before";
+            }
+            QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+        });
+    }
+}
+
 // ---- The Online panel: filled from the online options and handing them back.
 
 void TypeInto(QLineEdit* box, const QString& text)
@@ -1080,6 +1125,35 @@ TEST_F(CardsOnTheTable, TheThreeDChoiceReframesTheTableAtApply)
     }
 }
 
+// The scores in the status bar take the place of its text at Apply, and give it back when
+// unticked, while a deal is under way.
+TEST_F(CardsOnTheTable, ScoresInTheStatusBarReplaceItsTextAtApplyAndGiveItBack)
+{
+    prefsdialog::SetTreeEquivs();
+    ClickDeal();
+    ASSERT_EQ(prefs::Prefs.StatusScores, 0);
+    const auto bar = [] { return table::Pic(table::Services.StatusBar).Image().copy(); };
+    const QImage text = bar();
+    WithWindow([&](ConfigForm* f) {
+        int section = -1;
+        for (int s = 0; s < prefsdialog::kPrefSections && section < 0; ++s)
+            if (f->Panel[s]->isAncestorOf(f->optnum[49]))
+                section = s;
+        ShowSection(f, section == 1 ? 0 : 1);
+        ShowSection(f, section);
+        ClickBox(f, 49);
+        QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+        ASSERT_EQ(prefs::Prefs.StatusScores, -1);
+        const QImage scores = bar();
+        EXPECT_NE(scores, text) << "the scores drawn in place of the text";
+        ClickBox(f, 49);
+        QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+        ASSERT_EQ(prefs::Prefs.StatusScores, 0);
+        EXPECT_NE(bar(), scores) << "the text drawn again";
+        QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    });
+}
+
 TEST_F(CardsOnTheTable, ABackDesignAndFaceUpCardsShowOnTheOpponentsHandAtApply)
 {
     prefsdialog::SetTreeEquivs();
@@ -1277,6 +1351,10 @@ TEST_F(PrefsWindow, TheRulesBetweenBoxesFollowAClick)
          {{67, false}, {50, true}}, {{68, false}, {69, false}}},
         {"scores in the status bar lock the status messages", {{10, true}, {48, true}}, 49,
          {{49, true}, {48, false}, {51, false}, {10, true}}, {{10, false}}},
+        {"scores in the title bar alone", {{48, false}, {49, false}, {51, false}}, 48,
+         {{48, true}, {49, false}, {51, false}}, {{10, true}}},
+        {"scores on the scoresheet take them off the title bar", {{48, true}, {49, false}, {51, false}}, 51,
+         {{51, true}, {48, false}, {49, false}}, {{10, true}}},
         {"no animation settles twisting, interleaving and TrueSlide", {{20, false}, {29, true}}, 20,
          {{33, true}, {28, true}, {29, false}}, {{33, false}, {28, false}, {29, false}}},
         {"animation again frees them and clears two", {{20, true}}, 20,
@@ -1289,6 +1367,7 @@ TEST_F(PrefsWindow, TheRulesBetweenBoxesFollowAClick)
          {{7, true}, {60, true}, {61, true}}},
         {"no full honours: no partial ones", {{46, true}, {44, true}}, 46, {{44, false}}, {{44, false}}},
         {"no rotation: no no-trump rounds", {{39, true}, {42, true}}, 39, {{42, false}}, {{42, false}}},
+        {"rotation again offers no-trump rounds", {{39, false}}, 39, {{39, true}, {42, false}}, {{42, true}}},
         {"face-up cards need no peek", {{30, false}, {47, true}}, 30, {{47, false}}, {{47, false}}},
         {"no box deal: no simple box play", {{58, true}, {41, true}}, 58, {{41, false}}, {{41, false}}},
     };

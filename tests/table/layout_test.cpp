@@ -246,6 +246,19 @@ TEST_F(TableTest, EachNewCardWidthWorksTheTrickSpreadStepOutAfresh)
     EXPECT_EQ(d.TrickPileStep, 40);
 }
 
+// Before the main window exists (start-up, a window closed), the place and size asked for are
+// the ones the layout reads back.
+TEST(MainWindowPlace, WithoutAWindowThePlaceAskedForIsThePlaceReported)
+{
+    if (table::MainWidget())
+        GTEST_SKIP() << "a main window is already registered in this process";
+    table::MoveMain(150, 300, 12000, 9000);
+    EXPECT_EQ(table::MainLeftTwips(), 150);
+    EXPECT_EQ(table::MainTopTwips(), 300);
+    EXPECT_EQ(table::MainWidthTwips(), 12000);
+    EXPECT_EQ(table::MainHeightTwips(), 9000);
+}
+
 TEST(CardSizes, SizeClassesAreExact)
 {
     const struct { int width, code; } rows[] = {{0, 1}, {58, 1}, {72, 1}, {89, 1}, {90, 2}, {91, 3}, {112, 3}};
