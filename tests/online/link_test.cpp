@@ -261,7 +261,9 @@ protected:
                 insideOwnMove = false;
                 game::ClearMustWait();
             } else if (d.PlayStatus == game::kPersonTakes) {
+                insideOwnMove = true;
                 window::DeckMouseUp(1, 0, 0, 0);
+                insideOwnMove = false;
             }
         }
     }
@@ -287,7 +289,7 @@ protected:
     int movesPlayed = 0;
     int cardsPlayed = 0;
     QString midDealLine; // sent once, on this side's turn in the middle of the deal
-    bool insideOwnMove = false; // this side's card is being played
+    bool insideOwnMove = false; // this side's card is being played, or its stock card taken
 };
 
 std::vector<int> Numbers(const QString& line)
@@ -2857,7 +2859,8 @@ TEST_F(OnlineTest, APartnerWhoLeavesMidDealLeavesTheOfflineTableAsItStood)
     ASSERT_FALSE(QFile::exists(kept));
     Peer peer;
     // The partner leaves at its first lead after three tricks: this side waits on that lead
-    // inside its own move, the card that ended the trick before, and hears of the leave there.
+    // inside its own move (the card that ended the trick before, or the stock card it took
+    // after it, as the deal falls), and hears of the leave there.
     bool waitedInsideOwnMove = false;
     answers.onShown = [&](const QString& text) {
         if (text.startsWith("Your opponent has disconnected.") && insideOwnMove)
