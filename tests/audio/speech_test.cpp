@@ -741,6 +741,26 @@ int HeardSpanMs(const QByteArray& samples)
     return first < 0 ? 0 : int((last - first) * 1000 / 16000);
 }
 
+// Says a line with the pair's first voice at `speed` and waits until the recorder has heard it to
+// its end. Gives how long the line was heard (ms) and how many end notices came meanwhile.
+struct HeardLine {
+    int spanMs = 0;
+    int endNotices = 0;
+};
+HeardLine SpeakAndHear(const SinkRecorder& recorder, const int& ended, int speed, const QString& line)
+{
+    HeardLine heard;
+    const qsizetype before = recorder.Heard().size();
+    const int endedBefore = ended;
+    EXPECT_TRUE(platform::VoicePairSpeak(0, 0, speed, 100, line)) << line.toStdString();
+    EXPECT_TRUE(PumpUntil([&] { return ended > endedBefore; })) << "an end notice for " << line.toStdString();
+    // The server's output reaches the recorder some time after the voice has ended.
+    EXPECT_TRUE(PumpUntil([&] { return HeardToItsEnd(recorder.Heard(), before); })) << "the line is heard: " << line.toStdString();
+    heard.endNotices = ended - endedBefore;
+    heard.spanMs = HeardSpanMs(recorder.Heard().mid(before));
+    return heard;
+}
+
 // The voice pair plays through Qt's audio output, which reaches the sound card only through a
 // sound server; where it finds no output device the engine reports itself absent. What each
 // voice says is recorded from the server's output and must not be silence.
@@ -780,14 +800,9 @@ TEST_F(AudioTest, ThePairSpeaksAWholeLineAtEverySpeed)
     int slowestSpan = 0;
     for (int speed = -10; speed <= 10; ++speed) {
         SCOPED_TRACE(speed);
-        const qsizetype before = recorder.Heard().size();
-        const int endedBefore = ended;
-        ASSERT_TRUE(platform::VoicePairSpeak(0, 0, speed, 100, "<pitch absmiddle=\"0\">Hello there for kal"));
-        ASSERT_TRUE(PumpUntil([&] { return ended > endedBefore; }));
-        // The server's output reaches the recorder some time after the voice has ended.
-        ASSERT_TRUE(PumpUntil([&] { return HeardToItsEnd(recorder.Heard(), before); })) << "the line is heard";
-        EXPECT_EQ(ended, endedBefore + 1) << "one end notice a line";
-        const int span = HeardSpanMs(recorder.Heard().mid(before));
+        const HeardLine heard = SpeakAndHear(recorder, ended, speed, "<pitch absmiddle=\"0\">Hello there for kal");
+        EXPECT_EQ(heard.endNotices, 1) << "one end notice a line";
+        const int span = heard.spanMs;
         EXPECT_GT(span, 300) << "the whole line is heard";
         if (speed == -10)
             slowestSpan = span;
@@ -808,17 +823,9 @@ TEST_F(AudioTest, ThePairSaysTheWordsOfItsLineAndNeverItsMarkup)
     platform::VoicePairEvents([](int) {}, [&](int) { ++ended; });
     SinkRecorder recorder;
     ASSERT_TRUE(recorder.Listening()) << "parec records the sound server's output";
-    auto heardSpan = [&](const QString& line) {
-        const qsizetype before = recorder.Heard().size();
-        const int endedBefore = ended;
-        EXPECT_TRUE(platform::VoicePairSpeak(0, 0, 0, 100, line)) << line.toStdString();
-        EXPECT_TRUE(PumpUntil([&] { return ended > endedBefore; })) << line.toStdString();
-        EXPECT_TRUE(PumpUntil([&] { return HeardToItsEnd(recorder.Heard(), before); })) << line.toStdString();
-        return HeardSpanMs(recorder.Heard().mid(before));
-    };
-    const int plain = heardSpan("Mine");
+    const int plain = SpeakAndHear(recorder, ended, 0, "Mine").spanMs;
     const QString wrap = "<emph><prosody rate=\"slow\" volume=\"loud\">%1</prosody></emph><break strength=\"medium\"/>";
-    const int marked = heardSpan("<pitch absmiddle=\"0\">" + wrap.arg(wrap.arg(wrap.arg(wrap.arg("Mine")))));
+    const int marked = SpeakAndHear(recorder, ended, 0, "<pitch absmiddle=\"0\">" + wrap.arg(wrap.arg(wrap.arg(wrap.arg("Mine"))))).spanMs;
     EXPECT_GT(plain, 100) << "the word is heard";
     EXPECT_GT(marked, 100) << "the word is heard";
     // Read out, the elements' names would add about half a minute of speech. The margin stands
