@@ -55,6 +55,17 @@ protected:
         prefs::Prefs.PlayerName = "Casey";
         scores::NewScoreboard("Casey");
     }
+    // Game 1 at its third deal, two deals scored: 7-6 and then 12-3 (19-9 in all).
+    static void TwoDealsScored()
+    {
+        auto& b = scores::Board;
+        game::Deal.GameNumber = 1;
+        game::Deal.RoundNumber = 3;
+        game::Deal.DealSeed = 8;
+        b.RoundCount = 2;
+        b.RoundTable[1] = {0, 7, 6, 7, 6};
+        b.RoundTable[2] = {0, 12, 3, 19, 9};
+    }
     // Runs the ending, pressing the given button (1 to 4) of each of the program's boxes.
     QStringList EndPressing(int mode, int button)
     {
@@ -399,12 +410,7 @@ TEST_F(Ending, ExitWithSleepChosenSleepsOnYesAndStaysUpOnNo)
 TEST_F(Ending, TheScoreboardItemsSaveAndResetOnlyWhenAsked)
 {
     auto& b = scores::Board;
-    game::Deal.GameNumber = 1;
-    game::Deal.RoundNumber = 3;
-    game::Deal.DealSeed = 8;
-    b.RoundCount = 2;
-    b.RoundTable[1] = {0, 7, 6, 7, 6};
-    b.RoundTable[2] = {0, 12, 3, 19, 9};
+    TwoDealsScored();
     const QString board = scores::ScoreboardPath("Casey");
     const QByteArray empty = testsupport::ReadAll(board);
 
@@ -498,12 +504,7 @@ TEST_F(Ending, AResetScoreboardIsKeptAtTheEnd)
         SetUp();
         auto& b = scores::Board;
         // Two deals on disk, read in as at a start.
-        game::Deal.GameNumber = 1;
-        game::Deal.RoundNumber = 3;
-        game::Deal.DealSeed = 8;
-        b.RoundCount = 2;
-        b.RoundTable[1] = {0, 7, 6, 7, 6};
-        b.RoundTable[2] = {0, 12, 3, 19, 9};
+        TwoDealsScored();
         scores::SaveScoreboard(1);
         scores::LoadPlayerScoreboard();
         const QString board = scores::ScoreboardPath("Casey");
