@@ -28,9 +28,14 @@
 #include "shell/values.h"
 #include "strategy/state.h"
 #include "table/services.h"
+#include "window/mouseact.h"
 #include "window/state.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QMainWindow>
+#include "platform/picturebox.h"
+#include "table/areas.h"
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QPointer>
@@ -1180,6 +1185,53 @@ TEST_F(GameTest, TheTrickWinnersMarkLastsItsPause)
     }
     strategy::Auto = {};
     window::Main.MainLoaded = 0;
+}
+
+} // namespace
+
+namespace {
+
+// After the computer takes a trick of the first half, both draw from the stock and the computer
+// leads again; the pointer then rests on the card the person has just taken, where they answer.
+TEST_F(GameTest, AfterTheComputersTrickThePointerRestsOnTheCardJustTaken)
+{
+    QMainWindow main;
+    auto* client = new platform::PictureBox(&main);
+    main.setCentralWidget(client);
+    main.setGeometry(100, 50, 800, 600);
+    main.show();
+    table::RegisterMainWindow(&main, client);
+    window::Main.MainLoaded = -1;
+    struct Unload {
+        ~Unload()
+        {
+            window::Main.MainLoaded = 0;
+            table::RegisterMainWindow(nullptr, nullptr);
+        }
+    } unload;
+    const QPoint parked = main.mapToGlobal(QPoint(790, 5));
+    QCursor::setPos(parked);
+    if (QCursor::pos() != parked)
+        GTEST_SKIP() << "this platform does not move the pointer";
+    prefs::Prefs.AutoMouse = -1;
+    prefs::Prefs.NoAnimation = -1;
+    auto& d = game::Deal;
+    LayClubsAgainstClubs();
+    game::NewDeal();
+    gametest::PlaySlot(game::PlayerSeq(20)); // two of clubs; the computer's ace takes it
+    ASSERT_EQ(d.TrickWinners[1], game::kComputer);
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    const qint16 taken = game::PlayerSeq(260); // the king of diamonds, taken unseen
+    ASSERT_GE(taken, 1);
+    const QPoint at = QCursor::pos();
+
+    // Where pointing at that card puts the pointer.
+    QCursor::setPos(parked);
+    d.PlayerFocusSlot = taken;
+    window::AutoMouseToPlayer();
+    EXPECT_EQ(at, QCursor::pos()) << "the pointer rests at " << at.x() << "," << at.y();
+    EXPECT_NE(at, parked);
+    EXPECT_EQ(shell::App.FaultCount, 0);
 }
 
 } // namespace
