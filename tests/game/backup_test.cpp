@@ -513,6 +513,23 @@ TEST_F(Backups, ADumpKeepsTheAnswerBeingResolvedAndTheSavedGame)
     EXPECT_EQ(ReadAll(gameFile), saved);
 }
 
+// The game kept when the program closes holds the person's hand sorted, whatever order the table
+// shows; the table keeps its own order.
+TEST_F(Backups, TheGameKeptAtClosingHoldsTheHandSortedAndLeavesTheTableAsItIs)
+{
+    prefs::Prefs.AutoRestore = -1;
+    Deal(5);
+    auto& d = game::Deal;
+    game::KeepGameInProgress();
+    const QByteArray fromSorted = ReadAll(gameFile);
+    ASSERT_FALSE(fromSorted.isEmpty());
+    std::reverse(d.PlayerHand + 1, d.PlayerHand + 14);
+    const QByteArray live = game::FormatBackup(d);
+    game::KeepGameInProgress();
+    EXPECT_EQ(ReadAll(gameFile), fromSorted);
+    EXPECT_EQ(game::FormatBackup(d), live);
+}
+
 TEST_F(Backups, ASaveOnAFullDiskKeepsThePreviousGameFile)
 {
     Deal(606);

@@ -17,7 +17,9 @@
 #include "online/link.h"
 #include "online/state.h"
 #include "platform/sockets.h"
+#include "platform/clock.h"
 #include "prefs/state.h"
+#include "shell/waits.h"
 #include "scores/endrnd.h"
 #include "scores/entry.h"
 #include "shell/message.h"
@@ -26,9 +28,14 @@
 #include "shell/values.h"
 #include "strategy/state.h"
 #include "table/services.h"
+#include "window/mouseact.h"
 #include "window/state.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QMainWindow>
+#include "platform/picturebox.h"
+#include "table/areas.h"
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QPointer>
@@ -1138,5 +1145,93 @@ INSTANTIATE_TEST_SUITE_P(Results, DealEnd, ::testing::Values(
     EndCase{"ThirdDealLostEndsAGameByDeals", 2, 3, 90, 5, 0, 2, true, "gamelose.wav", "Lost", true, " 3points.", "0,3"},
     EndCase{"SecondDealWonDoesNot", 7, 6, 100, 10, 1, 1, true, "roundwin.wav", "Won", false, "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// The trick's winning card is shown marked, and the table waits before the trick goes on: with
+// the quick display a short pause after the mark, otherwise a pause before it and one after, in
+// automatic play its own speed for each. A pause ends on the first reading of the clock past its
+// length; here every reading moves the clock a millisecond.
+TEST_F(GameTest, TheTrickWinnersMarkLastsItsPause)
+{
+    struct Row {
+        const char* name;
+        qint16 quick, autoPlay;
+        qint64 total;     // milliseconds the whole marking takes
+        qint32 lastPause; // the stopwatch just after, counted from the last pause's start
+    };
+    const Row rows[] = {
+        {"quick display", -1, 0, 1 + 101, 100 + 2},
+        {"normal display", 0, 0, 2 * (1 + 801), 800 + 2},
+        {"automatic play", -1, -1, 2 * (1 + 301), 300 + 2},
+    };
+    window::Main.MainLoaded = -1; // pauses wait only with a window
+    platform::SetClockForTests([this] { return ++now; });
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto& a = strategy::Auto;
+        a.AutoPlayActive = r.autoPlay;
+        a.AutoPlayRequested = r.autoPlay;
+        a.QuickAutoPlay = 0;
+        prefs::Prefs.AutoPlaySpeed = 300;
+        game::Deal.QuickDisplayNow = r.quick;
+        const qint64 before = now;
+        game::HiliteDiscard(1, 22);
+        EXPECT_EQ(now - before, r.total);
+        EXPECT_EQ(shell::ElapsedTime(2), r.lastPause);
+        EXPECT_EQ(game::Deal.PlayedHilites[1], 0);
+    }
+    strategy::Auto = {};
+    window::Main.MainLoaded = 0;
+}
+
+} // namespace
+
+namespace {
+
+// After the computer takes a trick of the first half, both draw from the stock and the computer
+// leads again; the pointer then rests on the card the person has just taken, where they answer.
+TEST_F(GameTest, AfterTheComputersTrickThePointerRestsOnTheCardJustTaken)
+{
+    QMainWindow main;
+    auto* client = new platform::PictureBox(&main);
+    main.setCentralWidget(client);
+    main.setGeometry(100, 50, 800, 600);
+    main.show();
+    table::RegisterMainWindow(&main, client);
+    window::Main.MainLoaded = -1;
+    struct Unload {
+        ~Unload()
+        {
+            window::Main.MainLoaded = 0;
+            table::RegisterMainWindow(nullptr, nullptr);
+        }
+    } unload;
+    const QPoint parked = main.mapToGlobal(QPoint(790, 5));
+    QCursor::setPos(parked);
+    if (QCursor::pos() != parked)
+        GTEST_SKIP() << "this platform does not move the pointer";
+    prefs::Prefs.AutoMouse = -1;
+    prefs::Prefs.NoAnimation = -1;
+    auto& d = game::Deal;
+    LayClubsAgainstClubs();
+    game::NewDeal();
+    gametest::PlaySlot(game::PlayerSeq(20)); // two of clubs; the computer's ace takes it
+    ASSERT_EQ(d.TrickWinners[1], game::kComputer);
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    const qint16 taken = game::PlayerSeq(260); // the king of diamonds, taken unseen
+    ASSERT_GE(taken, 1);
+    const QPoint at = QCursor::pos();
+
+    // Where pointing at that card puts the pointer.
+    QCursor::setPos(parked);
+    d.PlayerFocusSlot = taken;
+    window::AutoMouseToPlayer();
+    EXPECT_EQ(at, QCursor::pos()) << "the pointer rests at " << at.x() << "," << at.y();
+    EXPECT_NE(at, parked);
+    EXPECT_EQ(shell::App.FaultCount, 0);
+}
 
 } // namespace

@@ -204,23 +204,35 @@ TEST_F(GameTest, TheGuestTakesTheHostsFirstSeedOfZero)
     EXPECT_EQ(gl.FirstOnlineDealSide, 0);
 }
 
+// A deal whose seed never comes usably from the partner leaves the pack and the seed as they were,
+// the link broken: a bad seed breaks it, and a link that drops while the seed is awaited ends the
+// wait.
 TEST_F(GameTest, ThePartnersBadSeedBreaksTheLinkAndLeavesThePack)
 {
-    auto& d = game::Deal;
-    auto& gl = online::Link.GameLink;
-    online::Link.OnlineConnected = -1;
-    gl.OnlineRole = 2;
-    gl.FirstOnlineDealSide = 0;
-    gl.LinkLevel = 3;
-    d.GameStarter = game::kPerson; // the person leads deal 1, so the partner deals and sends the seed
-    d.RoundNumber = 1;
-    d.DealSeed = 777;
-    gl.OnlineDealSeed = -42;
-    const std::vector<int> before = Stock();
-    game::Shuffle();
-    EXPECT_EQ(Stock(), before);
-    EXPECT_EQ(d.DealSeed, 777);
-    EXPECT_TRUE(online::Link.LinkDropped);
+    struct Row { const char* name; double partnerSeed; qint16 droppedBefore; };
+    const Row rows[] = {
+        {"a bad seed", -42, 0},
+        {"the link dropped before any seed came", 0, -1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        auto& d = game::Deal;
+        auto& gl = online::Link.GameLink;
+        online::Link.OnlineConnected = -1;
+        online::Link.LinkDropped = r.droppedBefore;
+        gl.OnlineRole = 2;
+        gl.FirstOnlineDealSide = 0;
+        gl.LinkLevel = 3;
+        d.GameStarter = game::kPerson; // the person leads deal 1, so the partner deals and sends the seed
+        d.RoundNumber = 1;
+        d.DealSeed = 777;
+        gl.OnlineDealSeed = r.partnerSeed;
+        const std::vector<int> before = Stock();
+        game::Shuffle();
+        EXPECT_EQ(Stock(), before);
+        EXPECT_EQ(d.DealSeed, 777);
+        EXPECT_TRUE(online::Link.LinkDropped);
+    }
 }
 
 } // namespace
