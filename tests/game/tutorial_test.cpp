@@ -11,6 +11,7 @@
 #include "strategy/hints.h"
 #include "strategy/state.h"
 #include "strategy/tutorial.h"
+#include "tests/support/tutorial.h"
 
 #include <QPushButton>
 #include <QStringList>
@@ -24,14 +25,9 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        auto& a = strategy::Auto;
-        a.TutorialActive = -1;
-        a.AutoPlayActive = -1;
-        a.AutoPlayRequested = -1;
-        a.BriefOverviewShown = -1;
-        a.QuickAutoPlay = -1;
-        strategy::AddRuleNote(0);
-        strategy::AddOperationNotes(0);
+        testsupport::TutorialUnderWay();
+        strategy::Auto.BriefOverviewShown = -1;
+        strategy::Auto.QuickAutoPlay = -1;
         auto& p = prefs::Prefs;
         p.QuickDisplay = p.NoAnimation = p.QuickDeal = -1;
     }

@@ -4,6 +4,7 @@
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
 #include "tests/support/table.h"
+#include "tests/support/tutorial.h"
 
 #include "game/flow.h"
 #include "game/state.h"
@@ -60,12 +61,7 @@ protected:
     void SetUp() override
     {
         ProgramTest::SetUp();
-        auto& a = strategy::Auto;
-        a.TutorialActive = -1;
-        a.AutoPlayActive = -1;
-        a.AutoPlayRequested = -1;
-        strategy::AddRuleNote(0);
-        strategy::AddOperationNotes(0);
+        testsupport::TutorialUnderWay();
     }
 };
 
