@@ -55,6 +55,7 @@
 #include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 #include <map>
 #include <memory>
 
@@ -433,6 +434,62 @@ TEST_F(MenuTable, ACutForDealLeavesTheOnlineMenuAndGreysThePlayerChanges)
     // No cut pending: the Help menu's snapshot ignores a pending cut only.
     emit commands::TopMenu("menuHelp")->aboutToShow();
     EXPECT_FALSE(commands::Menus.MenuBusy);
+}
+
+// Review Tricks is offered once two cards lie played; during a cut for deal it stays as the cut
+// left it, whatever the last deal played.
+TEST_F(MenuTable, TheViewMenuOffersReviewTricksOnceTwoCardsArePlayed)
+{
+    const struct {
+        qint16 cut, played;
+        bool offered;
+    } rows[] = {{0, 0, false}, {0, 1, false}, {0, 2, true}, {0, 9, true}, {1, 9, false}, {3, 9, false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << "cut " << r.cut << ", played " << r.played);
+        StartDeal();
+        auto& d = game::Deal;
+        d.CutState = r.cut;
+        if (r.cut != 0)
+            commands::StartMenusEnabled(false); // as the cut for deal greys the dealing commands
+        d.PlayedCount = r.played;
+        emit commands::TopMenu("menuView")->aboutToShow();
+        EXPECT_EQ(commands::IsEnabled("menuReviewTricks"), r.offered);
+        d.CutState = 0;
+    }
+}
+
+// Automatic play greys the menu bar and every button of the toolbar; at its end the person has
+// them back as in a deal of their own (offline, the link's Disconnect stays grey).
+TEST_F(MenuTable, TheEndOfAutomaticPlayGivesBackTheMenusAndTheToolbar)
+{
+    const auto greyedButtons = [] {
+        QStringList greyed;
+        for (QAction* a : commands::Toolbar()->actions())
+            if (a->isVisible() && !a->isSeparator() && !a->isEnabled())
+                greyed << a->toolTip();
+        return greyed;
+    };
+    StartDeal();
+    ASSERT_NE(commands::Toolbar(), nullptr);
+    ASSERT_TRUE(commands::Toolbar()->isVisibleTo(form.get()));
+    const QStringList before = greyedButtons();
+    strategy::Auto.AutoPlayActive = -1;
+    strategy::Auto.AutoPlayMode = -1;
+    commands::DisableMenus();
+    QStringList all;
+    for (QAction* a : commands::Toolbar()->actions())
+        if (a->isVisible() && !a->isSeparator())
+            all << a->toolTip();
+    ASSERT_FALSE(all.isEmpty());
+    EXPECT_EQ(greyedButtons(), all);
+
+    strategy::Auto.AutoPlayActive = 0;
+    strategy::Auto.AutoPlayMode = 0;
+    commands::EnableMenus();
+    OpenEveryMenu();
+    ExpectItems(InPlay());
+    EXPECT_EQ(greyedButtons(), QStringList({"Online Disconnect"}));
+    EXPECT_EQ(greyedButtons(), before);
 }
 
 // While a new game waits for the start button (or for the cut for deal) in its own loop, the

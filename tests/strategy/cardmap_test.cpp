@@ -156,12 +156,22 @@ TEST_F(StrategyTest, WinChanceOverAnEmptyMapReportsEachExpectedCount)
 TEST_F(StrategyTest, ProfilesOfAReplyCountTheCardLed)
 {
     ClearTable(4, 2);
-    SetHand(game::kComputer, {C("9C"), C("QC"), C("2D")});
-    SetHand(game::kPerson, {C("3C"), C("5S"), C("KS")});
+    SetHand(game::kComputer, {C("9C"), C("QC"), C("2D"), C("JH"), C("7H")});
+    SetHand(game::kPerson, {C("3C"), C("5S"), C("KS"), C("4H")});
     Played(game::kPerson, C("KC"));
     ToMove(game::kComputer, 5);
     strategy::SetTestOpponent();
     strategy::SetHandProfiles(false);
+    // Hearts, the last suit, are profiled as fully as the first.
+    EXPECT_EQ(Auto.OwnCount[4], 2);
+    EXPECT_EQ(Auto.OwnHigh[4], 11);
+    EXPECT_EQ(Auto.OwnLow[4], 7);
+    EXPECT_EQ(Auto.OtherCount[4], 1);
+    EXPECT_EQ(Auto.OtherHigh[4], 4);
+    EXPECT_EQ(Auto.OtherLow[4], 4);
+    EXPECT_EQ(Auto.OtherOverOwnHigh[4], 0);
+    EXPECT_EQ(Auto.OwnWinners[4], 2);
+    EXPECT_EQ(Auto.OwnWinnersMark[4], 3);
     EXPECT_EQ(Auto.OtherCount[1], 2);
     EXPECT_EQ(Auto.OtherHigh[1], 13);
     EXPECT_EQ(Auto.OtherLow[1], 3);
@@ -171,7 +181,7 @@ TEST_F(StrategyTest, ProfilesOfAReplyCountTheCardLed)
     // A suit the other side cannot hold: every own card of it is a winner.
     EXPECT_EQ(Auto.OwnWinners[2], 1);
     EXPECT_GT(Auto.OwnWinnersMark[2], 0);
-    EXPECT_EQ(strategy::CountWinners(), 1);
+    EXPECT_EQ(strategy::CountWinners(), 3);
 }
 
 TEST_F(StrategyTest, EstimateOfOtherWinnersWithAnEmptyStockIsTheCount)
