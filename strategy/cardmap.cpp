@@ -11,9 +11,6 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <iterator>
-#include <type_traits>
-#include <utility>
 
 namespace strategy {
 
@@ -206,40 +203,25 @@ void SetHandProfiles(bool Leading)
         // The profiles are worked out in a local copy and stored at the end (or before a fault,
         // as far as they had got): the compiler keeps a copy of its own in registers, where
         // stores into the shared state would make it read every count back.
-        // Each local row has the type of the shared row it is stored into, so no copy between
-        // them can run past either end.
         struct Profile {
-            decltype(A.OwnCount) OwnCount {};
-            decltype(A.OwnHigh) OwnHigh {};
-            decltype(A.OwnHighSlot) OwnHighSlot {};
-            decltype(A.OwnLow) OwnLow {};
-            decltype(A.OwnLowSlot) OwnLowSlot {};
-            decltype(A.OwnWinners) OwnWinners {};
-            decltype(A.OwnWinnersMark) OwnWinnersMark {};
-            decltype(A.OtherCount) OtherCount {};
-            decltype(A.OtherHigh) OtherHigh {};
-            decltype(A.OtherLow) OtherLow {};
-            decltype(A.OtherOverOwnHigh) OtherOverOwnHigh {};
+            qint16 OwnCount[5] {}, OwnHigh[5] {}, OwnHighSlot[5] {}, OwnLow[5] {}, OwnLowSlot[5] {};
+            qint16 OwnWinners[5] {}, OwnWinnersMark[5] {};
+            qint16 OtherCount[5] {}, OtherHigh[5] {}, OtherLow[5] {}, OtherOverOwnHigh[5] {};
         } P;
         // The highest card's slot of a void suit is left as it was.
-        std::ranges::copy(A.OwnHighSlot, P.OwnHighSlot);
+        std::copy(A.OwnHighSlot, A.OwnHighSlot + 5, P.OwnHighSlot);
         auto store = [&] {
-            // Suits 1 to 4; entry 0 is never used.
-            const auto put = [](const auto& from, auto& to) {
-                static_assert(std::is_same_v<decltype(from), decltype(std::as_const(to))>);
-                std::copy(std::begin(from) + 1, std::end(from), std::begin(to) + 1);
-            };
-            put(P.OwnCount, A.OwnCount);
-            put(P.OwnHigh, A.OwnHigh);
-            put(P.OwnHighSlot, A.OwnHighSlot);
-            put(P.OwnLow, A.OwnLow);
-            put(P.OwnLowSlot, A.OwnLowSlot);
-            put(P.OwnWinners, A.OwnWinners);
-            put(P.OwnWinnersMark, A.OwnWinnersMark);
-            put(P.OtherCount, A.OtherCount);
-            put(P.OtherHigh, A.OtherHigh);
-            put(P.OtherLow, A.OtherLow);
-            put(P.OtherOverOwnHigh, A.OtherOverOwnHigh);
+            std::copy(P.OwnCount + 1, P.OwnCount + 5, A.OwnCount + 1);
+            std::copy(P.OwnHigh + 1, P.OwnHigh + 5, A.OwnHigh + 1);
+            std::copy(P.OwnHighSlot + 1, P.OwnHighSlot + 5, A.OwnHighSlot + 1);
+            std::copy(P.OwnLow + 1, P.OwnLow + 5, A.OwnLow + 1);
+            std::copy(P.OwnLowSlot + 1, P.OwnLowSlot + 5, A.OwnLowSlot + 1);
+            std::copy(P.OwnWinners + 1, P.OwnWinners + 5, A.OwnWinners + 1);
+            std::copy(P.OwnWinnersMark + 1, P.OwnWinnersMark + 5, A.OwnWinnersMark + 1);
+            std::copy(P.OtherCount + 1, P.OtherCount + 5, A.OtherCount + 1);
+            std::copy(P.OtherHigh + 1, P.OtherHigh + 5, A.OtherHigh + 1);
+            std::copy(P.OtherLow + 1, P.OtherLow + 5, A.OtherLow + 1);
+            std::copy(P.OtherOverOwnHigh + 1, P.OtherOverOwnHigh + 5, A.OtherOverOwnHigh + 1);
         };
 
         // Each live card's suit and value, worked out once for both walks over the hand.
