@@ -482,10 +482,11 @@ void FinishLoading()
                 sizes.DrawingSuspended = -1;
             if (w)
                 w->show();
-            if (!maximised) {
+            if (!maximised)
                 sizes.DrawingSuspended = 0;
-                table::RedrawDisplay();
-            }
+            // A window already maximised before it is shown gets no resize that would draw the
+            // table cleared above, so it is drawn here in either case.
+            table::RedrawDisplay();
             if (commands::Menus.Entries.ToolbarShown)
                 commands::RecoverBar();
             if (App.SplashShowing)

@@ -87,6 +87,24 @@ TEST_F(MainFormTest, StartUpDrawsTheTableWithItsAreasInPlace)
     form.grab().save(testsupport::BuildFolder() + "/screens/startup-table.png");
 }
 
+// A person whose window was maximised when they left starts with it maximised, and the table,
+// the stock and the status bar are drawn in it as in any other start.
+TEST_F(MainFormTest, AMaximisedStartDrawsTheTableStockAndStatusBar)
+{
+    prefs::IniWrite("Player", "Resolution", -1, qint32(-999));
+    window::MainForm form;
+    form.Form_Load();
+    RunUntil([] { return window::Main.StartupDone != 0; });
+    ASSERT_EQ(window::Main.StartupDone, -1);
+    EXPECT_EQ(table::MainWindowState(), 2);
+    EXPECT_TRUE(form.Table->isVisible());
+    EXPECT_EQ(form.Table->width(), form.Client()->width() - 146);
+    EXPECT_TRUE(form.DeckBox->isVisible());
+    EXPECT_TRUE(form.picStatusBar->isVisible());
+    QDir().mkpath(testsupport::BuildFolder() + "/screens");
+    form.grab().save(testsupport::BuildFolder() + "/screens/startup-maximised.png");
+}
+
 // More than a year after the last advisory, the start asks about an update; "Yes" runs the
 // check, which says so when it cannot reach the server.
 TEST_F(MainFormTest, AYesToTheOutdatedVersionAdvisoryChecksForAnUpdate)

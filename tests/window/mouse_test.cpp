@@ -35,6 +35,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QDir>
 #include <QMenu>
 #include <QMouseEvent>
@@ -97,6 +99,14 @@ protected:
         QTest::mouseRelease(area, Qt::RightButton, {}, at);
     }
 };
+
+// The hot spot of the program's own pointer picture shown over the window; each picture has its
+// own (the normal pointer's is 11,6, the shift pointer's 16,15); none shown gives -1,-1.
+QPoint ProgramPointerHotSpot()
+{
+    const QCursor* shown = QGuiApplication::overrideCursor();
+    return shown && shown->shape() == Qt::BitmapCursor ? shown->hotSpot() : QPoint(-1, -1);
+}
 
 qint16 FirstLegalSlot()
 {
@@ -447,7 +457,11 @@ TEST_F(MouseTest, ADropOnAnotherCardOfTheHandMovesTheCardRightAfterIt)
     const qint16 fourth = d.PlayerHand[4];
     const int played = d.PlayedCount;
     // Dragged from slot 1 and dropped with its corner over slot 4: it lands after that card.
-    Drag(1, OnSlot(4));
+    // Over another card the pointer shows the shift picture; let go, the normal pointer is back.
+    Drag(1, OnSlot(4), false);
+    EXPECT_EQ(ProgramPointerHotSpot(), QPoint(16, 15)) << "the shift pointer while over another card";
+    QTest::mouseRelease(form->PlayerArea, Qt::LeftButton, {}, OnSlot(4));
+    EXPECT_EQ(ProgramPointerHotSpot(), QPoint(11, 6)) << "the normal pointer after the drop";
     EXPECT_EQ(d.PlayedCount, played) << "a drop on the hand plays nothing";
     EXPECT_EQ(d.PlayerHand[4] / 10, first / 10);
     EXPECT_EQ(d.PlayerHand[3] / 10, fourth / 10);

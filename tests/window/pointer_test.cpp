@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QSet>
 #include <QtTest/QTest>
 #include <QCursor>
@@ -393,6 +394,35 @@ TEST_F(PointerTest, ResetPutsTheNormalOrTheBusyOnlinePointerBack)
     strategy::Auto.AutoPlayActive = -1;
     shell::ResetMousePointer();
     ExpectProgramPicture("pointonline", {5, 3});
+}
+
+// On line, waiting for the partner: over the status bar's last button, the one the person may
+// still press, the normal online pointer shows; anywhere else on the bar the busy one.
+TEST_F(PointerTest, OnLineWhileWaitingOnlyTheBarsLastButtonShowsTheNormalPointer)
+{
+    auto& t = table::Services;
+    t.ButtonCount = 6;
+    t.StatusButtonCount = 6;
+    online::Link.OnlineConnected = -1;
+    game::Deal.MustWait = -1;
+    struct Row {
+        const char* where;
+        QPoint at; // in the status bar's pixels
+        const char* picture;
+    };
+    const Row rows[] = {
+        {"over the last button", {40 + 5 * 24 + 11, 14}, "pointonline"},
+        {"over the first button", {40 + 11, 14}, "pwonline"},
+        {"beside the buttons", {790, 14}, "pwonline"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.where);
+        shell::SetMousePointer(999); // no program-wide pointer before the move
+        QMouseEvent move(QEvent::MouseMove, r.at, form->picStatusBar->mapToGlobal(r.at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(form->picStatusBar, &move);
+        ExpectProgramPicture(r.picture, {5, 3});
+    }
 }
 
 TEST_F(PointerTest, TheFramePositionIsFoundByTheNearestEdge)
