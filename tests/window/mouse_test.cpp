@@ -637,6 +637,18 @@ TEST_F(MouseTest, HoldingThePileReviewsTheTricksAndHoldingTheComputersHandPeeksA
     EXPECT_EQ(scores::Board.TrickReviewActive, -1);
     QTest::mouseRelease(form->DiscardArea, Qt::LeftButton, {}, QPoint(pileX, 20));
     EXPECT_EQ(scores::Board.TrickReviewActive, 0);
+    // The pile's edges: its first and last pixel columns review, the columns beside them do not.
+    const int pileRight = 18 + cards::Services.CardWidth + d.PlayedCount - 1;
+    const struct {
+        int x;
+        int reviews;
+    } edges[] = {{18, 0}, {19, -1}, {pileRight, -1}, {pileRight + 1, 0}};
+    for (const auto& e : edges) {
+        QTest::mousePress(form->DiscardArea, Qt::LeftButton, {}, QPoint(e.x, 20));
+        EXPECT_EQ(scores::Board.TrickReviewActive, e.reviews) << "press at x=" << e.x;
+        QTest::mouseRelease(form->DiscardArea, Qt::LeftButton, {}, QPoint(e.x, 20));
+        EXPECT_EQ(scores::Board.TrickReviewActive, 0);
+    }
 
     // The peek: face up while held, face down again at the release, and only over the hand.
     const QPoint onHand(d.OpponentHandLeft + 5, 30);
