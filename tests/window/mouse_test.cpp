@@ -6,6 +6,7 @@
 #include "tests/support/table.h"
 
 #include "cards/state.h"
+#include "audio/state.h"
 #include "commands/assist.h"
 #include "commands/state.h"
 #include "game/cards.h"
@@ -14,6 +15,7 @@
 #include "game/status.h"
 #include "platform/clock.h"
 #include "platform/registry.h"
+#include "platform/sound.h"
 #include "prefs/mask.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
@@ -406,6 +408,24 @@ TEST_F(MouseTest, ABarButtonActsOnlyWhenReleasedOnTheButtonPressed)
         EXPECT_EQ(d.SortBySuitNow != bySuit, r.sorted);
         EXPECT_EQ(d.PlayedCount, played);
     }
+}
+
+// While the table waits for the start, only the start button answers: a press anywhere else on
+// the bar rings the warning bell, a press on the start button does not.
+TEST_F(MouseTest, WhileWaitingForTheStartAPressBesideTheStartButtonRingsTheBell)
+{
+    ASSERT_NE(table::Services.WaitingForStart, 0);
+    game::Deal.WhoseTurn = game::kPerson;
+    audio::Audio.SpeechCurrent.Mode = 0;
+    prefs::Prefs.NoBell = 0;
+    const int before = platform::WarningSoundsGiven();
+    QTest::mousePress(form->picStatusBar, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(platform::WarningSoundsGiven(), before + 1);
+    QTest::mouseRelease(form->picStatusBar, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_NE(table::Services.WaitingForStart, 0) << "the press beside it starts nothing";
+    QTest::mousePress(form->picStatusBar, Qt::LeftButton, {}, DealButton());
+    EXPECT_EQ(platform::WarningSoundsGiven(), before + 1);
+    testsupport::AnswerFirstButton([&] { QTest::mouseRelease(form->picStatusBar, Qt::LeftButton, {}, DealButton()); });
 }
 
 // A release that comes while a drag step still runs is kept and carried out once the step has
