@@ -425,6 +425,47 @@ TEST_F(PointerTest, OnLineWhileWaitingOnlyTheBarsLastButtonShowsTheNormalPointer
     }
 }
 
+// While the computer plays the person's side, a move over the status bar shows the normal
+// pointer where a press still acts (any button, or the wide stop button of the running play) and
+// the busy one elsewhere; with the person playing, the normal one everywhere.
+TEST_F(PointerTest, DuringAutomaticPlayTheBarShowsTheNormalPointerOnlyWhereAPressActs)
+{
+    auto& t = table::Services;
+    auto& a = strategy::Auto;
+    t.ButtonCount = 6;
+    t.StatusButtonCount = 6;
+    struct Row {
+        const char* what;
+        qint16 autoPlay;
+        qint16 mode;
+        QPoint at; // in the status bar's pixels
+        const char* picture;
+        QPoint hot;
+    };
+    const Row rows[] = {
+        {"stepping, over the first button", -1, 0, {40 + 11, 14}, "mousepoint", {11, 6}},
+        {"stepping, beside the buttons", -1, 0, {790, 14}, "mousepoint", {11, 6}},
+        {"running, over the stop button", -1, -1, {40 + 11, 14}, "mousepoint", {11, 6}},
+        {"running, beside the buttons", -1, -1, {790, 14}, "mousewait", {16, 15}},
+        {"the person plays, over the first button", 0, 0, {40 + 11, 14}, "mousepoint", {11, 6}},
+        {"the person plays, beside the buttons", 0, 0, {790, 14}, "mousepoint", {11, 6}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        a.AutoPlayActive = 0;
+        shell::SetMousePointer(999); // no program-wide pointer before the move
+        ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        a.AutoPlayActive = r.autoPlay;
+        a.AutoPlayMode = r.mode;
+        QMouseEvent move(QEvent::MouseMove, r.at, form->picStatusBar->mapToGlobal(r.at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(form->picStatusBar, &move);
+        ExpectProgramPicture(r.picture, r.hot);
+    }
+    a.AutoPlayActive = 0;
+    a.AutoPlayMode = 0;
+}
+
 TEST_F(PointerTest, TheFramePositionIsFoundByTheNearestEdge)
 {
     if (QCursor::setPos(5, 5), QCursor::pos() != QPoint(5, 5))
