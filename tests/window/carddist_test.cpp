@@ -9,8 +9,11 @@
 #include "platform/clock.h"
 #include "prefs/state.h"
 #include "shell/message.h"
+#include "table/services.h"
+#include "table/statusbar.h"
 #include "window/carddist.h"
 
+#include <QCursor>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -228,6 +231,40 @@ TEST_F(CardDistOverTheTable, TheWindowIsOwnedByTheMainWindow)
         [] { window::ShowCardDist(); });
     ASSERT_TRUE(opened);
     EXPECT_EQ(owner, form.get());
+}
+
+// Closed with Done while the table waits for the start, the window hands the pointer to the start
+// button; while the round's end holds the pointer, Done leaves it where the person put it.
+TEST_F(CardDistOverTheTable, DoneTakesThePointerToTheStartButtonUnlessTheRoundsEndHoldsIt)
+{
+    ASSERT_NE(table::Services.WaitingForStart, 0);
+    struct Row {
+        const char* what;
+        qint16 held;
+        bool moves;
+    };
+    const Row rows[] = {{"pointer free", 0, true}, {"pointer held", -1, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const QPoint parked = form->picStatusBar->mapToGlobal(QPoint(form->picStatusBar->width() - 3, 1));
+        QCursor::setPos(parked);
+        game::Deal.AutoPointerHeld = r.held;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                auto* dist = dynamic_cast<window::CardDist*>(w);
+                if (!dist)
+                    return false;
+                dist->Command1->click(); // "Done"
+                return true;
+            },
+            [] { window::ShowCardDist(); });
+        game::Deal.AutoPointerHeld = 0;
+        const QPoint onBar = form->picStatusBar->mapFromGlobal(QCursor::pos());
+        if (r.moves)
+            EXPECT_EQ(table::WhereMouseOnStatus(onBar.x(), onBar.y()), 998) << "on the start button";
+        else
+            EXPECT_EQ(QCursor::pos(), parked);
+    }
 }
 
 } // namespace
