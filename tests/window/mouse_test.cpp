@@ -492,6 +492,17 @@ TEST_F(MouseTest, ADropOnAnotherCardOfTheHandMovesTheCardRightAfterIt)
     EXPECT_EQ(d.PlayerHand[1], before[0]);
     EXPECT_EQ(d.PlayerHand[2], before[1]);
     EXPECT_EQ(d.PlayerHand[3], before[2]);
+    // Carried right of the row, still low over the hand's area: the shift pointer, and let go
+    // there the card goes to the end of the hand.
+    const int n = d.HandCount[1];
+    const qint16 moved = d.PlayerHand[1];
+    const QPoint rightOfRow(form->PlayerArea->width() - 4, OnSlot(1).y());
+    ASSERT_GT(rightOfRow.x(), int(d.PlayerHandLeft + d.PlayerHandWidth[0]) + cards::Services.CardWidth);
+    Drag(1, rightOfRow, false);
+    EXPECT_EQ(ProgramPointerHotSpot(), QPoint(16, 15)) << "the shift pointer right of the row";
+    QTest::mouseRelease(form->PlayerArea, Qt::LeftButton, {}, rightOfRow);
+    EXPECT_EQ(d.PlayerHand[n] / 10, moved / 10);
+    EXPECT_EQ(d.PlayedCount, played);
     EXPECT_TRUE(PackIsWhole());
 }
 
