@@ -135,6 +135,38 @@ TEST_F(MainFormTest, AYesToTheOutdatedVersionAdvisoryChecksForAnUpdate)
     EXPECT_EQ(prefs::IniReadLong(prefs::kProduct, "LastUpdateAdvisory", 0), scores::DateCode());
 }
 
+// A start after one that stalled in the speech recognition check (its mark still 2) skips the
+// check, tells the person once, with OK as the default button, and stores that it told (3).
+TEST_F(MainFormTest, AStartAfterAStalledSpeechCheckSkipsItAndSaysSoOnce)
+{
+    prefs::IniWrite(prefs::kProduct, "CheckSprec", 2, -1);
+    struct Seen {
+        QString title, text;
+        bool okIsDefault;
+    };
+    QList<Seen> seen;
+    window::MainForm form;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            seen.append({box->windowTitle(), testsupport::BoxText(box), box->Command1[0]->isDefault()});
+            box->Command1[0]->click();
+            return true;
+        },
+        [&] {
+            form.Form_Load();
+            RunUntil([] { return window::Main.StartupDone != 0; });
+        });
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0].title, "Speech System Recognition Error");
+    EXPECT_TRUE(seen[0].text.startsWith("Your previous attempt to run this program unexpectedly stalled"))
+        << seen[0].text.toStdString();
+    EXPECT_TRUE(seen[0].okIsDefault) << "Enter closes the box";
+    EXPECT_EQ(prefs::IniReadLong(prefs::kProduct, "CheckSprec", 0), 3);
+}
+
 // A start puts the window where the person last left it when they asked for that and the place
 // is on the screen; otherwise in the middle of the screen.
 TEST_F(MainFormTest, AStartPutsTheWindowWhereItWasLeftOrInTheMiddle)
