@@ -781,6 +781,29 @@ TEST_F(MenuTable, RestoreAndResetAskThenRewriteThePlayersPreferences)
     }
 }
 
+// The Rules/Bonuses item shows the rules first, then turns the panel to the scoring and back.
+TEST_F(MenuTable, TheRulesItemTurnsThePanelBetweenRulesAndScoring)
+{
+    prefs::Prefs.BoxDeal = -1;
+    prefs::Prefs.RotateTrumps = -1;
+    prefs::Prefs.ScoreByRound = -1;
+    const struct {
+        const char* heading;
+        QStringList lines;
+    } faces[] = {
+        {"Rules", {"Box Deal", "Trump Rotate"}},
+        {"Scoring", {"Score Rounds"}},
+        {"Rules", {"Box Deal", "Trump Rotate"}},
+    };
+    for (const auto& f : faces) {
+        SCOPED_TRACE(f.heading);
+        Click("menuRulesBonuses");
+        EXPECT_NE(table::Services.Rules.Visible, 0);
+        EXPECT_EQ(table::Services.RulesHeading, QString(f.heading));
+        EXPECT_EQ(table::Services.RulesLines, f.lines);
+    }
+}
+
 TEST_F(MenuTable, AutoPilotFlipsItsCaption)
 {
     Click("menuAutopilot");
