@@ -804,6 +804,43 @@ TEST_F(MenuTable, TheRulesItemTurnsThePanelBetweenRulesAndScoring)
     }
 }
 
+// The table's popup menu opens only when nothing keeps the table busy: a pending pump, a wait
+// for a move, and automatic play each keep it shut on their own.
+TEST_F(MenuTable, ThePopupMenuOpensOnlyWhileNothingIsBusy)
+{
+    struct Case {
+        const char* name;
+        bool inDoEvents, mustWait, autoPlay, opens;
+    } const cases[] = {
+        {"idle", false, false, false, true},
+        {"pumping", true, false, false, false},
+        {"waiting", false, true, false, false},
+        {"automatic play", false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell::App.InDoEvents = -c.inDoEvents;
+        game::Deal.MustWait = -c.mustWait;
+        strategy::Auto.AutoPlayActive = -c.autoPlay;
+        QStringList opened;
+        QTimer closer;
+        closer.setInterval(5);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget* w = QApplication::activePopupWidget()) {
+                opened << w->objectName();
+                w->close();
+            }
+        });
+        closer.start();
+        commands::DoPopupMenu();
+        closer.stop();
+        EXPECT_EQ(opened, c.opens ? QStringList{commands::TopMenu("menupopup")->objectName()} : QStringList{});
+    }
+    shell::App.InDoEvents = 0;
+    game::Deal.MustWait = 0;
+    strategy::Auto.AutoPlayActive = 0;
+}
+
 TEST_F(MenuTable, AutoPilotFlipsItsCaption)
 {
     Click("menuAutopilot");
