@@ -128,6 +128,16 @@ TEST_F(GameMenu, NoKeepsTheGameReplayDealsItAgainAndANewGameDealsAFreshPack)
     EXPECT_EQ(Mine().size(), mine.size());
     EXPECT_NE(Mine(), mine);
     EXPECT_TRUE(testsupport::PackIsWhole());
+
+    // A person who asked not to be asked gets the replay at once.
+    prefs::Prefs.NoRUSure = -1;
+    const std::vector<int> fresh = Mine(), freshTheirs = Theirs();
+    PlayACard();
+    ASSERT_NE(Mine(), fresh);
+    EXPECT_FALSE(ChooseAnswering("menuRestartgame", false));
+    EXPECT_EQ(Mine(), fresh);
+    EXPECT_EQ(Theirs(), freshTheirs);
+    EXPECT_EQ(d.PlayedCount, 0);
 }
 
 } // namespace
