@@ -138,6 +138,13 @@ TEST_F(GameMenu, NoKeepsTheGameReplayDealsItAgainAndANewGameDealsAFreshPack)
     EXPECT_EQ(Mine(), fresh);
     EXPECT_EQ(Theirs(), freshTheirs);
     EXPECT_EQ(d.PlayedCount, 0);
+
+    // Doctoring the hand lays the whole pack out on the table in place of the trick area, with
+    // the menus off until the person is done.
+    ASSERT_TRUE(form->DiscardArea->isVisible());
+    ChooseItem("menuexplore", "menudoctorhand");
+    EXPECT_FALSE(form->DiscardArea->isVisible());
+    EXPECT_FALSE(commands::TopMenu("menuGame")->menuAction()->isEnabled());
 }
 
 } // namespace
