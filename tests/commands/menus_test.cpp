@@ -302,6 +302,8 @@ protected:
     {
         std::map<QString, bool> busy;
         for (QAction* top : form->menuBar()->actions()) {
+            // A stale value left from before: each menu works out its own as it opens.
+            commands::Menus.MenuBusy = commands::BusyNow() ? 0 : -1;
             emit top->menu()->aboutToShow();
             busy[top->menu()->objectName()] = commands::Menus.MenuBusy != 0;
         }
