@@ -70,6 +70,8 @@ TEST_F(DiagFile, HoldsTheSectionsInOrderWithThePasswordMasked)
     for (int i = 0; i < int(std::size(starts)); ++i)
         EXPECT_TRUE(lines.value(i).startsWith(starts[i])) << i << ": " << lines.value(i).toStdString();
     EXPECT_TRUE(QRegularExpression("^Resolution: \\d+x\\d+$").match(lines[1]).hasMatch()) << lines[1].toStdString();
+    // None of the three speech engines the report names is found on this system.
+    EXPECT_EQ(lines.mid(4, 3), QStringList({"WinSpeech: No", "MS TTS 4: No", "MS TTS 5: No"}));
 
     // The forum location keeps its server and account name, not its password.
     EXPECT_TRUE(text.contains("ftp.forum.example.net/corvane:cvuser:****"));

@@ -128,6 +128,23 @@ TEST_F(GameMenu, NoKeepsTheGameReplayDealsItAgainAndANewGameDealsAFreshPack)
     EXPECT_EQ(Mine().size(), mine.size());
     EXPECT_NE(Mine(), mine);
     EXPECT_TRUE(testsupport::PackIsWhole());
+
+    // A person who asked not to be asked gets the replay at once.
+    prefs::Prefs.NoRUSure = -1;
+    const std::vector<int> fresh = Mine(), freshTheirs = Theirs();
+    PlayACard();
+    ASSERT_NE(Mine(), fresh);
+    EXPECT_FALSE(ChooseAnswering("menuRestartgame", false));
+    EXPECT_EQ(Mine(), fresh);
+    EXPECT_EQ(Theirs(), freshTheirs);
+    EXPECT_EQ(d.PlayedCount, 0);
+
+    // Doctoring the hand lays the whole pack out on the table in place of the trick area, with
+    // the menus off until the person is done.
+    ASSERT_TRUE(form->DiscardArea->isVisible());
+    ChooseItem("menuexplore", "menudoctorhand");
+    EXPECT_FALSE(form->DiscardArea->isVisible());
+    EXPECT_FALSE(commands::TopMenu("menuGame")->menuAction()->isEnabled());
 }
 
 } // namespace

@@ -302,6 +302,8 @@ protected:
     {
         std::map<QString, bool> busy;
         for (QAction* top : form->menuBar()->actions()) {
+            // A stale value left from before: each menu works out its own as it opens.
+            commands::Menus.MenuBusy = commands::BusyNow() ? 0 : -1;
             emit top->menu()->aboutToShow();
             busy[top->menu()->objectName()] = commands::Menus.MenuBusy != 0;
         }
@@ -779,6 +781,66 @@ TEST_F(MenuTable, RestoreAndResetAskThenRewriteThePlayersPreferences)
         EXPECT_EQ(commands::Menus.MenuItems.menusaferestore, c.restoreShown);
         EXPECT_EQ(commands::IsVisible("menusaferestore"), c.restoreShown);
     }
+}
+
+// The Rules/Bonuses item shows the rules first, then turns the panel to the scoring and back.
+TEST_F(MenuTable, TheRulesItemTurnsThePanelBetweenRulesAndScoring)
+{
+    prefs::Prefs.BoxDeal = -1;
+    prefs::Prefs.RotateTrumps = -1;
+    prefs::Prefs.ScoreByRound = -1;
+    const struct {
+        const char* heading;
+        QStringList lines;
+    } faces[] = {
+        {"Rules", {"Box Deal", "Trump Rotate"}},
+        {"Scoring", {"Score Rounds"}},
+        {"Rules", {"Box Deal", "Trump Rotate"}},
+    };
+    for (const auto& f : faces) {
+        SCOPED_TRACE(f.heading);
+        Click("menuRulesBonuses");
+        EXPECT_NE(table::Services.Rules.Visible, 0);
+        EXPECT_EQ(table::Services.RulesHeading, QString(f.heading));
+        EXPECT_EQ(table::Services.RulesLines, f.lines);
+    }
+}
+
+// The table's popup menu opens only when nothing keeps the table busy: a pending pump, a wait
+// for a move, and automatic play each keep it shut on their own.
+TEST_F(MenuTable, ThePopupMenuOpensOnlyWhileNothingIsBusy)
+{
+    struct Case {
+        const char* name;
+        bool inDoEvents, mustWait, autoPlay, opens;
+    } const cases[] = {
+        {"idle", false, false, false, true},
+        {"pumping", true, false, false, false},
+        {"waiting", false, true, false, false},
+        {"automatic play", false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell::App.InDoEvents = -c.inDoEvents;
+        game::Deal.MustWait = -c.mustWait;
+        strategy::Auto.AutoPlayActive = -c.autoPlay;
+        QStringList opened;
+        QTimer closer;
+        closer.setInterval(5);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget* w = QApplication::activePopupWidget()) {
+                opened << w->objectName();
+                w->close();
+            }
+        });
+        closer.start();
+        commands::DoPopupMenu();
+        closer.stop();
+        EXPECT_EQ(opened, c.opens ? QStringList{commands::TopMenu("menupopup")->objectName()} : QStringList{});
+    }
+    shell::App.InDoEvents = 0;
+    game::Deal.MustWait = 0;
+    strategy::Auto.AutoPlayActive = 0;
 }
 
 TEST_F(MenuTable, AutoPilotFlipsItsCaption)

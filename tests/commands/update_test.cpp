@@ -132,6 +132,9 @@ TEST_F(Update, TheCheckTellsThePerson)
         {"191027", "Check For Updates...",
          "A more recent update is available.  (Build 191027)\r\n\r\nVisit website now?"},
         {"19102x", "Check For Updates...", "Unable to access Internet"},
+        {"0", "Check For Updates...", "Unable to access Internet"},
+        // The lowest build number a server can publish is a real one, older than this build.
+        {"1", "Check For Updates...", "You are using the latest release."},
     };
     for (const Row& r : rows) {
         LocalServer server(Ok(r.body));

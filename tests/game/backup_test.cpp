@@ -17,6 +17,7 @@
 #include "scores/state.h"
 #include "shell/error.h"
 #include "shell/state.h"
+#include "strategy/state.h"
 #include "table/services.h"
 #include "table/state.h"
 
@@ -216,6 +217,7 @@ TEST_F(Backups, CardsHeldTwiceOrAPackNotWholeAreCorrupt)
         {"a stock position of -1", [](game::DealState& s) { s.StockPosition = -1; }},
         {"a stock position of 0", [](game::DealState& s) { s.StockPosition = 0; }},
         {"a box split of 0", [](game::DealState& s) { s.SplitIndex[0] = 0; }},
+        {"a box split past the hand's last slot", [](game::DealState& s) { s.SplitIndex[1] = 71; }},
         {"a box flag of 1", [](game::DealState& s) { s.PlayerBoxActive = 1; }},
         {"a leader of 7", [](game::DealState& s) { s.TrickLeader = 7; }},
         {"a phase of 3", [](game::DealState& s) { s.Phase = 3; }},
@@ -230,6 +232,44 @@ TEST_F(Backups, CardsHeldTwiceOrAPackNotWholeAreCorrupt)
     // The stock always holds the whole pack: its cards stand in the hands too, which is sound.
     WriteAll(gameFile, game::FormatBackup(written));
     EXPECT_EQ(game::ReadBackup(1), game::kBackupRestored);
+    // A box may split a hand at its first slot or at its last (70).
+    for (qint16 split : {qint16(1), qint16(70)}) {
+        SCOPED_TRACE(split);
+        game::DealState boxed = written;
+        boxed.SplitIndex[0] = boxed.SplitIndex[1] = split;
+        WriteAll(gameFile, game::FormatBackup(boxed));
+        EXPECT_EQ(game::ReadBackup(1), game::kBackupRestored);
+        EXPECT_EQ(d.SplitIndex[0], split);
+        EXPECT_EQ(d.SplitIndex[1], split);
+    }
+}
+
+// The file holds no turn: between tricks the read leaves the turn the game has, and the
+// automatic play view keeps naming it; a trick half played gives the answer to the person.
+TEST_F(Backups, AGameReadBetweenTricksKeepsWhoseTurnItIs)
+{
+    Deal(31337);
+    auto& d = game::Deal;
+    ASSERT_EQ(d.PlayedCount, 0);
+    game::WriteBackup(1);
+    strategy::Auto.AutoPlayActive = -1;
+    d.WhoseTurn = game::kComputer;
+    ASSERT_EQ(game::ReadBackup(1), game::kBackupRestored);
+    qint16 code = 0;
+    game::ShowStatusDisplay(code);
+    EXPECT_EQ(d.StatusText, QString("AutoStep: Opponent's Turn"));
+    EXPECT_EQ(code, 902);
+
+    game::DealState led = d;
+    led.PlayedCount = 1;
+    led.PlayedCards[1] = led.OpponentHand[1];
+    led.OpponentHand[1] = game::kEmptySlot;
+    WriteAll(gameFile, game::FormatBackup(led));
+    ASSERT_EQ(game::ReadBackup(1), game::kBackupRestored);
+    code = 0;
+    game::ShowStatusDisplay(code);
+    EXPECT_EQ(d.StatusText, QString("AutoStep: Player's Turn"));
+    EXPECT_EQ(code, 901);
 }
 
 // Every trump a deal can have reads back, the no-trump round's 0 among them; one past either

@@ -192,6 +192,17 @@ TEST_F(GameTest, AWarningReplacesTheTextUntilWithdrawn)
     EXPECT_EQ(d.StatusText, QString("Play a card."));
 }
 
+// A warning withdrawn before any status was ever shown leaves the status line empty.
+TEST_F(GameTest, AWarningWithdrawnBeforeAnyStatusLeavesTheLineEmpty)
+{
+    auto& d = game::Deal;
+    shell::ErrorMessage(15);
+    ASSERT_EQ(d.StatusNoticeText, QString("You must follow suit."));
+    shell::ErrorMessage(0);
+    EXPECT_EQ(d.StatusNoticeText, QString());
+    EXPECT_EQ(d.StatusText, QString());
+}
+
 struct PanelCase {
     const char* name;
     bool box, simple, rotate, noTrump, byRounds, all, full, partial, noPanel, scoringShown;
