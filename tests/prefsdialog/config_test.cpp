@@ -385,11 +385,17 @@ TEST_F(PrefsWindow, TheOtherControlsAreStoredByApplyAndPutBackByCancel)
              f->cboCardLang->setCurrentIndex(f->cboCardLang->findText("German (A/K/D/B)"));
          },
          [&] { return p.CardLang; }, "Anglo-American (A/K/Q/J)", "German (A/K/D/B)"},
+        {"CardDeckDesign", [](ConfigForm* f) {
+             ShowSection(f, 3);
+             f->cboCardDesign->setCurrentIndex(f->cboCardDesign->findText("Nocturne"));
+         },
+         [&] { return p.CardDeckDesign; }, "Standard", "Nocturne"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.What);
         EveryBoxClickable();
         p.CardLang = "Anglo-American (A/K/Q/J)";
+        p.CardDeckDesign = p.CardBackDesign = "Standard";
         WithWindow([&](ConfigForm* f) {
             row.Change(f);
             EXPECT_TRUE(f->cmdApply->isEnabled());
@@ -520,6 +526,18 @@ TEST_F(PrefsWindow, ADeckDesignPickedWithTheLinkBringsItsOwnBacks)
                 EXPECT_NE(preview(f), standard) << "the new design's back in the preview";
             } else {
                 EXPECT_EQ(preview(f), standard) << "the back shown before";
+                // Linking them again brings the picked deck design's backs.
+                int section = -1;
+                for (int s = 0; s < prefsdialog::kPrefSections && section < 0; ++s)
+                    if (f->Panel[s]->isAncestorOf(f->optnum[78]))
+                        section = s;
+                ShowSection(f, section);
+                ClickBox(f, 78);
+                ASSERT_TRUE(f->optnum[78]->isChecked());
+                ShowSection(f, 3);
+                EXPECT_EQ(f->cboCardBack->currentText(), "Nocturne") << "after linking again";
+                EXPECT_EQ(f->Combo1->currentIndex(), 0);
+                EXPECT_NE(preview(f), standard) << "the new design's back after linking again";
             }
             QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
         });
@@ -1368,6 +1386,8 @@ TEST_F(PrefsWindow, TheRulesBetweenBoxesFollowAClick)
         {"no full honours: no partial ones", {{46, true}, {44, true}}, 46, {{44, false}}, {{44, false}}},
         {"no rotation: no no-trump rounds", {{39, true}, {42, true}}, 39, {{42, false}}, {{42, false}}},
         {"rotation again offers no-trump rounds", {{39, false}}, 39, {{39, true}, {42, false}}, {{42, true}}},
+        {"no overplaying: no overtrumping", {{40, true}, {55, true}}, 40, {{55, false}}, {{55, false}}},
+        {"overplaying again offers overtrumping", {{40, false}}, 40, {{40, true}, {55, false}}, {{55, true}}},
         {"face-up cards need no peek", {{30, false}, {47, true}}, 30, {{47, false}}, {{47, false}}},
         {"no box deal: no simple box play", {{58, true}, {41, true}}, 58, {{41, false}}, {{41, false}}},
     };
