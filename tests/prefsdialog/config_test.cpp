@@ -835,6 +835,13 @@ TEST_F(PrefsWindow, ATypedFileNameIsWhatTestBrowseThePlayMethodsApplyAndOkTake)
              EXPECT_EQ(prefs::Prefs.SoundEntry, typed);
              EXPECT_EQ(prefs::Prefs.SoundExit, "");
          }},
+        {"Clear takes the typed sound away", 6,
+         [&](ConfigForm* f) {
+             QTest::mouseClick(f->Command16, Qt::LeftButton);
+             EXPECT_EQ(f->txtSoundFileName->text(), "[none]");
+             EXPECT_TRUE(f->cmdApply->isEnabled());
+         },
+         [&] { EXPECT_EQ(prefs::Prefs.SoundEntry, ""); }},
         {"an erased music name stores no file", 7,
          [&](ConfigForm* f) {
              EXPECT_TRUE(f->cmdApply->isEnabled());
