@@ -1132,10 +1132,11 @@ TEST_F(CardsOnTheTable, TheThreeDChoiceReframesTheTableAtApply)
 {
     prefsdialog::SetTreeEquivs();
     ClickDeal();
-    const auto bottomRight = [] {
-        table::Area& t = table::Services.Table;
-        return table::Pic(t).Image().pixel(table::RoundEven(t.Width) - 1, table::RoundEven(t.Height) - 1);
+    const auto bottomRight = [](table::Area& a) {
+        return table::Pic(a).Image().pixel(table::RoundEven(a.Width) - 1, table::RoundEven(a.Height) - 1);
     };
+    const auto topLeft = [](table::Area& a) { return table::Pic(a).Image().pixel(0, 0); };
+    auto& s = table::Services;
     for (const bool flat : {true, false}) {
         SCOPED_TRACE(flat ? "3D off" : "3D on");
         WithWindow([&](ConfigForm* f) {
@@ -1144,7 +1145,14 @@ TEST_F(CardsOnTheTable, TheThreeDChoiceReframesTheTableAtApply)
             ASSERT_NE(f->optnum[3]->isChecked(), flat);
             ClickBox(f, 3);
             QTest::mouseClick(f->cmdApply, Qt::LeftButton);
-            EXPECT_EQ(bottomRight(), flat ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+            const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255), grey = qRgb(0x60, 0x60, 0x60);
+            EXPECT_EQ(bottomRight(s.Table), flat ? black : white);
+            EXPECT_EQ(topLeft(s.Table), black);
+            // The scoresheet and the rules stand out from the table: light at the top left.
+            for (table::Area* a : {&s.Scoresheet, &s.Rules}) {
+                EXPECT_EQ(bottomRight(*a), flat ? black : grey);
+                EXPECT_EQ(topLeft(*a), flat ? black : white);
+            }
             QTest::mouseClick(f->cmdOK, Qt::LeftButton);
         });
     }
