@@ -1158,6 +1158,33 @@ TEST_F(CardsOnTheTable, TheThreeDChoiceReframesTheTableAtApply)
     }
 }
 
+// Locking the hand's order in the preferences locks it at Apply; a later Apply of something
+// else leaves the lock as the person has since set it from the status bar.
+TEST_F(CardsOnTheTable, TheSortLockFollowsItsBoxOnlyWhenTheBoxChanged)
+{
+    prefsdialog::SetTreeEquivs();
+    ClickDeal();
+    auto& d = game::Deal;
+    ASSERT_EQ(d.SortLocked, 0);
+    const auto tick = [](ConfigForm* f, int box) {
+        int section = -1;
+        for (int s = 0; s < prefsdialog::kPrefSections && section < 0; ++s)
+            if (f->Panel[s]->isAncestorOf(f->optnum[box]))
+                section = s;
+        ShowSection(f, section == 1 ? 0 : 1);
+        ShowSection(f, section);
+        ClickBox(f, box);
+        QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+        QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    };
+    WithWindow([&](ConfigForm* f) { tick(f, 23); });
+    ASSERT_EQ(prefs::Prefs.NoPlayerSort, -1);
+    EXPECT_EQ(d.SortLocked, -1) << "locked at Apply";
+    d.SortLocked = 0; // unlocked from the status bar's sort button
+    WithWindow([&](ConfigForm* f) { tick(f, 72); });
+    EXPECT_EQ(d.SortLocked, 0) << "another option's Apply leaves the lock alone";
+}
+
 // The scores in the status bar take the place of its text at Apply, and give it back when
 // unticked, while a deal is under way.
 TEST_F(CardsOnTheTable, ScoresInTheStatusBarReplaceItsTextAtApplyAndGiveItBack)
