@@ -298,6 +298,24 @@ TEST_F(MusicTest, ThePlaceInAPlayingTrackLiesWithinIt)
     }
 }
 
+// A MIDI track cannot be sought: resumed, it goes on from the place it was paused at instead of
+// starting over.
+TEST_F(MusicTest, AResumedMidiTrackGoesOnFromItsPause)
+{
+    const QString midi = folder_ + "/long.mid";
+    testsupport::WriteAll(midi, Midi(480, {}, 9600)); // 10 s
+    audio::StartMusic(midi);
+    ASSERT_EQ(Audio.Music.MusicNowPlaying, midi);
+    ASSERT_TRUE(testsupport::PumpUntil([] { return audio::MusicPlayed() >= 300; }));
+    audio::PauseMusic();
+    const qint32 paused = Audio.Music.MusicPausePos;
+    ASSERT_GE(paused, 300);
+    audio::ResumeMusic();
+    EXPECT_TRUE(platform::MusicPlaying());
+    EXPECT_GE(audio::MusicPlayed(), paused);
+    audio::StopMusic();
+}
+
 TEST(MidiLength, ComesFromTheTicksAndTheTempoChanges)
 {
     EXPECT_EQ(platform::MidiFileLength(Midi(480, {}, 960)), 1000);             // 120 a minute by default

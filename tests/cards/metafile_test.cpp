@@ -227,6 +227,21 @@ TEST(MetafileTest, FrameOrBitmapLargerThanAnyPictureWeDrawGivesNoPicture)
     EXPECT_EQ(LoadPictureFile(dir.filePath("normal.wmf")).pixel(39, 29), qRgb(0x40, 0x40, 0x40));
 }
 
+// Where no record paints, the picture is white paper, not whatever the memory held.
+TEST(MetafileTest, FramePartsNoRecordPaintsAreWhite)
+{
+    const QImage image = ReadMetafile(CraftedMetafile(40, 30, 1, 1, true, 1, 0, QSize(10, 10)));
+    ASSERT_EQ(image.size(), QSize(40, 30));
+    int painted = 0, white = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const QRgb expected = x < 10 && y < 10 ? qRgb(0x40, 0x40, 0x40) : qRgb(255, 255, 255);
+            (expected == qRgb(255, 255, 255) ? white : painted) += image.pixel(x, y) == expected;
+        }
+    EXPECT_EQ(painted, 100);
+    EXPECT_EQ(white, 40 * 30 - 100);
+}
+
 // The bitmaps together may hold one largest picture at most, and the drawing they ask for is
 // bounded too: each bitmap record counts as 64 * 64 pixels and then the pixels it paints on the
 // frame, four largest pictures (4 * 1456 * 1024 = 5,963,776) in all. Many small records stretched

@@ -385,11 +385,17 @@ TEST_F(PrefsWindow, TheOtherControlsAreStoredByApplyAndPutBackByCancel)
              f->cboCardLang->setCurrentIndex(f->cboCardLang->findText("German (A/K/D/B)"));
          },
          [&] { return p.CardLang; }, "Anglo-American (A/K/Q/J)", "German (A/K/D/B)"},
+        {"CardDeckDesign", [](ConfigForm* f) {
+             ShowSection(f, 3);
+             f->cboCardDesign->setCurrentIndex(f->cboCardDesign->findText("Nocturne"));
+         },
+         [&] { return p.CardDeckDesign; }, "Standard", "Nocturne"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.What);
         EveryBoxClickable();
         p.CardLang = "Anglo-American (A/K/Q/J)";
+        p.CardDeckDesign = p.CardBackDesign = "Standard";
         WithWindow([&](ConfigForm* f) {
             row.Change(f);
             EXPECT_TRUE(f->cmdApply->isEnabled());
@@ -520,6 +526,18 @@ TEST_F(PrefsWindow, ADeckDesignPickedWithTheLinkBringsItsOwnBacks)
                 EXPECT_NE(preview(f), standard) << "the new design's back in the preview";
             } else {
                 EXPECT_EQ(preview(f), standard) << "the back shown before";
+                // Linking them again brings the picked deck design's backs.
+                int section = -1;
+                for (int s = 0; s < prefsdialog::kPrefSections && section < 0; ++s)
+                    if (f->Panel[s]->isAncestorOf(f->optnum[78]))
+                        section = s;
+                ShowSection(f, section);
+                ClickBox(f, 78);
+                ASSERT_TRUE(f->optnum[78]->isChecked());
+                ShowSection(f, 3);
+                EXPECT_EQ(f->cboCardBack->currentText(), "Nocturne") << "after linking again";
+                EXPECT_EQ(f->Combo1->currentIndex(), 0);
+                EXPECT_NE(preview(f), standard) << "the new design's back after linking again";
             }
             QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
         });
@@ -817,6 +835,13 @@ TEST_F(PrefsWindow, ATypedFileNameIsWhatTestBrowseThePlayMethodsApplyAndOkTake)
              EXPECT_EQ(prefs::Prefs.SoundEntry, typed);
              EXPECT_EQ(prefs::Prefs.SoundExit, "");
          }},
+        {"Clear takes the typed sound away", 6,
+         [&](ConfigForm* f) {
+             QTest::mouseClick(f->Command16, Qt::LeftButton);
+             EXPECT_EQ(f->txtSoundFileName->text(), "[none]");
+             EXPECT_TRUE(f->cmdApply->isEnabled());
+         },
+         [&] { EXPECT_EQ(prefs::Prefs.SoundEntry, ""); }},
         {"an erased music name stores no file", 7,
          [&](ConfigForm* f) {
              EXPECT_TRUE(f->cmdApply->isEnabled());
@@ -1107,10 +1132,11 @@ TEST_F(CardsOnTheTable, TheThreeDChoiceReframesTheTableAtApply)
 {
     prefsdialog::SetTreeEquivs();
     ClickDeal();
-    const auto bottomRight = [] {
-        table::Area& t = table::Services.Table;
-        return table::Pic(t).Image().pixel(table::RoundEven(t.Width) - 1, table::RoundEven(t.Height) - 1);
+    const auto bottomRight = [](table::Area& a) {
+        return table::Pic(a).Image().pixel(table::RoundEven(a.Width) - 1, table::RoundEven(a.Height) - 1);
     };
+    const auto topLeft = [](table::Area& a) { return table::Pic(a).Image().pixel(0, 0); };
+    auto& s = table::Services;
     for (const bool flat : {true, false}) {
         SCOPED_TRACE(flat ? "3D off" : "3D on");
         WithWindow([&](ConfigForm* f) {
@@ -1119,10 +1145,44 @@ TEST_F(CardsOnTheTable, TheThreeDChoiceReframesTheTableAtApply)
             ASSERT_NE(f->optnum[3]->isChecked(), flat);
             ClickBox(f, 3);
             QTest::mouseClick(f->cmdApply, Qt::LeftButton);
-            EXPECT_EQ(bottomRight(), flat ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+            const QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255), grey = qRgb(0x60, 0x60, 0x60);
+            EXPECT_EQ(bottomRight(s.Table), flat ? black : white);
+            EXPECT_EQ(topLeft(s.Table), black);
+            // The scoresheet and the rules stand out from the table: light at the top left.
+            for (table::Area* a : {&s.Scoresheet, &s.Rules}) {
+                EXPECT_EQ(bottomRight(*a), flat ? black : grey);
+                EXPECT_EQ(topLeft(*a), flat ? black : white);
+            }
             QTest::mouseClick(f->cmdOK, Qt::LeftButton);
         });
     }
+}
+
+// Locking the hand's order in the preferences locks it at Apply; a later Apply of something
+// else leaves the lock as the person has since set it from the status bar.
+TEST_F(CardsOnTheTable, TheSortLockFollowsItsBoxOnlyWhenTheBoxChanged)
+{
+    prefsdialog::SetTreeEquivs();
+    ClickDeal();
+    auto& d = game::Deal;
+    ASSERT_EQ(d.SortLocked, 0);
+    const auto tick = [](ConfigForm* f, int box) {
+        int section = -1;
+        for (int s = 0; s < prefsdialog::kPrefSections && section < 0; ++s)
+            if (f->Panel[s]->isAncestorOf(f->optnum[box]))
+                section = s;
+        ShowSection(f, section == 1 ? 0 : 1);
+        ShowSection(f, section);
+        ClickBox(f, box);
+        QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+        QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    };
+    WithWindow([&](ConfigForm* f) { tick(f, 23); });
+    ASSERT_EQ(prefs::Prefs.NoPlayerSort, -1);
+    EXPECT_EQ(d.SortLocked, -1) << "locked at Apply";
+    d.SortLocked = 0; // unlocked from the status bar's sort button
+    WithWindow([&](ConfigForm* f) { tick(f, 72); });
+    EXPECT_EQ(d.SortLocked, 0) << "another option's Apply leaves the lock alone";
 }
 
 // The scores in the status bar take the place of its text at Apply, and give it back when
@@ -1368,6 +1428,8 @@ TEST_F(PrefsWindow, TheRulesBetweenBoxesFollowAClick)
         {"no full honours: no partial ones", {{46, true}, {44, true}}, 46, {{44, false}}, {{44, false}}},
         {"no rotation: no no-trump rounds", {{39, true}, {42, true}}, 39, {{42, false}}, {{42, false}}},
         {"rotation again offers no-trump rounds", {{39, false}}, 39, {{39, true}, {42, false}}, {{42, true}}},
+        {"no overplaying: no overtrumping", {{40, true}, {55, true}}, 40, {{55, false}}, {{55, false}}},
+        {"overplaying again offers overtrumping", {{40, false}}, 40, {{40, true}, {55, false}}, {{55, true}}},
         {"face-up cards need no peek", {{30, false}, {47, true}}, 30, {{47, false}}, {{47, false}}},
         {"no box deal: no simple box play", {{58, true}, {41, true}}, 58, {{41, false}}, {{41, false}}},
     };

@@ -290,7 +290,8 @@ TEST_F(TextFiles, WithoutAReaderThePersonIsTold)
         EXPECT_EQ(seen.captions, QStringList({"Corvane Duel - Cannot Display TXT File"}));
         EXPECT_EQ(seen.texts.value(0).trimmed(), QString("Cannot locate associated reader for txt files."));
     }
-    EXPECT_EQ(shell::LaunchFile(shell::App.DataFolder + "/missing.txt"), platform::kLaunchFileNotFound);
+    // Callers read 2 as "not found" (and 31 as "nothing to open it with").
+    EXPECT_EQ(shell::LaunchFile(shell::App.DataFolder + "/missing.txt"), 2);
 }
 
 // With nothing on the desktop to open a text file, the editor the person named in VISUAL, or

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileInfo>
 #include <QEventLoop>
@@ -341,6 +342,20 @@ TEST_F(ProgramTest, FoldersFollowThePerUserLayout)
     for (const QString& f : {shell::App.MakerFolder + "/Turn Data", shell::App.MakerFolder + "/Downloads",
                              shell::App.DataFolder})
         EXPECT_TRUE(QFileInfo(f).isDir()) << f.toStdString();
+    // A data folder named unusably (relative, or not at all) means the usual one in the home folder.
+    const QByteArray named = qgetenv("XDG_DATA_HOME");
+    auto restore = qScopeGuard([&] {
+        qputenv("XDG_DATA_HOME", named);
+        QDir(home + "/.local").removeRecursively();
+        shell::SetFileLocations();
+    });
+    for (const char* value : {"data", ""}) {
+        SCOPED_TRACE(value);
+        qputenv("XDG_DATA_HOME", value);
+        shell::SetFileLocations();
+        EXPECT_EQ(shell::App.MakerFolder, home + "/.local/share/Pellmoor Games");
+        EXPECT_TRUE(QFileInfo(shell::App.MakerFolder + "/Turn Data").isDir());
+    }
 }
 
 // The game's documents go into the documents folder that the person's desktop names, wherever
