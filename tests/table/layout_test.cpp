@@ -2,6 +2,7 @@
 #include "tests/table/table_fixture.h"
 
 #include "cards/services.h"
+#include "cards/stock.h"
 #include "game/state.h"
 #include "prefs/state.h"
 #include "shell/values.h"
@@ -172,6 +173,22 @@ TEST_F(TableTest, TheCutCentresTheStockWithACardPlaceOnEachSide)
     table::AdjustTableLayout();
     EXPECT_EQ(t.DeckBox.Left, 1);
     EXPECT_EQ(t.PlayerArea.Width, 798);
+}
+
+TEST_F(TableTest, TheStockShowsWhereTheDealLastRecordedIt)
+{
+    table::AdjustTableLayout();
+    const auto& t = table::Services;
+    const QPoint laidOut(int(t.DeckBox.Left), int(t.DeckBox.Top));
+    // Drawn again without a new record, the stock stays where the layout put it.
+    cards::ShowDeckBack(1);
+    EXPECT_EQ(form->DeckBox->geometry().topLeft(), laidOut);
+    // The deal records a new place in whole pixels: the next drawing of the stock moves it there.
+    cards::Services.DeckBoxLeft = qint16(laidOut.x() + 200);
+    cards::Services.DeckBoxTop = qint16(laidOut.y() + 50);
+    cards::ShowDeckBack(1);
+    EXPECT_EQ(form->DeckBox->geometry().topLeft(), laidOut + QPoint(200, 50));
+    EXPECT_EQ(QPointF(t.DeckBox.Left, t.DeckBox.Top), QPointF(laidOut + QPoint(200, 50)));
 }
 
 // A master font the status bar can show at its size is kept as it is; one below the smallest size
