@@ -201,10 +201,22 @@ TEST_F(TableTest, AMasterFontBelowWhatTheBarShowsIsReplacedOrReported)
         const char* what;
         double scale; // of the smallest size the bar's face shows
         bool below;
+        bool otherFace = false; // a face of the person's own choosing, not the program's preferred one
     };
-    const Row rows[] = {{"at the smallest size", 1.0, false}, {"below it", 0.5, true}};
+    const Row rows[] = {{"at the smallest size", 1.0, false}, {"below it", 0.5, true},
+                        {"another face at the smallest size", 1.0, false, true}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
+        const QString kept = g.MasterFontName;
+        if (r.otherFace) {
+            for (const QString& family : QFontDatabase::families())
+                if (family != kept && family != "Small Fonts" && QFontInfo(QFont(family)).family() == family) {
+                    g.MasterFontName = family;
+                    break;
+                }
+            if (g.MasterFontName == kept)
+                GTEST_SKIP() << "only one font face is installed: no other face to keep";
+        }
         const QString name = g.MasterFontName;
         QFont face = table::BoxOf(table::Services.StatusBar)->font();
         if (!name.isEmpty())
@@ -223,7 +235,7 @@ TEST_F(TableTest, AMasterFontBelowWhatTheBarShowsIsReplacedOrReported)
             EXPECT_EQ(captions, QStringList{"Error - Cannot adjust font"});
         else
             EXPECT_TRUE(captions.isEmpty()) << captions.join("|").toStdString();
-        g.MasterFontName = name;
+        g.MasterFontName = kept;
     }
 }
 
