@@ -178,6 +178,21 @@ TEST_P(InterleaveTest, ADragAcrossTheHandPassesBetweenTheCards)
     EXPECT_FALSE(cards::Services.SuperSlideActive);
 }
 
+// A packet wider than a card does not pass between the cards: it follows the pointer whole.
+TEST_P(InterleaveTest, APacketWiderThanACardFollowsThePointerWhole)
+{
+    auto& area = table::Services.PlayerArea;
+    auto& f = table::FloatCardArea();
+    table::Move(f, area.Left + 10, area.Top - 200, 71 + kSpacing, 96);
+    for (QPoint p : {QPoint(40, -150), QPoint(90, -120), QPoint(30, -20)}) {
+        qint16 pressed = kDragged;
+        cards::SuperSlidePrepare(pressed, area.Left + p.x(), area.Top + p.y());
+        cards::SuperSlideApply(4, true);
+        EXPECT_EQ(QPointF(f.Left, f.Top), QPointF(area.Left + p.x(), area.Top + p.y())) << p.x() << "," << p.y();
+        EXPECT_EQ(QSizeF(f.Width, f.Height), QSizeF(71 + kSpacing, 96));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Looks, InterleaveTest,
                          ::testing::Values(Look{"Flat", false, false}, Look{"Staggered", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
