@@ -65,8 +65,19 @@ TEST_F(DesignFilesTest, LayoutFileLinesAndTheirResults)
     };
     const Case cases[] = {
         {"comments and blanks only", {"' a comment", "", "      "}, false, nullptr,
-         [](const DesignParams& d) { EXPECT_TRUE(d.ImageFile.isEmpty()); EXPECT_EQ(d.Corners, 0);
-                                     EXPECT_EQ(Sheet.CellWidth, 89); }},
+         [](const DesignParams& d) {
+             EXPECT_TRUE(d.ImageFile.isEmpty());
+             // A key the file leaves out composes the cards as if it said 0.
+             const qint16 keys[] = {d.PipSuitX, d.PipSuitY, d.PicSuitX, d.PicSuitY, d.Corners, d.CornerWidth,
+                                    d.CornerHeight, d.CardIndSuitY, d.CardIndNumY, d.PictureSym, d.CardFrame,
+                                    d.FixedJokers, d.DeckSizeMake};
+             for (size_t i = 0; i < std::size(keys); ++i)
+                 EXPECT_EQ(keys[i], 0) << "key " << i;
+             for (int i = 1; i <= 4; ++i) {
+                 EXPECT_EQ(d.CentPipAdjY[i], 0) << i;
+                 EXPECT_EQ(d.RightPicOffset[i], 0) << i;
+             }
+             EXPECT_EQ(Sheet.CellWidth, 89); }},
         {"list into an integer key, list buffer kept", {"PipSuitX = 3, 4", "CentPipAdjY = 7"}, false, nullptr,
          [](const DesignParams& d) { EXPECT_EQ(d.PipSuitX, 4); EXPECT_EQ(d.CentPipAdjY[1], 3);
                                      EXPECT_EQ(d.CentPipAdjY[2], 4); EXPECT_EQ(d.CentPipAdjY[3], 0); }},

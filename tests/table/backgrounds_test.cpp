@@ -4,6 +4,7 @@
 #include "tests/support/home.h"
 
 #include "cards/services.h"
+#include "game/state.h"
 #include "prefs/state.h"
 #include "shell/message.h"
 #include "shell/state.h"
@@ -182,6 +183,36 @@ TEST_F(BackgroundTest, APictureTooCostlyToDrawIsRefusedAsUnreadable)
     EXPECT_EQ(closer.titles[0], "Missing Main Effect File");
     EXPECT_EQ(p.TableEffect, 0);
     QFile::remove(p.TableEffectFile);
+}
+
+// Drawn again while the window is out of sight, the table of a cut for the deal in an
+// even-numbered game shows the stock card in the computer's area; no other table shows a card there.
+TEST_F(BackgroundTest, AHiddenWindowRedrawnShowsTheComputersCutCardOnlyInACut)
+{
+    auto& d = game::Deal;
+    auto& t = table::Services;
+    d.DealPending = 0;
+    d.PackSize = 52;
+    for (int i = 1; i <= 52; ++i)
+        d.Stock[i] = qint16(10 * i);
+    d.StockPosition = 5;
+    d.HandCount[2] = 0;
+    const struct {
+        qint16 game, cut;
+        bool shown;
+    } rows[] = {{2, 1, true}, {1, 1, false}, {2, 0, false}, {3, 0, false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << "game " << r.game << ", cut " << r.cut);
+        d.GameNumber = r.game;
+        d.CutState = r.cut;
+        form->hide();
+        table::SetVisible(t.OpponentArea, false);
+        table::RedrawDisplay();
+        EXPECT_EQ(bool(t.OpponentArea.Visible), r.shown);
+        if (r.shown)
+            EXPECT_EQ(PixelOf(t.OpponentArea, 20, 40), tabletest::FacePixel(50, 20, 40));
+    }
+    d.CutState = 0;
 }
 
 TEST_F(BackgroundTest, TheShippedPicturesLoad)

@@ -2,6 +2,7 @@
 // program-wide section, the colour preferences put on the areas, and the redraw after a change.
 #include "tests/table/table_fixture.h"
 
+#include "game/state.h"
 #include "platform/picture.h"
 #include "platform/picturebox.h"
 #include "prefs/state.h"
@@ -117,9 +118,23 @@ TEST_F(ColourTest, ANewTableColourIsDrawnAtOnce)
     auto& t = table::Services;
     p.TableEffect = p.MatEffect = 0;
     p.MatColor = 0x00C00000; // blue
+    // Three tricks won so far: their piles lie on the table.
+    auto& d = game::Deal;
+    d.PlayStatus = 3;
+    d.OpponentTricks = 2;
+    d.PlayerTricks = 1;
+    for (int k = 1; k <= 3; ++k)
+        d.TrickWinners[k] = k == 2 ? game::kPerson : game::kComputer;
+    table::SetVisible(t.Table, true);
     table::RedisplayColors();
     EXPECT_EQ(PixelOf(t.Table, int(t.Table.Width) / 2, 5), qRgb(0, 0, 0xC0));
     EXPECT_EQ(PixelOf(t.DiscardArea, 10, 10), qRgb(0, 0, 0xC0));
+    // The piles are drawn again over the new colour.
+    int notCloth = 0;
+    for (int y = 0; y < int(t.DiscardArea.Height); ++y)
+        for (int x = 0; x < int(t.DiscardArea.Width); ++x)
+            notCloth += PixelOf(t.DiscardArea, x, y) != qRgb(0, 0, 0xC0);
+    EXPECT_GT(notCloth, 1000) << "the won tricks' piles";
     // The status bar is drawn again too, with its black top line.
     EXPECT_EQ(PixelOf(t.StatusBar, 50, 0), qRgb(0, 0, 0));
 }

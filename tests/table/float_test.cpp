@@ -253,6 +253,26 @@ TEST_F(FloatTest, ATurnShowsTheFarSideAtTheEnd)
     }
 }
 
+TEST_F(FloatTest, AMoveWithoutATurnKeepsItsFaceWhateverTheTurnSetting)
+{
+    const int W = cards::Services.CardWidth - 1;
+    const int H = cards::Services.CardHeight;
+    for (qint16 noFlip : {qint16(0), qint16(-1)}) {
+        SCOPED_TRACE(noFlip);
+        prefs::Prefs.NoFlip = noFlip;
+        // A far side left over from an earlier turn must not come back on a plain move.
+        cards::Services.picfloattemp.Load(TestPattern(W, H, 2));
+        Lift(330, 100, 150);
+        const QImage before = cards::FloatPic().Image().copy(0, 0, W, H);
+        cards::MoveFloatCard(1, false, 300, 200);
+        ASSERT_EQ(QPointF(F().Left, F().Top), QPointF(300, 200));
+        for (int y : {1, H / 2, H - 2})
+            for (int x : {1, W / 2, W - 2})
+                EXPECT_EQ(FloatPixel(x, y), before.pixel(x, y) | 0xFF000000u) << x << "," << y;
+        cards::HideFloatCard();
+    }
+}
+
 TEST_F(FloatTest, EveryFrameOfATurnRedrawsOnlyTheInteriorTheLastToo)
 {
     // Two faces whose every pixel differs from its neighbours: the near one on the float card,

@@ -35,10 +35,13 @@ constexpr int kOver = -10;
 constexpr int kClear = -120;
 
 // A point of the hand area, x from the hand's first slot, and what shows there: a slot's card,
-// or 0 for the dragged card.
+// 0 for the dragged card, or kUnder for a corner of the dragged card: with true corners what
+// the hand showed there before the drag, else the dragged card.
+constexpr int kUnder = -1;
 struct Point {
     int x;
     int shows;
+    int y = kRow;
 };
 
 // One mouse position: the dragged card's left edge from the hand's first slot and its top from
@@ -62,7 +65,9 @@ const std::vector<Position> kAcrossAndBack = {
     {76, kOver, 5, 10, {{87, 0}, {95, 6}}},
     {94, kOver, 6, 10, {{105, 0}, {113, 7}}},
     {112, kOver, 7, 10, {{123, 0}, {131, 8}}},
-    {130, kOver, 8, 10, {{140, 0}, {190, 0}}}, // over every card
+    // Over every card; its bottom corners at 130 and 200, rows 84 and 85, over slot 8 and the cloth.
+    {130, kOver, 8, 10, {{140, 0}, {190, 0}, {130, kUnder, 85}, {131, kUnder, 85}, {130, kUnder, 84},
+                         {200, kUnder, 85}, {199, kUnder, 85}, {200, kUnder, 84}}},
     {112, kOver, 7, 10, {{123, 0}, {131, 8}}},
     {76, kOver, 5, 10, {{87, 0}, {95, 6}}},    // two columns at once
     {40, kOver, 3, 10, {{51, 0}, {59, 4}}},
@@ -136,6 +141,10 @@ TEST_P(InterleaveTest, ADragAcrossTheHandPassesBetweenTheCards)
     d.PlayerHilites[kMarked] = -1;
     cards::ShowPlayer(true);
     const QRgb marked = PixelOf(area, left + 59, kRow);
+    std::vector<QRgb> before(256 * 2);
+    for (int x = 0; x < 256; ++x)
+        for (int y : {84, 85})
+            before[x * 2 + (y - 84)] = PixelOf(area, left + x, y);
     ASSERT_NE(marked, Face(kHand[kMarked], 59 - (kMarked - 1) * kSpacing, kRow - Stagger(kMarked)));
 
     // Picked up from its slot, as the first mouse move of a drag does.
@@ -153,11 +162,13 @@ TEST_P(InterleaveTest, ADragAcrossTheHandPassesBetweenTheCards)
         EXPECT_EQ(f.Left, area.Left + left + p.x);
         EXPECT_EQ(f.Height, p.inFront) << "card at " << p.x << ", " << p.top;
         for (const Point& q : p.points) {
-            const QRgb want = q.shows == 0          ? Face(kHand[kDragged], q.x - p.x, kRow - p.top)
+            const bool dragged = q.shows == 0 || (q.shows == kUnder && !GetParam().trueCorners);
+            const QRgb want = dragged               ? Face(kHand[kDragged], q.x - p.x, q.y - p.top)
+                              : q.shows == kUnder  ? before[q.x * 2 + (q.y - 84)]
                               : q.shows == kMarked ? marked
-                                                   : Face(kHand[q.shows], q.x - (q.shows - 1) * kSpacing, kRow - Stagger(q.shows));
-            EXPECT_EQ(PixelOf(area, left + q.x, kRow), want)
-                << "card at " << p.x << ", " << p.top << ": point " << q.x << " should show "
+                                                   : Face(kHand[q.shows], q.x - (q.shows - 1) * kSpacing, q.y - Stagger(q.shows));
+            EXPECT_EQ(PixelOf(area, left + q.x, q.y), want)
+                << "card at " << p.x << ", " << p.top << ": point " << q.x << "," << q.y << " should show "
                 << (q.shows == 0 ? std::string("the dragged card") : "slot " + std::to_string(q.shows));
         }
     }
@@ -165,6 +176,21 @@ TEST_P(InterleaveTest, ADragAcrossTheHandPassesBetweenTheCards)
     tabletest::SaveScreen(QString("table-interleave-") + GetParam().name);
     cards::HideFloatCard();
     EXPECT_FALSE(cards::Services.SuperSlideActive);
+}
+
+// A packet wider than a card does not pass between the cards: it follows the pointer whole.
+TEST_P(InterleaveTest, APacketWiderThanACardFollowsThePointerWhole)
+{
+    auto& area = table::Services.PlayerArea;
+    auto& f = table::FloatCardArea();
+    table::Move(f, area.Left + 10, area.Top - 200, 71 + kSpacing, 96);
+    for (QPoint p : {QPoint(40, -150), QPoint(90, -120), QPoint(30, -20)}) {
+        qint16 pressed = kDragged;
+        cards::SuperSlidePrepare(pressed, area.Left + p.x(), area.Top + p.y());
+        cards::SuperSlideApply(4, true);
+        EXPECT_EQ(QPointF(f.Left, f.Top), QPointF(area.Left + p.x(), area.Top + p.y())) << p.x() << "," << p.y();
+        EXPECT_EQ(QSizeF(f.Width, f.Height), QSizeF(71 + kSpacing, 96));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, InterleaveTest,

@@ -2,6 +2,7 @@
 #include "tests/table/table_fixture.h"
 
 #include "cards/services.h"
+#include "cards/stock.h"
 #include "game/state.h"
 #include "prefs/state.h"
 #include "shell/values.h"
@@ -174,6 +175,22 @@ TEST_F(TableTest, TheCutCentresTheStockWithACardPlaceOnEachSide)
     EXPECT_EQ(t.PlayerArea.Width, 798);
 }
 
+TEST_F(TableTest, TheStockShowsWhereTheDealLastRecordedIt)
+{
+    table::AdjustTableLayout();
+    const auto& t = table::Services;
+    const QPoint laidOut(int(t.DeckBox.Left), int(t.DeckBox.Top));
+    // Drawn again without a new record, the stock stays where the layout put it.
+    cards::ShowDeckBack(1);
+    EXPECT_EQ(form->DeckBox->geometry().topLeft(), laidOut);
+    // The deal records a new place in whole pixels: the next drawing of the stock moves it there.
+    cards::Services.DeckBoxLeft = qint16(laidOut.x() + 200);
+    cards::Services.DeckBoxTop = qint16(laidOut.y() + 50);
+    cards::ShowDeckBack(1);
+    EXPECT_EQ(form->DeckBox->geometry().topLeft(), laidOut + QPoint(200, 50));
+    EXPECT_EQ(QPointF(t.DeckBox.Left, t.DeckBox.Top), QPointF(laidOut + QPoint(200, 50)));
+}
+
 // A master font the status bar can show at its size is kept as it is; one below the smallest size
 // the bar's face shows takes the small face where there is one, and where there is none the
 // person is told the fonts cannot be adjusted.
@@ -184,10 +201,22 @@ TEST_F(TableTest, AMasterFontBelowWhatTheBarShowsIsReplacedOrReported)
         const char* what;
         double scale; // of the smallest size the bar's face shows
         bool below;
+        bool otherFace = false; // a face of the person's own choosing, not the program's preferred one
     };
-    const Row rows[] = {{"at the smallest size", 1.0, false}, {"below it", 0.5, true}};
+    const Row rows[] = {{"at the smallest size", 1.0, false}, {"below it", 0.5, true},
+                        {"another face at the smallest size", 1.0, false, true}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
+        const QString kept = g.MasterFontName;
+        if (r.otherFace) {
+            for (const QString& family : QFontDatabase::families())
+                if (family != kept && family != "Small Fonts" && QFontInfo(QFont(family)).family() == family) {
+                    g.MasterFontName = family;
+                    break;
+                }
+            if (g.MasterFontName == kept)
+                GTEST_SKIP() << "only one font face is installed: no other face to keep";
+        }
         const QString name = g.MasterFontName;
         QFont face = table::BoxOf(table::Services.StatusBar)->font();
         if (!name.isEmpty())
@@ -206,7 +235,7 @@ TEST_F(TableTest, AMasterFontBelowWhatTheBarShowsIsReplacedOrReported)
             EXPECT_EQ(captions, QStringList{"Error - Cannot adjust font"});
         else
             EXPECT_TRUE(captions.isEmpty()) << captions.join("|").toStdString();
-        g.MasterFontName = name;
+        g.MasterFontName = kept;
     }
 }
 

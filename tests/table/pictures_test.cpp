@@ -68,12 +68,24 @@ TEST_F(TableTest, WithACardFrameThePictureSitsInsideABlackFrame)
 
 TEST_F(TableTest, FlatLookTakesTheDialogColourAndNoBorder)
 {
-    QFrame frame;
+    // On a red panel, so that the colour seen is the control's own.
+    QWidget panel;
+    panel.resize(100, 100);
+    QPalette red = panel.palette();
+    red.setColor(QPalette::Window, Qt::red);
+    panel.setPalette(red);
+    panel.setAutoFillBackground(true);
+    QFrame frame(&panel);
+    frame.setGeometry(10, 10, 50, 50);
     frame.setFrameShape(QFrame::Box);
     prefs::Prefs.DialogBackColor = 0x00102030;
     table::SetControl2D(&frame);
     EXPECT_EQ(frame.frameShape(), QFrame::NoFrame);
     EXPECT_EQ(frame.palette().color(QPalette::Window), QColor(0x30, 0x20, 0x10));
+    const QImage seen = panel.grab().toImage();
+    EXPECT_EQ(seen.pixel(5, 5) | 0xFF000000u, qRgb(255, 0, 0));
+    for (QPoint p : {QPoint(10, 10), QPoint(35, 35), QPoint(59, 59)})
+        EXPECT_EQ(seen.pixel(p) | 0xFF000000u, qRgb(0x30, 0x20, 0x10)) << p.x() << "," << p.y();
 }
 
 } // namespace

@@ -139,12 +139,31 @@ TEST_F(WindowSizeTest, ANonPresetSizeIsRecordedAsTheCustomSize)
     EXPECT_EQ(prefs::Prefs.CustomHeight, 600);
     EXPECT_EQ(table::Display.Sizes.WindowSizeCustomActive, -1);
     EXPECT_EQ(table::Display.Sizes.CustomSizeCaption, "Custom (801 x 600)");
-    table::MoveMain(0, 0, 800 * 15, 600 * 15);
-    table::CheckWindowSizeSetting();
-    EXPECT_EQ(table::Display.Sizes.WindowSize800, -1);
-    EXPECT_EQ(table::Display.Sizes.WindowSizeCustomActive, 0);
-    EXPECT_EQ(table::Display.Sizes.WindowSizeCustom, -1); // still offered
-    EXPECT_EQ(prefs::Prefs.CustomWidth, 801);
+    // Each preset size ticks its own entry of the Size menu, and only that one.
+    Screen(1600, 1200, 1600, 1200);
+    const struct {
+        int w, h;
+        qint16 s640, s800, s1024, s1280;
+    } presets[] = {
+        {640, 480, -1, 0, 0, 0},
+        {800, 600, 0, -1, 0, 0},
+        {1024, 768, 0, 0, -1, 0},
+        {1280, 1024, 0, 0, 0, -1},
+    };
+    for (const auto& r : presets) {
+        SCOPED_TRACE(QString("%1 x %2").arg(r.w).arg(r.h).toStdString());
+        table::MoveMain(0, 0, r.w * 15, r.h * 15);
+        table::CheckWindowSizeSetting();
+        const auto& s = table::Display.Sizes;
+        EXPECT_EQ(s.WindowSize640, r.s640);
+        EXPECT_EQ(s.WindowSize800, r.s800);
+        EXPECT_EQ(s.WindowSize1024, r.s1024);
+        EXPECT_EQ(s.WindowSize1280, r.s1280);
+        EXPECT_EQ(s.WindowSizeCustomActive, 0);
+        EXPECT_EQ(s.WindowSizeCustom, -1); // still offered
+        EXPECT_EQ(prefs::Prefs.CustomWidth, 801);
+        EXPECT_EQ(prefs::Prefs.CustomHeight, 600);
+    }
 }
 
 TEST_F(WindowSizeTest, CustomSizesBeyond2184PixelsAndBeyondTheScreen)

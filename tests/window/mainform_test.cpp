@@ -242,17 +242,33 @@ TEST_F(MainFormTest, MaximisingRemembersThePresetAndRestoringSwitchesBack)
     form.Form_Load();
     RunUntil([] { return window::Main.StartupDone != 0; });
     prefs::Prefs.PlayerName = "Ann";
-    table::SwitchToRes800();
-    ASSERT_EQ(table::Display.Sizes.WindowSizeHeight, 600);
-    table::ResizeWindow(2);
-    EXPECT_EQ(prefs::IniReadInteger("Ann", "LastNonMaxRes", -999), 600);
-    EXPECT_EQ(table::Display.LastResizeState, 2);
-    table::Display.Sizes.WindowSize800 = 0;
-    table::ResizeWindow(0);
-    EXPECT_EQ(table::Display.Sizes.WindowSize800, -1);
-    EXPECT_EQ(table::Display.Sizes.WindowSizeHeight, 600);
-    EXPECT_EQ(table::Display.LastResizeState, 0);
-    EXPECT_EQ(table::Display.Sizes.ResizeInProgress, 0);
+    // (The 1280 preset gives a 1280 x 960 window here, which the resize check then records as a
+    // custom size, so it is left out.)
+    using Sizes = table::WindowSizeState;
+    const struct {
+        void (*pick)();
+        int height; // what the preset is remembered by
+        qint16 Sizes::*ticked;
+    } presets[] = {
+        {table::SwitchToRes640, 480, &Sizes::WindowSize640},
+        {table::SwitchToRes800, 600, &Sizes::WindowSize800},
+        {table::SwitchToRes1024, 768, &Sizes::WindowSize1024},
+    };
+    for (const auto& r : presets) {
+        SCOPED_TRACE(r.height);
+        r.pick();
+        ASSERT_EQ(table::Display.Sizes.WindowSizeHeight, r.height);
+        table::ResizeWindow(2);
+        EXPECT_EQ(prefs::IniReadInteger("Ann", "LastNonMaxRes", -999), r.height);
+        EXPECT_EQ(table::Display.LastResizeState, 2);
+        table::Display.Sizes.*r.ticked = 0;
+        table::Display.Sizes.WindowSizeHeight = -1; // as the maximised window holds it
+        table::ResizeWindow(0);
+        EXPECT_EQ(table::Display.Sizes.*r.ticked, -1);
+        EXPECT_EQ(table::Display.Sizes.WindowSizeHeight, r.height);
+        EXPECT_EQ(table::Display.LastResizeState, 0);
+        EXPECT_EQ(table::Display.Sizes.ResizeInProgress, 0);
+    }
 }
 
 TEST_F(MainFormTest, RaiseMainBringsAMinimisedWindowBack)
