@@ -196,7 +196,6 @@ TEST_F(BackgroundTest, AHiddenWindowRedrawnShowsTheComputersCutCardOnlyInACut)
     for (int i = 1; i <= 52; ++i)
         d.Stock[i] = qint16(10 * i);
     d.StockPosition = 5;
-    d.HandCount[2] = 0;
     const struct {
         qint16 game, cut;
         bool shown;
