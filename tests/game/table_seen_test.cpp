@@ -1,0 +1,165 @@
+// A new game on the real table as the person sees it, step by step: the cut for deal waiting for
+// the press, the two cut cards turned up, the deal, and each trick after it, with the animations
+// off and on. Each step keeps the hash of the window's pixels and what the person reads and may
+// press there, compared with the recording kept beside the tests. The pictures are saved under
+// build/screens/ to look at; CORVANE_RECORD=1 records them anew.
+#include "tests/support/kept.h"
+#include "tests/support/table.h"
+
+#include "cards/services.h"
+#include "game/flow.h"
+#include "game/rules.h"
+#include "platform/clock.h"
+#include "table/areas.h"
+#include "table/services.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QTimer>
+
+namespace {
+
+QString PixelHash(const QImage& shot)
+{
+    const QImage img = shot.convertToFormat(QImage::Format_RGB32);
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (int y = 0; y < img.height(); ++y)
+        h.addData(QByteArrayView(reinterpret_cast<const char*>(img.constScanLine(y)), img.width() * 4));
+    return QString::fromLatin1(h.result().toHex());
+}
+
+struct Mode {
+    const char* name;
+    bool animated;
+};
+
+const Mode kModes[] = {{"quick", false}, {"animated", true}};
+
+class TableSeen : public testsupport::QuickTableTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        QuickTableTest::SetUp();
+        // Nothing spoken or played: the pictures are the matter here, and no sound server is needed.
+        prefs::Prefs.SoundEnabled = 0;
+    }
+    // What the person reads and may press now: the status line, whether the status bar takes a
+    // press, the centre button, which hand areas show and where, the hands' and tricks' counts.
+    QString Reads() const
+    {
+        const auto& d = game::Deal;
+        const auto& t = table::Services;
+        QStringList parts;
+        parts << "message=" + d.StatusText;
+        if (!d.StatusNoticeText.isEmpty())
+            parts << "notice=" + d.StatusNoticeText;
+        parts << QString("bar=%1").arg(form->picStatusBar->isEnabled() ? "enabled" : "disabled");
+        parts << QString("centre=%1").arg(t.WaitingForStart ? "start" : t.DealButtonShown ? "deal" : "none");
+        const auto area = [](const char* name, const platform::PictureBox* box) {
+            return QString("%1=%2").arg(name).arg(box->isVisible() ? QString("%1,%2 %3x%4").arg(box->x()).arg(box->y())
+                                                                              .arg(box->width()).arg(box->height())
+                                                                   : QString("hidden"));
+        };
+        parts << area("you", form->PlayerArea) << area("me", form->OpponentArea) << area("floating", form->picFloatCard);
+        parts << QString("hands %1:%2 tricks %3:%4 stock-left %5 starter %6")
+                     .arg(d.HandCount[1] - d.PlayerRemovedCount).arg(d.HandCount[0] - d.OpponentRemovedCount)
+                     .arg(d.PlayerTricks).arg(d.OpponentTricks)
+                     .arg(d.StockPosition > 0 ? d.PackSize - d.StockPosition + 1 : 0).arg(d.GameStarter);
+        return parts.join(" | ");
+    }
+    // Keeps the window as the person sees it at the event loop's next pass, which shows the areas
+    // where the game put them.
+    void Keep(const QString& step)
+    {
+        table::SyncAreas();
+        const QImage shot = form->grab().toImage();
+        const QString folder = testsupport::BuildFolder() + "/screens";
+        QDir().mkpath(folder);
+        shot.save(QString("%1/table-%2-%3.png").arg(folder, kModes[GetParam()].name, step));
+        lines << step + ' ' + PixelHash(shot);
+        lines << "  " + Reads();
+    }
+    QStringList lines;
+};
+
+TEST_P(TableSeen, TheCutTheDealAndEachTrickLookAsRecorded)
+{
+    const Mode& mode = kModes[GetParam()];
+    auto& p = prefs::Prefs;
+    p.NewGameDealCut = -1;
+    if (mode.animated)
+        p.NoAnimation = p.QuickDeal = p.QuickDisplay = 0;
+    auto& d = game::Deal;
+    const auto& t = table::Services;
+    d.DealSeed = 4711;
+
+    // The two cut cards are kept as the pause after them begins: the person's card is laid the
+    // higher one, so the computer starts from then on.
+    d.GameStarter = game::kPerson;
+    bool cutShown = false;
+    platform::SetClockForTests([&] {
+        if (!cutShown && d.CutState == 2 && d.GameStarter == game::kComputer) {
+            cutShown = true;
+            Keep("cut-shown");
+        }
+        return 1000 + (reads += 5);
+    });
+    // The cut waits for the person's press of the centre button, as a person would press it, once
+    // it no longer makes the person wait; a press may come too soon after the one that started the
+    // deal to be taken, so it is pressed again, a few times at most.
+    int waits = 0;
+    const auto lay = [&d](int position, qint16 card) {
+        for (int i = 1; i <= d.PackSize; ++i)
+            if (d.Stock[i] == card)
+                std::swap(d.Stock[i], d.Stock[position]);
+    };
+    bool pressing = false;
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (pressing || QApplication::activeModalWidget() || d.MustWait
+            || !(d.CutState == 1 || d.CutState == 3))
+            return;
+        if (++waits > 5) {
+            lines << "the cut button took no press";
+            d.CutState = 2;
+            return;
+        }
+        if (waits == 1) {
+            // The cut's pack is a fresh random one: the two cards cut are laid here.
+            lay(d.PackSize / 4, 120);
+            lay(d.PackSize / 2, 450);
+        }
+        if (waits == 1)
+            Keep("cut-waiting");
+        pressing = true;
+        QTest::mousePress(form->picStatusBar, Qt::LeftButton, {}, DealButton());
+        QTest::mouseRelease(form->picStatusBar, Qt::LeftButton, {}, DealButton());
+        pressing = false;
+    });
+    watch.start();
+    ClickDeal();
+    watch.stop();
+    ASSERT_TRUE(cutShown) << "the cut cards never showed";
+    Keep("dealt");
+
+    for (int trick = 1; trick <= 6; ++trick) {
+        ASSERT_EQ(d.PlayStatus, game::kPersonPlays) << "trick " << trick;
+        qint16 slot = 0;
+        for (qint16 i = 1; i <= d.HandCount[1] && !slot; ++i)
+            if (game::PlayRefusal(game::kPerson, i) == 0)
+                slot = i;
+        ASSERT_NE(slot, 0);
+        d.SelectedHandPosition = slot;
+        testsupport::AnswerFirstButton([] { game::PlayerDiscard(); });
+        Keep(QString("trick-%1").arg(trick));
+    }
+    testsupport::CompareWithKept(QString("table-seen/%1.txt").arg(mode.name), lines.join('\n') + '\n');
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, TableSeen, ::testing::Range(0, int(std::size(kModes))),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(kModes[info.param].name); });
+
+} // namespace
