@@ -1,15 +1,17 @@
 // A new game on the real table as the person sees it, step by step: the cut for deal waiting for
 // the press, the two cut cards turned up, the deal, and each trick after it, with the animations
-// off and on. Each step keeps the hash of the window's pixels and what the person reads and may
-// press there, compared with the recording kept beside the tests. The pictures are saved under
+// off and on. Each step keeps the hash of the window's pixels, what the person reads and may
+// press there and the game's files on disk, compared with the recording kept beside the tests. The pictures are saved under
 // build/screens/ to look at; CORVANE_RECORD=1 records them anew.
 #include "tests/support/kept.h"
 #include "tests/support/table.h"
 
 #include "cards/services.h"
+#include "game/backupfile.h"
 #include "game/flow.h"
 #include "game/rules.h"
 #include "platform/clock.h"
+#include "shell/state.h"
 #include "table/areas.h"
 #include "table/services.h"
 
@@ -17,6 +19,7 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace {
@@ -69,6 +72,28 @@ protected:
                      .arg(d.StockPosition > 0 ? d.PackSize - d.StockPosition + 1 : 0).arg(d.GameStarter);
         return parts.join(" | ");
     }
+    // What the disk holds for the game: the game in progress and each turn's file to go back to,
+    // by name and the hash of their lines (the files are copied beside the pictures).
+    QString Files(const QString& step) const
+    {
+        QStringList files;
+        const auto add = [&](const QString& path) {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                return;
+            const QByteArray bytes = f.readAll();
+            const QString name = QFileInfo(path).fileName();
+            QFile copy(QString("%1/screens/table-%2-%3-%4").arg(testsupport::BuildFolder(), kModes[GetParam()].name, step, name));
+            if (copy.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                copy.write(bytes);
+            files << name + '=' + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex().left(12));
+        };
+        add(game::BackupFileName(1, 0));
+        const QDir turns(shell::App.MakerFolder + "/Turn Data");
+        for (const QString& name : turns.entryList(QDir::Files, QDir::Name))
+            add(turns.filePath(name));
+        return "files " + (files.isEmpty() ? QString("none") : files.join(' '));
+    }
     // Keeps the window as the person sees it at the event loop's next pass, which shows the areas
     // where the game put them.
     void Keep(const QString& step)
@@ -80,6 +105,7 @@ protected:
         shot.save(QString("%1/table-%2-%3.png").arg(folder, kModes[GetParam()].name, step));
         lines << step + ' ' + PixelHash(shot);
         lines << "  " + Reads();
+        lines << "  " + Files(step);
     }
     QStringList lines;
 };
