@@ -124,11 +124,18 @@ TEST_P(TableSeen, TheCutTheDealAndEachTrickLookAsRecorded)
     // The two cut cards are kept as the pause after them begins: the person's card is laid the
     // higher one, so the computer starts from then on.
     d.GameStarter = game::kPerson;
+    // With the animations on, each cut card is kept again as it sets off back to the pack, the
+    // computer's first: the card flies, its place on the table empty.
     bool cutShown = false;
+    int returning = 0;
     platform::SetClockForTests([&] {
         if (!cutShown && d.CutState == 2 && d.GameStarter == game::kComputer) {
             cutShown = true;
             Keep("cut-shown");
+        }
+        if (cutShown && returning < 2 && d.CutState == 2 && !t.OpponentArea.Visible && form->picFloatCard->isVisible()
+            && (returning == 0 || !t.PlayerArea.Visible)) {
+            Keep(returning++ == 0 ? "cut-computer-returning" : "cut-person-returning");
         }
         return 1000 + (reads += 5);
     });
