@@ -107,6 +107,50 @@ TEST_F(GameTest, AutomaticPlayViewNamesTheModeAndTheTurn)
     EXPECT_EQ(d.StatusText, QString());
 }
 
+// What the status line says during automatic play, the tutorial and its pauses, for each mode.
+TEST_F(GameTest, AutomaticPlayStatusLineForEachModeAndMoment)
+{
+    enum Mode { kStep, kPlay, kTutorial };
+    const struct {
+        Mode mode;
+        qint16 code;
+        bool dealPending;
+        qint16 starter; // who started game 2; deal 1 of it is shown
+        qint16 whoseTurn;
+        qint16 pausedWinner;
+        const char* text;
+    } rows[] = {
+        {kPlay, 1001, false, game::kPerson, game::kPerson, 0, "AutoPlay: Starting..."},
+        {kStep, 1001, false, game::kPerson, game::kPerson, 0, "AutoStep: Starting..."},
+        {kPlay, 3, true, game::kPerson, game::kPerson, 0, "AutoPlay: Dealing..."},
+        {kPlay, 39, true, game::kComputer, game::kPerson, 0, "AutoPlay: Waiting for OK to deal..."},
+        {kStep, 39, true, game::kPerson, game::kPerson, 0, "AutoStep: Waiting for deal..."},
+        {kTutorial, 39, true, game::kComputer, game::kPerson, 0, "Tutorial: Waiting for OK to deal..."},
+        {kPlay, 5, true, game::kPerson, game::kPerson, 0, ""},
+        {kPlay, 1002, false, game::kPerson, game::kPerson, game::kComputer, "AutoPlay Paused: (Opponent Wins Trick)"},
+        {kStep, 1002, false, game::kPerson, game::kPerson, game::kPerson, "AutoStep Paused: (Player Wins Trick)"},
+        {kPlay, 1002, false, game::kPerson, game::kPerson, 0, "AutoPlay Paused: (Player's Turn)"},
+        {kTutorial, 1002, false, game::kPerson, game::kComputer, 0, "Tutorial Paused: (Opponent's Turn)"},
+    };
+    auto& a = strategy::Auto;
+    auto& d = game::Deal;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.text);
+        a.AutoPlayActive = -1;
+        a.AutoPlayMode = r.mode == kPlay ? -1 : 0;
+        a.TutorialActive = r.mode == kTutorial ? -1 : 0;
+        d.DealPending = r.dealPending ? -1 : 0;
+        d.GameStarter = r.starter;
+        d.GameNumber = 2;
+        d.RoundNumber = 1;
+        d.WhoseTurn = r.whoseTurn;
+        d.PausedTrickWinner = r.pausedWinner;
+        qint16 code = r.code;
+        game::ShowStatusDisplay(code);
+        EXPECT_EQ(d.StatusText, QString(r.text));
+    }
+}
+
 TEST_F(GameTest, SetPlayStatusPreparesThePersonsTurn)
 {
     auto& d = game::Deal;
@@ -117,6 +161,9 @@ TEST_F(GameTest, SetPlayStatusPreparesThePersonsTurn)
     d.MeldSelectCount = 2;
     game::SetPlayStatus(3);
     EXPECT_EQ(d.StatusText, QString("Select at least three cards to meld."));
+    d.MeldSelectCount = 3;
+    game::SetPlayStatus(3);
+    EXPECT_EQ(d.StatusText, QString("Click on the table to play the meld."));
     d.WhoseTurn = game::kComputer;
     game::SetPlayStatus(game::kPersonTakes);
     EXPECT_EQ(d.WhoseTurn, game::kPerson);
