@@ -7,6 +7,7 @@
 #include "cards/services.h"
 #include "cards/state.h"
 #include "cards/stock.h"
+#include "cards/tricks.h"
 #include "game/rules.h"
 #include "game/state.h"
 #include "platform/clock.h"
@@ -147,6 +148,10 @@ TEST_F(TrickTest, TheReviewSpreadWidensTheAreaWithAStepOfAtLeastTwoFifthsOfACard
     EXPECT_TRUE(form->DiscardArea->isVisible());
     EXPECT_EQ(t.DiscardArea.Width, 696);
     EXPECT_EQ(d.TrickPileStep, 40);
+    // A setting change asks for the played cards again: the spread stays as it was drawn.
+    const QImage spread = table::Pic(t.DiscardArea).Image().copy();
+    cards::ShowDiscard();
+    EXPECT_EQ(table::Pic(t.DiscardArea).Image(), spread);
     d.OpponentTricks = 1;
     d.PlayerTricks = 1;
     t.Table.Width = 60;
