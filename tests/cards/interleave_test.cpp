@@ -14,7 +14,6 @@
 #include "table/areas.h"
 #include "table/state.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 
 #include <vector>
@@ -84,8 +83,12 @@ const std::vector<Position> kAcrossAndBack = {
     {130, kClear, 1, 96, {{140, 8}}},
     // Down over the hand from clear above: still in the old column for this one position...
     {112, kOver, 1, 10, {{123, 7}, {140, 8}}},
+    // ...straight down from there it takes the column under its left edge...
+    {112, kOver + 4, 7, 6, {{123, 0}, {131, 8}}},
     // ...then at the column under its left edge, though it moves left.
     {94, kOver, 6, 10, {{105, 0}, {113, 7}}},
+    // Wholly inside the hand area: nothing of it is left in front.
+    {94, 5, 6, 0, {{105, 0}, {113, 7}}},
 };
 
 // The hand area's pixels as one hash; the picture is saved under build/screens/ to look at.
@@ -95,11 +98,7 @@ QString HandHash(const QString& name)
     const QString folder = testsupport::BuildFolder() + "/screens";
     QDir().mkpath(folder);
     shot.save(folder + "/" + name + ".png");
-    const QImage img = shot.convertToFormat(QImage::Format_RGB32);
-    QCryptographicHash h(QCryptographicHash::Sha1);
-    for (int y = 0; y < img.height(); ++y)
-        h.addData(QByteArrayView(reinterpret_cast<const char*>(img.constScanLine(y)), img.width() * 4));
-    return QString::fromLatin1(h.result().toHex());
+    return tabletest::PixelHash(shot);
 }
 
 struct Look {

@@ -1,4 +1,5 @@
 // The stock box and the trick area: what they show, the end of a trick and gathering.
+#include "tests/support/kept.h"
 #include "tests/table/table_fixture.h"
 
 #include "cards/copy.h"
@@ -152,11 +153,15 @@ TEST_F(TrickTest, TheReviewSpreadWidensTheAreaWithAStepOfAtLeastTwoFifthsOfACard
     const QImage spread = table::Pic(t.DiscardArea).Image().copy();
     cards::ShowDiscard();
     EXPECT_EQ(table::Pic(t.DiscardArea).Image(), spread);
+    // Each card of the spread where it lies: the computer's tricks higher, the person's lower.
+    spread.save(testsupport::BuildFolder() + "/screens/trick-spread.png");
+    const QString seen = "trick-spread " + tabletest::PixelHash(spread) + '\n';
     d.OpponentTricks = 1;
     d.PlayerTricks = 1;
     t.Table.Width = 60;
     cards::ShowTricks(1);
     EXPECT_EQ(d.TrickPileStep, 28); // 71 / 2.5 rounded
+    testsupport::CompareWithKept("trickspread.txt", seen);
 }
 
 TEST_F(TrickTest, AGameOfThirtyTricksSpreadsToItsLastCard)
