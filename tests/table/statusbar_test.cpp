@@ -760,6 +760,7 @@ TEST_F(StatusBarTest, TipTextsFollowTheButtonAndTheGame)
         {"hint", [] {}, 2, " Give me a hint! "},
         {"undo without turn backups", [&] { p.NoTurnSave = -1; }, 3, " Undo is disabled "},
         {"undo with turn backups, nothing done", [] {}, 3, " Nothing to undo "},
+        {"undo with a trick to take back", [&] { d.PreviousBackupTurn = 7; }, 3, " Undo Trick 7"},
         {"stagger", [] {}, 4, " Stagger my cards "},
         {"align", [] { cards::Services.HandStaggered = -1; }, 4, " Align my cards "},
         {"sort by value", [&] { d.SortBySuitNow = -1; }, 5, " Sort by value "},

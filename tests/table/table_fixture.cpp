@@ -13,6 +13,7 @@
 #include "window/state.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 
 namespace tabletest {
@@ -87,6 +88,15 @@ QImage SaveScreen(const QString& name)
     QDir().mkpath(folder);
     shot.save(folder + "/" + name + ".png");
     return shot;
+}
+
+QString PixelHash(const QImage& picture)
+{
+    const QImage img = picture.convertToFormat(QImage::Format_RGB32);
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (int y = 0; y < img.height(); ++y)
+        h.addData(QByteArrayView(reinterpret_cast<const char*>(img.constScanLine(y)), img.width() * 4));
+    return QString::fromLatin1(h.result().toHex());
 }
 
 QImage TestPattern(int width, int height, int salt)

@@ -33,6 +33,8 @@ QRgb SheetPixel(int x, int y);
 QRgb FacePixel(qint16 card, int x, int y);
 // Saves the window under build/screens/ as name.png and returns the picture.
 QImage SaveScreen(const QString& name);
+// A picture's pixels as one hash, for comparing with a kept recording.
+QString PixelHash(const QImage& picture);
 // A test picture whose every pixel differs from its neighbours: (x, y) -> colour.
 QImage TestPattern(int width, int height, int salt);
 

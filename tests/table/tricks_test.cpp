@@ -1,4 +1,5 @@
 // The stock box and the trick area: what they show, the end of a trick and gathering.
+#include "tests/support/kept.h"
 #include "tests/table/table_fixture.h"
 
 #include "cards/copy.h"
@@ -7,6 +8,7 @@
 #include "cards/services.h"
 #include "cards/state.h"
 #include "cards/stock.h"
+#include "cards/tricks.h"
 #include "game/rules.h"
 #include "game/state.h"
 #include "platform/clock.h"
@@ -147,11 +149,19 @@ TEST_F(TrickTest, TheReviewSpreadWidensTheAreaWithAStepOfAtLeastTwoFifthsOfACard
     EXPECT_TRUE(form->DiscardArea->isVisible());
     EXPECT_EQ(t.DiscardArea.Width, 696);
     EXPECT_EQ(d.TrickPileStep, 40);
+    // A setting change asks for the played cards again: the spread stays as it was drawn.
+    const QImage spread = table::Pic(t.DiscardArea).Image().copy();
+    cards::ShowDiscard();
+    EXPECT_EQ(table::Pic(t.DiscardArea).Image(), spread);
+    // Each card of the spread where it lies: the computer's tricks higher, the person's lower.
+    spread.save(testsupport::BuildFolder() + "/screens/trick-spread.png");
+    const QString seen = "trick-spread " + tabletest::PixelHash(spread) + '\n';
     d.OpponentTricks = 1;
     d.PlayerTricks = 1;
     t.Table.Width = 60;
     cards::ShowTricks(1);
     EXPECT_EQ(d.TrickPileStep, 28); // 71 / 2.5 rounded
+    testsupport::CompareWithKept("trickspread.txt", seen);
 }
 
 TEST_F(TrickTest, AGameOfThirtyTricksSpreadsToItsLastCard)

@@ -1,6 +1,7 @@
 // Interleaving: a card dragged across the person's hand passes between the cards. Its insertion
 // column follows the card's left edge, and the hand area shows the dragged card over the cards up
 // to that column and under the cards after it.
+#include "tests/support/kept.h"
 #include "tests/table/table_fixture.h"
 
 #include "cards/copy.h"
@@ -12,6 +13,8 @@
 #include "prefs/state.h"
 #include "table/areas.h"
 #include "table/state.h"
+
+#include <QDir>
 
 #include <vector>
 
@@ -80,9 +83,23 @@ const std::vector<Position> kAcrossAndBack = {
     {130, kClear, 1, 96, {{140, 8}}},
     // Down over the hand from clear above: still in the old column for this one position...
     {112, kOver, 1, 10, {{123, 7}, {140, 8}}},
+    // ...straight down from there it takes the column under its left edge...
+    {112, kOver + 4, 7, 6, {{123, 0}, {131, 8}}},
     // ...then at the column under its left edge, though it moves left.
     {94, kOver, 6, 10, {{105, 0}, {113, 7}}},
+    // Wholly inside the hand area: nothing of it is left in front.
+    {94, 5, 6, 0, {{105, 0}, {113, 7}}},
 };
+
+// The hand area's pixels as one hash; the picture is saved under build/screens/ to look at.
+QString HandHash(const QString& name)
+{
+    const QImage shot = table::Pic(table::Services.PlayerArea).Image();
+    const QString folder = testsupport::BuildFolder() + "/screens";
+    QDir().mkpath(folder);
+    shot.save(folder + "/" + name + ".png");
+    return tabletest::PixelHash(shot);
+}
 
 struct Look {
     const char* name;
@@ -154,10 +171,16 @@ TEST_P(InterleaveTest, ADragAcrossTheHandPassesBetweenTheCards)
     cards::SuperSlideInit(left + (kDragged - 1) * kSpacing, kDragged, kDragged, true);
     ASSERT_TRUE(cards::Services.SuperSlideActive);
 
+    // Beside the points, the whole hand area at each position is compared with the pictures kept
+    // beside the tests.
+    QStringList seen;
+    int step = 0;
     for (const Position& p : kAcrossAndBack) {
         qint16 pressed = kDragged;
         cards::SuperSlidePrepare(pressed, area.Left + left + p.x, area.Top + p.top);
         cards::SuperSlideApply(4, true);
+        const QString name = QString("hand-interleave-%1-%2").arg(GetParam().name).arg(++step, 2, 10, QChar('0'));
+        seen << name + ' ' + HandHash(name);
         EXPECT_EQ(cards::Services.SlideGapColumn, p.column) << "card at " << p.x << ", " << p.top;
         EXPECT_EQ(f.Left, area.Left + left + p.x);
         EXPECT_EQ(f.Height, p.inFront) << "card at " << p.x << ", " << p.top;
@@ -176,6 +199,10 @@ TEST_P(InterleaveTest, ADragAcrossTheHandPassesBetweenTheCards)
     tabletest::SaveScreen(QString("table-interleave-") + GetParam().name);
     cards::HideFloatCard();
     EXPECT_FALSE(cards::Services.SuperSlideActive);
+    // Let go: the hand closes over the dragged card's slot again.
+    const QString name = QString("hand-interleave-%1-end").arg(GetParam().name);
+    seen << name + ' ' + HandHash(name);
+    testsupport::CompareWithKept(QString("interleave-%1.txt").arg(GetParam().name), seen.join('\n') + '\n');
 }
 
 // A packet wider than a card does not pass between the cards: it follows the pointer whole.
