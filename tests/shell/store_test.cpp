@@ -9,7 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <utime.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace platform;
 
@@ -43,11 +44,12 @@ protected:
         QFile f(folder_ + "/" + name);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
-    // Sets a file's last change, seconds since the epoch.
+    // Sets a file's (or a link's own) last change, seconds since the epoch.
     void Changed(const QString& name, qint64 secs)
     {
-        const struct utimbuf times { secs, secs };
-        ASSERT_EQ(::utime(QFile::encodeName(folder_ + "/" + name).constData(), &times), 0) << name.toStdString();
+        const struct timespec times[2] = {{secs, 0}, {secs, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(folder_ + "/" + name).constData(), times, AT_SYMLINK_NOFOLLOW), 0)
+            << name.toStdString();
     }
 
     QTemporaryDir config_;
@@ -57,7 +59,7 @@ protected:
 
 TEST_F(StoreFile, LinesWithCarriageReturnsAndKeyPathsWithOuterBackslashesRead)
 {
-    Put("registry.ini", "[\\HKEY_CURRENT_USER\\Software\\Pellmoor Games\\\\]\r\n"
+    Put("registry.ini", "[\\\\HKEY_CURRENT_USER\\Software\\Pellmoor Games\\\\]\r\n"
                         "Sound=1\r\n"
                         "\r\n"
                         "[]\r\n"
@@ -73,7 +75,7 @@ TEST_F(StoreFile, LinesWithCarriageReturnsAndKeyPathsWithOuterBackslashesRead)
                            "HKEY_CURRENT_USER\\Software\\Pellmoor Games",
                            "HKEY_CURRENT_USER\\Software\\Pellmoor Games\\Sizes"}));
     // Backslashes at either end of a key path name the same key.
-    ASSERT_TRUE(RegSetValue("\\HKEY_CURRENT_USER\\Software\\Pellmoor Games\\Sizes\\", "Height", "768"));
+    ASSERT_TRUE(RegSetValue("\\\\HKEY_CURRENT_USER\\Software\\Pellmoor Games\\Sizes\\", "Height", "768"));
     EXPECT_EQ(Read("registry.ini"), QByteArray("[HKEY_CURRENT_USER]\n\n"
                                                "[HKEY_CURRENT_USER\\Software]\n\n"
                                                "[HKEY_CURRENT_USER\\Software\\Pellmoor Games]\n"
@@ -90,6 +92,7 @@ TEST_F(StoreFile, WriteLeftoversOlderThanTheRunningCopyGoAndEverythingElseStays)
     const Row rows[] = {
         {"registry.ini.corvane-write-a1B2c3", lock - 60, true},
         {"registry.ini.corvane-write-Z9y8X7", lock - 1, true},
+        {"registry.ini.corvane-write-from69", -60, true},        // before the epoch
         {"registry.ini.corvane-write-q1w2e3", lock, false},      // may be a write under way
         {"registry.ini.corvane-write-zzzzzz", lock + 60, false},
         {"registry.ini.corvane-write-ab-cd!", lock - 60, false}, // not a name the write gives
@@ -103,9 +106,12 @@ TEST_F(StoreFile, WriteLeftoversOlderThanTheRunningCopyGoAndEverythingElseStays)
     }
     // A link of the write's name is no file the write left.
     ASSERT_TRUE(QFile::link(folder_ + "/registry.ini.backup", folder_ + "/registry.ini.corvane-write-l1n2k3"));
+    Changed("registry.ini.corvane-write-l1n2k3", lock - 60);
 
+    // Without the running copy's start time nothing goes, however old.
     EXPECT_EQ(RemoveStaleStoreTemporaries(QDateTime()), 0);
-    EXPECT_EQ(RemoveStaleStoreTemporaries(QDateTime::fromSecsSinceEpoch(lock)), 2);
+    EXPECT_TRUE(QFile::exists(folder_ + "/registry.ini.corvane-write-from69"));
+    EXPECT_EQ(RemoveStaleStoreTemporaries(QDateTime::fromSecsSinceEpoch(lock)), 3);
     for (const Row& r : rows)
         EXPECT_EQ(QFile::exists(folder_ + "/" + r.name), !r.goes) << r.name;
     EXPECT_TRUE(QFileInfo(folder_ + "/registry.ini.corvane-write-l1n2k3").isSymLink());
