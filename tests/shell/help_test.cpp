@@ -136,6 +136,15 @@ TEST_F(Help, ContentsAndIndexOpenTheIntroduction)
     ASSERT_GE(w->Index->count(), 1);
     w->Index->itemClicked(w->Index->item(0));
     EXPECT_EQ(w->PageShown, "Scoring.htm");
+    // Enter on a chosen line opens its page as a click does, in either list.
+    w->Panes->setCurrentIndex(0);
+    w->Contents->setCurrentRow(0);
+    QTest::keyClick(w->Contents, Qt::Key_Return);
+    EXPECT_EQ(w->PageShown, "Introduction.htm") << "the first line of the contents";
+    w->Panes->setCurrentIndex(1);
+    w->Index->setCurrentRow(0);
+    QTest::keyClick(w->Index, Qt::Key_Return);
+    EXPECT_EQ(w->PageShown, "Scoring.htm") << "the index's line for honours";
     // For a person to look at.
     QDir().mkpath(testsupport::BuildFolder() + "/screens");
     w->grab().save(testsupport::BuildFolder() + "/screens/help.png");

@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "prefs/state.h"
 #include "scores/neighbours.h"
+#include "scores/records.h"
 #include "scores/state.h"
 #include "scores/switchform.h"
 #include "shell/message.h"
@@ -32,6 +33,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
@@ -205,27 +207,45 @@ TEST_F(AutoPlayTest, CancellingThePlayerWindowStartsNothing)
 
 // Before automatic play takes the table, a scoreboard with unsaved deals is offered for saving;
 // a person who keeps games automatically is not asked, nor is one whose scoreboard is saved.
+// A game file left from before goes unless the person keeps games and a deal is under way.
 TEST_F(AutoPlayTest, AnUnsavedScoreboardIsOfferedForSavingUnlessGamesAreKept)
 {
     const struct {
         const char* name;
         bool outdated;
         qint16 autoRestore;
+        qint16 dealPending;
         QStringList boxes;
+        bool gameFileStays;
     } cases[] = {
-        {"unsaved, asked", true, 0, {"Save updated scoreboard for Ada?"}},
-        {"unsaved, games kept", true, -1, {}},
-        {"saved", false, 0, {}},
+        {"unsaved, asked", true, 0, 0, {"Save updated scoreboard for Ada?"}, false},
+        {"unsaved, games kept", true, -1, 0, {}, true},
+        {"saved", false, 0, 0, {}, false},
+        {"saved, games kept, between deals", false, -1, -1, {}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         scores::Board.ScoreboardOutdated = c.outdated ? -1 : 0;
         prefs::Prefs.AutoRestore = c.autoRestore;
+        game::Deal.DealPending = c.dealPending;
+        const QString gameFile = scores::GameInProgressPath("Ada");
+        QDir().mkpath(QFileInfo(gameFile).absolutePath());
+        {
+            QFile f(gameFile);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("left from before\r\n");
+        }
         Answers answers;
         answers.cancel = true;
         testsupport::WithModalDriver(std::ref(answers), [] { commands::StartAutomaticPlay(true, false); });
         EXPECT_EQ(answers.texts, c.boxes);
         EXPECT_EQ(strategy::Auto.AutoPlayActive, 0);
+        EXPECT_EQ(QFile::exists(gameFile), c.gameFileStays);
+        QFile written(gameFile);
+        if (c.gameFileStays && written.open(QIODevice::ReadOnly))
+            EXPECT_NE(written.readAll(), QByteArray("left from before\r\n")) << "the game under way is kept";
+        written.close();
+        QFile::remove(gameFile);
     }
 }
 

@@ -161,28 +161,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<UndoCase>& info) { return std::string(info.param.name); });
 
 // Partial honours are scored when a side's hand is empty: a recount then leaves that side at 0,
-// while a side still holding cards keeps its three.
+// while a side still holding cards keeps its three; so for either side.
 TEST_F(StrategyTest, ARecountClearsTheSideThatScoredPartialHonours)
 {
-    ClearTable(4, 2);
-    auto& D = game::Deal;
-    prefs::Prefs.PartialHonors = -1;
-    for (const char* card : {"JH", "QH", "KH"}) {
-        Played(P, C(card));
-        Played(O, C("2C"));
+    for (const int side : {P, O}) {
+        SCOPED_TRACE(side == P ? "the person scored" : "the computer scored");
+        const int other = side == P ? O : P;
+        ClearTable(4, 2);
+        auto& D = game::Deal;
+        qint16& scorerCount = side == P ? D.PlayerHonorsCount : D.OpponentHonorsCount;
+        qint16& otherCount = side == P ? D.OpponentHonorsCount : D.PlayerHonorsCount;
+        qint16& scorerLive = side == P ? D.PlayerLiveCount : D.OpponentLiveCount;
+        qint16& otherLive = side == P ? D.OpponentLiveCount : D.PlayerLiveCount;
+        prefs::Prefs.PartialHonors = -1;
+        for (const char* card : {"JH", "QH", "KH"}) {
+            Played(side, C(card));
+            Played(other, C("2C"));
+        }
+        Played(other, C("AH"));
+        scorerLive = 0;
+        otherLive = 1;
+        strategy::RecountHonors();
+        EXPECT_EQ(scorerCount, 0);
+        EXPECT_EQ(otherCount, 1);
+        scorerLive = 1;
+        strategy::RecountHonors();
+        EXPECT_EQ(scorerCount, 3);
+        prefs::Prefs.PartialHonors = 0; // with both rules off nothing is counted
+        strategy::RecountHonors();
+        EXPECT_EQ(D.PlayerHonorsCount + D.OpponentHonorsCount, 0);
     }
-    Played(O, C("AH"));
-    D.PlayerLiveCount = 0;
-    D.OpponentLiveCount = 1;
-    strategy::RecountHonors();
-    EXPECT_EQ(D.PlayerHonorsCount, 0);
-    EXPECT_EQ(D.OpponentHonorsCount, 1);
-    D.PlayerLiveCount = 1;
-    strategy::RecountHonors();
-    EXPECT_EQ(D.PlayerHonorsCount, 3);
-    prefs::Prefs.PartialHonors = 0; // with both rules off nothing is counted
-    strategy::RecountHonors();
-    EXPECT_EQ(D.PlayerHonorsCount + D.OpponentHonorsCount, 0);
 }
 
 // A recount (an undo) keeps the three honours of a side still holding cards: the computer's

@@ -80,6 +80,10 @@ TEST_F(StrategyTest, FirstHalfLeadAtCarefreeIsTheRepeatablePick)
     PrepareLead(game::kComputer, 0);
     // Game 1, deal 1, trick 1 with four slots: the pick starts at slot 4, and no trump is avoided.
     EXPECT_EQ(CardAt(game::kComputer, strategy::BestLeadPhase1()), C("2D"));
+    // With the trump in slot 4 the trump is the lead.
+    std::swap(game::Deal.OpponentHand[3], game::Deal.OpponentHand[4]);
+    PrepareLead(game::kComputer, 0);
+    EXPECT_EQ(CardAt(game::kComputer, strategy::BestLeadPhase1()), C("JH"));
 }
 
 TEST_F(StrategyTest, FirstHalfLeadAtMasterSpendsALowTrumpWhenLongInTrumpsLate)
@@ -123,10 +127,13 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info)
 }
 
 // Second half: the computer holds `own` and leads, the person holds `other`; the slot led.
+// `memory`, when given, is the computer's working state left by an earlier move of the game.
 qint16 LeadInSecondHalf(int trumps, int skill, const std::vector<const char*>& own,
-                        const std::vector<const char*>& other)
+                        const std::vector<const char*>& other, const strategy::AutoState* memory = nullptr)
 {
     ClearTable(trumps, 2);
+    if (memory)
+        Auto = *memory;
     auto& D = game::Deal;
     int n = 0;
     for (const char* card : own)
@@ -145,6 +152,12 @@ TEST_P(LeadPhase2Test, CascadeGivesTheLead)
     const LeadCase& c = GetParam();
     const qint16 slot = LeadInSecondHalf(c.trumps, c.skill, c.own, c.other);
     EXPECT_EQ(CardAt(game::kComputer, slot), C(c.expected)) << c.name;
+    // The same position later in a game: an earlier lead with hearts on both sides leaves
+    // nothing behind that changes this one.
+    LeadInSecondHalf(c.trumps, c.skill, {"2H", "3H", "5H", "AC"}, {"4H", "6H", "KD"});
+    const strategy::AutoState earlier = Auto;
+    const qint16 later = LeadInSecondHalf(c.trumps, c.skill, c.own, c.other, &earlier);
+    EXPECT_EQ(CardAt(game::kComputer, later), C(c.expected)) << c.name << " after an earlier lead";
 }
 
 const std::vector<const char*> kNineWithSingleton = {"4C", "2D", "3D", "5D", "6D", "2S", "3S", "5S", "6S"};

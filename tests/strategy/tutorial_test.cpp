@@ -560,6 +560,37 @@ TEST_F(PanelTest, TheWindowMakesRoomAndTheButtonsAnswerTheWait)
     EXPECT_TRUE(testsupport::PumpUntil([&] { return form->height() == heightBefore; }));
 }
 
+// With no rule note pending, the panel's right-hand label gives an operation note instead, in
+// blue: the first is the note that says so.
+TEST_F(PanelTest, WithNoRuleNotePendingThePanelGivesAnOperationNoteInBlue)
+{
+    auto& a = strategy::Auto;
+    window::TryTutorialUnderbar();
+    ASSERT_EQ(a.TutorialUnderbarMode, 1);
+    QPushButton* next = window::TutorialButton(2);
+    ASSERT_TRUE(next);
+    Record({10, 102});
+    a.RuleNoteShown[12] = -1; // given earlier in this tutorial
+    QString left, right;
+    QRgb colour = 0;
+    QTimer press;
+    press.setSingleShot(true);
+    press.setInterval(20);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        left = window::TutorialLabel(0)->text();
+        right = window::TutorialLabel(1)->text();
+        colour = window::TutorialLabel(1)->palette().color(QPalette::WindowText).rgb();
+        QTest::mouseClick(next, Qt::LeftButton);
+    });
+    press.start();
+    strategy::DescribeScenarioTrack(1);
+    EXPECT_EQ(left.toStdString(), "You won the round");
+    EXPECT_EQ(right.toStdString(), "NOTE: When there are no pending rule notes for the play on the left, this panel "
+                                   "will show notes (in blue) regarding the Corvane Duel user interface.");
+    EXPECT_EQ(colour, qRgb(0, 0, 0x80));
+    window::CloseTutorialPanel();
+}
+
 // "Next >>" leaves one of two texts in the explanation label, chosen by TutorialContinuing,
 // which the press then clears.
 TEST_F(PanelTest, NextLeavesTheTextThatTutorialContinuingChooses)
