@@ -47,6 +47,7 @@
 #include <QLabel>
 #include <QFile>
 #include <QNetworkInterface>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
@@ -273,8 +274,13 @@ TEST_F(Addresses, ThePublicAddressIsAskedOnceEveryThreeMinutesAcrossAWrappingTic
         EXPECT_EQ(o.PublishAddress, o.LocalIPAddress);
     }
     now += 179000; // past the wrap, within three minutes
+    // The address last found stays the one published until it is looked up again, whether or not
+    // this machine is on a local network now.
+    o.PublicIPAddress = "198.51.100.23";
     online::GetIPAddresses();
     EXPECT_EQ(server.Requests().size(), asked);
+    EXPECT_EQ(o.PublicIPAddress, "198.51.100.23");
+    EXPECT_EQ(o.PublishAddress, "198.51.100.23");
     now += 2000;   // more than three minutes since the lookup
     online::GetIPAddresses();
     EXPECT_EQ(server.Requests().size(), online::ViaLAN() ? asked + 1 : 0);
@@ -779,6 +785,8 @@ TEST_F(ChatWindow, LeavingGivesBackTheWaitsBusyFlagAndPointer)
         {"Hide", [](online::CommForm* f) { f->StopDiscon_Click(); }},
         {"Escape", [](online::CommForm* f) { QTest::keyClick(f, Qt::Key_Escape); }},
         {"close box", [](online::CommForm* f) { f->close(); }},
+        // A dropped link takes the window away the same way.
+        {"unloaded by the link", [](online::CommForm*) { online::UnloadCommForm(); }},
     };
     for (const Way& way : ways) {
         game::Deal.MustWait = -1;
@@ -791,9 +799,10 @@ TEST_F(ChatWindow, LeavingGivesBackTheWaitsBusyFlagAndPointer)
         QApplication::processEvents();
         EXPECT_EQ(game::Deal.MustWait, 0) << way.name;
         EXPECT_EQ(shell::App.CurrentPointerCode, 96) << way.name;
+        const QPointer<online::CommForm> kept = f;
         way.leave(f);
         QApplication::processEvents();
-        EXPECT_FALSE(f->isVisible()) << way.name;
+        EXPECT_FALSE(kept && kept->isVisible()) << way.name;
         EXPECT_EQ(game::Deal.MustWait, -1) << way.name;
         EXPECT_EQ(shell::App.CurrentPointerCode, 98) << way.name;
         online::UnloadCommForm();

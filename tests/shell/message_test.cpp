@@ -103,6 +103,27 @@ TEST_F(ProgramTest, MessageBoxClosedWithoutAPressGivesTheDefaultButton)
     EXPECT_TRUE(noHasFocus);
 }
 
+// Enter answers with the box's default button wherever the focus has moved; only a click or the
+// space bar answers with the button under the focus.
+TEST_F(ProgramTest, EnterAnswersWithTheDefaultButtonWhereverTheFocusIs)
+{
+    struct Row { int focus; Qt::Key key; qint16 want; };
+    const Row rows[] = {{0, Qt::Key_Return, 1}, {1, Qt::Key_Return, 1}, {2, Qt::Key_Enter, 1},
+                        {1, Qt::Key_Space, 2}, {2, Qt::Key_Space, 3}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "focus on button " << r.focus + 1 << ", key " << r.key);
+        const auto press = [&](QWidget* w) {
+            shell::Dialog* box = OpenBox(w);
+            box->Command1[r.focus]->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), r.key);
+            return true;
+        };
+        qint16 result = 0;
+        WithModalDriver(press, [&] { result = shell::ShowMessage("Pick one.", 1, "A", "B", "C", "", 1, "Corvane Duel"); });
+        EXPECT_EQ(result, r.want);
+    }
+}
+
 TEST_F(ProgramTest, MessageBoxRefusesASecondBoxWhileOneIsOpen)
 {
     qint16 inner = -1;

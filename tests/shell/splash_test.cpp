@@ -3,16 +3,19 @@
 #include "tests/support/fixture.h"
 
 #include "prefs/state.h"
+#include "shell/pointer.h"
 #include "shell/splash.h"
 #include "shell/state.h"
 
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -46,6 +49,27 @@ TEST_F(ProgramTest, TheAboutBoxBringsThePointerToOKOnlyWhenActivated)
     ASSERT_NE(okCentre, away);
     EXPECT_EQ(afterOtherEvent, away);
     EXPECT_EQ(afterActivation, okCentre);
+}
+
+// Whatever pointer showed before the about box, its OK leaves the normal pointer.
+TEST_F(ProgramTest, TheAboutBoxsOKLeavesTheNormalPointer)
+{
+    prefs::Prefs.StandardPointers = -1;
+    shell::SetMousePointer(97);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    bool seen = false;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Intro*>(w);
+            if (!box)
+                return false;
+            seen = true;
+            QTest::mouseClick(box->Command2, Qt::LeftButton);
+            return true;
+        },
+        [] { shell::ShowAbout(); });
+    ASSERT_TRUE(seen) << "the about box did not open";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the normal pointer is back";
 }
 
 // In the about box the OK button wears the box's own colour on a display of many colours.
