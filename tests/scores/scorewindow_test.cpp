@@ -376,6 +376,7 @@ TEST_F(ScoreWindow, FOneOrTheHelpButtonOpensEachWindowsTopic)
         c.window->show();
         c.act(c.control);
         ASSERT_NE(platform::HelpWindowLoaded(), nullptr) << c.page;
+        EXPECT_TRUE(platform::HelpWindowLoaded()->isVisible()) << "the help window opened again";
         EXPECT_EQ(platform::HelpWindowLoaded()->PageShown, QString(c.page));
         c.window->hide();
     }
