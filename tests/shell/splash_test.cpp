@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -70,6 +71,32 @@ TEST_F(ProgramTest, TheAboutBoxsOKLeavesTheNormalPointer)
         [] { shell::ShowAbout(); });
     ASSERT_TRUE(seen) << "the about box did not open";
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the normal pointer is back";
+}
+
+// A click anywhere on the splash, on its face or on one of its names, puts it away.
+TEST_F(ProgramTest, AClickOnTheSplashPutsItAway)
+{
+    const struct {
+        const char* where;
+        std::function<QWidget*(shell::Intro*)> target;
+    } rows[] = {
+        {"its face", [](shell::Intro* s) { return static_cast<QWidget*>(s); }},
+        {"the maker's name", [](shell::Intro* s) { return static_cast<QWidget*>(s->Label1[0]); }},
+        {"the game's name", [](shell::Intro* s) { return static_cast<QWidget*>(s->Label1[1]); }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.where);
+        shell::App.AboutBoxMode = 0;
+        shell::ShowSplash();
+        shell::Intro* splash = shell::SplashWindow();
+        ASSERT_NE(splash, nullptr);
+        ASSERT_TRUE(splash->isVisible());
+        QWidget* target = r.target(splash);
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(3, target->height() / 2));
+        EXPECT_FALSE(splash->isVisible());
+        shell::CloseSplash();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // In the about box the OK button wears the box's own colour on a display of many colours.
