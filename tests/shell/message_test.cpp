@@ -276,6 +276,57 @@ TEST_F(ProgramTest, MessageBoxLayoutCentresTheNarrowerRow)
     EXPECT_EQ(noIcon.labelLeft, 18);
 }
 
+// A text too long for one label shows in two, the second under the first and as far left;
+// the box grows to hold both whole, and the buttons stand below them.
+TEST_F(ProgramTest, ALongTextShowsWholeInTwoPartsOneBelowTheOther)
+{
+    QStringList lines;
+    for (int i = 1; i <= 60; ++i)
+        lines << QString("Line %1 of a long report").arg(i, 2, 10, QChar('0'));
+    lines[50] = "The widest line of the whole report, in its second part";
+    const QString text = lines.join("\r\n");
+    ASSERT_GT(text.size(), 1024);
+    QString first, second;
+    QRect box, label0, label1, button;
+    QSize need0, need1;
+    bool shown0 = false, shown1 = false;
+    const auto look = [&](QWidget* w) {
+        shell::Dialog* d = OpenBox(w);
+        first = d->Label1[0]->text();
+        second = d->Label1[1]->text();
+        shown0 = d->Label1[0]->isVisible();
+        shown1 = d->Label1[1]->isVisible();
+        box = d->rect();
+        label0 = d->Label1[0]->geometry();
+        label1 = d->Label1[1]->geometry();
+        button = d->Command1[0]->geometry();
+        const auto needed = [](QLabel* l) {
+            return l->fontMetrics().boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft, l->text()).size();
+        };
+        need0 = needed(d->Label1[0]);
+        need1 = needed(d->Label1[1]);
+        QDir().mkpath(testsupport::BuildFolder() + "/screens");
+        d->grab().toImage().save(testsupport::BuildFolder() + "/screens/message_box_two_parts.png");
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton);
+        return true;
+    };
+    WithModalDriver(look, [&] { shell::ShowMessage(text, 1, "OK", "", "", "", 1, "Corvane Duel"); });
+    // Split after line 39: its line break, at 39 x 26 = 1014, is the last within 1024 characters.
+    EXPECT_EQ(first, lines.mid(0, 39).join("\r\n"));
+    EXPECT_EQ(second, lines.mid(39).join("\r\n"));
+    EXPECT_TRUE(shown0 && shown1);
+    EXPECT_EQ(label1.left(), label0.left());
+    EXPECT_GE(label1.top(), label0.top() + need0.height());
+    EXPECT_GE(label0.width(), need0.width());
+    EXPECT_GE(label1.width(), need1.width());
+    EXPECT_GE(label1.height(), need1.height());
+    EXPECT_TRUE(box.contains(label0) && box.contains(label1));
+    EXPECT_GE(button.top(), label1.top() + need1.height());
+    EXPECT_TRUE(box.contains(button));
+    // Two parts leave room for both: the first starts 5 pixels from the top, not 24.
+    EXPECT_EQ(label0.top(), 5);
+}
+
 } // namespace
 
 namespace {
