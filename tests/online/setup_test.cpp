@@ -45,6 +45,7 @@
 #include <QTimer>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QFile>
 #include <QNetworkInterface>
 #include <QPointer>
@@ -850,6 +851,46 @@ TEST_F(ChatWindow, APartnersLineOpensTheChatWindow)
         });
     EXPECT_EQ(shown.join(" | ").toStdString(), "Corvane Duel - Online Conversation /3");
     EXPECT_EQ(link.Comm.ChatHistoryText[1], "are you there");
+    online::IPClose();
+    w.Close();
+}
+
+// Enter in the chat line sends what was typed to the partner, adds it to the history as the
+// person's own line and empties the line for the next; Enter on an empty line sends nothing, and
+// Enter elsewhere sends nothing either.
+TEST_F(ChatWindow, EnterSendsTheTypedLineToThePartnerAndKeepsItInTheHistory)
+{
+    online::FillOnlineNeighbours();
+    online::ConnectSocketEvents();
+    QTcpServer partnerEnd;
+    ASSERT_TRUE(partnerEnd.listen(QHostAddress::LocalHost, 0));
+    auto& w = platform::Winsock();
+    w.LocalPort = 0;
+    w.RemoteHost = "127.0.0.1";
+    w.RemotePort = partnerEnd.serverPort();
+    ASSERT_TRUE(w.Connect());
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return partnerEnd.hasPendingConnections() && online::SocketState() == 7; }));
+    QTcpSocket* far = partnerEnd.nextPendingConnection();
+    QString heard;
+    QObject::connect(far, &QTcpSocket::readyRead, [&] { heard += QString::fromLatin1(far->readAll()); });
+    auto& link = online::Link;
+    link.OnlineConnected = -1;
+    link.GameLink.OnlineRole = 1;
+    link.GameLink.LinkLevel = 2;
+    online::CommFormSetup(3);
+    online::CommForm* f = online::LoadedCommForm();
+    f->show();
+    const qint16 before = link.Comm.ChatHistoryCount;
+
+    QTest::keyClick(f->ConverseOut, Qt::Key_Return);
+    QTest::keyClicks(f->ConverseOut, "good luck");
+    QTest::keyClick(f->ConverseOut, Qt::Key_Enter);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return heard.contains("CV=good luck"); })) << heard.toStdString();
+    EXPECT_EQ(heard.count("CV="), 1) << heard.toStdString();
+    EXPECT_TRUE(f->ConverseOut->text().isEmpty());
+    EXPECT_EQ(link.Comm.ChatHistoryCount, before + 1);
+    EXPECT_EQ(link.Comm.ChatHistoryText[before + 1], "good luck");
+    EXPECT_EQ(link.Comm.ChatHistoryWho[before + 1], 1);
     online::IPClose();
     w.Close();
 }
