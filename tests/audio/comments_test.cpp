@@ -41,7 +41,7 @@ TEST_F(AudioTest, TerseModeGivesTheFixedWordingAndRemembersNothing)
         const char* line;
     };
     const Row rows[] = {
-        {16, "Mine "}, {5, "Your round  "}, {18, "<emph>I </emph>start "}, {11, "Sure? "}, {111, "Sure? "},
+        {16, "Mine "}, {5, "Your round  "}, {9, "Tied game "}, {18, "<emph>I </emph>start "}, {11, "Sure? "}, {111, "Sure? "},
         {0, " "}, {25, " "}, {21, " "},
         {50, " "}, // the remark on the person's scoring has no wording of its own
     };
@@ -73,6 +73,8 @@ TEST_F(AudioTest, StandardWordingsCarryTheEnginesEmphasisMarkers)
         {audio::kVoicePair, 19, 4, 4, "<emph>Play your first card "},
         {audio::kVoicePair, 4, 4, 1, "Round  3 to <emph>me</emph> "},
         {audio::kWordLibrary, 6, 3, 3, "You have tied round 3 "},
+        {audio::kWordLibrary, 9, 3, 1, "We tied game  2 "},
+        {audio::kVoicePair, 9, 3, 3, "You have tied game 2 "},
         {audio::kWordLibrary, 10, 5, 3, "Continue to game 3? "},
         {audio::kWordLibrary, 12, 7, 6, "Bye  for now Ann "},
         {audio::kWordLibrary, 22, 3, 1, "Hello again Ann "},

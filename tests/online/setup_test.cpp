@@ -45,8 +45,10 @@
 #include <QTimer>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QFile>
 #include <QNetworkInterface>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
@@ -273,8 +275,13 @@ TEST_F(Addresses, ThePublicAddressIsAskedOnceEveryThreeMinutesAcrossAWrappingTic
         EXPECT_EQ(o.PublishAddress, o.LocalIPAddress);
     }
     now += 179000; // past the wrap, within three minutes
+    // The address last found stays the one published until it is looked up again, whether or not
+    // this machine is on a local network now.
+    o.PublicIPAddress = "198.51.100.23";
     online::GetIPAddresses();
     EXPECT_EQ(server.Requests().size(), asked);
+    EXPECT_EQ(o.PublicIPAddress, "198.51.100.23");
+    EXPECT_EQ(o.PublishAddress, "198.51.100.23");
     now += 2000;   // more than three minutes since the lookup
     online::GetIPAddresses();
     EXPECT_EQ(server.Requests().size(), online::ViaLAN() ? asked + 1 : 0);
@@ -779,6 +786,8 @@ TEST_F(ChatWindow, LeavingGivesBackTheWaitsBusyFlagAndPointer)
         {"Hide", [](online::CommForm* f) { f->StopDiscon_Click(); }},
         {"Escape", [](online::CommForm* f) { QTest::keyClick(f, Qt::Key_Escape); }},
         {"close box", [](online::CommForm* f) { f->close(); }},
+        // A dropped link takes the window away the same way.
+        {"unloaded by the link", [](online::CommForm*) { online::UnloadCommForm(); }},
     };
     for (const Way& way : ways) {
         game::Deal.MustWait = -1;
@@ -791,9 +800,10 @@ TEST_F(ChatWindow, LeavingGivesBackTheWaitsBusyFlagAndPointer)
         QApplication::processEvents();
         EXPECT_EQ(game::Deal.MustWait, 0) << way.name;
         EXPECT_EQ(shell::App.CurrentPointerCode, 96) << way.name;
+        const QPointer<online::CommForm> kept = f;
         way.leave(f);
         QApplication::processEvents();
-        EXPECT_FALSE(f->isVisible()) << way.name;
+        EXPECT_FALSE(kept && kept->isVisible()) << way.name;
         EXPECT_EQ(game::Deal.MustWait, -1) << way.name;
         EXPECT_EQ(shell::App.CurrentPointerCode, 98) << way.name;
         online::UnloadCommForm();
@@ -841,6 +851,46 @@ TEST_F(ChatWindow, APartnersLineOpensTheChatWindow)
         });
     EXPECT_EQ(shown.join(" | ").toStdString(), "Corvane Duel - Online Conversation /3");
     EXPECT_EQ(link.Comm.ChatHistoryText[1], "are you there");
+    online::IPClose();
+    w.Close();
+}
+
+// Enter in the chat line sends what was typed to the partner, adds it to the history as the
+// person's own line and empties the line for the next; Enter on an empty line sends nothing, and
+// Enter elsewhere sends nothing either.
+TEST_F(ChatWindow, EnterSendsTheTypedLineToThePartnerAndKeepsItInTheHistory)
+{
+    online::FillOnlineNeighbours();
+    online::ConnectSocketEvents();
+    QTcpServer partnerEnd;
+    ASSERT_TRUE(partnerEnd.listen(QHostAddress::LocalHost, 0));
+    auto& w = platform::Winsock();
+    w.LocalPort = 0;
+    w.RemoteHost = "127.0.0.1";
+    w.RemotePort = partnerEnd.serverPort();
+    ASSERT_TRUE(w.Connect());
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return partnerEnd.hasPendingConnections() && online::SocketState() == 7; }));
+    QTcpSocket* far = partnerEnd.nextPendingConnection();
+    QString heard;
+    QObject::connect(far, &QTcpSocket::readyRead, [&] { heard += QString::fromLatin1(far->readAll()); });
+    auto& link = online::Link;
+    link.OnlineConnected = -1;
+    link.GameLink.OnlineRole = 1;
+    link.GameLink.LinkLevel = 2;
+    online::CommFormSetup(3);
+    online::CommForm* f = online::LoadedCommForm();
+    f->show();
+    const qint16 before = link.Comm.ChatHistoryCount;
+
+    QTest::keyClick(f->ConverseOut, Qt::Key_Return);
+    QTest::keyClicks(f->ConverseOut, "good luck");
+    QTest::keyClick(f->ConverseOut, Qt::Key_Enter);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return heard.contains("CV=good luck"); })) << heard.toStdString();
+    EXPECT_EQ(heard.count("CV="), 1) << heard.toStdString();
+    EXPECT_TRUE(f->ConverseOut->text().isEmpty());
+    EXPECT_EQ(link.Comm.ChatHistoryCount, before + 1);
+    EXPECT_EQ(link.Comm.ChatHistoryText[before + 1], "good luck");
+    EXPECT_EQ(link.Comm.ChatHistoryWho[before + 1], 1);
     online::IPClose();
     w.Close();
 }

@@ -11,10 +11,12 @@
 #include "prefs/state.h"
 #include "prefs/store.h"
 #include "table/state.h"
+#include "scores/entry.h"
 #include "scores/neighbours.h"
 #include "scores/players.h"
 #include "scores/playerlist.h"
 #include "scores/records.h"
+#include "scores/scoreboard.h"
 #include "scores/state.h"
 #include "scores/switchform.h"
 #include "shell/help.h"
@@ -545,6 +547,58 @@ TEST_F(Players, SwitchingLoadsTheOtherPlayer)
     EXPECT_FALSE(Exists("ann.cvk"));
     EXPECT_EQ(scores::Board.GamesWon, 1);
     EXPECT_EQ(prefs::IniReadString(prefs::kProduct, "LastPlayer", ""), QString("Bob"));
+}
+
+// Switching away from a scoreboard with deals not yet saved: with automatic restore the board
+// and the game in progress are kept without a question; otherwise the person is asked, Yes saves
+// the board, No forgets the session; either answer drops the old game in progress.
+TEST_F(Players, SwitchingAwayFromUnsavedDealsSavesOrForgetsThemAsChosen)
+{
+    const struct {
+        const char* what;
+        qint16 autoRestore;
+        int answer;
+        bool asked, saved, gameKept;
+    } rows[] = {
+        {"automatic restore", -1, 1, false, true, true},
+        {"asked, Yes", 0, 1, true, true, false},
+        {"asked, No", 0, 2, true, false, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        MakePlayers({"ann.cvs", "bob.cvs"});
+        WriteAll(shell::App.DataFolder + "/ann.cvk", "game");
+        prefs::Prefs.PlayerName = "Ann";
+        prefs::Prefs.AutoRestore = r.autoRestore;
+        scores::LoadPlayerScoreboard();
+        // A deal ended: it is on the board in memory, not yet in the file.
+        scores::AddRoundToScoreboard(3, 4);
+        ++game::Deal.RoundNumber;
+        game::Deal.DealPending = 0;
+        Person person;
+        person.answer = r.answer;
+        person.steps = {[](scores::SwitchForm* f) {
+            ClickOption(f, "Bob");
+            Click(f->cmdOK);
+        }};
+        person.Run([] { scores::SwitchPlayers(3); });
+        EXPECT_EQ(prefs::Prefs.PlayerName, QString("Bob"));
+        EXPECT_EQ(person.boxes, r.asked ? QStringList{"Save updated scoreboard for Ann?\n\n"
+                                                      "(If you respond \"No\", this session will be forgotten and\n"
+                                                      "your next session will start from where this one began.)"}
+                                        : QStringList{});
+        const QByteArray board = ReadAll(shell::App.DataFolder + "/ann.cvs");
+        if (r.saved) {
+            EXPECT_EQ(board.count("\r\n"), 2) << board.toStdString();
+            EXPECT_TRUE(board.startsWith(kEmptyBoard) && board.endsWith(",3,4\r\n")) << board.toStdString();
+        } else {
+            EXPECT_EQ(board, kEmptyBoard);
+        }
+        EXPECT_EQ(Exists("ann.cvk"), r.gameKept);
+        if (r.gameKept)
+            EXPECT_NE(ReadAll(shell::App.DataFolder + "/ann.cvk"), QByteArray("game")) << "the game as it stands";
+    }
 }
 
 TEST_F(Players, ACancelledSwitchChangesNothing)

@@ -267,6 +267,33 @@ TEST_F(Scoreboard, AFileThatNoSaveWritesIsRefusedAndTheGamesAfterItAreKept)
     }
 }
 
+// The game's counters are 16 bits: deals that bring a total or a skill exactly to the counters'
+// edge still fit, so the file is read without the corrupt question.
+TEST_F(Scoreboard, DealsThatFillTheCountersToTheirEdgeAreRead)
+{
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        int player, opponent, skill;
+    } rows[] = {
+        {"the person's total at 32767", "-1,-1,-1,-1,-1,-1\r\n52,31,4,95,30000,1\r\n52,32,4,96,2767,1\r\n", 32767, 2, 4},
+        {"the opponent's total at 32767", "-1,-1,-1,-1,-1,-1\r\n52,31,4,95,1,30000\r\n52,32,4,96,1,2767\r\n", 2, 32767, 4},
+        {"a skill of 32767", "-1,-1,-1,-1,-1,-1\r\n52,31,32767,95,3,1\r\n", 3, 1, 32767},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        WriteAll(file, r.bytes);
+        const auto seen = testsupport::PressFirstButtons([] { scores::LoadPlayerScoreboard(); });
+        EXPECT_EQ(seen.captions, QStringList{});
+        EXPECT_EQ(game::Deal.PlayerGameTotal, r.player);
+        EXPECT_EQ(game::Deal.OpponentGameTotal, r.opponent);
+        EXPECT_EQ(scores::Board.SkillColumn, r.skill);
+        EXPECT_EQ(ReadAll(file), r.bytes);
+        EXPECT_FALSE(QFileInfo::exists(scores::DamagedScoreboardPath("Robin")));
+    }
+}
+
 TEST_F(Scoreboard, NoToTheCorruptQuestionEndsTheSessionAndLeavesTheFile)
 {
     const QByteArray damaged = "no numbers here";
@@ -433,7 +460,15 @@ TEST_F(Scoreboard, AGameLineThatCannotBeAppendedLeavesTheRecordAsItWas)
     scores::ResetScoreboard(1);
     const QByteArray before = "52,1234,3,11000,57,40\r\n52,5678,3,11001,61,50\r\n";
     WriteAll(game::GameRecordFile(), before);
-    EXPECT_TRUE(FailsOnAFullDisk(before.size() + 10, [] { scores::AddGameToScoreboard(3, 62, 45); }));
+    EXPECT_TRUE(FailsOnAFullDisk(before.size() + 10, [] {
+        // The half-written line is cut back, so the scores log must not claim it could not be.
+        QLoggingCategory::setFilterRules("corvane.scores.warning=true");
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+            if (text.contains("could not be cut back"))
+                ::_exit(22);
+        });
+        scores::AddGameToScoreboard(3, 62, 45);
+    }));
     EXPECT_EQ(ReadAll(game::GameRecordFile()), before);
 
     game::Deal.DealSeed = 99;

@@ -28,6 +28,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -348,7 +349,7 @@ TEST_F(ScoreWindow, ReplicateBeforeTheStartOnlySaysSo)
 
 // F1 in each score window opens help at its topic: the scoreboard's own page, and the records
 // page for the League Table, as its menu item.
-TEST_F(ScoreWindow, FOneOpensEachWindowsTopic)
+TEST_F(ScoreWindow, FOneOrTheHelpButtonOpensEachWindowsTopic)
 {
     shell::CheckCanDoHTMLHelp();
     ASSERT_NE(shell::App.HtmlHelpAvailable, 0);
@@ -356,16 +357,26 @@ TEST_F(ScoreWindow, FOneOpensEachWindowsTopic)
     scores::ScoreboardWindow board;
     board.Form_Load();
     scores::LeagueTable league;
+    const auto f1 = [](QWidget* focus) { QTest::keyClick(focus, Qt::Key_F1); };
+    const auto click = [](QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); };
     const struct {
+        const char* what;
         QWidget* window;
-        QWidget* focus;
+        QWidget* control;
+        std::function<void(QWidget*)> act;
         const char* page;
-    } cases[] = {{&board, board.OKButton, "Scoreboard.htm"}, {&league, league.Command1, "Scoreboard.htm#records"}};
+    } cases[] = {
+        {"F1 on the scoreboard", &board, board.OKButton, f1, "Scoreboard.htm"},
+        {"the scoreboard's Help button", &board, board.Command2, click, "Scoreboard.htm"},
+        {"F1 on the records", &league, league.Command1, f1, "Scoreboard.htm#records"},
+    };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         platform::CloseHelpWindow();
         c.window->show();
-        QTest::keyClick(c.focus, Qt::Key_F1);
+        c.act(c.control);
         ASSERT_NE(platform::HelpWindowLoaded(), nullptr) << c.page;
+        EXPECT_TRUE(platform::HelpWindowLoaded()->isVisible()) << "the help window opened again";
         EXPECT_EQ(platform::HelpWindowLoaded()->PageShown, QString(c.page));
         c.window->hide();
     }

@@ -6,6 +6,7 @@
 #include "game/rules.h"
 #include "game/state.h"
 #include "online/state.h"
+#include "platform/picture.h"
 #include "scores/endrnd.h"
 #include "shell/message.h"
 #include "shell/state.h"
@@ -18,6 +19,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <vector>
 
 namespace {
 
@@ -256,6 +258,48 @@ TEST_F(SheetDrawing, TheBannersShowTheGamesWhereNoOtherPlaceDoes)
     QWidget* sheetBox = table::BoxOf(sheet);
     ASSERT_NE(sheetBox, nullptr);
     EXPECT_TRUE(sheetBox->isVisibleTo(sheetBox->parentWidget()));
+}
+
+// A banner drawn again after a game shows the new count alone: what it showed before is wiped,
+// so the banners look as if drawn afresh.
+TEST_F(SheetDrawing, ABannerDrawnAgainShowsOnlyTheNewCount)
+{
+    UseCards(72);
+    SizeWindow(800, 600);
+    auto& p = prefs::Prefs;
+    p.PlayerName = "Ann";
+    p.OpponentSkill[0] = 2;
+    p.SheetScores = p.StatusScores = p.TitleBarScores = 0;
+    ASSERT_TRUE(table::Drawing());
+    const auto banners = [] {
+        std::vector<QImage> seen;
+        for (auto& banner : table::Display.Banner)
+            seen.push_back(table::Pic(banner).Image().copy());
+        return seen;
+    };
+    const auto wipe = [] {
+        for (auto& banner : table::Display.Banner) {
+            platform::Picture& pic = table::Pic(banner);
+            platform::FillBox(pic, 0, 0, pic.Image().width() - 1, pic.Image().height() - 1, pic.BackColor());
+        }
+    };
+    scores::Board.GamesWon = 13;
+    scores::Board.GamesLost = 18;
+    wipe();
+    scores::CheckScoremasts();
+    const auto fresh = banners();
+    ASSERT_EQ(fresh.size(), 2u);
+    scores::Board.GamesWon = 7;
+    scores::Board.GamesLost = 1;
+    scores::CheckScoremasts();
+    const auto before = banners();
+    scores::Board.GamesWon = 13;
+    scores::Board.GamesLost = 18;
+    scores::CheckScoremasts();
+    const auto again = banners();
+    EXPECT_NE(before[0], fresh[0]) << "the count changes what the banner shows";
+    EXPECT_EQ(again[0], fresh[0]);
+    EXPECT_EQ(again[1], fresh[1]);
 }
 
 // With more deals than fit, every deal still counts on the sheet: in the carried-forward row

@@ -103,6 +103,27 @@ TEST_F(ProgramTest, MessageBoxClosedWithoutAPressGivesTheDefaultButton)
     EXPECT_TRUE(noHasFocus);
 }
 
+// Enter answers with the box's default button wherever the focus has moved; only a click or the
+// space bar answers with the button under the focus.
+TEST_F(ProgramTest, EnterAnswersWithTheDefaultButtonWhereverTheFocusIs)
+{
+    struct Row { int focus; Qt::Key key; qint16 want; };
+    const Row rows[] = {{0, Qt::Key_Return, 1}, {1, Qt::Key_Return, 1}, {2, Qt::Key_Enter, 1},
+                        {1, Qt::Key_Space, 2}, {2, Qt::Key_Space, 3}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "focus on button " << r.focus + 1 << ", key " << r.key);
+        const auto press = [&](QWidget* w) {
+            shell::Dialog* box = OpenBox(w);
+            box->Command1[r.focus]->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), r.key);
+            return true;
+        };
+        qint16 result = 0;
+        WithModalDriver(press, [&] { result = shell::ShowMessage("Pick one.", 1, "A", "B", "C", "", 1, "Corvane Duel"); });
+        EXPECT_EQ(result, r.want);
+    }
+}
+
 TEST_F(ProgramTest, MessageBoxRefusesASecondBoxWhileOneIsOpen)
 {
     qint16 inner = -1;
@@ -253,6 +274,57 @@ TEST_F(ProgramTest, MessageBoxLayoutCentresTheNarrowerRow)
 
     const Geometry noIcon = measure(QString("A line of text that is much wider than one button."), 0);
     EXPECT_EQ(noIcon.labelLeft, 18);
+}
+
+// A text too long for one label shows in two, the second under the first and as far left;
+// the box grows to hold both whole, and the buttons stand below them.
+TEST_F(ProgramTest, ALongTextShowsWholeInTwoPartsOneBelowTheOther)
+{
+    QStringList lines;
+    for (int i = 1; i <= 60; ++i)
+        lines << QString("Line %1 of a long report").arg(i, 2, 10, QChar('0'));
+    lines[50] = "The widest line of the whole report, in its second part";
+    const QString text = lines.join("\r\n");
+    ASSERT_GT(text.size(), 1024);
+    QString first, second;
+    QRect box, label0, label1, button;
+    QSize need0, need1;
+    bool shown0 = false, shown1 = false;
+    const auto look = [&](QWidget* w) {
+        shell::Dialog* d = OpenBox(w);
+        first = d->Label1[0]->text();
+        second = d->Label1[1]->text();
+        shown0 = d->Label1[0]->isVisible();
+        shown1 = d->Label1[1]->isVisible();
+        box = d->rect();
+        label0 = d->Label1[0]->geometry();
+        label1 = d->Label1[1]->geometry();
+        button = d->Command1[0]->geometry();
+        const auto needed = [](QLabel* l) {
+            return l->fontMetrics().boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft, l->text()).size();
+        };
+        need0 = needed(d->Label1[0]);
+        need1 = needed(d->Label1[1]);
+        QDir().mkpath(testsupport::BuildFolder() + "/screens");
+        d->grab().toImage().save(testsupport::BuildFolder() + "/screens/message_box_two_parts.png");
+        QTest::mouseClick(d->Command1[0], Qt::LeftButton);
+        return true;
+    };
+    WithModalDriver(look, [&] { shell::ShowMessage(text, 1, "OK", "", "", "", 1, "Corvane Duel"); });
+    // Split after line 39: its line break, at 39 x 26 = 1014, is the last within 1024 characters.
+    EXPECT_EQ(first, lines.mid(0, 39).join("\r\n"));
+    EXPECT_EQ(second, lines.mid(39).join("\r\n"));
+    EXPECT_TRUE(shown0 && shown1);
+    EXPECT_EQ(label1.left(), label0.left());
+    EXPECT_GE(label1.top(), label0.top() + need0.height());
+    EXPECT_GE(label0.width(), need0.width());
+    EXPECT_GE(label1.width(), need1.width());
+    EXPECT_GE(label1.height(), need1.height());
+    EXPECT_TRUE(box.contains(label0) && box.contains(label1));
+    EXPECT_GE(button.top(), label1.top() + need1.height());
+    EXPECT_TRUE(box.contains(button));
+    // Two parts leave room for both: the first starts 5 pixels from the top, not 24.
+    EXPECT_EQ(label0.top(), 5);
 }
 
 } // namespace

@@ -3,16 +3,20 @@
 #include "tests/support/fixture.h"
 
 #include "prefs/state.h"
+#include "shell/pointer.h"
 #include "shell/splash.h"
 #include "shell/state.h"
 
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
+#include <functional>
 
 namespace {
 
@@ -46,6 +50,53 @@ TEST_F(ProgramTest, TheAboutBoxBringsThePointerToOKOnlyWhenActivated)
     ASSERT_NE(okCentre, away);
     EXPECT_EQ(afterOtherEvent, away);
     EXPECT_EQ(afterActivation, okCentre);
+}
+
+// Whatever pointer showed before the about box, its OK leaves the normal pointer.
+TEST_F(ProgramTest, TheAboutBoxsOKLeavesTheNormalPointer)
+{
+    prefs::Prefs.StandardPointers = -1;
+    shell::SetMousePointer(97);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    bool seen = false;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Intro*>(w);
+            if (!box)
+                return false;
+            seen = true;
+            QTest::mouseClick(box->Command2, Qt::LeftButton);
+            return true;
+        },
+        [] { shell::ShowAbout(); });
+    ASSERT_TRUE(seen) << "the about box did not open";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the normal pointer is back";
+}
+
+// A click anywhere on the splash, on its face or on one of its names, puts it away.
+TEST_F(ProgramTest, AClickOnTheSplashPutsItAway)
+{
+    const struct {
+        const char* where;
+        std::function<QWidget*(shell::Intro*)> target;
+    } rows[] = {
+        {"its face", [](shell::Intro* s) { return static_cast<QWidget*>(s); }},
+        {"the maker's name", [](shell::Intro* s) { return static_cast<QWidget*>(s->Label1[0]); }},
+        {"the game's name", [](shell::Intro* s) { return static_cast<QWidget*>(s->Label1[1]); }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.where);
+        shell::App.AboutBoxMode = 0;
+        shell::ShowSplash();
+        shell::Intro* splash = shell::SplashWindow();
+        ASSERT_NE(splash, nullptr);
+        ASSERT_TRUE(splash->isVisible());
+        QWidget* target = r.target(splash);
+        QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(3, target->height() / 2));
+        EXPECT_FALSE(splash->isVisible());
+        shell::CloseSplash();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // In the about box the OK button wears the box's own colour on a display of many colours.

@@ -23,8 +23,10 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -57,6 +59,27 @@ protected:
     }
     std::unique_ptr<window::MainForm> form;
 };
+
+// A copy that is closing lets go of its lock at once: the lock file is gone from the runtime
+// folder, so a copy started meanwhile runs instead of waking the one that is going away.
+TEST_F(ProgramTest, AClosingCopyLetsGoOfItsLock)
+{
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    const QString runtime = testsupport::TempHome() + "/closing-runtime";
+    QDir(runtime).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    const QString lock = runtime + "/" + shell::kMutexName + ".lock";
+    EXPECT_FALSE(shell::AppAlreadyRunning());
+    EXPECT_TRUE(QFileInfo::exists(lock));
+    shell::CloseMutex();
+    EXPECT_FALSE(QFileInfo::exists(lock));
+    EXPECT_FALSE(shell::AppAlreadyRunning()) << "the next start takes the lock afresh";
+    shell::CloseMutex();
+    qputenv("XDG_RUNTIME_DIR", saved);
+    QDir(runtime).removeRecursively();
+}
 
 TEST_F(Finishing, TheAddOnPackNoticeComesTwiceAndAnUnreadableBuildDoesNotStopTheStart)
 {

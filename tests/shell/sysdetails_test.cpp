@@ -8,11 +8,23 @@
 
 #include <QDir>
 #include <QProcess>
+#include <cmath>
 #include <optional>
 
 namespace {
 
 using testsupport::ProgramTest;
+
+// The screen's dots per inch become the twips per pixel every window is laid out with; a screen
+// that gives no usable figure is laid out as an ordinary 96-dot one.
+TEST(ScreenScale, DotsPerInchBecomeTwipsPerPixel)
+{
+    const struct { double dpi; int want; } rows[] = {
+        {96, 15}, {120, 12}, {144, 10}, {192, 8}, {100, 14}, {1, 1440}, {0, 15}, {-96, 15}, {std::nan(""), 15},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(shell::TwipsPerPixelFor(r.dpi), r.want) << r.dpi;
+}
 
 TEST(SoundDevices, DriverAnswersBecomeAWaveDeviceCount)
 {

@@ -18,6 +18,7 @@
 #include "strategy/state.h"
 
 #include <QCheckBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <condition_variable>
@@ -281,6 +282,42 @@ bool Display(const std::function<void(shell::TipDay*)>& act)
         },
         [] { shell::DisplayTip(); });
     return seen;
+}
+
+// For a person who wants the pointer brought to the answer, the window puts it on Close as it
+// opens; otherwise, or while automatic play is asked for, the pointer stays where it was.
+TEST_F(Tips, ThePointerGoesToCloseOnlyWhenAskedTo)
+{
+    struct Row {
+        const char* what;
+        qint16 autoDialog;
+        qint16 autoPlayRequested;
+        bool onClose;
+    };
+    const Row rows[] = {
+        {"pointer brought to answers", -1, 0, true},
+        {"pointer left alone", 0, 0, false},
+        {"automatic play asked for", -1, -1, false},
+    };
+    WriteTips({"Z:one", "Z:two"});
+    const QPoint away(3, 3);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        prefs::Prefs.AutoDialog = r.autoDialog;
+        strategy::Auto.AutoPlayRequested = r.autoPlayRequested;
+        QCursor::setPos(away);
+        bool onClose = false;
+        QPoint pointer;
+        ASSERT_TRUE(Display([&](shell::TipDay* w) {
+            pointer = QCursor::pos();
+            onClose = w->cmdClose->rect().contains(w->cmdClose->mapFromGlobal(pointer));
+            w->cmdClose->click();
+        }));
+        EXPECT_EQ(onClose, r.onClose);
+        if (!r.onClose)
+            EXPECT_EQ(pointer, away);
+    }
+    strategy::Auto.AutoPlayRequested = 0;
 }
 
 // More Info is the window's default: Enter pressed with the focus off the buttons (on the
