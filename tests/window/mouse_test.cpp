@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/registry.h"
 #include "platform/sound.h"
+#include "prefsdialog/configform.h"
 #include "prefs/mask.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
@@ -90,6 +91,34 @@ protected:
             QTest::mouseMove(form->PlayerArea, from + (to - from) * i / 4);
         if (release)
             QTest::mouseRelease(form->PlayerArea, Qt::LeftButton, {}, to);
+    }
+    // What an action opens: the preferences window's page heading (closed with Cancel) and the
+    // pop-up menu (closed), with whether its Play item shows.
+    struct Opened {
+        QStringList pages;
+        int popups = 0;
+        bool playItem = false;
+    };
+    Opened WhatOpens(const std::function<void()>& act)
+    {
+        Opened seen;
+        QTimer watcher;
+        watcher.setInterval(5);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); menu && menu->isVisible()) {
+                ++seen.popups;
+                seen.playItem = commands::PopupPlayItem()->isVisible();
+                menu->close();
+            } else if (auto* f = dynamic_cast<prefsdialog::ConfigForm*>(QApplication::activeModalWidget());
+                       f && f->isVisible()) {
+                seen.pages << f->labprefhead->text();
+                QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+            }
+        });
+        watcher.start();
+        act();
+        watcher.stop();
+        return seen;
     }
     // As the desktop delivers it: the press, the menu request that comes with it, the release.
     void RightClick(QPoint at, QWidget* on = nullptr)
@@ -900,6 +929,114 @@ TEST_F(MouseTest, AWholeGameIsPlayedWithTheMouseAlone)
     EXPECT_TRUE(goalReached) << "the game ended at its goal";
     EXPECT_GE(deals, 2);
     EXPECT_GE(plays, 26);
+}
+
+} // namespace
+
+namespace {
+
+// The panels beside the play, each released on with one button: the rules panel's left button
+// turns it between the rules and the bonuses; a right button opens the preferences at the page
+// the panel is about (the rules panel at the page of what it shows, the score sheet at Scoring,
+// the window's surface at Rules inside the rules panel's place, edges included) or else the
+// pop-up without its Play item. Nothing opens with the right button while an action runs, nor
+// while a card is being dragged.
+enum class Panel { Rules, Scoresheet, Banner0, Banner1, SurfaceOnRulesCorner, SurfaceBesideRules };
+
+TEST_F(MouseTest, AReleaseOnAPanelOpensThePreferencesPageItIsAboutOrThePopup)
+{
+    auto& d = game::Deal;
+    auto& t = table::Services;
+    // A rule and a scoring variation in force: the rules panel shows.
+    prefs::Prefs.RotateTrumps = -1;
+    prefs::Prefs.FullHonors = -1;
+    ClickDeal();
+    game::ShowRules();
+    ASSERT_TRUE(form->picRules->isVisible());
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    ASSERT_EQ(form->picRules->geometry(), QRect(int(t.Rules.Left), int(t.Rules.Top), int(t.Rules.Width), int(t.Rules.Height)));
+    struct Row {
+        const char* what;
+        Panel panel;
+        Qt::MouseButton button;
+        bool bonusesShown; // the rules panel shows the bonuses
+        bool busy;         // an action is under way
+        bool dragging;     // a card of the hand is being dragged
+        const char* page;  // the preferences page opened, "" for none
+        bool popup;        // the pop-up opened (never with its Play item here)
+        bool turned;       // the rules panel turned to its other side
+    };
+    const Row rows[] = {
+        {"rules, left: turns to the bonuses", Panel::Rules, Qt::LeftButton, false, false, false, "", false, true},
+        {"bonuses, left: turns to the rules", Panel::Rules, Qt::LeftButton, true, false, false, "", false, true},
+        {"rules, right", Panel::Rules, Qt::RightButton, false, false, false, "Rule Preferences", false, false},
+        {"bonuses, right", Panel::Rules, Qt::RightButton, true, false, false, "Scoring Preferences", false, false},
+        {"rules, right, busy", Panel::Rules, Qt::RightButton, false, true, false, "", false, false},
+        {"rules, right, dragging", Panel::Rules, Qt::RightButton, false, false, true, "", false, false},
+        {"score sheet, right", Panel::Scoresheet, Qt::RightButton, false, false, false, "Scoring Preferences", false, false},
+        {"score sheet, left", Panel::Scoresheet, Qt::LeftButton, false, false, false, "", false, false},
+        {"score sheet, right, busy", Panel::Scoresheet, Qt::RightButton, false, true, false, "", false, false},
+        {"score sheet, right, dragging", Panel::Scoresheet, Qt::RightButton, false, false, true, "", false, false},
+        {"first banner, right", Panel::Banner0, Qt::RightButton, false, false, false, "", true, false},
+        {"second banner, right", Panel::Banner1, Qt::RightButton, false, false, false, "", true, false},
+        {"banner, left", Panel::Banner0, Qt::LeftButton, false, false, false, "", false, false},
+        {"banner, right, busy", Panel::Banner1, Qt::RightButton, false, true, false, "", false, false},
+        {"banner, right, dragging", Panel::Banner0, Qt::RightButton, false, false, true, "", false, false},
+        {"surface on the rules' far corner, right", Panel::SurfaceOnRulesCorner, Qt::RightButton, true, false, false,
+         "Rule Preferences", false, false},
+        {"surface beside the rules, right", Panel::SurfaceBesideRules, Qt::RightButton, false, false, false, "", true, false},
+        {"surface on the rules, left", Panel::SurfaceOnRulesCorner, Qt::LeftButton, false, false, false, "", false, false},
+        {"surface on the rules, right, busy", Panel::SurfaceOnRulesCorner, Qt::RightButton, false, true, false, "", false, false},
+        {"surface beside the rules, right, dragging", Panel::SurfaceBesideRules, Qt::RightButton, false, false, true, "",
+         false, false},
+    };
+    const QPoint onRulesCorner(int(t.Rules.Left + t.Rules.Width), int(t.Rules.Top + t.Rules.Height));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        if ((d.ScorePanelShown != 0) != r.bonusesShown)
+            QTest::mouseClick(form->picRules, Qt::LeftButton, {}, QPoint(5, 5));
+        ASSERT_EQ(d.ScorePanelShown != 0, r.bonusesShown);
+        QWidget* area = nullptr;
+        QPoint at(5, 5);
+        switch (r.panel) {
+        case Panel::Rules: area = form->picRules; break;
+        case Panel::Scoresheet: area = form->picScoresheet; break;
+        case Panel::Banner0: area = form->picBanner[0]; break;
+        case Panel::Banner1: area = form->picBanner[1]; break;
+        case Panel::SurfaceOnRulesCorner: area = form->Client(); at = onRulesCorner; break;
+        case Panel::SurfaceBesideRules: area = form->Client(); at = onRulesCorner + QPoint(1, 0); break;
+        }
+        const QImage rulesBefore = table::Pic(t.Rules).Image().copy();
+        const int played = d.PlayedCount;
+        const qint16 hand[3] = {d.PlayerHand[1], d.PlayerHand[2], d.PlayerHand[3]};
+        if (r.dragging) {
+            Drag(2, TableInHand(), false);
+            ASSERT_TRUE(table::FloatCardArea().Visible);
+        }
+        d.MustWait = r.busy ? -1 : 0;
+        const Opened seen = WhatOpens([&] {
+            QTest::mousePress(area, r.button, {}, at);
+            QTest::mouseRelease(area, r.button, {}, at);
+        });
+        d.MustWait = 0;
+        if (r.dragging) {
+            // Carried back and let go over the card's own place: it goes back.
+            for (int i = 1; i <= 4; ++i)
+                QTest::mouseMove(form->PlayerArea, TableInHand() + (OnSlot(2) - TableInHand()) * i / 4);
+            QTest::mouseRelease(form->PlayerArea, Qt::LeftButton, {}, OnSlot(2));
+        }
+        EXPECT_EQ(seen.pages.join("|"), QString(r.page));
+        EXPECT_EQ(seen.popups, r.popup ? 1 : 0);
+        EXPECT_FALSE(seen.playItem);
+        EXPECT_EQ(d.ScorePanelShown != 0, r.bonusesShown != r.turned);
+        EXPECT_EQ(table::Pic(t.Rules).Image() != rulesBefore, r.turned) << "the panel drawn again";
+        EXPECT_EQ(d.PlayedCount, played);
+        EXPECT_EQ(d.PlayerHand[1], hand[0]);
+        EXPECT_EQ(d.PlayerHand[2], hand[1]);
+        EXPECT_EQ(d.PlayerHand[3], hand[2]);
+        EXPECT_FALSE(table::FloatCardArea().Visible);
+        EXPECT_EQ(d.MustWait, 0);
+    }
 }
 
 } // namespace
