@@ -23,6 +23,7 @@
 #include "scores/entry.h"
 #include "scores/restart.h"
 #include "scores/state.h"
+#include "shell/message.h"
 #include "shell/state.h"
 #include "shell/warning.h"
 #include "strategy/state.h"
@@ -1037,6 +1038,93 @@ TEST_F(MouseTest, AReleaseOnAPanelOpensThePreferencesPageItIsAboutOrThePopup)
         EXPECT_FALSE(table::FloatCardArea().Visible);
         EXPECT_EQ(d.MustWait, 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The play buttons of the status bar clicked one after another, each checked for the box it
+// shows, what it plays, the hand's layout and order, the sort lock and the button lit again
+// afterwards: Explain tells what to do, Hint names a card and plays it only on "Do It", Align
+// slides the staggered rows in and out with animation on, and the right button on Sort locks and
+// unlocks the order, which a left click then leaves alone while locked.
+TEST_F(MouseTest, ThePlayButtonsOfTheBarExplainHintAlignAndLockTheSort)
+{
+    auto& d = game::Deal;
+    auto& cs = cards::Services;
+    auto& t = table::Services;
+    ClickDeal();
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    prefs::Prefs.NoAnimation = 0;
+    struct Row {
+        const char* what;
+        int button;             // the bar button clicked
+        Qt::MouseButton mouse;
+        int answer;             // the box's button pressed, 0 the first
+        const char* caption;    // the box shown, "" for none
+        const char* text;       // the start of its text
+        bool plays;             // a card of the hand was played
+        bool restaggered;       // the hand's rows moved in or out
+        bool locked;            // the sort lock afterwards
+        bool resorted;          // the order by suit or by rank switched
+    };
+    const Row rows[] = {
+        {"explain", 1, Qt::LeftButton, 0, "Explaining - Your Turn To Play",
+         "Play a card from your hand by right-clicking on it.", false, false, false, false},
+        {"hint, no thanks", 2, Qt::LeftButton, 1, "Corvane Duel Hint", "You could play", false, false, false, false},
+        {"align, animated", 4, Qt::LeftButton, 0, "", "", false, true, false, false},
+        {"align back, animated", 4, Qt::LeftButton, 0, "", "", false, true, false, false},
+        {"sort, right: locks", 5, Qt::RightButton, 0, "", "", false, false, true, false},
+        {"sort, left while locked", 5, Qt::LeftButton, 0, "", "", false, false, true, false},
+        {"sort, right: unlocks", 5, Qt::RightButton, 0, "", "", false, false, false, false},
+        {"sort, left", 5, Qt::LeftButton, 0, "", "", false, false, false, true},
+        {"hint, do it", 2, Qt::LeftButton, 0, "Corvane Duel Hint", "You could play", true, false, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+        d.MustWait = 0;
+        const int played = d.PlayedCount;
+        const qint16 staggered = cs.HandStaggered;
+        const qint16 bySuit = d.SortBySuitNow;
+        const QImage hand = table::Pic(t.PlayerArea).Image().copy();
+        testsupport::SeenBoxes seen;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                auto* box = qobject_cast<shell::Dialog*>(w);
+                if (!box)
+                    return false;
+                seen.captions << box->windowTitle();
+                seen.texts << testsupport::BoxText(box);
+                box->Command1[r.answer]->click();
+                return true;
+            },
+            [&] { ClickBar(BarButton(r.button), r.mouse); });
+        EXPECT_EQ(seen.captions.join("|"), QString(r.caption));
+        if (*r.caption) {
+            ASSERT_EQ(seen.texts.size(), 1);
+            EXPECT_TRUE(seen.texts[0].startsWith(r.text)) << seen.texts[0].toStdString();
+        }
+        EXPECT_EQ(d.PlayedCount > played, r.plays);
+        if (r.plays) {
+            const qint16 card = d.PlayedCards[played + 1];
+            EXPECT_EQ(card % 10, 2) << "played by the person";
+            EXPECT_TRUE(seen.texts[0].contains(game::DescribeCard(qint16(card / 10 * 10)))) << "the card the hint named";
+        }
+        EXPECT_EQ(cs.HandStaggered != staggered, r.restaggered);
+        EXPECT_EQ(d.SortLocked != 0, r.locked);
+        EXPECT_EQ(d.SortBySuitNow != bySuit, r.resorted);
+        if (r.restaggered || r.resorted) {
+            EXPECT_NE(table::Pic(t.PlayerArea).Image(), hand) << "the hand drawn anew";
+        }
+        if (!*r.caption) {
+            EXPECT_EQ(t.HiliteButton, r.button) << "the button lit again";
+        }
+        EXPECT_FALSE(table::FloatCardArea().Visible);
+        EXPECT_EQ(d.MustWait, 0);
+    }
+    EXPECT_TRUE(PackIsWhole());
 }
 
 } // namespace
