@@ -1128,3 +1128,84 @@ TEST_F(MouseTest, ThePlayButtonsOfTheBarExplainHintAlignAndLockTheSort)
 }
 
 } // namespace
+
+namespace {
+
+// Cards of the hand moved and played by the mouse in the ways not covered above, each checked for
+// the hand's order, what was played, the floating card and the pointer: let go left of the row
+// the card goes to the front, with animation off or on; Alt with the left button plays the card
+// as the right button does; with drag and drop off a card carried onto the table is not played.
+TEST_F(MouseTest, ACardLetGoLeftOfTheRowGoesToTheFrontAndAltClickPlaysIt)
+{
+    auto& d = game::Deal;
+    auto& p = prefs::Prefs;
+    ClickDeal();
+    ASSERT_GE(d.HandCount[1], 5);
+    ASSERT_GE(d.PlayerHandLeft, 4);
+    enum class Act { DragLeftOfRow, AltClick, DragToTable };
+    struct Row {
+        const char* what;
+        Act act;
+        bool animation;
+        bool dragDrop;
+        bool toFront; // the card is now the hand's first
+        bool played;  // the card was played
+    };
+    const Row rows[] = {
+        {"left of the row, no animation", Act::DragLeftOfRow, false, true, true, false},
+        {"left of the row, animated", Act::DragLeftOfRow, true, true, true, false},
+        {"alt with the left button", Act::AltClick, false, true, false, true},
+        {"onto the table, no drag and drop", Act::DragToTable, false, false, false, false},
+        {"onto the table, no drag and drop, animated", Act::DragToTable, true, false, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+        p.NoAnimation = r.animation ? 0 : -1;
+        p.NoDragDrop = r.dragDrop ? 0 : -1;
+        const qint16 slot = r.act == Act::DragLeftOfRow ? 3 : FirstLegalSlot();
+        const qint16 card = d.PlayerHand[slot];
+        const int n = d.HandCount[1];
+        QList<qint16> before;
+        for (int i = 1; i <= n; ++i)
+            before << d.PlayerHand[i];
+        const int played = d.PlayedCount;
+        testsupport::AnswerFirstButton([&] {
+            switch (r.act) {
+            case Act::DragLeftOfRow: {
+                // The card's left edge let go 3 pixels left of the first card's.
+                const double slotLeft = d.PlayerHandLeft + (slot - 1) * d.PlayerHandWidth[1];
+                Drag(slot, OnSlot(slot) - QPoint(int(slotLeft - d.PlayerHandLeft) + 3, 0));
+                break;
+            }
+            case Act::AltClick:
+                QTest::mousePress(form->PlayerArea, Qt::LeftButton, Qt::AltModifier, OnSlot(slot));
+                QTest::mouseRelease(form->PlayerArea, Qt::LeftButton, Qt::AltModifier, OnSlot(slot));
+                break;
+            case Act::DragToTable:
+                Drag(slot, TableInHand());
+                break;
+            }
+        });
+        EXPECT_EQ(game::PlayerSeq(card) == 0, r.played);
+        EXPECT_EQ(d.PlayedCount > played, r.played);
+        if (r.toFront) {
+            QList<qint16> expected = before;
+            expected.move(slot - 1, 0);
+            QList<qint16> now;
+            for (int i = 1; i <= n; ++i)
+                now << d.PlayerHand[i];
+            EXPECT_EQ(now, expected);
+        } else if (!r.played) {
+            for (int i = 1; i <= n; ++i)
+                EXPECT_EQ(d.PlayerHand[i], before[i - 1]) << "slot " << i;
+        }
+        EXPECT_FALSE(table::FloatCardArea().Visible);
+        EXPECT_EQ(d.PressedHandPosition, 0);
+        EXPECT_EQ(ProgramPointerHotSpot(), QPoint(11, 6)) << "the normal pointer";
+        EXPECT_EQ(d.MustWait, 0);
+        EXPECT_TRUE(PackIsWhole());
+    }
+}
+
+} // namespace
