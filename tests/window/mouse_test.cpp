@@ -1209,3 +1209,54 @@ TEST_F(MouseTest, ACardLetGoLeftOfTheRowGoesToTheFrontAndAltClickPlaysIt)
 }
 
 } // namespace
+
+namespace {
+
+// A double-click on a bar button, as the toolkit delivers it (press, release, the double-click in
+// place of the second press, release), acts once; the next click's release is skipped, the one
+// after acts again. The fourth double-click in a row brings the advice against double-clicks.
+TEST_F(MouseTest, ADoubleClickOnTheBarActsOnceSkipsTheNextClickAndTheFourthBringsAdvice)
+{
+    auto& d = game::Deal;
+    ClickDeal();
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    ASSERT_EQ(d.SortLocked, 0);
+    prefs::Prefs.NoBell = 0;
+    audio::Audio.SpeechCurrent.Mode = 0;
+    struct Row {
+        const char* what;
+        bool dbl;
+        bool sorted;          // the sort button acted
+        const char* advice;   // the box shown
+    };
+    const Row rows[] = {
+        {"first double-click", true, true, ""},
+        {"the click after it is skipped", false, false, ""},
+        {"the next acts", false, true, ""},
+        {"second double-click", true, true, ""},
+        {"third, after a skipped click", true, false, ""},
+        {"the click after it is skipped", false, false, ""},
+        {"fourth", true, true, "Corvane Duel Advisory"},
+        {"the click after the fourth is skipped", false, false, ""},
+        {"and the next acts", false, true, ""},
+    };
+    const QPoint sort = BarButton(5);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const qint16 bySuit = d.SortBySuitNow;
+        const int bells = platform::WarningSoundsGiven();
+        const testsupport::SeenBoxes seen = testsupport::PressFirstButtons([&] {
+            QTest::mouseClick(form->picStatusBar, Qt::LeftButton, {}, sort);
+            if (r.dbl) {
+                QTest::mouseDClick(form->picStatusBar, Qt::LeftButton, {}, sort);
+                QTest::mouseRelease(form->picStatusBar, Qt::LeftButton, {}, sort);
+            }
+        });
+        EXPECT_EQ(d.SortBySuitNow != bySuit, r.sorted);
+        EXPECT_EQ(seen.captions.join("|"), QString(r.advice));
+        EXPECT_EQ(platform::WarningSoundsGiven() - bells, *r.advice ? 1 : 0) << "the bell with the advice";
+        EXPECT_EQ(d.MustWait, 0);
+    }
+}
+
+} // namespace
