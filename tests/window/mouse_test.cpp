@@ -1260,3 +1260,47 @@ TEST_F(MouseTest, ADoubleClickOnTheBarActsOnceSkipsTheNextClickAndTheFourthBring
 }
 
 } // namespace
+
+namespace {
+
+// The card just taken from the stock is marked in the hand until the pointer, hovering with no
+// button held, has been over one card and then over another; hovering stays over the first card
+// keeps it, and with drag and drop off the hover leaves the mark alone.
+TEST_F(MouseTest, TheMarkOfTheCardJustTakenGoesWhenThePointerHoversOverAnotherCard)
+{
+    auto& d = game::Deal;
+    auto& t = table::Services;
+    ClickDeal();
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    testsupport::AnswerFirstButton([&] { RightClick(OnSlot(FirstLegalSlot())); });
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    ASSERT_EQ(d.Phase, 1);
+    ASSERT_NE(d.NewCardMark, 0) << "a card was taken from the stock and marked";
+    ASSERT_GE(d.NewCardSlot, 1);
+    const int first = d.NewCardSlot;
+    const int other = first == 1 ? 2 : first - 1;
+    struct Row {
+        const char* what;
+        int over;        // the hand slot hovered
+        bool dragDrop;
+        bool marked;     // the mark afterwards
+    };
+    const Row rows[] = {
+        {"drag and drop off", other, false, true},
+        {"over the new card", first, true, true},
+        {"over it again", first, true, true},
+        {"over another card", other, true, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        prefs::Prefs.NoDragDrop = r.dragDrop ? 0 : -1;
+        const QImage hand = table::Pic(t.PlayerArea).Image().copy();
+        const bool before = d.NewCardMark != 0;
+        QTest::mouseMove(form->PlayerArea, OnSlot(r.over));
+        EXPECT_EQ(d.NewCardMark != 0, r.marked);
+        EXPECT_EQ(table::Pic(t.PlayerArea).Image() != hand, before != r.marked) << "the hand drawn without the mark";
+    }
+    prefs::Prefs.NoDragDrop = 0;
+}
+
+} // namespace
