@@ -992,8 +992,11 @@ TEST_F(MouseTest, AReleaseOnAPanelOpensThePreferencesPageItIsAboutOrThePopup)
          false, false},
     };
     const QPoint onRulesCorner(int(t.Rules.Left + t.Rules.Width), int(t.Rules.Top + t.Rules.Height));
+    // The preferences window finds its page by its tree, or by its row of page buttons.
+    for (const bool buttons : {false, true})
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
+        SCOPED_TRACE(std::string(r.what) + (buttons ? ", page buttons" : ", tree"));
+        prefs::Prefs.ButtonNavigator = buttons ? -1 : 0;
         if ((d.ScorePanelShown != 0) != r.bonusesShown)
             QTest::mouseClick(form->picRules, Qt::LeftButton, {}, QPoint(5, 5));
         ASSERT_EQ(d.ScorePanelShown != 0, r.bonusesShown);
@@ -1147,21 +1150,24 @@ TEST_F(MouseTest, ACardLetGoLeftOfTheRowGoesToTheFrontAndAltClickPlaysIt)
         const char* what;
         Act act;
         bool animation;
+        bool slideGap; // the hand opens a gap under a card carried over it
         bool dragDrop;
-        bool toFront; // the card is now the hand's first
-        bool played;  // the card was played
+        bool toFront;  // the card is now the hand's first
+        bool played;   // the card was played
     };
     const Row rows[] = {
-        {"left of the row, no animation", Act::DragLeftOfRow, false, true, true, false},
-        {"left of the row, animated", Act::DragLeftOfRow, true, true, true, false},
-        {"alt with the left button", Act::AltClick, false, true, false, true},
-        {"onto the table, no drag and drop", Act::DragToTable, false, false, false, false},
-        {"onto the table, no drag and drop, animated", Act::DragToTable, true, false, false, false},
+        {"left of the row, no animation", Act::DragLeftOfRow, false, true, true, true, false},
+        {"left of the row, animated", Act::DragLeftOfRow, true, true, true, true, false},
+        {"left of the row, animated without the gap", Act::DragLeftOfRow, true, false, true, true, false},
+        {"alt with the left button", Act::AltClick, false, true, true, false, true},
+        {"onto the table, no drag and drop", Act::DragToTable, false, true, false, false, false},
+        {"onto the table, no drag and drop, animated", Act::DragToTable, true, true, false, false, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
         p.NoAnimation = r.animation ? 0 : -1;
+        p.NoSuperSlide = r.slideGap ? 0 : -1;
         p.NoDragDrop = r.dragDrop ? 0 : -1;
         const qint16 slot = r.act == Act::DragLeftOfRow ? 3 : FirstLegalSlot();
         const qint16 card = d.PlayerHand[slot];
