@@ -16,12 +16,14 @@
 #include "platform/clock.h"
 #include "platform/registry.h"
 #include "platform/sound.h"
+#include "prefsdialog/configform.h"
 #include "prefs/mask.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
 #include "scores/entry.h"
 #include "scores/restart.h"
 #include "scores/state.h"
+#include "shell/message.h"
 #include "shell/state.h"
 #include "shell/warning.h"
 #include "strategy/state.h"
@@ -90,6 +92,34 @@ protected:
             QTest::mouseMove(form->PlayerArea, from + (to - from) * i / 4);
         if (release)
             QTest::mouseRelease(form->PlayerArea, Qt::LeftButton, {}, to);
+    }
+    // What an action opens: the preferences window's page heading (closed with Cancel) and the
+    // pop-up menu (closed), with whether its Play item shows.
+    struct Opened {
+        QStringList pages;
+        int popups = 0;
+        bool playItem = false;
+    };
+    Opened WhatOpens(const std::function<void()>& act)
+    {
+        Opened seen;
+        QTimer watcher;
+        watcher.setInterval(5);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()); menu && menu->isVisible()) {
+                ++seen.popups;
+                seen.playItem = commands::PopupPlayItem()->isVisible();
+                menu->close();
+            } else if (auto* f = dynamic_cast<prefsdialog::ConfigForm*>(QApplication::activeModalWidget());
+                       f && f->isVisible()) {
+                seen.pages << f->labprefhead->text();
+                QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+            }
+        });
+        watcher.start();
+        act();
+        watcher.stop();
+        return seen;
     }
     // As the desktop delivers it: the press, the menu request that comes with it, the release.
     void RightClick(QPoint at, QWidget* on = nullptr)
@@ -900,6 +930,383 @@ TEST_F(MouseTest, AWholeGameIsPlayedWithTheMouseAlone)
     EXPECT_TRUE(goalReached) << "the game ended at its goal";
     EXPECT_GE(deals, 2);
     EXPECT_GE(plays, 26);
+}
+
+} // namespace
+
+namespace {
+
+// The panels beside the play, each released on with one button: the rules panel's left button
+// turns it between the rules and the bonuses; a right button opens the preferences at the page
+// the panel is about (the rules panel at the page of what it shows, the score sheet at Scoring,
+// the window's surface at Rules inside the rules panel's place, edges included) or else the
+// pop-up without its Play item. Nothing opens with the right button while an action runs, nor
+// while a card is being dragged.
+enum class Panel { Rules, Scoresheet, Banner0, Banner1, SurfaceOnRulesCorner, SurfaceBesideRules };
+
+TEST_F(MouseTest, AReleaseOnAPanelOpensThePreferencesPageItIsAboutOrThePopup)
+{
+    auto& d = game::Deal;
+    auto& t = table::Services;
+    // A rule and a scoring variation in force: the rules panel shows.
+    prefs::Prefs.RotateTrumps = -1;
+    prefs::Prefs.FullHonors = -1;
+    ClickDeal();
+    game::ShowRules();
+    ASSERT_TRUE(form->picRules->isVisible());
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    ASSERT_EQ(form->picRules->geometry(), QRect(int(t.Rules.Left), int(t.Rules.Top), int(t.Rules.Width), int(t.Rules.Height)));
+    struct Row {
+        const char* what;
+        Panel panel;
+        Qt::MouseButton button;
+        bool bonusesShown; // the rules panel shows the bonuses
+        bool busy;         // an action is under way
+        bool dragging;     // a card of the hand is being dragged
+        const char* page;  // the preferences page opened, "" for none
+        bool popup;        // the pop-up opened (never with its Play item here)
+        bool turned;       // the rules panel turned to its other side
+    };
+    const Row rows[] = {
+        {"rules, left: turns to the bonuses", Panel::Rules, Qt::LeftButton, false, false, false, "", false, true},
+        {"bonuses, left: turns to the rules", Panel::Rules, Qt::LeftButton, true, false, false, "", false, true},
+        {"rules, right", Panel::Rules, Qt::RightButton, false, false, false, "Rule Preferences", false, false},
+        {"bonuses, right", Panel::Rules, Qt::RightButton, true, false, false, "Scoring Preferences", false, false},
+        {"rules, right, busy", Panel::Rules, Qt::RightButton, false, true, false, "", false, false},
+        {"rules, right, dragging", Panel::Rules, Qt::RightButton, false, false, true, "", false, false},
+        {"score sheet, right", Panel::Scoresheet, Qt::RightButton, false, false, false, "Scoring Preferences", false, false},
+        {"score sheet, left", Panel::Scoresheet, Qt::LeftButton, false, false, false, "", false, false},
+        {"score sheet, right, busy", Panel::Scoresheet, Qt::RightButton, false, true, false, "", false, false},
+        {"score sheet, right, dragging", Panel::Scoresheet, Qt::RightButton, false, false, true, "", false, false},
+        {"first banner, right", Panel::Banner0, Qt::RightButton, false, false, false, "", true, false},
+        {"second banner, right", Panel::Banner1, Qt::RightButton, false, false, false, "", true, false},
+        {"banner, left", Panel::Banner0, Qt::LeftButton, false, false, false, "", false, false},
+        {"banner, right, busy", Panel::Banner1, Qt::RightButton, false, true, false, "", false, false},
+        {"banner, right, dragging", Panel::Banner0, Qt::RightButton, false, false, true, "", false, false},
+        {"surface on the rules' far corner, right", Panel::SurfaceOnRulesCorner, Qt::RightButton, true, false, false,
+         "Rule Preferences", false, false},
+        {"surface beside the rules, right", Panel::SurfaceBesideRules, Qt::RightButton, false, false, false, "", true, false},
+        {"surface on the rules, left", Panel::SurfaceOnRulesCorner, Qt::LeftButton, false, false, false, "", false, false},
+        {"surface on the rules, right, busy", Panel::SurfaceOnRulesCorner, Qt::RightButton, false, true, false, "", false, false},
+        {"surface beside the rules, right, dragging", Panel::SurfaceBesideRules, Qt::RightButton, false, false, true, "",
+         false, false},
+    };
+    const QPoint onRulesCorner(int(t.Rules.Left + t.Rules.Width), int(t.Rules.Top + t.Rules.Height));
+    // The preferences window finds its page by its tree, or by its row of page buttons.
+    for (const bool buttons : {false, true})
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.what) + (buttons ? ", page buttons" : ", tree"));
+        prefs::Prefs.ButtonNavigator = buttons ? -1 : 0;
+        if ((d.ScorePanelShown != 0) != r.bonusesShown)
+            QTest::mouseClick(form->picRules, Qt::LeftButton, {}, QPoint(5, 5));
+        ASSERT_EQ(d.ScorePanelShown != 0, r.bonusesShown);
+        QWidget* area = nullptr;
+        QPoint at(5, 5);
+        switch (r.panel) {
+        case Panel::Rules: area = form->picRules; break;
+        case Panel::Scoresheet: area = form->picScoresheet; break;
+        case Panel::Banner0: area = form->picBanner[0]; break;
+        case Panel::Banner1: area = form->picBanner[1]; break;
+        case Panel::SurfaceOnRulesCorner: area = form->Client(); at = onRulesCorner; break;
+        case Panel::SurfaceBesideRules: area = form->Client(); at = onRulesCorner + QPoint(1, 0); break;
+        }
+        const QImage rulesBefore = table::Pic(t.Rules).Image().copy();
+        const int played = d.PlayedCount;
+        const qint16 hand[3] = {d.PlayerHand[1], d.PlayerHand[2], d.PlayerHand[3]};
+        if (r.dragging) {
+            Drag(2, TableInHand(), false);
+            ASSERT_TRUE(table::FloatCardArea().Visible);
+        }
+        d.MustWait = r.busy ? -1 : 0;
+        const Opened seen = WhatOpens([&] {
+            QTest::mousePress(area, r.button, {}, at);
+            QTest::mouseRelease(area, r.button, {}, at);
+        });
+        d.MustWait = 0;
+        if (r.dragging) {
+            // Carried back and let go over the card's own place: it goes back.
+            for (int i = 1; i <= 4; ++i)
+                QTest::mouseMove(form->PlayerArea, TableInHand() + (OnSlot(2) - TableInHand()) * i / 4);
+            QTest::mouseRelease(form->PlayerArea, Qt::LeftButton, {}, OnSlot(2));
+        }
+        EXPECT_EQ(seen.pages.join("|"), QString(r.page));
+        EXPECT_EQ(seen.popups, r.popup ? 1 : 0);
+        EXPECT_FALSE(seen.playItem);
+        EXPECT_EQ(d.ScorePanelShown != 0, r.bonusesShown != r.turned);
+        EXPECT_EQ(table::Pic(t.Rules).Image() != rulesBefore, r.turned) << "the panel drawn again";
+        EXPECT_EQ(d.PlayedCount, played);
+        EXPECT_EQ(d.PlayerHand[1], hand[0]);
+        EXPECT_EQ(d.PlayerHand[2], hand[1]);
+        EXPECT_EQ(d.PlayerHand[3], hand[2]);
+        EXPECT_FALSE(table::FloatCardArea().Visible);
+        EXPECT_EQ(d.MustWait, 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The play buttons of the status bar clicked one after another, each checked for the box it
+// shows, what it plays, the hand's layout and order, the sort lock and the button lit again
+// afterwards: Explain tells what to do, Hint names a card and plays it only on "Do It", Align
+// slides the staggered rows in and out with animation on, and the right button on Sort locks and
+// unlocks the order, which a left click then leaves alone while locked.
+TEST_F(MouseTest, ThePlayButtonsOfTheBarExplainHintAlignAndLockTheSort)
+{
+    auto& d = game::Deal;
+    auto& cs = cards::Services;
+    auto& t = table::Services;
+    ClickDeal();
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    prefs::Prefs.NoAnimation = 0;
+    struct Row {
+        const char* what;
+        int button;             // the bar button clicked
+        Qt::MouseButton mouse;
+        int answer;             // the box's button pressed, 0 the first
+        const char* caption;    // the box shown, "" for none
+        const char* text;       // the start of its text
+        bool plays;             // a card of the hand was played
+        bool restaggered;       // the hand's rows moved in or out
+        bool locked;            // the sort lock afterwards
+        bool resorted;          // the order by suit or by rank switched
+    };
+    const Row rows[] = {
+        {"explain", 1, Qt::LeftButton, 0, "Explaining - Your Turn To Play",
+         "Play a card from your hand by right-clicking on it.", false, false, false, false},
+        {"hint, no thanks", 2, Qt::LeftButton, 1, "Corvane Duel Hint", "You could play", false, false, false, false},
+        {"align, animated", 4, Qt::LeftButton, 0, "", "", false, true, false, false},
+        {"align back, animated", 4, Qt::LeftButton, 0, "", "", false, true, false, false},
+        {"sort, right: locks", 5, Qt::RightButton, 0, "", "", false, false, true, false},
+        {"sort, left while locked", 5, Qt::LeftButton, 0, "", "", false, false, true, false},
+        {"sort, right: unlocks", 5, Qt::RightButton, 0, "", "", false, false, false, false},
+        {"sort, left", 5, Qt::LeftButton, 0, "", "", false, false, false, true},
+        {"hint, do it", 2, Qt::LeftButton, 0, "Corvane Duel Hint", "You could play", true, false, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+        d.MustWait = 0;
+        const int played = d.PlayedCount;
+        const qint16 staggered = cs.HandStaggered;
+        const qint16 bySuit = d.SortBySuitNow;
+        const QImage hand = table::Pic(t.PlayerArea).Image().copy();
+        testsupport::SeenBoxes seen;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                auto* box = qobject_cast<shell::Dialog*>(w);
+                if (!box)
+                    return false;
+                seen.captions << box->windowTitle();
+                seen.texts << testsupport::BoxText(box);
+                box->Command1[r.answer]->click();
+                return true;
+            },
+            [&] { ClickBar(BarButton(r.button), r.mouse); });
+        EXPECT_EQ(seen.captions.join("|"), QString(r.caption));
+        if (*r.caption) {
+            ASSERT_EQ(seen.texts.size(), 1);
+            EXPECT_TRUE(seen.texts[0].startsWith(r.text)) << seen.texts[0].toStdString();
+        }
+        EXPECT_EQ(d.PlayedCount > played, r.plays);
+        if (r.plays) {
+            const qint16 card = d.PlayedCards[played + 1];
+            EXPECT_EQ(card % 10, 2) << "played by the person";
+            EXPECT_TRUE(seen.texts[0].contains(game::DescribeCard(qint16(card / 10 * 10)))) << "the card the hint named";
+        }
+        EXPECT_EQ(cs.HandStaggered != staggered, r.restaggered);
+        EXPECT_EQ(d.SortLocked != 0, r.locked);
+        EXPECT_EQ(d.SortBySuitNow != bySuit, r.resorted);
+        if (r.restaggered || r.resorted) {
+            EXPECT_NE(table::Pic(t.PlayerArea).Image(), hand) << "the hand drawn anew";
+        }
+        if (!*r.caption) {
+            EXPECT_EQ(t.HiliteButton, r.button) << "the button lit again";
+        }
+        EXPECT_FALSE(table::FloatCardArea().Visible);
+        EXPECT_EQ(d.MustWait, 0);
+    }
+    EXPECT_TRUE(PackIsWhole());
+}
+
+} // namespace
+
+namespace {
+
+// Cards of the hand moved and played by the mouse in the ways not covered above, each checked for
+// the hand's order, what was played, the floating card and the pointer: let go left of the row
+// the card goes to the front, with animation off or on; Alt with the left button plays the card
+// as the right button does; with drag and drop off a card carried onto the table is not played.
+TEST_F(MouseTest, ACardLetGoLeftOfTheRowGoesToTheFrontAndAltClickPlaysIt)
+{
+    auto& d = game::Deal;
+    auto& p = prefs::Prefs;
+    ClickDeal();
+    ASSERT_GE(d.HandCount[1], 5);
+    ASSERT_GE(d.PlayerHandLeft, 4);
+    enum class Act { DragLeftOfRow, AltClick, DragToTable };
+    struct Row {
+        const char* what;
+        Act act;
+        bool animation;
+        bool slideGap; // the hand opens a gap under a card carried over it
+        bool dragDrop;
+        bool toFront;  // the card is now the hand's first
+        bool played;   // the card was played
+    };
+    const Row rows[] = {
+        {"left of the row, no animation", Act::DragLeftOfRow, false, true, true, true, false},
+        {"left of the row, animated", Act::DragLeftOfRow, true, true, true, true, false},
+        {"left of the row, animated without the gap", Act::DragLeftOfRow, true, false, true, true, false},
+        {"alt with the left button", Act::AltClick, false, true, true, false, true},
+        {"onto the table, no drag and drop", Act::DragToTable, false, true, false, false, false},
+        {"onto the table, no drag and drop, animated", Act::DragToTable, true, true, false, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+        p.NoAnimation = r.animation ? 0 : -1;
+        p.NoSuperSlide = r.slideGap ? 0 : -1;
+        p.NoDragDrop = r.dragDrop ? 0 : -1;
+        const qint16 slot = r.act == Act::DragLeftOfRow ? 3 : FirstLegalSlot();
+        const qint16 card = d.PlayerHand[slot];
+        const int n = d.HandCount[1];
+        QList<qint16> before;
+        for (int i = 1; i <= n; ++i)
+            before << d.PlayerHand[i];
+        const int played = d.PlayedCount;
+        testsupport::AnswerFirstButton([&] {
+            switch (r.act) {
+            case Act::DragLeftOfRow: {
+                // The card's left edge let go 3 pixels left of the first card's.
+                const double slotLeft = d.PlayerHandLeft + (slot - 1) * d.PlayerHandWidth[1];
+                Drag(slot, OnSlot(slot) - QPoint(int(slotLeft - d.PlayerHandLeft) + 3, 0));
+                break;
+            }
+            case Act::AltClick:
+                QTest::mousePress(form->PlayerArea, Qt::LeftButton, Qt::AltModifier, OnSlot(slot));
+                QTest::mouseRelease(form->PlayerArea, Qt::LeftButton, Qt::AltModifier, OnSlot(slot));
+                break;
+            case Act::DragToTable:
+                Drag(slot, TableInHand());
+                break;
+            }
+        });
+        EXPECT_EQ(game::PlayerSeq(card) == 0, r.played);
+        EXPECT_EQ(d.PlayedCount > played, r.played);
+        if (r.toFront) {
+            QList<qint16> expected = before;
+            expected.move(slot - 1, 0);
+            QList<qint16> now;
+            for (int i = 1; i <= n; ++i)
+                now << d.PlayerHand[i];
+            EXPECT_EQ(now, expected);
+        } else if (!r.played) {
+            for (int i = 1; i <= n; ++i)
+                EXPECT_EQ(d.PlayerHand[i], before[i - 1]) << "slot " << i;
+        }
+        EXPECT_FALSE(table::FloatCardArea().Visible);
+        EXPECT_EQ(d.PressedHandPosition, 0);
+        EXPECT_EQ(ProgramPointerHotSpot(), QPoint(11, 6)) << "the normal pointer";
+        EXPECT_EQ(d.MustWait, 0);
+        EXPECT_TRUE(PackIsWhole());
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A double-click on a bar button, as the toolkit delivers it (press, release, the double-click in
+// place of the second press, release), acts once; the next click's release is skipped, the one
+// after acts again. The fourth double-click in a row brings the advice against double-clicks.
+TEST_F(MouseTest, ADoubleClickOnTheBarActsOnceSkipsTheNextClickAndTheFourthBringsAdvice)
+{
+    auto& d = game::Deal;
+    ClickDeal();
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    ASSERT_EQ(d.SortLocked, 0);
+    prefs::Prefs.NoBell = 0;
+    audio::Audio.SpeechCurrent.Mode = 0;
+    struct Row {
+        const char* what;
+        bool dbl;
+        bool sorted;          // the sort button acted
+        const char* advice;   // the box shown
+    };
+    const Row rows[] = {
+        {"first double-click", true, true, ""},
+        {"the click after it is skipped", false, false, ""},
+        {"the next acts", false, true, ""},
+        {"second double-click", true, true, ""},
+        {"third, after a skipped click", true, false, ""},
+        {"the click after it is skipped", false, false, ""},
+        {"fourth", true, true, "Corvane Duel Advisory"},
+        {"the click after the fourth is skipped", false, false, ""},
+        {"and the next acts", false, true, ""},
+    };
+    const QPoint sort = BarButton(5);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const qint16 bySuit = d.SortBySuitNow;
+        const int bells = platform::WarningSoundsGiven();
+        const testsupport::SeenBoxes seen = testsupport::PressFirstButtons([&] {
+            QTest::mouseClick(form->picStatusBar, Qt::LeftButton, {}, sort);
+            if (r.dbl) {
+                QTest::mouseDClick(form->picStatusBar, Qt::LeftButton, {}, sort);
+                QTest::mouseRelease(form->picStatusBar, Qt::LeftButton, {}, sort);
+            }
+        });
+        EXPECT_EQ(d.SortBySuitNow != bySuit, r.sorted);
+        EXPECT_EQ(seen.captions.join("|"), QString(r.advice));
+        EXPECT_EQ(platform::WarningSoundsGiven() - bells, *r.advice ? 1 : 0) << "the bell with the advice";
+        EXPECT_EQ(d.MustWait, 0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The card just taken from the stock is marked in the hand until the pointer, hovering with no
+// button held, has been over one card and then over another; hovering stays over the first card
+// keeps it, and with drag and drop off the hover leaves the mark alone.
+TEST_F(MouseTest, TheMarkOfTheCardJustTakenGoesWhenThePointerHoversOverAnotherCard)
+{
+    auto& d = game::Deal;
+    auto& t = table::Services;
+    ClickDeal();
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    testsupport::AnswerFirstButton([&] { RightClick(OnSlot(FirstLegalSlot())); });
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    ASSERT_EQ(d.Phase, 1);
+    ASSERT_NE(d.NewCardMark, 0) << "a card was taken from the stock and marked";
+    ASSERT_GE(d.NewCardSlot, 1);
+    const int first = d.NewCardSlot;
+    const int other = first == 1 ? 2 : first - 1;
+    struct Row {
+        const char* what;
+        int over;        // the hand slot hovered
+        bool dragDrop;
+        bool marked;     // the mark afterwards
+    };
+    const Row rows[] = {
+        {"drag and drop off", other, false, true},
+        {"over the new card", first, true, true},
+        {"over it again", first, true, true},
+        {"over another card", other, true, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        prefs::Prefs.NoDragDrop = r.dragDrop ? 0 : -1;
+        const QImage hand = table::Pic(t.PlayerArea).Image().copy();
+        const bool before = d.NewCardMark != 0;
+        QTest::mouseMove(form->PlayerArea, OnSlot(r.over));
+        EXPECT_EQ(d.NewCardMark != 0, r.marked);
+        EXPECT_EQ(table::Pic(t.PlayerArea).Image() != hand, before != r.marked) << "the hand drawn without the mark";
+    }
+    prefs::Prefs.NoDragDrop = 0;
 }
 
 } // namespace
