@@ -6,11 +6,13 @@
 #include "tests/support/table.h"
 #include "tests/support/tutorial.h"
 
+#include "cards/state.h"
 #include "game/flow.h"
 #include "game/state.h"
 #include "game/status.h"
 #include "platform/clock.h"
 #include "platform/registry.h"
+#include "prefs/cardswitch.h"
 #include "prefs/state.h"
 #include "shell/message.h"
 #include "shell/state.h"
@@ -18,7 +20,9 @@
 #include "strategy/hints.h"
 #include "strategy/state.h"
 #include "strategy/tutorial.h"
+#include "table/areas.h"
 #include "table/state.h"
+#include "table/windowsize.h"
 #include "window/mainform.h"
 #include "window/state.h"
 #include "window/tutorialpanel.h"
@@ -639,6 +643,43 @@ TEST_F(PanelTest, TheEndOfTheTutorialLetsTheWindowResizeAgain)
     form->resize(form->width() + 80, form->height());
     EXPECT_TRUE(testsupport::PumpUntil([&] { return table::Services.Table.Width > tableWidth; }))
         << "the table is laid out for the wider window";
+}
+
+// Whatever card size the tutorial's table took, its end gives back the person's, each size by
+// its own road, in the person's window; the panel and its room go.
+TEST_F(PanelTest, TheEndOfTheTutorialGivesBackThePersonsCards)
+{
+    struct Row {
+        const char* what;
+        void (*cards)(bool);
+        int cardWidth;
+    };
+    const Row rows[] = {
+        {"small cards", prefs::SwitchToSmallCards, 58},
+        {"regular cards", prefs::SwitchToRegularCards, 72},
+        {"large cards", prefs::SwitchToLargeCards, 90},
+        {"huge cards", prefs::SwitchToHugeCards, 112},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        r.cards(true);
+        table::SwitchToRes1024();
+        ASSERT_EQ(cards::Services.CardWidth, r.cardWidth);
+        const int heightBefore = form->height();
+        window::TryTutorialUnderbar();
+        ASSERT_GT(strategy::Auto.TutorialUnderbarMode, 0);
+        // The tutorial's table takes other cards than the person's.
+        if (r.cardWidth == 58)
+            prefs::SwitchToHugeCards(true);
+        else
+            prefs::SwitchToSmallCards(true);
+        window::CloseTutorialPanel();
+        EXPECT_FALSE(window::TutorialButton(2)->isVisible());
+        EXPECT_EQ(cards::Services.CardWidth, r.cardWidth);
+        EXPECT_EQ(cards::Services.CardHeight, r.cardWidth * 4 / 3);
+        EXPECT_EQ(table::Display.Sizes.WindowSizeHeight, 768);
+        EXPECT_TRUE(testsupport::PumpUntil([&] { return form->height() == heightBefore; })) << form->height();
+    }
 }
 
 } // namespace

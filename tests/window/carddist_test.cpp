@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "prefs/state.h"
 #include "shell/message.h"
+#include "strategy/state.h"
 #include "table/services.h"
 #include "table/statusbar.h"
 #include "window/carddist.h"
@@ -18,9 +19,11 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTimer>
 #include <array>
 #include <cmath>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -264,6 +267,67 @@ TEST_F(CardDistOverTheTable, DoneTakesThePointerToTheStartButtonUnlessTheRoundsE
             EXPECT_EQ(table::WhereMouseOnStatus(onBar.x(), onBar.y()), 998) << "on the start button";
         else
             EXPECT_EQ(QCursor::pos(), parked);
+    }
+}
+
+// With the pointer brought to each box's default button, the window opens with the pointer on
+// "Done" and the legend's OK gives it back to "Done"; without that preference, or while the
+// computer plays for the person, the window leaves the pointer where the person left it.
+TEST_F(CardDistOverTheTable, TheWindowAndItsLegendBringThePointerToDoneOnlyWhenAsked)
+{
+    struct Row {
+        const char* what;
+        qint16 autoDialog;
+        qint16 autoPlay;
+        bool onDone;
+    };
+    const Row rows[] = {
+        {"pointer to the default button", -1, 0, true},
+        {"pointer left alone", 0, 0, false},
+        {"pointer to the default button, automatic play", -1, -1, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        prefs::Prefs.AutoDialog = r.autoDialog;
+        strategy::Auto.AutoPlayActive = r.autoPlay;
+        const QPoint parked = form->picStatusBar->mapToGlobal(QPoint(form->picStatusBar->width() - 3, 1));
+        QCursor::setPos(parked);
+        // Where the pointer stood as the window opened and after the legend was closed.
+        std::vector<QPoint> seen;
+        std::vector<bool> onDone;
+        QStringList legends;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                if (auto* box = qobject_cast<shell::Dialog*>(w)) {
+                    legends << box->windowTitle();
+                    box->Command1[0]->click();
+                    return true;
+                }
+                auto* dist = dynamic_cast<window::CardDist*>(w);
+                if (!dist)
+                    return false;
+                const QPoint at = QCursor::pos();
+                seen.push_back(at);
+                onDone.push_back(dist->Command1->rect().contains(dist->Command1->mapFromGlobal(at)));
+                if (seen.size() == 1) {
+                    QCursor::setPos(parked);
+                    QTimer::singleShot(0, dist->Command2, &QPushButton::click); // "Legend"
+                } else {
+                    // The pointer off "Done" again, so that "Done" itself moves nothing back.
+                    QCursor::setPos(parked);
+                    dist->Command1->click(); // "Done"
+                }
+                return true;
+            },
+            [] { window::ShowCardDist(); });
+        strategy::Auto.AutoPlayActive = 0;
+        prefs::Prefs.AutoDialog = 0;
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(legends, QStringList{"Card Distribution Legend"});
+        EXPECT_EQ(onDone[0], r.onDone) << "as the window opened";
+        EXPECT_EQ(onDone[1], r.onDone) << "after the legend";
+        if (!r.onDone)
+            EXPECT_EQ(seen[0], parked) << "as the window opened";
     }
 }
 

@@ -2,6 +2,7 @@
 // warning, and the window parked off the screen. A close that goes ahead ends the process, so
 // those cases run in a child process and the test reads what it left on disk.
 #include "tests/support/fixture.h"
+#include "tests/support/home.h"
 #include "tests/support/table.h"
 
 #include "commands/state.h"
@@ -14,6 +15,7 @@
 #include "prefs/store.h"
 #include "scores/state.h"
 #include "shell/error.h"
+#include "shell/message.h"
 #include "shell/state.h"
 #include "strategy/state.h"
 #include "table/areas.h"
@@ -28,8 +30,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPushButton>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <sys/stat.h>
 
@@ -204,6 +208,58 @@ TEST_F(ShutDown, TheBackupRemovedAfterTheEarlyEndIsThePlayersOwn)
     EXPECT_EXIT(form->Form_QueryUnload(window::kClosedByPerson), ::testing::ExitedWithCode(0), "");
     EXPECT_FALSE(QFile::exists(shell::App.DataFolder + "/ann.cvk"));
     EXPECT_EQ(ExitMark(), -1);
+}
+
+// The person's close with the scoreboard changed since it was saved asks whether to keep it:
+// "Yes" saves it, "No" leaves the saved scoreboard and the old game backup as they were. Without
+// a deal being dealt the backup is written only when the person keeps the game to resume;
+// otherwise the old one goes.
+TEST_F(ShutDown, ThePersonsCloseAsksToSaveTheScoreboardAndKeepsOrRemovesTheBackup)
+{
+    const QString board = shell::App.DataFolder + "/ann.cvs";
+    const QString backup = shell::App.DataFolder + "/ann.cvk";
+    struct Row {
+        const char* what;
+        qint16 autoRestore;
+        int button;       // the box's button pressed; -1: no box is to show
+        bool boardSaved;  // the scoreboard on disk was replaced
+        const char* backupAfter; // "old", "gone" or "new"
+    };
+    const Row rows[] = {
+        {"Yes", 0, 0, true, "gone"},
+        {"No", 0, 1, false, "old"},
+        {"the game kept to resume", -1, -1, true, "new"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Leave(board);
+        Leave(backup);
+        prefs::Prefs.AutoRestore = r.autoRestore;
+        scores::Board.ScoreboardOutdated = -1;
+        game::Deal.DealPending = 0;
+        EXPECT_EXIT(testsupport::WithModalDriver(
+                        [&](QWidget* w) {
+                            auto* box = qobject_cast<shell::Dialog*>(w);
+                            if (!box)
+                                return w->close();
+                            if (r.button < 0)
+                                std::_Exit(3); // a box where none was to show
+                            std::fprintf(stderr, "box: %s | %s\n", qPrintable(box->windowTitle()),
+                                         qPrintable(testsupport::BoxText(box).replace("\r\n", " ")));
+                            box->Command1[r.button]->click();
+                            return true;
+                        },
+                        [&] { form->Form_QueryUnload(window::kClosedByPerson); }),
+                    ::testing::ExitedWithCode(0),
+                    r.button < 0 ? "" : "box: Exit Corvane Duel \\| Save updated scoreboard for Ann\\?");
+        EXPECT_EQ(ExitMark(), -1);
+        EXPECT_EQ(testsupport::ReadAll(board) != "old", r.boardSaved);
+        const QString after = !QFile::exists(backup) ? "gone" : testsupport::ReadAll(backup) == "old" ? "old" : "new";
+        EXPECT_EQ(after, r.backupAfter);
+        if (after == "new")
+            EXPECT_GT(QFileInfo(backup).size(), 0);
+    }
+    QFile::remove(board);
 }
 
 TEST_F(ShutDown, AClosedWindowDuringTheStartStaysOpen)
