@@ -18,6 +18,7 @@
 #include "online/state.h"
 #include "platform/picture.h"
 #include "platform/recognition.h"
+#include "platform/sound.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
 #include "prefsdialog/config.h"
@@ -730,6 +731,45 @@ TEST_F(PrefsWindow, TheMusicTestPlaysWithMusicOffTooAndStopsAtTheSecondClick)
             QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
         });
         audio::StopMusic();
+    }
+}
+
+// The sound panel's Test button plays the file its box names, and nothing for "[none]" or on a
+// machine without sound; the stored effect is left as it was.
+TEST_F(PrefsWindow, TheSoundTestPlaysTheNamedFileOnlyWhenThereIsOne)
+{
+    const QString win = shell::App.ProgramFolder + "/Sounds/plwngame.wav";
+    struct Row {
+        const char* What;
+        QString Stored;     // the first event's effect
+        qint16 Available;   // a sound device
+        QString Shown, Heard;
+    };
+    const Row rows[] = {
+        {"a file", win, -1, win, win},
+        {"no file", "", -1, "[none]", ""},
+        {"no sound device", win, 0, win, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.What);
+        EveryBoxClickable();
+        ASSERT_TRUE(testsupport::PumpUntil([] { return !platform::SoundPlaying(); }));
+        prefs::Prefs.SoundEntry = row.Stored;
+        shell::App.SoundAvailable = row.Available;
+        QString heard = "not asked";
+        WithWindow([&](ConfigForm* f) {
+            ShowSection(f, 6);
+            QTest::mouseClick(f->optSound[0], Qt::LeftButton, {}, QPoint(6, f->optSound[0]->height() / 2));
+            EXPECT_EQ(f->txtSoundFileName->text(), row.Shown);
+            QTest::mouseClick(f->Command15, Qt::LeftButton);
+            heard = platform::WaveFilePlaying();
+            EXPECT_FALSE(f->cmdApply->isEnabled());
+            QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+        });
+        if (row.Available && !row.Heard.isEmpty() && heard.isEmpty() && !platform::PlayWaveFile(win, true))
+            GTEST_SKIP() << "no sound server: nothing can be heard here";
+        EXPECT_EQ(heard, row.Heard);
+        EXPECT_EQ(prefs::Prefs.SoundEntry, row.Stored);
     }
 }
 
