@@ -2,6 +2,7 @@
 // events, Apply, OK and Cancel pressed, and the preferences read back. The expected preference
 // names and values are written out here, row by row.
 #include "tests/support/fixture.h"
+#include "tests/support/kept.h"
 #include "tests/support/table.h"
 #include "tests/support/wav.h"
 
@@ -9,6 +10,7 @@
 #include "audio/music.h"
 #include "audio/state.h"
 #include "cards/sheet.h"
+#include "commands/toolbar.h"
 #include "game/flow.h"
 #include "game/state.h"
 #include "game/status.h"
@@ -16,6 +18,7 @@
 #include "online/state.h"
 #include "platform/picture.h"
 #include "platform/recognition.h"
+#include "platform/sound.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
 #include "prefsdialog/config.h"
@@ -37,6 +40,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDesktopServices>
@@ -53,6 +57,7 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -729,6 +734,45 @@ TEST_F(PrefsWindow, TheMusicTestPlaysWithMusicOffTooAndStopsAtTheSecondClick)
     }
 }
 
+// The sound panel's Test button plays the file its box names, and nothing for "[none]" or on a
+// machine without sound; the stored effect is left as it was.
+TEST_F(PrefsWindow, TheSoundTestPlaysTheNamedFileOnlyWhenThereIsOne)
+{
+    const QString win = shell::App.ProgramFolder + "/Sounds/plwngame.wav";
+    struct Row {
+        const char* What;
+        QString Stored;     // the first event's effect
+        qint16 Available;   // a sound device
+        QString Shown, Heard;
+    };
+    const Row rows[] = {
+        {"a file", win, -1, win, win},
+        {"no file", "", -1, "[none]", ""},
+        {"no sound device", win, 0, win, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.What);
+        EveryBoxClickable();
+        ASSERT_TRUE(testsupport::PumpUntil([] { return !platform::SoundPlaying(); }));
+        prefs::Prefs.SoundEntry = row.Stored;
+        shell::App.SoundAvailable = row.Available;
+        QString heard = "not asked";
+        WithWindow([&](ConfigForm* f) {
+            ShowSection(f, 6);
+            QTest::mouseClick(f->optSound[0], Qt::LeftButton, {}, QPoint(6, f->optSound[0]->height() / 2));
+            EXPECT_EQ(f->txtSoundFileName->text(), row.Shown);
+            QTest::mouseClick(f->Command15, Qt::LeftButton);
+            heard = platform::WaveFilePlaying();
+            EXPECT_FALSE(f->cmdApply->isEnabled());
+            QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+        });
+        if (row.Available && !row.Heard.isEmpty() && heard.isEmpty() && !platform::PlayWaveFile(win, true))
+            GTEST_SKIP() << "no sound server: nothing can be heard here";
+        EXPECT_EQ(heard, row.Heard);
+        EXPECT_EQ(prefs::Prefs.SoundEntry, row.Stored);
+    }
+}
+
 TEST_F(PrefsWindow, MusicClearUnticksMusicAndApplyStoresNoFile)
 {
     WithWindow([](ConfigForm* f) {
@@ -1241,6 +1285,125 @@ TEST_F(CardsOnTheTable, ABackDesignAndFaceUpCardsShowOnTheOpponentsHandAtApply)
     EXPECT_EQ(prefs::Prefs.CardBackDesign, "Nocturne");
     EXPECT_EQ(prefs::Prefs.ShowOpponentFaceUp, -1);
 }
+
+// Each box that changes the table, ticked or unticked mid-deal and applied: the whole main
+// window afterwards (its pixels, its title and status text, the hands' order, the opponent's
+// cards face up or not, the toolbar's place) as kept beside the tests. The same seeded deal
+// starts every row.
+struct TableBoxRow {
+    const char* Name;
+    int Box;
+    std::function<void()> Before; // preferences set before the deal, when the row needs them
+};
+
+const TableBoxRow kTableBoxRows[] = {
+    {"table-effect", 1, {}},
+    {"mat-effect", 2, {}},
+    {"no-3d", 3, {}},
+    {"no-status", 10, {}},
+    {"true-corners", 17, {}},
+    {"no-player-sort", 23, {}},
+    {"sort-by-suit", 25, {}},
+    {"stagger-hand", 26, {}},
+    {"show-opponent", 30, {}},
+    {"all-tricks", 36, {}},
+    {"score-by-round", 37, {}},
+    {"left-toolbar", 34, {}},
+    {"enable-toolbar", 38, {}},
+    {"quick-peek", 47, {}},
+    {"title-bar-scores", 48, {}},
+    {"status-scores", 49, {}},
+    {"sheet-scores", 51, {}},
+    {"full-toolbar", 62, {}},
+    {"scoresheet-you-me", 65, {}},
+    {"scoresheet-names", 66, {}},
+    {"handwrite-scores", 70, {}},
+    {"double-spread", 73, {}},
+    {"double-spread-face-up", 73, [] { prefs::Prefs.ShowOpponentFaceUp = -1; }},
+    {"no-turn-save", 76, {}},
+    {"deal-indicator", 77, {}},
+    {"sort-high-low", 79, {}},
+    {"sort-high-low-face-up", 79, [] { prefs::Prefs.ShowOpponentFaceUp = -1; }},
+};
+
+QByteArray PixelHash(const QImage& shot)
+{
+    const QImage img = shot.convertToFormat(QImage::Format_RGB32);
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (int y = 0; y < img.height(); ++y)
+        h.addData(QByteArrayView(reinterpret_cast<const char*>(img.constScanLine(y)), img.width() * 4));
+    return h.result().toHex();
+}
+
+class BoxAppliedMidDeal : public testsupport::QuickTableTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        QuickTableTest::SetUp();
+        prefs::Prefs.SoundEnabled = 0;
+    }
+    // What the person sees and reads on the main window, as one line after its pixels' hash.
+    QString Seen(const QString& name)
+    {
+        const QImage shot = form->grab().toImage();
+        const QString folder = testsupport::BuildFolder() + "/screens";
+        QDir().mkpath(folder);
+        shot.save(folder + "/applied-" + name + ".png");
+        const auto& d = game::Deal;
+        QStringList hand, opponent;
+        for (int i = 1; i <= d.HandCount[1]; ++i)
+            hand << QString::number(d.PlayerHand[i]);
+        for (int i = 1; i <= d.HandCount[0]; ++i)
+            opponent << QString::number(d.OpponentHand[i]);
+        const QToolBar* bar = commands::Toolbar();
+        return name + ' ' + QString::fromLatin1(PixelHash(shot)) + "\n  title=" + form->windowTitle()
+               + " | message=" + d.StatusText + " | you " + hand.join(',') + " | me " + opponent.join(',')
+               + QString(" | face-up=%1 | toolbar=%2 | sort-locked=%3 | goal=%4")
+                     .arg(d.OpponentHandFaceUp)
+                     .arg(!commands::ToolbarVisible() ? "hidden" : bar->orientation() == Qt::Vertical ? "left" : "top")
+                     .arg(d.SortLocked)
+                     .arg(d.PointsGoal);
+    }
+};
+
+TEST_P(BoxAppliedMidDeal, TheMainWindowShowsTheChangeAsKept)
+{
+    const TableBoxRow& row = kTableBoxRows[GetParam()];
+    prefsdialog::SetTreeEquivs();
+    if (row.Before)
+        row.Before();
+    game::Deal.DealSeed = 4711;
+    ClickDeal();
+    ASSERT_EQ(game::Deal.PlayStatus, game::kPersonPlays) << "a deal under way";
+    QStringList lines{Seen("before")};
+    bool was = false;
+    WithWindow([&](ConfigForm* f) {
+        int section = -1;
+        for (int s = 0; s < prefsdialog::kPrefSections && section < 0; ++s)
+            if (f->Panel[s]->isAncestorOf(f->optnum[row.Box]))
+                section = s;
+        if (section >= 0) {
+            ShowSection(f, section == 1 ? 0 : 1);
+            ShowSection(f, section);
+        }
+        ASSERT_TRUE(f->optnum[row.Box]->isEnabled());
+        was = f->optnum[row.Box]->isChecked();
+        ClickBox(f, row.Box);
+        QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+        lines << Seen(QString(row.Name) + "-applied");
+        QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    });
+    if (HasFatalFailure())
+        return;
+    lines << Seen(QString(row.Name) + "-after-ok");
+    lines << QString("box %1 was %2").arg(row.Box).arg(was ? "ticked" : "clear");
+    testsupport::CompareWithKept(QString("applied/%1.txt").arg(row.Name), lines.join('\n') + '\n');
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BoxAppliedMidDeal, ::testing::Range(0, int(std::size(kTableBoxRows))),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return QString(kTableBoxRows[info.param].Name).replace('-', '_').toStdString();
+                         });
 
 // ---- Screen and Cards panels.
 
