@@ -3,16 +3,21 @@
 // the question before either leaves the game on the table as it is.
 #include "tests/support/table.h"
 
+#include "audio/state.h"
+#include "commands/menus.h"
 #include "commands/menutable.h"
 #include "cards/services.h"
 #include "game/rules.h"
 #include "game/state.h"
 #include "game/status.h"
+#include "platform/sound.h"
 #include "prefs/state.h"
+#include "scores/records.h"
 #include "shell/message.h"
 #include "table/services.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -67,7 +72,7 @@ protected:
 
     // Chooses the item, answering "Are You Sure?" with Yes or No and any other box with its
     // first button; true when the question was asked.
-    static bool ChooseAnswering(const char* item, bool yes)
+    static bool ChooseAnswering(const char* item, bool yes, QStringList* boxes = nullptr)
     {
         bool asked = false;
         testsupport::WithModalDriver(
@@ -77,6 +82,8 @@ protected:
                     return false;
                 const bool question = box->Label1[0]->text().contains("Are You Sure?");
                 asked = asked || question;
+                if (boxes)
+                    *boxes << box->windowTitle() + "|" + testsupport::BoxText(box);
                 box->Command1[question && !yes ? 1 : 0]->click();
                 return true;
             },
@@ -145,6 +152,70 @@ TEST_F(GameMenu, NoKeepsTheGameReplayDealsItAgainAndANewGameDealsAFreshPack)
     ChooseItem("menuexplore", "menudoctorhand");
     EXPECT_FALSE(form->DiscardArea->isVisible());
     EXPECT_FALSE(commands::TopMenu("menuGame")->menuAction()->isEnabled());
+}
+
+// "Replicate Game 1 As Game 2" plays the last recorded game again: refused with the bell and a
+// box when that game cannot be replicated, and otherwise, after the question, a first deal from
+// the cards as they lie with the recorded seed for the deals after it.
+TEST_F(GameMenu, ReplicateRefusesAnUnrecordedGameAndOtherwiseRedealsWithTheRecordedSeed)
+{
+    auto& d = game::Deal;
+    prefs::Prefs.NoRUSure = 0;
+    ClickDeal();
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    const std::vector<int> mine = Mine(), theirs = Theirs();
+    const double dealtSeed = d.DealSeed;
+    // The first game is over and recorded; the second has begun.
+    d.GameNumber = 2;
+    commands::CheckGameMenu();
+    const auto record = [](qint16 pack, double seed) {
+        QFile f(game::GameRecordFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(scores::FormatGameRecord({pack, seed, 1, 12000, 61, 40})); // a day in 2025
+    };
+    PlayACard();
+    const std::vector<int> mineNow = Mine(), theirsNow = Theirs();
+    const int played = d.PlayedCount;
+    ASSERT_GT(played, 0);
+    const auto unchanged = [&](const char* when) {
+        EXPECT_EQ(Mine(), mineNow) << when;
+        EXPECT_EQ(Theirs(), theirsNow) << when;
+        EXPECT_EQ(d.PlayedCount, played) << when;
+        EXPECT_EQ(d.DealSeed, dealtSeed) << when;
+        EXPECT_EQ(d.GameNumber, 2) << when;
+    };
+
+    // A game of automatic play is recorded without its pack: refused, with the bell.
+    record(0, 0);
+    audio::Audio.SpeechCurrent.Mode = 0; // no spoken comments in place of the bell
+    int rings = platform::WarningSoundsGiven();
+    QStringList boxes;
+    EXPECT_FALSE(ChooseAnswering("menuReplicate", true, &boxes));
+    EXPECT_EQ(boxes, QStringList("Replicate Previous Game|The previous game is not replicable because it was\n"
+                                 "played with an earlier version of Corvane Duel."));
+    EXPECT_EQ(platform::WarningSoundsGiven(), rings + 1);
+    unchanged("refused");
+
+    // "No" to the question leaves the game as it is.
+    record(52, 4321);
+    boxes.clear();
+    rings = platform::WarningSoundsGiven();
+    EXPECT_TRUE(ChooseAnswering("menuReplicate", false, &boxes));
+    EXPECT_EQ(boxes, QStringList("Replicate Previous Game|Are You Sure?"));
+    EXPECT_EQ(platform::WarningSoundsGiven(), rings);
+    unchanged("No");
+
+    // "Yes": the first deal again from the cards as they lie, the recorded seed for the rest.
+    boxes.clear();
+    EXPECT_TRUE(ChooseAnswering("menuReplicate", true, &boxes));
+    EXPECT_EQ(boxes, QStringList("Replicate Previous Game|Are You Sure?"));
+    EXPECT_EQ(Mine(), mine);
+    EXPECT_EQ(Theirs(), theirs);
+    EXPECT_EQ(d.PlayedCount, 0);
+    EXPECT_EQ(d.RoundNumber, 1);
+    EXPECT_EQ(d.DealSeed, 4321);
+    EXPECT_EQ(d.PlayStatus, game::kPersonPlays);
+    EXPECT_TRUE(testsupport::PackIsWhole());
 }
 
 } // namespace
