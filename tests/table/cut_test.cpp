@@ -74,6 +74,7 @@ TEST_P(CutTest, TheCutCardsShowFaceUpInTheirHoldersAndTheAreasGoBack)
         bool done = false;
         Likeness person, computer;
         double personLeft = 0, computerTop = 0, deckLeft = 0, deckTop = 0;
+        QSize personBox, computerBox;
         QPoint pointer;
     } seen;
     QTimer watch;
@@ -91,6 +92,8 @@ TEST_P(CutTest, TheCutCardsShowFaceUpInTheirHoldersAndTheAreasGoBack)
             seen.computer = Compare(t.OpponentArea, d.Stock[26]);
             seen.personLeft = t.PlayerArea.Left;
             seen.computerTop = t.OpponentArea.Top;
+            seen.personBox = table::BoxOf(t.PlayerArea)->size();
+            seen.computerBox = table::BoxOf(t.OpponentArea)->size();
             seen.deckLeft = cards::Services.DeckBoxLeft;
             seen.deckTop = cards::Services.DeckBoxTop;
             seen.pointer = table::MainSurface()->mapFromGlobal(QCursor::pos());
@@ -118,6 +121,10 @@ TEST_P(CutTest, TheCutCardsShowFaceUpInTheirHoldersAndTheAreasGoBack)
     }
     EXPECT_EQ(seen.personLeft, seen.deckLeft - cards::DrawnCardWidth() - 5);
     EXPECT_EQ(seen.computerTop, seen.deckTop - 30);
+    // Each holder is one card in size, so each cut card shows whole.
+    const QSize card(cards::DrawnCardWidth(), cards::Services.CardHeight);
+    EXPECT_EQ(seen.personBox, card);
+    EXPECT_EQ(seen.computerBox, card);
 
     // Afterwards the computer's area sits below the toolbar, the person's below the table.
     EXPECT_EQ(d.CutState, 0);

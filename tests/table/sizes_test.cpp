@@ -46,6 +46,22 @@ TEST_F(SizeListTest, A540PixelWindowFitsTheTwoSmallerSizes)
     EXPECT_EQ(p.CardSizeFits2, -1);
     EXPECT_EQ(p.CardSizeFits3, 0);
     EXPECT_EQ(p.CardSizeFits4, 0);
+    // Each larger size fits from the window height it needs on, not a pixel lower.
+    const struct {
+        int height;
+        qint16 fits2, fits3, fits4;
+    } rows[] = {
+        {452, 0, 0, 0}, {453, -1, 0, 0}, {554, -1, 0, 0}, {555, -1, -1, 0}, {689, -1, -1, 0}, {690, -1, -1, -1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.height);
+        Height(r.height);
+        table::SetCardLimits();
+        EXPECT_EQ(p.CardSizeFits1, -1);
+        EXPECT_EQ(p.CardSizeFits2, r.fits2);
+        EXPECT_EQ(p.CardSizeFits3, r.fits3);
+        EXPECT_EQ(p.CardSizeFits4, r.fits4);
+    }
 }
 
 TEST_F(SizeListTest, TheWindowSizeListOffersWhatTheScreenHolds)
