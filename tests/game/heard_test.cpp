@@ -88,7 +88,13 @@ TEST_F(HeardGame, TheDealsEffectsAndCommentsAreHeard)
     EXPECT_TRUE(played.contains("card.wav"));
     EXPECT_TRUE(played.contains("plwnrnd.wav") || played.contains("pllsrnd.wav")) << "a deal's end";
     const QStringList spoken = g_logged.filter(QRegularExpression("^speech engine 2 .* started$"));
-    EXPECT_FALSE(spoken.isEmpty()) << "the comment lines";
+    ASSERT_FALSE(spoken.isEmpty()) << "the comment lines";
+    // The first line heard says who starts, in the computer's voice: game 211 is the person's to
+    // start, in one of its wordings.
+    EXPECT_TRUE(QRegularExpression("^speech engine 2 speaker 1 \"(You |Play your first card|Game  211 )")
+                    .match(spoken.front())
+                    .hasMatch())
+        << spoken.front().toStdString();
 
     const QByteArray heard = testsupport::ReadAll(Captured());
     ASSERT_GT(heard.size(), 0) << "the disk driver wrote nothing";

@@ -1,8 +1,9 @@
 // A new game on the real table as the person sees it, step by step: the cut for deal waiting for
-// the press, the two cut cards turned up, the deal, and each trick after it, with the animations
-// off and on. Each step keeps the hash of the window's pixels, what the person reads and may
-// press there and the game's files on disk, compared with the recording kept beside the tests. The pictures are saved under
-// build/screens/ to look at; CORVANE_RECORD=1 records them anew.
+// the press, the two cut cards turned up (once after a tie), the deal, and each trick after it,
+// with the animations off and on. Each step keeps the hash of the window's pixels, what the
+// person reads and may press there and the game's files on disk, compared with the recording kept
+// beside the tests. The pictures and files are saved under build/screens/ to look at;
+// CORVANE_RECORD=1 records them anew.
 #include "tests/support/kept.h"
 #include "tests/support/table.h"
 
@@ -36,9 +37,10 @@ QString PixelHash(const QImage& shot)
 struct Mode {
     const char* name;
     bool animated;
+    bool tie; // the first cut turns up two queens
 };
 
-const Mode kModes[] = {{"quick", false}, {"animated", true}};
+const Mode kModes[] = {{"quick", false, false}, {"animated", true, false}, {"tie", true, true}};
 
 class TableSeen : public testsupport::QuickTableTest, public ::testing::WithParamInterface<int> {
 protected:
@@ -126,9 +128,16 @@ TEST_P(TableSeen, TheCutTheDealAndEachTrickLookAsRecorded)
     d.GameStarter = game::kPerson;
     // With the animations on, each cut card is kept again as it sets off back to the pack, the
     // computer's first: the card flies, its place on the table empty.
+    qint16 laidFor = 0; // the waiting cut whose cards were laid
     bool cutShown = false;
+    bool tied = false;
     int returning = 0;
     platform::SetClockForTests([&] {
+        if (mode.tie && !tied && laidFor == 1 && d.CutState == 2 && t.PlayerArea.Visible && t.OpponentArea.Visible
+            && !form->picFloatCard->isVisible()) {
+            tied = true;
+            Keep("cut-tied");
+        }
         if (!cutShown && d.CutState == 2 && d.GameStarter == game::kComputer) {
             cutShown = true;
             Keep("cut-shown");
@@ -142,7 +151,7 @@ TEST_P(TableSeen, TheCutTheDealAndEachTrickLookAsRecorded)
     // The cut waits for the person's press of the centre button, as a person would press it, once
     // it no longer makes the person wait; a press may come too soon after the one that started the
     // deal to be taken, so it is pressed again, a few times at most.
-    int waits = 0;
+    int presses = 0;
     const auto lay = [&d](int position, qint16 card) {
         for (int i = 1; i <= d.PackSize; ++i)
             if (d.Stock[i] == card)
@@ -155,18 +164,20 @@ TEST_P(TableSeen, TheCutTheDealAndEachTrickLookAsRecorded)
         if (pressing || QApplication::activeModalWidget() || d.MustWait
             || !(d.CutState == 1 || d.CutState == 3))
             return;
-        if (++waits > 5) {
+        if (d.CutState != laidFor) {
+            // Each cut's pack is a fresh random one: the two cards cut are laid here, the queen of
+            // clubs for the person and the six of hearts for the computer, or two queens for a tie.
+            laidFor = d.CutState;
+            presses = 0;
+            lay(d.PackSize / 4, 120);
+            lay(d.PackSize / 2, mode.tie && d.CutState == 1 ? 250 : 450);
+            Keep(d.CutState == 1 ? "cut-waiting" : "cut-again-waiting");
+        }
+        if (++presses > 5) {
             lines << "the cut button took no press";
             d.CutState = 2;
             return;
         }
-        if (waits == 1) {
-            // The cut's pack is a fresh random one: the two cards cut are laid here.
-            lay(d.PackSize / 4, 120);
-            lay(d.PackSize / 2, 450);
-        }
-        if (waits == 1)
-            Keep("cut-waiting");
         pressing = true;
         QTest::mousePress(form->picStatusBar, Qt::LeftButton, {}, DealButton());
         QTest::mouseRelease(form->picStatusBar, Qt::LeftButton, {}, DealButton());

@@ -1,8 +1,9 @@
 // Whole games by calls, recorded move by move: every card each side chose at every skill level,
-// every trick winner and every score, for hundreds of seeded games with the rule variations on
-// and off. The recording must match the one kept beside the tests: any change to what the game
-// does shows here. The whole recording is written to build/transcript.txt for a diff; setting
-// CORVANE_RECORD=1 writes the kept file anew (after a deliberate change of behaviour only).
+// every trick winner and every score, the status line before each move and the games won and
+// lost, for hundreds of seeded games with the rule variations on and off. The recording must
+// match the one kept beside the tests: any change to what the game does shows here. The whole
+// recording is written to build/transcript.txt for a diff; setting CORVANE_RECORD=1 writes the
+// kept file anew (after a deliberate change of behaviour only).
 #include "tests/game/game_fixture.h"
 #include "tests/strategy/selfplay.h"
 #include "tests/support/kept.h"
@@ -57,7 +58,8 @@ public:
         out_ << "m " << Cards(d.PlayedCards, seen_ + 1, d.PlayedCount) << " | st " << d.StockPosition << " tr "
              << d.PlayerTricks << ':' << d.OpponentTricks << " w " << Cards(d.TrickWinners, 1, d.PlayerTricks + d.OpponentTricks)
              << " pts " << d.PlayerRoundPoints << ':' << d.OpponentRoundPoints << " tot " << d.PlayerGameTotal << ':'
-             << d.OpponentGameTotal << " h " << d.PlayerHonorsCount << ':' << d.OpponentHonorsCount << '\n';
+             << d.OpponentGameTotal << " h " << d.PlayerHonorsCount << ':' << d.OpponentHonorsCount << " | "
+             << d.StatusText << '\n';
         for (int e = 1; e <= d.ScoreEntryCount && e <= game::kRoundDetails; ++e)
             out_ << "  e " << d.RoundDetails[e].Side << ' ' << d.RoundDetails[e].Text << ' ' << d.RoundDetails[e].Points
                  << ' ' << d.RoundDetails[e].WinCard << ' ' << d.RoundDetails[e].LoseCard << '\n';
@@ -66,7 +68,8 @@ public:
 
     void Finish(const selfplay::GameResult& r)
     {
-        out_ << "\nend " << r.finished << ' ' << r.deals << ' ' << r.personPoints << ':' << r.computerPoints << '\n';
+        out_ << "\nend " << r.finished << ' ' << r.deals << ' ' << r.personPoints << ':' << r.computerPoints << " won "
+             << scores::Board.GamesWon << " lost " << scores::Board.GamesLost << " | " << game::Deal.StatusText << '\n';
         for (int row = 1; row <= r.deals && row <= scores::kRoundRows; ++row)
             out_ << "row " << row << ' ' << scores::Board.RoundTable[row][1] << ' ' << scores::Board.RoundTable[row][3]
                  << ' ' << scores::Board.RoundTable[row][4] << '\n';
