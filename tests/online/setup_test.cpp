@@ -7,6 +7,7 @@
 #include "tests/support/home.h"
 #include "tests/support/table.h"
 
+#include "audio/state.h"
 #include "game/backup.h"
 #include "game/backupfile.h"
 #include "game/status.h"
@@ -45,6 +46,7 @@
 #include <QTimer>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QLineEdit>
 #include <QFile>
 #include <QNetworkInterface>
@@ -683,8 +685,18 @@ TEST_F(Parking, TheStartButtonWaitingAtTheParkIsShownAgainWithEmptyHands)
     EXPECT_EQ(game::Deal.OpponentLiveCount, 0);
 }
 
+QStringList g_spoken;
+
+// Keeps the lines handed to a speech engine, as the audio log names them.
+void KeepSpoken(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    if (QByteArray(context.category ? context.category : "") == "corvane.audio" && text.startsWith("speech engine"))
+        g_spoken << text;
+}
+
 // On the shown table, a start button that waited at the park has the pointer on it again once
-// the session has ended and its box is answered, wherever the session left the pointer.
+// the session has ended and its box is answered, wherever the session left the pointer,
+// and its prompt is spoken.
 TEST_F(Parking, TheStartButtonWaitingAtTheParkTakesThePointerOnTheShownTable)
 {
     qint64 now = 2;
@@ -701,7 +713,17 @@ TEST_F(Parking, TheStartButtonWaitingAtTheParkTakesThePointerOnTheShownTable)
     const QPoint corner = form->mapToGlobal(QPoint(2, 2));
     QCursor::setPos(corner);
     ASSERT_EQ(QCursor::pos(), corner);
+    // Speech is on: the start button's prompt is spoken as it comes back.
+    shell::App.SoundAvailable = -1;
+    audio::Audio.SpeechCurrent.Engine = audio::kVoiceControl;
+    audio::Audio.SpeechCurrent.Mode = 1;
+    g_spoken.clear();
+    QLoggingCategory::setFilterRules("corvane.audio.debug=true");
+    const QtMessageHandler before = qInstallMessageHandler(KeepSpoken);
     testsupport::PressFirstButtons([] { online::OfflineGameState(2, 4); });
+    qInstallMessageHandler(before);
+    QLoggingCategory::setFilterRules("");
+    EXPECT_EQ(g_spoken.filter("\"Press deal").size(), 1) << g_spoken.join('\n').toStdString();
     EXPECT_EQ(t.WaitingForStart, -1);
     const QPoint at = form->picStatusBar->mapFromGlobal(QCursor::pos());
     const QPoint deal(t.ButtonsLeft + t.ButtonCount * (t.ButtonSize + 2) / 2, 3 + t.ButtonSize / 2);
@@ -885,8 +907,12 @@ TEST_F(ChatWindow, EnterSendsTheTypedLineToThePartnerAndKeepsItInTheHistory)
     QTest::keyClick(f->ConverseOut, Qt::Key_Return);
     QTest::keyClicks(f->ConverseOut, "good luck");
     QTest::keyClick(f->ConverseOut, Qt::Key_Enter);
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return heard.contains("CV=good luck"); })) << heard.toStdString();
-    EXPECT_EQ(heard.count("CV="), 1) << heard.toStdString();
+    // A line sent after it arrives after it: once that one is in, whatever Enter sent is too.
+    online::IPSend("CV", "end of test");
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return heard.contains("CV=end of test"); })) << heard.toStdString();
+    EXPECT_EQ(heard.count("CV="), 2) << heard.toStdString();
+    EXPECT_LT(heard.indexOf("CV=good luck"), heard.indexOf("CV=end of test")) << heard.toStdString();
+    EXPECT_GE(heard.indexOf("CV=good luck"), 0) << heard.toStdString();
     EXPECT_TRUE(f->ConverseOut->text().isEmpty());
     EXPECT_EQ(link.Comm.ChatHistoryCount, before + 1);
     EXPECT_EQ(link.Comm.ChatHistoryText[before + 1], "good luck");

@@ -601,20 +601,44 @@ TEST_F(Players, SwitchingAwayFromUnsavedDealsSavesOrForgetsThemAsChosen)
     }
 }
 
+// Cancel, or Enter wherever the focus is (Cancel is the window's default), changes nothing.
 TEST_F(Players, ACancelledSwitchChangesNothing)
 {
-    MakePlayers({"ann.cvs", "bob.cvs"});
-    WriteAll(shell::App.DataFolder + "/ann.cvk", "game");
-    prefs::Prefs.PlayerName = "Ann";
-    Person person;
-    person.steps = {[](scores::SwitchForm* f) {
-        ClickOption(f, "Bob");
-        Click(f->cmdCancel);
-    }};
-    person.Run([] { scores::SwitchPlayers(3); });
-    EXPECT_TRUE(person.boxes.isEmpty());
-    EXPECT_EQ(prefs::Prefs.PlayerName, QString("Ann"));
-    EXPECT_TRUE(Exists("ann.cvk"));
+    const struct {
+        const char* way;
+        std::function<void(scores::SwitchForm*)> cancel;
+    } ways[] = {
+        {"Cancel", [](scores::SwitchForm* f) { Click(f->cmdCancel); }},
+        {"Enter on Add", [](scores::SwitchForm* f) {
+             f->cmdAdd->setFocus();
+             QTest::keyClick(f->cmdAdd, Qt::Key_Return);
+         }},
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.way);
+        SetUp();
+        MakePlayers({"ann.cvs", "bob.cvs"});
+        WriteAll(shell::App.DataFolder + "/ann.cvk", "game");
+        prefs::Prefs.PlayerName = "Ann";
+        bool stillOpen = false;
+        Person person;
+        person.steps = {[&](scores::SwitchForm* f) {
+                            ClickOption(f, "Bob");
+                            w.cancel(f);
+                        },
+                        // Only reached when the window stayed open: put away whatever opened.
+                        [&](scores::SwitchForm* f) {
+                            stillOpen = true;
+                            if (f->Frame2->isVisible())
+                                Click(f->cmdAddCancel);
+                        },
+                        [](scores::SwitchForm* f) { Click(f->cmdCancel); }};
+        person.Run([] { scores::SwitchPlayers(3); });
+        EXPECT_FALSE(stillOpen);
+        EXPECT_TRUE(person.boxes.isEmpty());
+        EXPECT_EQ(prefs::Prefs.PlayerName, QString("Ann"));
+        EXPECT_TRUE(Exists("ann.cvk"));
+    }
 }
 
 // The skill window shows the skill in force as its chosen option; a skill no level has leaves
