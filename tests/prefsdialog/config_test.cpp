@@ -2009,6 +2009,26 @@ TEST_F(PrefsWindow, AColourAndALayoutChangeInOneApplyKeepTheColour)
     EXPECT_EQ(table::Display.ScreenSizeInUse, 2);
 }
 
+// A custom back's pan left over from a cancelled opening (dragged in the selector, then the
+// window cancelled) is forgotten at the next opening: its Apply keeps the stored pan.
+TEST_F(PrefsWindow, APanLeftByACancelledOpeningIsNotStoredByTheNextApply)
+{
+    auto& p = prefs::Prefs;
+    p.CustomBackOffX = 5;
+    p.CustomBackOffY = 3;
+    p.CustomBackOffsetX = 40;
+    p.CustomBackOffsetY = 30;
+    WithWindow([&](ConfigForm* f) {
+        ShowSection(f, 10);
+        ClickBox(f, 12);
+        QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+        QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(p.NoBell, -1);
+    EXPECT_EQ(p.CustomBackOffX, 5);
+    EXPECT_EQ(p.CustomBackOffY, 3);
+}
+
 TEST_F(PrefsWindow, CancelAfterApplyKeepsTheAppliedChangeOnly)
 {
     WithWindow([](ConfigForm* f) {
