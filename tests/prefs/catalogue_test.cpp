@@ -519,15 +519,20 @@ TEST_F(CatalogueTest, CardBackFallsBackToAFileThatExists)
         EXPECT_EQ(Prefs.CardPicture, r.wantPicture);
         EXPECT_EQ(Prefs.CustomCardFile, r.wantFile);
     }
-    // Without the standard picture either, the first design's back is used.
-    NewRun();
-    QFile::remove(varback2);
-    QFile::remove(tavel);
-    Prefs.PlayerName = "Ann";
-    platform::RegSetValue(key, "CardPicture", "8");
-    Read();
-    EXPECT_EQ(Prefs.CardPicture, 1);
-    EXPECT_EQ(Prefs.CustomCardFile, none);
+    // Without the standard picture either, the first design's back is used, for the first
+    // picture back as for the others.
+    for (const char* picture : {"7", "8"}) {
+        SCOPED_TRACE(picture);
+        NewRun();
+        QFile::remove(varback2);
+        QFile::remove(shell::App.DataFolder + "/varback1.wmf");
+        QFile::remove(tavel);
+        Prefs.PlayerName = "Ann";
+        platform::RegSetValue(key, "CardPicture", picture);
+        Read();
+        EXPECT_EQ(Prefs.CardPicture, 1);
+        EXPECT_EQ(Prefs.CustomCardFile, none);
+    }
 }
 
 TEST_F(CatalogueTest, ALegacySectionIsReadThenMovedByTheFirstSave)

@@ -38,6 +38,7 @@
 #include "window/state.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -1296,6 +1297,17 @@ struct TableBoxRow {
     std::function<void()> Before; // preferences set before the deal, when the row needs them
 };
 
+// The main window's menu entries that cannot be chosen now, by name.
+QString DisabledMenus(const QWidget* form)
+{
+    QStringList off;
+    for (const QAction* a : form->findChildren<QAction*>())
+        if (!a->objectName().isEmpty() && !a->isEnabled())
+            off << a->objectName();
+    off.sort();
+    return off.join(',');
+}
+
 const TableBoxRow kTableBoxRows[] = {
     {"table-effect", 1, {}},
     {"mat-effect", 2, {}},
@@ -1321,6 +1333,11 @@ const TableBoxRow kTableBoxRows[] = {
     {"double-spread", 73, {}},
     {"double-spread-face-up", 73, [] { prefs::Prefs.ShowOpponentFaceUp = -1; }},
     {"no-turn-save", 76, {}},
+    {"turn-save-again", 76, [] { prefs::Prefs.NoTurnSave = -1; }},
+    {"toolbar-on", 38, [] {
+         prefs::Prefs.EnableToolbar = 0;
+         commands::HideToolbar();
+     }},
     {"deal-indicator", 77, {}},
     {"sort-high-low", 79, {}},
     {"sort-high-low-face-up", 79, [] { prefs::Prefs.ShowOpponentFaceUp = -1; }},
@@ -1340,11 +1357,13 @@ protected:
     void SetUp() override
     {
         QuickTableTest::SetUp();
-        prefs::Prefs.SoundEnabled = 0;
     }
     // What the person sees and reads on the main window, as one line after its pixels' hash.
     QString Seen(const QString& name)
     {
+        // The layouts the change asked for (the toolbar's above all) are done before the
+        // person looks.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const QImage shot = form->grab().toImage();
         const QString folder = testsupport::BuildFolder() + "/screens";
         QDir().mkpath(folder);
@@ -1362,7 +1381,8 @@ protected:
                      .arg(d.OpponentHandFaceUp)
                      .arg(!commands::ToolbarVisible() ? "hidden" : bar->orientation() == Qt::Vertical ? "left" : "top")
                      .arg(d.SortLocked)
-                     .arg(d.PointsGoal);
+                     .arg(d.PointsGoal)
+               + "\n  menus off: " + DisabledMenus(form.get());
     }
 };
 
@@ -1395,8 +1415,25 @@ TEST_P(BoxAppliedMidDeal, TheMainWindowShowsTheChangeAsKept)
     });
     if (HasFatalFailure())
         return;
-    lines << Seen(QString(row.Name) + "-after-ok");
+    const QString afterOk = Seen(QString(row.Name) + "-after-ok");
+    lines << afterOk;
     lines << QString("box %1 was %2").arg(row.Box).arg(was ? "ticked" : "clear");
+    // The box flipped back and Cancel pressed: the window stays as the OK left it.
+    WithWindow([&](ConfigForm* f) {
+        int section = -1;
+        for (int s = 0; s < prefsdialog::kPrefSections && section < 0; ++s)
+            if (f->Panel[s]->isAncestorOf(f->optnum[row.Box]))
+                section = s;
+        if (section >= 0) {
+            ShowSection(f, section == 1 ? 0 : 1);
+            ShowSection(f, section);
+        }
+        EXPECT_NE(f->optnum[row.Box]->isChecked(), was);
+        ClickBox(f, row.Box);
+        QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+    });
+    const QString cancelled = Seen(QString(row.Name) + "-after-cancel");
+    EXPECT_EQ(cancelled.section(' ', 1).toStdString(), afterOk.section(' ', 1).toStdString()) << "after Cancel";
     testsupport::CompareWithKept(QString("applied/%1.txt").arg(row.Name), lines.join('\n') + '\n');
 }
 
@@ -1970,6 +2007,26 @@ TEST_F(PrefsWindow, AColourAndALayoutChangeInOneApplyKeepTheColour)
     EXPECT_EQ(reported, QStringList());
     EXPECT_EQ(prefs::Prefs.CardHiliteColor, 0);
     EXPECT_EQ(table::Display.ScreenSizeInUse, 2);
+}
+
+// A custom back's pan left over from a cancelled opening (dragged in the selector, then the
+// window cancelled) is forgotten at the next opening: its Apply keeps the stored pan.
+TEST_F(PrefsWindow, APanLeftByACancelledOpeningIsNotStoredByTheNextApply)
+{
+    auto& p = prefs::Prefs;
+    p.CustomBackOffX = 5;
+    p.CustomBackOffY = 3;
+    p.CustomBackOffsetX = 40;
+    p.CustomBackOffsetY = 30;
+    WithWindow([&](ConfigForm* f) {
+        ShowSection(f, 10);
+        ClickBox(f, 12);
+        QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+        QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(p.NoBell, -1);
+    EXPECT_EQ(p.CustomBackOffX, 5);
+    EXPECT_EQ(p.CustomBackOffY, 3);
 }
 
 TEST_F(PrefsWindow, CancelAfterApplyKeepsTheAppliedChangeOnly)
