@@ -405,6 +405,7 @@ TEST_F(MouseTest, ABarButtonActsOnlyWhenReleasedOnTheButtonPressed)
         bool carried;    // the pointer moved over to the release's button with the button held
         bool staggered;  // the align button acted
         bool sorted;     // the sort button acted
+        int via = 0;     // carried over this button first, then to the release's
     };
     const Row rows[] = {
         {"align pressed and released", 4, 4, false, true, false},
@@ -413,6 +414,9 @@ TEST_F(MouseTest, ABarButtonActsOnlyWhenReleasedOnTheButtonPressed)
         {"align pressed, released on sort", 4, 5, false, false, false},
         {"align pressed, carried to sort", 4, 5, true, false, false},
         {"sort pressed, carried to align", 5, 4, true, false, false},
+        // A row button left with the button held stays released when the pointer comes back.
+        {"align pressed, carried to sort and back", 4, 4, true, false, false, 5},
+        {"sort pressed, carried into the gap and back", 5, 5, true, false, false, -4},
         {"hint pressed, released on align", 2, 4, false, false, false},
         // The two pixels between two buttons belong to neither.
         {"clicked in the gap right of align", -4, -4, false, false, false},
@@ -430,6 +434,8 @@ TEST_F(MouseTest, ABarButtonActsOnlyWhenReleasedOnTheButtonPressed)
         };
         testsupport::AnswerFirstButton([&] {
             QTest::mousePress(form->picStatusBar, Qt::LeftButton, {}, at(r.pressed));
+            if (r.carried && r.via)
+                QTest::mouseMove(form->picStatusBar, at(r.via));
             if (r.carried)
                 QTest::mouseMove(form->picStatusBar, at(r.released));
             QTest::mouseRelease(form->picStatusBar, Qt::LeftButton, {}, at(r.released));
@@ -1307,6 +1313,40 @@ TEST_F(MouseTest, TheMarkOfTheCardJustTakenGoesWhenThePointerHoversOverAnotherCa
         EXPECT_EQ(table::Pic(t.PlayerArea).Image() != hand, before != r.marked) << "the hand drawn without the mark";
     }
     prefs::Prefs.NoDragDrop = 0;
+}
+
+} // namespace
+
+namespace {
+
+// The wide start button, unlike a row button, still deals when the pointer, carried off it with
+// the button held, comes back onto it for the release; let go off it, nothing starts.
+TEST_F(MouseTest, TheStartButtonLeftAndComeBackToWithTheButtonHeldStillDeals)
+{
+    auto& t = table::Services;
+    struct Row {
+        const char* what;
+        bool back;   // the pointer came back onto the start button before the release
+        bool deals;
+    };
+    const Row rows[] = {
+        {"carried off and let go there", false, false},
+        {"carried off and back", true, true},
+    };
+    const QPoint off(5, 5);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_NE(t.WaitingForStart, 0);
+        testsupport::AnswerFirstButton([&] {
+            QTest::mousePress(form->picStatusBar, Qt::LeftButton, {}, DealButton());
+            QTest::mouseMove(form->picStatusBar, off);
+            if (r.back)
+                QTest::mouseMove(form->picStatusBar, DealButton());
+            QTest::mouseRelease(form->picStatusBar, Qt::LeftButton, {}, r.back ? DealButton() : off);
+        });
+        EXPECT_EQ(t.WaitingForStart == 0, r.deals);
+        EXPECT_EQ(game::Deal.PlayStatus == game::kPersonPlays, r.deals);
+    }
 }
 
 } // namespace
