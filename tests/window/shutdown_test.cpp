@@ -284,9 +284,10 @@ TEST_F(ShutDown, ACloseDuringAnEndingEndsAtOnceOnlyWhenTheEndingMayWaitOnThePers
         } else {
             window::RequestClose(window::kClosedFromOutside);
             EXPECT_EQ(window::Main.FormUnloading, 0) << "no second close";
-            EXPECT_EQ(ExitMark(), 999) << "nothing written";
-            EXPECT_FALSE(QFile::exists(dump)) << "no dump of a forced end";
         }
+        // Either way the close from outside is not run a second time: no mark, no dump.
+        EXPECT_EQ(ExitMark(), 999);
+        EXPECT_FALSE(QFile::exists(dump));
         window::Main.ClosingMode = -1;
         shell::App.ProgramEnding = 0;
     }
