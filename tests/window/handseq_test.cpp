@@ -51,38 +51,50 @@ TEST_F(HandHitTest, APointFindsTheCardThatShowsThere)
         bool staggered;
         int mode;
         double x, y;
-        qint16 empty; // a slot whose card was played, 0 for none
+        std::vector<qint16> empty; // the slots whose cards were played
         qint16 slot;
     };
     const std::vector<Case> cases = {
-        {"the first card", false, 1, 105, 2, 0, 1},
-        {"a card's left strip", false, 1, 140, 10, 0, 3},
-        {"the last card's right part", false, 1, 250, 10, 0, 6},
-        {"the hand's right end itself", false, 1, 261, 10, 0, 6},
-        {"past the hand's right end", false, 1, 262, 10, 0, 0},
-        {"left of the hand", false, 1, 99, 10, 0, 0},
-        {"an empty slot under the card to its left", false, 1, 140, 10, 3, 2},
-        {"staggered: on the card's own face", true, 1, 180, 60, 0, 5},
-        {"staggered: above a spade, in the heart to its left", true, 1, 140, 10, 0, 2},
-        {"staggered: above a diamond, in the spade to its left", true, 1, 160, 20, 0, 3},
-        {"staggered: above a club, in the spade three slots left", true, 1, 195, 20, 0, 3},
-        {"staggered: above a club, beyond the heart's right edge", true, 1, 195, 5, 0, 0},
-        {"staggered: above the last club, beyond every card's reach", true, 1, 250, 20, 0, 0},
-        {"staggered: below the last club's top", true, 1, 250, 60, 0, 6},
-        {"staggered: the floating card's corner ignores the stagger", true, 4, 195, 5, 0, 6},
+        {"the first card", false, 1, 105, 2, {}, 1},
+        {"a card's left strip", false, 1, 140, 10, {}, 3},
+        {"the last card's right part", false, 1, 250, 10, {}, 6},
+        {"the hand's right end itself", false, 1, 261, 10, {}, 6},
+        {"past the hand's right end", false, 1, 262, 10, {}, 0},
+        {"left of the hand", false, 1, 99, 10, {}, 0},
+        {"an empty slot under the card to its left", false, 1, 140, 10, {3}, 2},
+        {"staggered: on the card's own face", true, 1, 180, 60, {}, 5},
+        {"staggered: above a spade, in the heart to its left", true, 1, 140, 10, {}, 2},
+        {"staggered: above a diamond, in the spade to its left", true, 1, 160, 20, {}, 3},
+        {"staggered: above a club, in the spade three slots left", true, 1, 195, 20, {}, 3},
+        {"staggered: above a club, beyond the heart's right edge", true, 1, 195, 5, {}, 0},
+        {"staggered: above the last club, beyond every card's reach", true, 1, 250, 20, {}, 0},
+        {"staggered: below the last club's top", true, 1, 250, 60, {}, 6},
+        {"staggered: the floating card's corner ignores the stagger", true, 4, 195, 5, {}, 6},
+        {"empty slots as far as the card to their left still shows", false, 1, 195, 10, {4, 5, 6}, 3},
+        {"empty slots past where the card to their left shows", false, 1, 195, 10, {3, 4, 5, 6}, 0},
+        {"an empty first slot: no card to its left", false, 1, 105, 10, {1}, 0},
+        {"the last card played: its place shows the card to its left", false, 1, 215, 10, {6}, 5},
+        {"the last card played: past the right edge of the card to its left", false, 1, 250, 10, {6}, 0},
+        {"staggered: above a club, past an empty slot, in the spade to its left", true, 1, 195, 20, {4}, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Lay();
         cards::Services.HandStaggered = c.staggered ? -1 : 0;
-        if (c.empty)
-            game::Deal.PlayerHand[c.empty] = game::kEmptySlot;
+        for (qint16 e : c.empty)
+            game::Deal.PlayerHand[e] = game::kEmptySlot;
         game::Deal.SelectedHandPosition = 9;
         window::GetPlayerSelect(c.mode, 1, c.x, c.y);
         EXPECT_EQ(game::Deal.SelectedHandPosition, c.slot);
         EXPECT_EQ(window::Main.HitTestX, qint16(c.x));
         EXPECT_EQ(window::Main.HitTestY, qint16(c.y));
     }
+    // A hand with every card played finds nothing.
+    Lay();
+    game::Deal.HandCount[1] = 0;
+    game::Deal.SelectedHandPosition = 9;
+    window::GetPlayerSelect(1, 1, 105, 10);
+    EXPECT_EQ(game::Deal.SelectedHandPosition, 0);
 }
 
 TEST_F(HandHitTest, TheBoxBoundaryLiesThreeSlotsPastTheSplit)

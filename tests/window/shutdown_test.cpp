@@ -262,6 +262,37 @@ TEST_F(ShutDown, ThePersonsCloseAsksToSaveTheScoreboardAndKeepsOrRemovesTheBacku
     QFile::remove(board);
 }
 
+// A close asked for while the program already ends (a termination signal during the person's own
+// close, whose box waits for an answer) ends the program at once when that ending may wait on the
+// person; an ending that finishes by itself is left to finish, and nothing is closed twice.
+TEST_F(ShutDown, ACloseDuringAnEndingEndsAtOnceOnlyWhenTheEndingMayWaitOnThePerson)
+{
+    struct Row { const char* name; qint16 closing; qint16 programEnding; bool endsNow; };
+    const Row rows[] = {
+        {"the person's close under way", window::kClosedByPerson, 0, true},
+        {"the program's own close under way", window::kClosedByProgram, 0, true},
+        {"the session's end under way", window::kClosedBySession, 0, false},
+        {"the program ending by itself", -1, -1, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        window::Main.ClosingMode = r.closing;
+        shell::App.ProgramEnding = r.programEnding;
+        if (r.endsNow) {
+            EXPECT_EXIT(window::RequestClose(window::kClosedFromOutside), ::testing::ExitedWithCode(1),
+                        "already ending");
+        } else {
+            window::RequestClose(window::kClosedFromOutside);
+            EXPECT_EQ(window::Main.FormUnloading, 0) << "no second close";
+        }
+        // Either way the close from outside is not run a second time: no mark, no dump.
+        EXPECT_EQ(ExitMark(), 999);
+        EXPECT_FALSE(QFile::exists(dump));
+        window::Main.ClosingMode = -1;
+        shell::App.ProgramEnding = 0;
+    }
+}
+
 TEST_F(ShutDown, AClosedWindowDuringTheStartStaysOpen)
 {
     window::Main.MainLoadStarted = -1;

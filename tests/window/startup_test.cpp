@@ -1,6 +1,6 @@
 // The real program, started as its own process in a fresh home: the start log's lines, the
 // values the start writes, the end of the start, the close from outside by a termination signal
-// and the start by a sibling program.
+// and the start by a sibling program with what it says.
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
 
@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <functional>
 #include <memory>
 #include <signal.h>
@@ -51,6 +52,7 @@ protected:
     void Start(const QStringList& args = {})
     {
         proc = std::make_unique<QProcess>();
+        errors.clear();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("SDL_AUDIODRIVER", "dummy");
@@ -58,6 +60,8 @@ protected:
         env.insert("XDG_DATA_HOME", home + "/data");
         env.insert("XDG_CONFIG_HOME", home + "/config");
         env.insert("XDG_RUNTIME_DIR", home + "/runtime");
+        // Each line handed to a voice is written to the error stream, so what is said can be read.
+        env.insert("QT_LOGGING_RULES", "corvane.audio.debug=true");
         proc->setProcessEnvironment(env);
         proc->start(testsupport::BuildFolder() + "/corvane", args);
         ASSERT_TRUE(proc->waitForStarted(testsupport::kHungMs));
@@ -70,11 +74,25 @@ protected:
         return testsupport::StoredValue(home + "/config", name, key);
     }
     QStringList StartLog() const { return testsupport::StartLog(data); }
+    // What the program has written to its error stream so far.
+    QString Errors()
+    {
+        errors += QString::fromUtf8(proc->readAllStandardError());
+        return errors;
+    }
+    // The first line with words that a voice started to say ("speaker N \"text\""), once one has.
+    QString FirstSaid()
+    {
+        static const QRegularExpression spoken(R"(speaker \d "[^"]*\w[^"]*" started)");
+        QRegularExpressionMatch said;
+        WaitFor([&] { return (said = spoken.match(Errors())).hasMatch(); });
+        return said.captured().chopped(QString(" started").size());
+    }
     bool Started() { return testsupport::WaitForFinishedStart(*proc, home + "/config"); }
     // The start stops at a box that waits for the person, with its log up to the last stage.
     bool StoppedAtTheLastStage() { return testsupport::WaitForStartLogLine(*proc, data); }
     void Terminate() { ::kill(pid_t(proc->processId()), SIGTERM); }
-    QString home, data;
+    QString home, data, errors;
     std::unique_ptr<QProcess> proc;
 };
 
@@ -167,14 +185,30 @@ TEST_F(RealProgram, ASiblingsStartMakesTheScoreboardOnlyInTheDataFolder)
             EXPECT_EQ(testsupport::ReadAll(data + "/ace.cvs"), QByteArray("-1,-1,-1,-1,-1,-1\r\n"));
             EXPECT_TRUE(StoppedAtTheLastStage());
             EXPECT_EQ(Value("RunState"), "1");
+            // The host's voice announces it (the opponent's greets a player it knows).
+            EXPECT_EQ(FirstSaid(), R"(speaker 0 "new scoreboard forAce")") << Errors().toStdString();
         } else {
             ASSERT_TRUE(Started());
             EXPECT_EQ(Value("LastPlayer"), "Player");
             EXPECT_FALSE(QFile::exists(outside + "/ace.cvs"));
             EXPECT_FALSE(QFile::exists(data + "/ace.cvs"));
+            EXPECT_FALSE(Errors().contains("new scoreboard"));
         }
     }
     QDir(outside).removeRecursively();
+
+    // A sibling's start for a player whose scoreboard is there already: nothing new to announce,
+    // the opponent's voice greets the player.
+    TearDown();
+    SetUp();
+    testsupport::SeedEarlierStart(home);
+    QDir().mkpath(data);
+    testsupport::WriteAll(data + "/bob.cvs", "-1,-1,-1,-1,-1,-1\r\n");
+    Start({"bob.cvs!SWITCH!"});
+    ASSERT_TRUE(WaitFor([&] { return Value("LastPlayer") == "Bob"; }));
+    const QString said = FirstSaid();
+    EXPECT_TRUE(said.startsWith(R"(speaker 1 ")")) << Errors().toStdString();
+    EXPECT_FALSE(said.contains("new scoreboard")) << said.toStdString();
 }
 
 // Killed while the person is to play, the program leaves the game in progress behind; the next
