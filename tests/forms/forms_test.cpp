@@ -5,6 +5,7 @@
 // a hash of the window's pixels (each picture is saved under build/forms/ to look at). The whole
 // is compared line by line with the layouts kept under tests/data/forms-*.txt; CORVANE_RECORD=1
 // records them anew.
+#include "tests/support/pixels.h"
 #include "tests/support/fixture.h"
 #include "tests/support/kept.h"
 
@@ -201,15 +202,6 @@ void Walk(QWidget* top, QWidget* holder, int depth, QStringList& out)
     }
 }
 
-QByteArray PixelHash(const QImage& shot)
-{
-    const QImage img = shot.convertToFormat(QImage::Format_RGB32);
-    QCryptographicHash h(QCryptographicHash::Sha1);
-    for (int y = 0; y < img.height(); ++y)
-        h.addData(QByteArrayView(reinterpret_cast<const char*>(img.constScanLine(y)), img.width() * 4));
-    return h.result().toHex();
-}
-
 // One state of a window: its caption, size and kind, every control, and its pixels' hash.
 QString Describe(const QString& name, QWidget* top, bool pixels = true)
 {
@@ -231,7 +223,7 @@ QString Describe(const QString& name, QWidget* top, bool pixels = true)
         const QString folder = QString::fromUtf8(CORVANE_BUILD_DIR) + "/forms";
         QDir().mkpath(folder);
         shot.save(folder + '/' + QString(name).replace(' ', '-').replace('/', '-') + ".png");
-        out << "pixels " + QString::fromLatin1(PixelHash(shot));
+        out << "pixels " + testsupport::PixelHash(shot);
     }
     return out.join('\n') + '\n';
 }

@@ -4,6 +4,7 @@
 // person reads and may press there and the game's files on disk, compared with the recording kept
 // beside the tests. The pictures and files are saved under build/screens/ to look at;
 // CORVANE_RECORD=1 records them anew.
+#include "tests/support/pixels.h"
 #include "tests/support/kept.h"
 #include "tests/support/table.h"
 
@@ -24,15 +25,6 @@
 #include <QTimer>
 
 namespace {
-
-QString PixelHash(const QImage& shot)
-{
-    const QImage img = shot.convertToFormat(QImage::Format_RGB32);
-    QCryptographicHash h(QCryptographicHash::Sha1);
-    for (int y = 0; y < img.height(); ++y)
-        h.addData(QByteArrayView(reinterpret_cast<const char*>(img.constScanLine(y)), img.width() * 4));
-    return QString::fromLatin1(h.result().toHex());
-}
 
 struct Mode {
     const char* name;
@@ -105,7 +97,7 @@ protected:
         const QString folder = testsupport::BuildFolder() + "/screens";
         QDir().mkpath(folder);
         shot.save(QString("%1/table-%2-%3.png").arg(folder, kModes[GetParam()].name, step));
-        lines << step + ' ' + PixelHash(shot);
+        lines << step + ' ' + testsupport::PixelHash(shot);
         lines << "  " + Reads();
         lines << "  " + Files(step);
     }

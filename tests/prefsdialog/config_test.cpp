@@ -1,6 +1,7 @@
 // The Preferences window driven as a person drives it: its boxes clicked with Qt Test mouse
 // events, Apply, OK and Cancel pressed, and the preferences read back. The expected preference
 // names and values are written out here, row by row.
+#include "tests/support/pixels.h"
 #include "tests/support/fixture.h"
 #include "tests/support/kept.h"
 #include "tests/support/table.h"
@@ -1343,15 +1344,6 @@ const TableBoxRow kTableBoxRows[] = {
     {"sort-high-low-face-up", 79, [] { prefs::Prefs.ShowOpponentFaceUp = -1; }},
 };
 
-QByteArray PixelHash(const QImage& shot)
-{
-    const QImage img = shot.convertToFormat(QImage::Format_RGB32);
-    QCryptographicHash h(QCryptographicHash::Sha1);
-    for (int y = 0; y < img.height(); ++y)
-        h.addData(QByteArrayView(reinterpret_cast<const char*>(img.constScanLine(y)), img.width() * 4));
-    return h.result().toHex();
-}
-
 class BoxAppliedMidDeal : public testsupport::QuickTableTest, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override
@@ -1375,7 +1367,7 @@ protected:
         for (int i = 1; i <= d.HandCount[0]; ++i)
             opponent << QString::number(d.OpponentHand[i]);
         const QToolBar* bar = commands::Toolbar();
-        return name + ' ' + QString::fromLatin1(PixelHash(shot)) + "\n  title=" + form->windowTitle()
+        return name + ' ' + testsupport::PixelHash(shot) + "\n  title=" + form->windowTitle()
                + " | message=" + d.StatusText + " | you " + hand.join(',') + " | me " + opponent.join(',')
                + QString(" | face-up=%1 | toolbar=%2 | sort-locked=%3 | goal=%4")
                      .arg(d.OpponentHandFaceUp)

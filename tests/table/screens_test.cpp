@@ -1,6 +1,7 @@
 // The table as drawn at each card size, after a seeded deal and a few tricks, compared pixel for
 // pixel with the pictures recorded beside the tests (kept as hashes of their pixels). Each picture
 // is saved under build/screens/ to look at; CORVANE_RECORD=1 records the hashes anew.
+#include "tests/support/pixels.h"
 #include "tests/support/kept.h"
 #include "tests/table/table_fixture.h"
 
@@ -15,15 +16,6 @@
 namespace {
 
 using tabletest::TableTest;
-
-QByteArray PixelHash(const QImage& shot)
-{
-    const QImage img = shot.convertToFormat(QImage::Format_RGB32);
-    QCryptographicHash h(QCryptographicHash::Sha1);
-    for (int y = 0; y < img.height(); ++y)
-        h.addData(QByteArrayView(reinterpret_cast<const char*>(img.constScanLine(y)), img.width() * 4));
-    return h.result().toHex();
-}
 
 class Screens : public TableTest {};
 
@@ -60,7 +52,7 @@ TEST_F(Screens, TheTableAtEachCardSizeLooksAsRecorded)
             }
             const QString name = QString("table-%1-stage%2").arg(s.card).arg(stage);
             const QImage shot = tabletest::SaveScreen(name);
-            lines << name + ' ' + QString::fromLatin1(PixelHash(shot));
+            lines << name + ' ' + testsupport::PixelHash(shot);
         }
     }
     const QString all = lines.join('\n') + '\n';

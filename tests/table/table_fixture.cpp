@@ -90,15 +90,6 @@ QImage SaveScreen(const QString& name)
     return shot;
 }
 
-QString PixelHash(const QImage& picture)
-{
-    const QImage img = picture.convertToFormat(QImage::Format_RGB32);
-    QCryptographicHash h(QCryptographicHash::Sha1);
-    for (int y = 0; y < img.height(); ++y)
-        h.addData(QByteArrayView(reinterpret_cast<const char*>(img.constScanLine(y)), img.width() * 4));
-    return QString::fromLatin1(h.result().toHex());
-}
-
 QImage TestPattern(int width, int height, int salt)
 {
     QImage img(width, height, QImage::Format_RGB32);

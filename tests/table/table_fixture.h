@@ -1,6 +1,7 @@
 #pragma once
 // A loaded main window with the table laid out, a clock that moves one millisecond a reading
 // (so every animation runs its frames without waiting), and pixel helpers.
+#include "tests/support/pixels.h"
 #include "tests/support/fixture.h"
 #include "table/services.h"
 
@@ -33,8 +34,7 @@ QRgb SheetPixel(int x, int y);
 QRgb FacePixel(qint16 card, int x, int y);
 // Saves the window under build/screens/ as name.png and returns the picture.
 QImage SaveScreen(const QString& name);
-// A picture's pixels as one hash, for comparing with a kept recording.
-QString PixelHash(const QImage& picture);
+using testsupport::PixelHash;
 // A test picture whose every pixel differs from its neighbours: (x, y) -> colour.
 QImage TestPattern(int width, int height, int salt);
 

@@ -6,6 +6,7 @@
 // beside the tests: each state keeps the hash of the window's pixels and a line of what the person
 // reads there. The pictures are saved under build/screens/ to look at; CORVANE_RECORD=1 records
 // them anew.
+#include "tests/support/pixels.h"
 #include "tests/support/kept.h"
 #include "tests/support/table.h"
 
@@ -35,15 +36,6 @@
 #include <functional>
 
 namespace {
-
-QByteArray PixelHash(const QImage& shot)
-{
-    const QImage img = shot.convertToFormat(QImage::Format_RGB32);
-    QCryptographicHash h(QCryptographicHash::Sha1);
-    for (int y = 0; y < img.height(); ++y)
-        h.addData(QByteArrayView(reinterpret_cast<const char*>(img.constScanLine(y)), img.width() * 4));
-    return h.result().toHex();
-}
 
 QImage Save(const QImage& shot, const QString& name)
 {
@@ -99,9 +91,9 @@ public:
     void Keep(const QString& name, const QImage& extra = {})
     {
         const QImage shot = Save(form->grab().toImage(), name);
-        QString line = name + ' ' + QString::fromLatin1(PixelHash(shot));
+        QString line = name + ' ' + testsupport::PixelHash(shot);
         if (!extra.isNull())
-            line += ' ' + QString::fromLatin1(PixelHash(Save(extra, name + "-box")));
+            line += ' ' + testsupport::PixelHash(Save(extra, name + "-box"));
         lines << line;
         lines << "  " + Reads();
     }
@@ -337,7 +329,7 @@ const Row kRows[] = {
          s.PlayOn("after-gathering", Seen::kNextDeal);
          ASSERT_FALSE(frame.isNull()) << "the tricks were not gathered in " << frames << " readings";
          s.lines.clear();
-         s.lines << "tricks-gathering " + QString::fromLatin1(PixelHash(Save(frame, "tricks-gathering")));
+         s.lines << "tricks-gathering " + testsupport::PixelHash(Save(frame, "tricks-gathering"));
      }},
     {"card-held", [](Seen& s) {
          s.Deal();
