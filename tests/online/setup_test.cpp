@@ -794,6 +794,37 @@ TEST_F(Parking, LeavingTheLinkTellsTheRestoreOrThatThePersonIsOffline)
 class ChatWindow : public ProgramTest {
 protected:
     void TearDown() override { online::UnloadCommForm(); }
+
+    // A partner connected to this side's game socket, in the middle of a session in which this
+    // side is the guest; the partner's end is returned, empty when the connection failed.
+    QTcpSocket* ConnectedPartner(qint16 linkLevel)
+    {
+        online::FillOnlineNeighbours();
+        online::ConnectSocketEvents();
+        if (!partnerEnd_.listen(QHostAddress::LocalHost, 0))
+            return nullptr;
+        auto& w = platform::Winsock();
+        w.LocalPort = 0;
+        w.RemoteHost = "127.0.0.1";
+        w.RemotePort = partnerEnd_.serverPort();
+        if (!w.Connect()
+            || !testsupport::PumpUntil([&] { return partnerEnd_.hasPendingConnections() && online::SocketState() == 7; }))
+            return nullptr;
+        auto& link = online::Link;
+        link.OnlineConnected = -1;
+        link.GameLink.OnlineRole = 1;
+        link.GameLink.LinkLevel = linkLevel;
+        return partnerEnd_.nextPendingConnection();
+    }
+
+    void Disconnect()
+    {
+        online::IPClose();
+        platform::Winsock().Close();
+    }
+
+private:
+    QTcpServer partnerEnd_;
 };
 
 // Opened in the middle of a wait, the chat window takes the busy flag and shows the plain
@@ -836,21 +867,9 @@ TEST_F(ChatWindow, LeavingGivesBackTheWaitsBusyFlagAndPointer)
 // its history.
 TEST_F(ChatWindow, APartnersLineOpensTheChatWindow)
 {
-    online::FillOnlineNeighbours();
-    online::ConnectSocketEvents();
-    QTcpServer partnerEnd;
-    ASSERT_TRUE(partnerEnd.listen(QHostAddress::LocalHost, 0));
-    auto& w = platform::Winsock();
-    w.LocalPort = 0;
-    w.RemoteHost = "127.0.0.1";
-    w.RemotePort = partnerEnd.serverPort();
-    ASSERT_TRUE(w.Connect());
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return partnerEnd.hasPendingConnections() && online::SocketState() == 7; }));
-    QTcpSocket* far = partnerEnd.nextPendingConnection();
+    QTcpSocket* far = ConnectedPartner(0);
+    ASSERT_TRUE(far);
     auto& link = online::Link;
-    link.OnlineConnected = -1;
-    link.GameLink.OnlineRole = 1;
-    link.GameLink.LinkLevel = 0;
     QStringList shown;
     testsupport::WithModalDriver(
         [&](QWidget* widget) {
@@ -873,8 +892,7 @@ TEST_F(ChatWindow, APartnersLineOpensTheChatWindow)
         });
     EXPECT_EQ(shown.join(" | ").toStdString(), "Corvane Duel - Online Conversation /3");
     EXPECT_EQ(link.Comm.ChatHistoryText[1], "are you there");
-    online::IPClose();
-    w.Close();
+    Disconnect();
 }
 
 // Enter in the chat line sends what was typed to the partner, adds it to the history as the
@@ -882,23 +900,11 @@ TEST_F(ChatWindow, APartnersLineOpensTheChatWindow)
 // Enter elsewhere sends nothing either.
 TEST_F(ChatWindow, EnterSendsTheTypedLineToThePartnerAndKeepsItInTheHistory)
 {
-    online::FillOnlineNeighbours();
-    online::ConnectSocketEvents();
-    QTcpServer partnerEnd;
-    ASSERT_TRUE(partnerEnd.listen(QHostAddress::LocalHost, 0));
-    auto& w = platform::Winsock();
-    w.LocalPort = 0;
-    w.RemoteHost = "127.0.0.1";
-    w.RemotePort = partnerEnd.serverPort();
-    ASSERT_TRUE(w.Connect());
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return partnerEnd.hasPendingConnections() && online::SocketState() == 7; }));
-    QTcpSocket* far = partnerEnd.nextPendingConnection();
+    QTcpSocket* far = ConnectedPartner(2);
+    ASSERT_TRUE(far);
     QString heard;
     QObject::connect(far, &QTcpSocket::readyRead, [&] { heard += QString::fromLatin1(far->readAll()); });
     auto& link = online::Link;
-    link.OnlineConnected = -1;
-    link.GameLink.OnlineRole = 1;
-    link.GameLink.LinkLevel = 2;
     online::CommFormSetup(3);
     online::CommForm* f = online::LoadedCommForm();
     f->show();
@@ -917,8 +923,7 @@ TEST_F(ChatWindow, EnterSendsTheTypedLineToThePartnerAndKeepsItInTheHistory)
     EXPECT_EQ(link.Comm.ChatHistoryCount, before + 1);
     EXPECT_EQ(link.Comm.ChatHistoryText[before + 1], "good luck");
     EXPECT_EQ(link.Comm.ChatHistoryWho[before + 1], 1);
-    online::IPClose();
-    w.Close();
+    Disconnect();
 }
 
 // The direct-connection window closed without a connection leaves no host selected.
