@@ -183,10 +183,7 @@ TEST_P(TableSeen, TheCutTheDealAndEachTrickLookAsRecorded)
 
     for (int trick = 1; trick <= 6; ++trick) {
         ASSERT_EQ(d.PlayStatus, game::kPersonPlays) << "trick " << trick;
-        qint16 slot = 0;
-        for (qint16 i = 1; i <= d.HandCount[1] && !slot; ++i)
-            if (game::PlayRefusal(game::kPerson, i) == 0)
-                slot = i;
+        const qint16 slot = testsupport::FirstLegalSlot();
         ASSERT_NE(slot, 0);
         d.SelectedHandPosition = slot;
         testsupport::AnswerFirstButton([] { game::PlayerDiscard(); });

@@ -1,5 +1,6 @@
 // The score sheet's arithmetic (rows that fit, heads fitted into their halves) from written-out
 // values, and the sheet as drawn for a game with more deals than fit.
+#include "tests/support/table.h"
 #include "tests/table/table_fixture.h"
 
 #include "game/flow.h"
@@ -364,10 +365,7 @@ TEST_F(SheetDrawing, TwoDealsPlayedFillTheSheet)
         [&] {
             game::InitiateRedeal(false);
             for (int moves = 0; moves < 200 && scores::Board.RoundCount < 2 && d.GameNumber == 1; ++moves) {
-                qint16 slot = 0;
-                for (qint16 i = 1; i <= d.HandCount[1] && !slot; ++i)
-                    if (game::PlayRefusal(game::kPerson, i) == 0)
-                        slot = i;
+                const qint16 slot = testsupport::FirstLegalSlot();
                 ASSERT_NE(slot, 0);
                 d.SelectedHandPosition = slot;
                 game::PlayerDiscard();

@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the tests that play on the real table: a main window loaded as a returning person's
 // start would load it, and the check that the pack is whole.
+#include "game/rules.h"
 #include "game/state.h"
 #include "platform/clock.h"
 #include "platform/registry.h"
@@ -83,6 +84,15 @@ protected:
     std::unique_ptr<window::MainForm> form;
     qint64 reads = 0;
 };
+
+// The person's first card that the rules let them play now; 0 when there is none.
+inline qint16 FirstLegalSlot()
+{
+    for (qint16 s = 1; s <= game::Deal.HandCount[1]; ++s)
+        if (game::PlayRefusal(game::kPerson, s) == 0)
+            return s;
+    return 0;
+}
 
 // Every card of the pack lies in exactly one place: a hand, the stock still to take or the played
 // cards.

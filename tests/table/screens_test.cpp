@@ -3,6 +3,7 @@
 // is saved under build/screens/ to look at; CORVANE_RECORD=1 records the hashes anew.
 #include "tests/support/pixels.h"
 #include "tests/support/kept.h"
+#include "tests/support/table.h"
 #include "tests/table/table_fixture.h"
 
 #include "game/flow.h"
@@ -42,10 +43,7 @@ TEST_F(Screens, TheTableAtEachCardSizeLooksAsRecorded)
             // Stage 0 the fresh deal, 1 after four of the person's moves, 2 after twelve.
             const int moves = stage == 0 ? 0 : stage == 1 ? 4 : 12;
             for (int m = 0; m < moves && d.PlayStatus == game::kPersonPlays; ++m) {
-                qint16 slot = 0;
-                for (qint16 i = 1; i <= d.HandCount[1] && !slot; ++i)
-                    if (game::PlayRefusal(game::kPerson, i) == 0)
-                        slot = i;
+                const qint16 slot = testsupport::FirstLegalSlot();
                 ASSERT_NE(slot, 0);
                 d.SelectedHandPosition = slot;
                 testsupport::AnswerFirstButton([] { game::PlayerDiscard(); });

@@ -140,13 +140,7 @@ QPoint ProgramPointerHotSpot()
     return shown && shown->shape() == Qt::BitmapCursor ? shown->hotSpot() : QPoint(-1, -1);
 }
 
-qint16 FirstLegalSlot()
-{
-    for (qint16 s = 1; s <= game::Deal.HandCount[1]; ++s)
-        if (game::PlayRefusal(game::kPerson, s) == 0)
-            return s;
-    return 0;
-}
+using testsupport::FirstLegalSlot;
 
 TEST_F(MouseTest, DraggingACardOntoTheTablePlaysItAndTheComputerAnswers)
 {

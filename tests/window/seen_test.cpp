@@ -178,10 +178,7 @@ public:
         const QDeadlineTimer hung(testsupport::kHungMs);
         while (!kept && !hung.hasExpired()) {
             if (d.PlayStatus == game::kPersonPlays && !table::Services.WaitingForStart) {
-                qint16 slot = 0;
-                for (qint16 i = 1; i <= d.HandCount[1] && !slot; ++i)
-                    if (game::PlayRefusal(game::kPerson, i) == 0)
-                        slot = i;
+                const qint16 slot = testsupport::FirstLegalSlot();
                 ASSERT_NE(slot, 0);
                 d.SelectedHandPosition = slot;
                 game::PlayerDiscard();
@@ -205,10 +202,7 @@ public:
         auto& d = game::Deal;
         if (d.PlayStatus != game::kPersonPlays || table::Services.WaitingForStart)
             return false;
-        qint16 slot = 0;
-        for (qint16 i = 1; i <= d.HandCount[1] && !slot; ++i)
-            if (game::PlayRefusal(game::kPerson, i) == 0)
-                slot = i;
+        const qint16 slot = testsupport::FirstLegalSlot();
         if (!slot)
             return false;
         d.SelectedHandPosition = slot;
