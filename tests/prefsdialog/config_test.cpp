@@ -1378,6 +1378,20 @@ protected:
     }
 };
 
+// Turns the window to the page that holds the box, by way of another page so that the page is
+// laid out afresh as a person's turn to it lays it out.
+void ShowPageOfBox(ConfigForm* f, int box)
+{
+    int section = -1;
+    for (int s = 0; s < prefsdialog::kPrefSections && section < 0; ++s)
+        if (f->Panel[s]->isAncestorOf(f->optnum[box]))
+            section = s;
+    if (section >= 0) {
+        ShowSection(f, section == 1 ? 0 : 1);
+        ShowSection(f, section);
+    }
+}
+
 TEST_P(BoxAppliedMidDeal, TheMainWindowShowsTheChangeAsKept)
 {
     const TableBoxRow& row = kTableBoxRows[GetParam()];
@@ -1390,14 +1404,7 @@ TEST_P(BoxAppliedMidDeal, TheMainWindowShowsTheChangeAsKept)
     QStringList lines{Seen("before")};
     bool was = false;
     WithWindow([&](ConfigForm* f) {
-        int section = -1;
-        for (int s = 0; s < prefsdialog::kPrefSections && section < 0; ++s)
-            if (f->Panel[s]->isAncestorOf(f->optnum[row.Box]))
-                section = s;
-        if (section >= 0) {
-            ShowSection(f, section == 1 ? 0 : 1);
-            ShowSection(f, section);
-        }
+        ShowPageOfBox(f, row.Box);
         ASSERT_TRUE(f->optnum[row.Box]->isEnabled());
         was = f->optnum[row.Box]->isChecked();
         ClickBox(f, row.Box);
@@ -1412,14 +1419,7 @@ TEST_P(BoxAppliedMidDeal, TheMainWindowShowsTheChangeAsKept)
     lines << QString("box %1 was %2").arg(row.Box).arg(was ? "ticked" : "clear");
     // The box flipped back and Cancel pressed: the window stays as the OK left it.
     WithWindow([&](ConfigForm* f) {
-        int section = -1;
-        for (int s = 0; s < prefsdialog::kPrefSections && section < 0; ++s)
-            if (f->Panel[s]->isAncestorOf(f->optnum[row.Box]))
-                section = s;
-        if (section >= 0) {
-            ShowSection(f, section == 1 ? 0 : 1);
-            ShowSection(f, section);
-        }
+        ShowPageOfBox(f, row.Box);
         EXPECT_NE(f->optnum[row.Box]->isChecked(), was);
         ClickBox(f, row.Box);
         QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
