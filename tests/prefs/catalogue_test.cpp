@@ -598,9 +598,6 @@ TEST_F(CatalogueTest, ABadStoreFileReadsAsDefaultsAndTheNextSaveIsClean)
     EXPECT_FALSE(platform::RegGetValue(PlayerKey("Ann"), "OpponentSkill").has_value());
 }
 
-} // namespace
-
-namespace {
 
 // A stored custom size the window cannot take is put right as it is read: none when a side is not
 // positive, else at least the smallest preset and at most the screen.
@@ -635,9 +632,6 @@ TEST_F(CatalogueTest, AStoredCustomSizeIsKeptWithinWhatTheWindowCanTake)
     }
 }
 
-} // namespace
-
-namespace {
 
 // The stored last player is taken at start when a scoreboard file spells it; a folder the program
 // cannot write in is no fault of the names, so it changes neither the player nor the stored one.

@@ -327,9 +327,6 @@ TEST_F(ProgramTest, ALongTextShowsWholeInTwoPartsOneBelowTheOther)
     EXPECT_EQ(label0.top(), 5);
 }
 
-} // namespace
-
-namespace {
 
 // Runs one box, doing `inside` while it is open and then pressing its first button.
 qint16 OneBox(const QString& text, const QString& caption, const std::function<void(shell::Dialog*)>& inside,
@@ -591,9 +588,6 @@ TEST_F(ProgramTest, OnlineTheEventCatcherRunsWhileTheBoxIsUp)
     EXPECT_EQ(switched, QList<bool>({true, false}));
 }
 
-} // namespace
-
-namespace {
 
 // A box that something closes while the box is still being shown (its activation pumps events,
 // and a partner's packet can close it there) must not leave the program waiting on a hidden box.

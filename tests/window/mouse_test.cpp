@@ -932,9 +932,6 @@ TEST_F(MouseTest, AWholeGameIsPlayedWithTheMouseAlone)
     EXPECT_GE(plays, 26);
 }
 
-} // namespace
-
-namespace {
 
 // The panels beside the play, each released on with one button: the rules panel's left button
 // turns it between the rules and the bonuses; a right button opens the preferences at the page
@@ -1043,9 +1040,6 @@ TEST_F(MouseTest, AReleaseOnAPanelOpensThePreferencesPageItIsAboutOrThePopup)
     }
 }
 
-} // namespace
-
-namespace {
 
 // The play buttons of the status bar clicked one after another, each checked for the box it
 // shows, what it plays, the hand's layout and order, the sort lock and the button lit again
@@ -1130,9 +1124,6 @@ TEST_F(MouseTest, ThePlayButtonsOfTheBarExplainHintAlignAndLockTheSort)
     EXPECT_TRUE(PackIsWhole());
 }
 
-} // namespace
-
-namespace {
 
 // Cards of the hand moved and played by the mouse in the ways not covered above, each checked for
 // the hand's order, what was played, the floating card and the pointer: let go left of the row
@@ -1214,9 +1205,6 @@ TEST_F(MouseTest, ACardLetGoLeftOfTheRowGoesToTheFrontAndAltClickPlaysIt)
     }
 }
 
-} // namespace
-
-namespace {
 
 // A double-click on a bar button, as the toolkit delivers it (press, release, the double-click in
 // place of the second press, release), acts once; the next click's release is skipped, the one
@@ -1265,9 +1253,6 @@ TEST_F(MouseTest, ADoubleClickOnTheBarActsOnceSkipsTheNextClickAndTheFourthBring
     }
 }
 
-} // namespace
-
-namespace {
 
 // The card just taken from the stock is marked in the hand until the pointer, hovering with no
 // button held, has been over one card and then over another; hovering stays over the first card
@@ -1309,9 +1294,6 @@ TEST_F(MouseTest, TheMarkOfTheCardJustTakenGoesWhenThePointerHoversOverAnotherCa
     prefs::Prefs.NoDragDrop = 0;
 }
 
-} // namespace
-
-namespace {
 
 // The wide start button, unlike a row button, still deals when the pointer, carried off it with
 // the button held, comes back onto it for the release; let go off it, nothing starts.
