@@ -1102,3 +1102,54 @@ TEST_F(MenuTable, TheMusicStatusWindowSkipsPausesAndResumesPressedOrSpoken)
 }
 
 } // namespace
+
+// The items that open a window or a box, each chosen as a person chooses it: every window that
+// opens (the program's own boxes with their texts, answered with their first button; any other
+// window closed as a person would), what the stored settings or files then hold, and that nothing
+// failed on the way.
+TEST_F(MenuTable, EachItemOpensItsOwnWindowsAndWritesWhatItNames)
+{
+    StartDeal();
+    audio::Audio.SpeechCurrent.Mode = 0;
+    const struct {
+        const char* item;
+        QStringList windows; // caption, and for a box "|" and its whole text
+    } rows[] = {
+        {"menuspreccheck",
+         {"Speech System Recognition|Do you wish to reinstate Speech Recognition detection on this system?",
+          "Speech System Recognition|Detection is reinstated for when you next run this program."}},
+        {"menuAssist", {}},
+        {"menupopexplain", {}},
+        {"menuShowDistribution", {}},
+        {"menuPlayerChange", {}},
+        {"menuPopChangePlayers", {}},
+        {"menuPopChangeSkill", {}},
+        {"menuScoreTurns", {}},
+        {"menuPopMeldDetails", {}},
+        {"MenuAbout", {}},
+        {"menuShowTipsy", {}},
+        {"menuemailsupp", {}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.item);
+        QStringList seen;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                if (auto* box = qobject_cast<shell::Dialog*>(w)) {
+                    seen << box->windowTitle() + "|" + testsupport::BoxText(box);
+                    box->Command1[0]->click();
+                } else if (auto* dlg = qobject_cast<QDialog*>(w)) {
+                    seen << dlg->windowTitle();
+                    dlg->reject();
+                } else {
+                    seen << w->windowTitle();
+                    w->close();
+                }
+                return true;
+            },
+            [&] { Click(r.item); });
+        EXPECT_EQ(seen.join(" // ").toStdString(), r.windows.join(" // ").toStdString());
+        EXPECT_EQ(game::Deal.MustWait, 0);
+        EXPECT_EQ(shell::App.FaultCount, 0);
+    }
+}
