@@ -1164,11 +1164,14 @@ TEST_F(MenuTable, EachItemOpensItsOwnWindowsAndWritesWhatItNames)
         EXPECT_TRUE(platform::HelpWindowLoaded()->isVisible()) << item;
         EXPECT_EQ(platform::HelpWindowLoaded()->PageShown.toStdString(), page) << item;
     }
-    // While the menus are busy they ring instead.
+    // While the menus are busy these items ring and open nothing.
     commands::Menus.MenuBusy = -1;
     audio::Audio.SpeechCurrent.Mode = 0;
     platform::CloseHelpWindow();
-    for (const char* item : {"menuHelpContents", "menuHelpTopics", "menuAssist", "menuShowDistribution"}) {
+    for (const char* item : {"menuHelpContents", "menuHelpTopics", "menuAssist", "menuShowDistribution",
+                             "menuScorerounds", "MenuScoreBoard", "menuLeague", "menuHallOfFame",
+                             "menuSaveScoreboard", "menuClearScoreboard", "menuRulesBonuses", "menuPlayerChange",
+                             "menuchangename", "menuRecall", "menuswitch", "menuHint"}) {
         const int rings = platform::WarningSoundsGiven();
         QStringList seen;
         testsupport::WithModalDriver(
