@@ -1102,3 +1102,88 @@ TEST_F(MenuTable, TheMusicStatusWindowSkipsPausesAndResumesPressedOrSpoken)
 }
 
 } // namespace
+
+// The items that open a window or a box, each chosen as a person chooses it: every window that
+// opens (the program's own boxes with their texts, answered with the button the row names; any
+// other window closed as a person would), what the stored settings then hold, and that nothing
+// failed on the way.
+TEST_F(MenuTable, EachItemOpensItsOwnWindowsAndWritesWhatItNames)
+{
+    StartDeal();
+    const QString speechQuestion =
+        "Speech System Recognition|Do you wish to reinstate Speech Recognition detection on this system?";
+    const struct {
+        const char* item;
+        int answer; // the button pressed in the program's boxes, 0 the first
+        QStringList windows; // caption, and for a box "|" and its whole text
+        int speechCheck; // the stored speech recognition check afterwards
+    } rows[] = {
+        {"menuspreccheck", 1, {speechQuestion}, -1},
+        {"menuspreccheck", 0,
+         {speechQuestion, "Speech System Recognition|Detection is reinstated for when you next run this program."},
+         0},
+        {"menuAssist", 0, {"Explaining - Your Turn To Play|Play a card from your hand by right-clicking on it."}, -1},
+        {"menupopexplain", 0, {"Explaining - Your Turn To Play|Play a card from your hand by right-clicking on it."},
+         -1},
+        {"menuShowDistribution", 0, {"Corvane Duel Card Distribution"}, -1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.item);
+        prefs::IniWrite(prefs::kProduct, "CheckSprec", -1, 99);
+        window::Main.CheckSprec = -1;
+        QStringList seen;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                if (auto* box = qobject_cast<shell::Dialog*>(w)) {
+                    seen << box->windowTitle() + "|" + testsupport::BoxText(box);
+                    box->Command1[r.answer]->click();
+                } else if (auto* dlg = qobject_cast<QDialog*>(w)) {
+                    seen << dlg->windowTitle();
+                    dlg->reject();
+                } else {
+                    seen << w->windowTitle();
+                    w->close();
+                }
+                return true;
+            },
+            [&] { Click(r.item); });
+        EXPECT_EQ(seen.join(" // ").toStdString(), r.windows.join(" // ").toStdString());
+        EXPECT_EQ(prefs::IniReadInteger(prefs::kProduct, "CheckSprec", 5), r.speechCheck);
+        EXPECT_EQ(game::Deal.MustWait, 0);
+        EXPECT_EQ(shell::App.FaultCount, 0);
+    }
+
+    // The help items open the help window on its first page and on its index.
+    shell::CheckCanDoHTMLHelp();
+    ASSERT_NE(shell::App.HtmlHelpAvailable, 0);
+    for (const auto& [item, page] : {std::pair{"menuHelpContents", "Introduction.htm"}, {"menuHelpTopics", "Introduction.htm"},
+                                          {"menuPopHelp", "Introduction.htm"}}) {
+        platform::CloseHelpWindow();
+        Click(item);
+        ASSERT_NE(platform::HelpWindowLoaded(), nullptr) << item;
+        EXPECT_TRUE(platform::HelpWindowLoaded()->isVisible()) << item;
+        EXPECT_EQ(platform::HelpWindowLoaded()->PageShown.toStdString(), page) << item;
+    }
+    // While the menus are busy these items ring and open nothing.
+    commands::Menus.MenuBusy = -1;
+    audio::Audio.SpeechCurrent.Mode = 0;
+    platform::CloseHelpWindow();
+    for (const char* item : {"menuHelpContents", "menuHelpTopics", "menuAssist", "menuShowDistribution",
+                             "menuScorerounds", "MenuScoreBoard", "menuLeague", "menuHallOfFame",
+                             "menuSaveScoreboard", "menuClearScoreboard", "menuRulesBonuses", "menuPlayerChange",
+                             "menuchangename", "menuRecall", "menuswitch", "menuHint"}) {
+        const int rings = platform::WarningSoundsGiven();
+        QStringList seen;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                seen << w->windowTitle();
+                w->close();
+                return true;
+            },
+            [&] { Click(item); });
+        EXPECT_EQ(platform::WarningSoundsGiven(), rings + 1) << item;
+        EXPECT_EQ(seen, QStringList()) << item;
+        EXPECT_FALSE(platform::HelpWindowLoaded() && platform::HelpWindowLoaded()->isVisible()) << item;
+    }
+    commands::Menus.MenuBusy = 0;
+}

@@ -627,3 +627,44 @@ TEST_F(ToolbarEvents, AMoveOverTheBarAndAReleaseOffItBringTheMuteButtonsInLine)
     Click(help, Qt::LeftButton, QPoint(help->width() + 1, 1));
     EXPECT_FALSE(Checked("Sound"));
 }
+
+namespace {
+
+// Buttons that ask before they act, pressed as a person presses them: the question and its
+// caption, and "No" leaves the buttons' look as it was; the Music button pauses the music and
+// shows itself pressed, and a second press resumes it.
+TEST_F(ToolbarEvents, TheAskingButtonsAskAndTheMusicButtonPausesAndResumes)
+{
+    prefs::Prefs.NoRUSure = 0;
+    const struct {
+        const char* key;
+        const char* box;
+    } rows[] = {
+        {"New Game", "Redeal Fresh Game|Are You Sure?"},
+        {"Restart Game", "Restart Game|Are You Sure?"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.key);
+        QToolButton* button = Button(r.key);
+        ASSERT_NE(button, nullptr);
+        const auto seen = testsupport::PressButton(1, [&] { Click(button, Qt::LeftButton); });
+        QStringList boxes;
+        for (int i = 0; i < seen.captions.size(); ++i)
+            boxes << seen.captions[i] + "|" + seen.texts[i];
+        EXPECT_EQ(boxes.join(" // ").toStdString(), r.box);
+        EXPECT_EQ(shell::App.FaultCount, 0);
+    }
+
+    audio::Neighbours.CheckMuteButtons = [] { commands::CheckMuteButtons(); };
+    QToolButton* music = Button("Music");
+    ASSERT_NE(music, nullptr);
+    ASSERT_FALSE(audio::MusicIsPaused());
+    Click(music, Qt::LeftButton);
+    EXPECT_TRUE(audio::MusicIsPaused());
+    EXPECT_TRUE(Checked("Music"));
+    Click(music, Qt::LeftButton);
+    EXPECT_FALSE(audio::MusicIsPaused());
+    EXPECT_FALSE(Checked("Music"));
+}
+
+} // namespace
