@@ -296,6 +296,10 @@ TEST_F(CardDistOverTheTable, TheWindowAndItsLegendBringThePointerToDoneOnlyWhenA
         std::vector<QPoint> seen;
         std::vector<bool> onDone;
         QStringList legends;
+        // The legend's button has done all it does once its click returns: the window is looked
+        // at again only then, never while the legend is still closing.
+        bool legendAsked = false;
+        bool legendDone = false;
         testsupport::WithModalDriver(
             [&](QWidget* w) {
                 if (auto* box = qobject_cast<shell::Dialog*>(w)) {
@@ -306,15 +310,20 @@ TEST_F(CardDistOverTheTable, TheWindowAndItsLegendBringThePointerToDoneOnlyWhenA
                 auto* dist = dynamic_cast<window::CardDist*>(w);
                 if (!dist)
                     return false;
+                if (legendAsked && (!legendDone || seen.size() == 2))
+                    return true;
                 const QPoint at = QCursor::pos();
                 seen.push_back(at);
                 onDone.push_back(dist->Command1->rect().contains(dist->Command1->mapFromGlobal(at)));
-                if (seen.size() == 1) {
-                    QCursor::setPos(parked);
-                    QTimer::singleShot(0, dist->Command2, &QPushButton::click); // "Legend"
+                // The pointer off "Done" again, so that what comes next moves it back or not.
+                QCursor::setPos(parked);
+                if (!legendAsked) {
+                    legendAsked = true;
+                    QTimer::singleShot(0, dist, [&legendDone, dist] {
+                        dist->Command2->click(); // "Legend"
+                        legendDone = true;
+                    });
                 } else {
-                    // The pointer off "Done" again, so that "Done" itself moves nothing back.
-                    QCursor::setPos(parked);
                     dist->Command1->click(); // "Done"
                 }
                 return true;
