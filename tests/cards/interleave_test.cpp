@@ -15,6 +15,7 @@
 #include "table/state.h"
 
 #include <QDir>
+#include <QWidget>
 
 #include <vector>
 
@@ -89,6 +90,9 @@ const std::vector<Position> kAcrossAndBack = {
     {94, kOver, 6, 10, {{105, 0}, {113, 7}}},
     // Wholly inside the hand area: nothing of it is left in front.
     {94, 5, 6, 0, {{105, 0}, {113, 7}}},
+    // Up so that its top sticks out again, and back in: each time it goes behind the hand anew.
+    {94, kOver, 6, 10, {{105, 0}, {113, 7}}},
+    {94, 5, 6, 0, {{105, 0}, {113, 7}}},
 };
 
 // The hand area's pixels as one hash; the picture is saved under build/screens/ to look at.
@@ -99,6 +103,23 @@ QString HandHash(const QString& name)
     QDir().mkpath(folder);
     shot.save(folder + "/" + name + ".png");
     return tabletest::PixelHash(shot);
+}
+
+// Whether the dragged card's own picture lies in front of the hand area in the window's stacking
+// order: while any of it sticks out above the hand it must, or its top would be hidden; once it is
+// wholly inside, the hand area shows it between the cards and the card itself goes behind.
+bool FloatInFront()
+{
+    QWidget* card = table::BoxOf(table::FloatCardArea());
+    QWidget* hand = table::BoxOf(table::Services.PlayerArea);
+    if (!card || !hand)
+        return false;
+    while (hand && hand->parentWidget() != card->parentWidget())
+        hand = hand->parentWidget();
+    if (!hand)
+        return false;
+    const QObjectList order = card->parentWidget()->children();
+    return order.indexOf(card) > order.indexOf(hand);
 }
 
 struct Look {
@@ -184,6 +205,7 @@ TEST_P(InterleaveTest, ADragAcrossTheHandPassesBetweenTheCards)
         EXPECT_EQ(cards::Services.SlideGapColumn, p.column) << "card at " << p.x << ", " << p.top;
         EXPECT_EQ(f.Left, area.Left + left + p.x);
         EXPECT_EQ(f.Height, p.inFront) << "card at " << p.x << ", " << p.top;
+        EXPECT_EQ(FloatInFront(), p.inFront > 0) << "card at " << p.x << ", " << p.top;
         for (const Point& q : p.points) {
             const bool dragged = q.shows == 0 || (q.shows == kUnder && !GetParam().trueCorners);
             const QRgb want = dragged               ? Face(kHand[kDragged], q.x - p.x, q.y - p.top)
@@ -199,6 +221,7 @@ TEST_P(InterleaveTest, ADragAcrossTheHandPassesBetweenTheCards)
     tabletest::SaveScreen(QString("table-interleave-") + GetParam().name);
     cards::HideFloatCard();
     EXPECT_FALSE(cards::Services.SuperSlideActive);
+    EXPECT_TRUE(FloatInFront()) << "the card let go of is in front again, ready for the next drag";
     // Let go: the hand closes over the dragged card's slot again.
     const QString name = QString("hand-interleave-%1-end").arg(GetParam().name);
     seen << name + ' ' + HandHash(name);
