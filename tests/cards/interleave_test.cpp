@@ -243,6 +243,30 @@ TEST_P(InterleaveTest, APacketWiderThanACardFollowsThePointerWhole)
     }
 }
 
+// Marking one card redraws just that card: the cards after it still show, as a whole redraw of
+// the hand shows them.
+TEST_P(InterleaveTest, MarkingOneCardLeavesTheCardsAfterItShowing)
+{
+    auto& d = game::Deal;
+    auto& area = table::Services.PlayerArea;
+    const int left = d.PlayerHandLeft;
+    d.PlayerHilites[kMarked] = -1;
+    cards::UpdatePlayer(kMarked, false);
+    const QImage updated = table::Pic(area).Image();
+    for (int slot = 1; slot <= 8; ++slot) {
+        const int x = (slot - 1) * kSpacing + 5;
+        const QRgb face = Face(kHand[slot], 5, kRow - Stagger(slot));
+        if (slot == kMarked)
+            EXPECT_NE(PixelOf(area, left + x, kRow), face) << "the marked card shows unmarked";
+        else
+            EXPECT_EQ(PixelOf(area, left + x, kRow), face) << "slot " << slot;
+    }
+    // The last card shows whole, out to its right edge.
+    EXPECT_EQ(PixelOf(area, left + 7 * kSpacing + 70, kRow), Face(kHand[8], 70, kRow - Stagger(8)));
+    cards::ShowPlayer(true);
+    EXPECT_EQ(updated, table::Pic(area).Image()) << "one card's redraw differs from the whole hand's";
+}
+
 INSTANTIATE_TEST_SUITE_P(Looks, InterleaveTest,
                          ::testing::Values(Look{"Flat", false, false}, Look{"Staggered", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
