@@ -13,6 +13,7 @@
 #include "prefs/state.h"
 #include "table/areas.h"
 #include "table/state.h"
+#include "window/state.h"
 
 #include <QDir>
 #include <QWidget>
@@ -265,6 +266,28 @@ TEST_P(InterleaveTest, MarkingOneCardLeavesTheCardsAfterItShowing)
     EXPECT_EQ(PixelOf(area, left + 7 * kSpacing + 70, kRow), Face(kHand[8], 70, kRow - Stagger(8)));
     cards::ShowPlayer(true);
     EXPECT_EQ(updated, table::Pic(area).Image()) << "one card's redraw differs from the whole hand's";
+}
+
+// A card let go over the table glides back to its own slot and still shows its own face there.
+TEST_P(InterleaveTest, ACardLetGoAwayFromTheHandGoesBackFaceUp)
+{
+    auto& d = game::Deal;
+    auto& area = table::Services.PlayerArea;
+    auto& f = table::FloatCardArea();
+    const int left = d.PlayerHandLeft;
+    d.PressedHandPosition = kDragged;
+    window::Main.PressedCard = kHand[kDragged];
+    // An earlier turn of the stock's top card, to its back, is still set up.
+    cards::SetFlipInfo(1, 1, 999);
+    table::Move(f, area.Left + left + 100, area.Top - 150, 71, 96);
+    cards::ShowFloatCard(kHand[kDragged]);
+    ASSERT_FALSE(cards::Services.SuperSlideActive);
+    cards::ReturnFloatCardToPlayer();
+    EXPECT_EQ(QPointF(f.Left, f.Top), QPointF(area.Left + left + (kDragged - 1) * kSpacing, area.Top + Stagger(kDragged)));
+    EXPECT_TRUE(f.Visible);
+    const QImage shown = cards::FloatPic().Image();
+    for (QPoint q : {QPoint(10, 30), QPoint(40, 60), QPoint(65, 90)})
+        EXPECT_EQ(shown.pixel(q) | 0xFF000000u, Face(kHand[kDragged], q.x(), q.y())) << q.x() << "," << q.y();
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, InterleaveTest,
