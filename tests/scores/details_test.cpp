@@ -25,6 +25,11 @@ const DetailsCase kCases[] = {
      2, 0,
      "Opponent (0 points) :\n    No points\n\n"
      "Player (2 pts) :\n    1 for King of Hearts over Queen (Trick 1)\n    1 for Two of Clubs over Three (Trick 2)"},
+    {"a single trick scored",
+     {{5, 10, 130}},
+     0, 1,
+     "Opponent (1 points) :\n    1 for Ace of Clubs over King (Trick 1)\n\n"
+     "Player (0 pts) :\n    No points"},
     {"sides taking turns",
      {{5, 10, 130}, {10, 272, 400}, {5, 142, 150}, {10, 390, 380}},
      2, 2,

@@ -13,13 +13,16 @@
 #include "scores/league.h"
 #include "scores/textbox.h"
 #include "shell/message.h"
+#include "shell/pointer.h"
 #include "shell/state.h"
 #include "scores/state.h"
 #include "table/state.h"
 #include "window/mainform.h"
+#include "window/mouseact.h"
 
 #include <QAction>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -173,8 +176,14 @@ TEST_F(Halls, TheLeagueWindowShowsEveryPlayerAndTheCurrentRank)
     prefs::Prefs.PlayerName = "Ann";
     table::Display.TwipsPerPixelX = 15;
     table::Display.TwipsPerPixelY = 15;
+    // Opened as the View menu opens it: under the wait pointer, which the loaded window puts back.
+    prefs::Prefs.StandardPointers = -1;
+    shell::SetMousePointer(96);
+    window::MouseInhibit(true);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
     scores::LeagueTable table;
     table.Form_Load();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the normal pointer is back";
     EXPECT_EQ(table.MyRank, 2);
     EXPECT_EQ(table.ScoreBox->height(), 3 * table.fontMetrics().height() + 6);
     // Done stands centred 15 pixels under the list, and the window ends 40 pixels under Done.

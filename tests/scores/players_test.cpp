@@ -286,7 +286,7 @@ TEST_F(Players, OnlyOwnBoxesReactivateTheWindow)
         return QString();
     };
     Person person;
-    QString afterReturn, afterBox;
+    QString afterReturn, afterBox, afterCancel = "unseen";
     QList<bool> whileAdding; // OK, Add, Remove and Cancel of the window while a name is typed
     person.steps = {[&](scores::SwitchForm* f) {
                         ClickOption(f, "Bob");
@@ -303,10 +303,15 @@ TEST_F(Players, OnlyOwnBoxesReactivateTheWindow)
                         afterBox = selected(f);
                         Click(f->cmdAddCancel);
                     },
-                    [](scores::SwitchForm* f) { Click(f->cmdCancel); }};
+                    [&](scores::SwitchForm* f) {
+                        afterCancel = selected(f);
+                        Click(f->cmdCancel);
+                    }};
     person.Run([] { scores::SwitchPlayers(3); });
     EXPECT_EQ(afterReturn, QString("Bob"));
     EXPECT_EQ(afterBox, QString("Ann"));
+    // Leaving the name frame leaves no player chosen.
+    EXPECT_EQ(afterCancel, QString(""));
     // While a name is typed only the name frame's own buttons can be pressed.
     EXPECT_EQ(whileAdding, QList<bool>({false, false, false, false}));
     EXPECT_EQ(person.boxes, QStringList({"Please use letters and numbers only (no spaces)"}));

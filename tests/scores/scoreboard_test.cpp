@@ -18,6 +18,9 @@
 #include "shell/message.h"
 #include "shell/state.h"
 #include "strategy/state.h"
+#include "table/neighbours.h"
+#include "table/state.h"
+#include "table/statusbar.h"
 
 #include <QDir>
 #include <QFile>
@@ -322,7 +325,16 @@ TEST_F(Scoreboard, TheParkedCopyComesBackFromTheMakerFolder)
     const QString parked = shell::App.MakerFolder + "/robin.cvsoff";
     EXPECT_EQ(ReadAll(parked), kKept);
 
+    // A reset scoreboard starts a new game: the undo button has no earlier trick to take back.
+    // Turns are being saved, as the program's start wires it.
+    const auto keptSaving = table::Neighbours.SavingTurns;
+    table::Neighbours.SavingTurns = [] { return true; };
+    game::Deal.PreviousBackupTurn = 7;
+    table::Services.HiliteButton = 3;
+    ASSERT_EQ(table::ButtonDescText().toStdString(), " Undo Trick 7");
     scores::ResetScoreboard(1);
+    EXPECT_EQ(table::ButtonDescText().toStdString(), " Nothing to undo ");
+    table::Neighbours.SavingTurns = keptSaving;
     EXPECT_EQ(scores::Board.RoundCount, 0);
     scores::ReadScoreboard(4);
     EXPECT_EQ(scores::Board.RoundCount, 3);

@@ -95,6 +95,13 @@ TEST_F(ScoreWindow, FortyGamesShowTheLastFourteenWithTheScrollBarAtTheEnd)
         EXPECT_EQ(shown.back(), r.games);
         EXPECT_EQ(w.TitleBar->text(), QString("Games Won:  Ann %1,  Opponent 0").arg(r.games));
         EXPECT_EQ(w.PlayerGrand->text(), QString::number(50 * r.games));
+        // The fourteenth row, the list's last whole one, can be chosen like any other.
+        if (shown.size() >= 14) {
+            w.show();
+            QTest::mouseClick(w.ScoreBox, Qt::LeftButton, {}, QPoint(20, SlotY(w, 14)));
+            EXPECT_EQ(w.SelectedGame, shown[13]);
+            EXPECT_TRUE(w.Command1->isVisible() && w.Command1->isEnabled());
+        }
         // Scrolled to the top, a fifteenth row stands under the fourteen, cut by the list's edge.
         if (r.games >= 15) {
             w.Scroller->setValue(1);
@@ -206,6 +213,14 @@ TEST_F(ScoreWindow, EveryControlStandsInItsPlace)
     for (const Row& r : rows)
         EXPECT_EQ(r.control->geometry(), r.at) << r.what;
     EXPECT_EQ(w.size(), QSize(427, 395));
+    // At every screen density the middle skill choices stand in one column over All Opponents.
+    for (const qint16 per : {qint16(15), qint16(12), qint16(7)}) {
+        table::Display.TwipsPerPixelX = per;
+        scores::ScoreboardWindow dense;
+        EXPECT_EQ(dense.SkillOption[1]->x(), dense.SkillOption[6]->x()) << per;
+        EXPECT_EQ(dense.SkillOption[4]->x(), dense.SkillOption[6]->x()) << per;
+    }
+    table::Display.TwipsPerPixelX = 15;
 }
 
 // Without 3D effects the skill choices lie flat on a grey back.
