@@ -119,6 +119,19 @@ TEST_F(HelperLink, AListingSpeaksTheDialogueAndASecondOneResumesWithConn)
     EXPECT_TRUE(PumpUntil([&] { return platform::ChildExitCode(helper) != platform::kStillActive; }));
 }
 
+// A listing cancelled before it began takes the helper's pending answer and then tells it to shut.
+TEST_F(HelperLink, ACancelledListingTellsTheHelperToShutOnceItHasAnswered)
+{
+    UseFakeHelper({"ICON", "BYE"});
+    online::Link.Comm.CommFormClosed = -1;
+    online::FTPGetHostList(false);
+    // The helper writes down each text before it answers, and the listing returns only after
+    // the answer to the last one.
+    EXPECT_EQ(Got(), (QStringList{"OPENftp.example.invalid/forum:ann:abc123xyz", "SHUT"}));
+    EXPECT_FALSE(online::Link.HelperLinkOpen);
+    EXPECT_EQ(online::Link.Finder.HelperProcessId, 0);
+}
+
 TEST_F(HelperLink, FailuresEndTheListingWithTheirLine)
 {
     struct Row {
