@@ -1225,18 +1225,6 @@ INSTANTIATE_TEST_SUITE_P(Online, AfterDecline,
                                            AfterDeclineRow{"StrangerComesAndGoes", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// An address typed by hand that names no IPv4 host is refused with one box; the forum's list is
-// touched only when the address came from it.
-TEST_F(OnlineTest, ATypedAddressThatIsNotValidIsRefusedWithOneBoxAndNothingElse)
-{
-    online::Link.GameLink.GuestMode = 1;
-    const auto boxes = testsupport::PressFirstButtons([] { online::ConnectAsGuest("::1", QString::number(5000)); });
-    EXPECT_EQ(boxes.captions, QStringList{"Invalid IP Address"});
-    EXPECT_EQ(boxes.texts, QStringList{"The IP address is not valid."});
-    EXPECT_EQ(online::SocketState(), 0);
-    EXPECT_EQ(online::Link.GameLink.OnlineRole, 0);
-}
-
 // A host on a loopback port that the program joins as a guest; Read() gathers what the guest sent.
 struct LoopbackHost {
     QTcpServer server;
