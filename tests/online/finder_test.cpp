@@ -119,6 +119,34 @@ TEST_F(HelperLink, AListingSpeaksTheDialogueAndASecondOneResumesWithConn)
     EXPECT_TRUE(PumpUntil([&] { return platform::ChildExitCode(helper) != platform::kStillActive; }));
 }
 
+// A listing cancelled before it began takes the helper's pending answer and then tells it to shut.
+TEST_F(HelperLink, ACancelledListingTellsTheHelperToShutOnceItHasAnswered)
+{
+    UseFakeHelper({"ICON", "BYE"});
+    online::Link.Comm.CommFormClosed = -1;
+    online::FTPGetHostList(false);
+    // The helper writes down each text before it answers, and the listing returns only after
+    // the answer to the last one.
+    EXPECT_EQ(Got(), (QStringList{"OPENftp.example.invalid/forum:ann:abc123xyz", "SHUT"}));
+    EXPECT_FALSE(online::Link.HelperLinkOpen);
+    EXPECT_EQ(online::Link.Finder.HelperProcessId, 0);
+}
+
+// An address typed by hand that names no IPv4 host is refused with one box; the forum's list is
+// cleared and fetched again only when the address came from it.
+TEST_F(HelperLink, ATypedAddressThatIsNotValidBringsOneBoxAndLeavesTheListAlone)
+{
+    shell::App.ProgramFolder = program.path(); // a listing fetched again would find no helper
+    online::Link.GameLink.GuestMode = 1;
+    const QStringList before = Box();
+    const auto boxes = testsupport::PressFirstButtons([] { online::ConnectAsGuest("::1", QString::number(5000)); });
+    EXPECT_EQ(boxes.captions, QStringList{"Invalid IP Address"});
+    EXPECT_EQ(boxes.texts, QStringList{"The IP address is not valid."});
+    EXPECT_EQ(Box().join(" | ").toStdString(), before.join(" | ").toStdString());
+    EXPECT_EQ(online::SocketState(), 0);
+    EXPECT_EQ(online::Link.GameLink.OnlineRole, 0);
+}
+
 TEST_F(HelperLink, FailuresEndTheListingWithTheirLine)
 {
     struct Row {

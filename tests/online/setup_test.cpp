@@ -33,6 +33,7 @@
 #include "shell/pointer.h"
 #include "shell/state.h"
 #include "table/services.h"
+#include "window/icons.h"
 #include "table/state.h"
 #include "table/statusbar.h"
 
@@ -1705,6 +1706,9 @@ TEST_F(ForumWindow, WithdrawStopsListeningOnTheGamePort)
 
     QTcpSocket stranger;
     testsupport::WithModalDriver([&](QWidget* w) { return AnswerBox(w); }, [&] {
+        // The waiting host's watchdog, which would listen again, stopped with the withdrawal.
+        testsupport::PumpPastTimer(3 * window::kHostWaitingMs);
+        EXPECT_EQ(online::SocketState(), 0);
         stranger.connectToHost(QHostAddress::LocalHost, 54001);
         ASSERT_TRUE(testsupport::PumpUntil([&] {
             return stranger.state() == QAbstractSocket::ConnectedState || stranger.error() != QAbstractSocket::UnknownSocketError;

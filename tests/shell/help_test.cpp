@@ -221,7 +221,7 @@ TEST_F(Help, TopicsAreNumbersWhenTheyReadAsNumbersAndPageNamesOtherwise)
     const QString help = program.path() + "/Help";
     WriteFile(help + "/topics.txt", "topic|Introduction.htm|Introduction|\ntopic|Card_Backs.htm|Card backs|\n"
                                     "topic|A_B C.htm|Three words|\ntopic|Two.htm|Two|\ncontext|2002|Two.htm\n"
-                                    "topic|Bare.htm|Bare\n"); // a topic line without its keyword field
+                                    "topic|Bare.htm|Bare\ncontext|2147483647|Bare.htm\n"); // a topic line without its keyword field
     for (const char* page : {"Introduction.htm", "Card_Backs.htm", "A_B C.htm", "Two.htm", "Bare.htm"})
         WriteFile(help + "/" + page, QString("<html><body><h1>%1</h1></body></html>").arg(page));
     shell::App.ProgramFolder = program.path();
@@ -231,6 +231,7 @@ TEST_F(Help, TopicsAreNumbersWhenTheyReadAsNumbersAndPageNamesOtherwise)
     const std::pair<const char*, const char*> rows[] = {
         {"Card Backs", "Card_Backs.htm"}, {"A B C", "A_B C.htm"}, {"2002", "Two.htm"}, {" 2002 ", "Two.htm"},
         {"2002.4", "Two.htm"}, {"Introduction", "Introduction.htm"}, {"Bare", "Bare.htm"}, {"Nowhere", ""}, {"9999", ""},
+        {"2147483647", "Bare.htm"}, // the largest number a topic can be is still a number
     };
     for (const auto& [topic, want] : rows) {
         shell::ShowHelp(QString(topic));

@@ -304,6 +304,26 @@ TEST_F(MusicFixture, TheProgressFollowsTheMusicUntilItFinishes)
     EXPECT_FALSE(pauseEnabledAtEnd);
 }
 
+// A status text without a mode line keeps none when the box refreshes: the folder is not shown twice.
+TEST_F(MusicFixture, AStatusWithoutAModeLineRefreshesWithoutOne)
+{
+    QString refreshed;
+    Steps steps;
+    steps.steps = {[&](shell::Dialog* box) {
+        if (!LastLine(box).startsWith("Playing: "))
+            return false;
+        refreshed = box->Label1[0]->text();
+        QTest::mouseClick(box->Command1[3], Qt::LeftButton);
+        return true;
+    }};
+    WithModalDriver(std::ref(steps), [&] {
+        shell::ShowMessage("Folder: " + folder + "\n\nFile:      song.mid\n\nStarting", 5, "Skip", "Pause", "Select",
+                           "OK", 4, "Music Status");
+    });
+    ASSERT_FALSE(steps.hung);
+    EXPECT_EQ(refreshed.section('\n', 0, -2), "Folder: " + folder + "\n\nFile:      song.mid\n");
+}
+
 TEST_F(MusicFixture, WithMusicOffThereIsNoSkipAndTheButtonsKeepTheirNumbers)
 {
     audio::StopMusic();

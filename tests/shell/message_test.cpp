@@ -218,11 +218,13 @@ TEST(MessageText, LongTextsSplitAtTheLastLineBreakInReach)
     QString lfAt900 = QString(899, 'a') + "\n" + QString(600, 'b');
     QString noBreak = QString(1500, 'c');
     QString shortText = "Short\r\nline";
+    QString fullWithBreak = QString(500, 'd') + "\r\n" + QString(522, 'e');  // 1024 long: still one part
     const Row rows[] = {
         {"CR LF at 900", crlfAt900, 898, QString(600, 'b')},
         {"LF alone keeps the character before it", lfAt900, 899, QString(600, 'b')},
         {"no break splits at 1024", noBreak, 1024, QString(476, 'c')},
         {"short text stays whole", shortText, int(shortText.size()), QString()},
+        {"text of exactly 1024 stays whole", fullWithBreak, 1024, QString()},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);

@@ -4,6 +4,8 @@
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
 
+#include "audio/music.h"
+#include "audio/state.h"
 #include "commands/state.h"
 #include "game/state.h"
 #include "platform/instance.h"
@@ -21,6 +23,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QToolBar>
@@ -199,6 +202,24 @@ TEST_F(Sleeping, GoingToSleepHidesTheWindowAndKeepsTheGame)
         {"a deal on the table", 0, false, true},
     };
     const QString scoreboard = shell::App.DataFolder + "/ann.cvs";
+    // A quiet wave track under a music name, long enough not to end while the test runs.
+    const QString track = testsupport::TempHome() + "/sleep-song.mid";
+    {
+        constexpr quint32 rate = 8000, bytes = rate * 60; // 8-bit mono, one minute
+        QByteArray wave;
+        QDataStream out(&wave, QIODevice::WriteOnly);
+        out.setByteOrder(QDataStream::LittleEndian);
+        out.writeRawData("RIFF", 4);
+        out << quint32(36 + bytes);
+        out.writeRawData("WAVEfmt ", 8);
+        out << quint32(16) << quint16(1) << quint16(1) << rate << rate << quint16(1) << quint16(8);
+        out.writeRawData("data", 4);
+        out << bytes;
+        wave.append(QByteArray(bytes, char(0x80)));
+        QFile f(track);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(wave);
+    }
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         if (r.scoreboardBlocked) {
@@ -223,8 +244,19 @@ TEST_F(Sleeping, GoingToSleepHidesTheWindowAndKeepsTheGame)
         for (QWidget* c : form->findChildren<QWidget*>())
             if (c->isEnabled())
                 enabledBefore << c;
+        // Music that plays stops for the sleep and plays again on waking.
+        prefs::Prefs.MusicOn = -1;
+        prefs::Prefs.Music = track;
+        audio::StartMusic(track);
+        ASSERT_EQ(audio::Audio.Music.MusicNowPlaying, track) << "the silent driver plays music";
         testsupport::BoxCloser boxes;
-        testsupport::WithModalDriver(boxes, [] { shell::ExittoTaskbar(); });
+        prefs::Prefs.NoRUSure = -1;
+        // As the exit command goes to sleep.
+        testsupport::WithModalDriver(boxes, [] {
+            if (shell::SleepExit())
+                shell::ExittoTaskbar();
+        });
+        EXPECT_TRUE(audio::Audio.Music.MusicNowPlaying.isEmpty());
         EXPECT_FALSE(form->isVisible());
         EXPECT_FALSE(form->MouseTimer.isActive());
         EXPECT_EQ(prefs::Prefs.MinState, 0); // set back after the sleep
@@ -241,6 +273,8 @@ TEST_F(Sleeping, GoingToSleepHidesTheWindowAndKeepsTheGame)
         shell::RestoreFromTray();
         EXPECT_TRUE(form->isVisible());
         EXPECT_NE(table::MainWindowState(), 1);
+        EXPECT_EQ(audio::Audio.Music.MusicNowPlaying, track);
+        audio::StopMusic();
         // Woken, the window takes the person's clicks as before: nothing in it stays greyed out.
         QStringList greyed;
         for (const QPointer<QWidget>& c : enabledBefore)
