@@ -219,12 +219,12 @@ TEST_F(Turns, TheCleanUpKeepsOtherPlayersAndNamesItDidNotMake)
     d.TrickNumber = 4;
     d.BackupTurn = 4;
     for (const char* name : {"ann~g2r3t2.cvt", "ann~g2r3t5.cvt", "ann~g1r3t1.cvt", "ann~g2r2t1.cvt", "anna~g2r3t9.cvt",
-                             "ann~gXr3t1.cvt", "ann~notes.cvt", "bob~g2r3t9.cvt"})
+                             "ann~gXr3t1.cvt", "ann~g5t1.cvt", "ann~notes.cvt", "bob~g2r3t9.cvt"})
         testsupport::WriteAll(folder + name, "5\r\n");
     game::CleanupTurnBackups();
     QStringList left = TurnFiles();
     left.sort();
-    EXPECT_EQ(left.join(' ').toStdString(), "anna~g2r3t9.cvt ann~g2r3t2.cvt ann~gXr3t1.cvt ann~notes.cvt bob~g2r3t9.cvt");
+    EXPECT_EQ(left.join(' ').toStdString(), "anna~g2r3t9.cvt ann~g2r3t2.cvt ann~g5t1.cvt ann~gXr3t1.cvt ann~notes.cvt bob~g2r3t9.cvt");
     EXPECT_TRUE(shell::App.LastFaultLocation.isEmpty()) << "a name that does not parse is no fault";
 }
 

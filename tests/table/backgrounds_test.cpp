@@ -195,21 +195,25 @@ TEST_F(BackgroundTest, AHiddenWindowRedrawnShowsTheComputersCutCardOnlyInACut)
     d.PackSize = 52;
     for (int i = 1; i <= 52; ++i)
         d.Stock[i] = qint16(10 * i);
-    d.StockPosition = 5;
+    // The stock's first card is a cut card too; before any card is turned there is none to show.
     const struct {
-        qint16 game, cut;
+        qint16 game, cut, position;
         bool shown;
-    } rows[] = {{2, 1, true}, {1, 1, false}, {2, 0, false}, {3, 0, false}};
+    } rows[] = {{2, 1, 5, true}, {2, 1, 1, true}, {2, 1, 0, false}, {1, 1, 5, false}, {2, 0, 5, false},
+                {3, 0, 5, false}};
     for (const auto& r : rows) {
-        SCOPED_TRACE(testing::Message() << "game " << r.game << ", cut " << r.cut);
+        SCOPED_TRACE(testing::Message() << "game " << r.game << ", cut " << r.cut << ", position " << r.position);
         d.GameNumber = r.game;
         d.CutState = r.cut;
+        d.StockPosition = r.position;
         form->hide();
         table::SetVisible(t.OpponentArea, false);
+        table::SetVisible(t.Table, false);
         table::RedrawDisplay();
+        EXPECT_TRUE(t.Table.Visible) << "the table is drawn again";
         EXPECT_EQ(bool(t.OpponentArea.Visible), r.shown);
         if (r.shown)
-            EXPECT_EQ(PixelOf(t.OpponentArea, 20, 40), tabletest::FacePixel(50, 20, 40));
+            EXPECT_EQ(PixelOf(t.OpponentArea, 20, 40), tabletest::FacePixel(10 * r.position, 20, 40));
     }
     d.CutState = 0;
 }

@@ -38,6 +38,11 @@ TEST_F(TableTest, AFittedPictureGetsThePanRangeOfItsLongerSide)
         EXPECT_EQ(g.CustomBackDragScale, r.scale) << r.pw << "x" << r.ph;
         EXPECT_EQ(table::FloatCardArea().Width, 71);
     }
+    // A picture of a card's own size is drawn as it is, from its first row and column to its last.
+    const QImage source = tabletest::TestPattern(71, 96, 9);
+    const QImage& drawn = cards::FloatPic().Image();
+    for (QPoint at : {QPoint(0, 0), QPoint(35, 48), QPoint(70, 0), QPoint(0, 95), QPoint(70, 95)})
+        EXPECT_EQ(drawn.pixel(at) | 0xFF000000u, source.pixel(at) | 0xFF000000u) << at.x() << "," << at.y();
 }
 
 TEST_F(TableTest, AStoredPanBeyondTheSlackIsCutBackAndAMissingFileDrawsNothing)

@@ -592,6 +592,8 @@ TEST_F(StatusBarTest, TheWholeBarInEachStateIsSavedToLookAt)
         {"statusbar-play", [&] { d.TrumpSuit = 4; d.StatusText = "Play a card."; }, 0, true},
         {"statusbar-deal", [&] { t.WaitingForStart = -1; }, kGreen, false},
         {"statusbar-cut", [&] { t.WaitingForStart = -1; d.CutState = 1; d.StatusText = "Cutting for deal..."; }, kCyan, true},
+        // Once the cut's card is asked for, the start button has gone: the row of buttons stands.
+        {"statusbar-cut-turning", [&] { d.CutState = 1; d.StatusText = "Cutting for deal..."; }, 0, true},
         {"statusbar-stop", [&] { a.AutoPlayActive = a.AutoPlayMode = -1; d.StatusText = "AutoPlay: Player's Turn"; }, kRed, true},
     };
     const QString folder = testsupport::BuildFolder() + "/screens";
@@ -610,6 +612,9 @@ TEST_F(StatusBarTest, TheWholeBarInEachStateIsSavedToLookAt)
         } else {
             for (int b = 1; b <= 5; ++b)
                 EXPECT_EQ(t.ButtonStates[b], -1) << b;
+            // No start or stop button covers the row.
+            for (QRgb wide : {kGreen, kCyan, kRed})
+                EXPECT_NE(centre, wide);
         }
         const bool trick = ShowsText(t.MiddlePanelLeft, t.MiddlePanelLeft + t.PanelThird, kPanel, "Trick:3",
                                      t.MiddlePanelLeft + 3, CaptionTop());

@@ -171,9 +171,11 @@ TEST_F(WindowSizeTest, CustomSizesBeyond2184PixelsAndBeyondTheScreen)
     Screen(3000, 2000, 3000, 2000);
     prefs::Prefs.CustomWidth = 2500;
     prefs::Prefs.CustomHeight = 1500;
+    table::SetVisible(table::Services.Table, true);
     table::SwitchToResCustom();
     EXPECT_EQ(WindowPx().size(), QSize(2500, 1500)); // 37500 twips wide: no 16-bit overflow
     EXPECT_EQ(table::Display.Sizes.WindowSizeCustomActive, -1);
+    EXPECT_TRUE(table::Services.Table.Visible) << "the table stays in sight at a custom size";
     prefs::Prefs.CustomWidth = 4000;
     prefs::Prefs.CustomHeight = 2600;
     table::SwitchToResCustom();

@@ -240,6 +240,15 @@ TEST(Folders, TheGameFoldersByTheGameRule)
     const QByteArray kept = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", "relative/data");
     EXPECT_EQ(GetShellFolderPath(kAppDataFolder), home + "/.local/share");
+    // A home that is unset or the root of the file system is the temporary folder, as the game
+    // takes it: nothing is looked for or removed under the root.
+    const QByteArray keptHome = qgetenv("HOME");
+    for (const char* badHome : {"/", ""}) {
+        SCOPED_TRACE(badHome);
+        qputenv("HOME", badHome);
+        EXPECT_EQ(GetShellFolderPath(kAppDataFolder), QDir::tempPath() + "/.local/share");
+    }
+    qputenv("HOME", keptHome);
     qputenv("XDG_DATA_HOME", kept);
     EXPECT_EQ(GetShellFolderPath(99), "");
 
