@@ -10,6 +10,7 @@
 #include "shell/neighbours.h"
 #include "shell/state.h"
 #include "strategy/state.h"
+#include "tests/support/wav.h"
 #include "tests/support/fixture.h"
 
 #include <QApplication>
@@ -131,24 +132,7 @@ struct MusicFixture : ProgramTest {
         audio::StopMusic();
         ProgramTest::TearDown();
     }
-    static void WriteTrack(const QString& path)
-    {
-        constexpr quint32 rate = 8000;
-        constexpr quint32 bytes = rate * 185;  // 8-bit mono
-        QByteArray wave;
-        QDataStream out(&wave, QIODevice::WriteOnly);
-        out.setByteOrder(QDataStream::LittleEndian);
-        out.writeRawData("RIFF", 4);
-        out << quint32(36 + bytes);
-        out.writeRawData("WAVEfmt ", 8);
-        out << quint32(16) << quint16(1) << quint16(1) << rate << rate << quint16(1) << quint16(8);
-        out.writeRawData("data", 4);
-        out << bytes;
-        wave.append(QByteArray(bytes, char(0x80)));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(wave);
-    }
+    static void WriteTrack(const QString& path) { ASSERT_TRUE(testsupport::WriteQuietTrack(path, 185)); }
     QString Text(const QString& mode) const
     {
         return "Folder: " + folder + "\n\nMode:  " + mode + "\nFile:      song.mid\n\nPlaying: 0% of 3 min 5 sec";

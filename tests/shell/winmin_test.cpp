@@ -1,6 +1,7 @@
 // Minimising to the notification area, sleeping instead of quitting, and the window search of a
 // second copy. The desktop here has no notification area unless a test brings one up, so the
 // icon's clicks are delivered as its callback would deliver them.
+#include "tests/support/wav.h"
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
 
@@ -204,22 +205,7 @@ TEST_F(Sleeping, GoingToSleepHidesTheWindowAndKeepsTheGame)
     const QString scoreboard = shell::App.DataFolder + "/ann.cvs";
     // A quiet wave track under a music name, long enough not to end while the test runs.
     const QString track = testsupport::TempHome() + "/sleep-song.mid";
-    {
-        constexpr quint32 rate = 8000, bytes = rate * 60; // 8-bit mono, one minute
-        QByteArray wave;
-        QDataStream out(&wave, QIODevice::WriteOnly);
-        out.setByteOrder(QDataStream::LittleEndian);
-        out.writeRawData("RIFF", 4);
-        out << quint32(36 + bytes);
-        out.writeRawData("WAVEfmt ", 8);
-        out << quint32(16) << quint16(1) << quint16(1) << rate << rate << quint16(1) << quint16(8);
-        out.writeRawData("data", 4);
-        out << bytes;
-        wave.append(QByteArray(bytes, char(0x80)));
-        QFile f(track);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(wave);
-    }
+    ASSERT_TRUE(testsupport::WriteQuietTrack(track, 60));
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         if (r.scoreboardBlocked) {
