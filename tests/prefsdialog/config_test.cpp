@@ -1849,6 +1849,16 @@ TEST_F(PrefsWindow, StoredValuesNoControlCanShowAreClampedAndApplyStoresSoundOne
     EXPECT_EQ(p.MinState, 0);
     EXPECT_EQ(p.MusicPlayMethod, 0);
     EXPECT_EQ(p.TournamentSequenceCode, -100);
+    // Opened again with the count's scroll already at its end, a stored count past it still
+    // reads as the last one.
+    for (const qint16 code : {qint16(-300), qint16(0)}) {
+        SCOPED_TRACE(code);
+        p.TournamentSequenceCode = code;
+        WithWindow([&](ConfigForm* f) {
+            EXPECT_EQ(f->CountLabel1->text(), code ? "100" : "1");
+            QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+        });
+    }
 }
 
 TEST_F(PrefsWindow, OkRestartsTheGameOnlyForThisOpeningsApply)
