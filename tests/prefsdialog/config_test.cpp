@@ -1072,6 +1072,32 @@ ShownColours ColoursOnTable()
             table::Pic(s.Rules).BackColor()};
 }
 
+// With the scores in the title bar, a new skill applied names the opponent anew in the title.
+TEST_F(PrefsWindow, ASkillAppliedRenamesTheOpponentInTheTitleBarScores)
+{
+    auto form = testsupport::LoadFreshMainWindow();
+    ASSERT_TRUE(form);
+    auto close = qScopeGuard([&] {
+        form.reset();
+        window::Main.MainLoaded = 0;
+    });
+    ASSERT_TRUE(testsupport::PumpUntil([] { return table::Services.WaitingForStart != 0; }));
+    auto& p = prefs::Prefs;
+    p.TitleBarScores = -1;
+    p.SheetScores = p.StatusScores = 0;
+    p.OpponentSkill[0] = 2;
+    p.PlayerName = "Casey";
+    WithWindow([&](ConfigForm* f) {
+        ShowSection(f, 12);
+        f->cboSkill->setCurrentIndex(f->cboSkill->findText("Master"));
+        QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+        QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(p.OpponentSkill[0], 5);
+    EXPECT_TRUE(form->windowTitle().endsWith(", Master:0")) << form->windowTitle().toStdString();
+    EXPECT_TRUE(form->windowTitle().contains(" - Casey:0")) << form->windowTitle().toStdString();
+}
+
 TEST_F(PrefsWindow, PreviewShowsTheDefaultColoursOnTheTableAndCancelTakesThemBack)
 {
     auto form = testsupport::LoadFreshMainWindow();
