@@ -13,6 +13,7 @@
 #include "shell/neighbours.h"
 #include "shell/splash.h"
 #include "tests/prefs/prefs_fixture.h"
+#include "tests/support/fixture.h"
 #include "tests/support/home.h"
 
 #include <QCoreApplication>
@@ -325,13 +326,22 @@ TEST_F(CatalogueTest, MusicSettingHoldsOnOffAndThePlayMethod)
 
 TEST_F(CatalogueTest, MissingMusicIsSwitchedOffFromTheNextReading)
 {
-    QDir(MusicFolder()).removeRecursively(); // no default music either
-    platform::RegSetValue(PlayerKey("Ann"), "MusicEnabled", "12");
-    platform::RegSetValue(PlayerKey("Ann"), "Music", shell::App.DataFolder + "/gone.mid");
-    Prefs.NoBell = -1;
-    Read();
-    EXPECT_EQ(Prefs.MusicOn, -1); // unchanged for this run
-    EXPECT_EQ(platform::RegGetValue(PlayerKey("Ann"), "MusicEnabled").value_or(""), "2");
+    // Music on with no file named while a default is there, or a named file gone with no
+    // default either: a reading that goes well tells of it without a box to answer.
+    for (const bool withDefault : {true, false}) {
+        SCOPED_TRACE(withDefault ? "no file named, default music there" : "file gone, no default music either");
+        NewRun();
+        Prefs.PlayerName = "Ann";
+        if (!withDefault)
+            QDir(MusicFolder()).removeRecursively();
+        platform::RegSetValue(PlayerKey("Ann"), "MusicEnabled", "12");
+        platform::RegSetValue(PlayerKey("Ann"), "Music", withDefault ? QString("[none]") : shell::App.DataFolder + "/gone.mid");
+        Prefs.NoBell = -1;
+        const testsupport::SeenBoxes seen = testsupport::PressFirstButtons([&] { Read(); });
+        EXPECT_EQ(seen.texts, QStringList());
+        EXPECT_EQ(Prefs.MusicOn, -1); // unchanged for this run
+        EXPECT_EQ(platform::RegGetValue(PlayerKey("Ann"), "MusicEnabled").value_or(""), "2");
+    }
 }
 
 // Records each text the splash's progress line is painted with.

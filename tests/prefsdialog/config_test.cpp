@@ -475,6 +475,17 @@ TEST_F(PrefsWindow, ABackDesignAppliedOutlastsACancelAndShowsWhenOpenedAgain)
     prefs::Prefs.CardDeckDesign = "Standard";
     prefs::Prefs.CardBackDesign = "Standard";
     ASSERT_TRUE(cards::LoadCards(72)); // the regular size
+    // A deck design picked with the link, which brings its backs, and cancelled without an
+    // Apply: both designs stay as they were.
+    WithWindow([&](ConfigForm* f) {
+        ShowSection(f, 3);
+        ASSERT_TRUE(f->optnum[78]->isChecked());
+        f->cboCardDesign->setCurrentIndex(f->cboCardDesign->findText("Nocturne"));
+        ASSERT_EQ(f->cboCardBack->currentText(), "Nocturne");
+        QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(prefs::Prefs.CardBackDesign, "Standard");
+    EXPECT_EQ(prefs::Prefs.CardDeckDesign, "Standard");
     WithWindow([&](ConfigForm* f) {
         ShowSection(f, 3);
         ASSERT_EQ(f->cboCardBack->currentText(), "Standard");
@@ -1061,6 +1072,32 @@ ShownColours ColoursOnTable()
             table::Pic(s.Rules).BackColor()};
 }
 
+// With the scores in the title bar, a new skill applied names the opponent anew in the title.
+TEST_F(PrefsWindow, ASkillAppliedRenamesTheOpponentInTheTitleBarScores)
+{
+    auto form = testsupport::LoadFreshMainWindow();
+    ASSERT_TRUE(form);
+    auto close = qScopeGuard([&] {
+        form.reset();
+        window::Main.MainLoaded = 0;
+    });
+    ASSERT_TRUE(testsupport::PumpUntil([] { return table::Services.WaitingForStart != 0; }));
+    auto& p = prefs::Prefs;
+    p.TitleBarScores = -1;
+    p.SheetScores = p.StatusScores = 0;
+    p.OpponentSkill[0] = 2;
+    p.PlayerName = "Casey";
+    WithWindow([&](ConfigForm* f) {
+        ShowSection(f, 12);
+        f->cboSkill->setCurrentIndex(f->cboSkill->findText("Master"));
+        QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+        QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(p.OpponentSkill[0], 5);
+    EXPECT_TRUE(form->windowTitle().endsWith(", Master:0")) << form->windowTitle().toStdString();
+    EXPECT_TRUE(form->windowTitle().contains(" - Casey:0")) << form->windowTitle().toStdString();
+}
+
 TEST_F(PrefsWindow, PreviewShowsTheDefaultColoursOnTheTableAndCancelTakesThemBack)
 {
     auto form = testsupport::LoadFreshMainWindow();
@@ -1613,6 +1650,7 @@ TEST_F(PrefsWindow, TheRulesBetweenBoxesFollowAClick)
          {{33, false}, {28, false}, {29, false}}, {{33, true}, {28, true}, {29, true}}},
         {"no player names: no shrinking", {{66, true}, {6, true}}, 66, {{6, false}}, {{6, false}}},
         {"You/Me replaces the player names", {{66, true}, {65, false}}, 65, {{65, true}, {66, false}}, {{6, false}}},
+        {"player names replace You/Me", {{65, true}, {66, false}}, 66, {{66, true}, {65, false}}, {{6, true}}},
         {"one quick deal at a time", {{52, true}, {8, false}}, 8, {{8, true}, {52, false}}, {}},
         {"one quick deal at a time, the other way", {{8, true}, {52, false}}, 52, {{52, true}, {8, false}}, {}},
         {"tournament dealing off frees the cut and the starter", {{57, true}}, 57, {{57, false}, {7, false}},
@@ -1718,40 +1756,56 @@ TEST_F(PrefsWindow, TheQuickSetPresetsSwitchTheirGroups)
         std::map<int, bool> Values;
         std::map<int, bool> Enabled;
         int CardBackChoice; // -1 when the preset leaves it alone
+        double FontSize;    // the table's text size afterwards; 0 when the preset leaves it alone
     };
+    // The table's text starts at a size of its own; the plain look puts the window's default back.
+    const double defaultSize = window::Main.DefaultMasterFontSize;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString effect = folder.filePath("effect.bmp");
+    {
+        QFile file(effect);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
     auto& p = prefs::Prefs;
     const Row rows[] = {
         {"Interface None", [&] { p.AutoMouse = p.AutoDialog = -1; },
          [](ConfigForm* f) { return f->effpreset[1]; },
          {{20, true}, {19, true}, {15, false}, {16, false}, {50, true}, {67, false}, {33, true}, {28, true}, {29, false}},
-         {{33, false}, {28, false}, {68, false}, {69, false}}, -1},
+         {{33, false}, {28, false}, {68, false}, {69, false}}, -1, 0},
         {"Interface All", [&] { p.NoAnimation = p.NoCardDrag = p.ShowEndTricks = -1; p.StandardPointers = -1; },
          [](ConfigForm* f) { return f->effpreset[0]; },
          {{20, false}, {19, false}, {18, true}, {33, false}, {28, false}, {15, true}, {16, true}, {50, false},
           {67, true}},
-         {{33, true}, {28, true}, {29, true}, {68, true}, {69, true}}, -1},
+         {{33, true}, {28, true}, {29, true}, {68, true}, {69, true}}, -1, 0},
         {"Operation All", [&] { p.AutoStart = p.AutoResume = p.AutoRestore = 0; },
-         [](ConfigForm* f) { return f->respreset[0]; }, {{13, true}, {14, true}, {64, true}}, {}, -1},
+         [](ConfigForm* f) { return f->respreset[0]; }, {{13, true}, {14, true}, {64, true}}, {}, -1, 0},
         {"Operation None", [] {}, [](ConfigForm* f) { return f->respreset[1]; },
-         {{13, false}, {14, false}, {64, false}}, {}, -1},
-        {"Appearance None", [&] { p.FullToolbar = -1; p.TableEffect = p.MatEffect = -1; },
+         {{13, false}, {14, false}, {64, false}}, {}, -1, 0},
+        {"Appearance None", [&] { p.FullToolbar = -1; p.TableEffect = p.MatEffect = -1;
+             window::Main.DefaultMasterFontSize = 9.75f;
+             table::Display.MasterFontSize = 14;
+         },
          [](ConfigForm* f) { return f->vispreset[1]; },
          {{3, true}, {17, false}, {66, false}, {54, false}, {6, false}, {51, false}, {1, false}, {2, false},
           {38, false}, {62, false}, {34, false}},
-         {{6, false}, {62, false}, {34, false}, {54, false}}, 0},
-        {"Audio None", [] {}, [](ConfigForm* f) { return f->aupreset[1]; }, {{4, false}, {5, false}}, {}, -1},
+         {{6, false}, {62, false}, {34, false}, {54, false}}, 0, 9.75},
+        {"Audio None", [] {}, [](ConfigForm* f) { return f->aupreset[1]; }, {{4, false}, {5, false}}, {}, -1, 0},
         {"Audio All", [&] { p.MusicOn = p.SoundEnabled = 0; }, [](ConfigForm* f) { return f->aupreset[0]; },
-         {{4, true}, {5, true}}, {}, -1},
+         {{4, true}, {5, true}}, {}, -1, 0},
         {"Appearance All",
          [&] {
              p.No3D = -1;
              p.TrueCorners = p.ScoresheetNames = p.ShrinkScoresheetNames = p.SheetScores = p.EnableToolbar = 0;
+             // Effect files that are there tick their boxes.
+             p.TableEffect = p.MatEffect = 0;
+             p.TableEffectFile = p.MatEffectFile = effect;
          },
          [](ConfigForm* f) { return f->vispreset[0]; },
-         {{3, false}, {17, true}, {66, true}, {6, true}, {51, true}, {38, true}}, {}, -1},
+         {{3, false}, {17, true}, {66, true}, {6, true}, {51, true}, {38, true}, {1, true}, {2, true}}, {}, -1, 0},
         {"Everything None", [&] { p.NoAnimation = 0; p.AutoStart = -1; },
          [](ConfigForm* f) { return f->allpreset[1]; },
-         {{20, true}, {4, false}, {5, false}, {3, true}, {13, false}, {14, false}}, {}, 0},
+         {{20, true}, {4, false}, {5, false}, {3, true}, {13, false}, {14, false}}, {}, 0, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.What);
@@ -1767,10 +1821,14 @@ TEST_F(PrefsWindow, TheQuickSetPresetsSwitchTheirGroups)
             if (row.CardBackChoice >= 0) {
                 EXPECT_TRUE(f->optCardBack[row.CardBackChoice]->isChecked());
             }
+            if (row.FontSize > 0) {
+                EXPECT_EQ(table::Display.MasterFontSize, row.FontSize);
+            }
             EXPECT_TRUE(f->cmdApply->isEnabled());
             QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
         });
     }
+    window::Main.DefaultMasterFontSize = defaultSize;
 }
 
 // ---- Mends.
@@ -1817,6 +1875,16 @@ TEST_F(PrefsWindow, StoredValuesNoControlCanShowAreClampedAndApplyStoresSoundOne
     EXPECT_EQ(p.MinState, 0);
     EXPECT_EQ(p.MusicPlayMethod, 0);
     EXPECT_EQ(p.TournamentSequenceCode, -100);
+    // Opened again with the count's scroll already at its end, a stored count past it still
+    // reads as the last one.
+    for (const qint16 code : {qint16(-300), qint16(0)}) {
+        SCOPED_TRACE(code);
+        p.TournamentSequenceCode = code;
+        WithWindow([&](ConfigForm* f) {
+            EXPECT_EQ(f->CountLabel1->text(), code ? "100" : "1");
+            QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+        });
+    }
 }
 
 TEST_F(PrefsWindow, OkRestartsTheGameOnlyForThisOpeningsApply)
@@ -1905,7 +1973,7 @@ TEST_F(PrefsWindow, ALayoutWithFewerBacksSelectsTheLastOne)
         qint16 Back;
         int Selected;
     };
-    for (const Row& r : {Row{3, 5, 2}, Row{3, 11, 2}, Row{6, 5, 4}, Row{0, 4, -1}}) {
+    for (const Row& r : {Row{3, 5, 2}, Row{3, 11, 2}, Row{6, 5, 4}, Row{0, 4, -1}, Row{3, 0, 0}}) {
         prefsdialog::FillingGuard fill;
         f->Combo1->clear();
         for (int i = 0; i < r.Names; ++i)

@@ -542,33 +542,37 @@ TEST_F(SelectorTest, DraggingACustomBackPansItWithinItsRange)
     // 300 x 96: the card's shape takes 71 columns at 1:1, so 229 columns can be panned.
     const QString wide = Picture("drag/wide.bmp", 300, 96, QColor(Qt::red), QColor(Qt::blue));
     const QString other = Picture("drag/other.bmp", 300, 96, QColor(Qt::green), QColor(Qt::green));
-    struct Row { const char* what; Qt::MouseButton button; int dx; bool ok; qint16 wantX; };
+    // 71 x 300: the width fits the card's shape, so the picture pans up and down only.
+    const QString tall = Picture("drag/tall.bmp", 71, 300, QColor(Qt::red), QColor(Qt::blue));
+    struct Row { const char* what; Qt::MouseButton button; int dx; bool ok; qint16 wantX; bool tall = false; int dy = 0; qint16 wantY = 0; };
     const Row rows[] = {
         {"drag left shows the right part", Qt::LeftButton, -50, true, 50},
         {"drag past the end stops at the range", Qt::LeftButton, -400, true, 229},
         {"drag right from the start stays at 0", Qt::LeftButton, 30, true, 0},
         {"the right button moves nothing", Qt::RightButton, -50, true, 0},
         {"Cancel puts the offset back", Qt::LeftButton, -50, false, 7},
+        {"a tall picture dragged up shows its lower part", Qt::LeftButton, -30, true, 0, true, -50, 50},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         prefs::Prefs.CustomBackOffsetX = 7;
         prefs::Prefs.CustomBackOffsetY = 0;
         qint16 afterOpen = -1;
-        Open("Custom Card Back", kPictureFilter, wide, [&](Selector* s) {
+        Open("Custom Card Back", kPictureFilter, r.tall ? tall : wide, [&](Selector* s) {
             afterOpen = prefs::Prefs.CustomBackOffsetX;
             QWidget* area = s->Picture1->Area;
             prefs::Prefs.CustomBackOffsetX = 0;
             QTest::mousePress(area, r.button, {}, QPoint(34, 40));
-            QMouseEvent move(QEvent::MouseMove, QPointF(34 + r.dx, 40), area->mapToGlobal(QPointF(34 + r.dx, 40)),
-                             Qt::NoButton, r.button, Qt::NoModifier);
+            const QPointF to(34 + r.dx, 40 + r.dy);
+            QMouseEvent move(QEvent::MouseMove, to, area->mapToGlobal(to), Qt::NoButton, r.button, Qt::NoModifier);
             QApplication::sendEvent(area, &move);
-            QTest::mouseRelease(area, r.button, {}, QPoint(34 + r.dx, 40));
+            QTest::mouseRelease(area, r.button, {}, to.toPoint());
             QTest::mouseClick(r.ok ? s->cmdExit : s->cmdCancel, Qt::LeftButton);
         });
-        EXPECT_EQ(afterOpen, 7) << "the opening keeps the stored offset";
+        // A picture with no width to pan has no sideways offset.
+        EXPECT_EQ(afterOpen, r.tall ? 0 : 7) << "the opening keeps the stored offset";
         EXPECT_EQ(prefs::Prefs.CustomBackOffsetX, r.wantX);
-        EXPECT_EQ(prefs::Prefs.CustomBackOffsetY, 0);
+        EXPECT_EQ(prefs::Prefs.CustomBackOffsetY, r.wantY);
     }
     // Choosing another file starts it at its top-left corner.
     prefs::Prefs.CustomBackOffsetX = 40;
