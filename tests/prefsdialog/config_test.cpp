@@ -297,6 +297,19 @@ protected:
         prefsdialog::SetTreeEquivs();
         EveryBoxClickable();
     }
+    // The main window as a returning person's start loads it, once its start has settled on the
+    // start button and its status line; unloaded again when the last copy goes. Empty when the
+    // start never got there.
+    static std::shared_ptr<window::MainForm> MainWindowWaitingForStart()
+    {
+        std::shared_ptr<window::MainForm> form(testsupport::LoadFreshMainWindow().release(), [](window::MainForm* f) {
+            delete f;
+            window::Main.MainLoaded = 0;
+        });
+        if (!form || !testsupport::PumpUntil([] { return table::Services.WaitingForStart != 0; }))
+            return nullptr;
+        return form;
+    }
 };
 
 void FlipBox(ConfigForm* f, const BoxRow& row)
@@ -1075,13 +1088,8 @@ ShownColours ColoursOnTable()
 // With the scores in the title bar, a new skill applied names the opponent anew in the title.
 TEST_F(PrefsWindow, ASkillAppliedRenamesTheOpponentInTheTitleBarScores)
 {
-    auto form = testsupport::LoadFreshMainWindow();
+    const auto form = MainWindowWaitingForStart();
     ASSERT_TRUE(form);
-    auto close = qScopeGuard([&] {
-        form.reset();
-        window::Main.MainLoaded = 0;
-    });
-    ASSERT_TRUE(testsupport::PumpUntil([] { return table::Services.WaitingForStart != 0; }));
     auto& p = prefs::Prefs;
     p.TitleBarScores = -1;
     p.SheetScores = p.StatusScores = 0;
@@ -1100,14 +1108,8 @@ TEST_F(PrefsWindow, ASkillAppliedRenamesTheOpponentInTheTitleBarScores)
 
 TEST_F(PrefsWindow, PreviewShowsTheDefaultColoursOnTheTableAndCancelTakesThemBack)
 {
-    auto form = testsupport::LoadFreshMainWindow();
+    const auto form = MainWindowWaitingForStart();
     ASSERT_TRUE(form);
-    auto close = qScopeGuard([&] {
-        form.reset();
-        window::Main.MainLoaded = 0;
-    });
-    // The start settles first: the start button and its status line.
-    ASSERT_TRUE(testsupport::PumpUntil([] { return table::Services.WaitingForStart != 0; }));
     auto& p = prefs::Prefs;
     p.TableEffect = 0;
     p.MatEffect = 0;
