@@ -1086,18 +1086,8 @@ TEST_F(MouseTest, ThePlayButtonsOfTheBarExplainHintAlignAndLockTheSort)
         const qint16 staggered = cs.HandStaggered;
         const qint16 bySuit = d.SortBySuitNow;
         const QImage hand = table::Pic(t.PlayerArea).Image().copy();
-        testsupport::SeenBoxes seen;
-        testsupport::WithModalDriver(
-            [&](QWidget* w) {
-                auto* box = qobject_cast<shell::Dialog*>(w);
-                if (!box)
-                    return false;
-                seen.captions << box->windowTitle();
-                seen.texts << testsupport::BoxText(box);
-                box->Command1[r.answer]->click();
-                return true;
-            },
-            [&] { ClickBar(BarButton(r.button), r.mouse); });
+        const testsupport::SeenBoxes seen =
+            testsupport::PressButton(r.answer, [&] { ClickBar(BarButton(r.button), r.mouse); });
         EXPECT_EQ(seen.captions.join("|"), QString(r.caption));
         if (*r.caption) {
             ASSERT_EQ(seen.texts.size(), 1);
