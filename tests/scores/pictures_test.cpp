@@ -1,5 +1,7 @@
 // The pictures the score windows draw on, and the picture files a person may pick: what each
 // drawing operation leaves in a picture, and what a metafile's bitmap records read as.
+#include "tests/support/metafile.h"
+
 #include "platform/metafile.h"
 #include "platform/picture.h"
 
@@ -15,6 +17,10 @@
 using namespace platform;
 
 namespace {
+
+using testsupport::Dib24;
+using testsupport::Rop;
+using testsupport::Wmf;
 
 constexpr QRgb kBlack = 0xFF000000u;
 
@@ -101,60 +107,8 @@ TEST(PlatformPicture, DrawingIntoOrFromAnEmptyPictureDoesNothing)
     EXPECT_DOUBLE_EQ(TextWidth(empty, font, "Corvane"), width);
 }
 
-// A metafile written byte by byte: header, the given records, end record.
-class Wmf {
-public:
-    Wmf& Record(quint16 function, const QByteArray& params)
-    {
-        put32(records_, quint32(3 + (params.size() + 1) / 2));
-        put16(records_, function);
-        records_.append(params);
-        if (params.size() % 2)
-            records_.append('\0');
-        return *this;
-    }
-    QByteArray Bytes() const
-    {
-        QByteArray out;
-        put16(out, 1);
-        put16(out, 9);
-        put16(out, 0x0300);
-        put32(out, quint32(9 + records_.size() / 2 + 3));
-        put16(out, 0);
-        put32(out, 0);
-        put16(out, 0);
-        out.append(records_);
-        put32(out, 3);
-        put16(out, 0);
-        return out;
-    }
-    static void put16(QByteArray& b, quint16 v) { uchar c[2]; qToLittleEndian(v, c); b.append(reinterpret_cast<char*>(c), 2); }
-    static void put32(QByteArray& b, quint32 v) { uchar c[4]; qToLittleEndian(v, c); b.append(reinterpret_cast<char*>(c), 4); }
-    static QByteArray words(std::initializer_list<int> values)
-    {
-        QByteArray b;
-        for (int v : values)
-            put16(b, quint16(qint16(v)));
-        return b;
-    }
-
-private:
-    QByteArray records_;
-};
-
 // The 2 x 2 bitmap every record below carries: red green over blue white.
 const QRgb kRed = qRgb(255, 0, 0), kGreen = qRgb(0, 255, 0), kBlue = qRgb(0, 0, 255), kWhite = qRgb(255, 255, 255);
-
-// 24 bits with the common info header; rows from the bottom up, each padded to four bytes.
-QByteArray Dib24()
-{
-    QByteArray d;
-    Wmf::put32(d, 40); Wmf::put32(d, 2); Wmf::put32(d, 2); Wmf::put16(d, 1); Wmf::put16(d, 24);
-    Wmf::put32(d, 0); Wmf::put32(d, 16); Wmf::put32(d, 0); Wmf::put32(d, 0); Wmf::put32(d, 0); Wmf::put32(d, 0);
-    d.append(QByteArray::fromHex("ff0000" "ffffff" "0000"));   // blue, white
-    d.append(QByteArray::fromHex("0000ff" "00ff00" "0000"));   // red, green
-    return d;
-}
 
 // 1 bit with the old core header and its three-byte colour table: red green blue white as
 // colours 0 1 2 3 cannot be, so two colours: black (0) and red (1), red black over black red.
@@ -191,8 +145,6 @@ QByteArray Dib32Masks()
     Wmf::put32(d, 0x000000FF); Wmf::put32(d, 0x0000FF00);       // top row: red green
     return d;
 }
-
-QByteArray Rop() { QByteArray b; Wmf::put32(b, 0x00CC0020); return b; }
 
 // A 2 x 2 bitmap copied whole to (x, y).
 QByteArray BitBltAt(int x, int y, const QByteArray& dib)

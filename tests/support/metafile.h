@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QSize>
 #include <QtEndian>
+#include <initializer_list>
 
 namespace testsupport {
 
@@ -51,6 +52,67 @@ inline QByteArray CraftedMetafile(int frameW, int frameH, int bitmapW, int bitma
     }
     put32(3); put16(0);
     return out;
+}
+
+// A metafile written byte by byte: header, the given records, end record.
+class Wmf {
+public:
+    Wmf& Record(quint16 function, const QByteArray& params)
+    {
+        put32(records_, quint32(3 + (params.size() + 1) / 2));
+        put16(records_, function);
+        records_.append(params);
+        if (params.size() % 2)
+            records_.append('\0');
+        return *this;
+    }
+    QByteArray Bytes() const
+    {
+        QByteArray out;
+        put16(out, 1);
+        put16(out, 9);
+        put16(out, 0x0300);
+        put32(out, quint32(9 + records_.size() / 2 + 3));
+        put16(out, 0);
+        put32(out, 0);
+        put16(out, 0);
+        out.append(records_);
+        put32(out, 3);
+        put16(out, 0);
+        return out;
+    }
+    static void put16(QByteArray& b, quint16 v) { uchar c[2]; qToLittleEndian(v, c); b.append(reinterpret_cast<char*>(c), 2); }
+    static void put32(QByteArray& b, quint32 v) { uchar c[4]; qToLittleEndian(v, c); b.append(reinterpret_cast<char*>(c), 4); }
+    static QByteArray words(std::initializer_list<int> values)
+    {
+        QByteArray b;
+        for (int v : values)
+            put16(b, quint16(qint16(v)));
+        return b;
+    }
+
+private:
+    QByteArray records_;
+};
+
+// A 2 x 2 bitmap of 24 bits with the common info header, red green over blue white; rows from the
+// bottom up, each padded to four bytes.
+inline QByteArray Dib24()
+{
+    QByteArray d;
+    Wmf::put32(d, 40); Wmf::put32(d, 2); Wmf::put32(d, 2); Wmf::put16(d, 1); Wmf::put16(d, 24);
+    Wmf::put32(d, 0); Wmf::put32(d, 16); Wmf::put32(d, 0); Wmf::put32(d, 0); Wmf::put32(d, 0); Wmf::put32(d, 0);
+    d.append(QByteArray::fromHex("ff0000" "ffffff" "0000"));   // blue, white
+    d.append(QByteArray::fromHex("0000ff" "00ff00" "0000"));   // red, green
+    return d;
+}
+
+// The raster operation that copies the source as it is.
+inline QByteArray Rop()
+{
+    QByteArray b;
+    Wmf::put32(b, 0x00CC0020);
+    return b;
 }
 
 } // namespace testsupport
