@@ -165,24 +165,26 @@ bool PersonPlayed(int number)
 }
 
 // Puts the ace of hearts into the person's hand in place of its first card, from the
-// computer's hand or the face-down stock, so that the deal stays whole.
-void GiveAceOfHearts()
+// computer's hand or the stock, so that the deal stays whole; false when it is nowhere. The
+// stock's turned-up card counts: one deal in 52 turns the ace up.
+bool GiveAceOfHearts()
 {
     auto& d = game::Deal;
     for (int k = 1; k <= d.HandCount[1]; ++k)
         if (d.PlayerHand[k] / 10 == kAceOfHearts)
-            return;
+            return true;
     qint16& mine = d.PlayerHand[1];
     for (int k = 1; k <= d.HandCount[0]; ++k)
         if (d.OpponentHand[k] / 10 == kAceOfHearts) {
             std::swap(mine, d.OpponentHand[k]);
-            return;
+            return true;
         }
-    for (int i = d.StockPosition + 1; i <= d.PackSize; ++i)
+    for (int i = std::max<int>(d.StockPosition, 1); i <= d.PackSize; ++i)
         if (d.Stock[i] / 10 == kAceOfHearts) {
             std::swap(mine, d.Stock[i]);
-            return;
+            return true;
         }
+    return false;
 }
 
 TEST_F(VoiceTest, SpokenPlayHintAndOkReachTheTableAndTheBox)
@@ -206,7 +208,7 @@ TEST_F(VoiceTest, SpokenPlayHintAndOkReachTheTableAndTheBox)
     });
     ASSERT_EQ(d.PlayStatus, 3) << "the person is to play";
     ASSERT_EQ(d.PlayedCount, 0) << "the person leads the first trick";
-    GiveAceOfHearts();
+    ASSERT_TRUE(GiveAceOfHearts());
 
     // "play ace hearts": the ace is played and the computer answers.
     Hear(play);
