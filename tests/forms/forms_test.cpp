@@ -59,9 +59,16 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <cstdlib>
 #include <functional>
 
 namespace {
+
+// The windows are drawn with a fixed set of fonts, chosen before the toolkit first looks for one:
+// what else a machine has installed must not change a kept picture.
+const bool kFontsChosen = [] {
+    return ::setenv("FONTCONFIG_FILE", CORVANE_SOURCE_DIR "/tests/data/fonts.conf", 1) == 0;
+}();
 
 QString Quoted(QString text)
 {
