@@ -147,6 +147,15 @@ TEST_F(ToolbarOnTheTable, TheRightButtonAndADoubleClickOpenTheCustomiseWindowOnc
         {"double-click on the bar", false, [&] { Send(bar, QEvent::MouseButtonDblClick, Qt::LeftButton, bare); }, 1,
          false},
         {"left click on the Sound button", false, [&] { Click(sound, Qt::LeftButton, onSound); }, 0, true},
+        // Each of the two clicks of a double-click is the button's own: the sound is muted and
+        // back again.
+        {"double-click on a button", false,
+         [&] {
+             Click(sound, Qt::LeftButton, onSound);
+             Send(sound, QEvent::MouseButtonDblClick, Qt::LeftButton, onSound);
+             Send(sound, QEvent::MouseButtonRelease, Qt::LeftButton, onSound);
+         },
+         1, false},
         {"right click on a button, card in flight", true, [&] { Click(sound, Qt::RightButton, onSound); }, 0, false},
         {"right click on the bar, card in flight", true, [&] { Click(bar, Qt::RightButton, bare); }, 0, false},
         {"double-click on the bar, card in flight", true,
