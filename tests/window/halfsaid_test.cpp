@@ -17,6 +17,7 @@
 #include "window/icons.h"
 #include "window/mainform.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QTest>
 #include <QToolBar>
@@ -65,6 +66,8 @@ protected:
         p.SRConfAct = -1;   // a play waits for "OK"
         p.ConfirmPlay = 0;
         p.QuickPeek = -1;
+        p.SoundEnabled = -1; // the bar shows its Sound button
+        commands::CheckSoundButts();
         ClickDeal();
         ASSERT_TRUE(PersonToPlay());
         // One trick played, so the pile holds cards to review.
@@ -114,8 +117,12 @@ TEST_F(HalfSaidCommand, IsForgottenAtAPressOrReleaseOnAnyPartOfTheWindow)
     ASSERT_NE(surface, QPoint(-1, -1));
     QToolBar* bar = commands::Toolbar();
     ASSERT_NE(bar, nullptr);
-    const QPoint onBar = Bare(bar);
-    ASSERT_NE(onBar, QPoint(-1, -1));
+    QWidget* sound = nullptr;
+    for (QAction* a : bar->actions())
+        if (a->objectName() == "Sound")
+            sound = bar->widgetForAction(a);
+    ASSERT_TRUE(sound && sound->isVisible());
+    const QPoint onSound = sound->rect().center();
     const auto middle = Qt::MiddleButton;
     const auto nothing = [] {};
 
@@ -153,7 +160,9 @@ TEST_F(HalfSaidCommand, IsForgottenAtAPressOrReleaseOnAnyPartOfTheWindow)
          [&] { Release(form->PlayerArea, middle, besideHand); }, false},
         {"a release on the hand", [&] { Press(form->PlayerArea, middle, besideHand); },
          [&] { Release(form->PlayerArea, middle, besideHand); }, nothing, false},
-        {"a click on the toolbar", nothing, [&] { ClickOn(bar, middle, onBar); }, nothing, false},
+        // A click on a button of the bar is the button's: it never reaches the window beneath.
+        {"a click on a button of the toolbar", nothing, [&] { ClickOn(sound, Qt::LeftButton, onSound); },
+         [&] { ClickOn(sound, Qt::LeftButton, onSound); }, false},
         // The same words without a click play the card.
         {"no click", nothing, nothing, nothing, true},
     };
