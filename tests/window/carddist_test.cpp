@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <array>
 #include <cmath>
@@ -338,6 +339,37 @@ TEST_F(CardDistOverTheTable, TheWindowAndItsLegendBringThePointerToDoneOnlyWhenA
         if (!r.onDone)
             EXPECT_EQ(seen[0], parked) << "as the window opened";
     }
+}
+
+// Enter closes the window as "Done" does: "Done" is its default button, never "Legend".
+TEST_F(CardDistOverTheTable, EnterClosesTheWindowAsDoneDoes)
+{
+    bool opened = false;
+    bool closedByEnter = false;
+    QStringList legends;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            if (auto* box = qobject_cast<shell::Dialog*>(w)) {
+                legends << box->windowTitle();
+                box->Command1[0]->click();
+                return true;
+            }
+            auto* dist = dynamic_cast<window::CardDist*>(w);
+            if (!dist)
+                return false;
+            if (opened) {
+                dist->Command1->click(); // still open after Enter: "Done" ends the test
+                return true;
+            }
+            opened = true;
+            QTest::keyClick(dist, Qt::Key_Return);
+            closedByEnter = !dist->isVisible();
+            return true;
+        },
+        [] { window::ShowCardDist(); });
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(closedByEnter);
+    EXPECT_TRUE(legends.isEmpty()) << legends.join("|").toStdString();
 }
 
 } // namespace

@@ -269,10 +269,12 @@ TEST_F(MouseTest, WithConfirmPlayTheRightButtonOffersPlayInThePopup)
     // Beside the hand the pop-up shows without its Play item.
     chooser.disconnect();
     bool playVisible = true;
+    separatorShown = true;
     QObject::connect(&chooser, &QTimer::timeout, [&] {
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
             chooser.stop();
             playVisible = commands::PopupPlayItem()->isVisible();
+            separatorShown = commands::PopupPlaySeparator()->isVisible();
             menu->close();
         }
     });
@@ -280,6 +282,7 @@ TEST_F(MouseTest, WithConfirmPlayTheRightButtonOffersPlayInThePopup)
     const int before = d.PlayedCount;
     RightClick(QPoint(int(d.PlayerHandLeft) - 3, 20));
     EXPECT_FALSE(playVisible);
+    EXPECT_FALSE(separatorShown) << "no line stands above the menu without its Play item";
     EXPECT_EQ(d.PlayedCount, before);
 
     // On the table too: the pop-up without its Play item, and nothing played.
