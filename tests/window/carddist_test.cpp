@@ -362,8 +362,11 @@ TEST_F(CardDistOverTheTable, EnterClosesTheWindowAsDoneDoes)
                 return true;
             }
             opened = true;
-            QTest::keyClick(dist, Qt::Key_Return);
-            closedByEnter = !dist->isVisible();
+            // Pressed once this look has returned, so a box that Enter might open is answered too.
+            QTimer::singleShot(0, dist, [&closedByEnter, dist] {
+                QTest::keyClick(dist, Qt::Key_Return);
+                closedByEnter = !dist->isVisible();
+            });
             return true;
         },
         [] { window::ShowCardDist(); });

@@ -25,6 +25,9 @@
 #include "window/tutorialpanel.h"
 
 #include <QAction>
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
 #include <QLabel>
 #include <QLabel>
 #include <QPushButton>
@@ -269,6 +272,44 @@ TEST_F(TutorialEnd, AfterAutoPlayTheParkedGameKeepsItsOwnSeed)
     ASSERT_TRUE(testsupport::PumpUntil([&] { return !a.AutoPlayActive && !a.AutoPlayMode; }));
     EXPECT_EQ(HandOfThePerson(), hand);
     EXPECT_EQ(d.DealSeed, seed);
+}
+
+
+// The tutorial's panel as it opens under the status bar: on its own light yellow ground, the
+// explanation in the bar's face without bold, the notes beside it in italics, and Next waiting
+// while the tutorial prepares.
+class TutorialPanelLook : public testsupport::QuickTableTest {};
+
+TEST_F(TutorialPanelLook, TheExplanationIsPlainAndTheNotesItalicOnLightYellow)
+{
+    // A bold status bar, so the panel's own choice of weight shows.
+    table::Services.StatusBarBold = -1;
+    window::TryTutorialUnderbar();
+    ASSERT_GT(strategy::Auto.TutorialUnderbarMode, 0);
+    QLabel* text = window::TutorialLabel(0);
+    QLabel* notes = window::TutorialLabel(1);
+    ASSERT_TRUE(text && notes);
+    ASSERT_TRUE(text->isVisible());
+    EXPECT_EQ(text->text(), "Preparing tutorial...");
+    EXPECT_FALSE(text->font().bold());
+    EXPECT_FALSE(text->font().italic());
+    EXPECT_FALSE(notes->font().bold());
+    EXPECT_TRUE(notes->font().italic());
+    ASSERT_NE(window::TutorialButton(2), nullptr);
+    EXPECT_FALSE(window::TutorialButton(2)->isEnabled()) << "Next waits for the first explanation";
+
+    // The panel's ground where nothing stands on it.
+    QWidget* panel = text->parentWidget();
+    ASSERT_NE(panel, nullptr);
+    const QImage shot = panel->grab().toImage();
+    QPoint bare(-1, -1);
+    for (int y = 1; y < panel->height() - 1 && bare.x() < 0; ++y)
+        for (int x = panel->width() - 2; x > 0 && bare.x() < 0; --x)
+            if (!panel->childAt(x, y))
+                bare = {x, y};
+    ASSERT_NE(bare, QPoint(-1, -1));
+    EXPECT_EQ(QColor(shot.pixel(bare)).name(), QColor(255, 255, 192).name());
+    window::CloseTutorialPanel();
 }
 
 } // namespace
