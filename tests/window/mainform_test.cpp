@@ -287,6 +287,21 @@ TEST_F(MainFormTest, RaiseMainBringsAMinimisedWindowBack)
     EXPECT_FALSE(form.windowState() & Qt::WindowMinimized);
 }
 
+// Minimised and raised again, the window comes back as it stood: maximised or not.
+TEST_F(MainFormTest, RaiseMainBringsTheWindowBackAsItStoodBeforeTheMinimise)
+{
+    window::MainForm form;
+    form.show();
+    for (const Qt::WindowState before : {Qt::WindowMaximized, Qt::WindowNoState, Qt::WindowMaximized}) {
+        SCOPED_TRACE(before == Qt::WindowMaximized ? "maximised" : "normal");
+        form.setWindowState(before);
+        form.setWindowState(Qt::WindowMinimized);
+        ASSERT_TRUE(form.windowState() & Qt::WindowMinimized);
+        window::RaiseMain();
+        EXPECT_EQ(form.windowState(), Qt::WindowStates(before));
+    }
+}
+
 // With the toolbar standing on the left, a fresh deal puts the stock and its turned-up card in
 // the margin between the toolbar and the table, however the cards are dealt.
 struct DealLook {

@@ -298,17 +298,17 @@ TEST_F(TutorialPanelLook, TheExplanationIsPlainAndTheNotesItalicOnLightYellow)
     ASSERT_NE(window::TutorialButton(2), nullptr);
     EXPECT_FALSE(window::TutorialButton(2)->isEnabled()) << "Next waits for the first explanation";
 
-    // The panel's ground where nothing stands on it.
+    // The panel's ground where nothing stands on it, as the window shows it.
     QWidget* panel = text->parentWidget();
     ASSERT_NE(panel, nullptr);
-    const QImage shot = panel->grab().toImage();
+    const QImage shot = form->grab().toImage();
     QPoint bare(-1, -1);
     for (int y = 1; y < panel->height() - 1 && bare.x() < 0; ++y)
         for (int x = panel->width() - 2; x > 0 && bare.x() < 0; --x)
             if (!panel->childAt(x, y))
                 bare = {x, y};
     ASSERT_NE(bare, QPoint(-1, -1));
-    EXPECT_EQ(QColor(shot.pixel(bare)).name(), QColor(255, 255, 192).name());
+    EXPECT_EQ(QColor(shot.pixel(panel->mapTo(form.get(), bare))).name(), QColor(255, 255, 192).name());
     window::CloseTutorialPanel();
 }
 
