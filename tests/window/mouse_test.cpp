@@ -1048,7 +1048,8 @@ TEST_F(MouseTest, AReleaseOnAPanelOpensThePreferencesPageItIsAboutOrThePopup)
 // shows, what it plays, the hand's layout and order, the sort lock and the button lit again
 // afterwards: Explain tells what to do, Hint names a card and plays it only on "Do It", Align
 // slides the staggered rows in and out with animation on, and the right button on Sort locks and
-// unlocks the order, which a left click then leaves alone while locked.
+// unlocks the order, which a left click then leaves alone while locked; while it is locked a left
+// click on Align leaves the hand alone too, and the right button on Align still aligns it.
 TEST_F(MouseTest, ThePlayButtonsOfTheBarExplainHintAlignAndLockTheSort)
 {
     auto& d = game::Deal;
@@ -1068,6 +1069,7 @@ TEST_F(MouseTest, ThePlayButtonsOfTheBarExplainHintAlignAndLockTheSort)
         bool restaggered;       // the hand's rows moved in or out
         bool locked;            // the sort lock afterwards
         bool resorted;          // the order by suit or by rank switched
+        bool acts = true;       // the button acted (and is lit again); else the hand stays as drawn
     };
     const Row rows[] = {
         {"explain", 1, Qt::LeftButton, 0, "Explaining - Your Turn To Play",
@@ -1077,6 +1079,10 @@ TEST_F(MouseTest, ThePlayButtonsOfTheBarExplainHintAlignAndLockTheSort)
         {"align back, animated", 4, Qt::LeftButton, 0, "", "", false, true, false, false},
         {"sort, right: locks", 5, Qt::RightButton, 0, "", "", false, false, true, false},
         {"sort, left while locked", 5, Qt::LeftButton, 0, "", "", false, false, true, false},
+        // The align button keeps to the sort lock, except for the right button.
+        {"align, left while locked", 4, Qt::LeftButton, 0, "", "", false, false, true, false, false},
+        {"align, right while locked", 4, Qt::RightButton, 0, "", "", false, true, true, false},
+        {"align back, right while locked", 4, Qt::RightButton, 0, "", "", false, true, true, false},
         {"sort, right: unlocks", 5, Qt::RightButton, 0, "", "", false, false, false, false},
         {"sort, left", 5, Qt::LeftButton, 0, "", "", false, false, false, true},
         {"hint, do it", 2, Qt::LeftButton, 0, "Corvane Duel Hint", "You could play", true, false, false, false},
@@ -1108,8 +1114,11 @@ TEST_F(MouseTest, ThePlayButtonsOfTheBarExplainHintAlignAndLockTheSort)
         if (r.restaggered || r.resorted) {
             EXPECT_NE(table::Pic(t.PlayerArea).Image(), hand) << "the hand drawn anew";
         }
-        if (!*r.caption) {
+        if (!*r.caption && r.acts) {
             EXPECT_EQ(t.HiliteButton, r.button) << "the button lit again";
+        }
+        if (!r.acts) {
+            EXPECT_EQ(table::Pic(t.PlayerArea).Image(), hand) << "the hand as it was";
         }
         EXPECT_FALSE(table::FloatCardArea().Visible);
         EXPECT_EQ(d.MustWait, 0);
