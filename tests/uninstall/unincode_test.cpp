@@ -236,8 +236,11 @@ TEST(Folders, TheGameFoldersByTheGameRule)
     EXPECT_EQ(f.UninstallMakerDocsFolder, home + "/Documents/Pellmoor Games");
     EXPECT_EQ(f.UninstallDataFolder, home + "/Documents/Pellmoor Games/Corvane Duel");
 
-    // The game takes its home's share folder when the data variable is not an absolute path.
+    // The game takes its home's share folder when the data variable is not an absolute path, and
+    // the folder it names without the slashes after it.
     const QByteArray kept = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", kept + "//");
+    EXPECT_EQ(GetShellFolderPath(kAppDataFolder), QString::fromLocal8Bit(kept));
     qputenv("XDG_DATA_HOME", "relative/data");
     EXPECT_EQ(GetShellFolderPath(kAppDataFolder), home + "/.local/share");
     // A home that is unset or the root of the file system is the temporary folder, as the game
