@@ -3,6 +3,7 @@
 #include "platform/folders.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -59,6 +60,42 @@ TEST(SpecialFolders, ApplicationDataFollowsTheEnvironmentAndNeverTheRoot)
         EXPECT_EQ(platform::SpecialFolder(platform::CSIDL_APPDATA), want) << r.name;
     }
     EXPECT_EQ(platform::SpecialFolder(7), QString()) << "a folder the program never asks for";
+}
+
+// The scoreboards go to the documents folder the person named, when it is an absolute folder other
+// than the root; otherwise to the home's own Documents.
+TEST(SpecialFolders, DocumentsFollowThePersonsChoiceAndNeverTheRoot)
+{
+    struct Row {
+        const char* name;
+        std::optional<QByteArray> named; // the documents line of the user folders file
+        QString want;                    // <home> for the home
+    };
+    const Row rows[] = {
+        {"named", QByteArray("<home>/Papers"), "<home>/Papers"},
+        {"named with trailing slashes", QByteArray("<home>/Papers//"), "<home>/Papers"},
+        {"the root", QByteArray("/"), "<home>/Documents"},
+        {"a relative name", QByteArray("papers"), "<home>/Documents"},
+        {"none named", std::nullopt, "<home>/Documents"},
+    };
+    QTemporaryDir home, config;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(config.isValid());
+    const EnvSet homeVar("HOME", home.path().toUtf8());
+    const EnvSet configVar("XDG_CONFIG_HOME", config.path().toUtf8());
+    for (const Row& r : rows) {
+        QFile dirs(config.path() + "/user-dirs.dirs");
+        if (r.named) {
+            ASSERT_TRUE(dirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            dirs.write("XDG_DOCUMENTS_DIR=\"" + QByteArray(*r.named).replace("<home>", home.path().toUtf8()) + "\"\n");
+            dirs.close();
+        } else {
+            dirs.remove();
+        }
+        QString want = r.want;
+        want.replace("<home>", home.path());
+        EXPECT_EQ(platform::SpecialFolder(platform::CSIDL_PERSONAL), want) << r.name;
+    }
 }
 
 } // namespace

@@ -32,6 +32,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <functional>
 
 namespace {
 
@@ -466,6 +467,123 @@ TEST_F(Help, WithoutHelpPagesTheDownloadIsOfferedAndNothingOpens)
     WriteFile(program.path() + "/Corvane.HLP", "x");
     const auto none = testsupport::PressFirstButtons([] { shell::ShowHelp(1021); });
     EXPECT_TRUE(none.captions.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The help window as a person goes through it: its title, its two panes with their names, the
+// contents and the index (keywords among the titles, narrowed by the word typed), and the Back and
+// Forward buttons, each usable only when there is a page to go to.
+TEST_F(Help, TheWindowsPanesListsAndButtonsFollowWhatThePersonDoes)
+{
+    QTemporaryDir program;
+    ASSERT_TRUE(program.isValid());
+    const QString help = program.path() + "/Help";
+    WriteFile(help + "/topics.txt", "title|Corvane Duel Help\n"
+                                    "# a remark\n"
+                                    "topic|First.htm|First steps|scoring, Start\n"
+                                    "topic|Second.htm|Second half|\n"
+                                    "topic|Third.htm|Trumps|stock\n"
+                                    "context|2001|Second.htm\n");
+    for (const char* page : {"First", "Second", "Third"})
+        WriteFile(help + "/" + page + ".htm",
+                  QString("<html><body><h1>%1</h1><p><a name=\"end\">End</a></p></body></html>").arg(page));
+    // Opened at its contents: no page yet, so neither Back nor Forward can be pressed.
+    ASSERT_TRUE(platform::HtmlHelp(help, platform::HH_DISPLAY_TOC, QString()));
+    platform::HelpWindow* w = platform::HelpWindowLoaded();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Corvane Duel Help");
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_EQ(w->Panes->count(), 2);
+    EXPECT_EQ(w->Panes->tabText(0), "Contents");
+    EXPECT_EQ(w->Panes->tabText(1), "Index");
+    EXPECT_EQ(w->Panes->widget(0), w->Contents);
+    EXPECT_TRUE(w->Panes->widget(1)->isAncestorOf(w->Index));
+    EXPECT_TRUE(w->Panes->widget(1)->isAncestorOf(w->IndexWord));
+    // The page takes the greater part of the window's width, beside the panes.
+    EXPECT_TRUE(w->isAncestorOf(w->Page));
+    EXPECT_GT(w->Page->width(), w->Panes->width());
+
+    auto items = [](const QListWidget* list) {
+        QStringList out;
+        for (int i = 0; i < list->count(); ++i)
+            out << list->item(i)->text() + " > " + list->item(i)->data(Qt::UserRole).toString();
+        return out;
+    };
+    EXPECT_EQ(items(w->Contents),
+              QStringList({"First steps > First.htm", "Second half > Second.htm", "Trumps > Third.htm"}));
+    EXPECT_EQ(items(w->Index), QStringList({"First steps > First.htm", "scoring > First.htm",
+                                            "Second half > Second.htm", "Start > First.htm",
+                                            "stock > Third.htm", "Trumps > Third.htm"}));
+
+    QPushButton* back = nullptr;
+    QPushButton* forward = nullptr;
+    for (QPushButton* b : w->findChildren<QPushButton*>()) {
+        if (b->text() == "Back")
+            back = b;
+        if (b->text() == "Forward")
+            forward = b;
+    }
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(forward, nullptr);
+    EXPECT_TRUE(back->isVisible());
+    EXPECT_TRUE(forward->isVisible());
+    auto shown = [&] { return w->Page->toPlainText().section('\n', 0, 0); };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        QString page;   // the heading shown
+        QString record; // the page the window says it shows
+        bool back, forward;
+        int title; // the title marked in the contents; -1 where Back or Forward leave it as it was
+    };
+    const Step steps[] = {
+        {"the window opened at its contents", [] {}, "", "", false, false, -1},
+        {"the first page, asked for by name", [&] {
+             ASSERT_TRUE(platform::HtmlHelp(help, platform::HH_DISPLAY_TOPIC, "First.htm"));
+         }, "First", "First.htm", false, false, 0},
+        {"a click on the second title", [&] {
+             const QRect r = w->Contents->visualItemRect(w->Contents->item(1));
+             QTest::mouseClick(w->Contents->viewport(), Qt::LeftButton, {}, r.center());
+         }, "Second", "Second.htm", true, false, 1},
+        {"Back", [&] { QTest::mouseClick(back, Qt::LeftButton); }, "First", "First.htm", false, true, -1},
+        {"Forward", [&] { QTest::mouseClick(forward, Qt::LeftButton); }, "Second", "Second.htm", true, false, -1},
+        {"a word typed in the index, then its one entry clicked", [&] {
+             w->Panes->setCurrentIndex(1);
+             w->IndexWord->setText("sto");
+             ASSERT_EQ(items(w->Index), QStringList({"stock > Third.htm"}));
+             const QRect r = w->Index->visualItemRect(w->Index->item(0));
+             QTest::mouseClick(w->Index->viewport(), Qt::LeftButton, {}, r.center());
+         }, "Third", "Third.htm", true, false, 2},
+        {"a topic number", [&] {
+             ASSERT_TRUE(platform::HtmlHelp(help, platform::HH_HELP_CONTEXT, QString(), 2001));
+         }, "Second", "Second.htm", true, false, 1},
+        {"a place in a page", [&] {
+             ASSERT_TRUE(platform::HtmlHelp(help, platform::HH_DISPLAY_TOPIC, "Third.htm#end"));
+         }, "Third", "Third.htm#end", true, false, 2},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(shown(), s.page);
+        EXPECT_EQ(w->PageShown, s.record);
+        EXPECT_EQ(back->isEnabled(), s.back);
+        EXPECT_EQ(forward->isEnabled(), s.forward);
+        if (s.title >= 0) {
+            EXPECT_EQ(w->Contents->currentRow(), s.title);
+        }
+    }
+    // The contents asked for show the contents pane; the index asked for with a word shows its
+    // pane with the entries that begin with the word.
+    ASSERT_TRUE(platform::HtmlHelp(help, platform::HH_DISPLAY_TOC, QString()));
+    EXPECT_EQ(w->Panes->currentIndex(), 0);
+    ASSERT_TRUE(platform::HtmlHelp(help, platform::HH_DISPLAY_INDEX, "s"));
+    EXPECT_EQ(w->Panes->currentIndex(), 1);
+    EXPECT_EQ(w->IndexWord->text(), "s");
+    EXPECT_EQ(items(w->Index), QStringList({"scoring > First.htm", "Second half > Second.htm", "Start > First.htm",
+                                            "stock > Third.htm"}));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/instance.h"
+#include "platform/windows.h"
 #include "shell/folders.h"
 #include "shell/message.h"
 #include "shell/start.h"
@@ -21,6 +22,8 @@
 #include <QSysInfo>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <signal.h>
@@ -507,6 +510,83 @@ TEST_F(ProgramTest, AWakeAskerThatHangsUpWhileTheWindowShowsIsLetGo)
     EXPECT_EQ(wakes, 2);
     platform::StopListening();
     qApp->removeEventFilter(&watch);
+}
+
+// What an asker gets over the wake socket: each request of a whole line answered once and the
+// connection closed, a request that comes in parts answered when its line is whole, and anything
+// else, or a talker that never ends its line, turned away without an answer.
+TEST_F(ProgramTest, TheWakeListenerAnswersWholeRequestsAndTurnsAwayEverythingElse)
+{
+    bool ready = true;
+    int wakes = 0;
+    ASSERT_TRUE(platform::ListenForWake("wake-talk", [&] {
+        ++wakes;
+        return ready;
+    }));
+    const QString path = platform::RuntimeFolder() + "/wake-talk.sock";
+    QWidget shown;
+    shown.setWindowTitle("Score\tsheet");
+    shown.show();
+    const qint32 shownHandle = platform::OwnWindowHandle(shown.windowHandle());
+    // Everything the listener says to one asker until it closes the connection.
+    auto ask = [&](const QList<QByteArray>& parts) {
+        QLocalSocket asker;
+        asker.connectToServer(path);
+        EXPECT_TRUE(asker.waitForConnected(testsupport::kHungMs));
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            asker.write(parts[i]);
+            asker.flush();
+            if (i + 1 < parts.size()) {
+                // A second asker answered in full: by then the listener has read what came first.
+                QLocalSocket other;
+                other.connectToServer(path);
+                EXPECT_TRUE(other.waitForConnected(testsupport::kHungMs));
+                other.write(platform::kWindowsRequest);
+                other.flush();
+                EXPECT_TRUE(testsupport::PumpUntil([&] {
+                    other.readAll();
+                    return other.state() == QLocalSocket::UnconnectedState;
+                }));
+            }
+        }
+        QByteArray answer;
+        EXPECT_TRUE(testsupport::PumpUntil([&] {
+            answer += asker.readAll();
+            return asker.state() == QLocalSocket::UnconnectedState;
+        }));
+        return answer + asker.readAll();
+    };
+    struct Row {
+        const char* name;
+        QList<QByteArray> parts;
+        bool ready;
+        QByteArray answer;
+        int wakes;
+    };
+    const Row rows[] = {
+        {"the wake request", {platform::kWakeRequest}, true, platform::kWakeDone, 1},
+        {"the wake request while the window cannot show yet", {platform::kWakeRequest}, false, platform::kWakeNotReady, 1},
+        {"the wake request in two parts", {"CORVANE-", "WAKE\n"}, true, platform::kWakeDone, 1},
+        {"a line the listener does not know", {"CORVANE-HELLO\n"}, true, "", 0},
+        {"more than a request's length with no line end", {QByteArray(65, 'x')}, true, "", 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ready = r.ready;
+        wakes = 0;
+        EXPECT_EQ(ask(r.parts), r.answer);
+        EXPECT_EQ(wakes, r.wakes);
+    }
+    // The windows request is answered with the program's own windows, tabs in a title made blanks.
+    const QByteArray list = ask({platform::kWindowsRequest});
+    EXPECT_TRUE(list.endsWith("\n\n")) << list.toStdString();
+    const QList<platform::TopWindow> windows = platform::ParseWindowList(list);
+    const auto it = std::find_if(windows.begin(), windows.end(),
+                                 [&](const platform::TopWindow& w) { return w.Handle == shownHandle; });
+    ASSERT_NE(it, windows.end()) << list.toStdString();
+    EXPECT_EQ(it->Title, "Score sheet");
+    EXPECT_TRUE(it->Visible);
+    platform::StopListening();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -116,6 +117,48 @@ TEST_F(StoreFile, WriteLeftoversOlderThanTheRunningCopyGoAndEverythingElseStays)
         EXPECT_EQ(QFile::exists(folder_ + "/" + r.name), !r.goes) << r.name;
     EXPECT_TRUE(QFileInfo(folder_ + "/registry.ini.corvane-write-l1n2k3").isSymLink());
     EXPECT_EQ(Read("registry.ini.backup"), QByteArray("[HKEY_CURRENT_USER]\n"));
+}
+
+// Where a setting lands on disk: the configuration folder the environment names when it is an
+// absolute path, else the home's own ".config", never a folder taken from wherever the program
+// was started.
+TEST_F(StoreFile, TheStoreIsWrittenInTheNamedConfigurationFolderOrElseInTheHomes)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString keptHome = qEnvironmentVariable("HOME");
+    const QString keptCwd = QDir::currentPath();
+    qputenv("HOME", home.path().toUtf8());
+    ASSERT_TRUE(QDir::setCurrent(home.path()));
+    struct Row {
+        const char* name;
+        std::optional<QByteArray> config;
+        QString file; // under the temporary home
+    };
+    const Row rows[] = {
+        {"named", QByteArray("<home>/named"), "named/Pellmoor Games/registry.ini"},
+        {"relative", QByteArray("relative"), ".config/Pellmoor Games/registry.ini"},
+        {"empty", QByteArray(""), ".config/Pellmoor Games/registry.ini"},
+        {"unset", std::nullopt, ".config/Pellmoor Games/registry.ini"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.config)
+            qputenv("XDG_CONFIG_HOME", QByteArray(*r.config).replace("<home>", home.path().toUtf8()));
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+        RegForgetCache();
+        ASSERT_TRUE(RegSetValue("HKEY_CURRENT_USER\\Software\\Pellmoor Games", "Where", r.name));
+        QFile written(home.path() + "/" + r.file);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll().contains(QByteArray("Where=") + r.name));
+        written.close();
+        // Nothing under the folder the program was started in but what the rows name.
+        EXPECT_FALSE(QFileInfo::exists(home.path() + "/relative/Pellmoor Games"));
+        QFile::remove(home.path() + "/" + r.file);
+    }
+    QDir::setCurrent(keptCwd);
+    qputenv("HOME", keptHome.toUtf8());
 }
 
 } // namespace

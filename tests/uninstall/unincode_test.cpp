@@ -236,8 +236,11 @@ TEST(Folders, TheGameFoldersByTheGameRule)
     EXPECT_EQ(f.UninstallMakerDocsFolder, home + "/Documents/Pellmoor Games");
     EXPECT_EQ(f.UninstallDataFolder, home + "/Documents/Pellmoor Games/Corvane Duel");
 
-    // The game takes its home's share folder when the data variable is not an absolute path.
+    // The game takes its home's share folder when the data variable is not an absolute path, and
+    // the folder it names without the slashes after it.
     const QByteArray kept = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", kept + "//");
+    EXPECT_EQ(GetShellFolderPath(kAppDataFolder), QString::fromLocal8Bit(kept));
     qputenv("XDG_DATA_HOME", "relative/data");
     EXPECT_EQ(GetShellFolderPath(kAppDataFolder), home + "/.local/share");
     // A home that is unset or the root of the file system is the temporary folder, as the game
@@ -254,17 +257,27 @@ TEST(Folders, TheGameFoldersByTheGameRule)
 
     // A documents folder set to the root of the file system or to a relative path is the home's
     // Documents folder, as the game takes it: the game's files are looked for there, never at the root.
+    // One the person named elsewhere is where the game keeps the scoreboards, so it is where they go.
     const QString userDirs = qEnvironmentVariable("XDG_CONFIG_HOME") + "/user-dirs.dirs";
-    for (const char* documents : {"/", "relative/docs"}) {
-        SCOPED_TRACE(documents);
+    struct DocumentsRow {
+        QString named;
+        QString used;
+    };
+    const DocumentsRow documentsRows[] = {
+        {"/", home + "/Documents"},
+        {"relative/docs", home + "/Documents"},
+        {home + "/Papers/", home + "/Papers"},
+    };
+    for (const DocumentsRow& r : documentsRows) {
+        SCOPED_TRACE(r.named.toStdString());
         QFile dirs(userDirs);
         ASSERT_TRUE(dirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        dirs.write(QByteArray("XDG_DOCUMENTS_DIR=\"") + documents + "\"\n");
+        dirs.write("XDG_DOCUMENTS_DIR=\"" + r.named.toUtf8() + "\"\n");
         dirs.close();
-        EXPECT_EQ(GetShellFolderPath(kDocumentsFolder), home + "/Documents");
+        EXPECT_EQ(GetShellFolderPath(kDocumentsFolder), r.used);
         FindDataFolders();
-        EXPECT_EQ(Uninst.Folders.UninstallMakerDocsFolder, home + "/Documents/Pellmoor Games");
-        EXPECT_EQ(Uninst.Folders.UninstallDataFolder, home + "/Documents/Pellmoor Games/Corvane Duel");
+        EXPECT_EQ(Uninst.Folders.UninstallMakerDocsFolder, r.used + "/Pellmoor Games");
+        EXPECT_EQ(Uninst.Folders.UninstallDataFolder, r.used + "/Pellmoor Games/Corvane Duel");
     }
     QFile::remove(userDirs);
 

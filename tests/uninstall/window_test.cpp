@@ -76,6 +76,15 @@ TEST_F(Window, TheTextsNameTheProductAndTheButtons)
         EXPECT_GE(b->width(), 81) << b->text().toStdString();
         EXPECT_GE(b->height(), 25) << b->text().toStdString();
     }
+    // The explanations wrap to lines of a readable length, and the window keeps the size its texts
+    // need: it fits a small screen and cannot be made larger.
+    for (QLabel* l : {w.Label1, w.Label2, w.Label3})
+        EXPECT_TRUE(l->wordWrap()) << l->text().toStdString();
+    EXPECT_GE(w.Label2->height(), 3 * w.Label2->fontMetrics().lineSpacing());
+    EXPECT_LE(w.width(), 800);
+    const QSize laidOut = w.size();
+    w.resize(laidOut + QSize(200, 100));
+    EXPECT_EQ(w.size(), laidOut);
     // For a person to look at.
     QDir().mkpath(QString::fromUtf8(CORVANE_BUILD_DIR) + "/screens");
     w.grab().save(QString::fromUtf8(CORVANE_BUILD_DIR) + "/screens/uninstall.png");
