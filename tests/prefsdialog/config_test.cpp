@@ -733,6 +733,44 @@ TEST_F(PrefsWindow, EachBrowseButtonOpensTheSelectorUnderItsTitleAndCancelChange
     }
 }
 
+// A box over the window (the sound selector, cancelled) leaves the window as the person set it:
+// the colour target and the sound event chosen stay chosen, the file box names that event's
+// file, and Clear afterwards clears that event's file, not the first event's.
+TEST_F(PrefsWindow, ABoxOverTheWindowLeavesTheChosenTargetAndEvent)
+{
+    const QString entry = shell::App.ProgramFolder + "/Sounds/plenter.wav";
+    const QString exit = shell::App.ProgramFolder + "/Sounds/plexit.wav";
+    prefs::Prefs.SoundEntry = entry;
+    prefs::Prefs.SoundExit = exit;
+    WithWindow([&](ConfigForm* f) {
+        ShowSection(f, 1);
+        QTest::mouseClick(f->optColor[3], Qt::LeftButton, {}, QPoint(6, f->optColor[3]->height() / 2));
+        ASSERT_TRUE(f->optColor[3]->isChecked());
+        ShowSection(f, 6);
+        QTest::mouseClick(f->optSound[3], Qt::LeftButton, {}, QPoint(6, f->optSound[3]->height() / 2));
+        ASSERT_EQ(f->txtSoundFileName->text(), exit);
+        bool selectorShown = false;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                if (w == f)
+                    return false;
+                selectorShown = true;
+                w->close();
+                return true;
+            },
+            [&] { QTest::mouseClick(f->Command14, Qt::LeftButton); });
+        ASSERT_TRUE(selectorShown);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(f->optColor[3]->isChecked());
+        EXPECT_TRUE(f->optSound[3]->isChecked());
+        EXPECT_EQ(f->txtSoundFileName->text(), exit);
+        QTest::mouseClick(f->Command16, Qt::LeftButton);
+        QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(prefs::Prefs.SoundExit, "");
+    EXPECT_EQ(prefs::Prefs.SoundEntry, entry);
+}
+
 TEST_F(PrefsWindow, TheMusicTestPlaysWithMusicOffTooAndStopsAtTheSecondClick)
 {
     const QString track = QDir(testsupport::TempHome()).filePath("theme.mp3");
@@ -1663,6 +1701,11 @@ TEST_F(PrefsWindow, TheRulesBetweenBoxesFollowAClick)
         {"no overplaying: no overtrumping", {{40, true}, {55, true}}, 40, {{55, false}}, {{55, false}}},
         {"overplaying again offers overtrumping", {{40, false}}, 40, {{40, true}, {55, false}}, {{55, true}}},
         {"face-up cards need no peek", {{30, false}, {47, true}}, 30, {{47, false}}, {{47, false}}},
+        {"face-down cards offer the peek again", {{30, true}}, 30, {{30, false}, {47, false}}, {{47, true}}},
+        {"scores in the title bar take them off the status bar", {{49, true}}, 48,
+         {{48, true}, {49, false}, {51, false}}, {{10, true}}},
+        {"scores on the scoresheet take them off the status bar", {{49, true}}, 51,
+         {{51, true}, {48, false}, {49, false}}, {{10, true}}},
         {"no box deal: no simple box play", {{58, true}, {41, true}}, 58, {{41, false}}, {{41, false}}},
     };
     for (const RuleRow& row : rows) {
@@ -2257,6 +2300,34 @@ TEST_F(PrefsWindow, TheNavigatorsListTheSectionsAndTheSwitchKeepsTheSectionShown
         EXPECT_TRUE(f->Panel[0]->isVisible());
         EXPECT_EQ(f->labprefhead->text(), "Screen Preferences");
         EXPECT_EQ(checkedSections(f), QList<int>({0}));
+        QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+    });
+}
+
+// Two pictures chosen at once (a picture behind the table beside the custom card back) change
+// nothing of what another box does when it is ticked: the Button Navigator box still switches
+// to the buttons at once, stored at once and no change for Apply, and the music box still refuses
+// without a file.
+TEST_F(PrefsWindow, WithTwoPicturesChosenAnotherBoxStillActsAsItself)
+{
+    auto& p = prefs::Prefs;
+    p.TableEffect = -1;
+    p.ButtonNavigator = 0;
+    p.MusicOn = 0;
+    p.Music.clear();
+    WithWindow([&](ConfigForm* f) {
+        ASSERT_TRUE(f->optnum[1]->isChecked());
+        ASSERT_TRUE(f->optCardBack[1]->isChecked());
+        ASSERT_TRUE(f->TreeView1->isVisible());
+        ClickBox(f, 74);
+        EXPECT_FALSE(f->TreeView1->isVisible());
+        EXPECT_TRUE(f->Option2[0]->isVisible());
+        EXPECT_FALSE(f->cmdApply->isEnabled());
+        EXPECT_EQ(prefs::IniReadInteger(p.PlayerName, "ButtonNavigator", 0), -1);
+        ShowSection(f, 7);
+        const auto seen = testsupport::PressFirstButtons([&] { ClickBox(f, 4); });
+        EXPECT_EQ(seen.captions, QStringList({"Cannot Enable Music"}));
+        EXPECT_FALSE(f->optnum[4]->isChecked());
         QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
     });
 }
