@@ -837,6 +837,38 @@ TEST_F(PrefsWindow, TheSoundTestPlaysTheNamedFileOnlyWhenThereIsOne)
     }
 }
 
+// A machine without a sound device, or without MIDI music, says so in its panel in place of the
+// choices that could do nothing there: their frames and their box are hidden, the box unticked.
+TEST_F(PrefsWindow, APanelWithoutItsDeviceSaysSoInPlaceOfItsChoices)
+{
+    struct Row {
+        const char* What;
+        qint16 Sound, Midi;
+    };
+    const Row rows[] = {{"both devices", -1, -1}, {"no sound device", 0, -1}, {"no MIDI device", -1, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.What);
+        EveryBoxClickable();
+        prefs::Prefs.SoundEnabled = -1;
+        shell::App.SoundAvailable = row.Sound;
+        audio::Audio.Devices.MidiDevicePresent = row.Midi;
+        WithWindow([&](ConfigForm* f) {
+            ShowSection(f, 6);
+            EXPECT_EQ(f->Label7->isVisible(), row.Sound == 0);
+            EXPECT_EQ(f->Frame37->isVisible(), row.Sound != 0);
+            EXPECT_EQ(f->optnum[5]->isVisible(), row.Sound != 0);
+            EXPECT_EQ(f->optnum[5]->isChecked(), row.Sound != 0);
+            ShowSection(f, 7);
+            EXPECT_EQ(f->Label9->isVisible(), row.Midi == 0);
+            EXPECT_EQ(f->Frame1->isVisible(), row.Midi != 0);
+            EXPECT_EQ(f->Frame2->isVisible(), row.Midi != 0);
+            EXPECT_EQ(f->optnum[4]->isVisible(), row.Midi != 0);
+            EXPECT_EQ(f->optnum[4]->isChecked(), row.Midi != 0);
+            QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+        });
+    }
+}
+
 TEST_F(PrefsWindow, MusicClearUnticksMusicAndApplyStoresNoFile)
 {
     WithWindow([](ConfigForm* f) {
@@ -2090,8 +2122,18 @@ TEST_F(PrefsWindow, EachColourTargetShowsItsColoursAndItsChoicesInTheSample)
             EXPECT_EQ(f->Label2->text().toStdString(), r.hint);
             EXPECT_EQ(f->Command1->isVisible() ? f->Command1->text().toStdString() : std::string(), r.button);
         }
-        // The sample's words stand larger than the window's own.
+        // The sample's words stand larger than the window's own, and the hint stands in dark red.
         EXPECT_GT(f->Label3->font().pointSizeF(), f->Label2->font().pointSizeF());
+        EXPECT_EQ(f->Label2->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+        // The scoresheet's "Windows" is for its back alone: choosing Text takes the button and its
+        // hint away, and Back brings them again.
+        QTest::mouseClick(f->optColor[3], Qt::LeftButton, {}, QPoint(6, 6));
+        QTest::mouseClick(f->Option1[1], Qt::LeftButton, {}, QPoint(6, 6));
+        EXPECT_FALSE(f->Command1->isVisible());
+        EXPECT_EQ(f->Label2->text(), "");
+        QTest::mouseClick(f->Option1[0], Qt::LeftButton, {}, QPoint(6, 6));
+        EXPECT_TRUE(f->Command1->isVisible());
+        EXPECT_EQ(f->Label2->text(), "Click \"Windows\" for the Windows default background color.");
         QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
     });
 }
