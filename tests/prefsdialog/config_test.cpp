@@ -792,8 +792,12 @@ TEST_F(PrefsWindow, TheMusicTestPlaysWithMusicOffTooAndStopsAtTheSecondClick)
             EXPECT_EQ(audio::Audio.Music.MusicNowPlaying, "");
             EXPECT_EQ(f->Command19->text(), "Test");
             EXPECT_FALSE(f->cmdApply->isEnabled());
+            // A test still playing when the window is cancelled stops with it.
+            QTest::mouseClick(f->Command19, Qt::LeftButton);
+            EXPECT_EQ(audio::Audio.Music.MusicNowPlaying, track);
             QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
         });
+        EXPECT_EQ(audio::Audio.Music.MusicNowPlaying, "");
         audio::StopMusic();
     }
 }
@@ -839,6 +843,7 @@ TEST_F(PrefsWindow, TheSoundTestPlaysTheNamedFileOnlyWhenThereIsOne)
 
 // A machine without a sound device, or without MIDI music, says so in its panel in place of the
 // choices that could do nothing there: their frames and their box are hidden, the box unticked.
+// With a sound device the Sound panel offers every event but the knock.
 TEST_F(PrefsWindow, APanelWithoutItsDeviceSaysSoInPlaceOfItsChoices)
 {
     struct Row {
@@ -858,6 +863,15 @@ TEST_F(PrefsWindow, APanelWithoutItsDeviceSaysSoInPlaceOfItsChoices)
             EXPECT_EQ(f->Frame37->isVisible(), row.Sound != 0);
             EXPECT_EQ(f->optnum[5]->isVisible(), row.Sound != 0);
             EXPECT_EQ(f->optnum[5]->isChecked(), row.Sound != 0);
+            if (row.Sound) {
+                // The events a sound can be chosen for; there is no knock to hear.
+                QStringList offered;
+                for (const QRadioButton* b : f->optSound)
+                    if (b->isVisible())
+                        offered << b->text();
+                EXPECT_EQ(offered, QStringList({"Start Up", "Shuffle", "Place Card", "Exit", "Lose Round",
+                                                "Win Round", "Lose Game", "Win Game", "Welcome", "Goodbye"}));
+            }
             ShowSection(f, 7);
             EXPECT_EQ(f->Label9->isVisible(), row.Midi == 0);
             EXPECT_EQ(f->Frame1->isVisible(), row.Midi != 0);
