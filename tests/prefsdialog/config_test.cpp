@@ -733,6 +733,44 @@ TEST_F(PrefsWindow, EachBrowseButtonOpensTheSelectorUnderItsTitleAndCancelChange
     }
 }
 
+// A box over the window (the sound selector, cancelled) leaves the window as the person set it:
+// the colour target and the sound event chosen stay chosen, the file box names that event's
+// file, and Clear afterwards clears that event's file, not the first event's.
+TEST_F(PrefsWindow, ABoxOverTheWindowLeavesTheChosenTargetAndEvent)
+{
+    const QString entry = shell::App.ProgramFolder + "/Sounds/plenter.wav";
+    const QString exit = shell::App.ProgramFolder + "/Sounds/plexit.wav";
+    prefs::Prefs.SoundEntry = entry;
+    prefs::Prefs.SoundExit = exit;
+    WithWindow([&](ConfigForm* f) {
+        ShowSection(f, 1);
+        QTest::mouseClick(f->optColor[3], Qt::LeftButton, {}, QPoint(6, f->optColor[3]->height() / 2));
+        ASSERT_TRUE(f->optColor[3]->isChecked());
+        ShowSection(f, 6);
+        QTest::mouseClick(f->optSound[3], Qt::LeftButton, {}, QPoint(6, f->optSound[3]->height() / 2));
+        ASSERT_EQ(f->txtSoundFileName->text(), exit);
+        bool selectorShown = false;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                if (w == f)
+                    return false;
+                selectorShown = true;
+                w->close();
+                return true;
+            },
+            [&] { QTest::mouseClick(f->Command14, Qt::LeftButton); });
+        ASSERT_TRUE(selectorShown);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(f->optColor[3]->isChecked());
+        EXPECT_TRUE(f->optSound[3]->isChecked());
+        EXPECT_EQ(f->txtSoundFileName->text(), exit);
+        QTest::mouseClick(f->Command16, Qt::LeftButton);
+        QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(prefs::Prefs.SoundExit, "");
+    EXPECT_EQ(prefs::Prefs.SoundEntry, entry);
+}
+
 TEST_F(PrefsWindow, TheMusicTestPlaysWithMusicOffTooAndStopsAtTheSecondClick)
 {
     const QString track = QDir(testsupport::TempHome()).filePath("theme.mp3");
@@ -754,8 +792,12 @@ TEST_F(PrefsWindow, TheMusicTestPlaysWithMusicOffTooAndStopsAtTheSecondClick)
             EXPECT_EQ(audio::Audio.Music.MusicNowPlaying, "");
             EXPECT_EQ(f->Command19->text(), "Test");
             EXPECT_FALSE(f->cmdApply->isEnabled());
+            // A test still playing when the window is cancelled stops with it.
+            QTest::mouseClick(f->Command19, Qt::LeftButton);
+            EXPECT_EQ(audio::Audio.Music.MusicNowPlaying, track);
             QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
         });
+        EXPECT_EQ(audio::Audio.Music.MusicNowPlaying, "");
         audio::StopMusic();
     }
 }
@@ -796,6 +838,48 @@ TEST_F(PrefsWindow, TheSoundTestPlaysTheNamedFileOnlyWhenThereIsOne)
             GTEST_SKIP() << "no sound server: nothing can be heard here";
         EXPECT_EQ(heard, row.Heard);
         EXPECT_EQ(prefs::Prefs.SoundEntry, row.Stored);
+    }
+}
+
+// A machine without a sound device, or without MIDI music, says so in its panel in place of the
+// choices that could do nothing there: their frames and their box are hidden, the box unticked.
+// With a sound device the Sound panel offers every event but the knock.
+TEST_F(PrefsWindow, APanelWithoutItsDeviceSaysSoInPlaceOfItsChoices)
+{
+    struct Row {
+        const char* What;
+        qint16 Sound, Midi;
+    };
+    const Row rows[] = {{"both devices", -1, -1}, {"no sound device", 0, -1}, {"no MIDI device", -1, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.What);
+        EveryBoxClickable();
+        prefs::Prefs.SoundEnabled = -1;
+        shell::App.SoundAvailable = row.Sound;
+        audio::Audio.Devices.MidiDevicePresent = row.Midi;
+        WithWindow([&](ConfigForm* f) {
+            ShowSection(f, 6);
+            EXPECT_EQ(f->Label7->isVisible(), row.Sound == 0);
+            EXPECT_EQ(f->Frame37->isVisible(), row.Sound != 0);
+            EXPECT_EQ(f->optnum[5]->isVisible(), row.Sound != 0);
+            EXPECT_EQ(f->optnum[5]->isChecked(), row.Sound != 0);
+            if (row.Sound) {
+                // The events a sound can be chosen for; there is no knock to hear.
+                QStringList offered;
+                for (const QRadioButton* b : f->optSound)
+                    if (b->isVisible())
+                        offered << b->text();
+                EXPECT_EQ(offered, QStringList({"Start Up", "Shuffle", "Place Card", "Exit", "Lose Round",
+                                                "Win Round", "Lose Game", "Win Game", "Welcome", "Goodbye"}));
+            }
+            ShowSection(f, 7);
+            EXPECT_EQ(f->Label9->isVisible(), row.Midi == 0);
+            EXPECT_EQ(f->Frame1->isVisible(), row.Midi != 0);
+            EXPECT_EQ(f->Frame2->isVisible(), row.Midi != 0);
+            EXPECT_EQ(f->optnum[4]->isVisible(), row.Midi != 0);
+            EXPECT_EQ(f->optnum[4]->isChecked(), row.Midi != 0);
+            QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+        });
     }
 }
 
@@ -1663,6 +1747,11 @@ TEST_F(PrefsWindow, TheRulesBetweenBoxesFollowAClick)
         {"no overplaying: no overtrumping", {{40, true}, {55, true}}, 40, {{55, false}}, {{55, false}}},
         {"overplaying again offers overtrumping", {{40, false}}, 40, {{40, true}, {55, false}}, {{55, true}}},
         {"face-up cards need no peek", {{30, false}, {47, true}}, 30, {{47, false}}, {{47, false}}},
+        {"face-down cards offer the peek again", {{30, true}}, 30, {{30, false}, {47, false}}, {{47, true}}},
+        {"scores in the title bar take them off the status bar", {{49, true}}, 48,
+         {{48, true}, {49, false}, {51, false}}, {{10, true}}},
+        {"scores on the scoresheet take them off the status bar", {{49, true}}, 51,
+         {{51, true}, {48, false}, {49, false}}, {{10, true}}},
         {"no box deal: no simple box play", {{58, true}, {41, true}}, 58, {{41, false}}, {{41, false}}},
     };
     for (const RuleRow& row : rows) {
@@ -2047,8 +2136,18 @@ TEST_F(PrefsWindow, EachColourTargetShowsItsColoursAndItsChoicesInTheSample)
             EXPECT_EQ(f->Label2->text().toStdString(), r.hint);
             EXPECT_EQ(f->Command1->isVisible() ? f->Command1->text().toStdString() : std::string(), r.button);
         }
-        // The sample's words stand larger than the window's own.
+        // The sample's words stand larger than the window's own, and the hint stands in dark red.
         EXPECT_GT(f->Label3->font().pointSizeF(), f->Label2->font().pointSizeF());
+        EXPECT_EQ(f->Label2->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+        // The scoresheet's "Windows" is for its back alone: choosing Text takes the button and its
+        // hint away, and Back brings them again.
+        QTest::mouseClick(f->optColor[3], Qt::LeftButton, {}, QPoint(6, 6));
+        QTest::mouseClick(f->Option1[1], Qt::LeftButton, {}, QPoint(6, 6));
+        EXPECT_FALSE(f->Command1->isVisible());
+        EXPECT_EQ(f->Label2->text(), "");
+        QTest::mouseClick(f->Option1[0], Qt::LeftButton, {}, QPoint(6, 6));
+        EXPECT_TRUE(f->Command1->isVisible());
+        EXPECT_EQ(f->Label2->text(), "Click \"Windows\" for the Windows default background color.");
         QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
     });
 }
@@ -2257,6 +2356,34 @@ TEST_F(PrefsWindow, TheNavigatorsListTheSectionsAndTheSwitchKeepsTheSectionShown
         EXPECT_TRUE(f->Panel[0]->isVisible());
         EXPECT_EQ(f->labprefhead->text(), "Screen Preferences");
         EXPECT_EQ(checkedSections(f), QList<int>({0}));
+        QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+    });
+}
+
+// Two pictures chosen at once (a picture behind the table beside the custom card back) change
+// nothing of what another box does when it is ticked: the Button Navigator box still switches
+// to the buttons at once, stored at once and no change for Apply, and the music box still refuses
+// without a file.
+TEST_F(PrefsWindow, WithTwoPicturesChosenAnotherBoxStillActsAsItself)
+{
+    auto& p = prefs::Prefs;
+    p.TableEffect = -1;
+    p.ButtonNavigator = 0;
+    p.MusicOn = 0;
+    p.Music.clear();
+    WithWindow([&](ConfigForm* f) {
+        ASSERT_TRUE(f->optnum[1]->isChecked());
+        ASSERT_TRUE(f->optCardBack[1]->isChecked());
+        ASSERT_TRUE(f->TreeView1->isVisible());
+        ClickBox(f, 74);
+        EXPECT_FALSE(f->TreeView1->isVisible());
+        EXPECT_TRUE(f->Option2[0]->isVisible());
+        EXPECT_FALSE(f->cmdApply->isEnabled());
+        EXPECT_EQ(prefs::IniReadInteger(p.PlayerName, "ButtonNavigator", 0), -1);
+        ShowSection(f, 7);
+        const auto seen = testsupport::PressFirstButtons([&] { ClickBox(f, 4); });
+        EXPECT_EQ(seen.captions, QStringList({"Cannot Enable Music"}));
+        EXPECT_FALSE(f->optnum[4]->isChecked());
         QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
     });
 }
