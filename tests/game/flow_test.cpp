@@ -2,6 +2,7 @@
 // the start button, the cut, refusals and the online partner's move.
 #include "audio/state.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/wav.h"
 
 #include "audio/sounds.h"
 #include "commands/state.h"
@@ -38,6 +39,7 @@
 #include "table/areas.h"
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <set>
 #include <QPushButton>
@@ -143,6 +145,68 @@ TEST_P(BoxDealing, ElevenCardsAGapAndFourInTheBox)
 }
 
 INSTANTIATE_TEST_SUITE_P(Spreads, BoxDealing, ::testing::Values(BoxLayout{false, 15, 19, 4}, BoxLayout{true, 13, 17, 2}));
+
+// The effects a person hears while a deal is made: the shuffle, then a card falling for each card
+// dealt one at a time, and the hand laid out. Quiet dealing silences the cards as they are dealt
+// and laid down, and keeps only the one sound of the hand laid out.
+QStringList g_effects;
+
+void KeepEffect(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    if (QByteArray(context.category ? context.category : "") == "corvane.audio" && text.startsWith("effect"))
+        g_effects << text.section('"', 1, 1);
+}
+
+TEST_F(GameTest, TheDealIsHeardCardByCardUnlessDealtQuietly)
+{
+    struct Row {
+        const char* name;
+        bool quickDeal, noAnimation, quietDeal;
+        int cardSounds;
+    };
+    const Row rows[] = {
+        // 26 cards dealt, then the hand turned face up.
+        {"dealt card by card", false, false, false, 27},
+        {"dealt card by card, quietly", false, false, true, 1},
+        // 26 cards dealt, the stock laid down, the deal's end, the hand shown.
+        {"dealt without animation", false, true, false, 29},
+        {"dealt without animation, quietly", false, true, true, 1},
+        // The deal's end, the hand shown, the stock laid down.
+        {"dealt at once", true, true, false, 3},
+        {"dealt at once, quietly", true, true, true, 1},
+        // The hand shown, the stock laid down.
+        {"dealt at once with animation", true, false, false, 2},
+        {"dealt at once with animation, quietly", true, false, true, 1},
+    };
+    QLoggingCategory::setFilterRules("corvane.audio.debug=true");
+    const QtMessageHandler before = qInstallMessageHandler(KeepEffect);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        auto& p = prefs::Prefs;
+        p.SoundShuffle = shell::App.DataFolder + "/shuffled.wav";
+        p.SoundCardPlace = shell::App.DataFolder + "/placed.wav";
+        for (const QString& file : {p.SoundShuffle, p.SoundCardPlace})
+            ASSERT_TRUE(testsupport::WriteRecognitionWav(file, std::vector<qint16>(160, 0)));
+        p.SoundEnabled = -1;
+        shell::App.SoundAvailable = -1;
+        p.QuickDeal = r.quickDeal ? -1 : 0;
+        p.NoAnimation = r.noAnimation ? -1 : 0;
+        p.QuietDeal = r.quietDeal ? -1 : 0;
+        game::Deal.DealSeed = 5; // game 1, deal 1: the person leads, so no card is played yet
+        g_effects.clear();
+        game::NewDeal();
+        ASSERT_EQ(game::Deal.PlayerLiveCount, 13);
+        ASSERT_EQ(game::Deal.PlayedCount, 0);
+        ASSERT_FALSE(g_effects.isEmpty());
+        EXPECT_EQ(g_effects.front(), "shuffled.wav");
+        EXPECT_EQ(g_effects.count("shuffled.wav"), 1);
+        EXPECT_EQ(g_effects.count("placed.wav"), r.cardSounds);
+        EXPECT_EQ(g_effects.size(), 1 + r.cardSounds) << g_effects.join(' ').toStdString();
+    }
+    qInstallMessageHandler(before);
+    QLoggingCategory::setFilterRules("");
+}
 
 // A game started with a deal number deals the same cards each time: a person can replay it.
 TEST_F(GameTest, TheSameDealNumberDealsTheSameCards)

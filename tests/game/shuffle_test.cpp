@@ -1,11 +1,16 @@
 // The shuffle: one seed, one pack, on every copy and run.
 #include "tests/game/game_fixture.h"
+#include "tests/support/fixture.h"
+#include "tests/support/wav.h"
 
+#include "audio/state.h"
 #include "game/flow.h"
 #include "game/state.h"
 #include "online/gamesend.h"
 #include "online/state.h"
+#include "platform/sound.h"
 #include "prefs/state.h"
+#include "shell/state.h"
 #include "shell/values.h"
 #include "strategy/state.h"
 
@@ -233,6 +238,26 @@ TEST_F(GameTest, ThePartnersBadSeedBreaksTheLinkAndLeavesThePack)
         EXPECT_EQ(d.DealSeed, 777);
         EXPECT_TRUE(online::Link.LinkDropped);
     }
+}
+
+// The shuffle is heard to its end before the first card is dealt, however long it lasts: the
+// wait for quiet that follows it gives up after a few seconds by itself.
+TEST_F(GameTest, TheShuffleIsHeardToItsEndBeforeTheDeal)
+{
+    auto& p = prefs::Prefs;
+    // Longer than the wait for quiet, which this fixture's clock runs out in a few readings.
+    p.SoundShuffle = shell::App.DataFolder + "/long-shuffle.wav";
+    ASSERT_TRUE(testsupport::WriteRecognitionWav(p.SoundShuffle, std::vector<qint16>(2 * platform::kRecognitionRate, 0)));
+    p.SoundEnabled = -1;
+    shell::App.SoundAvailable = -1;
+    game::Deal.DealSeed = 5;
+    game::Deal.RoundNumber = 1;
+    game::Shuffle();
+    const QString playing = platform::WaveFilePlaying();
+    EXPECT_TRUE(testsupport::PumpUntil([] { return !platform::SoundPlaying(); }));
+    EXPECT_EQ(audio::Audio.Sounds.LastEffect.toStdString(), p.SoundShuffle.toStdString()) << "the shuffle was played";
+    EXPECT_TRUE(playing.isEmpty()) << "still playing as the deal would begin: " << playing.toStdString();
+    EXPECT_EQ(Stock(), PackOf(shell::ReverseDigits(5 + 70)));
 }
 
 } // namespace
