@@ -208,6 +208,98 @@ TEST_F(GameTest, TheDealIsHeardCardByCardUnlessDealtQuietly)
     QLoggingCategory::setFilterRules("");
 }
 
+// The lines handed to the speech engine, as "<speaker>:<text>" (the speaker 0 the host, 1 the
+// computer), the text as the log quotes it.
+QStringList g_said;
+
+void KeepSaid(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    if (QByteArray(context.category ? context.category : "") == "corvane.audio" && text.startsWith("speech engine"))
+        g_said << text.section(' ', 4, 4) + ':' + text.section('"', 1, 1);
+}
+
+// What a remark on a trick says, as "<winner> first" or "<winner> again", or "second half" for
+// the line that opens it; empty for any other line.
+QString TrickRemark(const QString& said)
+{
+    static const QStringList mine = {"1:My trick ", "1:That's \\\\emp\\\\mine ", "1:This is \\\\emp\\\\mine "};
+    static const QStringList mineAgain = {"1:Mine again ", "1:and another ", "1:also mine "};
+    static const QStringList yours = {"0:\\\\emp\\\\Your trick ", "0:That's yours ", "0:This is yours "};
+    static const QStringList yoursAgain = {"0:Yours again ", "0:and another ", "0:also yours "};
+    static const QStringList secondHalf = {"0:Play off tricks ", "0:Phase 2 ", "0:Play cards for tricks "};
+    if (mine.contains(said))
+        return "computer first";
+    if (mineAgain.contains(said))
+        return "computer again";
+    if (yours.contains(said))
+        return "person first";
+    if (yoursAgain.contains(said))
+        return "person again";
+    if (secondHalf.contains(said))
+        return "second half";
+    return {};
+}
+
+void KeepTrickRemarks(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    KeepSaid(type, context, text);
+    // The next remark is one of the standard wordings that tell a first trick from a run: the
+    // last wording of each list is the terse one again, the same for both.
+    for (int situation : {52, 53, 54, 55})
+        audio::Audio.Speech.LastSpeechCode[situation] = 4;
+}
+
+// After each trick its winner is named, in the winner's voice; a trick won by the side that won
+// the one before is told as another of a run. The second half's start is told, and its first
+// trick afresh.
+TEST_F(GameTest, EachTrickIsToldByItsWinnerAndARunAsAnother)
+{
+    auto& c = audio::Audio.SpeechCurrent;
+    c.Engine = audio::kVoiceControl; // no voice of it is set up: each line is handed over, none spoken
+    c.Mode = 2;
+    shell::App.SoundAvailable = -1;
+    auto& d = game::Deal;
+    d.DealSeed = 8;
+    g_said.clear();
+    QLoggingCategory::setFilterRules("corvane.audio.debug=true");
+    const QtMessageHandler before = qInstallMessageHandler(KeepTrickRemarks);
+    KeepTrickRemarks(QtDebugMsg, QMessageLogContext(), QString());
+    game::NewDeal();
+    // Every trick but the deal's last.
+    while (d.PlayerLiveCount > 1) {
+        const std::vector<qint16> legal = gametest::LegalPersonSlots();
+        ASSERT_FALSE(legal.empty());
+        gametest::PlaySlot(legal.front());
+    }
+    qInstallMessageHandler(before);
+    QLoggingCategory::setFilterRules("");
+
+    // The remarks due, worked out from the cards played: the stock's 26 cards go two a trick, so
+    // the second half begins after the 13th trick.
+    QStringList due;
+    int last = 0;
+    for (int k = 1; 2 * k <= d.PlayedCount; ++k) {
+        const int lead = d.PlayedCards[2 * k - 1], reply = d.PlayedCards[2 * k];
+        const int leader = lead % 10 == 1 ? game::kComputer : game::kPerson;
+        const int follower = leader == game::kPerson ? game::kComputer : game::kPerson;
+        const int winner = gametest::ReplyWins(lead, reply, d.TrumpSuit) ? follower : leader;
+        due << QString(winner == game::kPerson ? "person " : "computer ") + (winner == last ? "again" : "first");
+        last = winner;
+        if (k == 13) {
+            due << "second half";
+            last = 0;
+        }
+    }
+    ASSERT_GE(due.size(), 25);
+    QStringList told;
+    for (const QString& said : g_said)
+        if (const QString remark = TrickRemark(said); !remark.isEmpty())
+            told << remark;
+    EXPECT_EQ(told.join('\n').toStdString(), due.join('\n').toStdString());
+    EXPECT_TRUE(due.contains("person again") && due.contains("computer again") && due.contains("computer first"))
+        << "the deal has runs of both sides";
+}
+
 // A game started with a deal number deals the same cards each time: a person can replay it.
 TEST_F(GameTest, TheSameDealNumberDealsTheSameCards)
 {
