@@ -5,6 +5,8 @@
 
 #include "audio/state.h"
 #include "game/flow.h"
+#include "game/neighbours.h"
+#include "platform/sockets.h"
 #include "game/state.h"
 #include "online/gamesend.h"
 #include "online/state.h"
@@ -14,6 +16,11 @@
 #include "shell/values.h"
 #include "strategy/state.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -232,11 +239,16 @@ TEST_F(GameTest, ThePartnersBadSeedBreaksTheLinkAndLeavesThePack)
         d.RoundNumber = 1;
         d.DealSeed = 777;
         gl.OnlineDealSeed = r.partnerSeed;
+        d.MustWait = -1; // the deal being made holds the menus
+        int menusBack = 0;
+        game::Neighbours.EnableMenus = [&] { ++menusBack; };
         const std::vector<int> before = Stock();
         game::Shuffle();
+        game::Neighbours = {};
         EXPECT_EQ(Stock(), before);
         EXPECT_EQ(d.DealSeed, 777);
         EXPECT_TRUE(online::Link.LinkDropped);
+        EXPECT_GE(menusBack, 1) << "the menus work again once the link is broken";
     }
 }
 
@@ -258,6 +270,68 @@ TEST_F(GameTest, TheShuffleIsHeardToItsEndBeforeTheDeal)
     EXPECT_EQ(audio::Audio.Sounds.LastEffect.toStdString(), p.SoundShuffle.toStdString()) << "the shuffle was played";
     EXPECT_TRUE(playing.isEmpty()) << "still playing as the deal would begin: " << playing.toStdString();
     EXPECT_EQ(Stock(), PackOf(shell::ReverseDigits(5 + 70)));
+}
+
+// A deal the partner deals waits for the partner's seed of that deal, even with the seed of the
+// deal before still at hand. Below link level 3 the wait asks the partner for it ("Rs") over the
+// link; from level 3 up the partner sends it unasked, and nothing is asked.
+TEST_F(GameTest, APartnersDealWaitsForThatDealsSeed)
+{
+    struct Row {
+        const char* name;
+        qint16 linkLevel;
+        bool asks;
+    };
+    const Row rows[] = {{"link level 1: asked for", 1, true}, {"link level 3: sent unasked", 3, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        QTcpServer partner;
+        ASSERT_TRUE(partner.listen(QHostAddress::LocalHost, 0)) << "no loopback port to listen on";
+        auto& sock = platform::Winsock();
+        sock.RemoteHost = "127.0.0.1";
+        sock.RemotePort = partner.serverPort();
+        sock.LocalPort = 0;
+        ASSERT_TRUE(sock.Connect());
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return partner.hasPendingConnections() && sock.State() == 7; }));
+        QTcpSocket* seen = partner.nextPendingConnection();
+        auto& d = game::Deal;
+        auto& gl = online::Link.GameLink;
+        online::Link.OnlineConnected = -1;
+        gl.OnlineRole = 2;   // the guest: the person leads deal 1, the partner deals it
+        gl.LinkLevel = r.linkLevel;
+        gl.FirstOnlineDealSide = 0;
+        gl.OnlineDealSeed = 999; // the deal before's
+        d.GameNumber = 1;
+        d.RoundNumber = 1;
+        // The partner's seed comes while the deal waits for it: once asked, where it is asked for
+        // (a safety net gives it anyway, long after any asking).
+        QByteArray got;
+        const QDeadlineTimer limit(testsupport::kHungMs);
+        QTimer partnerSide;
+        partnerSide.setInterval(0);
+        QObject::connect(&partnerSide, &QTimer::timeout, [&] {
+            got += seen->readAll();
+            if (gl.OnlineDealSeed == 0 && (!r.asks || got.contains("Rs") || limit.hasExpired()))
+                gl.OnlineDealSeed = 4242;
+        });
+        partnerSide.start();
+        game::NewDeal();
+        partnerSide.stop();
+        EXPECT_FALSE(online::Link.LinkDropped);
+        EXPECT_EQ(Stock(), PackOf(shell::ReverseDigits(4242 + 70))) << "dealt from the partner's seed";
+        EXPECT_EQ(d.DealSeed, 4242);
+        EXPECT_EQ(d.PlayerLiveCount, 13);
+        // All that was sent reaches the partner before the link's end.
+        sock.Close();
+        EXPECT_TRUE(testsupport::PumpUntil([&] {
+            got += seen->readAll();
+            return seen->state() == QAbstractSocket::UnconnectedState;
+        }));
+        got += seen->readAll();
+        EXPECT_EQ(got.contains("Rs"), r.asks) << got.toStdString();
+        online::Link.OnlineConnected = 0;
+    }
 }
 
 } // namespace
