@@ -1290,6 +1290,42 @@ TEST_F(GameTest, TheEndOfDealWindowGoesOnToTheNextDealOrDealsThisOneAgain)
     }
 }
 
+// The deal finished quickly before the program sleeps ("Exit/Sleep") ends in the sleep: its end
+// says so in the computer's voice and gives the Exit command, once; the deals after it are the
+// person's own.
+TEST_F(GameTest, TheDealFinishedBeforeASleepEndsInTheSleepOnce)
+{
+    auto& c = audio::Audio.SpeechCurrent;
+    c.Engine = audio::kVoiceControl; // no voice of it is set up: each line is handed over, none spoken
+    c.Mode = 1;
+    shell::App.SoundAvailable = -1;
+    int exits = 0;
+    game::Neighbours.ClickmenuQuit = [&] { ++exits; };
+    auto& d = game::Deal;
+    d.DealSeed = 8;
+    d.GameNumber = 3;
+    d.RoundNumber = 4;
+    d.FinishDealQuickly = -1;
+    QLoggingCategory::setFilterRules("corvane.audio.debug=true");
+    const QtMessageHandler before = qInstallMessageHandler(KeepSaid);
+    QList<int> exitsAfter;
+    QList<int> sleepLines;
+    for (int deal = 0; deal < 2; ++deal) {
+        g_said.clear();
+        d.PlayerRoundPoints = 7;
+        d.OpponentRoundPoints = 6;
+        testsupport::PressFirstButtons([] { game::EndRound(false); });
+        exitsAfter << exits;
+        sleepLines << int(g_said.count("1:And now to sleep."));
+    }
+    qInstallMessageHandler(before);
+    QLoggingCategory::setFilterRules("");
+    game::Neighbours = {};
+    EXPECT_EQ(exitsAfter, (QList<int>{1, 1})) << "one Exit, after the quick deal only";
+    EXPECT_EQ(sleepLines, (QList<int>{1, 0}));
+    EXPECT_EQ(d.RoundNumber, 6) << "each end of a deal dealt the next";
+}
+
 INSTANTIATE_TEST_SUITE_P(Results, DealEnd, ::testing::Values(
     EndCase{"TiedDealPlaysTheWinSound", 6, 6, 10, 10, 0, 0, false, "roundwin.wav", "Tied", false, "", ""},
     EndCase{"LostDeal", 4, 9, 10, 10, 0, 0, false, "roundlose.wav", "Lost", false, "", ""},
