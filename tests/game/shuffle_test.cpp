@@ -282,7 +282,7 @@ TEST_F(GameTest, APartnersDealWaitsForThatDealsSeed)
         qint16 linkLevel;
         bool asks;
     };
-    const Row rows[] = {{"link level 1: asked for", 1, true}, {"link level 3: sent unasked", 3, false}};
+    const Row rows[] = {{"link level 3: sent unasked", 3, false}, {"link level 1: asked for", 1, true}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         SetUp();
@@ -331,6 +331,9 @@ TEST_F(GameTest, APartnersDealWaitsForThatDealsSeed)
         got += seen->readAll();
         EXPECT_EQ(got.contains("Rs"), r.asks) << got.toStdString();
         online::Link.OnlineConnected = 0;
+        // A wait that went wrong in one row says enough: the next row would only wait on it.
+        if (HasFailure())
+            return;
     }
 }
 
