@@ -952,6 +952,19 @@ TEST_F(PartnerMove, TheNamedCardIsPlayedWhateverItsMarker)
     EXPECT_FALSE(online::Link.LinkDropped);
 }
 
+// The partner's move of the trick before is never taken again: each wait takes only the move
+// that comes during it.
+TEST_F(PartnerMove, TheMoveOfTheTrickBeforeIsNotTakenAgain)
+{
+    auto& d = game::Deal;
+    ASSERT_GT(game::OppCardSeq(150), 0);
+    online::Link.GameLink.OpponentMoveText = "DS150/"; // the move the last wait took
+    EXPECT_TRUE(Move("DS140/"));
+    EXPECT_EQ(d.PlayedCount, 1);
+    EXPECT_EQ(d.PlayedCards[1], 141) << "the move that came now";
+    EXPECT_GT(game::OppCardSeq(150), 0) << "the card of the move before is still held";
+}
+
 // The partner sends its move only once told that it is awaited ("MA=TRUE"), and is told when
 // it has been taken ("MA=FALSE"): both reach the partner over the game link, in that order.
 TEST_F(PartnerMove, ThePartnerIsToldItsMoveIsAwaitedAndThenTaken)
