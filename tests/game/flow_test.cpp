@@ -1088,6 +1088,7 @@ struct EndCase {
     bool gameOver;
     const char* gameText;
     const char* kept;   // the game's totals on its line of the game record
+    const char* said;   // the first line said, "<speaker>:<text>" in the terse wording
 };
 
 // The last game line of the game record: its two totals, "person,computer".
@@ -1127,7 +1128,17 @@ TEST_P(DealEnd, ScoresTheDealAndDecidesTheGame)
     d.OpponentGameTotal = c.computerTotal;
     d.PlayerRoundsWon = c.personWon;
     d.OpponentRoundsWon = c.computerWon;
+    auto& speech = audio::Audio.SpeechCurrent;
+    speech.Engine = audio::kVoiceControl; // no voice of it is set up: each line is handed over, none spoken
+    speech.Mode = 1;                      // the terse wordings
+    g_said.clear();
+    QLoggingCategory::setFilterRules("corvane.audio.debug=true");
+    const QtMessageHandler before = qInstallMessageHandler(KeepSaid);
     const auto seen = testsupport::PressFirstButtons([] { game::EndRound(false); });
+    qInstallMessageHandler(before);
+    QLoggingCategory::setFilterRules("");
+    // The deal's result is said first, in the winner's voice (the computer's for a tie).
+    EXPECT_EQ(g_said.value(0).toStdString(), c.said) << g_said.join('|').toStdString();
 
     EXPECT_EQ(audio::Audio.Sounds.LastEffect, QString(c.sound));
     EXPECT_EQ(d.RoundResultWord, QString(c.word));
@@ -1340,15 +1351,18 @@ TEST_F(GameTest, TheDealFinishedBeforeASleepEndsInTheSleepOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, DealEnd, ::testing::Values(
-    EndCase{"TiedDealPlaysTheWinSound", 6, 6, 10, 10, 0, 0, false, "roundwin.wav", "Tied", false, "", ""},
-    EndCase{"LostDeal", 4, 9, 10, 10, 0, 0, false, "roundlose.wav", "Lost", false, "", ""},
-    EndCase{"GoalRaisedWhenBothReachIt", 2, 11, 50, 40, 0, 0, false, "roundlose.wav", "Lost", false, "", ""},
-    EndCase{"GameWonPlaysOnlyTheGameSound", 7, 6, 45, 0, 0, 0, false, "gamewin.wav", "Won", true, " 46points.", "52,6"},
-    EndCase{"GameLost", 1, 12, 0, 40, 0, 0, false, "gamelose.wav", "Lost", true, " 51points.", "1,52"},
+    EndCase{"TiedDealPlaysTheWinSound", 6, 6, 10, 10, 0, 0, false, "roundwin.wav", "Tied", false, "", "", "1:Tied Round "},
+    EndCase{"LostDeal", 4, 9, 10, 10, 0, 0, false, "roundlose.wav", "Lost", false, "", "", "1:My round "},
+    EndCase{"GoalRaisedWhenBothReachIt", 2, 11, 50, 40, 0, 0, false, "roundlose.wav", "Lost", false, "", "", "1:My round "},
+    EndCase{"GameWonPlaysOnlyTheGameSound", 7, 6, 45, 0, 0, 0, false, "gamewin.wav", "Won", true, " 46points.", "52,6",
+            "0:Your round  "},
+    EndCase{"GameLost", 1, 12, 0, 40, 0, 0, false, "gamelose.wav", "Lost", true, " 51points.", "1,52", "1:My round "},
     // Under scoring by deals the totals are the deals won, whatever the points say.
-    EndCase{"ThirdDealWonEndsAGameByDeals", 7, 6, 10, 80, 2, 1, true, "gamewin.wav", "Won", true, " 2points.", "3,1"},
-    EndCase{"ThirdDealLostEndsAGameByDeals", 2, 3, 90, 5, 0, 2, true, "gamelose.wav", "Lost", true, " 3points.", "0,3"},
-    EndCase{"SecondDealWonDoesNot", 7, 6, 100, 10, 1, 1, true, "roundwin.wav", "Won", false, "", ""}),
+    EndCase{"ThirdDealWonEndsAGameByDeals", 7, 6, 10, 80, 2, 1, true, "gamewin.wav", "Won", true, " 2points.", "3,1",
+            "0:Your round  "},
+    EndCase{"ThirdDealLostEndsAGameByDeals", 2, 3, 90, 5, 0, 2, true, "gamelose.wav", "Lost", true, " 3points.", "0,3",
+            "1:My round "},
+    EndCase{"SecondDealWonDoesNot", 7, 6, 100, 10, 1, 1, true, "roundwin.wav", "Won", false, "", "", "0:Your round  "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
