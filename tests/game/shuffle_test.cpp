@@ -17,7 +17,6 @@
 #include "strategy/state.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -282,7 +281,7 @@ TEST_F(GameTest, APartnersDealWaitsForThatDealsSeed)
         qint16 linkLevel;
         bool asks;
     };
-    const Row rows[] = {{"link level 3: sent unasked", 3, false}, {"link level 1: asked for", 1, true}};
+    const Row rows[] = {{"link level 1: asked for", 1, true}, {"link level 3: sent unasked", 3, false}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         SetUp();
@@ -304,15 +303,15 @@ TEST_F(GameTest, APartnersDealWaitsForThatDealsSeed)
         gl.OnlineDealSeed = 999; // the deal before's
         d.GameNumber = 1;
         d.RoundNumber = 1;
-        // The partner's seed comes while the deal waits for it: once asked, where it is asked for
-        // (a safety net gives it anyway, long after any asking).
+        // The partner's seed comes while the deal waits for it, some passes of the event loop
+        // after this copy began to wait: long enough for the wait to go round a few times.
         QByteArray got;
-        const QDeadlineTimer limit(testsupport::kHungMs);
+        int passesWaited = 0;
         QTimer partnerSide;
         partnerSide.setInterval(0);
         QObject::connect(&partnerSide, &QTimer::timeout, [&] {
             got += seen->readAll();
-            if (gl.OnlineDealSeed == 0 && (!r.asks || got.contains("Rs") || limit.hasExpired()))
+            if (gl.OnlineDealSeed == 0 && ++passesWaited == 50)
                 gl.OnlineDealSeed = 4242;
         });
         partnerSide.start();
@@ -322,18 +321,15 @@ TEST_F(GameTest, APartnersDealWaitsForThatDealsSeed)
         EXPECT_EQ(Stock(), PackOf(shell::ReverseDigits(4242 + 70))) << "dealt from the partner's seed";
         EXPECT_EQ(d.DealSeed, 4242);
         EXPECT_EQ(d.PlayerLiveCount, 13);
-        // All that was sent reaches the partner before the link's end.
-        sock.Close();
+        // A packet sent after the deal reaches the partner after all that the deal sent.
+        online::IPSend("xZ", "after-the-deal");
         EXPECT_TRUE(testsupport::PumpUntil([&] {
             got += seen->readAll();
-            return seen->state() == QAbstractSocket::UnconnectedState;
+            return got.contains("after-the-deal");
         }));
-        got += seen->readAll();
         EXPECT_EQ(got.contains("Rs"), r.asks) << got.toStdString();
+        sock.Close();
         online::Link.OnlineConnected = 0;
-        // A wait that went wrong in one row says enough: the next row would only wait on it.
-        if (HasFailure())
-            return;
     }
 }
 
