@@ -317,7 +317,10 @@ TEST_F(GameTest, APartnersDealWaitsForThatDealsSeed)
         partnerSide.start();
         game::NewDeal();
         partnerSide.stop();
-        EXPECT_FALSE(online::Link.LinkDropped);
+        if (online::Link.LinkDropped) {
+            sock.Close();
+            FAIL() << "the link was broken";
+        }
         EXPECT_EQ(Stock(), PackOf(shell::ReverseDigits(4242 + 70))) << "dealt from the partner's seed";
         EXPECT_EQ(d.DealSeed, 4242);
         EXPECT_EQ(d.PlayerLiveCount, 13);
