@@ -2,6 +2,7 @@
 // the start button, the cut, refusals and the online partner's move.
 #include "audio/state.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/wav.h"
 
 #include "audio/sounds.h"
 #include "commands/state.h"
@@ -38,6 +39,7 @@
 #include "table/areas.h"
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <set>
 #include <QPushButton>
@@ -143,6 +145,160 @@ TEST_P(BoxDealing, ElevenCardsAGapAndFourInTheBox)
 }
 
 INSTANTIATE_TEST_SUITE_P(Spreads, BoxDealing, ::testing::Values(BoxLayout{false, 15, 19, 4}, BoxLayout{true, 13, 17, 2}));
+
+// The effects a person hears while a deal is made: the shuffle, then a card falling for each card
+// dealt one at a time, and the hand laid out. Quiet dealing silences the cards as they are dealt
+// and laid down, and keeps only the one sound of the hand laid out.
+QStringList g_effects;
+
+void KeepEffect(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    if (QByteArray(context.category ? context.category : "") == "corvane.audio" && text.startsWith("effect"))
+        g_effects << text.section('"', 1, 1);
+}
+
+TEST_F(GameTest, TheDealIsHeardCardByCardUnlessDealtQuietly)
+{
+    struct Row {
+        const char* name;
+        bool quickDeal, noAnimation, quietDeal;
+        int cardSounds;
+    };
+    const Row rows[] = {
+        // 26 cards dealt, then the hand turned face up.
+        {"dealt card by card", false, false, false, 27},
+        {"dealt card by card, quietly", false, false, true, 1},
+        // 26 cards dealt, the stock laid down, the deal's end, the hand shown.
+        {"dealt without animation", false, true, false, 29},
+        {"dealt without animation, quietly", false, true, true, 1},
+        // The deal's end, the hand shown, the stock laid down.
+        {"dealt at once", true, true, false, 3},
+        {"dealt at once, quietly", true, true, true, 1},
+        // The hand shown, the stock laid down.
+        {"dealt at once with animation", true, false, false, 2},
+        {"dealt at once with animation, quietly", true, false, true, 1},
+    };
+    QLoggingCategory::setFilterRules("corvane.audio.debug=true");
+    const QtMessageHandler before = qInstallMessageHandler(KeepEffect);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        auto& p = prefs::Prefs;
+        p.SoundShuffle = shell::App.DataFolder + "/shuffled.wav";
+        p.SoundCardPlace = shell::App.DataFolder + "/placed.wav";
+        for (const QString& file : {p.SoundShuffle, p.SoundCardPlace})
+            ASSERT_TRUE(testsupport::WriteRecognitionWav(file, std::vector<qint16>(160, 0)));
+        p.SoundEnabled = -1;
+        shell::App.SoundAvailable = -1;
+        p.QuickDeal = r.quickDeal ? -1 : 0;
+        p.NoAnimation = r.noAnimation ? -1 : 0;
+        p.QuietDeal = r.quietDeal ? -1 : 0;
+        game::Deal.DealSeed = 5; // game 1, deal 1: the person leads, so no card is played yet
+        g_effects.clear();
+        game::NewDeal();
+        ASSERT_EQ(game::Deal.PlayerLiveCount, 13);
+        ASSERT_EQ(game::Deal.PlayedCount, 0);
+        ASSERT_FALSE(g_effects.isEmpty());
+        EXPECT_EQ(g_effects.front(), "shuffled.wav");
+        EXPECT_EQ(g_effects.count("shuffled.wav"), 1);
+        EXPECT_EQ(g_effects.count("placed.wav"), r.cardSounds);
+        EXPECT_EQ(g_effects.size(), 1 + r.cardSounds) << g_effects.join(' ').toStdString();
+    }
+    qInstallMessageHandler(before);
+    QLoggingCategory::setFilterRules("");
+}
+
+// The lines handed to the speech engine, as "<speaker>:<text>" (the speaker 0 the host, 1 the
+// computer), the text as the log quotes it.
+QStringList g_said;
+
+void KeepSaid(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    if (QByteArray(context.category ? context.category : "") == "corvane.audio" && text.startsWith("speech engine"))
+        g_said << text.section(' ', 4, 4) + ':' + text.section('"', 1, 1);
+}
+
+// What a remark on a trick says, as "<winner> first" or "<winner> again", or "second half" for
+// the line that opens it; empty for any other line.
+QString TrickRemark(const QString& said)
+{
+    static const QStringList mine = {"1:My trick ", "1:That's \\\\emp\\\\mine ", "1:This is \\\\emp\\\\mine "};
+    static const QStringList mineAgain = {"1:Mine again ", "1:and another ", "1:also mine "};
+    static const QStringList yours = {"0:\\\\emp\\\\Your trick ", "0:That's yours ", "0:This is yours "};
+    static const QStringList yoursAgain = {"0:Yours again ", "0:and another ", "0:also yours "};
+    static const QStringList secondHalf = {"0:Play off tricks ", "0:Phase 2 ", "0:Play cards for tricks "};
+    if (mine.contains(said))
+        return "computer first";
+    if (mineAgain.contains(said))
+        return "computer again";
+    if (yours.contains(said))
+        return "person first";
+    if (yoursAgain.contains(said))
+        return "person again";
+    if (secondHalf.contains(said))
+        return "second half";
+    return {};
+}
+
+void KeepTrickRemarks(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    KeepSaid(type, context, text);
+    // The next remark is one of the standard wordings that tell a first trick from a run: the
+    // last wording of each list is the terse one again, the same for both.
+    for (int situation : {52, 53, 54, 55})
+        audio::Audio.Speech.LastSpeechCode[situation] = 4;
+}
+
+// After each trick its winner is named, in the winner's voice; a trick won by the side that won
+// the one before is told as another of a run. The second half's start is told, and its first
+// trick afresh.
+TEST_F(GameTest, EachTrickIsToldByItsWinnerAndARunAsAnother)
+{
+    auto& c = audio::Audio.SpeechCurrent;
+    c.Engine = audio::kVoiceControl; // no voice of it is set up: each line is handed over, none spoken
+    c.Mode = 2;
+    shell::App.SoundAvailable = -1;
+    auto& d = game::Deal;
+    d.DealSeed = 8;
+    g_said.clear();
+    QLoggingCategory::setFilterRules("corvane.audio.debug=true");
+    const QtMessageHandler before = qInstallMessageHandler(KeepTrickRemarks);
+    KeepTrickRemarks(QtDebugMsg, QMessageLogContext(), QString());
+    game::NewDeal();
+    // Every trick but the deal's last.
+    while (d.PlayerLiveCount > 1) {
+        const std::vector<qint16> legal = gametest::LegalPersonSlots();
+        ASSERT_FALSE(legal.empty());
+        gametest::PlaySlot(legal.front());
+    }
+    qInstallMessageHandler(before);
+    QLoggingCategory::setFilterRules("");
+
+    // The remarks due, worked out from the cards played: the stock's 26 cards go two a trick, so
+    // the second half begins after the 13th trick.
+    QStringList due;
+    int last = 0;
+    for (int k = 1; 2 * k <= d.PlayedCount; ++k) {
+        const int lead = d.PlayedCards[2 * k - 1], reply = d.PlayedCards[2 * k];
+        const int leader = lead % 10 == 1 ? game::kComputer : game::kPerson;
+        const int follower = leader == game::kPerson ? game::kComputer : game::kPerson;
+        const int winner = gametest::ReplyWins(lead, reply, d.TrumpSuit) ? follower : leader;
+        due << QString(winner == game::kPerson ? "person " : "computer ") + (winner == last ? "again" : "first");
+        last = winner;
+        if (k == 13) {
+            due << "second half";
+            last = 0;
+        }
+    }
+    ASSERT_GE(due.size(), 25);
+    QStringList told;
+    for (const QString& said : g_said)
+        if (const QString remark = TrickRemark(said); !remark.isEmpty())
+            told << remark;
+    EXPECT_EQ(told.join('\n').toStdString(), due.join('\n').toStdString());
+    EXPECT_TRUE(due.contains("person again") && due.contains("computer again") && due.contains("computer first"))
+        << "the deal has runs of both sides";
+}
 
 // A game started with a deal number deals the same cards each time: a person can replay it.
 TEST_F(GameTest, TheSameDealNumberDealsTheSameCards)
@@ -796,6 +952,19 @@ TEST_F(PartnerMove, TheNamedCardIsPlayedWhateverItsMarker)
     EXPECT_FALSE(online::Link.LinkDropped);
 }
 
+// The partner's move of the trick before is never taken again: each wait takes only the move
+// that comes during it.
+TEST_F(PartnerMove, TheMoveOfTheTrickBeforeIsNotTakenAgain)
+{
+    auto& d = game::Deal;
+    ASSERT_GT(game::OppCardSeq(150), 0);
+    online::Link.GameLink.OpponentMoveText = "DS150/"; // the move the last wait took
+    EXPECT_TRUE(Move("DS140/"));
+    EXPECT_EQ(d.PlayedCount, 1);
+    EXPECT_EQ(d.PlayedCards[1], 141) << "the move that came now";
+    EXPECT_GT(game::OppCardSeq(150), 0) << "the card of the move before is still held";
+}
+
 // The partner sends its move only once told that it is awaited ("MA=TRUE"), and is told when
 // it has been taken ("MA=FALSE"): both reach the partner over the game link, in that order.
 TEST_F(PartnerMove, ThePartnerIsToldItsMoveIsAwaitedAndThenTaken)
@@ -919,6 +1088,7 @@ struct EndCase {
     bool gameOver;
     const char* gameText;
     const char* kept;   // the game's totals on its line of the game record
+    const char* said;   // the first line said, "<speaker>:<text>" in the terse wording
 };
 
 // The last game line of the game record: its two totals, "person,computer".
@@ -958,7 +1128,17 @@ TEST_P(DealEnd, ScoresTheDealAndDecidesTheGame)
     d.OpponentGameTotal = c.computerTotal;
     d.PlayerRoundsWon = c.personWon;
     d.OpponentRoundsWon = c.computerWon;
+    auto& speech = audio::Audio.SpeechCurrent;
+    speech.Engine = audio::kVoiceControl; // no voice of it is set up: each line is handed over, none spoken
+    speech.Mode = 1;                      // the terse wordings
+    g_said.clear();
+    QLoggingCategory::setFilterRules("corvane.audio.debug=true");
+    const QtMessageHandler before = qInstallMessageHandler(KeepSaid);
     const auto seen = testsupport::PressFirstButtons([] { game::EndRound(false); });
+    qInstallMessageHandler(before);
+    QLoggingCategory::setFilterRules("");
+    // The deal's result is said first, in the winner's voice (the computer's for a tie).
+    EXPECT_EQ(g_said.value(0).toStdString(), c.said) << g_said.join('|').toStdString();
 
     EXPECT_EQ(audio::Audio.Sounds.LastEffect, QString(c.sound));
     EXPECT_EQ(d.RoundResultWord, QString(c.word));
@@ -1134,16 +1314,55 @@ TEST_F(GameTest, TheEndOfDealWindowGoesOnToTheNextDealOrDealsThisOneAgain)
     }
 }
 
+// The deal finished quickly before the program sleeps ("Exit/Sleep") ends in the sleep: its end
+// says so in the computer's voice and gives the Exit command, once; the deals after it are the
+// person's own.
+TEST_F(GameTest, TheDealFinishedBeforeASleepEndsInTheSleepOnce)
+{
+    auto& c = audio::Audio.SpeechCurrent;
+    c.Engine = audio::kVoiceControl; // no voice of it is set up: each line is handed over, none spoken
+    c.Mode = 1;
+    shell::App.SoundAvailable = -1;
+    int exits = 0;
+    game::Neighbours.ClickmenuQuit = [&] { ++exits; };
+    auto& d = game::Deal;
+    d.DealSeed = 8;
+    d.GameNumber = 3;
+    d.RoundNumber = 4;
+    d.FinishDealQuickly = -1;
+    QLoggingCategory::setFilterRules("corvane.audio.debug=true");
+    const QtMessageHandler before = qInstallMessageHandler(KeepSaid);
+    QList<int> exitsAfter;
+    QList<int> sleepLines;
+    for (int deal = 0; deal < 2; ++deal) {
+        g_said.clear();
+        d.PlayerRoundPoints = 7;
+        d.OpponentRoundPoints = 6;
+        testsupport::PressFirstButtons([] { game::EndRound(false); });
+        exitsAfter << exits;
+        sleepLines << int(g_said.count("1:And now to sleep."));
+    }
+    qInstallMessageHandler(before);
+    QLoggingCategory::setFilterRules("");
+    game::Neighbours = {};
+    EXPECT_EQ(exitsAfter, (QList<int>{1, 1})) << "one Exit, after the quick deal only";
+    EXPECT_EQ(sleepLines, (QList<int>{1, 0}));
+    EXPECT_EQ(d.RoundNumber, 6) << "each end of a deal dealt the next";
+}
+
 INSTANTIATE_TEST_SUITE_P(Results, DealEnd, ::testing::Values(
-    EndCase{"TiedDealPlaysTheWinSound", 6, 6, 10, 10, 0, 0, false, "roundwin.wav", "Tied", false, "", ""},
-    EndCase{"LostDeal", 4, 9, 10, 10, 0, 0, false, "roundlose.wav", "Lost", false, "", ""},
-    EndCase{"GoalRaisedWhenBothReachIt", 2, 11, 50, 40, 0, 0, false, "roundlose.wav", "Lost", false, "", ""},
-    EndCase{"GameWonPlaysOnlyTheGameSound", 7, 6, 45, 0, 0, 0, false, "gamewin.wav", "Won", true, " 46points.", "52,6"},
-    EndCase{"GameLost", 1, 12, 0, 40, 0, 0, false, "gamelose.wav", "Lost", true, " 51points.", "1,52"},
+    EndCase{"TiedDealPlaysTheWinSound", 6, 6, 10, 10, 0, 0, false, "roundwin.wav", "Tied", false, "", "", "1:Tied Round "},
+    EndCase{"LostDeal", 4, 9, 10, 10, 0, 0, false, "roundlose.wav", "Lost", false, "", "", "1:My round "},
+    EndCase{"GoalRaisedWhenBothReachIt", 2, 11, 50, 40, 0, 0, false, "roundlose.wav", "Lost", false, "", "", "1:My round "},
+    EndCase{"GameWonPlaysOnlyTheGameSound", 7, 6, 45, 0, 0, 0, false, "gamewin.wav", "Won", true, " 46points.", "52,6",
+            "0:Your round  "},
+    EndCase{"GameLost", 1, 12, 0, 40, 0, 0, false, "gamelose.wav", "Lost", true, " 51points.", "1,52", "1:My round "},
     // Under scoring by deals the totals are the deals won, whatever the points say.
-    EndCase{"ThirdDealWonEndsAGameByDeals", 7, 6, 10, 80, 2, 1, true, "gamewin.wav", "Won", true, " 2points.", "3,1"},
-    EndCase{"ThirdDealLostEndsAGameByDeals", 2, 3, 90, 5, 0, 2, true, "gamelose.wav", "Lost", true, " 3points.", "0,3"},
-    EndCase{"SecondDealWonDoesNot", 7, 6, 100, 10, 1, 1, true, "roundwin.wav", "Won", false, "", ""}),
+    EndCase{"ThirdDealWonEndsAGameByDeals", 7, 6, 10, 80, 2, 1, true, "gamewin.wav", "Won", true, " 2points.", "3,1",
+            "0:Your round  "},
+    EndCase{"ThirdDealLostEndsAGameByDeals", 2, 3, 90, 5, 0, 2, true, "gamelose.wav", "Lost", true, " 3points.", "0,3",
+            "1:My round "},
+    EndCase{"SecondDealWonDoesNot", 7, 6, 100, 10, 1, 1, true, "roundwin.wav", "Won", false, "", "", "0:Your round  "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "tests/game/game_fixture.h"
 #include "tests/support/home.h"
 
+#include "audio/state.h"
 #include "game/backup.h"
 #include "game/flow.h"
 #include "game/state.h"
@@ -14,6 +15,7 @@
 #include "window/state.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QLabel>
 #include <QPushButton>
 
@@ -92,6 +94,35 @@ TEST_F(ChangePlayers, AGameFileOfAnotherVersionIsReportedOnceAndDropped)
     EXPECT_EQ(seen.captions.join('|').toStdString(), "Change Players");
     EXPECT_TRUE(seen.texts.join('|').startsWith("Save updated scoreboard for Casey?"));
     EXPECT_FALSE(QFile::exists(shell::App.DataFolder + "/casey.cvk"));
+}
+
+QStringList g_switchSaid;
+
+// Keeps the lines handed to the speech engine as "<speaker>:<text>", the text as the log quotes it.
+void KeepSwitchSaid(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    if (QByteArray(context.category ? context.category : "") == "corvane.audio" && text.startsWith("speech engine"))
+        g_switchSaid << text.section(' ', 4, 4) + ':' + text.section('"', 1, 1);
+}
+
+// When the table goes to another player the computer says goodbye to the outgoing one first,
+// before the incoming player's own speech settings come in.
+TEST_F(ChangePlayers, TheComputerSaysGoodbyeToTheOutgoingPlayer)
+{
+    prefs::Prefs.PlayerName = "Casey";
+    PlayMoves(88, 1);
+    auto& c = audio::Audio.SpeechCurrent;
+    c.Engine = audio::kVoiceControl; // no voice of it is set up: each line is handed over, none spoken
+    c.Mode = 1;                      // the terse wordings
+    shell::App.SoundAvailable = -1;
+    g_switchSaid.clear();
+    QLoggingCategory::setFilterRules("corvane.audio.debug=true");
+    const QtMessageHandler before = qInstallMessageHandler(KeepSwitchSaid);
+    SwitchToDana();
+    qInstallMessageHandler(before);
+    QLoggingCategory::setFilterRules("");
+    EXPECT_EQ(prefs::Prefs.PlayerName, "Dana");
+    EXPECT_EQ(g_switchSaid.join('|').toStdString(), "1:Take care ");
 }
 
 } // namespace

@@ -1,14 +1,25 @@
 // The shuffle: one seed, one pack, on every copy and run.
 #include "tests/game/game_fixture.h"
+#include "tests/support/fixture.h"
+#include "tests/support/wav.h"
 
+#include "audio/state.h"
 #include "game/flow.h"
+#include "game/neighbours.h"
+#include "platform/sockets.h"
 #include "game/state.h"
 #include "online/gamesend.h"
 #include "online/state.h"
+#include "platform/sound.h"
 #include "prefs/state.h"
+#include "shell/state.h"
 #include "shell/values.h"
 #include "strategy/state.h"
 
+#include <QCoreApplication>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -227,11 +238,101 @@ TEST_F(GameTest, ThePartnersBadSeedBreaksTheLinkAndLeavesThePack)
         d.RoundNumber = 1;
         d.DealSeed = 777;
         gl.OnlineDealSeed = r.partnerSeed;
+        d.MustWait = -1; // the deal being made holds the menus
+        int menusBack = 0;
+        game::Neighbours.EnableMenus = [&] { ++menusBack; };
         const std::vector<int> before = Stock();
         game::Shuffle();
+        game::Neighbours = {};
         EXPECT_EQ(Stock(), before);
         EXPECT_EQ(d.DealSeed, 777);
         EXPECT_TRUE(online::Link.LinkDropped);
+        EXPECT_GE(menusBack, 1) << "the menus work again once the link is broken";
+    }
+}
+
+// The shuffle is heard to its end before the first card is dealt, however long it lasts: the
+// wait for quiet that follows it gives up after a few seconds by itself.
+TEST_F(GameTest, TheShuffleIsHeardToItsEndBeforeTheDeal)
+{
+    auto& p = prefs::Prefs;
+    // Longer than the wait for quiet, which this fixture's clock runs out in a few readings.
+    p.SoundShuffle = shell::App.DataFolder + "/long-shuffle.wav";
+    ASSERT_TRUE(testsupport::WriteRecognitionWav(p.SoundShuffle, std::vector<qint16>(2 * platform::kRecognitionRate, 0)));
+    p.SoundEnabled = -1;
+    shell::App.SoundAvailable = -1;
+    game::Deal.DealSeed = 5;
+    game::Deal.RoundNumber = 1;
+    game::Shuffle();
+    const QString playing = platform::WaveFilePlaying();
+    EXPECT_TRUE(testsupport::PumpUntil([] { return !platform::SoundPlaying(); }));
+    EXPECT_EQ(audio::Audio.Sounds.LastEffect.toStdString(), p.SoundShuffle.toStdString()) << "the shuffle was played";
+    EXPECT_TRUE(playing.isEmpty()) << "still playing as the deal would begin: " << playing.toStdString();
+    EXPECT_EQ(Stock(), PackOf(shell::ReverseDigits(5 + 70)));
+}
+
+// A deal the partner deals waits for the partner's seed of that deal, even with the seed of the
+// deal before still at hand. Below link level 3 the wait asks the partner for it ("Rs") over the
+// link; from level 3 up the partner sends it unasked, and nothing is asked.
+TEST_F(GameTest, APartnersDealWaitsForThatDealsSeed)
+{
+    struct Row {
+        const char* name;
+        qint16 linkLevel;
+        bool asks;
+    };
+    const Row rows[] = {{"link level 1: asked for", 1, true}, {"link level 3: sent unasked", 3, false}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        QTcpServer partner;
+        ASSERT_TRUE(partner.listen(QHostAddress::LocalHost, 0)) << "no loopback port to listen on";
+        auto& sock = platform::Winsock();
+        sock.RemoteHost = "127.0.0.1";
+        sock.RemotePort = partner.serverPort();
+        sock.LocalPort = 0;
+        ASSERT_TRUE(sock.Connect());
+        ASSERT_TRUE(testsupport::PumpUntil([&] { return partner.hasPendingConnections() && sock.State() == 7; }));
+        QTcpSocket* seen = partner.nextPendingConnection();
+        auto& d = game::Deal;
+        auto& gl = online::Link.GameLink;
+        online::Link.OnlineConnected = -1;
+        gl.OnlineRole = 2;   // the guest: the person leads deal 1, the partner deals it
+        gl.LinkLevel = r.linkLevel;
+        gl.FirstOnlineDealSide = 0;
+        gl.OnlineDealSeed = 999; // the deal before's
+        d.GameNumber = 1;
+        d.RoundNumber = 1;
+        // The partner's seed comes while the deal waits for it, some passes of the event loop
+        // after this copy began to wait: long enough for the wait to go round a few times.
+        QByteArray got;
+        int passesWaited = 0;
+        QTimer partnerSide;
+        partnerSide.setInterval(0);
+        QObject::connect(&partnerSide, &QTimer::timeout, [&] {
+            got += seen->readAll();
+            if (gl.OnlineDealSeed == 0 && ++passesWaited == 50)
+                gl.OnlineDealSeed = 4242;
+        });
+        partnerSide.start();
+        game::NewDeal();
+        partnerSide.stop();
+        if (online::Link.LinkDropped) {
+            sock.Close();
+            FAIL() << "the link was broken";
+        }
+        EXPECT_EQ(Stock(), PackOf(shell::ReverseDigits(4242 + 70))) << "dealt from the partner's seed";
+        EXPECT_EQ(d.DealSeed, 4242);
+        EXPECT_EQ(d.PlayerLiveCount, 13);
+        // A packet sent after the deal reaches the partner after all that the deal sent.
+        online::IPSend("xZ", "after-the-deal");
+        EXPECT_TRUE(testsupport::PumpUntil([&] {
+            got += seen->readAll();
+            return got.contains("after-the-deal");
+        }));
+        EXPECT_EQ(got.contains("Rs"), r.asks) << got.toStdString();
+        sock.Close();
+        online::Link.OnlineConnected = 0;
     }
 }
 
