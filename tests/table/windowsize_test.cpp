@@ -164,6 +164,26 @@ TEST_F(WindowSizeTest, ANonPresetSizeIsRecordedAsTheCustomSize)
         EXPECT_EQ(prefs::Prefs.CustomWidth, 801);
         EXPECT_EQ(prefs::Prefs.CustomHeight, 600);
     }
+    // A size that shares only its width or only its height with a preset is a custom size: no
+    // preset is ticked and the Custom entry names it.
+    const struct {
+        int w, h;
+    } nearMisses[] = {{640, 500}, {700, 480}, {800, 620}, {760, 600}, {1024, 700}, {1000, 768}, {1280, 1000}, {1200, 1024}};
+    for (const auto& r : nearMisses) {
+        const QString size = QString("%1 x %2").arg(r.w).arg(r.h);
+        SCOPED_TRACE(size.toStdString());
+        table::MoveMain(0, 0, r.w * 15, r.h * 15);
+        table::CheckWindowSizeSetting();
+        const auto& s = table::Display.Sizes;
+        EXPECT_EQ(s.WindowSize640, 0);
+        EXPECT_EQ(s.WindowSize800, 0);
+        EXPECT_EQ(s.WindowSize1024, 0);
+        EXPECT_EQ(s.WindowSize1280, 0);
+        EXPECT_EQ(s.WindowSizeCustomActive, -1);
+        EXPECT_EQ(prefs::Prefs.CustomWidth, r.w);
+        EXPECT_EQ(prefs::Prefs.CustomHeight, r.h);
+        EXPECT_EQ(s.CustomSizeCaption, "Custom (" + size + ")");
+    }
 }
 
 TEST_F(WindowSizeTest, CustomSizesBeyond2184PixelsAndBeyondTheScreen)
