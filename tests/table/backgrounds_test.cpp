@@ -3,6 +3,7 @@
 #include "tests/table/table_fixture.h"
 #include "tests/support/home.h"
 
+#include "cards/hands.h"
 #include "cards/services.h"
 #include "game/state.h"
 #include "prefs/state.h"
@@ -114,6 +115,29 @@ TEST_F(BackgroundTest, ClearingTheDisplayHidesTheAreasAndTheFullClearTheTableToo
             EXPECT_EQ(main.Image().pixel(q) | 0xFF000000u, expected) << q.x() << "," << q.y();
         }
     }
+}
+
+// Drawing the window's background again puts the stock's card back over it where the stock
+// shows, and leaves a stock that is out of sight out of sight.
+TEST_F(BackgroundTest, TheRedrawnBackgroundKeepsTheStockAsItWas)
+{
+    auto& t = table::Services;
+    auto& d = game::Deal;
+    d.DealPending = -1;
+    d.Phase = 1;
+    d.PackSize = 52;
+    d.StockPosition = 1;
+    table::SetVisible(t.Table, true);
+    cards::ShowDeckBack(cards::kSrcCopy);
+    ASSERT_TRUE(table::BoxOf(t.DeckBox)->isVisibleTo(form.get()));
+    const QRgb back = tabletest::SheetPixel(cards::BackSheetX() + 30, cards::BackSheetY() + 40);
+    ASSERT_EQ(PixelOf(t.DeckBox, 30, 40), back);
+    table::CheckMainEffect(4, -1, -1);
+    EXPECT_TRUE(table::BoxOf(t.DeckBox)->isVisibleTo(form.get()));
+    EXPECT_EQ(PixelOf(t.DeckBox, 30, 40), back) << "the stock's back, drawn again over the background";
+    cards::ShowDeckNone();
+    table::CheckMainEffect(4, -1, -1);
+    EXPECT_FALSE(table::BoxOf(t.DeckBox)->isVisibleTo(form.get()));
 }
 
 TEST_F(BackgroundTest, ZeroSizedRectanglesPaintNothingAndSmallPatternsRepeat)

@@ -28,6 +28,7 @@ TEST_F(TableTest, AFittedPictureGetsThePanRangeOfItsLongerSide)
     struct Row { int pw, ph, slackX, slackY, scale; };
     const Row rows[] = {{284, 192, 142, 0, 2},  // twice as wide as a card: half its width to pan
                         {71, 200, 0, 104, 1},   // taller than a card
+                        {142, 400, 0, 208, 2},  // taller, and twice a card's width: twice the pace
                         {72, 96, 0, 0, 1},      // a slack of one pixel counts as none
                         {71, 96, 0, 0, 1}};     // a card's own proportions
     for (const Row& r : rows) {

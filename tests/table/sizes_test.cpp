@@ -94,13 +94,17 @@ TEST_F(SizeListTest, ChoosingASmallWindowShrinksTheCardChoice)
     auto& g = table::Display;
     p.DesignHasAllSizes = -1;
     Height(600);
-    struct Row { const char* key; int mode, was, now; };
-    const Row rows[] = {{"64", 0, 3, 2}, {"64", 1, 3, 1}, {"12", 1, 2, 3}, {"12", 2, 1, 4}, {"80", 0, 4, 3}};
+    // "Cu" judges by the custom size's height, "Ma" by the window's own (600 here).
+    struct Row { const char* key; int mode, was, now; qint16 customHeight = 0; };
+    const Row rows[] = {{"64", 0, 3, 2}, {"64", 1, 3, 1}, {"12", 1, 2, 3}, {"12", 2, 1, 4}, {"80", 0, 4, 3},
+                        {"Cu", 0, 4, 1, 400}, {"Cu", 0, 4, 4, 800}, {"Cu", 2, 1, 1, 400}, {"Ma", 0, 4, 3},
+                        {"Ma", 2, 1, 3}};
     for (const Row& r : rows) {
+        p.CustomHeight = r.customHeight;
         g.CardSizeChoice = qint16(r.was);
         lists.ResizeMode = r.mode;
         table::CheckCardSizes(r.key, lists);
-        EXPECT_EQ(g.CardSizeChoice, r.now) << r.key << " mode " << r.mode;
+        EXPECT_EQ(g.CardSizeChoice, r.now) << r.key << " mode " << r.mode << " custom height " << r.customHeight;
     }
     p.CardSizeLarge = 0;
     p.CardSizeRegular = -1;

@@ -708,6 +708,14 @@ TEST_F(StatusBarTest, HoveringAButtonHighlightsItAndItsTipFollows)
     auto& t = table::Services;
     table::RedrawStatusBar(true);
     prefs::Prefs.NoTips = 0;
+    // A bold score sheet still gives the tip its face and size, never its boldness.
+    QWidget* sheet = table::BoxOf(table::Services.Scoresheet);
+    ASSERT_NE(sheet, nullptr);
+    QFont boldSheet = sheet->font();
+    boldSheet.setBold(true);
+    sheet->setFont(boldSheet);
+    QFont plain = boldSheet;
+    plain.setBold(false);
     platform::PictureBox* box = table::BoxOf(Bar());
     const int S = t.ButtonSize;
     const QPoint onButton2(t.ButtonsLeft + S + 2 + S / 2, 3 + S / 2);
@@ -721,6 +729,10 @@ TEST_F(StatusBarTest, HoveringAButtonHighlightsItAndItsTipFollows)
     EXPECT_EQ(tip.Top + tip.Height + 1, Bar().Top);
     EXPECT_DOUBLE_EQ(tip.Left + tip.Width / 2, Bar().Left + x);
     EXPECT_EQ(table::ButtonDescText(), " Give me a hint! ");
+    // The tip holds its text in the plain face with two pixels to spare on each side.
+    const QFontMetricsF plainMetrics(plain, &table::Pic(table::Display.Tip).Image());
+    EXPECT_EQ(tip.Width, std::nearbyint(plainMetrics.horizontalAdvance(" Give me a hint! ") + 4));
+    EXPECT_EQ(tip.Height, std::nearbyint(plainMetrics.height() + 4));
     EXPECT_EQ(PixelOf(table::Display.Tip, 0, 0), kBlack) << "the tip's border";
     EXPECT_EQ(PixelOf(table::Display.Tip, int(tip.Width) - 2, 1), qRgb(255, 255, 192));
     tabletest::SaveScreen("statusbar-tip");

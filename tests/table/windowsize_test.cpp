@@ -10,6 +10,10 @@
 #include "window/state.h"
 #include "tests/support/fixture.h"
 
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace {
 
 using tabletest::TableTest;
@@ -164,6 +168,26 @@ TEST_F(WindowSizeTest, ANonPresetSizeIsRecordedAsTheCustomSize)
         EXPECT_EQ(prefs::Prefs.CustomWidth, 801);
         EXPECT_EQ(prefs::Prefs.CustomHeight, 600);
     }
+    // A size that shares only its width or only its height with a preset is a custom size: no
+    // preset is ticked and the Custom entry names it.
+    const struct {
+        int w, h;
+    } nearMisses[] = {{640, 500}, {700, 480}, {800, 620}, {760, 600}, {1024, 700}, {1000, 768}, {1280, 1000}, {1200, 1024}};
+    for (const auto& r : nearMisses) {
+        const QString size = QString("%1 x %2").arg(r.w).arg(r.h);
+        SCOPED_TRACE(size.toStdString());
+        table::MoveMain(0, 0, r.w * 15, r.h * 15);
+        table::CheckWindowSizeSetting();
+        const auto& s = table::Display.Sizes;
+        EXPECT_EQ(s.WindowSize640, 0);
+        EXPECT_EQ(s.WindowSize800, 0);
+        EXPECT_EQ(s.WindowSize1024, 0);
+        EXPECT_EQ(s.WindowSize1280, 0);
+        EXPECT_EQ(s.WindowSizeCustomActive, -1);
+        EXPECT_EQ(prefs::Prefs.CustomWidth, r.w);
+        EXPECT_EQ(prefs::Prefs.CustomHeight, r.h);
+        EXPECT_EQ(s.CustomSizeCaption, "Custom (" + size + ")");
+    }
 }
 
 TEST_F(WindowSizeTest, CustomSizesBeyond2184PixelsAndBeyondTheScreen)
@@ -181,6 +205,25 @@ TEST_F(WindowSizeTest, CustomSizesBeyond2184PixelsAndBeyondTheScreen)
     table::SwitchToResCustom();
     EXPECT_EQ(WindowPx().size(), QSize(3000, 2000)); // clamped to the usable screen
     EXPECT_EQ(WindowPx().topLeft(), QPoint(0, 0));
+}
+
+// A window of the program's own opens in the middle of the main window, lowered by what the
+// caller asks; with the main window out of sight, in the middle of the screen's work area.
+TEST_F(WindowSizeTest, AWindowOpensOverTheMiddleOfTheMainWindowOrOfTheScreen)
+{
+    table::MoveMain(0, 0, 640 * 15, 480 * 15);
+    QApplication::processEvents();
+    ASSERT_TRUE(form->isVisible());
+    QWidget box;
+    box.resize(200, 100);
+    table::PlaceOverMain(box, 30);
+    const QRect frame = form->frameGeometry();
+    EXPECT_EQ(box.pos(), QPoint(frame.x() + (frame.width() - 200) / 2, frame.y() + (frame.height() - 100) / 2 + 30));
+    form->hide();
+    table::PlaceOverMain(box, 30);
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    ASSERT_NE(work.center(), frame.center()) << "the two middles must differ for the test to tell them apart";
+    EXPECT_EQ(box.pos(), QPoint(work.x() + (work.width() - 200) / 2, work.y() + (work.height() - 100) / 2));
 }
 
 TEST_F(WindowSizeTest, WindowPositionSavesAndRestoresTheRectangle)
