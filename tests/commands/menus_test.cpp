@@ -339,6 +339,59 @@ TEST_F(MenuTable, BeforeADeal)
         EXPECT_FALSE(set) << menu.toStdString();
 }
 
+// Each menu as the person reads it before a deal, top to bottom: the items shown and the lines
+// ("-") that part their groups. No item shows a tip of its own when the pointer rests on it.
+TEST_F(MenuTable, EachMenuReadsItsItemsAndLinesInOrder)
+{
+    OpenEveryMenu();
+    const auto shown = [](const char* menu) {
+        QStringList lines;
+        if (QMenu* m = commands::TopMenu(menu))
+            for (QAction* a : m->actions())
+                if (a->isVisible())
+                    lines << (a->isSeparator() ? QString("-") : a->text());
+        return lines;
+    };
+    QStringList pages;
+    for (const char* page : {"Animation", "Card", "CardBack", "Color", "Dealing", "Game", "Message", "Microphone",
+                             "Mouse", "Music", "Online", "Opponent", "Player", "QuickSet", "Rule", "Scoring",
+                             "Screen", "Sound", "Speech"})
+        pages << QString(page) + " Preferences";
+    const std::pair<const char*, QStringList> menus[] = {
+        {"menuGame", {"Restart Round 1", "Restart Game 1", "-", "Redeal Fresh Game 1", "-", "E&xit"}},
+        {"menuOnline",
+         {"&Online Preferences", "&Preference Alignment", "-", "Direct &Host", "Direct &Guest", "-", "&Find A Partner",
+          "-", "&Chat Window", "-", "&AutoPilot", "&Show Status", "-", "&Disconnect"}},
+        {"menuPlayer",
+         {"Change Name for \"Casey\"", "-", "Switch To \"Robin\"", "-", "Add/&Remove Player", "-",
+          "&Save Scoreboard", "Reset Score&board", "-", "Undo &Previous Turn"}},
+        {"menuEdit", pages + QStringList({"-", "Reset Preferences for Casey"})},
+        {"menuView",
+         {"Review &Tricks", "-", "&Points Details", "-", "&Round Scores", "&Game Scores", "-", "&League Table",
+          "&Hall Of Fame", "-", "&Music Status", "-", "Hide &Toolbar", "Toggle Rules/&Bonuses", "-",
+          "Refresh &Display"}},
+        {"menuAssistant", {"&Tutorial", "-", "&Explain Options", "&Suggest Hint", "-", "AutoSte&p", "&AutoPlay"}},
+        {"menuexplore",
+         {"&Distribution", "-", "&Recall", "Ded&uce", "Re&call && Deduce", "-", "Doctor Player &Hand", "-",
+          "S&wap Cards"}},
+        {"menuadmin", {"Check For &Updates", "-", "&Create Diagnostic File", "Create &Preferences Backup"}},
+        {"menuHelp",
+         {"&Tip Of The Day", "-", "Help &Contents", "Help &Index", "-", "&User Guide (Printable)", "-",
+          "&Revision History", "ReadMe &File", "-", "&Pellmoor Home Page", "Send &Email To Pellmoor Games", "-",
+          "&About Corvane Duel"}},
+        {"menupopup",
+         {"Discard", "-", "Preferences...", "-", "Explain Options", "Suggest Hint", "-", "Add/S&witch Player...",
+          "Change Skill", "-", "Points Details", "Round Scores", "Game Scores", "-", "Help", "Exit"}},
+        {"mPopupSys", {"&Restore", "-", "&Terminate"}},
+    };
+    for (const auto& [menu, lines] : menus) {
+        SCOPED_TRACE(menu);
+        EXPECT_EQ(shown(menu), lines);
+        ASSERT_NE(commands::TopMenu(menu), nullptr);
+        EXPECT_FALSE(commands::TopMenu(menu)->toolTipsVisible());
+    }
+}
+
 // Entries found at start show with the separators that set them apart; the rest of the menus
 // stay as they were.
 TEST_F(MenuTable, EntriesFoundAtStartShowWithTheirSeparators)
@@ -394,6 +447,24 @@ TEST_F(MenuTable, InTheTutorial)
     const auto busy = OpenEveryMenu();
     ExpectItems(Automatic());
     // Step-by-step play leaves the Help menu usable.
+    EXPECT_TRUE(busy.at("menuGame"));
+    EXPECT_FALSE(busy.at("menuHelp"));
+}
+
+// AutoStep: the menu bar is grey but for Help, which stays usable between the steps.
+TEST_F(MenuTable, InAutoStep)
+{
+    StartDeal();
+    strategy::Auto.AutoPlayActive = -1;
+    strategy::Auto.AutoPlayMode = 0;
+    strategy::Auto.TutorialActive = 0;
+    // As the start of AutoStep calls them.
+    commands::DisableMenus();
+    commands::EnableHelpMenu();
+    const auto busy = OpenEveryMenu();
+    Items e = Automatic();
+    e["menuHelp"].enabled = true;
+    ExpectItems(e);
     EXPECT_TRUE(busy.at("menuGame"));
     EXPECT_FALSE(busy.at("menuHelp"));
 }
@@ -655,14 +726,28 @@ TEST_F(MenuTable, PreferencePagesOpenTheirPanelAndWaitSilently)
         form->cmdCancel->click();
         return true;
     };
-    const std::pair<int, int> rows[] = {{16, 0}, {7, 19}, {0, 5}, {10, 15}, {18, 8}};
-    for (const auto& [index, section] : rows) {
-        testsupport::WithModalDriver(cancel, [&] { commands::Item(QString("menupref(%1)").arg(index))->trigger(); });
-        EXPECT_EQ(dialog.PrefSection, section) << index;
-        EXPECT_EQ(dialog.PrefStartNode, dialog.ConfigNodeTable[section]) << index;
+    // Every item of the menu, each opening the page its caption names.
+    const struct {
+        int index;
+        int section;
+        const char* header;
+    } rows[] = {
+        {16, 0, "Screen Preferences"},     {7, 19, "Microphone Preferences"}, {0, 5, "Animation Preferences"},
+        {10, 15, "Online Preferences"},    {1, 2, "Card Preferences"},        {2, 3, "Card Back Preferences"},
+        {3, 1, "Color Preferences"},       {4, 4, "Dealing Preferences"},     {5, 9, "Game Preferences"},
+        {6, 10, "Message Preferences"},    {8, 17, "Mouse Preferences"},      {9, 7, "Music Preferences"},
+        {11, 12, "Opponent Preferences"},  {12, 11, "Player Preferences"},    {13, 16, "QuickSet Preferences"},
+        {14, 13, "Rule Preferences"},      {15, 14, "Scoring Preferences"},   {17, 6, "Sound Preferences"},
+        {18, 8, "Speech Preferences"},
+    };
+    QStringList expected;
+    for (const auto& r : rows) {
+        testsupport::WithModalDriver(cancel, [&] { commands::Item(QString("menupref(%1)").arg(r.index))->trigger(); });
+        EXPECT_EQ(dialog.PrefSection, r.section) << r.index;
+        EXPECT_EQ(dialog.PrefStartNode, dialog.ConfigNodeTable[r.section]) << r.index;
+        expected << r.header;
     }
-    EXPECT_EQ(headers, QStringList({"Screen Preferences", "Microphone Preferences", "Animation Preferences",
-                                    "Online Preferences", "Speech Preferences"}));
+    EXPECT_EQ(headers, expected);
     game::Deal.MustWait = -1;
     const int rings = platform::WarningSoundsGiven();
     commands::Item("menupref(3)")->trigger();
@@ -672,7 +757,8 @@ TEST_F(MenuTable, PreferencePagesOpenTheirPanelAndWaitSilently)
     game::Deal.MustWait = 0;
     testsupport::WithModalDriver(cancel, [] { commands::Item("menuPopPreferences")->trigger(); });
     EXPECT_EQ(dialog.PrefSection, 8);
-    EXPECT_EQ(headers.size(), 6);
+    EXPECT_EQ(headers.size(), int(std::size(rows)) + 1);
+    EXPECT_EQ(headers.value(std::size(rows)), "Speech Preferences");
 }
 
 // The Preferences window opens centred over the main window and 10 pixels lower; before the main

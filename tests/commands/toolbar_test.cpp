@@ -19,6 +19,7 @@
 #include "platform/sound.h"
 #include "prefs/state.h"
 #include "scores/state.h"
+#include "scores/switchform.h"
 #include "prefs/store.h"
 #include "prefsdialog/config.h"
 #include "prefsdialog/configform.h"
@@ -80,10 +81,27 @@ protected:
     std::unique_ptr<window::MainForm> form;
 };
 
+// What the bar shows, left to right: each shown button by its key, each shown separator as "|".
+QStringList BarShows()
+{
+    QStringList shown;
+    if (QToolBar* bar = commands::Toolbar())
+        for (QAction* a : bar->actions())
+            if (a->isVisible())
+                shown << (a->isSeparator() ? QString("|") : a->objectName());
+    return shown;
+}
+
 TEST_F(Toolbar, TheShortBarHoldsItsTwentyNineButtons)
 {
     EXPECT_EQ(commands::ToolbarKeys(), kShortBar);
     EXPECT_EQ(commands::Toolbar()->actions().size(), 29);
+    // On the bar the separators are lines, and the placeholder at the end is not seen (nor, here,
+    // the microphone and speech buttons, with neither recognition nor speech to switch).
+    QStringList shown = kShortBar;
+    for (const char* hidden : {"Microphone", "Speech", "_"})
+        shown.removeOne(hidden);
+    EXPECT_EQ(BarShows(), shown);
 }
 
 TEST_F(Toolbar, TheFullBarAddsItsOwnButtonsAndHidesAbsentSiblings)
@@ -130,20 +148,47 @@ TEST_F(Toolbar, AShownSiblingEntryShowsItsOwnButton)
     EXPECT_EQ(commands::Caption(commands::SiblingItemName(6)), "&Quillmere Hearts");
 }
 
-// Each button shows its own 16-pixel square of the picture strip, its light grey see-through.
-TEST_F(Toolbar, EachButtonShowsItsPictureFromTheStrip)
+// The action on the bar whose key is `key`, null when the bar holds none.
+QAction* BarAction(const char* key)
+{
+    if (QToolBar* bar = commands::Toolbar())
+        for (QAction* a : bar->actions())
+            if (a->objectName() == key)
+                return a;
+    return nullptr;
+}
+
+// The button shows square `picture` (1 the first) of the picture strip, its light grey see-through.
+void ExpectPicture(const QAction* action, int picture)
 {
     QImage strip(shell::App.ProgramFolder + "/Toolbar/Toolbar.bmp");
     ASSERT_FALSE(strip.isNull());
     strip = strip.convertToFormat(QImage::Format_ARGB32);
-    const auto piece = [&](int picture) {
-        QImage out = strip.copy(16 * (picture - 1), 0, 16, 16);
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x)
-                if ((out.pixel(x, y) & 0xFFFFFF) == 0xC0C0C0)
-                    out.setPixel(x, y, 0);
-        return out;
-    };
+    QImage expected = strip.copy(16 * (picture - 1), 0, 16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            if ((expected.pixel(x, y) & 0xFFFFFF) == 0xC0C0C0)
+                expected.setPixel(x, y, 0);
+    ASSERT_FALSE(action->icon().isNull());
+    const QImage shown = action->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(shown.size(), QSize(16, 16));
+    int seeThrough = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const QRgb want = expected.pixel(x, y);
+            seeThrough += qAlpha(want) == 0;
+            if (qAlpha(want) == 0)
+                ASSERT_EQ(qAlpha(shown.pixel(x, y)), 0) << x << "," << y;
+            else
+                ASSERT_EQ(shown.pixel(x, y), want) << x << "," << y;
+        }
+    EXPECT_GT(seeThrough, 0) << "the strip's light grey background shows through";
+    EXPECT_LT(seeThrough, 256) << "the picture is not empty";
+}
+
+// Each button shows its own 16-pixel square of the picture strip, its light grey see-through.
+TEST_F(Toolbar, EachButtonShowsItsPictureFromTheStrip)
+{
     const struct { const char* key; int picture; } rows[] = {
         {"New Game", 1},     {"Restart Game", 2}, {"Restart Round", 3}, {"Online Host", 9},
         {"Online Guest", 10}, {"Online Forum", 11}, {"OLDisc", 29},       {"ChangePlayer", 14},
@@ -151,31 +196,151 @@ TEST_F(Toolbar, EachButtonShowsItsPictureFromTheStrip)
         {"Speech", 7},       {"Sound", 8},        {"Toolbar", 19},      {"EnableToolbar", 20},
         {"Update", 13},      {"Website", 18},     {"Help", 5},          {"Exit", 4},
     };
-    QToolBar* bar = commands::Toolbar();
-    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(commands::Toolbar(), nullptr);
     for (const auto& r : rows) {
         SCOPED_TRACE(r.key);
-        QAction* action = nullptr;
-        for (QAction* a : bar->actions())
-            if (a->objectName() == r.key)
-                action = a;
+        const QAction* action = BarAction(r.key);
         ASSERT_NE(action, nullptr);
-        ASSERT_FALSE(action->icon().isNull());
-        const QImage shown = action->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
-        const QImage expected = piece(r.picture);
-        ASSERT_EQ(shown.size(), QSize(16, 16));
-        int seeThrough = 0;
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x) {
-                const QRgb want = expected.pixel(x, y);
-                seeThrough += qAlpha(want) == 0;
-                if (qAlpha(want) == 0)
-                    ASSERT_EQ(qAlpha(shown.pixel(x, y)), 0) << x << "," << y;
-                else
-                    ASSERT_EQ(shown.pixel(x, y), want) << x << "," << y;
-            }
-        EXPECT_GT(seeThrough, 0) << "the strip's light grey background shows through";
-        EXPECT_LT(seeThrough, 256) << "the picture is not empty";
+        ExpectPicture(action, r.picture);
+    }
+}
+
+// The full bar's preference page buttons: each names its page in its tip.
+struct PageButton {
+    const char* key;
+    const char* tip;
+    int picture;
+};
+const PageButton kPageButtons[] = {
+    {"PrefScreen", "Screen Preferences", 45},       {"PrefColor", "Color Preferences", 34},
+    {"PrefCards", "Card Preferences", 33},          {"PrefCardBack", "Card Back Preferences", 32},
+    {"PrefMouse", "Mouse Preferences", 37},         {"PrefMike", "Microphone Preferences", 53},
+    {"PrefDealing", "Dealing Preferences", 35},     {"PrefAnimation", "Animation Preferences", 31},
+    {"PrefSound", "Sound Preferences", 46},         {"PrefMusic", "Music Preferences", 38},
+    {"PrefSpeech", "Speech Preferences", 47},       {"PrefOper", "Game Preferences", 40},
+    {"PrefMess", "Message Preferences", 36},        {"PrefPlayer", "Player Preferences", 42},
+    {"PrefOpp", "Opponent Preferences", 41},        {"PrefRules", "Rule Preferences", 16},
+    {"PrefScores", "Scoring Preferences", 17},      {"PrefOnline", "Online Preferences", 39},
+    {"PrefQuick", "QuickSet Preferences", 43},
+};
+
+// The full bar's own buttons, the sibling switches and the preference pages, each with its tip
+// and its square of the strip.
+TEST_F(Toolbar, TheFullBarsOwnButtonsShowTheirTipsAndPictures)
+{
+    UseBar(true);
+    const PageButton own[] = {
+        {"OLAlign", "Online Preference Alignment", 50}, {"OLStat", "Online Status", 30},
+        {"ChangeName", "Change Player Name", 49},       {"Tip", "Tip Of The Day", 48},
+        {"About", "About Corvane Duel", 28},
+    };
+    QList<PageButton> rows(std::begin(own), std::end(own));
+    rows.append(QList<PageButton>(std::begin(kPageButtons), std::end(kPageButtons)));
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.key);
+        const QAction* action = BarAction(r.key);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->toolTip(), r.tip);
+        ExpectPicture(action, r.picture);
+    }
+    // The sibling switches in the Game menu's order: the eighth sibling has a picture of its own.
+    const int siblingPictures[] = {27, 51, 26, 22, 23, 24, 21};
+    QList<const QAction*> switches;
+    for (const QAction* a : commands::Toolbar()->actions())
+        if (a->objectName().startsWith("Switch"))
+            switches << a;
+    ASSERT_EQ(switches.size(), int(std::size(siblingPictures)));
+    for (int i = 0; i < switches.size(); ++i) {
+        SCOPED_TRACE(i);
+        ExpectPicture(switches[i], siblingPictures[i]);
+    }
+}
+
+// The bar stays where the window puts it: it cannot be dragged off or floated.
+TEST_F(Toolbar, TheBarIsFixedInPlace)
+{
+    for (bool full : {false, true}) {
+        UseBar(full);
+        QToolBar* bar = commands::Toolbar();
+        ASSERT_NE(bar, nullptr);
+        EXPECT_FALSE(bar->isMovable()) << full;
+        EXPECT_FALSE(bar->isFloatable()) << full;
+    }
+}
+
+// Each page button, pressed, opens the Preferences window at the page its tip names.
+TEST_F(Toolbar, EachPageButtonOpensThePageItsTipNames)
+{
+    UseBar(true);
+    prefsdialog::SetTreeEquivs(); // as the end of start-up does
+    for (const PageButton& r : kPageButtons) {
+        SCOPED_TRACE(r.key);
+        QAction* action = BarAction(r.key);
+        ASSERT_NE(action, nullptr);
+        QStringList headers;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                auto* config = dynamic_cast<prefsdialog::ConfigForm*>(w);
+                if (!config)
+                    return false;
+                headers << config->labprefhead->text();
+                config->cmdCancel->click();
+                return true;
+            },
+            [&] { action->trigger(); });
+        EXPECT_EQ(headers, QStringList({r.tip}));
+    }
+}
+
+// The buttons that open a window or a box, each pressed as a person presses it: the caption of
+// every window that opens (the program's own boxes answered with their last button, any other
+// window closed as a person would), and that nothing failed on the way.
+TEST_F(Toolbar, EachButtonOpensItsOwnWindow)
+{
+    UseBar(true);
+    table::Services.WaitingForStart = 0;
+    commands::CheckOnlineButtons();
+    const std::pair<const char*, QStringList> rows[] = {
+        {"OLStat", {"Online Status"}},
+        {"OLAlign", {"Corvane Duel - Online Alignment Preferences"}},
+        {"ChangePlayer", {"Switch Players"}},
+        {"Preferences", {"Corvane Duel Preferences"}},
+        {"Tip", {"Corvane Duel - Tip Of The Day"}},
+    };
+    for (const auto& [key, windows] : rows) {
+        SCOPED_TRACE(key);
+        QAction* action = BarAction(key);
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isEnabled());
+        QStringList seen;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                if (auto* box = qobject_cast<shell::Dialog*>(w)) {
+                    seen << box->windowTitle();
+                    int last = 0;
+                    for (int i = 0; i < 4; ++i)
+                        if (box->Command1[i] && box->Command1[i]->isVisible())
+                            last = i;
+                    box->Command1[last]->click();
+                } else if (auto* config = dynamic_cast<prefsdialog::ConfigForm*>(w)) {
+                    // Its caption goes on to name the player whose preferences it holds.
+                    seen << config->windowTitle().section(" for ", 0, 0);
+                    config->cmdCancel->click();
+                } else if (auto* players = dynamic_cast<scores::SwitchForm*>(w)) {
+                    seen << players->windowTitle();
+                    players->cmdCancel->click();
+                } else if (auto* dlg = qobject_cast<QDialog*>(w)) {
+                    seen << dlg->windowTitle();
+                    dlg->reject();
+                } else {
+                    seen << w->windowTitle();
+                    w->close();
+                }
+                return true;
+            },
+            [&] { action->trigger(); });
+        EXPECT_EQ(seen.join(" // ").toStdString(), windows.join(" // ").toStdString());
+        EXPECT_EQ(shell::App.FaultCount, 0);
     }
 }
 
@@ -272,6 +437,78 @@ TEST_F(Toolbar, TheCustomizeDialogChangesAndSavesTheBar)
     EXPECT_NE(Stored("Short Toolbar", "Casey"), "none");
     EXPECT_EQ(Stored("Short Toolbar", "Casey"), Stored("Current Toolbar", "Casey"));
     EXPECT_TRUE(labelsLead);
+}
+
+// The customise window as the person sees it: the list of buttons to add on the left under its
+// label, Add and Remove at the top between the lists, the bar's buttons on the right under its
+// label, Reset at the top beside it and Move Up and Move Down at its foot, OK and Cancel below all.
+TEST_F(Toolbar, TheCustomizeWindowLaysOutItsListsAndButtons)
+{
+    bool seen = false;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* dialog = qobject_cast<commands::CustomizeDialog*>(w);
+            if (!dialog)
+                return false;
+            seen = true;
+            dialog->resize(640, 420);
+            QApplication::processEvents();
+            const auto rect = [dialog](const QWidget* child) {
+                return QRect(child->mapTo(dialog, QPoint(0, 0)), child->size());
+            };
+            QLabel* availableLabel = nullptr;
+            QLabel* currentLabel = nullptr;
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                (label->buddy() == dialog->Available ? availableLabel : currentLabel) = label;
+            auto* box = dialog->findChild<QDialogButtonBox*>();
+            EXPECT_TRUE(availableLabel && currentLabel && box);
+            if (!availableLabel || !currentLabel || !box) {
+                dialog->reject();
+                return true;
+            }
+            const QRect available = rect(dialog->Available), current = rect(dialog->Current);
+            const QRect add = rect(dialog->AddButton), remove = rect(dialog->RemoveButton);
+            const QRect reset = rect(dialog->ResetButton), up = rect(dialog->UpButton), down = rect(dialog->DownButton);
+            const QRect aLabel = rect(availableLabel), cLabel = rect(currentLabel), buttons = rect(box);
+            const QWidget* all[] = {dialog->Available, dialog->Current, dialog->AddButton, dialog->RemoveButton,
+                                    dialog->ResetButton, dialog->UpButton, dialog->DownButton, availableLabel,
+                                    currentLabel, box};
+            for (const QWidget* child : all) {
+                EXPECT_TRUE(child->isVisible()) << child->metaObject()->className();
+                EXPECT_TRUE(dialog->rect().contains(rect(child))) << child->metaObject()->className();
+            }
+            // Left to right: the list to add from, Add and Remove, the bar's list, Reset and the moves.
+            EXPECT_LT(available.right(), add.left());
+            EXPECT_LT(add.right(), current.left());
+            EXPECT_LT(current.right(), reset.left());
+            EXPECT_EQ(add.left(), remove.left());
+            EXPECT_EQ(reset.left(), up.left());
+            EXPECT_EQ(up.left(), down.left());
+            // Each label stands over its own list.
+            EXPECT_LE(aLabel.bottom(), available.top());
+            EXPECT_LE(cLabel.bottom(), current.top());
+            EXPECT_GE(aLabel.left(), available.left());
+            EXPECT_LT(aLabel.left(), available.right());
+            EXPECT_GE(cLabel.left(), current.left());
+            EXPECT_LT(cLabel.left(), current.right());
+            EXPECT_EQ(available.top(), current.top());
+            // Add, then Remove, at the top of the lists; Reset at the top, the moves at the foot.
+            EXPECT_LT(qAbs(add.top() - available.top()), add.height());
+            EXPECT_LE(add.bottom(), remove.top());
+            EXPECT_LT(remove.top() - add.bottom(), add.height());
+            EXPECT_LT(qAbs(reset.top() - current.top()), reset.height());
+            EXPECT_LT(reset.bottom() + reset.height(), up.top());
+            EXPECT_LE(up.bottom(), down.top());
+            EXPECT_LT(down.top() - up.bottom(), up.height());
+            EXPECT_LT(qAbs(current.bottom() - down.bottom()), down.height());
+            // OK and Cancel below everything else.
+            for (const QRect& above : {available, current, remove, down})
+                EXPECT_LT(above.bottom(), buttons.top());
+            dialog->reject();
+            return true;
+        },
+        [] { commands::ClickToolbar("Toolbar"); });
+    EXPECT_TRUE(seen);
 }
 
 // Reset in the customise window puts every button back on the bar in its first order and leaves

@@ -18,6 +18,7 @@
 #include "shell/message.h"
 #include "shell/state.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QTest>
@@ -105,7 +106,7 @@ TEST_F(GameTest, EachButtonOfTheEndOfDealWindowLeavesItsRequest)
 {
     struct Press {
         const char* name;
-        int button;        // 1 OK .. 4 Details
+        int button;        // 1 OK .. 4 Details, 0 the keyboard
         int boxAnswer;     // the confirmation's answer (Replay)
         bool stillOpen;    // the window stays after the press
         qint16 replay, undo;
@@ -117,6 +118,8 @@ TEST_F(GameTest, EachButtonOfTheEndOfDealWindowLeavesItsRequest)
         {"Replay answered Yes", 2, 1, false, -1, 0, "Restart Round 3"},
         {"Undo", 3, 0, false, 0, -1, ""},
         {"Details", 4, 1, true, 0, 0, "Points Scored In Round 3"},
+        // Enter, after Tab has taken the focus on to the next button, still presses Undo.
+        {"Tab then Enter", 0, 0, false, 0, -1, ""},
     };
     for (const Press& p : presses) {
         auto& b = scores::Board;
@@ -134,7 +137,16 @@ TEST_F(GameTest, EachButtonOfTheEndOfDealWindowLeavesItsRequest)
         const auto press = [&](scores::EndRnd* e) {
             QPushButton* buttons[4] = {e->Command1, e->Command2, e->Command3, e->Command4};
             QPointer<scores::EndRnd> window(e);
-            buttons[p.button - 1]->click();
+            if (p.button > 0) {
+                buttons[p.button - 1]->click();
+            } else {
+                // The keys go where a person's go: to the widget with the focus.
+                QWidget* focus = QApplication::focusWidget();
+                QTest::keyClick(focus ? focus : e, Qt::Key_Tab);
+                focus = QApplication::focusWidget();
+                EXPECT_TRUE(focus && focus != e->Command3) << "Tab leaves Undo";
+                QTest::keyClick(focus ? focus : e, Qt::Key_Return);
+            }
             openAfter = window && window->isVisible();
             if (openAfter)
                 window->CloseByCommand();
@@ -280,12 +292,17 @@ TEST_F(ReturnDialog, OkPutsBackTheChosenTurnOrSaysItCouldNot)
     EXPECT_EQ(boxes.join('|').toStdString(), "Turn data not found!");
     EXPECT_EQ(d.PlayedCount, livePlayed);
 
-    // Turn 2: the deal as it stood when the person was to play in the second trick.
+    // Turn 2, chosen in the list and taken with Enter (OK is the window's default): the deal as
+    // it stood when the person was to play in the second trick.
     testsupport::WithModalDriver(
         [&](QWidget* w) {
             if (auto* r = qobject_cast<scores::Restart*>(w)) {
                 r->Combo1->setCurrentText("2");
-                r->Command1->click();
+                QTest::keyClick(r->Combo1, Qt::Key_Return);
+                if (r->isVisible()) {
+                    ADD_FAILURE() << "Enter left the window open";
+                    r->Command1->click();
+                }
                 return true;
             }
             return false;

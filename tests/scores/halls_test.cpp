@@ -193,6 +193,16 @@ TEST_F(Halls, TheLeagueWindowShowsEveryPlayerAndTheCurrentRank)
     // The headings stand on the window's own back.
     const QImage headings = table.Headings->grab().toImage();
     EXPECT_EQ(QColor(headings.pixel(1, 1)), table.palette().color(QPalette::Window));
+    // With no frame round them, where the list has its frame.
+    EXPECT_EQ(QColor(headings.pixel(0, 0)), table.palette().color(QPalette::Window));
+    EXPECT_EQ(QColor(headings.pixel(headings.width() - 1, headings.height() - 1)),
+              table.palette().color(QPalette::Window));
+    const QImage list = table.ScoreBox->grab().toImage();
+    EXPECT_EQ(QColor(list.pixel(0, list.height() / 2)).name(), table.ScoreBox->palette().color(QPalette::Dark).name());
+    // The whole window reads in bold: the headings, the rows and Done.
+    for (const QWidget* part : {static_cast<QWidget*>(table.Headings), static_cast<QWidget*>(table.ScoreBox),
+                                static_cast<QWidget*>(table.Command1)})
+        EXPECT_TRUE(part->font().bold()) << part->metaObject()->className();
     QStringList names;
     for (const auto& item : table.ScoreBox->Items)
         if (item.Text == "Ann" || item.Text == "Bob" || item.Text == "Cat")

@@ -208,6 +208,12 @@ TEST_F(Players, TheStartWindowOffersThePlayersOnly)
         EXPECT_EQ(f->windowTitle(), QString("Select Player"));
         EXPECT_EQ(f->cmdOK->text(), QString("Select"));
         EXPECT_EQ(f->cmdCancel->text(), QString("Quit"));
+        // The frame's title reads in bold, the names and the buttons in the plain face.
+        EXPECT_TRUE(f->Frame1->font().bold());
+        for (const QWidget* plain : {static_cast<QWidget*>(f->Option1[0]), static_cast<QWidget*>(f->Option1[1]),
+                                     static_cast<QWidget*>(f->cmdOK), static_cast<QWidget*>(f->cmdCancel),
+                                     static_cast<QWidget*>(f->chkQuietAutoDisplay)})
+            EXPECT_FALSE(plain->font().bold()) << plain->metaObject()->className();
         ClickOption(f, "Bob");
         Click(f->cmdOK);
     }};

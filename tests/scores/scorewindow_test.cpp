@@ -142,6 +142,10 @@ TEST_F(ScoreWindow, TheSkillFilterKeepsTheGamesNumbers)
              Game(3, 45, 45), Game(9, 50, 0), Game(1, 5, 60), Game(2, 50, 40), Game(1, 50, 40), Game(3, 20, 50)});
     scores::ScoreboardWindow w;
     w.Form_Load();
+    // The window opens on every game, "All Opponents" the one choice shown chosen.
+    EXPECT_EQ(Shown(w), std::vector<int>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(w.SkillOption[i]->isChecked(), i == 6) << w.SkillOption[i]->text().toStdString();
     QTest::mouseClick(w.SkillOption[3], Qt::LeftButton, {}, QPoint(5, w.SkillOption[3]->height() / 2));
     EXPECT_EQ(Shown(w), std::vector<int>({3, 7, 12}));
     EXPECT_EQ(w.TitleBar->text(), QString("Games Won:  Ann 1,  Opponent 2"));
