@@ -563,6 +563,10 @@ TEST_P(ReservedEntry, IsGoneOnceTheHostAnswersTheGuest)
     });
     EXPECT_EQ(bool(online::Link.OnlineConnected), r.connects) << answers.captions.join(" | ").toStdString();
     EXPECT_EQ(QDir(forum.path()).entryList(QDir::Files).join(" ").toStdString(), "");
+    // A host that leaves declines the guest, and is told it is offline now.
+    const WireSides sides = SplitWire(peer.Wire());
+    EXPECT_EQ(sides.program.contains("~M5/DE=OK"), !r.connects) << sides.program.join("\n").toStdString();
+    EXPECT_EQ(answers.Count("You are no longer online."), r.connects ? 0 : 1) << answers.texts.join(" | ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Online, ReservedEntry,
@@ -1530,12 +1534,14 @@ TEST_F(OnlineTest, ALevelFourPacketIsSentAgainOnTimeAndTheWaitGivesUpAfterAMinut
     const qint64 start = now;
     BoxAnswers boxes;
     testsupport::WithModalDriver(std::ref(boxes), [&] { online::IPSend("MA", "TRUE"); });
+    // Every copy written before the give-up closed the link is read.
+    ASSERT_TRUE(PumpUntil([&] { return far->state() != QAbstractSocket::ConnectedState; }));
     ASSERT_GE(arrivals.size(), 3u);
     // t is 200 ms with no round trip measured: the first resend after 4t, then every 2t.
     EXPECT_NEAR(double(arrivals[1] - start), 800 + 400, 60);
     EXPECT_NEAR(double(arrivals[2] - arrivals[1]), 400, 40);
     EXPECT_EQ(boxes.captions.count("Connection Timed Out"), 1);
-    EXPECT_NEAR(double(arrivals.size()), 150, 2) << "one copy per count until the give-up";
+    EXPECT_EQ(arrivals.size(), 150u) << "one copy per count until the give-up";
     EXPECT_FALSE(link.OnlineConnected);
 }
 
