@@ -44,6 +44,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QHostInfo>
 #include <QTimer>
 #include <QGroupBox>
 #include <QLabel>
@@ -474,6 +475,41 @@ TEST_F(Addresses, TheStatusDetailOfReceiptsAloneShowsTheNewest)
     StatusWithDetail(captions, texts);
     EXPECT_EQ(captions, (QStringList{"Guest Online Status", "Guest Online Status"}));
     EXPECT_EQ(texts.value(1).toStdString(), "       Received receipt for 16");
+    platform::SetClockForTests({});
+}
+
+// Enter answers the status box with OK, its default: the box closes and, in diagnostic mode, the
+// packet list behind Detail stays shut.
+TEST_F(Addresses, EnterClosesTheStatusBoxWithoutItsDetail)
+{
+    for (const bool diagnostic : {false, true}) {
+        SCOPED_TRACE(diagnostic ? "diagnostic" : "plain");
+        testsupport::ResetProgramState();
+        shell::App.DiagnosticMode = diagnostic ? -1 : 0;
+        auto& o = online::Link.Options;
+        o.OnlineName = "Ann";
+        o.PublicIPAddress = "X";
+        o.PublicIPCheckTime = 4000;
+        platform::SetClockForTests([] { return qint64(5000); });
+        online::AddToCommStack("Out:", "1", "HC", "Ann");
+        QStringList captions, unanswered;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                auto* box = qobject_cast<shell::Dialog*>(w);
+                if (!box)
+                    return false;
+                captions << box->windowTitle();
+                QTest::keyClick(box, Qt::Key_Return);
+                if (box->isVisible()) {
+                    unanswered << box->windowTitle();
+                    box->Command1[0]->click();
+                }
+                return true;
+            },
+            [] { online::ClickOnlineStatus(); });
+        EXPECT_EQ(captions, QStringList{"Online Status"});
+        EXPECT_EQ(unanswered, QStringList{}) << "Enter left the box open";
+    }
     platform::SetClockForTests({});
 }
 
@@ -1721,6 +1757,34 @@ TEST_F(ForumWindow, WithdrawStopsListeningOnTheGamePort)
     });
     EXPECT_EQ(stranger.error(), QAbstractSocket::ConnectionRefusedError) << stranger.errorString().toStdString();
     EXPECT_EQ(boxes.join(" | ").toStdString(), "");
+}
+
+// A person whose online name was never set gets this machine's name at the first online
+// command, and the player's section keeps it for the next time; a name of their own stays.
+TEST_F(ForumWindow, AnUndefinedOnlineNameBecomesTheMachinesNameAndIsKept)
+{
+    const QString machine = QHostInfo::localHostName();
+    ASSERT_FALSE(machine.isEmpty());
+    const std::pair<QString, QString> rows[] = {{"UNDEFINED", machine}, {"Ann", "Ann"}};
+    for (const auto& [stored, kept] : rows) {
+        SCOPED_TRACE(stored.toStdString());
+        prefs::IniWriteString(prefs::Prefs.PlayerName, "OnlineName", stored, stored + "X");
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                if (AnswerBox(w))
+                    return true;
+                auto* f = qobject_cast<online::CommForm*>(w);
+                if (!f)
+                    return false;
+                f->close();
+                return true;
+            },
+            [] { online::ClickOnlineFind(); });
+        EXPECT_EQ(online::Link.Options.OnlineName, kept);
+        online::Link.Options.OnlineName.clear();
+        online::OnlineOptionsRead();
+        EXPECT_EQ(online::Link.Options.OnlineName, kept) << "the player's section holds the name";
+    }
 }
 
 // A listed host whose copy is gone (its port refuses the connection): Connect ends with the Did
