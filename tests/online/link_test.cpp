@@ -1745,6 +1745,25 @@ struct AnsweringPartner {
 
 // The chat window as the program opens it, through the door above the link: modal, and visible
 // to the packets that come while it is open.
+// A partner that asks for the deal's seed again ("Rs") is sent it as the whole number it is.
+TEST_F(OnlineTest, APartnerThatAsksForTheSeedAgainIsSentItAsAWholeNumber)
+{
+    QTcpServer silent;
+    QTcpSocket* far = ConnectLevelFourHost(silent);
+    ASSERT_TRUE(far);
+    qint64 now = 0;
+    platform::SetClockForTests([&] { return now += 10; });
+    AnsweringPartner partner(far);
+    online::Link.GameLink.OnlineDealSeed = 4242;
+    BoxAnswers boxes;
+    testsupport::WithModalDriver(std::ref(boxes), [&] {
+        partner.Write("~M5/1%Rs=\r\n");
+        ASSERT_TRUE(PumpUntil([&] { return partner.heard.contains("DN=") || !online::Link.OnlineConnected; }));
+    });
+    EXPECT_TRUE(partner.heard.contains("~M5/1%DN=4242\r\n")) << partner.heard.toStdString();
+    EXPECT_EQ(boxes.captions, QStringList{});
+}
+
 struct StandInChatWindow {
     QDialog window;
     int opened = 0;
