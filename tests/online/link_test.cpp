@@ -11,6 +11,7 @@
 #include "game/rules.h"
 #include "game/state.h"
 #include "game/status.h"
+#include "online/commands.h"
 #include "online/link.h"
 #include "online/neighbours.h"
 #include "online/packet.h"
@@ -563,6 +564,10 @@ TEST_P(ReservedEntry, IsGoneOnceTheHostAnswersTheGuest)
     });
     EXPECT_EQ(bool(online::Link.OnlineConnected), r.connects) << answers.captions.join(" | ").toStdString();
     EXPECT_EQ(QDir(forum.path()).entryList(QDir::Files).join(" ").toStdString(), "");
+    // A host that leaves declines the guest, and is told it is offline now.
+    const WireSides sides = SplitWire(peer.Wire());
+    EXPECT_EQ(sides.program.contains("~M5/DE=OK"), !r.connects) << sides.program.join("\n").toStdString();
+    EXPECT_EQ(answers.Count("You are no longer online."), r.connects ? 0 : 1) << answers.texts.join(" | ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Online, ReservedEntry,
@@ -1530,13 +1535,99 @@ TEST_F(OnlineTest, ALevelFourPacketIsSentAgainOnTimeAndTheWaitGivesUpAfterAMinut
     const qint64 start = now;
     BoxAnswers boxes;
     testsupport::WithModalDriver(std::ref(boxes), [&] { online::IPSend("MA", "TRUE"); });
+    // Every copy written before the give-up closed the link is read.
+    ASSERT_TRUE(PumpUntil([&] { return far->state() != QAbstractSocket::ConnectedState; }));
     ASSERT_GE(arrivals.size(), 3u);
     // t is 200 ms with no round trip measured: the first resend after 4t, then every 2t.
     EXPECT_NEAR(double(arrivals[1] - start), 800 + 400, 60);
     EXPECT_NEAR(double(arrivals[2] - arrivals[1]), 400, 40);
     EXPECT_EQ(boxes.captions.count("Connection Timed Out"), 1);
-    EXPECT_NEAR(double(arrivals.size()), 150, 2) << "one copy per count until the give-up";
+    EXPECT_EQ(arrivals.size(), 150u) << "one copy per count until the give-up";
     EXPECT_FALSE(link.OnlineConnected);
+}
+
+// In diagnostic mode the status box tells the round trip of the last packet, from its sending to
+// its receipt, and the best so far. A duplicate of the partner's last packet, answered with a
+// receipt meanwhile, is no end of that round trip.
+TEST_F(OnlineTest, TheStatusBoxTellsTheLastAndBestRoundTripOfAPacket)
+{
+    QTcpServer silent;
+    QTcpSocket* far = ConnectLevelFourHost(silent);
+    ASSERT_TRUE(far);
+    shell::App.DiagnosticMode = -1;
+    auto& o = online::Link.Options;
+    o.OnlineName = "Ann";
+    o.PublicIPAddress = "X";
+    // The clock stands still but where the partner moves it: as it reads each packet.
+    qint64 now = 100000;
+    o.PublicIPCheckTime = quint32(now);
+    platform::SetClockForTests([&] { return now; });
+    QString heard;
+    int answered = 0;      // the program's packets receipted so far
+    int confirmed = 0;     // the program's receipts of the partner's packet confirmed so far
+    qint64 delay = 0;      // how long the partner takes over the next receipt
+    bool echo = false;     // the partner sends its last packet again before the receipt
+    QObject::connect(far, &QTcpSocket::readyRead, [&] {
+        heard += QString::fromLatin1(far->readAll());
+        // Its own packet's receipt is confirmed.
+        if (heard.count("~M5/1%xR=1\r\n") > confirmed) {
+            ++confirmed;
+            far->write("~M5/1%xZ=1\r\n");
+        }
+        const int seq = answered + 1;
+        if (heard.contains(QString("~M5/%1%MA=TRUE\r\n").arg(seq))) {
+            answered = seq;
+            if (echo) {
+                now += 100;
+                far->write("~M5/1%Dr=\r\n");
+                far->flush();
+            }
+            now += delay;
+            far->write(QString("~M5/%1%xR=%1\r\n").arg(seq).toLatin1());
+        }
+        far->flush();
+    });
+    auto statusLevel = [] {
+        QString line;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                auto* box = qobject_cast<shell::Dialog*>(w);
+                if (!box)
+                    return false;
+                for (const QString& l : testsupport::BoxText(box).split("\r\n"))
+                    if (l.startsWith("Protocol level:"))
+                        line = l;
+                box->Command1[0]->click();
+                return true;
+            },
+            [] { online::ClickOnlineStatus(); });
+        return line.toStdString();
+    };
+    BoxAnswers boxes;
+    testsupport::WithModalDriver(std::ref(boxes), [&] {
+        // The partner's own packet first, receipted and confirmed: its number is the one a
+        // duplicate carries.
+        far->write("~M5/1%Dr=\r\n");
+        far->flush();
+        ASSERT_TRUE(PumpUntil([&] { return confirmed == 1 && !online::Link.Frame.AwaitingConfirm; }));
+        delay = 350;
+        online::IPSend("MA", "TRUE");
+    });
+    EXPECT_EQ(statusLevel(), "Protocol level: 4 at 350/350 millisecs");
+    testsupport::WithModalDriver(std::ref(boxes), [&] {
+        delay = 250;
+        online::IPSend("MA", "TRUE");
+    });
+    EXPECT_EQ(statusLevel(), "Protocol level: 4 at 250/250 millisecs");
+    testsupport::WithModalDriver(std::ref(boxes), [&] {
+        delay = 400;
+        echo = true;
+        online::IPSend("MA", "TRUE");
+        ASSERT_TRUE(PumpUntil([&] { return heard.contains("~M5/3%xZ=3"); })) << heard.toStdString();
+    });
+    EXPECT_EQ(statusLevel(), "Protocol level: 4 at 500/250 millisecs") << heard.toStdString();
+    EXPECT_EQ(boxes.captions, QStringList{});
+    EXPECT_TRUE(online::Link.OnlineConnected);
 }
 
 // The receipt of the partner's packet at level 4 waits for the partner's confirmation: it is
@@ -1654,6 +1745,25 @@ struct AnsweringPartner {
 
 // The chat window as the program opens it, through the door above the link: modal, and visible
 // to the packets that come while it is open.
+// A partner that asks for the deal's seed again ("Rs") is sent it as the whole number it is.
+TEST_F(OnlineTest, APartnerThatAsksForTheSeedAgainIsSentItAsAWholeNumber)
+{
+    QTcpServer silent;
+    QTcpSocket* far = ConnectLevelFourHost(silent);
+    ASSERT_TRUE(far);
+    qint64 now = 0;
+    platform::SetClockForTests([&] { return now += 10; });
+    AnsweringPartner partner(far);
+    online::Link.GameLink.OnlineDealSeed = 4242;
+    BoxAnswers boxes;
+    testsupport::WithModalDriver(std::ref(boxes), [&] {
+        partner.Write("~M5/1%Rs=\r\n");
+        ASSERT_TRUE(PumpUntil([&] { return partner.heard.contains("DN=") || !online::Link.OnlineConnected; }));
+    });
+    EXPECT_TRUE(partner.heard.contains("~M5/1%DN=4242\r\n")) << partner.heard.toStdString();
+    EXPECT_EQ(boxes.captions, QStringList{});
+}
+
 struct StandInChatWindow {
     QDialog window;
     int opened = 0;
