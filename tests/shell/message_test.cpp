@@ -114,8 +114,13 @@ TEST_F(ProgramTest, EnterAnswersWithTheDefaultButtonWhereverTheFocusIs)
         SCOPED_TRACE(testing::Message() << "focus on button " << r.focus + 1 << ", key " << r.key);
         const auto press = [&](QWidget* w) {
             shell::Dialog* box = OpenBox(w);
+            // The focus moves only within the active window: on a busy machine the box becomes it
+            // a little after it shows.
+            EXPECT_TRUE(testsupport::PumpUntil([&] { return box->isActiveWindow(); }));
             box->Command1[r.focus]->setFocus();
-            QTest::keyClick(QApplication::focusWidget(), r.key);
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_EQ(focus, box->Command1[r.focus]);
+            QTest::keyClick(focus ? focus : box->Command1[r.focus], r.key);
             return true;
         };
         qint16 result = 0;
