@@ -1125,7 +1125,9 @@ TEST_P(ShownGuestLeaves, TheBoxClosesTheHostListensAtOnceAndAcceptLetsNobodyElse
                 first.Send("~M5/FS=OK");
             else
                 first.socket.disconnectFromHost();
-            const bool listening = PumpUntil([] { return online::SocketState() != 7 || !online::Link.GameLink.HostWaiting; })
+            // Waits for the leave to be handled, not just heard: on a busy machine the socket can
+            // still show the guest closing (8) at a look.
+            const bool listening = PumpUntil([] { return online::SocketState() == 2 || !online::Link.GameLink.HostWaiting; })
                                    && online::SocketState() == 2;
             EXPECT_TRUE(listening) << "the host no longer listens: " << answers.captions.join(" | ").toStdString();
             EXPECT_FALSE(box->isVisible()) << "the box still asks about a guest who has left";
