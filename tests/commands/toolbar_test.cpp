@@ -315,6 +315,8 @@ TEST_F(Toolbar, EachButtonOpensItsOwnWindow)
         QStringList seen;
         testsupport::WithModalDriver(
             [&](QWidget* w) {
+                // A window may name itself only once it is the active one, as a person first sees it.
+                EXPECT_TRUE(testsupport::PumpUntil([&] { return w->isActiveWindow(); })) << w->windowTitle().toStdString();
                 if (auto* box = qobject_cast<shell::Dialog*>(w)) {
                     seen << box->windowTitle();
                     int last = 0;
