@@ -124,4 +124,39 @@ TEST_F(HandHitTest, ThePressedCardIsFollowedToWhereItNowStands)
     EXPECT_EQ(window::CardMousedSeq(), 4);
 }
 
+// Whatever card was pressed and whatever card now stands in its slot, that other card is never
+// taken for it: the pressed card is found where it went, or nowhere once it has left the hand.
+TEST_F(HandHitTest, ACardStandingWhereThePressedCardStoodIsNeverTakenForIt)
+{
+    auto& d = game::Deal;
+    int wrong = 0;
+    for (int pressed = 1; pressed <= 52; ++pressed)
+        for (int marker = 0; marker <= 2; ++marker)
+            for (int other = 1; other <= 52; ++other) {
+                if (other == pressed)
+                    continue;
+                // Two cards that are neither: slots 1 and 2; the other card in the pressed slot 3.
+                qint16 fill[2] = {};
+                for (int id = 1, n = 0; n < 2; ++id)
+                    if (id != pressed && id != other)
+                        fill[n++] = qint16(id * 10);
+                d.HandCount[1] = 3;
+                d.PlayerHand[1] = fill[0];
+                d.PlayerHand[2] = fill[1];
+                d.PlayerHand[3] = qint16(other * 10);
+                d.PressedHandPosition = 3;
+                window::Main.PressedCard = qint16(pressed * 10 + marker);
+                const qint16 gone = window::CardMousedSeq();
+                // The pressed card moved to the front instead.
+                d.PlayerHand[1] = qint16(pressed * 10);
+                const qint16 moved = window::CardMousedSeq();
+                if (gone != 0 || moved != 1) {
+                    ADD_FAILURE() << "pressed " << pressed * 10 + marker << ", " << other * 10 << " in its slot: "
+                                  << gone << " once gone, " << moved << " once at the front";
+                    if (++wrong > 5)
+                        return;
+                }
+            }
+}
+
 } // namespace
