@@ -8,6 +8,7 @@
 #include "commands/toolbar.h"
 #include "commands/update.h"
 #include "cards/state.h"
+#include "platform/metafile.h"
 #include "platform/registry.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
@@ -216,6 +217,69 @@ TEST_F(MainFormTest, AStartPutsTheWindowWhereItWasLeftOrInTheMiddle)
             } else {
                 EXPECT_EQ(table::MainLeftTwips(), (table::RealScreenWidth() - w) / 2);
                 EXPECT_EQ(table::MainTopTwips(), (table::RealScreenHeight() - h) / 2);
+            }
+        }
+        TearDown();
+    }
+}
+
+// A start shows the window's surface and the table cloth as the person chose them: their own
+// pictures, whichever files they picked, or their plain colours with the pictures turned off.
+TEST_F(MainFormTest, AStartShowsTheSurfaceAndClothPicturesOrPlainColoursThePersonChose)
+{
+    const QString effects = testsupport::BuildFolder() + "/programfolder/Effects/";
+    const QImage mahogany = platform::LoadPictureFile(effects + "Mahogany.wmf");
+    const QImage cloth = platform::LoadPictureFile(effects + "GreenCloth.wmf");
+    ASSERT_FALSE(mahogany.isNull());
+    ASSERT_FALSE(cloth.isNull());
+    // Stored as the colour settings hold them: blue, green, red from the high byte down.
+    const QRgb surfaceColour = qRgb(0x80, 0x40, 0x20);
+    const QRgb matColour = qRgb(0x10, 0x60, 0x90);
+    struct Case {
+        const char* what;
+        qint16 surfaceEffect, matEffect;
+        const char* surfaceFile; // stored in the effects folder; empty: none stored
+        const char* matFile;
+        const QImage* surface; // the picture tiled over the surface; null: the plain colour
+        const QImage* mat;
+    };
+    const Case cases[] = {
+        {"as first installed", 99, 99, "", "", &mahogany, &cloth},
+        {"both pictures off", 0, 0, "", "", nullptr, nullptr},
+        {"the surface picture off", 0, -1, "", "", nullptr, &cloth},
+        {"the cloth picture off", -1, 0, "", "", &mahogany, nullptr},
+        {"each picture the other's file", -1, -1, "GreenCloth.wmf", "Mahogany.wmf", &cloth, &mahogany},
+    };
+    const auto rgb = [](QRgb c) { return c | 0xFF000000u; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        prefs::IniWrite("Player", "MainTableColor", qint32(0x204080), qint32(-1));
+        prefs::IniWrite("Player", "MatColor", qint32(0x906010), qint32(-1));
+        prefs::IniWrite("Player", "TableEffect", c.surfaceEffect, qint16(99));
+        prefs::IniWrite("Player", "MatEffect", c.matEffect, qint16(99));
+        if (*c.surfaceFile)
+            prefs::IniWriteString("Player", "TableEffectFile", effects + c.surfaceFile, "");
+        if (*c.matFile)
+            prefs::IniWriteString("Player", "MatEffectFile", effects + c.matFile, "");
+        {
+            window::MainForm form;
+            form.Form_Load();
+            RunUntil([] { return window::Main.StartupDone != 0; });
+            ASSERT_EQ(window::Main.StartupDone, -1);
+            const int bar = commands::ToolBarTopOffset();
+            const QImage& surface = form.Client()->Pic().Image();
+            const int bottom = surface.height() - 10;
+            for (QPoint p : {QPoint(30, 5 + bar), QPoint(790, bottom), QPoint(20, bottom - 30)}) {
+                const QRgb want = c.surface ? c.surface->pixel(p.x() % c.surface->width(), p.y() % c.surface->height())
+                                            : surfaceColour;
+                EXPECT_EQ(rgb(surface.pixel(p)), rgb(want)) << "the surface at " << p.x() << "," << p.y();
+            }
+            const QImage& table = form.Table->Pic().Image();
+            const int th = table.height();
+            for (QPoint p : {QPoint(3, th - 4), QPoint(table.width() - 4, th - 4), QPoint(table.width() / 3, th - 6)}) {
+                const QRgb want = c.mat ? c.mat->pixel(p.x() % c.mat->width(), p.y() % c.mat->height()) : matColour;
+                EXPECT_EQ(rgb(table.pixel(p)), rgb(want)) << "the cloth at " << p.x() << "," << p.y();
             }
         }
         TearDown();
