@@ -22,6 +22,7 @@
 #include "window/mainform.h"
 #include "window/state.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -153,10 +154,12 @@ TEST_F(MainFormTest, AYesToTheOutdatedVersionAdvisoryChecksForAnUpdate)
 }
 
 // A start after one that stalled in the speech recognition check (its mark still 2) skips the
-// check, tells the person once, with OK as the default button, and stores that it told (3).
+// check, tells the person once, with OK as the default button, and stores that it told (3). The
+// toolbar then offers no microphone, though the person asked for spoken commands.
 TEST_F(MainFormTest, AStartAfterAStalledSpeechCheckSkipsItAndSaysSoOnce)
 {
     prefs::IniWrite(prefs::kProduct, "CheckSprec", 2, -1);
+    prefs::IniWrite("Player", "SpeechRecBeta", qint16(-1), qint16(99));
     struct Seen {
         QString title, text;
         bool okIsDefault;
@@ -182,6 +185,11 @@ TEST_F(MainFormTest, AStartAfterAStalledSpeechCheckSkipsItAndSaysSoOnce)
         << seen[0].text.toStdString();
     EXPECT_TRUE(seen[0].okIsDefault) << "Enter closes the box";
     EXPECT_EQ(prefs::IniReadLong(prefs::kProduct, "CheckSprec", 0), 3);
+    ASSERT_NE(commands::Toolbar(), nullptr);
+    ASSERT_TRUE(commands::Toolbar()->isVisible());
+    const QAction* microphone = commands::Toolbar()->findChild<QAction*>("Microphone");
+    ASSERT_NE(microphone, nullptr);
+    EXPECT_FALSE(microphone->isVisible()) << "no microphone after the check was skipped";
 }
 
 // A start puts the window where the person last left it when they asked for that and the place
