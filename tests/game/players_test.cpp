@@ -7,11 +7,14 @@
 #include "audio/state.h"
 #include "game/backup.h"
 #include "game/flow.h"
+#include "game/neighbours.h"
 #include "game/state.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
 #include "shell/message.h"
 #include "shell/state.h"
+#include "strategy/state.h"
+#include "table/state.h"
 #include "window/state.h"
 
 #include <QFile>
@@ -124,5 +127,88 @@ TEST_F(ChangePlayers, TheComputerSaysGoodbyeToTheOutgoingPlayer)
     EXPECT_EQ(prefs::Prefs.PlayerName, "Dana");
     EXPECT_EQ(g_switchSaid.join('|').toStdString(), "1:Take care ");
 }
+
+// What the table shows once it has been handed over, as one line: the lines said, the boxes, the
+// menus told (the commands that need a deal on or off, the Player menu, the toolbar), whether the
+// start button waits, the deal on the table and the two players' game files.
+struct Handover {
+    const char* name;
+    int mode;              // 100 the Player menu, 3 back from automatic play, 2 to it
+    bool incomingGame;     // the incoming player (Dana, or Casey again for mode 3) has a game file
+    bool startWaiting;     // the start button waited as the table was handed over
+    const char* outcome;
+};
+
+class HandoverTable : public ChangePlayers, public ::testing::WithParamInterface<Handover> {};
+
+TEST_P(HandoverTable, TheTableShowsTheIncomingPlayersGameOrAFreshStart)
+{
+    const Handover h = GetParam();
+    auto& d = game::Deal;
+    auto& p = prefs::Prefs;
+    qint16 incomingPlayed = -1;
+    if (h.incomingGame) {
+        // The incoming player's game: Dana's, or Casey's own kept as automatic play began.
+        p.PlayerName = h.mode == 100 ? "Dana" : "Casey";
+        PlayMoves(77, 2);
+        game::WriteBackup(1);
+        incomingPlayed = d.PlayedCount;
+    } else {
+        QFile::remove(shell::App.DataFolder + "/casey.cvk");
+    }
+    p.PlayerName = "Casey";
+    // On the table: Casey's own deal before the Player menu, else the automatic player's.
+    strategy::Auto.AutoPlayActive = h.mode == 100 ? 0 : -1;
+    PlayMoves(88, 1);
+    strategy::Auto.AutoPlayActive = h.mode == 2 ? -1 : 0;
+    table::Services.WaitingForStart = h.startWaiting ? -1 : 0;
+    // The automatic player deals whether or not the person has deals start by themselves.
+    if (h.mode == 2)
+        p.AutoStart = 0;
+
+    auto& c = audio::Audio.SpeechCurrent;
+    c.Engine = audio::kVoiceControl; // no voice of it is set up: each line is handed over, none spoken
+    c.Mode = 1;                      // the terse wordings
+    shell::App.SoundAvailable = -1;
+    QStringList told;
+    game::Neighbours.StartMenusEnabled = [&](bool on) { told << (on ? "deal commands on" : "deal commands off"); };
+    game::Neighbours.SetPlayerMenu = [&] { told << "player menu"; };
+    game::Neighbours.LoadToolBar = [&] { told << "toolbar"; };
+    game::Neighbours.RecoverBar = [&] { told << "bar arrangement"; };
+    g_switchSaid.clear();
+    QLoggingCategory::setFilterRules("corvane.audio.debug=true");
+    const QtMessageHandler before = qInstallMessageHandler(KeepSwitchSaid);
+    testsupport::SeenBoxes seen;
+    if (h.mode == 100)
+        seen = SwitchToDana();
+    else
+        seen = testsupport::PressFirstButtons([&] { game::ChangePlayers(h.mode); });
+    qInstallMessageHandler(before);
+    QLoggingCategory::setFilterRules("");
+    game::Neighbours = {};
+    strategy::Auto.AutoPlayActive = 0;
+
+    QString deal = "none";
+    if (!d.DealPending && d.PlayStatus == game::kPersonPlays)
+        deal = QString("person to play, hands %1:%2, %3")
+                   .arg(d.PlayerLiveCount).arg(d.OpponentLiveCount)
+                   .arg(d.PlayedCount == incomingPlayed ? "the saved deal" : "a fresh deal");
+    const QString got = QString("said %1 | boxes %2 | %3 | start %4 | deal %5 | files casey %6 dana %7")
+                            .arg(g_switchSaid.join(','), seen.captions.join(','), told.join(','))
+                            .arg(table::Services.WaitingForStart ? "waits" : "no")
+                            .arg(deal)
+                            .arg(QFile::exists(shell::App.DataFolder + "/casey.cvk") ? "kept" : "none")
+                            .arg(QFile::exists(shell::App.DataFolder + "/dana.cvk") ? "kept" : "none");
+    EXPECT_EQ(got.toStdString(), h.outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, HandoverTable, ::testing::Values(
+    Handover{"DanasGameResumes", 100, true, false, "said 1:Take care  | boxes  | player menu,toolbar,deal commands on | start no | deal person to play, hands 13:13, the saved deal | files casey kept dana kept"},
+    Handover{"DanaWithoutAGameWaitsForTheStart", 100, false, false, "said 1:Take care  | boxes  | player menu,toolbar | start waits | deal none | files casey kept dana none"},
+    Handover{"BackFromAutomaticPlayToTheKeptGame", 3, true, false, "said 0:Resuming  | boxes  | deal commands on | start no | deal person to play, hands 13:13, the saved deal | files casey kept dana none"},
+    Handover{"BackFromAutomaticPlayWithoutAGameToTheStartButton", 3, false, true, "said  | boxes  | deal commands on | start waits | deal none | files casey none dana none"},
+    Handover{"BackFromAutomaticPlayWithoutAGameToAFreshDeal", 3, false, false, "said 1:You start  | boxes  | deal commands on,deal commands on | start no | deal person to play, hands 13:13, a fresh deal | files casey kept dana none"},
+    Handover{"ToAutomaticPlayAFreshDeal", 2, false, true, "said 1:You start  | boxes  | deal commands on | start no | deal person to play, hands 13:13, a fresh deal | files casey none dana none"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "tests/game/game_fixture.h"
 
 #include "cards/state.h"
+#include "commands/assist.h"
 #include "game/flow.h"
 #include "game/neighbours.h"
 #include "game/rules.h"
@@ -215,7 +216,9 @@ TEST_F(GameTest, AfterTheComputersLeadThePointerIsTheNormalOne)
     EXPECT_EQ(shell::App.CurrentPointerCode, 96);
 }
 
-// While the start button waits, the commands that need a deal under way are switched off.
+// While the start button waits, the commands that need a deal under way are switched off; Hint,
+// which a spoken command may still give, tells nothing, as no deal is there to hint at. Once the
+// deal is under way Hint offers a card.
 TEST_F(GameTest, TheStartButtonSwitchesOffTheCommandsThatNeedADeal)
 {
     QList<bool> told;
@@ -224,6 +227,14 @@ TEST_F(GameTest, TheStartButtonSwitchesOffTheCommandsThatNeedADeal)
     game::Neighbours = {};
     ASSERT_FALSE(told.isEmpty());
     EXPECT_FALSE(told.last());
+    const auto waiting = testsupport::PressButton(1, [] { commands::ClickmenuHint(); });
+    EXPECT_EQ(waiting.captions.join('|').toStdString(), "");
+
+    game::Deal.DealSeed = 404;
+    game::InitiateRedeal(false);
+    ASSERT_EQ(game::Deal.PlayStatus, game::kPersonPlays);
+    const auto dealt = testsupport::PressButton(1, [] { commands::ClickmenuHint(); });
+    EXPECT_EQ(dealt.captions.join('|').toStdString(), "Corvane Duel Hint");
 }
 
 TEST_F(GameTest, AWarningReplacesTheTextUntilWithdrawn)

@@ -3,6 +3,7 @@
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
 
+#include "audio/state.h"
 #include "commands/state.h"
 #include "game/siblings.h"
 #include "game/switch.h"
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QMainWindow>
 
 namespace {
@@ -127,6 +129,50 @@ TEST_F(Sibling, OnlyAPlacedRunnableProgramIsASibling)
     EXPECT_EQ(game::SiblingProgramPath(6), folder + "/quillmere");
     EXPECT_TRUE(game::SiblingProgramPath(7).isEmpty());
     EXPECT_TRUE(game::SiblingProgramPath(8).isEmpty());
+}
+
+// The lines handed to the speech engine, as "<speaker>:<text>" (0 the host, 1 the computer).
+QStringList g_said;
+
+void KeepSaid(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    if (QByteArray(context.category ? context.category : "") == "corvane.audio" && text.startsWith("speech engine"))
+        g_said << text.section(' ', 4, 4) + ':' + text.section('"', 1, 1);
+}
+
+// What is said as the program ends or sleeps: the sibling's name when a switch is pending, the
+// computer's goodbye when none is, and nothing while the Terminate command has the ending.
+TEST_F(Sibling, TheSwitchIsAnnouncedAndAnEndWithoutOneSaysGoodbye)
+{
+    auto& c = audio::Audio.SpeechCurrent;
+    c.Engine = audio::kVoiceControl; // no voice of it is set up: each line is handed over, none spoken
+    c.Mode = 1;                      // the terse wordings
+    shell::App.SoundAvailable = -1;
+    const struct {
+        qint16 target;
+        const char* said;
+    } rows[] = {
+        {-1, ""},
+        {0, "1:Take care "},
+        {1, "0:Switching to Thornwick Rummy"},
+        {3, "0:Switching to Marrowby Whist"},
+        {8, "0:Switching to Brackenfield Euchre"},
+    };
+    QLoggingCategory::setFilterRules("corvane.audio.debug=true");
+    const QtMessageHandler before = qInstallMessageHandler(KeepSaid);
+    QStringList said;
+    for (const auto& r : rows) {
+        g_said.clear();
+        commands::Menus.SwitchTarget = r.target;
+        game::SpeakSwitch();
+        said << QString::number(r.target) + '=' + g_said.join('|');
+    }
+    qInstallMessageHandler(before);
+    QLoggingCategory::setFilterRules("");
+    QStringList due;
+    for (const auto& r : rows)
+        due << QString::number(r.target) + '=' + r.said;
+    EXPECT_EQ(said.join('\n').toStdString(), due.join('\n').toStdString());
 }
 
 // The Game menu's switch entries and the toolbar's switch buttons stand in one order; this

@@ -195,4 +195,89 @@ TEST_P(TableSeen, TheCutTheDealAndEachTrickLookAsRecorded)
 INSTANTIATE_TEST_SUITE_P(Game, TableSeen, ::testing::Range(0, int(std::size(kModes))),
                          [](const ::testing::TestParamInfo<int>& info) { return std::string(kModes[info.param].name); });
 
+// The table waiting for the start button, then the deal and the first tricks without the cut,
+// kept at every card's move: at the first reading of the clock after a card has entered or left a
+// hand, the stock or the trick, the window shows the cards already laid where they lie and the
+// card on its way where it sets off. With the animations on the cards fly; with them off each
+// card is laid in its place at once.
+struct Motion {
+    const char* name;
+    bool animated;
+};
+
+const Motion kMotions[] = {{"flying", true}, {"laid", false}};
+
+class TableInMotion : public testsupport::QuickTableTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        QuickTableTest::SetUp();
+        prefs::Prefs.SoundEnabled = 0;
+    }
+    // The counts that change as a card moves: the hands' slots and cards gone, the stock's
+    // position, the cards played and the tricks won.
+    static QString Counts()
+    {
+        const auto& d = game::Deal;
+        return QString("hands %1-%2:%3-%4 stock %5 played %6 tricks %7:%8")
+            .arg(d.HandCount[1]).arg(d.PlayerRemovedCount).arg(d.HandCount[0]).arg(d.OpponentRemovedCount)
+            .arg(d.StockPosition).arg(d.PlayedCount).arg(d.PlayerTricks).arg(d.OpponentTricks);
+    }
+    void Keep(const QString& counts)
+    {
+        table::SyncAreas();
+        const QImage shot = form->grab().toImage();
+        const QString folder = testsupport::BuildFolder() + "/screens";
+        QDir().mkpath(folder);
+        shot.save(QString("%1/motion-%2-%3.png").arg(folder, kMotions[GetParam()].name).arg(lines.size(), 3, 10, QChar('0')));
+        const auto place = [](const platform::PictureBox* box) {
+            return box->isVisible() ? QString("%1,%2").arg(box->x()).arg(box->y()) : QString("hidden");
+        };
+        lines << QString("%1 %2 | floating=%3 | %4")
+                     .arg(lines.size(), 3, 10, QChar('0')).arg(testsupport::PixelHash(shot), place(form->picFloatCard), counts);
+    }
+    QStringList lines;
+};
+
+TEST_P(TableInMotion, EachCardSetsOffFromAWindowAsRecorded)
+{
+    auto& p = prefs::Prefs;
+    p.NewGameDealCut = 0;
+    p.QuickDeal = p.QuickDisplay = 0;
+    p.NoAnimation = kMotions[GetParam()].animated ? 0 : -1;
+    auto& d = game::Deal;
+    d.DealSeed = 4711;
+    // First the table as it waits for the start button.
+    QString last = Counts();
+    Keep(last);
+    bool keeping = false;
+    platform::SetClockForTests([&] {
+        if (!keeping) {
+            keeping = true;
+            const QString now = Counts();
+            if (now != last) {
+                last = now;
+                Keep(now);
+            }
+            keeping = false;
+        }
+        return 1000 + (reads += 5);
+    });
+    ClickDeal();
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    for (int trick = 1; trick <= 4; ++trick) {
+        const qint16 slot = testsupport::FirstLegalSlot();
+        ASSERT_NE(slot, 0);
+        d.SelectedHandPosition = slot;
+        testsupport::AnswerFirstButton([] { game::PlayerDiscard(); });
+        ASSERT_EQ(d.PlayStatus, game::kPersonPlays) << "trick " << trick;
+    }
+    keeping = true;
+    Keep(Counts());
+    testsupport::CompareWithKept(QString("table-seen/motion-%1.txt").arg(kMotions[GetParam()].name), lines.join('\n') + '\n');
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, TableInMotion, ::testing::Range(0, int(std::size(kMotions))),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(kMotions[info.param].name); });
+
 } // namespace

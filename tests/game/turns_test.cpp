@@ -260,7 +260,8 @@ TEST_F(Turns, ATurnWrittenWhileTheComputerTookItsStockCardRestoresAsThePersonsTu
 }
 
 // Each time the person is to play, the game file holds the deal on the table, so a run killed
-// at any turn leaves its game for the next start.
+// at any turn leaves its game for the next start: every turn of both halves, the person's 26
+// cards, up to the deal's last card.
 TEST_F(Turns, EveryTurnOfTheDealLeavesTheGameFileOfThatPosition)
 {
     auto& d = game::Deal;
@@ -269,7 +270,8 @@ TEST_F(Turns, EveryTurnOfTheDealLeavesTheGameFileOfThatPosition)
     d.DealSeed = 4242;
     game::InitiateRedeal(false);
     int checked = 0;
-    for (int move = 0; move < 12 && d.RoundNumber == 1; ++move) {
+    bool secondHalfLed = false; // the person led a trick of the second half and won it
+    for (int move = 0; move < 30 && d.RoundNumber == 1; ++move) {
         SCOPED_TRACE(move);
         ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
         ASSERT_TRUE(QFile::exists(gameFile));
@@ -279,9 +281,15 @@ TEST_F(Turns, EveryTurnOfTheDealLeavesTheGameFileOfThatPosition)
         if (HasFailure())
             return;
         ++checked;
+        if (d.PlayerLiveCount == 1)
+            break;
+        const bool leads = d.Phase == 2 && d.PlayedCount % 2 == 0;
+        const qint16 wonBefore = d.PlayerTricks;
         gametest::PlaySlot(gametest::LegalPersonSlots().front());
+        secondHalfLed = secondHalfLed || (leads && d.PlayerTricks > wonBefore);
     }
-    EXPECT_EQ(checked, 12);
+    EXPECT_EQ(checked, 26);
+    EXPECT_TRUE(secondHalfLed) << "the deal lets the person lead and win in the second half";
 }
 
 // A finished deal reaches the scoreboard file as the next deal is played, and the two files
