@@ -228,6 +228,33 @@ TEST_F(TutorialTest, WithNoRuleNotePendingTheBoxGivesTheNextOperationNotes)
               "The stock and the players' cards are shown on the table.\nThe tricks are played and saved on the mat.");
 }
 
+// After Shift and "Next >>" the tutorial runs on past explanations that bring no rule note, and
+// their operation notes wait; the first explanation with a rule note is shown and ends the run,
+// so the one after it is shown too, with the operation notes that waited.
+TEST_F(TutorialTest, SkippingAheadPassesOverExplanationsUntilOneBringsARuleNote)
+{
+    strategy::Auto.TutorialSkipAhead = -1;
+    const struct {
+        const char* name;
+        Event event;
+        QStringList shown;
+    } steps[] = {
+        {"a tied round, no rule note", {0, 103}, {}},
+        {"a trick, a rule note", {5, 101, 0, Card(kClubs, 11, 1), Card(kClubs, 10, 2), 5},
+         {"The opponent wins the trick (you played lower; Jack beats Ten)" + Notes({4})}},
+        {"a tied round after the run", {0, 103},
+         {"The round was tied\n\nOperational Notes:\nThe main window represents the table with a centered mat.\n"
+          "The stock and the players' cards are shown on the table.\nThe tricks are played and saved on the mat."}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        Record(s.event);
+        const SeenTutorialBoxes seen = AnswerBoxes(PressNext, [] { strategy::DescribeScenarioTrack(1); });
+        EXPECT_EQ(seen.texts, s.shown) << seen.texts.join("|").toStdString();
+        EXPECT_EQ(strategy::Auto.ScenarioTrackCount, 0) << "the track is emptied, shown or not";
+    }
+}
+
 TEST_F(TutorialTest, StopInTheBoxEndsTheTutorialsAutomaticPlay)
 {
     Record({5, 106});
