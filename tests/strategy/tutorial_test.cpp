@@ -622,6 +622,43 @@ TEST_F(PanelTest, WithNoRuleNotePendingThePanelGivesAnOperationNoteInBlue)
     window::CloseTutorialPanel();
 }
 
+// An explanation shown in the panel between moves does not wait for "Next >>" and stays on the
+// track with its rule notes: the next explanation that waits tells it again with what followed,
+// and only then is the track emptied.
+TEST_F(PanelTest, AnExplanationThatDoesNotWaitIsToldAgainWithTheNext)
+{
+    auto& a = strategy::Auto;
+    window::TryTutorialUnderbar();
+    ASSERT_EQ(a.TutorialUnderbarMode, 1);
+    QPushButton* next = window::TutorialButton(2);
+    ASSERT_TRUE(next);
+    const std::string notes = std::string(kRule[1]) + "\n" + kRule[5] + "\n" + kRule[6];
+
+    Record({5, 110});
+    strategy::DescribeScenarioTrack(4);
+    EXPECT_EQ(window::TutorialLabel(0)->text().toStdString(), "The opponent took a card from the stock");
+    EXPECT_EQ(window::TutorialLabel(1)->text().toStdString(), notes);
+    EXPECT_FALSE(next->isEnabled()) << "nothing waits for Next";
+
+    Record({10, 1, 1, Card(kHearts, 12)});
+    QString left, right;
+    QTimer press;
+    press.setSingleShot(true);
+    press.setInterval(20);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        left = window::TutorialLabel(0)->text();
+        right = window::TutorialLabel(1)->text();
+        QTest::mouseClick(next, Qt::LeftButton);
+    });
+    press.start();
+    strategy::DescribeScenarioTrack(1);
+    EXPECT_EQ(left.toStdString(), "The opponent took a card from the stock\nYou took the Queen of Hearts from the stock");
+    EXPECT_EQ(right.toStdString(), notes);
+    EXPECT_EQ(a.ScenarioTrackCount, 0) << "told after the wait, the track is emptied";
+    EXPECT_TRUE(a.PendingRuleNotes.isEmpty());
+    window::CloseTutorialPanel();
+}
+
 // "Next >>" leaves one of two texts in the explanation label, chosen by TutorialContinuing,
 // which the press then clears.
 TEST_F(PanelTest, NextLeavesTheTextThatTutorialContinuingChooses)
