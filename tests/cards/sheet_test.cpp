@@ -564,6 +564,7 @@ TEST_F(CardTest, MissingLayoutFileTellsThePersonAndChangesNothing)
     const cardtest::Boxes boxes = CloseBoxes([&] { ok = Load(60); });
     EXPECT_FALSE(ok);
     ASSERT_EQ(boxes.captions, QStringList{"Corvane Duel Cannot Change Card Size"});
+    EXPECT_EQ(boxes.defaults, QStringList{"OK"}) << "Enter answers the box";
     EXPECT_TRUE(boxes.Said("Cannot find file: " + shell::App.ProgramFolder + "/Cards/Layouts/Standard0.txt"));
     EXPECT_EQ(Sheet.LoadedLayoutFile, loaded);
 
