@@ -335,12 +335,17 @@ TEST_P(AutoStepTest, StepsMoveThePlayOnAndTheAnswerChoosesTheGame)
     });
 
     QStringList texts;
+    QString endDefault; // the end box's button that Enter presses
     auto answer = [&](QWidget* w) {
         auto* box = qobject_cast<shell::Dialog*>(w);
         if (!box)
             return false;
         texts << testsupport::BoxText(box);
         const bool end = testsupport::BoxText(box) == "Finished.  Resume your game.";
+        if (end)
+            for (QPushButton* b : box->Command1)
+                if (b->isVisible() && b->isDefault())
+                    endDefault = b->text();
         started = true;
         box->Command1[end ? c.answer - 1 : 0]->click();
         return true;
@@ -352,6 +357,7 @@ TEST_P(AutoStepTest, StepsMoveThePlayOnAndTheAnswerChoosesTheGame)
     ASSERT_GE(texts.size(), 2);
     EXPECT_EQ(texts.first(), "Ready to start AutoStep.\n\nUse the status-bar buttons for control.");
     EXPECT_EQ(texts.last(), "Finished.  Resume your game.") << texts.join(" | ").toStdString();
+    EXPECT_EQ(endDefault, "As Is") << "Enter goes on with the game as it now is";
     EXPECT_EQ(steps, 6);
     EXPECT_EQ(pausedSeen, 7);
     // Each step moved the play on: no two pauses at the same point.

@@ -123,6 +123,7 @@ struct SeenTutorialBoxes {
     QStringList captions;
     QStringList texts;
     QStringList buttons;
+    QStringList defaults; // the button Enter presses, "" for none
 };
 
 // Runs `body`, answering each box with the button (0 to 3) that `pick` chooses for it.
@@ -137,6 +138,11 @@ SeenTutorialBoxes AnswerBoxes(const std::function<int(const shell::Dialog&)>& pi
             seen.captions << box->windowTitle();
             seen.texts << testsupport::BoxText(box);
             seen.buttons << box->Command1[0]->text() + "|" + box->Command1[1]->text() + "|" + box->Command1[2]->text();
+            QString preset;
+            for (QPushButton* b : box->Command1)
+                if (b->isVisible() && b->isDefault())
+                    preset = b->text();
+            seen.defaults << preset;
             box->Command1[pick(*box)]->click();
             return true;
         },
@@ -164,6 +170,7 @@ TEST_P(TrackTexts, ReadAsTheTableSays)
     EXPECT_EQ(seen.texts[0].toStdString(), c.text.toStdString());
     EXPECT_EQ(seen.captions[0], "Corvane Duel Tutorial");
     EXPECT_EQ(seen.buttons[0], "Help|Stop|Next >>");
+    EXPECT_EQ(seen.defaults[0], "Next >>");
     EXPECT_EQ(strategy::Auto.ScenarioTrackCount, 0) << "the track is emptied";
     EXPECT_TRUE(strategy::Auto.PendingRuleNotes.isEmpty());
 }
@@ -306,8 +313,54 @@ TEST_F(TutorialTest, TheStartBoxWarnsOfTheChoicesPutAsideWhenAnyIsSet)
         ASSERT_EQ(seen.texts.size(), 1);
         EXPECT_EQ(seen.captions[0], "Corvane Duel Tutorial");
         EXPECT_TRUE(seen.texts[0].startsWith("Ready to start the tutorial."));
+        EXPECT_EQ(seen.defaults[0], "Start");
         EXPECT_EQ(seen.texts[0].contains(note), c.warned) << seen.texts[0].toStdString();
     }
+}
+
+// The overview of the game's basics, before the tutorial's first deal: "Next >>" goes on with
+// the tutorial, Stop ends it.
+TEST_F(TutorialTest, TheOverviewTellsTheBasicsAndItsStopEndsTheTutorial)
+{
+    const QString overview =
+        "Before we start, let's review the basics...\n\n"
+        "Corvane Duel is a game of taking tricks, of which each round is\ncomprised of two phases.\n\n"
+        "In Phase 1, the following cycle is repeated until the stock is exhausted:\n"
+        "  1. The players play one card each as a trick\n"
+        "  2. The winner of the trick takes the top card from the stock\n"
+        "  3. The loser takes the next card from the stock\n\n"
+        "In Phase 2, the remaining cards in hand are played off as tricks.\n\n"
+        "Points are accumulated for winning tricks in phase 2.";
+    const struct {
+        const char* name;
+        int button;
+        qint16 playGoesOn;
+    } rows[] = {{"Next >>", 2, -1}, {"Stop", 1, 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        strategy::Auto.AutoPlayRequested = -1;
+        const SeenTutorialBoxes seen =
+            AnswerBoxes([&](const shell::Dialog&) { return r.button; }, [] { strategy::ShowBriefOverview(); });
+        ASSERT_EQ(seen.texts.size(), 1);
+        EXPECT_EQ(seen.texts[0].toStdString(), overview.toStdString());
+        EXPECT_EQ(seen.captions[0], "Corvane Duel Tutorial");
+        EXPECT_EQ(seen.buttons[0], "Help|Stop|Next >>");
+        EXPECT_EQ(seen.defaults[0], "Next >>");
+        EXPECT_EQ(strategy::Auto.AutoPlayRequested, r.playGoesOn);
+    }
+}
+
+// AutoStep starts with a box of its own that points to the status bar's controls.
+TEST_F(TutorialTest, AutoStepsStartBoxPointsToTheStatusBar)
+{
+    strategy::Auto.TutorialActive = 0;
+    const SeenTutorialBoxes seen =
+        AnswerBoxes([](const shell::Dialog&) { return 0; }, [] { strategy::ShowAutoStepStart(); });
+    ASSERT_EQ(seen.texts.size(), 1);
+    EXPECT_EQ(seen.texts[0], "Ready to start AutoStep.\n\nUse the status-bar buttons for control.");
+    EXPECT_EQ(seen.captions[0], "Corvane Duel AutoStep");
+    EXPECT_EQ(seen.buttons[0], "OK||");
+    EXPECT_EQ(seen.defaults[0], "OK");
 }
 
 TEST_F(TutorialTest, OperationNotesComeInTheirOrderWithThePanelsIntroductionAndShiftHint)
