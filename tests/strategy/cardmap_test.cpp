@@ -106,6 +106,54 @@ TEST_F(StrategyTest, ACardSeenInTheOtherHandMayBeHeldButIsNotUnseen)
     EXPECT_EQ(strategy::Desirability(C("QS")), 100 - 100 * 1 / 3);
 }
 
+// The worth of a card against the one card the computer has not seen, hearts trumps: 0 when that
+// card is the more desirable to hold, 100 when it is not. Below Champion a low trump is worth less
+// than a plain picture card or ace; from Champion up a trump weighs by a margin that depends on
+// how many trumps the computer holds.
+struct WorthCase {
+    const char* card;
+    const char* unseen;
+    int skill;
+    int trumpsHeld;
+    int worth;
+};
+
+void PrintTo(const WorthCase& c, std::ostream* os)
+{
+    *os << c.card << " against " << c.unseen << " at skill " << c.skill << ", " << c.trumpsHeld << " trumps held";
+}
+
+class WorthTest : public StrategyTest, public ::testing::WithParamInterface<WorthCase> {};
+
+TEST_P(WorthTest, AgainstTheOneUnseenCard)
+{
+    const WorthCase& c = GetParam();
+    ClearTable(4, 1);
+    SetHand(game::kComputer, {C(c.card), C("2D")});
+    SetStockCard(C("3S"));
+    KnowAllBut({C(c.unseen)}, {});
+    ToMove(game::kComputer, c.skill);
+    strategy::LoadCardMap();
+    Auto.OwnCount[4] = qint16(c.trumpsHeld);
+    EXPECT_EQ(strategy::Desirability(C(c.card)), c.worth) << c.card << " against " << c.unseen;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trumps, WorthTest,
+    ::testing::Values(
+        // Plain cards against plain cards: by value, whatever the suit.
+        WorthCase{"JC", "QC", 2, 3, 0}, WorthCase{"JC", "AS", 2, 3, 0}, WorthCase{"JC", "9S", 2, 3, 100},
+        // Below Champion.
+        WorthCase{"JC", "10H", 2, 3, 100}, WorthCase{"JC", "JH", 2, 3, 0}, WorthCase{"10C", "2H", 2, 3, 0},
+        WorthCase{"9H", "QC", 2, 3, 0}, WorthCase{"9H", "JC", 2, 3, 100}, WorthCase{"10H", "AC", 2, 3, 100},
+        WorthCase{"10H", "2H", 2, 3, 100}, WorthCase{"10H", "JH", 2, 3, 0},
+        // From Champion up, with trumps to spare: a trump is worth eight values more.
+        WorthCase{"AC", "6H", 5, 3, 100}, WorthCase{"AC", "7H", 5, 3, 0}, WorthCase{"AC", "7H", 4, 2, 0},
+        WorthCase{"7H", "AC", 5, 3, 100}, WorthCase{"6H", "AC", 4, 3, 0},
+        // A lone trump is worth four values less.
+        WorthCase{"8C", "QH", 5, 1, 100}, WorthCase{"8C", "KH", 5, 1, 0}, WorthCase{"QH", "7C", 5, 1, 100},
+        WorthCase{"QH", "8C", 5, 1, 0}));
+
 TEST_F(StrategyTest, ThePersonKnowsEveryCardOfAHandLongerThanTheComputers)
 {
     // The king of spades lies in the person's fourth slot, past the computer's two cards: the
