@@ -209,6 +209,75 @@ TEST_F(DesignFilesTest, TooManyDesignsOrANameWithoutSizeDigitIsAFault)
     EXPECT_EQ(shell::App.LastFaultLocation, "Cardmake:LoadCardDesignNames");
 }
 
+// Card files named in layout files and preferences are found whatever their letter case, in any
+// folder of the path; a name that matches nothing is left as it was given.
+TEST(CardFilesTest, NamesFindTheFileOnDiskWhateverTheirLetterCase)
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    QDir().mkpath(root + "/Cards/Images");
+    for (const char* name : {"/Cards/Images/Standard2.bmp", "/Cards/Layout.txt"}) {
+        QFile f(root + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("card file");
+    }
+    struct Row {
+        const char* asked; // under the folder
+        const char* found; // under the folder; null: under the folder as asked
+        bool file;
+    };
+    const Row rows[] = {
+        {"/Cards/Images/Standard2.bmp", nullptr, true},
+        // Found as given, a path is kept to the letter.
+        {"/Cards//Images/Standard2.bmp", nullptr, true},
+        {"/Cards/Images/", nullptr, false},
+        {"/Cards/Images/STANDARD2.BMP", "/Cards/Images/Standard2.bmp", true},
+        {"/cards/images/standard2.bmp", "/Cards/Images/Standard2.bmp", true},
+        {"/CARDS/Layout.txt", "/Cards/Layout.txt", true},
+        {"/cards//images/Standard2.bmp", "/Cards/Images/Standard2.bmp", true},
+        {"/cards/images", "/Cards/Images", false},
+        {"/cards/images/Standard3.bmp", nullptr, false},
+        {"/cards/sounds/Standard2.bmp", nullptr, false},
+        {"/Cards/Images/Standard2.bmp/x", nullptr, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.asked);
+        const QString asked = root + r.asked;
+        EXPECT_EQ(cards::FindNoCase(asked), r.found ? root + r.found : asked);
+        EXPECT_EQ(cards::CardFileExists(asked), r.file);
+    }
+    // Relative to the working folder, too.
+    const QString kept = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(root));
+    EXPECT_EQ(cards::FindNoCase("cards/LAYOUT.TXT"), "Cards/Layout.txt");
+    EXPECT_TRUE(cards::CardFileExists("CARDS/layout.txt"));
+    QDir::setCurrent(kept);
+    EXPECT_EQ(cards::FindNoCase(""), "");
+    EXPECT_FALSE(cards::CardFileExists(""));
+    EXPECT_FALSE(cards::CardFileExists("   "));
+}
+
+// A file's stamp tells one version of it from another; a folder or a missing file has none.
+TEST(CardFilesTest, AStampChangesWithTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Standard2.txt");
+    EXPECT_EQ(cards::FileStamp(path), "");
+    EXPECT_EQ(cards::FileStamp(dir.path()), "");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("DeckName = Standard\r\n");
+    f.close();
+    const QString first = cards::FileStamp(path);
+    EXPECT_TRUE(first.startsWith(path + "|21|")) << first.toStdString();
+    EXPECT_EQ(cards::FileStamp(path), first);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("'\r\n");
+    f.close();
+    const QString second = cards::FileStamp(path);
+    EXPECT_TRUE(second.startsWith(path + "|24|")) << second.toStdString();
+}
+
 TEST(CardNamesTest, StripHelpersAndNameSafety)
 {
     struct Row { QString in, ext, nulls; };

@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <utility>
 #include <cmath>
@@ -177,21 +178,35 @@ TEST_F(CardTest, EachCardLiesInItsSuitRowAndValueColumn)
     EXPECT_EQ(Cell(11, 4), Cell(4, 4));
 }
 
+// Where the design pictures' strip holds each index letter: column (black copy; the red copy is
+// two columns on) and strip row. Custom designs draw their letters in these cells too.
+QPoint LetterCell(const QString& letter)
+{
+    static const QMap<QString, QPoint> cells = {
+        {"J", {1, 4}},   {"Q", {0, 5}},   {"K", {1, 5}},  {"A", {0, 6}},   {"R", {0, 7}},
+        {"B", {1, 7}},   {"D", {1, 9}},   {"V", {0, 10}}, {"H", {1, 10}},  {"E", {0, 11}},
+        {"F", {1, 11}},  {"Kn", {0, 12}}, {"T", {1, 12}}, {QString(QChar(0x0414)), {0, 13}},
+        {"1", {1, 13}},  {"11", {0, 14}}, {"12", {1, 14}}, {"13", {0, 15}},
+    };
+    return cells.value(letter, {-1, -1});
+}
+
 TEST_F(CardTest, IndexLettersFollowTheIndexStyle)
 {
-    struct Style { const char* lang; qint16 ace, jack, queen, king; };
+    struct Style { const char* lang; qint16 ace, jack, queen, king; QStringList letters; };
+    const QString de = QString(QChar(0x0414)); // the Russian queen's letter
     const Style styles[] = {
-        {"Anglo-American (A/K/Q/J)", 1, 11, 12, 13},
-        {"German (A/K/D/B)", 1, 16, 20, 13},
-        {"French/Spanish (A/R/D/V)", 1, 33, 20, 32},
-        {"Dutch (A/H/V/B)", 1, 16, 21, 22},
-        {"Italian (A/R/D/F)", 1, 24, 20, 32},
-        {"Russian (T/K/D/B)", 26, 16, 27, 13},
-        {"Norwegian/Swedish (E/K/D/Kn)", 23, 25, 20, 13},
-        {"Danish (E/K/D/B)", 23, 16, 20, 13},
-        {"Finnish/Numerals (1/13/12/11)", 28, 29, 30, 31},
-        {"german (a/k/d/b)", 1, 11, 12, 13}, // letter case counts
-        {"", 1, 11, 12, 13},
+        {"Anglo-American (A/K/Q/J)", 1, 11, 12, 13, {"A", "J", "Q", "K"}},
+        {"German (A/K/D/B)", 1, 16, 20, 13, {"A", "B", "D", "K"}},
+        {"French/Spanish (A/R/D/V)", 1, 33, 20, 32, {"A", "V", "D", "R"}},
+        {"Dutch (A/H/V/B)", 1, 16, 21, 22, {"A", "B", "V", "H"}},
+        {"Italian (A/R/D/F)", 1, 24, 20, 32, {"A", "F", "D", "R"}},
+        {"Russian (T/K/D/B)", 26, 16, 27, 13, {"T", "B", de, "K"}},
+        {"Norwegian/Swedish (E/K/D/Kn)", 23, 25, 20, 13, {"E", "Kn", "D", "K"}},
+        {"Danish (E/K/D/B)", 23, 16, 20, 13, {"E", "B", "D", "K"}},
+        {"Finnish/Numerals (1/13/12/11)", 28, 29, 30, 31, {"1", "11", "12", "13"}},
+        {"german (a/k/d/b)", 1, 11, 12, 13, {"A", "J", "Q", "K"}}, // letter case counts
+        {"", 1, 11, 12, 13, {"A", "J", "Q", "K"}},
     };
     for (int width : {58, 112}) {
         for (const Style& st : styles) {
@@ -206,13 +221,17 @@ TEST_F(CardTest, IndexLettersFollowTheIndexStyle)
             const DesignParams& d = Sheet.Design;
             const int X = (d.CornerWidth - Sheet.SymbolSize) / 2 + 1;
             const int codes[4][2] = {{1, st.ace}, {11, st.jack}, {12, st.queen}, {13, st.king}};
-            for (auto [rank, code] : codes) {
+            for (int i = 0; i < 4; ++i) {
+                const auto [rank, code] = codes[i];
+                SCOPED_TRACE(st.letters[i].toStdString());
                 int pictureRank = 0, k = 0, n = 0;
                 ASSERT_TRUE(IndexCodeCell(code, pictureRank, k, n));
                 EXPECT_EQ(pictureRank, rank);
+                const QPoint letter = LetterCell(st.letters[i]);
+                EXPECT_EQ(QPoint(k, n), letter);
                 // Hearts take the red copy of the letter, spades the black one.
-                EXPECT_TRUE(ElementAt(Cell(rank - 1, 2), X, d.CardIndNumY, k + 2, n));
-                EXPECT_TRUE(ElementAt(Cell(rank - 1, 3), X, d.CardIndNumY, k, n));
+                EXPECT_TRUE(ElementAt(Cell(rank - 1, 2), X, d.CardIndNumY, letter.x() + 2, letter.y()));
+                EXPECT_TRUE(ElementAt(Cell(rank - 1, 3), X, d.CardIndNumY, letter.x(), letter.y()));
             }
         }
     }
@@ -357,6 +376,60 @@ TEST_F(CardTest, AlternateBacksComeFromTheOtherDesignsPicture)
     EXPECT_EQ(Cell(2, 4), Sheet.Picture1.Image());
 }
 
+// A design's own six backs are the back cells of its picture (the fifth row's third and fourth,
+// the sixth row's first four), each in the card's black frame; the laurel of the Standard design's
+// overlay cell lies over its ace of spades wherever the cell is not see-through.
+TEST_F(CardTest, TheDesignsOwnBacksAndOverlayComeFromTheirCellsOfItsPicture)
+{
+    const QPoint backs[6] = {{2, 4}, {3, 4}, {0, 5}, {1, 5}, {2, 5}, {3, 5}};
+    for (const char* design : {"Standard", "Nocturne"}) {
+        prefs::Prefs.CardDeckDesign = design;
+        prefs::Prefs.CardBackDesign = design;
+        for (int width : kWidths) {
+            SCOPED_TRACE(QString("%1 at %2").arg(design).arg(width).toStdString());
+            ASSERT_TRUE(Load(width));
+            const int W = width - 1, H = Services.CardHeight;
+            const QImage pic = platform::LoadPictureFile(shell::App.ProgramFolder + "/Cards/Images/" + design
+                                                         + QString::number(SizeCodeOfWidth(width)) + ".bmp");
+            ASSERT_FALSE(pic.isNull());
+            for (int n = 0; n < 6; ++n) {
+                SCOPED_TRACE(n + 1);
+                const QImage back = Cell(n + 2, 4);
+                int frame = 0;
+                for (int x = 0; x < W; ++x)
+                    frame += (back.pixel(x, 0) | kBlack) == kBlack && (back.pixel(x, H - 1) | kBlack) == kBlack;
+                for (int y = 1; y < H - 1; ++y)
+                    frame += (back.pixel(0, y) | kBlack) == kBlack && (back.pixel(W - 1, y) | kBlack) == kBlack;
+                EXPECT_EQ(frame, W + H - 2) << "the frame is black all round";
+                EXPECT_EQ(back.copy(1, 1, W - 2, H - 2),
+                          pic.copy(backs[n].x() * W + 1, backs[n].y() * H + 1, W - 2, H - 2).convertToFormat(back.format()));
+            }
+            if (QString(design) != "Standard")
+                continue;
+            const QRgb key = pic.pixel(0, 0);
+            int laurel = 0;
+            auto shownOn = [&](const QImage& card) {
+                int shown = 0;
+                laurel = 0;
+                for (int j = 0; j < H - 2; ++j)
+                    for (int i = 0; i < W - 2; ++i) {
+                        const QRgb src = pic.pixel(4 * W + 1 + i, 4 * H + 1 + j);
+                        if (src == key)
+                            continue;
+                        ++laurel;
+                        shown += (card.pixel(1 + i, 1 + j) | kBlack) == (src | kBlack);
+                    }
+                return shown;
+            };
+            EXPECT_EQ(shownOn(Cell(0, 3)), laurel) << "every pixel of the laurel lies over the ace of spades";
+            EXPECT_GT(laurel, 0);
+            // The other aces and the other spades go without it.
+            for (const QPoint& other : {QPoint(0, 0), QPoint(0, 1), QPoint(0, 2), QPoint(1, 3), QPoint(12, 3)})
+                EXPECT_LT(shownOn(Cell(other.x(), other.y())), laurel) << other.x() << "," << other.y();
+        }
+    }
+}
+
 TEST_F(CardTest, SecondDesignDiffersAndHasFourCornersAndAFrame)
 {
     ASSERT_TRUE(Load(90));
@@ -491,6 +564,7 @@ TEST_F(CardTest, MissingLayoutFileTellsThePersonAndChangesNothing)
     const cardtest::Boxes boxes = CloseBoxes([&] { ok = Load(60); });
     EXPECT_FALSE(ok);
     ASSERT_EQ(boxes.captions, QStringList{"Corvane Duel Cannot Change Card Size"});
+    EXPECT_EQ(boxes.defaults, QStringList{"OK"}) << "Enter answers the box";
     EXPECT_TRUE(boxes.Said("Cannot find file: " + shell::App.ProgramFolder + "/Cards/Layouts/Standard0.txt"));
     EXPECT_EQ(Sheet.LoadedLayoutFile, loaded);
 

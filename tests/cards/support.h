@@ -21,6 +21,7 @@ namespace cardtest {
 struct Boxes {
     QStringList captions;
     QStringList texts;
+    QStringList defaults; // each box's default button, the one Enter presses ("" for none)
     bool Said(const QString& part) const
     {
         for (const QString& t : texts)
@@ -39,6 +40,11 @@ inline Boxes CloseBoxes(const std::function<void()>& body)
             for (QLabel* l : box->Label1)
                 if (l)
                     seen.texts << l->text();
+            QString preset;
+            for (QPushButton* b : box->Command1)
+                if (b && b->isVisible() && b->isDefault())
+                    preset = b->text();
+            seen.defaults << preset;
             QTest::mouseClick(box->Command1[0], Qt::LeftButton);
             return true;
         }

@@ -205,6 +205,38 @@ TEST_F(AutoPlayTest, CancellingThePlayerWindowStartsNothing)
     EXPECT_TRUE(answers.texts.isEmpty()) << "no box after a cancelled choice";
 }
 
+// A quick spell turns the quick display, the quick deal and "no animation" on for itself; a
+// person who had them off finds them off again once it is stopped.
+TEST_F(AutoPlayTest, AQuickSpellGivesBackDisplaySettingsThePersonHadOff)
+{
+    auto& d = game::Deal;
+    auto& p = prefs::Prefs;
+    auto& a = strategy::Auto;
+    p.QuickDisplay = 0;
+    p.NoAnimation = 0;
+    p.QuickDeal = 0;
+    bool inForce = false, stopped = false;
+    QTimer watch; // runs at every pass of the play loop's event pump
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!a.AutoPlayActive || stopped || d.PlayStatus != game::kPersonPlays)
+            return;
+        inForce = p.QuickDisplay && p.NoAnimation && p.QuickDeal;
+        stopped = true;
+        table::ProcessAPButton(3, 1);
+    });
+    Answers answers;
+    watch.start();
+    testsupport::WithModalDriver(std::ref(answers), [] { commands::StartAutomaticPlay(true, false); });
+    watch.stop();
+    ASSERT_TRUE(stopped) << "the spell played and was stopped";
+    EXPECT_TRUE(inForce) << "the quick spell's own settings were in force while it played";
+    EXPECT_EQ(a.AutoPlayActive, 0);
+    EXPECT_EQ(p.QuickDisplay, 0);
+    EXPECT_EQ(p.NoAnimation, 0);
+    EXPECT_EQ(p.QuickDeal, 0);
+}
+
 // Before automatic play takes the table, a scoreboard with unsaved deals is offered for saving;
 // a person who keeps games automatically is not asked, nor is one whose scoreboard is saved.
 // A game file left from before goes unless the person keeps games and a deal is under way.
@@ -303,12 +335,17 @@ TEST_P(AutoStepTest, StepsMoveThePlayOnAndTheAnswerChoosesTheGame)
     });
 
     QStringList texts;
+    QString endDefault; // the end box's button that Enter presses
     auto answer = [&](QWidget* w) {
         auto* box = qobject_cast<shell::Dialog*>(w);
         if (!box)
             return false;
         texts << testsupport::BoxText(box);
         const bool end = testsupport::BoxText(box) == "Finished.  Resume your game.";
+        if (end)
+            for (QPushButton* b : box->Command1)
+                if (b->isVisible() && b->isDefault())
+                    endDefault = b->text();
         started = true;
         box->Command1[end ? c.answer - 1 : 0]->click();
         return true;
@@ -320,6 +357,7 @@ TEST_P(AutoStepTest, StepsMoveThePlayOnAndTheAnswerChoosesTheGame)
     ASSERT_GE(texts.size(), 2);
     EXPECT_EQ(texts.first(), "Ready to start AutoStep.\n\nUse the status-bar buttons for control.");
     EXPECT_EQ(texts.last(), "Finished.  Resume your game.") << texts.join(" | ").toStdString();
+    EXPECT_EQ(endDefault, "As Is") << "Enter goes on with the game as it now is";
     EXPECT_EQ(steps, 6);
     EXPECT_EQ(pausedSeen, 7);
     // Each step moved the play on: no two pauses at the same point.

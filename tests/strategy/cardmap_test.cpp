@@ -106,6 +106,64 @@ TEST_F(StrategyTest, ACardSeenInTheOtherHandMayBeHeldButIsNotUnseen)
     EXPECT_EQ(strategy::Desirability(C("QS")), 100 - 100 * 1 / 3);
 }
 
+// The worth of a card against the one card the computer has not seen, hearts trumps: 0 when that
+// card is the more desirable to hold, 100 when it is not. Below Champion a low trump is worth less
+// than a plain picture card or ace; from Champion up a trump weighs by a margin that depends on
+// how many trumps the computer holds.
+struct WorthCase {
+    const char* card;
+    const char* unseen;
+    int skill;
+    int trumpsHeld;
+    int worth;
+};
+
+void PrintTo(const WorthCase& c, std::ostream* os)
+{
+    *os << c.card << " against " << c.unseen << " at skill " << c.skill << ", " << c.trumpsHeld << " trumps held";
+}
+
+class WorthTest : public StrategyTest, public ::testing::WithParamInterface<WorthCase> {};
+
+TEST_P(WorthTest, AgainstTheOneUnseenCard)
+{
+    const WorthCase& c = GetParam();
+    ClearTable(4, 1);
+    SetHand(game::kComputer, {C(c.card), C("2D")});
+    SetStockCard(C("3S"));
+    KnowAllBut({C(c.unseen)}, {});
+    ToMove(game::kComputer, c.skill);
+    strategy::LoadCardMap();
+    Auto.OwnCount[4] = qint16(c.trumpsHeld);
+    EXPECT_EQ(strategy::Desirability(C(c.card)), c.worth) << c.card << " against " << c.unseen;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trumps, WorthTest,
+    ::testing::Values(
+        // Plain cards against plain cards: by value, whatever the suit.
+        WorthCase{"JC", "QC", 2, 3, 0}, WorthCase{"JC", "AS", 2, 3, 0}, WorthCase{"JC", "9S", 2, 3, 100},
+        // Below Champion.
+        WorthCase{"JC", "10H", 2, 3, 100}, WorthCase{"JC", "JH", 2, 3, 0}, WorthCase{"10C", "2H", 2, 3, 0},
+        WorthCase{"9H", "QC", 2, 3, 0}, WorthCase{"9H", "JC", 2, 3, 100}, WorthCase{"10H", "AC", 2, 3, 100},
+        WorthCase{"10H", "2H", 2, 3, 100}, WorthCase{"10H", "JH", 2, 3, 0},
+        // From Champion up, with trumps to spare: a trump is worth eight values more.
+        WorthCase{"AC", "6H", 5, 3, 100}, WorthCase{"AC", "7H", 5, 3, 0}, WorthCase{"AC", "7H", 4, 2, 0},
+        WorthCase{"7H", "AC", 5, 3, 100}, WorthCase{"6H", "AC", 4, 3, 0},
+        // A lone trump is worth four values less.
+        WorthCase{"8C", "QH", 5, 1, 100}, WorthCase{"8C", "KH", 5, 1, 0}, WorthCase{"QH", "7C", 5, 1, 100},
+        WorthCase{"QH", "8C", 5, 1, 0}));
+
+TEST_F(StrategyTest, ThePersonKnowsEveryCardOfAHandLongerThanTheComputers)
+{
+    // The king of spades lies in the person's fourth slot, past the computer's two cards: the
+    // person has it, so of the cards he cannot see (the 3 of diamonds and the computer's two)
+    // only the ace beats his queen.
+    SetUpDesirability({C("3D")}, {C("4D"), C("5D"), C("6D"), C("KS")});
+    game::Deal.WhoseTurn = game::kPerson;
+    EXPECT_EQ(strategy::Desirability(C("QS")), 100 - 33);
+}
+
 TEST_F(StrategyTest, ExpectedBetterCardsScaleWithTheOtherHandsShare)
 {
     // The person holds three of the five cards the computer cannot place.
@@ -129,6 +187,70 @@ TEST_F(StrategyTest, WinChanceScoresByTheFirstRuleThatApplies)
     EXPECT_EQ(strategy::GetProbWin(C("AH")), 100);  // no trump about
     EXPECT_EQ(strategy::GetProbWin(C("5C")), 90);   // clubs expected, none higher
 }
+
+// One position for each rung of the win chance, first half with hearts trumps and the computer
+// deciding. The computer holds `own`, the person `person` unseen by it, `unseen` lie in the stock
+// face down, and every other card has been played. Where a count is expected in the other hand
+// it is the count scaled by that hand's share of the cards the computer cannot place.
+struct ChanceCase {
+    const char* name;
+    std::vector<const char*> own;
+    std::vector<const char*> person;
+    std::vector<const char*> unseen;
+    const char* card;
+    int chance;
+};
+
+class WinChanceTest : public StrategyTest, public ::testing::WithParamInterface<ChanceCase> {};
+
+TEST_P(WinChanceTest, EachRungGivesItsScore)
+{
+    const ChanceCase& c = GetParam();
+    ClearTable(4, 1);
+    auto& D = game::Deal;
+    int n = 0;
+    for (const char* card : c.own)
+        D.OpponentHand[++n] = C(card);
+    D.HandCount[0] = D.OpponentLiveCount = qint16(n);
+    n = 0;
+    for (const char* card : c.person)
+        D.PlayerHand[++n] = C(card);
+    D.HandCount[1] = D.PlayerLiveCount = qint16(n);
+    SetStockCard(C("10C"));
+    std::set<qint16> unseen;
+    for (const char* card : c.unseen)
+        unseen.insert(C(card));
+    KnowAllBut(unseen, {});
+    ASSERT_EQ(D.HandCount[1], qint16(c.person.size())) << "no card went face up into the person's hand";
+    ToMove(game::kComputer, 2);
+    strategy::LoadCardMap();
+    EXPECT_EQ(strategy::GetProbWin(C(c.card)), c.chance) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rungs, WinChanceTest,
+    ::testing::Values(
+        // The king, one of three cards the computer cannot place, is expected in the other hand
+        // one time in three: rounded, none expected, but one may be there.
+        ChanceCase{"a higher card that may be held", {"QS", "AH"}, {"4D"}, {"KS", "3D"}, "QS", 50},
+        ChanceCase{"two higher cards that may be held", {"JS", "AH"}, {"4D"}, {"KS", "QS", "3D", "2D"}, "JS", 49},
+        // A lower club that may be held but is not expected: the suit may be followed.
+        ChanceCase{"the suit may be followed", {"5C", "AH"}, {"4D"}, {"2C", "3D"}, "5C", 82},
+        ChanceCase{"the suit may be followed by two cards", {"5C", "AH", "9D", "8D"}, {"4D"}, {"2C", "3C", "3D", "2D"},
+                   "5C", 83},
+        // No club about, and the other hand holds two trumps: two expected to trump the card.
+        ChanceCase{"trumps expected in the other hand", {"5C", "AS", "9D"}, {"2H", "3H"}, {}, "5C", 49},
+        ChanceCase{"one trump expected in the other hand", {"5C", "AS"}, {"2H"}, {}, "5C", 50},
+        // No club about; a trump that may be held is not expected.
+        ChanceCase{"a trump that may be held", {"5C", "AS"}, {"4D"}, {"2H", "3D"}, "5C", 80},
+        ChanceCase{"two trumps that may be held", {"5C", "AS"}, {"4D"}, {"2H", "3H", "3D", "2D"}, "5C", 79}),
+    [](const ::testing::TestParamInfo<ChanceCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (!isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
 
 // With nothing left that the other side may hold, each expected count of the win chance meets
 // an empty map and reports its division by zero; the chance then comes from the plain counts.

@@ -89,6 +89,46 @@ TEST_F(FollowPhase1Test, StandardCompetesAboveSixtyOnly)
     EXPECT_EQ(CardAt(game::kComputer, strategy::BestFollowPhase1()), C("4C"));
 }
 
+// A low trump on the stock is worth nothing by itself, but Master plays for it when the other
+// side looks the stronger: when it may hold more than two cards over the computer's best ones,
+// as many as the hand holds of the cards still to be dealt, than the computer holds winners.
+// Two stock cards are left; the computer holds the 4, 9 and queen of clubs and the 2 and 3 of
+// diamonds and wins nothing; the person leads the 10 of clubs and holds the other cards unplayed.
+TEST_F(FollowPhase1Test, MasterPlaysForALowTrumpWhenTheOtherSideLooksStronger)
+{
+    const struct {
+        const char* name;
+        std::vector<const char*> person;
+        int skill;
+        const char* reply;
+    } rows[] = {
+        // The ace of clubs, the ace of diamonds and the heart (or the spade): three over the
+        // computer's best, 3 x 5 / 7 of them expected, more than two over its no winner.
+        {"three cards over its best", {"AC", "AD", "5H"}, 5, "QC"},
+        {"three cards over its best, a spade among them", {"AC", "AD", "5S"}, 5, "QC"},
+        {"three cards over its best, below Master", {"AC", "AD", "5H"}, 4, "4C"},
+        // The 5 of clubs is below the queen: two over its best, 2 x 5 / 7 expected.
+        {"two cards over its best", {"AC", "AD", "5C"}, 5, "4C"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        ClearTable(4, 1);
+        SetHand(game::kComputer, {C("4C"), C("QC"), C("2D"), C("9C"), C("3D")});
+        auto& D = game::Deal;
+        int n = 0;
+        for (const char* card : r.person)
+            D.PlayerHand[++n] = C(card);
+        D.HandCount[1] = D.PlayerLiveCount = qint16(n);
+        SetStockCard(C("3H"), 51);
+        KnowAllBut({}, {C("10C")});
+        ASSERT_EQ(D.HandCount[1], n) << "no card went face up into the person's hand";
+        Played(game::kPerson, C("10C"));
+        PrepareFollow(game::kComputer, r.skill);
+        ASSERT_EQ(strategy::Desirability(C("3H")), 0);
+        EXPECT_EQ(CardAt(game::kComputer, strategy::BestFollowPhase1()), C(r.reply));
+    }
+}
+
 TEST_F(FollowPhase1Test, CompetingPlaysTheLowestCardThatBeatsElseTheLowest)
 {
     SetUpTrick(C("KC"), kUnseenFor61);

@@ -1,8 +1,12 @@
 // Honours under the full and partial honours rules.
+#include "audio/state.h"
 #include "game/flow.h"
 #include "prefs/state.h"
+#include "shell/state.h"
 #include "strategy/honours.h"
 #include "tests/strategy/boxes.h"
+
+#include <QLoggingCategory>
 
 using namespace stest;
 
@@ -22,7 +26,17 @@ struct HonoursCase {
     int personPoints, computerPoints;
     int boxes;       // message boxes shown
     const char* lastBoxText;
+    const char* said = ""; // what the scorer says, as "<speaker>:<line>" (1 the computer, 0 the person)
 };
+
+QStringList g_said;
+
+// Keeps the lines handed to the speech engine as "<speaker>:<text>".
+void KeepSaid(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    if (QByteArray(context.category ? context.category : "") == "corvane.audio" && text.startsWith("speech engine"))
+        g_said << text.section(' ', 4, 4) + ':' + text.section('"', 1, 1);
+}
 
 class HonoursTest : public StrategyTest, public ::testing::WithParamInterface<HonoursCase> {};
 
@@ -34,6 +48,14 @@ TEST_P(HonoursTest, ScoresAsTheRulesSay)
     prefs::Prefs.FullHonors = c.full ? -1 : 0;
     prefs::Prefs.PartialHonors = c.partial ? -1 : 0;
     D.PlayerLiveCount = D.OpponentLiveCount = 13;
+    // Speech on, through an engine with no voice set up: each line is handed over, none spoken.
+    auto& speech = audio::Audio.SpeechCurrent;
+    speech.Engine = audio::kVoiceControl;
+    speech.Mode = 1;
+    shell::App.SoundAvailable = -1;
+    g_said.clear();
+    QLoggingCategory::setFilterRules("corvane.audio.debug=true");
+    const QtMessageHandler before = qInstallMessageHandler(KeepSaid);
     const auto boxes = AnsweringBoxes(1, [&] {
         for (const Step& s : c.steps) {
             Played(s.side, C(s.card));
@@ -43,6 +65,9 @@ TEST_P(HonoursTest, ScoresAsTheRulesSay)
             strategy::CheckHonors();
         }
     });
+    qInstallMessageHandler(before);
+    QLoggingCategory::setFilterRules("");
+    EXPECT_EQ(g_said.join('|').toStdString(), c.said);
     EXPECT_EQ(D.PlayerRoundPoints, c.personPoints);
     EXPECT_EQ(D.OpponentRoundPoints, c.computerPoints);
     ASSERT_EQ(int(boxes.size()), c.boxes);
@@ -61,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         HonoursCase{"both_off", 4, false, false, {{P, "AH", false}}, 0, 0, 0, ""},
         HonoursCase{"full_for_the_fourth", 4, true, false,
                     {{P, "JH", false}, {O, "2C", false}, {P, "QH", false}, {P, "KH", false}, {O, "3C", false}, {P, "AH", false}},
-                    4, 0, 1, "You have scored full honors."},
+                    4, 0, 1, "You have scored full honors.", "0:You score full honors"},
         HonoursCase{"full_not_for_three", 4, true, false,
                     {{P, "JH", false}, {P, "QH", false}, {P, "KH", false}, {O, "2C", false}}, 0, 0, 0, ""},
         HonoursCase{"the_ten_is_no_honour", 4, true, false,
@@ -72,13 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {{P, "JH", false}, {P, "QH", false}, {P, "KH", false}, {P, "AH", true}}, 0, 0, 0, ""},
         HonoursCase{"partial_when_the_hand_is_empty", 4, true, true,
                     {{P, "JH", false}, {P, "QH", false}, {P, "KH", false}, {O, "AH", false}, {P, "2C", true}},
-                    2, 0, 1, "You have scored partial honors."},
+                    2, 0, 1, "You have scored partial honors.", "0:You score partial honors"},
         HonoursCase{"computer_partial_with_a_plain_last_card", 3, false, true,
                     {{O, "AS", false}, {O, "KS", false}, {O, "JS", false}, {P, "QS", false}, {O, "9D", true}},
-                    0, 2, 1, "The opponent has scored partial honors."},
+                    0, 2, 1, "The opponent has scored partial honors.", "1:I score partial honors"},
         HonoursCase{"computer_full", 1, true, true,
                     {{O, "AC", false}, {O, "KC", false}, {O, "JC", false}, {O, "QC", false}}, 0, 4, 1,
-                    "The opponent has scored full honors."},
+                    "The opponent has scored full honors.", "1:I score full honors"},
         HonoursCase{"no_trumps_no_honours", 0, true, true,
                     {{P, "JH", false}, {P, "QH", false}, {P, "KH", false}, {P, "AH", true}}, 0, 0, 0, ""}),
     [](const ::testing::TestParamInfo<HonoursCase>& info) { return std::string(info.param.name); });

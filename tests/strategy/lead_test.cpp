@@ -104,6 +104,54 @@ TEST_F(StrategyTest, FirstHalfLeadAtMasterSpendsALowTrumpWhenLongInTrumpsLate)
     EXPECT_EQ(CardAt(game::kComputer, strategy::BestLeadPhase1()), C("2C"));
 }
 
+// Master spends its lowest trump on a worthless stock card only late in the stock (fewer stock
+// cards than its hand holds), holding more than four trumps over the other side's expected share
+// of them, and with its lowest trump below every trump the other side may hold; else it throws
+// its lowest plain card. The person holds thirteen plain cards; the one trump not placed is the
+// other side's possible trump.
+TEST_F(StrategyTest, FirstHalfLeadAtMasterSpendsALowTrumpOnlyWhenLongInTrumpsLate)
+{
+    const struct {
+        const char* name;
+        std::vector<const char*> trumps; // the computer's, beside 2C 3C 4D 5D 6S 7S 8S and fillers
+        std::vector<const char*> fillers;
+        const char* unseen;
+        int stockPosition;
+        const char* lead;
+    } rows[] = {
+        {"six trumps, two stock cards", {"2H", "3H", "4H", "5H", "6H", "7H"}, {}, "KH", 51, "2H"},
+        // Five trumps are more than four over the 13 / 15 of a trump expected.
+        {"five trumps", {"2H", "3H", "4H", "5H", "6H"}, {"9S"}, "KH", 51, "2H"},
+        {"four trumps", {"2H", "3H", "4H", "5H"}, {"9S", "10S"}, "KH", 51, "2C"},
+        {"a lower trump about", {"3H", "4H", "5H", "6H", "7H", "8H"}, {}, "2H", 51, "2C"},
+        // Fourteen stock cards left, one more than the hand holds; then twelve, one fewer.
+        {"the stock longer than the hand", {"2H", "3H", "4H", "5H", "6H", "7H"}, {}, "KH", 39, "2C"},
+        {"the stock shorter than the hand", {"2H", "3H", "4H", "5H", "6H", "7H"}, {}, "KH", 41, "2H"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        ClearTable(4, 1);
+        auto& D = game::Deal;
+        int n = 0;
+        for (const char* card : r.trumps)
+            D.OpponentHand[++n] = C(card);
+        for (const char* card : {"2C", "3C", "4D", "5D", "6S", "7S", "8S"})
+            D.OpponentHand[++n] = C(card);
+        for (const char* card : r.fillers)
+            D.OpponentHand[++n] = C(card);
+        D.HandCount[0] = D.OpponentLiveCount = qint16(n);
+        ASSERT_EQ(n, 13);
+        SetHand(game::kPerson, {C("AC"), C("KC"), C("QC"), C("JC"), C("10C"), C("AD"), C("KD"), C("QD"), C("JD"),
+                                C("AS"), C("KS"), C("QS"), C("JS")});
+        SetStockCard(C("3D"), r.stockPosition);
+        KnowAllBut({C(r.unseen)}, {});
+        ASSERT_EQ(D.HandCount[1], 13) << "no card went face up into the person's hand";
+        PrepareLead(game::kComputer, 5);
+        ASSERT_EQ(strategy::Desirability(C("3D")), 0);
+        EXPECT_EQ(CardAt(game::kComputer, strategy::BestLeadPhase1()), C(r.lead));
+    }
+}
+
 struct LeadCase {
     const char* name;
     int trumps;

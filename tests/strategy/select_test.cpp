@@ -109,6 +109,46 @@ TEST_F(StrategyTest, ASideHoldingOnlyItsClosedBoxPlaysBlind)
     EXPECT_EQ(CardAt(game::kComputer, slot), C("2C"));
 }
 
+// Either side holding nothing but its closed box picks blind until it has won a trick in this
+// half; after that it chooses. Its box holds the king of spades, the 2 of clubs and the ace of
+// hearts (trumps), the other side has led the queen of spades: the blind pick is the card where
+// the pick starts (the king), the choice throws the 2 of clubs, a low card that wins nothing.
+TEST_F(StrategyTest, EitherSideHoldingOnlyItsClosedBoxPicksBlindUntilItWinsATrick)
+{
+    const struct {
+        const char* name;
+        int side;
+        int tricks;
+        const char* card;
+    } rows[] = {
+        {"the computer, no trick won", game::kComputer, 0, "KS"},
+        {"the computer, a trick won", game::kComputer, 1, "2C"},
+        {"the person, no trick won", game::kPerson, 0, "KS"},
+        {"the person, a trick won", game::kPerson, 1, "2C"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        const int other = r.side == game::kComputer ? game::kPerson : game::kComputer;
+        auto& D = game::Deal;
+        ClearTable(4, 1);
+        SetHand(r.side, {999, 999, 999, 999, C("KS"), C("2C"), C("AH")});
+        SetHand(other, {C("9D"), C("4D"), C("JS")});
+        if (r.side == game::kComputer) {
+            D.SplitIndex[1] = 2;
+            D.OpponentBoxActive = -1;
+            D.OpponentTricks = qint16(r.tricks);
+        } else {
+            D.SplitIndex[0] = 2;
+            D.PlayerBoxActive = -1;
+            D.PlayerTricks = qint16(r.tricks);
+        }
+        SetStockCard(C("7D"));
+        Played(other, C("QS"));
+        ToMove(r.side, 5);
+        EXPECT_EQ(CardAt(r.side, Choose()), C(r.card));
+    }
+}
+
 TEST_F(StrategyTest, WithoutABoxNothingIsInIt)
 {
     ClearTable(4, 1);

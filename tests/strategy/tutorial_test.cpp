@@ -123,6 +123,7 @@ struct SeenTutorialBoxes {
     QStringList captions;
     QStringList texts;
     QStringList buttons;
+    QStringList defaults; // the button Enter presses, "" for none
 };
 
 // Runs `body`, answering each box with the button (0 to 3) that `pick` chooses for it.
@@ -137,6 +138,11 @@ SeenTutorialBoxes AnswerBoxes(const std::function<int(const shell::Dialog&)>& pi
             seen.captions << box->windowTitle();
             seen.texts << testsupport::BoxText(box);
             seen.buttons << box->Command1[0]->text() + "|" + box->Command1[1]->text() + "|" + box->Command1[2]->text();
+            QString preset;
+            for (QPushButton* b : box->Command1)
+                if (b->isVisible() && b->isDefault())
+                    preset = b->text();
+            seen.defaults << preset;
             box->Command1[pick(*box)]->click();
             return true;
         },
@@ -164,6 +170,7 @@ TEST_P(TrackTexts, ReadAsTheTableSays)
     EXPECT_EQ(seen.texts[0].toStdString(), c.text.toStdString());
     EXPECT_EQ(seen.captions[0], "Corvane Duel Tutorial");
     EXPECT_EQ(seen.buttons[0], "Help|Stop|Next >>");
+    EXPECT_EQ(seen.defaults[0], "Next >>");
     EXPECT_EQ(strategy::Auto.ScenarioTrackCount, 0) << "the track is emptied";
     EXPECT_TRUE(strategy::Auto.PendingRuleNotes.isEmpty());
 }
@@ -228,6 +235,33 @@ TEST_F(TutorialTest, WithNoRuleNotePendingTheBoxGivesTheNextOperationNotes)
               "The stock and the players' cards are shown on the table.\nThe tricks are played and saved on the mat.");
 }
 
+// After Shift and "Next >>" the tutorial runs on past explanations that bring no rule note, and
+// their operation notes wait; the first explanation with a rule note is shown and ends the run,
+// so the one after it is shown too, with the operation notes that waited.
+TEST_F(TutorialTest, SkippingAheadPassesOverExplanationsUntilOneBringsARuleNote)
+{
+    strategy::Auto.TutorialSkipAhead = -1;
+    const struct {
+        const char* name;
+        Event event;
+        QStringList shown;
+    } steps[] = {
+        {"a tied round, no rule note", {0, 103}, {}},
+        {"a trick, a rule note", {5, 101, 0, Card(kClubs, 11, 1), Card(kClubs, 10, 2), 5},
+         {"The opponent wins the trick (you played lower; Jack beats Ten)" + Notes({4})}},
+        {"a tied round after the run", {0, 103},
+         {"The round was tied\n\nOperational Notes:\nThe main window represents the table with a centered mat.\n"
+          "The stock and the players' cards are shown on the table.\nThe tricks are played and saved on the mat."}},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        Record(s.event);
+        const SeenTutorialBoxes seen = AnswerBoxes(PressNext, [] { strategy::DescribeScenarioTrack(1); });
+        EXPECT_EQ(seen.texts, s.shown) << seen.texts.join("|").toStdString();
+        EXPECT_EQ(strategy::Auto.ScenarioTrackCount, 0) << "the track is emptied, shown or not";
+    }
+}
+
 TEST_F(TutorialTest, StopInTheBoxEndsTheTutorialsAutomaticPlay)
 {
     Record({5, 106});
@@ -279,8 +313,54 @@ TEST_F(TutorialTest, TheStartBoxWarnsOfTheChoicesPutAsideWhenAnyIsSet)
         ASSERT_EQ(seen.texts.size(), 1);
         EXPECT_EQ(seen.captions[0], "Corvane Duel Tutorial");
         EXPECT_TRUE(seen.texts[0].startsWith("Ready to start the tutorial."));
+        EXPECT_EQ(seen.defaults[0], "Start");
         EXPECT_EQ(seen.texts[0].contains(note), c.warned) << seen.texts[0].toStdString();
     }
+}
+
+// The overview of the game's basics, before the tutorial's first deal: "Next >>" goes on with
+// the tutorial, Stop ends it.
+TEST_F(TutorialTest, TheOverviewTellsTheBasicsAndItsStopEndsTheTutorial)
+{
+    const QString overview =
+        "Before we start, let's review the basics...\n\n"
+        "Corvane Duel is a game of taking tricks, of which each round is\ncomprised of two phases.\n\n"
+        "In Phase 1, the following cycle is repeated until the stock is exhausted:\n"
+        "  1. The players play one card each as a trick\n"
+        "  2. The winner of the trick takes the top card from the stock\n"
+        "  3. The loser takes the next card from the stock\n\n"
+        "In Phase 2, the remaining cards in hand are played off as tricks.\n\n"
+        "Points are accumulated for winning tricks in phase 2.";
+    const struct {
+        const char* name;
+        int button;
+        qint16 playGoesOn;
+    } rows[] = {{"Next >>", 2, -1}, {"Stop", 1, 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        strategy::Auto.AutoPlayRequested = -1;
+        const SeenTutorialBoxes seen =
+            AnswerBoxes([&](const shell::Dialog&) { return r.button; }, [] { strategy::ShowBriefOverview(); });
+        ASSERT_EQ(seen.texts.size(), 1);
+        EXPECT_EQ(seen.texts[0].toStdString(), overview.toStdString());
+        EXPECT_EQ(seen.captions[0], "Corvane Duel Tutorial");
+        EXPECT_EQ(seen.buttons[0], "Help|Stop|Next >>");
+        EXPECT_EQ(seen.defaults[0], "Next >>");
+        EXPECT_EQ(strategy::Auto.AutoPlayRequested, r.playGoesOn);
+    }
+}
+
+// AutoStep starts with a box of its own that points to the status bar's controls.
+TEST_F(TutorialTest, AutoStepsStartBoxPointsToTheStatusBar)
+{
+    strategy::Auto.TutorialActive = 0;
+    const SeenTutorialBoxes seen =
+        AnswerBoxes([](const shell::Dialog&) { return 0; }, [] { strategy::ShowAutoStepStart(); });
+    ASSERT_EQ(seen.texts.size(), 1);
+    EXPECT_EQ(seen.texts[0], "Ready to start AutoStep.\n\nUse the status-bar buttons for control.");
+    EXPECT_EQ(seen.captions[0], "Corvane Duel AutoStep");
+    EXPECT_EQ(seen.buttons[0], "OK||");
+    EXPECT_EQ(seen.defaults[0], "OK");
 }
 
 TEST_F(TutorialTest, OperationNotesComeInTheirOrderWithThePanelsIntroductionAndShiftHint)
@@ -592,6 +672,43 @@ TEST_F(PanelTest, WithNoRuleNotePendingThePanelGivesAnOperationNoteInBlue)
     EXPECT_EQ(right.toStdString(), "NOTE: When there are no pending rule notes for the play on the left, this panel "
                                    "will show notes (in blue) regarding the Corvane Duel user interface.");
     EXPECT_EQ(colour, qRgb(0, 0, 0x80));
+    window::CloseTutorialPanel();
+}
+
+// An explanation shown in the panel between moves does not wait for "Next >>" and stays on the
+// track with its rule notes: the next explanation that waits tells it again with what followed,
+// and only then is the track emptied.
+TEST_F(PanelTest, AnExplanationThatDoesNotWaitIsToldAgainWithTheNext)
+{
+    auto& a = strategy::Auto;
+    window::TryTutorialUnderbar();
+    ASSERT_EQ(a.TutorialUnderbarMode, 1);
+    QPushButton* next = window::TutorialButton(2);
+    ASSERT_TRUE(next);
+    const std::string notes = std::string(kRule[1]) + "\n" + kRule[5] + "\n" + kRule[6];
+
+    Record({5, 110});
+    strategy::DescribeScenarioTrack(4);
+    EXPECT_EQ(window::TutorialLabel(0)->text().toStdString(), "The opponent took a card from the stock");
+    EXPECT_EQ(window::TutorialLabel(1)->text().toStdString(), notes);
+    EXPECT_FALSE(next->isEnabled()) << "nothing waits for Next";
+
+    Record({10, 1, 1, Card(kHearts, 12)});
+    QString left, right;
+    QTimer press;
+    press.setSingleShot(true);
+    press.setInterval(20);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        left = window::TutorialLabel(0)->text();
+        right = window::TutorialLabel(1)->text();
+        QTest::mouseClick(next, Qt::LeftButton);
+    });
+    press.start();
+    strategy::DescribeScenarioTrack(1);
+    EXPECT_EQ(left.toStdString(), "The opponent took a card from the stock\nYou took the Queen of Hearts from the stock");
+    EXPECT_EQ(right.toStdString(), notes);
+    EXPECT_EQ(a.ScenarioTrackCount, 0) << "told after the wait, the track is emptied";
+    EXPECT_TRUE(a.PendingRuleNotes.isEmpty());
     window::CloseTutorialPanel();
 }
 
