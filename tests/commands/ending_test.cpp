@@ -12,6 +12,7 @@
 #include "game/neighbours.h"
 #include "game/state.h"
 #include "platform/clock.h"
+#include "platform/registry.h"
 #include "platform/tray.h"
 #include "platform/sound.h"
 #include "prefs/safemode.h"
@@ -441,27 +442,40 @@ TEST_F(Ending, TheScoreboardItemsSaveAndResetOnlyWhenAsked)
 }
 
 // Exit ends the process once the person confirms, and only then; the tray's Terminate ends it
-// without a question. Each row runs in a child: exit code 7 means the program kept running,
-// 9 that a box came up where none may.
+// without a question, even while the program is busy, and the next start finds the clean-exit
+// mark. An ending that runs its course keeps the deals scored on the player's scoreboard; the
+// end forced while busy leaves the saved one as it was. Each row runs in a child: exit code 7
+// means the program kept running, 9 that a box came up where none may.
 TEST_F(Ending, TheExitCommandsEndTheProcessOnlyWhenTheyShould)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const struct {
         const char* what;
         void (*command)();
+        bool busy;  // the program is busy with something else
         int button; // the button pressed in each box; -1: no box may come up
         int code;   // the process's exit code
+        qint16 mark; // the clean-exit mark left in the store (0: as it was)
+        bool boardSaved; // the two deals scored are on the scoreboard on disk
     } rows[] = {
-        {"Exit, No", commands::ClickmenuQuit, 1, 7},
-        {"Exit, Yes", commands::ClickmenuQuit, 0, 0},
-        {"the tray's Terminate", commands::mPopExit_Click, -1, 0},
+        {"Exit, No", commands::ClickmenuQuit, false, 1, 7, 0, true},
+        {"Exit, Yes", commands::ClickmenuQuit, false, 0, 0, -1, true},
+        {"the tray's Terminate", commands::mPopExit_Click, false, -1, 0, -1, true},
+        {"the tray's Terminate while busy", commands::mPopExit_Click, true, -1, 0, -1, false},
     };
+    const QString board = scores::ScoreboardPath("Casey");
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
         SetUp();
+        const QByteArray empty = testsupport::ReadAll(board);
+        ASSERT_FALSE(empty.isEmpty());
+        TwoDealsScored();
+        scores::Board.ScoreboardOutdated = -1;
+        prefs::IniWrite(prefs::kProduct, prefs::kLastExitOK, 0, 99);
         prefs::Prefs.AutoRestore = -1;
         prefs::Prefs.NoRUSure = 0;
         prefs::Prefs.ExitMode = 0;
+        commands::Menus.MenuBusy = r.busy ? -1 : 0;
         EXPECT_EXIT(
             {
                 testsupport::WithModalDriver(
@@ -478,6 +492,9 @@ TEST_F(Ending, TheExitCommandsEndTheProcessOnlyWhenTheyShould)
                 std::_Exit(shell::App.SessionKept ? 7 : 8);
             },
             ::testing::ExitedWithCode(r.code), "");
+        platform::RegForgetCache();
+        EXPECT_EQ(prefs::IniReadInteger(prefs::kProduct, prefs::kLastExitOK, 999), r.mark);
+        EXPECT_EQ(testsupport::ReadAll(board) != empty, r.boardSaved);
     }
 }
 

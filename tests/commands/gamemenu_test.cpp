@@ -13,6 +13,9 @@
 #include "platform/sound.h"
 #include "prefs/state.h"
 #include "scores/records.h"
+#include "scores/entry.h"
+#include "scores/state.h"
+#include "scores/switchform.h"
 #include "shell/message.h"
 #include "table/services.h"
 
@@ -20,6 +23,8 @@
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QTest>
 #include <algorithm>
 
@@ -216,6 +221,45 @@ TEST_F(GameMenu, ReplicateRefusesAnUnrecordedGameAndOtherwiseRedealsWithTheRecor
     EXPECT_EQ(d.DealSeed, 4321);
     EXPECT_EQ(d.PlayStatus, game::kPersonPlays);
     EXPECT_TRUE(testsupport::PackIsWhole());
+}
+
+// "Change Skill" on the table's popup menu opens the skill window; the level the person picks
+// there is the opponent's name in the title bar's score at once.
+TEST_F(GameMenu, ChangeSkillNamesTheNewLevelInTheTitleBar)
+{
+    auto& p = prefs::Prefs;
+    p.SheetScores = 0;
+    p.StatusScores = 0;
+    p.TitleBarScores = -1;
+    p.OpponentSkill[0] = 2;
+    scores::Board.GamesWon = 3;
+    scores::Board.GamesLost = 1;
+    ClickDeal();
+    ASSERT_EQ(game::Deal.PlayStatus, game::kPersonPlays);
+    scores::CheckScoremasts();
+    const QString head = "Corvane Duel by Pellmoor Games - " + p.PlayerName + ":3, ";
+    ASSERT_EQ(form->windowTitle(), head + "Standard:1");
+    QString shownTitle;
+    bool picked = false;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* f = dynamic_cast<scores::SwitchForm*>(w);
+            if (!f || picked)
+                return false;
+            picked = true;
+            shownTitle = f->windowTitle();
+            for (QRadioButton* o : f->Option1)
+                if (o->isVisible() && o->text() == "Expert")
+                    QTest::mouseClick(o, Qt::LeftButton, {}, QPoint(5, o->height() / 2));
+            QPushButton* ok = f->cmdOK;
+            QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+            return true;
+        },
+        [] { ChooseItem("menupopup", "menuPopChangeSkill"); });
+    EXPECT_TRUE(picked);
+    EXPECT_EQ(shownTitle, "Opponent Skill Level");
+    EXPECT_EQ(p.OpponentSkill[0], 3);
+    EXPECT_EQ(form->windowTitle(), head + "Expert:1");
 }
 
 } // namespace

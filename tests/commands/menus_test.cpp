@@ -611,6 +611,33 @@ TEST_F(MenuTable, EveryMenuWorksWhileANewDealWaitsForTheStartButtonOrTheCut)
     }
 }
 
+// "Undo Previous Turn" is offered once a turn of this deal was kept before the trick now played,
+// and only while turns are kept.
+TEST_F(MenuTable, UndoPreviousTurnIsOfferedOnlyForATurnKeptBeforeThisTrick)
+{
+    const struct {
+        qint16 kept;      // the trick whose turn was kept last (0: none)
+        qint16 trick;     // the trick now played
+        bool turnsKept;   // the player keeps turns
+        bool offered;
+    } rows[] = {
+        {1, 3, true, true},   {2, 3, true, true},  {0, 3, true, false}, {3, 3, true, false},
+        {4, 3, true, false},  {1, 3, false, false}, {2, 3, false, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << "kept " << r.kept << ", trick " << r.trick
+                                        << (r.turnsKept ? "" : ", turns not kept"));
+        StartDeal();
+        auto& d = game::Deal;
+        d.PreviousBackupTurn = r.kept;
+        d.TrickNumber = r.trick;
+        prefs::Prefs.NoTurnSave = r.turnsKept ? 0 : -1;
+        emit commands::TopMenu("menuPlayer")->aboutToShow();
+        EXPECT_EQ(commands::IsEnabled("menuReturnTurn"), r.offered);
+        EXPECT_TRUE(commands::IsVisible("menuReturnTurn"));
+    }
+}
+
 TEST_F(MenuTable, GameMenuItemsFollowTheGameCountAndTournamentDealing)
 {
     struct Row {
