@@ -14,6 +14,7 @@
 #include "strategy/state.h"
 #include "window/state.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QtEndian>
 #include <functional>
@@ -75,6 +76,41 @@ TEST_F(AudioTest, EachReasonForSilenceKeepsEveryEffectOff)
     strategy::Auto.AutoPlayActive = -1;
     audio::PlaySoundEffect(Program("Sounds/shuffle.wav"), false, false);
     EXPECT_EQ(platform::WaveFilePlaying(), Program("Sounds/shuffle.wav"));
+}
+
+// An effect that waits for the one before is looked at again when its turn comes: effects
+// switched off meanwhile (the person's own click, handled during the wait) keep it silent.
+TEST_F(AudioTest, AReasonForSilenceArisingWhileAnEffectWaitsKeepsItOff)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> set;
+    };
+    const Row rows[] = {
+        {"effects disabled", [] { prefs::Prefs.SoundEnabled = 0; }},
+        {"no sound device", [] { shell::App.SoundAvailable = 0; }},
+        {"quiet automatic play", [] { Audio.Sounds.QuietAutoPlay = -1; strategy::Auto.AutoPlayActive = -1; }},
+    };
+    const QString first = Program("Sounds/card.wav");
+    const QString second = Program("Sounds/shuffle.wav");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        audio::PlaySoundEffect(first, false, false);
+        ASSERT_EQ(Audio.Sounds.LastEffect, first);
+        // Handled by the first pass of the wait for the first effect to end.
+        QMetaObject::invokeMethod(qApp, r.set, Qt::QueuedConnection);
+        audio::PlaySoundEffect(second, false, false);
+        EXPECT_EQ(Audio.Sounds.LastEffect, first);
+        EXPECT_NE(platform::WaveFilePlaying(), second);
+        WaitUntilMixerQuiet();
+    }
+    // Nothing arising meanwhile: the second effect follows the first.
+    SetUp();
+    audio::PlaySoundEffect(first, false, false);
+    audio::PlaySoundEffect(second, false, false);
+    EXPECT_EQ(Audio.Sounds.LastEffect, second);
+    EXPECT_EQ(platform::WaveFilePlaying(), second);
 }
 
 TEST_F(AudioTest, AFileThatCannotBePlayedPlaysNothing)
