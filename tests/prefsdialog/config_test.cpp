@@ -32,6 +32,7 @@
 #include "shell/message.h"
 #include "shell/neighbours.h"
 #include "shell/state.h"
+#include "strategy/state.h"
 #include "table/areas.h"
 #include "table/arith.h"
 #include "table/colours.h"
@@ -43,6 +44,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QCursor>
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDesktopServices>
@@ -135,6 +137,15 @@ void ShowSection(ConfigForm* f, int section)
 {
     QTest::mouseClick(f->Option2[section], Qt::LeftButton, {}, QPoint(8, f->Option2[section]->height() / 2));
     ASSERT_TRUE(f->Panel[section]->isVisible()) << section;
+}
+
+// Clicks a section's or a group's entry in the tree, as the person does.
+void ClickNode(ConfigForm* f, const QString& text)
+{
+    const auto found = f->TreeView1->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1) << text.toStdString();
+    f->TreeView1->scrollToItem(found[0]);
+    QTest::mouseClick(f->TreeView1->viewport(), Qt::LeftButton, {}, f->TreeView1->visualItemRect(found[0]).center());
 }
 
 void ClickBox(ConfigForm* f, int box)
@@ -1291,6 +1302,29 @@ TEST_F(ColourTestOnTheBar, TheNoticeStaysThroughApplyUntilTheSectionIsLeft)
     });
 }
 
+// The Colors section chosen again in the tree is still in front: the colour test stays on the
+// bar until another section is chosen.
+TEST_F(ColourTestOnTheBar, TheNoticeStaysWhenColorsIsChosenAgainInTheTree)
+{
+    prefsdialog::SetTreeEquivs();
+    prefs::Prefs.ButtonNavigator = 0;
+    ClickDeal();
+    ASSERT_EQ(table::Services.WaitingForStart, 0) << "a deal under way";
+    const auto& d = game::Deal;
+    WithWindow([&](ConfigForm* f) {
+        ASSERT_TRUE(f->TreeView1->isVisible());
+        for (const char* time : {"chosen", "chosen again"}) {
+            SCOPED_TRACE(time);
+            ClickNode(f, "Colors");
+            ASSERT_TRUE(f->Panel[1]->isVisible());
+            EXPECT_EQ(d.StatusNoticeText, "This is a color test");
+        }
+        ClickNode(f, "Screen");
+        EXPECT_EQ(d.StatusNoticeText, "");
+        QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+    });
+}
+
 // What Apply changes about the cards shows on the table at once: a new back design on the
 // opponent's face-down cards, then the opponent's cards face up.
 class CardsOnTheTable : public testsupport::QuickTableTest {};
@@ -1753,6 +1787,18 @@ TEST_F(PrefsWindow, TheRulesBetweenBoxesFollowAClick)
         {"scores on the scoresheet take them off the status bar", {{49, true}}, 51,
          {{51, true}, {48, false}, {49, false}}, {{10, true}}},
         {"no box deal: no simple box play", {{58, true}, {41, true}}, 58, {{41, false}}, {{41, false}}},
+        {"box deal again offers simple box play", {{58, false}}, 58, {{58, true}, {41, false}}, {{41, true}}},
+        {"full honours again offer partial ones", {{46, false}}, 46, {{46, true}, {44, false}}, {{44, true}}},
+        {"the toolbar on again offers its two options", {{38, false}}, 38,
+         {{38, true}, {62, false}, {34, false}}, {{62, true}, {34, true}}},
+        {"the toolbar off the left side unticks and locks disabling drag and drop", {{38, true}, {34, true}, {24, true}}, 34,
+         {{34, false}, {24, false}}, {{24, false}}},
+        {"the toolbar on the left side again offers disabling drag and drop", {{38, true}, {34, false}}, 34,
+         {{34, true}, {24, false}}, {{24, true}}},
+        {"interleaving suppressed: no TrueSlide", {{20, false}, {28, false}, {29, true}}, 28, {{28, true}, {29, false}},
+         {{29, false}}},
+        {"interleaving allowed again offers TrueSlide, unticked", {{20, false}, {28, true}}, 28,
+         {{28, false}, {29, false}}, {{29, true}}},
     };
     for (const RuleRow& row : rows) {
         SCOPED_TRACE(row.What);
@@ -2414,6 +2460,45 @@ TEST_F(PrefsWindow, EveryFrameHoldsItsControlsSixPixelsInFromItsSide)
         EXPECT_GT(byInset.value(6).size(), 30) << "most frames' controls stand six pixels in";
         QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
     });
+}
+
+// With the pointer moved for the person to the boxes' buttons, the window opens with the pointer
+// on its Cancel button; without, or while the program plays by itself, the pointer stays where it
+// was.
+TEST_F(PrefsWindow, ThePointerGoesToCancelAtTheOpeningOnlyWhenAskedAndNeverInAutomaticPlay)
+{
+    const struct {
+        const char* name;
+        bool autoDialog;
+        bool autoPlay;
+        bool onCancel;
+    } rows[] = {
+        {"the pointer moved for the person", true, false, true},
+        {"the pointer left to the person", false, false, false},
+        {"the pointer moved for the person, in automatic play", true, true, false},
+        {"the pointer left to the person, in automatic play", false, true, false},
+    };
+    const QPoint away(3, 3);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EveryBoxClickable();
+        prefs::Prefs.AutoDialog = r.autoDialog ? -1 : 0;
+        strategy::Auto.AutoPlayActive = r.autoPlay ? -1 : 0;
+        QCursor::setPos(away);
+        QPoint seen;
+        bool overCancel = true, cancelAway = true;
+        WithWindow([&](ConfigForm* f) {
+            seen = QCursor::pos();
+            overCancel = f->cmdCancel->rect().contains(f->cmdCancel->mapFromGlobal(seen));
+            cancelAway = !f->cmdCancel->rect().contains(f->cmdCancel->mapFromGlobal(away));
+            f->cmdCancel->click();
+        });
+        strategy::Auto.AutoPlayActive = 0;
+        ASSERT_TRUE(cancelAway) << "the pointer's first place is off the Cancel button";
+        EXPECT_EQ(overCancel, r.onCancel);
+        if (!r.onCancel)
+            EXPECT_EQ(seen, away);
+    }
 }
 
 // Every section reads as laid out (ExpectLaidOut).

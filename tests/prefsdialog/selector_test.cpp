@@ -16,10 +16,12 @@
 #include "shell/neighbours.h"
 #include "shell/start.h"
 #include "shell/state.h"
+#include "strategy/state.h"
 #include "table/state.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -207,6 +209,32 @@ TEST_F(SelectorTest, EveryWayOfClosingHandsBackItsOwnSelection)
             r.close(s);
         });
         EXPECT_EQ(result, r.want);
+    }
+}
+
+// The selector opens with the pointer on its OK button, one click from taking the file shown;
+// while the program plays by itself the pointer stays where it was.
+TEST_F(SelectorTest, ThePointerGoesToOkAtTheOpeningExceptInAutomaticPlay)
+{
+    const QString a = Make("p/a.wav");
+    const QPoint away(3, 3);
+    for (const bool autoPlay : {false, true}) {
+        SCOPED_TRACE(autoPlay ? "in automatic play" : "the person plays");
+        strategy::Auto.AutoPlayActive = autoPlay ? -1 : 0;
+        QCursor::setPos(away);
+        QPoint seen;
+        bool overOk = true, okAway = true;
+        Open("Sound Effect", kSoundFilter, a, [&](Selector* s) {
+            seen = QCursor::pos();
+            overOk = s->cmdExit->rect().contains(s->cmdExit->mapFromGlobal(seen));
+            okAway = !s->cmdExit->rect().contains(s->cmdExit->mapFromGlobal(away));
+            s->cmdCancel->click();
+        });
+        strategy::Auto.AutoPlayActive = 0;
+        ASSERT_TRUE(okAway) << "the pointer's first place is off the OK button";
+        EXPECT_EQ(overOk, !autoPlay);
+        if (autoPlay)
+            EXPECT_EQ(seen, away);
     }
 }
 

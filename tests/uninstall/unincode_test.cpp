@@ -171,6 +171,40 @@ TEST_F(Removal, FullRemovalOverTheGameFolders)
     }
 }
 
+// A data folder named deeper under the maker's documents folder is not worked in when a folder on
+// the way to it is a symbolic link; one named outside that folder is a folder like any other.
+TEST_F(Removal, ADataFolderIsReachedThroughNoLinkFromTheMakersDocumentsFolder)
+{
+    struct Row {
+        const char* name;
+        const char* data; // under root
+        QStringList before;
+        QStringList after;
+    };
+    const std::vector<Row> rows = {
+        {"a link on the way", "d/Pellmoor Games/Saved/Corvane Duel",
+         {"d/Pellmoor Games/Saved@elsewhere", "elsewhere/Corvane Duel/Ann.cvs", "elsewhere/Corvane Duel/cvstart.log"},
+         {"d/", "d/Pellmoor Games/", "d/Pellmoor Games/Saved@", "elsewhere/", "elsewhere/Corvane Duel/",
+          "elsewhere/Corvane Duel/Ann.cvs", "elsewhere/Corvane Duel/cvstart.log"}},
+        {"no link on the way", "d/Pellmoor Games/Saved/Corvane Duel",
+         {"d/Pellmoor Games/Saved/Corvane Duel/Ann.cvs", "d/Pellmoor Games/Saved/Corvane Duel/cvstart.log"},
+         {"d/", "d/Pellmoor Games/", "d/Pellmoor Games/Saved/", "d/Pellmoor Games/Saved/Corvane Duel/"}},
+        {"outside the documents folder", "elsewhere/Corvane Duel",
+         {"d/Pellmoor Games/", "elsewhere/Corvane Duel/Ann.cvs", "elsewhere/Corvane Duel/cvstart.log"},
+         {"d/", "elsewhere/", "elsewhere/Corvane Duel/"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir t;
+        ASSERT_TRUE(t.isValid());
+        MakeTree(t.path(), row.before);
+        UninstallFolders f = GameFolders(t.path());
+        f.UninstallDataFolder = t.path() + "/" + row.data;
+        RemoveCreatedFiles(f);
+        EXPECT_EQ(ListTree(t.path()), row.after);
+    }
+}
+
 TEST_F(Removal, DeInstallKeepsThePlayersDataAndTakesOnlyTheHousekeepingFiles)
 {
     const QStringList game = kDataFiles + kMakerFiles + kTurnFiles;
@@ -237,10 +271,19 @@ TEST(Folders, TheGameFoldersByTheGameRule)
     EXPECT_EQ(f.UninstallDataFolder, home + "/Documents/Pellmoor Games/Corvane Duel");
 
     // The game takes its home's share folder when the data variable is not an absolute path, and
-    // the folder it names without the slashes after it.
+    // the folder it names without the slashes after it, however many; the root of the file
+    // system named as the data folder stays the root.
     const QByteArray kept = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", kept + "//");
-    EXPECT_EQ(GetShellFolderPath(kAppDataFolder), QString::fromLocal8Bit(kept));
+    for (const char* slashes : {"/", "//", "///"}) {
+        SCOPED_TRACE(slashes);
+        qputenv("XDG_DATA_HOME", kept + slashes);
+        EXPECT_EQ(GetShellFolderPath(kAppDataFolder), QString::fromLocal8Bit(kept));
+    }
+    for (const char* root : {"/", "//"}) {
+        SCOPED_TRACE(root);
+        qputenv("XDG_DATA_HOME", root);
+        EXPECT_EQ(GetShellFolderPath(kAppDataFolder), "/");
+    }
     qputenv("XDG_DATA_HOME", "relative/data");
     EXPECT_EQ(GetShellFolderPath(kAppDataFolder), home + "/.local/share");
     // A home that is unset or the root of the file system is the temporary folder, as the game

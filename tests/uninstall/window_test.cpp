@@ -1,11 +1,15 @@
 // The helper's window: its texts name the product, each button runs its mode on the folders the
 // game uses and ends the program, and nothing else closes it. The helper shares no code with the
 // game: its sources include only their own headers and Qt's.
+#include "tests/support/kept.h"
+#include "tests/support/pixels.h"
 #include "tests/uninstall/tree.h"
 #include "uninstall/mainwindow.h"
 #include "uninstall/state.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -50,6 +54,8 @@ TEST_F(Window, TheTextsNameTheProductAndTheButtons)
     EXPECT_EQ(w.windowTitle(), "Additional Files");
     EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(w.windowFlags() & Qt::WindowCloseButtonHint);
+    // The window manager is told that it is a dialog, which it places and decorates as one.
+    EXPECT_TRUE(w.testAttribute(Qt::WA_X11NetWmWindowTypeDialog));
     EXPECT_EQ(w.Label1->text(), "In the period since you installed Corvane Duel, scoreboard files and other "
                                 "information files have been created.");
     EXPECT_TRUE(w.Label2->text().startsWith("Press \"De-Install\" to remove only"));
@@ -90,6 +96,59 @@ TEST_F(Window, TheTextsNameTheProductAndTheButtons)
     w.grab().save(QString::fromUtf8(CORVANE_BUILD_DIR) + "/screens/uninstall.png");
 }
 
+// The window as a person sees it, drawn in the tests' fixed fonts: each part's place and size and
+// the picture's hash, compared with the layout kept in tests/data/uninstall-window.txt
+// (CORVANE_RECORD=1 records it anew). As designed in twips, the heading and the frames stand eight
+// pixels (120 twips) in from the window's edges, and each button is 25 pixels (375 twips) high,
+// centred below its explanation; the heading's lines stand centred over the window.
+TEST_F(Window, ItIsLaidOutAsKept)
+{
+    uninstall::Main w;
+    w.Form_Load();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(w.Label1->pos(), QPoint(8, 8));
+    EXPECT_EQ(w.Frame1->x(), 8);
+    EXPECT_EQ(w.width() - 1 - w.Frame2->geometry().right(), 8);
+    for (QGroupBox* frame : {w.Frame1, w.Frame2})
+        EXPECT_EQ(w.height() - 1 - frame->geometry().bottom(), 8) << frame->title().toStdString();
+    for (QPushButton* b : {w.Command1, w.Command2}) {
+        EXPECT_EQ(b->height(), 25) << b->text().toStdString();
+        EXPECT_LE(std::abs(b->geometry().center().x() - b->parentWidget()->rect().center().x()), 1)
+            << b->text().toStdString();
+    }
+    QStringList lines{QString("window %1x%2").arg(w.width()).arg(w.height())};
+    const auto place = [&](const char* name, const QWidget* part) {
+        const QPoint at = part->mapTo(&w, QPoint(0, 0));
+        lines << QString("%1 %2,%3 %4x%5").arg(name).arg(at.x()).arg(at.y()).arg(part->width()).arg(part->height());
+    };
+    place("heading", w.Label1);
+    place("de-install frame", w.Frame1);
+    place("de-install explanation", w.Label2);
+    place("de-install button", w.Command2);
+    place("full-removal frame", w.Frame2);
+    place("full-removal explanation", w.Label3);
+    place("full-removal button", w.Command1);
+    lines << "picture " + testsupport::PixelHash(w.grab().toImage());
+    testsupport::CompareWithKept("uninstall-window.txt", lines.join('\n') + '\n');
+}
+
+// In a small font the two frames still take their designed least width, 217 pixels (3255 twips)
+// each, and the heading spans both.
+TEST_F(Window, InASmallFontTheFramesKeepTheirLeastWidth)
+{
+    const QFont kept = QApplication::font();
+    QApplication::setFont(QFont("DejaVu Sans", 4));
+    {
+        uninstall::Main w;
+        w.Form_Load();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (QGroupBox* frame : {w.Frame1, w.Frame2})
+            EXPECT_GE(frame->width(), 217) << frame->title().toStdString();
+        EXPECT_EQ(w.Label1->width(), w.Frame2->geometry().right() - w.Frame1->x() + 1);
+    }
+    QApplication::setFont(kept);
+}
+
 TEST_F(Window, NothingButAButtonClosesIt)
 {
     uninstall::Main w;
@@ -97,6 +156,20 @@ TEST_F(Window, NothingButAButtonClosesIt)
     w.close();
     QTest::keyClick(&w, Qt::Key_Escape);
     EXPECT_TRUE(w.isVisible());
+}
+
+// The window opens with no button holding the keyboard: a space bar pressed by chance, as the
+// window comes up, removes nothing and leaves it open.
+TEST_F(Window, TheSpaceBarPressedAsItOpensRemovesNothing)
+{
+    const QStringList before = Left();
+    uninstall::Main w;
+    w.Form_Load();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.isActiveWindow(); }, 5 * 60 * 1000));
+    QWidget* keys = QApplication::focusWidget() ? QApplication::focusWidget() : &w;
+    QTest::keyClick(keys, Qt::Key_Space);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(Left(), before);
 }
 
 TEST_F(Window, DeInstallTakesTheHousekeepingFilesAndEnds)
