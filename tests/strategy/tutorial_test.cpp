@@ -712,6 +712,37 @@ TEST_F(PanelTest, AnExplanationThatDoesNotWaitIsToldAgainWithTheNext)
     window::CloseTutorialPanel();
 }
 
+// With the panel, no more than five events wait to be told: the sixth first has the five told in
+// the panel, and waits for "Next >>", before it goes on the track alone.
+TEST_F(PanelTest, FiveEventsWaitingAreToldBeforeTheSixthJoinsThem)
+{
+    auto& a = strategy::Auto;
+    window::TryTutorialUnderbar();
+    ASSERT_EQ(a.TutorialUnderbarMode, 1);
+    QPushButton* next = window::TutorialButton(2);
+    ASSERT_TRUE(next);
+    QStringList told;
+    QTimer press; // presses "Next >>" whenever an explanation waits for it
+    press.setInterval(20);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        if (!next->isEnabled())
+            return;
+        told << window::TutorialLabel(0)->text();
+        QTest::mouseClick(next, Qt::LeftButton);
+    });
+    press.start();
+    for (int i = 0; i < 5; ++i)
+        Record({0, 103});
+    EXPECT_TRUE(told.isEmpty()) << "five events wait untold";
+    Record({10, 102});
+    press.stop();
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0].toStdString(), "The round was tied\nThe round was tied\nThe round was tied\nThe round was tied\n"
+                                     "The round was tied");
+    EXPECT_EQ(a.ScenarioTrackCount, 1) << "the sixth event waits alone";
+    window::CloseTutorialPanel();
+}
+
 // "Next >>" leaves one of two texts in the explanation label, chosen by TutorialContinuing,
 // which the press then clears.
 TEST_F(PanelTest, NextLeavesTheTextThatTutorialContinuingChooses)

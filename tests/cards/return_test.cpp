@@ -1,0 +1,131 @@
+// The cards gathered on the table: each side's pile of the tricks it won, and the person's cards
+// going back to the stock at the end of a deal, where the hand closes up to its first place and
+// the card that leaves on top of it is the last one the hand holds, the one drawn over the others.
+#include "tests/table/table_fixture.h"
+
+#include "cards/floatcard.h"
+#include "cards/hands.h"
+#include "cards/tricks.h"
+#include "cards/services.h"
+#include "cards/state.h"
+#include "game/state.h"
+#include "platform/clock.h"
+#include "table/areas.h"
+#include "table/backgrounds.h"
+#include "table/services.h"
+#include "table/state.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using tabletest::FacePixel;
+using tabletest::PixelOf;
+using tabletest::SheetPixel;
+using tabletest::TableTest;
+
+class ReturnTest : public TableTest {
+protected:
+    void SetUp() override
+    {
+        TableTest::SetUp();
+        auto& d = game::Deal;
+        d.DealPending = 0;
+        d.PackSize = 52;
+        for (int i = 1; i <= 52; ++i)
+            d.Stock[i] = qint16(10 * i);
+        d.StockPosition = 27;
+        d.Phase = 1;
+        d.PlayStatus = 3;
+        table::SetVisible(table::Services.Table, true);
+        table::CheckTableEffect(4);
+        // Every pixel of every card differs from its neighbours, so a point tells which card it shows.
+        auto& sheet = cards::Sheet.CardImages;
+        sheet.Load(tabletest::TestPattern(sheet.Width(), sheet.Height(), 5));
+    }
+};
+
+// The tricks won lie as backs in two rows, the computer's higher and the person's lower, each
+// trick two pixels right of the one before it: the first and third tricks taken by the computer,
+// the second by the person.
+TEST_F(ReturnTest, EachTrickLiesOnItsWinnersPile)
+{
+    auto& d = game::Deal;
+    auto& area = table::Services.DiscardArea;
+    d.TrickWinners[1] = game::kComputer;
+    d.TrickWinners[2] = game::kPerson;
+    d.TrickWinners[3] = game::kComputer;
+    d.OpponentTricks = 2;
+    d.PlayerTricks = 1;
+    d.PlayedCount = 6;
+    cards::ShowTricks(4);
+    ASSERT_TRUE(area.Visible);
+    const int dw = cards::Services.CardWidth - 1, H = cards::Services.CardHeight;
+    const auto& offsets = table::Display.TrickOffsets;
+    const int computerTop = int(std::nearbyint(area.Height / 2 - offsets[0]));
+    const int personTop = int(std::nearbyint(area.Height / 2 - offsets[1]));
+    ASSERT_LT(computerTop + 10, personTop) << "the rows' own parts are apart";
+    auto back = [](int x, int y) { return SheetPixel(cards::BackSheetX() + x, cards::BackSheetY() + y); };
+    // Rows of each pile that the other does not cover.
+    const int computerRow = computerTop + 5, personRow = personTop + H - 6;
+    const QRgb mat = PixelOf(area, int(area.Width) - 2, computerRow);
+    const int third = 18 + 4, second = 18 + 2;
+    EXPECT_EQ(PixelOf(area, third + dw - 1, computerRow), back(dw - 1, 5)) << "the third trick ends the computer's pile";
+    EXPECT_EQ(PixelOf(area, third + dw - 2, computerRow), back(dw - 2, 5));
+    EXPECT_EQ(PixelOf(area, third + dw, computerRow), mat);
+    EXPECT_EQ(PixelOf(area, second + dw - 1, personRow), back(dw - 1, H - 6)) << "the second trick ends the person's";
+    EXPECT_EQ(PixelOf(area, second + dw, personRow), mat);
+    EXPECT_EQ(PixelOf(area, third + dw - 1, personRow), mat);
+}
+
+TEST_F(ReturnTest, TheCardOnTopOfTheClosedUpHandIsItsLastCard)
+{
+    auto& d = game::Deal;
+    auto& t = table::Services;
+    struct Row {
+        const char* name;
+        std::vector<qint16> hand; // 999: a slot whose card was played
+        qint16 top;
+    };
+    // The hand keeps its order (sorting is locked): the played slots close up behind the cards.
+    const Row rows[] = {
+        {"played slots among the cards", {999, 140, 999, 260, 330, 999}, 330},
+        {"no played slot", {410, 20, 70}, 70},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        d.SortLocked = -1;
+        int n = 0, live = 0;
+        for (qint16 c : r.hand) {
+            d.PlayerHand[++n] = c;
+            live += c != 999;
+        }
+        d.HandCount[1] = qint16(n);
+        d.PlayerLiveCount = qint16(live);
+        d.OpponentLiveCount = 0;
+        d.StockPosition = 27;
+        table::SetVisible(t.PlayerArea, true);
+        cards::SetSlices();
+        cards::AdjustPlayerDisplay();
+        cards::ShowPlayer(true);
+        double startLeft = -1;
+        QRgb shown = 0;
+        platform::SetClockForTests([&] {
+            if (cards::Services.FloatMoving && startLeft < 0) {
+                startLeft = table::FloatCardArea().Left;
+                shown = cards::FloatPic().Image().pixel(20, 40) | 0xFF000000u;
+            }
+            return 1000 + ++reads / 3;
+        });
+        cards::ReturnCardsToStock();
+        platform::SetClockForTests([this] { return 1000 + ++reads / 3; });
+        EXPECT_EQ(startLeft, t.PlayerArea.Left + d.PlayerHandLeft) << "it leaves from the hand's first place";
+        EXPECT_EQ(shown, FacePixel(r.top, 20, 40)) << std::hex << shown;
+        EXPECT_EQ(d.HandCount[1], 0);
+        EXPECT_FALSE(t.PlayerArea.Visible);
+        EXPECT_FALSE(table::FloatCardArea().Visible);
+    }
+}
+
+} // namespace
