@@ -2490,6 +2490,32 @@ TEST_F(PrefsWindow, TheNavigatorsListTheSectionsAndTheSwitchKeepsTheSectionShown
     });
 }
 
+// A section chosen with its button is the section the tree shows when the person switches to the
+// tree: its entry highlighted and its page still in front, for every section.
+TEST_F(PrefsWindow, EachSectionChosenByItsButtonIsTheTreesEntryWhenTheTreeTakesOver)
+{
+    const char* const entries[prefsdialog::kPrefSections] = {
+        "Screen", "Colors", "Cards", "Card Backs", "Dealing", "Animation", "Sound", "Music", "Speech", "Game",
+        "Messages", "Player", "Opponent", "Rules", "Scoring", "Online", "QuickSet", "Mouse", nullptr, "Microphone",
+    };
+    for (int s = 0; s < prefsdialog::kPrefSections; ++s) {
+        if (!entries[s])
+            continue;
+        SCOPED_TRACE(entries[s]);
+        EveryBoxClickable();
+        WithWindow([&](ConfigForm* f) {
+            ASSERT_FALSE(f->TreeView1->isVisible());
+            ShowSection(f, s);
+            ClickBox(f, 74);
+            ASSERT_TRUE(f->TreeView1->isVisible());
+            const QTreeWidgetItem* current = f->TreeView1->currentItem();
+            EXPECT_EQ(current ? current->text(0) : QString(), entries[s]);
+            EXPECT_TRUE(f->Panel[s]->isVisible());
+            QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+        });
+    }
+}
+
 // Two pictures chosen at once (a picture behind the table beside the custom card back) change
 // nothing of what another box does when it is ticked: the Button Navigator box still switches
 // to the buttons at once, stored at once and no change for Apply, and the music box still refuses
