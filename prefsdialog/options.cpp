@@ -508,6 +508,10 @@ void ApplyConfigRefresh()
         for (int i = 0; i < kColorTargets; ++i)
             if (d.PrefColorTable[i][0] != d.HeldColors[i][0] || d.PrefColorTable[i][1] != d.HeldColors[i][1])
                 r.Colors = true;
+        // A Preview since the last Apply put its colours on the table and into some preferences:
+        // the panel's colours take their place even when they are the held ones again.
+        if (d.PrefDialogFlags[1])
+            r.Colors = true;
         if (t.MasterFontName != d.HeldMasterFontName) {
             table::SetMasterFont();
             d.HeldMasterFontName = t.MasterFontName;

@@ -1271,6 +1271,58 @@ TEST_F(PrefsWindow, PreviewShowsTheDefaultColoursOnTheTableAndCancelTakesThemBac
     EXPECT_EQ(p.CardHiliteColor, 0x00888888);
 }
 
+// Colours previewed and then started over are the ones the window opened with again, whether the
+// window is then cancelled or closed with OK: on the table and in the preferences alike.
+TEST_F(PrefsWindow, ColoursPreviewedThenStartedOverAreThePersonsAgainAfterCancelOrOk)
+{
+    const auto form = MainWindowWaitingForStart();
+    ASSERT_TRUE(form);
+    auto& p = prefs::Prefs;
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        p.TableEffect = 0;
+        p.MatEffect = 0;
+        p.MainTableColor = 0x00102030;
+        p.MatColor = 0x00405060;
+        p.ErrorBackColor = 0x00111111;
+        p.ErrorTextColor = 0x00222222;
+        p.ScoresheetBackColor = 0x00333333;
+        p.ScoresheetTextColor = 0x00444444;
+        p.ScoreWinColor = 0x00555555;
+        p.ScoreLossColor = 0x00666666;
+        p.DialogBackColor = 0x0000FF00;
+        p.CardHiliteColor = 0x00888888;
+        table::RedisplayColors();
+        const ShownColours own = ColoursOnTable();
+        WithWindow([&](ConfigForm* f) {
+            ShowSection(f, 1);
+            QTest::mouseClick(f->Command10, Qt::LeftButton); // "Defaults"
+            QTest::mouseClick(f->Preview, Qt::LeftButton);
+            EXPECT_EQ(ColoursOnTable().Table, Shown(0x00008000)) << "previewed";
+            QTest::mouseClick(f->Command8, Qt::LeftButton); // "Start Over"
+            QTest::mouseClick(ok ? f->cmdOK : f->cmdCancel, Qt::LeftButton);
+        });
+        const ShownColours back = ColoursOnTable();
+        EXPECT_EQ(back.Main, own.Main);
+        EXPECT_EQ(back.MainPixel, own.MainPixel);
+        EXPECT_EQ(back.Player, own.Player);
+        EXPECT_EQ(back.Table, own.Table);
+        EXPECT_EQ(back.Discard, own.Discard);
+        EXPECT_EQ(back.SheetBack, own.SheetBack);
+        EXPECT_EQ(back.SheetText, own.SheetText);
+        EXPECT_EQ(p.MainTableColor, 0x00102030);
+        EXPECT_EQ(p.MatColor, 0x00405060);
+        EXPECT_EQ(p.ErrorBackColor, 0x00111111);
+        EXPECT_EQ(p.ErrorTextColor, 0x00222222);
+        EXPECT_EQ(p.ScoresheetBackColor, 0x00333333);
+        EXPECT_EQ(p.ScoresheetTextColor, 0x00444444);
+        EXPECT_EQ(p.ScoreWinColor, 0x00555555);
+        EXPECT_EQ(p.ScoreLossColor, 0x00666666);
+        EXPECT_EQ(p.DialogBackColor, 0x0000FF00);
+        EXPECT_EQ(p.CardHiliteColor, 0x00888888);
+    }
+}
+
 // While the Colors section is in front the status bar carries the colour test in the error
 // colours, an Apply in between too; leaving the section takes it off.
 class ColourTestOnTheBar : public testsupport::QuickTableTest {};
@@ -1300,6 +1352,32 @@ TEST_F(ColourTestOnTheBar, TheNoticeStaysThroughApplyUntilTheSectionIsLeft)
         EXPECT_NE(panelColour(), Shown(prefs::Prefs.ErrorBackColor));
         QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
     });
+}
+
+// The window closed while the Colors section is in front, by OK or by Cancel, takes the colour test
+// off the status bar.
+TEST_F(ColourTestOnTheBar, ClosingTheWindowOnColorsTakesTheNoticeOff)
+{
+    prefsdialog::SetTreeEquivs();
+    ClickDeal();
+    ASSERT_EQ(table::Services.WaitingForStart, 0) << "a deal under way";
+    const auto& d = game::Deal;
+    const auto panelColour = [] {
+        auto& t = table::Services;
+        const QImage& bar = table::Pic(t.StatusBar).Image();
+        return bar.pixel(int(t.StockCounterRight + t.CounterPanelWidth) - 6, bar.height() / 2);
+    };
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        WithWindow([&](ConfigForm* f) {
+            ShowSection(f, 1);
+            ASSERT_EQ(d.StatusNoticeText, "This is a color test");
+            ASSERT_EQ(panelColour(), Shown(prefs::Prefs.ErrorBackColor));
+            QTest::mouseClick(ok ? f->cmdOK : f->cmdCancel, Qt::LeftButton);
+        });
+        EXPECT_EQ(d.StatusNoticeText, "");
+        EXPECT_NE(panelColour(), Shown(prefs::Prefs.ErrorBackColor));
+    }
 }
 
 // The Colors section chosen again in the tree is still in front: the colour test stays on the
@@ -1934,12 +2012,18 @@ TEST_F(PrefsWindow, TheQuickSetPresetsSwitchTheirGroups)
          [&] {
              p.No3D = -1;
              p.TrueCorners = p.ScoresheetNames = p.ShrinkScoresheetNames = p.SheetScores = p.EnableToolbar = 0;
-             // Effect files that are there tick their boxes.
+             // Effect files that are there tick their boxes; a custom back that is there is
+             // chosen, with its frame.
              p.TableEffect = p.MatEffect = 0;
              p.TableEffectFile = p.MatEffectFile = effect;
+             p.CustomCardFile = effect;
+             p.CardPicture = 1;
+             p.CardFrame = 0;
          },
          [](ConfigForm* f) { return f->vispreset[0]; },
-         {{3, false}, {17, true}, {66, true}, {6, true}, {51, true}, {38, true}, {1, true}, {2, true}}, {}, -1, 0},
+         {{3, false}, {17, true}, {66, true}, {6, true}, {51, true}, {38, true}, {1, true}, {2, true}, {54, true},
+          {53, false}},
+         {{54, true}}, 1, 0},
         {"Everything None", [&] { p.NoAnimation = 0; p.AutoStart = -1; },
          [](ConfigForm* f) { return f->allpreset[1]; },
          {{20, true}, {4, false}, {5, false}, {3, true}, {13, false}, {14, false}}, {}, 0, 0},
@@ -2404,6 +2488,32 @@ TEST_F(PrefsWindow, TheNavigatorsListTheSectionsAndTheSwitchKeepsTheSectionShown
         EXPECT_EQ(checkedSections(f), QList<int>({0}));
         QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
     });
+}
+
+// A section chosen with its button is the section the tree shows when the person switches to the
+// tree: its entry highlighted and its page still in front, for every section.
+TEST_F(PrefsWindow, EachSectionChosenByItsButtonIsTheTreesEntryWhenTheTreeTakesOver)
+{
+    const char* const entries[prefsdialog::kPrefSections] = {
+        "Screen", "Colors", "Cards", "Card Backs", "Dealing", "Animation", "Sound", "Music", "Speech", "Game",
+        "Messages", "Player", "Opponent", "Rules", "Scoring", "Online", "QuickSet", "Mouse", nullptr, "Microphone",
+    };
+    for (int s = 0; s < prefsdialog::kPrefSections; ++s) {
+        if (!entries[s])
+            continue;
+        SCOPED_TRACE(entries[s]);
+        EveryBoxClickable();
+        WithWindow([&](ConfigForm* f) {
+            ASSERT_FALSE(f->TreeView1->isVisible());
+            ShowSection(f, s);
+            ClickBox(f, 74);
+            ASSERT_TRUE(f->TreeView1->isVisible());
+            const QTreeWidgetItem* current = f->TreeView1->currentItem();
+            EXPECT_EQ(current ? current->text(0) : QString(), entries[s]);
+            EXPECT_TRUE(f->Panel[s]->isVisible());
+            QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+        });
+    }
 }
 
 // Two pictures chosen at once (a picture behind the table beside the custom card back) change
