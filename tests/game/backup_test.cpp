@@ -136,6 +136,15 @@ TEST_F(Backups, ADealInPlayRoundTripsWithItsTricksAndScoreEntries)
     EXPECT_EQ(d.ScoreEntryCount, entries);
     EXPECT_EQ(d.PlayerHonorsCount, honours); // counted again from the played cards
     EXPECT_EQ(d.DealUntouched, 0);
+
+    // A score entry's text stands between double quotes: the same file with it bare is damage,
+    // and the game stays as it was.
+    QByteArray bare = file;
+    bare.replace("\r\n\"Trick\"\r\n", "\r\nTrick\r\n");
+    ASSERT_NE(bare, file);
+    WriteAll(gameFile, bare);
+    EXPECT_EQ(game::ReadBackup(1), game::kBackupCorrupt);
+    EXPECT_EQ(game::FormatBackup(d), file);
 }
 
 // Rows of hand-made damage to a good file: which line, what it becomes, the result.

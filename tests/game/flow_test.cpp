@@ -769,13 +769,43 @@ TEST_F(GameTest, TheCutDecidesWhoDealsAndKeepsTheReplaySeed)
         qint16 starterBefore;
         qint16 starter; // 10 the person starts (the computer deals), 5 the computer starts
         bool computerCutFirst;
+        // Each card sound of the cut cards laid: the cut position turned up last (13 the person's,
+        // 26 the computer's) and which cut cards lie on the table as it is heard. The computer's
+        // card is heard as it lands, the person's once it lies there; each as it goes back.
+        const char* heard;
     } rows[] = {
-        {"the person cuts higher", 1, 12, 3, game::kPerson, game::kComputer, false},
-        {"the computer cuts higher", 1, 3, 12, game::kComputer, game::kPerson, false},
-        {"an even game: the computer cuts first", 2, 0, 0, 0, 0, true},
+        {"the person cuts higher", 1, 12, 3, game::kPerson, game::kComputer, false, "13 you,26 you,26 you,26 none"},
+        {"the computer cuts higher", 1, 3, 12, game::kComputer, game::kPerson, false, "13 you,26 you,26 you,26 none"},
+        {"an even game: the computer cuts first", 2, 0, 0, 0, 0, true, nullptr}, // a tie may cut again
     };
+    auto& p = prefs::Prefs;
+    p.SoundCardPlace = shell::App.DataFolder + "/placed.wav";
+    ASSERT_TRUE(testsupport::WriteRecognitionWav(p.SoundCardPlace, std::vector<qint16>(160, 0)));
+    p.QuietDeal = -1; // the deal after the cut is not heard
+    shell::App.SoundAvailable = -1;
+    QStringList heard;
+    static QStringList* s_heard = nullptr;
+    s_heard = &heard;
+    QLoggingCategory::setFilterRules("corvane.audio.debug=true");
+    const QtMessageHandler before = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+        const auto& d = game::Deal;
+        const auto& t = table::Services;
+        if (QByteArray(context.category ? context.category : "") != "corvane.audio" || !text.startsWith("effect")
+            || text.section('"', 1, 1) != "placed.wav" || d.CutState == 0)
+            return;
+        QStringList lying;
+        if (t.PlayerArea.Visible)
+            lying << "you";
+        if (t.OpponentArea.Visible)
+            lying << "me";
+        *s_heard << QString::number(d.StockPosition) + ' ' + (lying.isEmpty() ? QString("none") : lying.join(' '));
+    });
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
+        heard.clear();
+        // Heard only where the cards are laid: the press below comes at the first pass of the
+        // event loop, which a sound's wait would give before the computer's card lies there.
+        p.SoundEnabled = r.heard ? -1 : 0;
         prefs::Prefs.NewGameDealCut = -1;
         d.GameNumber = r.game;
         d.RoundNumber = 1;
@@ -829,7 +859,11 @@ TEST_F(GameTest, TheCutDecidesWhoDealsAndKeepsTheReplaySeed)
         qint16 expected[57] = {};
         game::FillPack(shell::ReverseDigits(4242 + 70), expected, 52);
         EXPECT_TRUE(std::equal(expected + 1, expected + 53, d.Stock + 1));
+        if (r.heard)
+            EXPECT_EQ(heard.join(',').toStdString(), r.heard);
     }
+    qInstallMessageHandler(before);
+    QLoggingCategory::setFilterRules("");
 }
 
 struct StartCase {

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -324,6 +325,59 @@ TEST_F(Turns, AStartAfterTheRunEndedUnclosedResumesTheDealOfTheSavedScoreboard)
     ExpectSamePosition(live, d);
     EXPECT_EQ(d.PlayerGameTotal, live.PlayerGameTotal);
     EXPECT_EQ(d.OpponentGameTotal, live.OpponentGameTotal);
+}
+
+// A deal is scored at the computer's skill as the person plays: in the deal's first two tricks at
+// the skill then set, lowered as well as raised, from the third on at the highest skill met. The
+// scoreboard file holds each deal at its skill.
+TEST_F(Turns, TheDealIsScoredAtTheSkillItWasPlayedAt)
+{
+    auto& d = game::Deal;
+    auto& skill = prefs::Prefs.OpponentSkill[0];
+    QFile::remove(scores::GameInProgressPath("Casey"));
+    QFile::remove(scores::ScoreboardPath("Casey"));
+    scores::LoadPlayerScoreboard();
+    d.DealSeed = 4242;
+    game::InitiateRedeal(false);
+    // The skill set before each of the person's cards, by the deal's trick number.
+    const std::function<qint16(qint16)> deals[] = {
+        // Lowered in trick 2: it counts; lowered from trick 3 on, and raised to below it: it does not.
+        [](qint16 trick) -> qint16 { return trick == 1 ? 4 : trick == 2 ? 3 : trick < 6 ? 1 : 2; },
+        // Raised late in the deal: it counts.
+        [](qint16 trick) -> qint16 { return trick < 6 ? 1 : 5; },
+    };
+    for (const auto& skillAt : deals) {
+        const qint16 round = d.RoundNumber;
+        bool ended = false;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                if (auto* e = qobject_cast<scores::EndRnd*>(w)) {
+                    ended = true;
+                    e->Command1->click();
+                    return true;
+                }
+                if (auto* box = qobject_cast<shell::Dialog*>(w)) {
+                    box->Command1[0]->click();
+                    return true;
+                }
+                return false;
+            },
+            [&] {
+                for (int moves = 0; moves < 60 && !ended; ++moves) {
+                    skill = skillAt(d.TrickNumber);
+                    gametest::PlaySlot(gametest::LegalPersonSlots().front());
+                }
+            });
+        ASSERT_TRUE(ended);
+        ASSERT_EQ(d.RoundNumber, round + 1);
+    }
+    // The finished deals reach the scoreboard file as the next deal is played.
+    gametest::PlaySlot(gametest::LegalPersonSlots().front());
+    const auto board = scores::ParseScoreboard(testsupport::ReadAll(scores::ScoreboardPath("Casey")));
+    ASSERT_TRUE(board.has_value());
+    ASSERT_EQ(board->Rounds.size(), 2u);
+    EXPECT_EQ(board->Rounds[0].Skill, 3);
+    EXPECT_EQ(board->Rounds[1].Skill, 5);
 }
 
 // After a return to an earlier turn, that turn is the game a later start resumes, with the
