@@ -5,11 +5,14 @@
 #include "tests/support/table.h"
 
 #include "cards/services.h"
+#include "commands/menutable.h"
+#include "game/backup.h"
 #include "commands/toolbar.h"
 #include "commands/update.h"
 #include "cards/state.h"
 #include "platform/metafile.h"
 #include "platform/registry.h"
+#include "prefs/safemode.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
 #include "scores/records.h"
@@ -28,6 +31,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QToolBar>
+#include <vector>
 
 namespace {
 
@@ -371,6 +375,43 @@ TEST_F(MainFormTest, RaiseMainBringsTheWindowBackAsItStoodBeforeTheMinimise)
         ASSERT_TRUE(form.windowState() & Qt::WindowMinimized);
         window::RaiseMain();
         EXPECT_EQ(form.windowState(), Qt::WindowStates(before));
+    }
+}
+
+// A start that finds the game the person left in progress puts it back on the table as it was:
+// the same hands, the status bar showing, and the game's commands offered in the menus.
+class ResumedStart : public testsupport::QuickTableTest {};
+
+TEST_F(ResumedStart, TheGameInProgressIsBackWithTheBarAndTheGameCommands)
+{
+    auto& d = game::Deal;
+    ClickDeal();
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    const std::vector<qint16> mine(d.PlayerHand + 1, d.PlayerHand + 1 + d.HandCount[1]);
+    const std::vector<qint16> theirs(d.OpponentHand + 1, d.OpponentHand + 1 + d.HandCount[0]);
+    prefs::IniWrite("Player", "AutoRestore", qint16(-1), qint16(99));
+    // As the person's close leaves it: the game kept, and the end marked clean.
+    game::WriteBackup(1);
+    prefs::IniWrite(prefs::kProduct, prefs::kLastExitOK, qint16(-1), qint16(99));
+    ASSERT_TRUE(QFile::exists(shell::App.DataFolder + "/player.cvk"));
+    form.reset();
+    window::Main.MainLoaded = 0;
+    // The next start, with nothing of the last run left in memory.
+    testsupport::ResetProgramState();
+    platform::RegForgetCache();
+    table::Display.Sizes = table::WindowSizeState{};
+    table::Display.Screen = {1280, 1024, 1280, 1024};
+    form = std::make_unique<window::MainForm>();
+    form->Form_Load();
+    ASSERT_TRUE(testsupport::PumpUntil([] { return window::Main.StartupDone != 0; }));
+    EXPECT_EQ(std::vector<qint16>(d.PlayerHand + 1, d.PlayerHand + 1 + d.HandCount[1]), mine);
+    EXPECT_EQ(std::vector<qint16>(d.OpponentHand + 1, d.OpponentHand + 1 + d.HandCount[0]), theirs);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->picStatusBar->isVisible()) << "the status bar shows";
+    EXPECT_TRUE(form->PlayerArea->isVisible());
+    for (const char* item : {"menuDeal", "menuRestartgame", "menuHint", "menuAssist", "menuReviewTricks"}) {
+        ASSERT_NE(commands::Item(item), nullptr) << item;
+        EXPECT_TRUE(commands::Item(item)->isEnabled()) << item;
     }
 }
 

@@ -51,6 +51,7 @@
 #include <QTimer>
 #include <cmath>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -557,6 +558,146 @@ int CardPixelsDiffering(const QImage& picture, const QRect& r, const QImage& car
                 ++differing;
         }
     return differing;
+}
+
+// Once lifted, a dragged card keeps its place under the pointer at every step, wherever the
+// pointer goes, back to where it was pressed included; let go on its own place it goes back.
+TEST_F(MouseTest, ALiftedCardFollowsThePointerAllTheWayBackToWhereItWasPressed)
+{
+    auto& d = game::Deal;
+    auto& p = prefs::Prefs;
+    const auto& cs = cards::Services;
+    ClickDeal();
+    ASSERT_GE(d.HandCount[1], 5);
+    p.NoCardDrag = 0;
+    p.NoSuperSlide = -1;
+    struct Path {
+        const char* what;
+        std::vector<QPoint> steps; // from the press point
+    };
+    const Path paths[] = {
+        {"straight up and back down", {{0, -12}, {0, -30}, {0, -10}, {0, -3}, {0, 0}}},
+        {"straight left and back", {{-12, 0}, {-30, 0}, {-3, 0}, {0, 0}}},
+        {"up and right, then back", {{8, -8}, {20, -25}, {2, -2}, {0, 0}}},
+    };
+    const QPoint area = form->PlayerArea->pos();
+    const int slot = 3;
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.what);
+        std::vector<qint16> hand(d.PlayerHand + 1, d.PlayerHand + 1 + d.HandCount[1]);
+        // Where the card lies in the hand, in the window's surface.
+        const int yoff = cs.HandStaggered ? cs.StaggerOffsets[game::Suitof(d.PlayerHand[slot]) - 1] : 0;
+        const QPoint card(area.x() + int(std::nearbyint(d.PlayerHandLeft + (slot - 1) * d.PlayerHandWidth[1])),
+                          area.y() + yoff);
+        const QPoint from = OnSlot(slot);
+        QTest::mousePress(form->PlayerArea, Qt::LeftButton, {}, from);
+        for (const QPoint step : path.steps) {
+            QTest::mouseMove(form->PlayerArea, from + step);
+            ASSERT_TRUE(form->picFloatCard->isVisible()) << step.x() << "," << step.y();
+            EXPECT_EQ(form->picFloatCard->pos(), card + step) << "after the step to " << step.x() << "," << step.y();
+        }
+        QTest::mouseRelease(form->PlayerArea, Qt::LeftButton, {}, from);
+        EXPECT_FALSE(form->picFloatCard->isVisible());
+        EXPECT_EQ(std::vector<qint16>(d.PlayerHand + 1, d.PlayerHand + 1 + d.HandCount[1]), hand);
+    }
+    EXPECT_TRUE(PackIsWhole());
+}
+
+// A card let go with its left edge in the margin left of the table is not over the table: it
+// goes back to the hand, also after it slid between the cards low over the hand on its way.
+TEST_F(MouseTest, ACardLetGoLeftOfTheTableGoesBackAlsoAfterSlidingOverTheHand)
+{
+    auto& d = game::Deal;
+    auto& p = prefs::Prefs;
+    const auto& t = table::Services;
+    const auto& f = table::FloatCardArea();
+    ClickDeal();
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    p.NoAnimation = 0;
+    p.NoSuperSlide = 0;
+    p.NoCardDrag = 0;
+    p.TrueSlide = 0;
+    const qint16 slot = FirstLegalSlot();
+    ASSERT_GT(slot, 0);
+    const qint16 card = d.PlayerHand[slot];
+    const int played = d.PlayedCount;
+    const int cardH = cards::Services.CardHeight;
+    const QPoint area = form->PlayerArea->pos();
+    const QPoint from = OnSlot(slot);
+    QTest::mousePress(form->PlayerArea, Qt::LeftButton, {}, from);
+    // Up off the hand, then down until a few rows stick out above it, over the third card.
+    const QPoint high = from - QPoint(0, cardH + 40);
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(form->PlayerArea, from + (high - from) * i / 4);
+    ASSERT_TRUE(f.Visible);
+    const int third = area.x() + int(std::nearbyint(d.PlayerHandLeft + 2 * d.PlayerHandWidth[1])) + 2;
+    const QPoint low = high + QPoint(int(third - f.Left), int(area.y() - 10 - f.Top));
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(form->PlayerArea, high + (low - high) * i / 4);
+    ASSERT_EQ(QPointF(f.Left, f.Top), QPointF(third, area.y() - 10));
+    // Then up over the table, its left edge ten pixels left of the table's, on a row of the table
+    // away from the tricks.
+    const double top = t.DiscardArea.Top > t.Table.Top + 20 ? t.Table.Top + 5 : t.Table.Top + t.Table.Height - 5;
+    ASSERT_TRUE(top < t.DiscardArea.Top || top > t.DiscardArea.Top + t.DiscardArea.Height);
+    const QPoint margin = low + QPoint(int(t.Table.Left - 10 - f.Left), int(top - f.Top));
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(form->PlayerArea, low + (margin - low) * i / 4);
+    ASSERT_EQ(QPointF(f.Left, f.Top), QPointF(t.Table.Left - 10, top));
+    testsupport::AnswerFirstButton([&] { QTest::mouseRelease(form->PlayerArea, Qt::LeftButton, {}, margin); });
+    EXPECT_NE(game::PlayerSeq(card), 0) << "the card is still in the hand";
+    EXPECT_EQ(d.PlayedCount, played);
+    EXPECT_FALSE(f.Visible);
+    EXPECT_TRUE(PackIsWhole());
+}
+
+// A card slid between the cards and let go there takes that place; the next cards, dragged with
+// the sliding turned off, land where they are let go, not where the last one slid: after the card
+// they are dropped on, or at the end of the hand when let go right of the row.
+TEST_F(MouseTest, AfterACardSlidIntoTheHandTheNextDragWithoutSlidingLandsWhereItIsLetGo)
+{
+    auto& d = game::Deal;
+    auto& p = prefs::Prefs;
+    const auto& f = table::FloatCardArea();
+    ClickDeal();
+    ASSERT_GE(d.HandCount[1], 8);
+    p.NoAnimation = 0;
+    p.NoSuperSlide = 0;
+    p.NoCardDrag = 0;
+    p.TrueSlide = 0;
+    const int cardH = cards::Services.CardHeight;
+    const QPoint area = form->PlayerArea->pos();
+    // The first card: lifted off the hand, then lowered until a few rows stick out above it, its
+    // left edge over the third card, and let go there.
+    const QPoint from = OnSlot(1);
+    QTest::mousePress(form->PlayerArea, Qt::LeftButton, {}, from);
+    const QPoint high = from - QPoint(0, cardH + 40);
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(form->PlayerArea, from + (high - from) * i / 4);
+    ASSERT_TRUE(f.Visible);
+    const int third = area.x() + int(std::nearbyint(d.PlayerHandLeft + 2 * d.PlayerHandWidth[1])) + 2;
+    const QPoint low = high + QPoint(int(third - f.Left), int(area.y() - 10 - f.Top));
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(form->PlayerArea, high + (low - high) * i / 4);
+    QTest::mouseRelease(form->PlayerArea, Qt::LeftButton, {}, low);
+    EXPECT_FALSE(f.Visible);
+    EXPECT_TRUE(PackIsWhole());
+    // The next, without sliding: from the first place onto the sixth card, it lands right after it.
+    p.NoSuperSlide = -1;
+    const qint16 moved = d.PlayerHand[1];
+    const qint16 sixth = d.PlayerHand[6];
+    Drag(1, OnSlot(6));
+    EXPECT_FALSE(f.Visible);
+    EXPECT_EQ(d.PlayerHand[6] / 10, moved / 10);
+    EXPECT_EQ(d.PlayerHand[5] / 10, sixth / 10);
+    // And one carried right of the row, low over the hand's area, goes to the end of the hand.
+    const int n = d.HandCount[1];
+    const qint16 last = d.PlayerHand[2];
+    const QPoint rightOfRow(form->PlayerArea->width() - 4, OnSlot(1).y());
+    ASSERT_GT(rightOfRow.x(), int(d.PlayerHandLeft + d.PlayerHandWidth[0]) + cards::Services.CardWidth);
+    Drag(2, rightOfRow);
+    EXPECT_FALSE(f.Visible);
+    EXPECT_EQ(d.PlayerHand[n] / 10, last / 10);
+    EXPECT_TRUE(PackIsWhole());
 }
 
 // With animation on, a dragged card lifted clear of the hand is drawn whole in front of the hand
