@@ -17,6 +17,7 @@
 #include "scores/state.h"
 #include "scores/switchform.h"
 #include "shell/message.h"
+#include "shell/state.h"
 #include "table/services.h"
 
 #include <QAction>
@@ -260,6 +261,51 @@ TEST_F(GameMenu, ChangeSkillNamesTheNewLevelInTheTitleBar)
     EXPECT_EQ(shownTitle, "Opponent Skill Level");
     EXPECT_EQ(p.OpponentSkill[0], 3);
     EXPECT_EQ(form->windowTitle(), head + "Expert:1");
+}
+
+// Exit from the Game menu puts the status bar's buttons out of use while its question shows; the
+// ending called off (No to the confirmation, Cancel in the save question) gives them back, and
+// the start button deals.
+TEST_F(GameMenu, ExitCalledOffGivesTheStatusBarBack)
+{
+    const struct {
+        const char* what;
+        qint16 autoRestore;
+        int button; // pressed in the box, 1 the first
+        const char* box;
+    } rows[] = {
+        {"No to the confirmation", -1, 2, "Exit Corvane Duel|Are You Sure?"},
+        {"Cancel in the save question", 0, 3, "Exit Corvane Duel|Save updated scoreboard for "},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        auto& p = prefs::Prefs;
+        p.AutoRestore = r.autoRestore;
+        p.NoRUSure = 0;
+        p.ExitMode = 0;
+        scores::Board.ScoreboardOutdated = r.autoRestore ? 0 : -1;
+        ASSERT_TRUE(form->picStatusBar->isEnabled());
+        QStringList seen;
+        bool enabledDuringBox = true;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                auto* box = qobject_cast<shell::Dialog*>(w);
+                if (!box)
+                    return false;
+                enabledDuringBox = form->picStatusBar->isEnabled();
+                seen << box->windowTitle() + "|" + testsupport::BoxText(box);
+                box->Command1[r.button - 1]->click();
+                return true;
+            },
+            [] { ChooseItem("menuGame", "MenuQuit"); });
+        ASSERT_EQ(seen.size(), 1);
+        EXPECT_TRUE(seen[0].startsWith(r.box)) << seen[0].toStdString();
+        EXPECT_FALSE(enabledDuringBox);
+        EXPECT_FALSE(shell::App.EndingRequested);
+        EXPECT_TRUE(form->picStatusBar->isEnabled());
+    }
+    ClickDeal();
+    EXPECT_EQ(game::Deal.PlayStatus, game::kPersonPlays);
 }
 
 } // namespace
