@@ -242,6 +242,9 @@ TEST_F(AudioTest, TheSpeechServiceSpeaksALineOutLoud)
     bool ended = false;
     platform::VoiceControlEvents([] {}, [&] { ended = true; });
     ASSERT_TRUE(platform::VoiceControlSpeak("\\vol=1000\\\\spd=0\\I am dealing the cards now"));
+    // Its end is told on this thread, so until events are handled the line still counts as spoken:
+    // the next line waits for it.
+    EXPECT_TRUE(platform::VoiceControlSpeaking());
     ASSERT_TRUE(PumpUntil([&] { return ended; }));
     EXPECT_FALSE(platform::VoiceControlSpeaking());
     const QByteArray said = HeardBySpeechService().mid(before);
