@@ -4,6 +4,7 @@
 
 #include "audio/music.h"
 #include "audio/musicfile.h"
+#include "audio/neighbours.h"
 #include "audio/state.h"
 #include "commands/state.h"
 #include "platform/sound.h"
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -67,6 +69,10 @@ void KeepWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
 
 TEST_F(MusicTest, ATrackStartsStopsAndArmsTheTimerWithItsLength)
 {
+    // What the "Music Status" menu items are told: playing once the track plays, not once it stops.
+    std::vector<bool> menus;
+    audio::Neighbours.ShowMusicPlaying = [&](bool playing) { menus.push_back(playing); };
+    auto unhook = qScopeGuard([] { audio::Neighbours.ShowMusicPlaying = nullptr; });
     const QString track = Track("theme.mp3", "shuffle");
     audio::StartMusic(track);
     EXPECT_EQ(Audio.Music.MusicNowPlaying, track);
@@ -74,11 +80,13 @@ TEST_F(MusicTest, ATrackStartsStopsAndArmsTheTimerWithItsLength)
     EXPECT_TRUE(audio::MusicTimerActive());
     EXPECT_EQ(audio::MusicTimerInterval(), Audio.Music.MusicLength);
     EXPECT_TRUE(platform::MusicPlaying());
+    EXPECT_EQ(menus, std::vector<bool>({true}));
 
     audio::StopMusic();
     EXPECT_TRUE(Audio.Music.MusicNowPlaying.isEmpty());
     EXPECT_FALSE(audio::MusicTimerActive());
     EXPECT_FALSE(platform::MusicPlaying());
+    EXPECT_EQ(menus, std::vector<bool>({true, false}));
 }
 
 TEST_F(MusicTest, PauseHoldsThePlaceAndResumeGoesOn)

@@ -8,6 +8,7 @@
 #include "commands/state.h"
 #include "game/state.h"
 #include "online/state.h"
+#include "platform/clock.h"
 #include "platform/sound.h"
 #include "platform/speech.h"
 #include "platform/voicepair_module.h"
@@ -23,6 +24,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -156,6 +158,28 @@ TEST_F(AudioTest, WaitingForQuietPumpsOnlyForASoundAWindowOrALink)
     }
 }
 
+// A line that a wait run from an event handled during this one already saw end leaves nothing to
+// wait for: this wait ends at once instead of running to its limit. The test's clock moves a
+// millisecond at each reading.
+TEST_F(AudioTest, AWaitWhoseLineAnInnerWaitSawEndEndsAtOnce)
+{
+    qint64 now = 1000;
+    platform::SetClockForTests([&] { return ++now; });
+    auto realClock = qScopeGuard([] { platform::SetClockForTests({}); });
+    Audio.Sounds.SoundKindPlaying = audio::kWordLibraryPlaying;
+    Audio.Speech.WSSpeaking = -1;
+    bool inner = false;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&] {
+        Audio.Speech.WSSpeaking = 0; // the line ends,
+        audio::WaitForQuiet();       // and a handler's own wait sees it
+        inner = true;
+    }, Qt::QueuedConnection);
+    audio::WaitForQuiet();
+    EXPECT_TRUE(inner);
+    EXPECT_EQ(Audio.Sounds.SoundKindPlaying, audio::kNothingPlaying);
+    EXPECT_LT(now - 1000, audio::kQuietWaitMs);
+}
+
 TEST_F(AudioTest, EachReasonForSilenceKeepsSpeakOutQuiet)
 {
     struct Row {
@@ -218,6 +242,9 @@ TEST_F(AudioTest, TheSpeechServiceSpeaksALineOutLoud)
     bool ended = false;
     platform::VoiceControlEvents([] {}, [&] { ended = true; });
     ASSERT_TRUE(platform::VoiceControlSpeak("\\vol=1000\\\\spd=0\\I am dealing the cards now"));
+    // Its end is told on this thread, so until events are handled the line still counts as spoken:
+    // the next line waits for it.
+    EXPECT_TRUE(platform::VoiceControlSpeaking());
     ASSERT_TRUE(PumpUntil([&] { return ended; }));
     EXPECT_FALSE(platform::VoiceControlSpeaking());
     const QByteArray said = HeardBySpeechService().mid(before);

@@ -22,6 +22,8 @@
 #include <QFontDatabase>
 #include <QSet>
 
+#include <optional>
+
 namespace {
 
 using namespace prefstest;
@@ -448,11 +450,49 @@ TEST_F(CatalogueTest, TheMenusFollowTheStoredChoicesAsTheyAreRead)
     }
 }
 
+// A stored window size and card size, and what reading makes of them.
+struct SizeRow {
+    const char* what;
+    const char* resolution;
+    const char* lastNonMax;
+    const char* stored;
+    qint16 height; // 0: the default size
+    std::optional<qint16> cardSize;
+    qint16 perWindow;
+    qint16 autoSize;
+    bool safe = false;
+    bool allSizes = true;
+};
+
+void ReadSizes(const SizeRow& r)
+{
+    SCOPED_TRACE(r.what);
+    NewRun();
+    QFile::remove(platform::RegistryFile());
+    platform::RegForgetCache();
+    Prefs.PlayerName = "Ann";
+    Prefs.SafeMode = r.safe ? -1 : 0;
+    if (!r.allSizes)
+        Prefs.DesignHasAllSizes = 0;
+    const QString key = PlayerKey("Ann");
+    platform::RegSetValue(key, "Resolution", r.resolution);
+    platform::RegSetValue(key, "CustomHeight", "300");
+    platform::RegSetValue(key, "CardSize", r.stored);
+    if (r.lastNonMax)
+        platform::RegSetValue(key, "LastNonMaxRes", r.lastNonMax);
+    Read();
+    EXPECT_EQ(table::Display.Sizes.WindowSizeHeight, r.height ? r.height : DefaultResolution());
+    EXPECT_EQ(CurrentCardSize(), r.cardSize);
+    EXPECT_EQ(Prefs.CardSizePerWindow, r.perWindow);
+    EXPECT_EQ(Prefs.CardSizeAuto, r.autoSize);
+    EXPECT_EQ(Prefs.HoldWindowSize, 0);
+    EXPECT_EQ(table::Display.Sizes.CustomSizeCaption, "Custom Size");
+}
+
 TEST_F(CatalogueTest, WindowAndCardSizesFollowTheStoredCodes)
 {
-    struct Row { const char* what; const char* resolution; const char* lastNonMax; const char* stored;
-                 qint16 height; qint16 cardSize; qint16 perWindow; qint16 autoSize; };
-    const Row rows[] = {
+    const SizeRow rows[] = {
+        {"stored 1 means 640 x 480", "1", nullptr, "2", 480, 2, 0, 0},
         {"stored 2 means 800 x 600", "2", nullptr, "3", 600, 3, 0, 0},
         {"640 x 480 is too low for large cards", "480", nullptr, "3", 480, 2, 0, 0},
         {"800 x 600 is too low for huge cards", "600", nullptr, "4", 600, 3, 0, 0},
@@ -461,26 +501,29 @@ TEST_F(CatalogueTest, WindowAndCardSizesFollowTheStoredCodes)
         {"custom without a width falls back", "0", nullptr, "2", 0, 2, 0, 0},
         {"maximised after its last size", "-1", "768", "2", -1, 2, 0, 0},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
-        NewRun();
-        QFile::remove(platform::RegistryFile());
-        platform::RegForgetCache();
-        Prefs.PlayerName = "Ann";
-        const QString key = PlayerKey("Ann");
-        platform::RegSetValue(key, "Resolution", r.resolution);
-        platform::RegSetValue(key, "CustomHeight", "300");
-        platform::RegSetValue(key, "CardSize", r.stored);
-        if (r.lastNonMax)
-            platform::RegSetValue(key, "LastNonMaxRes", r.lastNonMax);
-        Read();
-        EXPECT_EQ(table::Display.Sizes.WindowSizeHeight, r.height ? r.height : DefaultResolution());
-        EXPECT_EQ(CurrentCardSize(), r.cardSize);
-        EXPECT_EQ(Prefs.CardSizePerWindow, r.perWindow);
-        EXPECT_EQ(Prefs.CardSizeAuto, r.autoSize);
-        EXPECT_EQ(Prefs.HoldWindowSize, 0);
-        EXPECT_EQ(table::Display.Sizes.CustomSizeCaption, "Custom Size");
-    }
+    for (const SizeRow& r : rows)
+        ReadSizes(r);
+}
+
+TEST_F(CatalogueTest, EachCardSizeCodeGivesItsSizeAndWayOfChoosingIt)
+{
+    const SizeRow rows[] = {
+        {"small cards", "1024", nullptr, "1", 1024, 1, 0, 0},
+        {"per window small", "1024", nullptr, "11", 1024, 1, -1, 0},
+        {"largest possible from small up", "1024", nullptr, "21", 1024, 1, 0, -1},
+        // Codes the game never stores fall between the ranges: ten is a fixed size of none, twenty
+        // a size per window of none.
+        {"ten", "1024", nullptr, "10", 1024, std::nullopt, 0, 0},
+        {"twenty", "1024", nullptr, "20", 1024, std::nullopt, -1, 0},
+        // A design without every size, and safe mode, keep to the regular size; safe mode keeps the
+        // way the size is chosen, in the default window.
+        {"a design without every size", "1024", nullptr, "4", 1024, 2, 0, 0, false, false},
+        {"safe mode, a fixed size", "1024", nullptr, "4", 0, 2, 0, 0, true},
+        {"safe mode, per window", "1024", nullptr, "11", 0, 2, -1, 0, true},
+        {"safe mode, largest possible", "1024", nullptr, "21", 0, 2, 0, -1, true},
+    };
+    for (const SizeRow& r : rows)
+        ReadSizes(r);
 }
 
 // A maximised window's last normal size is taken first, and its left edge is kept in twips
