@@ -160,9 +160,20 @@ TEST_F(TableTest, TheMenuLineIsTheMenuBarsHeightOnlyWhileItShows)
     SizeWindow(800, 600);
     EXPECT_EQ(table::GetSystemMetrics(table::SM_CYMENU), bar->height());
     EXPECT_EQ(t.StatusBar.Top, bare - bar->height());
+    // Laid out at once, before the window has settled the bar, and again once it has.
     bar->hide();
-    SizeWindow(800, 600);
+    table::AdjustTableLayout();
     EXPECT_EQ(table::GetSystemMetrics(table::SM_CYMENU), 0) << "a hidden bar";
+    EXPECT_EQ(t.StatusBar.Top, bare);
+    SizeWindow(800, 600);
+    EXPECT_EQ(t.StatusBar.Top, bare);
+    // A bar whose menus are taken away takes no line either.
+    bar->show();
+    SizeWindow(800, 600);
+    ASSERT_EQ(t.StatusBar.Top, bare - bar->height());
+    bar->clear();
+    table::AdjustTableLayout();
+    EXPECT_EQ(table::GetSystemMetrics(table::SM_CYMENU), 0) << "an emptied bar";
     EXPECT_EQ(t.StatusBar.Top, bare);
 }
 
