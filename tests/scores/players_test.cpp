@@ -396,6 +396,32 @@ TEST_F(Players, AddingWithTheLastPlayersPreferencesMarksTheInheritance)
     }
 }
 
+// The name frame and its controls stand where they were designed, in whole pixels of the screen's
+// density: at 15 twips a pixel and at 7 (a screen of about 200 dots an inch).
+TEST_F(Players, TheNameFrameHoldsItsControlsInTheirPlacesAtEveryDensity)
+{
+    struct Row {
+        qint16 per;
+        QRect frame, name, ok, cancel, check;
+    };
+    const Row rows[] = {
+        {15, {12, 174, 211, 117}, {42, 30, 127, 19}, {40, 60, 55, 25}, {114, 60, 55, 25}, {28, 92, 173, 13}},
+        {7, {25, 372, 452, 250}, {90, 64, 272, 40}, {85, 128, 117, 53}, {244, 128, 117, 53}, {60, 197, 370, 27}},
+    };
+    scores::Board.Players.SwitchFormMode = 3;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.per);
+        table::Display.TwipsPerPixelX = table::Display.TwipsPerPixelY = r.per;
+        scores::SwitchForm f;
+        EXPECT_EQ(f.Frame2->geometry(), r.frame);
+        EXPECT_EQ(f.Text1->geometry(), r.name);
+        EXPECT_EQ(f.cmdAddOK->geometry(), r.ok);
+        EXPECT_EQ(f.cmdAddCancel->geometry(), r.cancel);
+        EXPECT_EQ(f.Check1->geometry(), r.check);
+    }
+    table::Display.TwipsPerPixelX = table::Display.TwipsPerPixelY = 15;
+}
+
 // A full list refuses another player; renaming is not limited by it.
 TEST_F(Players, TwelveEntriesFillTheList)
 {
