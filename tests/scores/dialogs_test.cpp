@@ -218,6 +218,33 @@ TEST_F(ReturnDialog, TheWindowFollowsEachDirectionsPixelsAndHoldsItsControls)
     table::Display.TwipsPerPixelY = 15;
 }
 
+// Every control of the return dialog stands where it was designed, in whole pixels of each
+// direction's density: square pixels, and 12 and 19 twips a pixel down.
+TEST_F(ReturnDialog, EveryControlStandsInItsDesignedPlace)
+{
+    struct Row {
+        qint16 perY;
+        QRect label, list, notFound, ok, cancel;
+    };
+    const Row rows[] = {
+        {15, {4, 24, 89, 17}, {96, 20, 45, 21}, {4, 24, 181, 17}, {68, 64, 53, 25}, {132, 64, 57, 25}},
+        {12, {4, 30, 89, 21}, {96, 25, 45, 26}, {4, 30, 181, 21}, {68, 80, 53, 31}, {132, 80, 57, 31}},
+        {19, {4, 18, 89, 13}, {96, 15, 45, 16}, {4, 18, 181, 13}, {68, 50, 53, 19}, {132, 50, 57, 19}},
+    };
+    table::Display.TwipsPerPixelX = 15;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.perY);
+        table::Display.TwipsPerPixelY = r.perY;
+        scores::Restart dialog(2);
+        EXPECT_EQ(dialog.Label1->geometry(), r.label);
+        EXPECT_EQ(dialog.Combo1->geometry(), r.list);
+        EXPECT_EQ(dialog.Label2->geometry(), r.notFound);
+        EXPECT_EQ(dialog.Command1->geometry(), r.ok);
+        EXPECT_EQ(dialog.Command2->geometry(), r.cancel);
+    }
+    table::Display.TwipsPerPixelY = 15;
+}
+
 TEST_F(ReturnDialog, TurnModeListsTheTurnsWithFilesOrSaysThereAreNone)
 {
     auto& d = game::Deal;
