@@ -101,6 +101,33 @@ INSTANTIATE_TEST_SUITE_P(Deals, EndOfDealWindow, ::testing::Values(
     WindowCase{"TrickReview", false, false, true, 7, 9, 4, "Won", "Trick Review", "Press \"OK\" to continue.", "-x-x", "Replay"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every control of the end-of-deal window stands where it was designed, in whole pixels of each
+// direction's density: square pixels, and 19 twips a pixel down.
+TEST_F(GameTest, EveryControlOfTheEndOfDealWindowStandsInItsDesignedPlace)
+{
+    struct Row {
+        qint16 perY;
+        QRect picture, text, details, undo, replay, ok;
+    };
+    const Row rows[] = {
+        {15, {12, 12, 32, 32}, {54, 18, 187, 19}, {240, 16, 69, 25}, {80, 48, 69, 25}, {160, 48, 69, 25}, {240, 48, 69, 25}},
+        {19, {12, 9, 32, 25}, {54, 14, 187, 15}, {240, 12, 69, 19}, {80, 37, 69, 19}, {160, 37, 69, 19}, {240, 37, 69, 19}},
+    };
+    table::Display.TwipsPerPixelX = 15;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.perY);
+        table::Display.TwipsPerPixelY = r.perY;
+        scores::EndRnd w;
+        EXPECT_EQ(w.Image2->geometry(), r.picture);
+        EXPECT_EQ(w.Label1->geometry(), r.text);
+        EXPECT_EQ(w.Command4->geometry(), r.details);
+        EXPECT_EQ(w.Command3->geometry(), r.undo);
+        EXPECT_EQ(w.Command2->geometry(), r.replay);
+        EXPECT_EQ(w.Command1->geometry(), r.ok);
+    }
+    table::Display.TwipsPerPixelY = 15;
+}
+
 // Each button in turn, with the boxes it raises answered as given: what is left behind.
 TEST_F(GameTest, EachButtonOfTheEndOfDealWindowLeavesItsRequest)
 {
@@ -215,6 +242,33 @@ TEST_F(ReturnDialog, TheWindowFollowsEachDirectionsPixelsAndHoldsItsControls)
         EXPECT_EQ(dialog.Command1->y(), dialog.Command2->y());
     }
     table::Display.TwipsPerPixelX = 15;
+    table::Display.TwipsPerPixelY = 15;
+}
+
+// Every control of the return dialog stands where it was designed, in whole pixels of each
+// direction's density: square pixels, and 12 and 19 twips a pixel down.
+TEST_F(ReturnDialog, EveryControlStandsInItsDesignedPlace)
+{
+    struct Row {
+        qint16 perY;
+        QRect label, list, notFound, ok, cancel;
+    };
+    const Row rows[] = {
+        {15, {4, 24, 89, 17}, {96, 20, 45, 21}, {4, 24, 181, 17}, {68, 64, 53, 25}, {132, 64, 57, 25}},
+        {12, {4, 30, 89, 21}, {96, 25, 45, 26}, {4, 30, 181, 21}, {68, 80, 53, 31}, {132, 80, 57, 31}},
+        {19, {4, 18, 89, 13}, {96, 15, 45, 16}, {4, 18, 181, 13}, {68, 50, 53, 19}, {132, 50, 57, 19}},
+    };
+    table::Display.TwipsPerPixelX = 15;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.perY);
+        table::Display.TwipsPerPixelY = r.perY;
+        scores::Restart dialog(2);
+        EXPECT_EQ(dialog.Label1->geometry(), r.label);
+        EXPECT_EQ(dialog.Combo1->geometry(), r.list);
+        EXPECT_EQ(dialog.Label2->geometry(), r.notFound);
+        EXPECT_EQ(dialog.Command1->geometry(), r.ok);
+        EXPECT_EQ(dialog.Command2->geometry(), r.cancel);
+    }
     table::Display.TwipsPerPixelY = 15;
 }
 

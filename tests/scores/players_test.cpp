@@ -21,6 +21,7 @@
 #include "scores/switchform.h"
 #include "shell/help.h"
 #include "shell/message.h"
+#include "shell/splash.h"
 #include "shell/state.h"
 #include "window/state.h"
 
@@ -32,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -201,8 +203,14 @@ TEST_F(Players, TheStartWindowOffersThePlayersOnly)
     prefs::Prefs.AutoResume = 0;
     prefs::Prefs.PlayerName = "Player";
     table::Services.StatusBar.Visible = -1;
+    // The splash stays up behind the window, no longer kept over it, and goes back on top after.
+    shell::ShowSplash();
+    QPointer<shell::Intro> splash = shell::SplashWindow();
+    ASSERT_TRUE(splash && splash->isVisible());
+    bool splashShownUnder = false;
     Person person;
-    person.steps = {[](scores::SwitchForm* f) {
+    person.steps = {[&](scores::SwitchForm* f) {
+        splashShownUnder = splash && splash->isVisible() && !splash->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
         // Nothing of the table's status bar shows while the player is chosen at the start.
         EXPECT_EQ(table::Services.StatusBar.Visible, 0);
         EXPECT_EQ(f->windowTitle(), QString("Select Player"));
@@ -218,6 +226,10 @@ TEST_F(Players, TheStartWindowOffersThePlayersOnly)
         Click(f->cmdOK);
     }};
     person.Run([] { scores::SwitchPlayers(1); });
+    EXPECT_TRUE(splashShownUnder);
+    ASSERT_TRUE(splash);
+    EXPECT_TRUE(splash->isVisible() && splash->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    shell::CloseSplash();
     QStringList want = {"Ann", "Bob"};
     for (int i = 2; i < 12; ++i)
         want << scores::kUnusedOption;
@@ -382,6 +394,32 @@ TEST_F(Players, AddingWithTheLastPlayersPreferencesMarksTheInheritance)
         person.Run([] { scores::SwitchPlayers(3); });
         EXPECT_EQ(prefs::IniReadString(name, "InheritPending", ""), tick ? QString("Ann") : QString());
     }
+}
+
+// The name frame and its controls stand where they were designed, in whole pixels of the screen's
+// density: at 15 twips a pixel and at 7 (a screen of about 200 dots an inch).
+TEST_F(Players, TheNameFrameHoldsItsControlsInTheirPlacesAtEveryDensity)
+{
+    struct Row {
+        qint16 per;
+        QRect frame, name, ok, cancel, check;
+    };
+    const Row rows[] = {
+        {15, {12, 174, 211, 117}, {42, 30, 127, 19}, {40, 60, 55, 25}, {114, 60, 55, 25}, {28, 92, 173, 13}},
+        {7, {25, 372, 452, 250}, {90, 64, 272, 40}, {85, 128, 117, 53}, {244, 128, 117, 53}, {60, 197, 370, 27}},
+    };
+    scores::Board.Players.SwitchFormMode = 3;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.per);
+        table::Display.TwipsPerPixelX = table::Display.TwipsPerPixelY = r.per;
+        scores::SwitchForm f;
+        EXPECT_EQ(f.Frame2->geometry(), r.frame);
+        EXPECT_EQ(f.Text1->geometry(), r.name);
+        EXPECT_EQ(f.cmdAddOK->geometry(), r.ok);
+        EXPECT_EQ(f.cmdAddCancel->geometry(), r.cancel);
+        EXPECT_EQ(f.Check1->geometry(), r.check);
+    }
+    table::Display.TwipsPerPixelX = table::Display.TwipsPerPixelY = 15;
 }
 
 // A full list refuses another player; renaming is not limited by it.
@@ -653,7 +691,8 @@ TEST_F(Players, ACancelledSwitchChangesNothing)
 }
 
 // The skill window shows the skill in force as its chosen option; a skill no level has leaves
-// every option clear, with no error report. F1 opens help at the window's topic.
+// every option clear, with no error report. F1 opens help at the window's topic. The level chosen
+// (the one in force if none is clicked) is the computer's skill after OK.
 TEST_F(Players, TheSkillWindowShowsTheSkillInForce)
 {
     shell::CheckCanDoHTMLHelp();
@@ -661,7 +700,10 @@ TEST_F(Players, TheSkillWindowShowsTheSkillInForce)
     const struct {
         qint16 skill;
         const char* checked; // empty: no option chosen
-    } cases[] = {{0, "Carefree"}, {3, "Expert"}, {5, "Master"}, {-1, ""}, {6, ""}, {999, ""}};
+        const char* click;   // the level the person picks, or null
+        qint16 after;
+    } cases[] = {{0, "Carefree", nullptr, 0}, {3, "Expert", "Champion", 4}, {5, "Master", "Carefree", 0},
+                 {-1, "", "Novice", 1}, {6, "", "Master", 5}, {999, "", "Novice", 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.skill);
         prefs::Prefs.OpponentSkill[0] = c.skill;
@@ -679,9 +721,10 @@ TEST_F(Players, TheSkillWindowShowsTheSkillInForce)
             QTest::keyClick(f, Qt::Key_F1);
             if (platform::HelpWindowLoaded())
                 page = platform::HelpWindowLoaded()->PageShown;
-            // With no level chosen the person picks one before OK.
-            if (!f->cmdOK->isEnabled())
-                ClickOption(f, "Novice");
+            // With no level chosen the person must pick one before OK.
+            EXPECT_EQ(f->cmdOK->isEnabled(), *c.checked != 0);
+            if (c.click)
+                ClickOption(f, c.click);
             Click(f->cmdOK);
         }};
         scores::Board.Players.SwitchFormMode = 5;
@@ -689,6 +732,7 @@ TEST_F(Players, TheSkillWindowShowsTheSkillInForce)
         EXPECT_EQ(title, QString("Opponent Skill Level"));
         EXPECT_EQ(checked, QString(c.checked));
         EXPECT_EQ(page, QString("Skill_Levels.htm"));
+        EXPECT_EQ(prefs::Prefs.OpponentSkill[0], c.after);
         EXPECT_EQ(shell::App.ErrorReportState, 0);
     }
 }

@@ -179,6 +179,30 @@ TEST_F(Scoreboard, AGameLongerThanEightyDealsIsKeptWhole)
     EXPECT_EQ(shell::App.FaultCount, 0);
 }
 
+// A deal number counts to 32767: the deal that would go past it is refused as an overflow, and
+// every deal before it is kept and saved.
+TEST_F(Scoreboard, NoDealIsAddedPastTheLastDealNumber)
+{
+    QByteArray bytes = "-1,-1,-1,-1,-1,-1\r\n";
+    for (int i = 1; i <= 32766; ++i)
+        bytes += "52,77,2,12000,0,0\r\n";
+    WriteAll(file, bytes);
+    scores::LoadPlayerScoreboard();
+    ASSERT_EQ(scores::Board.RoundCount, 32766);
+    game::Deal.PackSize = 52;
+    scores::AddRoundToScoreboard(4, 0);
+    EXPECT_EQ(shell::App.FaultCount, 0);
+    scores::AddRoundToScoreboard(5, 0);
+    EXPECT_EQ(shell::App.FaultCount, 1);
+    EXPECT_EQ(shell::App.LastFaultNumber, shell::kErrOverflow);
+    EXPECT_EQ(scores::Board.RoundCount, 32767);
+    scores::SaveScoreboard(1);
+    const QByteArray saved = ReadAll(file);
+    EXPECT_EQ(saved.count("\r\n"), 1 + 32767);
+    EXPECT_TRUE(saved.startsWith(bytes));
+    EXPECT_TRUE(saved.endsWith(",4,0\r\n"));
+}
+
 TEST_F(Scoreboard, ACorruptFileIsKeptAsideBeforeTheResetThatYesAsksFor)
 {
     const QByteArray damaged = "52,31,3,90,64,41\r\n52,77,2,9";

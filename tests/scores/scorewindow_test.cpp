@@ -298,6 +298,62 @@ TEST_F(ScoreWindow, PressingARowSelectsIt)
     EXPECT_EQ(w.ScoreBox->Bars.size(), 1u);
 }
 
+// The list as the person sees it: each row in the colour of its result (a tie counts against the
+// person), on the list's back, and the chosen row on a bar across the whole list, green for a game
+// that can be dealt again and cyan for one of automatic play.
+TEST_F(ScoreWindow, TheListPaintsEachRowInItsResultsColourAndTheChosenRowOnItsBar)
+{
+    Records({Game(1, 50, 40, 52, 880), Game(2, 10, 50, 0, 0), Game(3, 45, 45)});
+    scores::ScoreboardWindow w;
+    w.Form_Load();
+    w.show();
+    const QRgb back = qRgb(255, 255, 225), blue = qRgb(0, 0, 128), red = qRgb(128, 0, 0);
+    const QRgb green = qRgb(0, 255, 0), cyan = qRgb(0, 255, 255);
+    const int th = w.ScoreBox->TextHeight();
+    struct Band {
+        int blue = 0, red = 0;  // pixels in the results' inks
+        QRgb end = 0;           // the colour at the row's right end, where no text stands
+    };
+    const auto bands = [&] {
+        const QImage list = w.ScoreBox->grab().toImage();
+        std::vector<Band> out(4);
+        for (int slot = 1; slot <= 3; ++slot) {
+            Band& b = out[size_t(slot)];
+            for (int y = (slot - 1) * th; y < slot * th; ++y)
+                for (int x = 1; x < list.width() - 1; ++x) {
+                    const QRgb c = list.pixel(x, y) | 0xFF000000u;
+                    b.blue += c == blue;
+                    b.red += c == red;
+                }
+            b.end = list.pixel(list.width() - 3, (slot - 1) * th + th / 2) | 0xFF000000u;
+        }
+        return out;
+    };
+    struct Step {
+        const char* what;
+        int press;          // the row pressed first, 0 for none
+        QRgb ends[3];       // each row's colour at its right end
+    };
+    const Step steps[] = {
+        {"nothing chosen", 0, {back, back, back}},
+        {"the replayable game chosen", 1, {green, back, back}},
+        {"the automatic game chosen", 2, {back, cyan, back}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        if (s.press)
+            QTest::mouseClick(w.ScoreBox, Qt::LeftButton, {}, QPoint(20, SlotY(w, s.press)));
+        const auto seen = bands();
+        for (int slot = 1; slot <= 3; ++slot) {
+            SCOPED_TRACE(slot);
+            EXPECT_EQ(QColor(seen[size_t(slot)].end), QColor(s.ends[slot - 1]));
+            const bool won = slot == 1;
+            EXPECT_GT(won ? seen[size_t(slot)].blue : seen[size_t(slot)].red, 0);
+            EXPECT_EQ(won ? seen[size_t(slot)].red : seen[size_t(slot)].blue, 0);
+        }
+    }
+}
+
 TEST_F(ScoreWindow, TheDealDisplayListsTheGameInProgress)
 {
     auto& b = scores::Board;

@@ -8,7 +8,9 @@
 #include "cards/state.h"
 #include "game/state.h"
 #include "prefs/state.h"
+#include "platform/picture.h"
 #include "table/areas.h"
+#include "table/services.h"
 #include "table/state.h"
 
 #include <QEvent>
@@ -283,6 +285,33 @@ TEST_F(HandDrawing, TheComputersHandIsBacksUnlessShownFaceUp)
     for (int i = 0; i < 3; ++i)
         backs.push_back({int(left + i * step), cards::BackSheetX(), cards::BackSheetY()});
     ExpectCardsOverCloth(area, backs);
+}
+
+// Drawing the whole table again (after a size change, say) puts both hands back while a deal is on
+// the table; between deals there is no hand to show, and none is drawn.
+TEST_F(HandDrawing, TheTableDrawnAgainShowsTheHandsOnlyWhileADealIsOnIt)
+{
+    auto& t = table::Services;
+    struct Row {
+        const char* what;
+        qint16 pending;
+        bool hands;
+    };
+    for (const Row& r : {Row{"a deal on the table", 0, true}, Row{"between deals", -1, false}}) {
+        SCOPED_TRACE(r.what);
+        Deal({20, 150, 280}, {30, 40});
+        game::Deal.DealPending = r.pending;
+        // Whatever the areas showed before is painted over.
+        const QRgb blank = qRgb(1, 2, 3);
+        for (table::Area* a : {&t.PlayerArea, &t.OpponentArea})
+            platform::FillBox(table::Pic(*a), 0, 0, int(a->Width) - 1, int(a->Height) - 1, blank);
+        table::RedrawDisplay();
+        const qint16 cards[] = {0, 20, 150, 280};
+        for (int s = 1; s <= 3; ++s)
+            EXPECT_EQ(PixelOf(t.PlayerArea, SlotX(s) + 6, 50) == Face(cards[s], 6, 50), r.hands) << "slot " << s;
+        const int back = game::Deal.OpponentHandLeft + 5;
+        EXPECT_EQ(PixelOf(t.OpponentArea, back, 40) == SheetPixel(cards::BackSheetX() + 5, cards::BackSheetY() + 40), r.hands);
+    }
 }
 
 TEST_F(HandDrawing, TrailingEmptySlotsNarrowTheHandOnlyInTheStockHalf)

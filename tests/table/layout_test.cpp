@@ -13,7 +13,9 @@
 #include "window/mainform.h"
 #include "window/state.h"
 
+#include <QApplication>
 #include <QFontDatabase>
+#include <QMenuBar>
 #include <QFontInfo>
 #include <cmath>
 
@@ -138,6 +140,41 @@ TEST_F(TableTest, ACaptionFrameAndMenuLineComeOffTheClientArea)
     EXPECT_EQ(t.Table.Height, std::nearbyint(600 - 38 - 2 * 97 - 21 - 8 + 2) + 1);
     EXPECT_EQ(t.PlayerArea.Width, 800 - 8 - 2);
     EXPECT_EQ(t.Scoresheet.Width, 800 - t.Scoresheet.Left - 2 - 8);
+}
+
+// Asked of the window itself, the menu line is the height of the main window's menu bar while that
+// bar shows with its menus, and nothing while it is hidden or holds no menu.
+TEST_F(TableTest, TheMenuLineIsTheMenuBarsHeightOnlyWhileItShows)
+{
+    auto& m = table::Display.Metrics;
+    m.MenuHeight = -1;
+    const auto& t = table::Services;
+    QMenuBar* bar = form->menuBar();
+    SizeWindow(800, 600);
+    const double bare = t.StatusBar.Top;
+    EXPECT_EQ(table::GetSystemMetrics(table::SM_CYMENU), 0) << "a bar with no menu";
+    bar->addMenu("Game");
+    bar->show();
+    QApplication::processEvents();
+    ASSERT_GT(bar->height(), 0);
+    SizeWindow(800, 600);
+    EXPECT_EQ(table::GetSystemMetrics(table::SM_CYMENU), bar->height());
+    EXPECT_EQ(t.StatusBar.Top, bare - bar->height());
+    // Laid out at once, before the window has settled the bar, and again once it has.
+    bar->hide();
+    table::AdjustTableLayout();
+    EXPECT_EQ(table::GetSystemMetrics(table::SM_CYMENU), 0) << "a hidden bar";
+    EXPECT_EQ(t.StatusBar.Top, bare);
+    SizeWindow(800, 600);
+    EXPECT_EQ(t.StatusBar.Top, bare);
+    // A bar whose menus are taken away takes no line either.
+    bar->show();
+    SizeWindow(800, 600);
+    ASSERT_EQ(t.StatusBar.Top, bare - bar->height());
+    bar->clear();
+    table::AdjustTableLayout();
+    EXPECT_EQ(table::GetSystemMetrics(table::SM_CYMENU), 0) << "an emptied bar";
+    EXPECT_EQ(t.StatusBar.Top, bare);
 }
 
 TEST_F(TableTest, ALeftToolbarShiftsTheTableStockAndHands)

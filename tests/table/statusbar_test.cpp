@@ -543,6 +543,60 @@ TEST_F(StatusBarTest, AButtonShowsItsPictureAndPressedMovesItsFace)
     }
 }
 
+// Each card size draws the buttons from its own group of the picture sheet, at its own pitch and
+// icon size: the hint button's face is cell (1, 0) of that group, and the symbol of trump suit 2
+// is cell (2, 2), each copied pixel for pixel.
+TEST_F(StatusBarTest, EachCardSizeTakesTheButtonsFromItsOwnGroupOfPictures)
+{
+    auto& t = table::Services;
+    auto& p = prefs::Prefs;
+    const platform::Picture& sheet = table::Display.Buttons;
+    struct Row {
+        const char* name;
+        qint16 large, huge;
+        int barHeight;
+        int left, pitch, icon;
+    };
+    const Row rows[] = {
+        {"standard", 0, 0, 22, 235, 15, 13},
+        {"large", -1, 0, 27, 135, 20, 18},
+        {"extra large", -1, -1, 34, 0, 27, 25},
+        {"standard on a tall bar", 0, 0, 34, 235, 15, 13},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        p.CardSizeLarge = r.large;
+        p.CardSizeHuge = r.huge;
+        p.CardSizeRegular = r.large ? 0 : -1;
+        Bar().Height = r.barHeight;
+        table::SetButtonPositions();
+        table::ClearStatusBar();
+        const int S = t.ButtonSize;
+        const int icon = std::min(r.icon, S - 4);
+        const int margin = (S - 4 - icon) / 2;
+        ASSERT_EQ(icon, r.icon) << "the bar holds the whole icon";
+        table::DrawButtonUp(2);
+        const int x = t.ButtonsLeft + (S + 2) + 2 + margin;
+        int wrong = 0;
+        for (int j = 0; j < icon; ++j)
+            for (int i = 0; i < icon; ++i)
+                wrong += PixelOf(Bar(), x + i, margin + 4 + j) != (sheet.Image().pixel(r.left + r.pitch + 1 + i, 1 + j) | kBlack);
+        EXPECT_EQ(wrong, 0) << "pixels of the hint button's face unlike its cell";
+        // The trump symbol right of the round counter, at its full icon size.
+        auto& d = game::Deal;
+        d.TrumpSuit = 2;
+        table::ClearStatusBar();
+        table::DrawButtonDown(16);
+        const int symbol = t.ButtonsRight + table::RoundEven(Width("Round: 1"));
+        wrong = 0;
+        for (int j = 0; j < r.icon; ++j)
+            for (int i = 0; i < r.icon; ++i)
+                wrong += PixelOf(Bar(), symbol + i, 4 + j) != (sheet.Image().pixel(r.left + 2 * r.pitch + 1 + i, 2 * r.pitch + j) | kBlack);
+        EXPECT_EQ(wrong, 0) << "pixels of the trump symbol unlike its cell";
+        d.TrumpSuit = 0;
+    }
+}
+
 // While a host waits, the online button is drawn in one of two looks by the watchdog's phase, so
 // it blinks as the watchdog flips the phase; drawing it starts the watchdog when it is off.
 TEST_F(StatusBarTest, AWaitingHostsButtonBlinksAndStartsItsWatchdog)
