@@ -24,7 +24,9 @@ void AddRoundToScoreboard(qint16 playerPoints, qint16 opponentPoints)
 {
     shell::Trap("Scoring:AddRoundToScoreboard", [=] {
         auto& b = Board;
-        if (b.RoundCount >= 32767)
+        // The deal after the last one kept must still have a 16-bit number, or the saved
+        // scoreboard would not load again.
+        if (b.RoundCount >= 32766)
             CV_RAISE(shell::kErrOverflow, "Overflow");
         b.RoundCount = qint16(b.RoundCount + 1);
         // A game longer than the table grows it: every finished deal is kept and saved.

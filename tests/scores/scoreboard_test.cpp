@@ -179,28 +179,35 @@ TEST_F(Scoreboard, AGameLongerThanEightyDealsIsKeptWhole)
     EXPECT_EQ(shell::App.FaultCount, 0);
 }
 
-// A deal number counts to 32767: the deal that would go past it is refused as an overflow, and
-// every deal before it is kept and saved.
+// A deal number counts to 32767, so a game keeps at most 32766 deals (the next deal's number must
+// fit): the deal that would go past that is refused as an overflow, every deal before it is kept
+// and saved, and the saved file loads again whole.
 TEST_F(Scoreboard, NoDealIsAddedPastTheLastDealNumber)
 {
     QByteArray bytes = "-1,-1,-1,-1,-1,-1\r\n";
-    for (int i = 1; i <= 32766; ++i)
+    for (int i = 1; i <= 32765; ++i)
         bytes += "52,77,2,12000,0,0\r\n";
     WriteAll(file, bytes);
     scores::LoadPlayerScoreboard();
-    ASSERT_EQ(scores::Board.RoundCount, 32766);
+    ASSERT_EQ(scores::Board.RoundCount, 32765);
     game::Deal.PackSize = 52;
     scores::AddRoundToScoreboard(4, 0);
     EXPECT_EQ(shell::App.FaultCount, 0);
     scores::AddRoundToScoreboard(5, 0);
     EXPECT_EQ(shell::App.FaultCount, 1);
     EXPECT_EQ(shell::App.LastFaultNumber, shell::kErrOverflow);
-    EXPECT_EQ(scores::Board.RoundCount, 32767);
+    EXPECT_EQ(scores::Board.RoundCount, 32766);
     scores::SaveScoreboard(1);
     const QByteArray saved = ReadAll(file);
-    EXPECT_EQ(saved.count("\r\n"), 1 + 32767);
+    EXPECT_EQ(saved.count("\r\n"), 1 + 32766);
     EXPECT_TRUE(saved.startsWith(bytes));
     EXPECT_TRUE(saved.endsWith(",4,0\r\n"));
+
+    QString fault;
+    const auto again = scores::ParseScoreboard(saved, &fault);
+    ASSERT_TRUE(again.has_value()) << fault.toStdString();
+    EXPECT_EQ(again->Rounds.size(), size_t(32766));
+    EXPECT_EQ(again->Rounds.back().PlayerPoints, 4);
 }
 
 TEST_F(Scoreboard, ACorruptFileIsKeptAsideBeforeTheResetThatYesAsksFor)
