@@ -506,6 +506,13 @@ TEST_F(Toolbar, TheCustomizeWindowLaysOutItsListsAndButtons)
             // OK and Cancel below everything else.
             for (const QRect& above : {available, current, remove, down})
                 EXPECT_LT(above.bottom(), buttons.top());
+            // Their row runs the dialog's whole width: the last of them ends under Reset and the moves.
+            int rightmost = -1;
+            for (const QPushButton* b : box->findChildren<QPushButton*>())
+                if (b->isVisible())
+                    rightmost = qMax(rightmost, rect(b).right());
+            EXPECT_GT(rightmost, reset.left());
+            EXPECT_GT(rightmost, current.right());
             dialog->reject();
             return true;
         },
