@@ -187,6 +187,26 @@ TEST_F(Mail, TheTextsFollowThePurpose)
         EXPECT_EQ(frames[0]->geometry().topLeft(), QPoint(10, 6));
         EXPECT_EQ(frames[1]->geometry().right(), window.width() - 1 - 10);
         EXPECT_EQ(frames[1]->y(), 6);
+        // A paragraph longer than its frame is wide runs on over as many lines as it needs.
+        for (QLabel* label : {window.Label2, window.Label3}) {
+            const QString first = label->text().split("\r\n").first();
+            const QFontMetrics metrics(label->font());
+            const int lines = metrics.horizontalAdvance(first) / label->contentsRect().width() + 1;
+            ASSERT_GE(lines, 2) << first.toStdString();
+            const QImage picture = label->grab().toImage();
+            const int back = qGray(picture.pixel(0, 0));
+            int top = -1, bottom = -1;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    if (qAbs(qGray(picture.pixel(x, y)) - back) > 80) {
+                        if (top < 0)
+                            top = y;
+                        bottom = y;
+                        break;
+                    }
+            EXPECT_GE(bottom - top + 1, (lines - 1) * metrics.lineSpacing() + metrics.ascent() / 2)
+                << label->objectName().toStdString();
+        }
         window.Command2->click();
         EXPECT_FALSE(window.isVisible());
     }
