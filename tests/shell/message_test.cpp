@@ -7,6 +7,7 @@
 #include "shell/neighbours.h"
 #include "shell/pointer.h"
 #include "shell/state.h"
+#include "table/areas.h"
 #include "table/state.h"
 #include "window/state.h"
 #include "strategy/state.h"
@@ -17,6 +18,9 @@
 #include <QTimer>
 #include <QImage>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -141,6 +145,81 @@ TEST_F(ProgramTest, MessageBoxRefusesASecondBoxWhileOneIsOpen)
     WithModalDriver(nest, [&] { outer = shell::ShowMessage("First", 1, "OK", "", "", "", 1, "Corvane Duel"); });
     EXPECT_EQ(inner, 0);
     EXPECT_EQ(outer, 1);
+}
+
+// A box stands in the middle of the main window, a little below its centre. The tutorial's box
+// stands aside at the window's right while cards lie on the table: at the top, under the menus,
+// in the play-out half; level with the middle in the stock half.
+TEST_F(ProgramTest, ABoxStandsOverTheMainWindowAndTheTutorialsStandsAsideWhileCardsLie)
+{
+    enum Place { Middle, RightTop, RightMiddle };
+    struct Row { const char* what; bool tutorial; qint16 phase, played, playerTricks, opponentTricks; Place place; };
+    const Row rows[] = {
+        {"an ordinary box in the play-out", false, 2, 3, 1, 0, Middle},
+        {"play-out, a card led", true, 2, 3, 1, 0, RightTop},
+        {"play-out, half the pack played", true, 2, 12, 6, 0, Middle},
+        {"play-out, the whole pack played", true, 2, 24, 6, 6, Middle},
+        {"play-out, nothing played yet", true, 2, 0, 0, 0, RightTop},
+        {"stock half, a card led", true, 1, 3, 1, 0, RightMiddle},
+        {"stock half, the first card led", true, 1, 1, 0, 0, RightMiddle},
+        {"stock half, a trick taken and nothing led", true, 1, 2, 0, 1, Middle},
+        {"stock half, nothing played", true, 1, 0, 0, 0, Middle},
+        {"stock half, the whole pack played", true, 1, 24, 11, 0, Middle},
+        {"no hand on", true, 0, 3, 1, 0, Middle},
+    };
+    QMainWindow main;
+    main.menuBar()->addMenu("&Game");
+    main.setGeometry(100, 80, 800, 600);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    table::RegisterMainWindow(&main, nullptr);
+    const auto forget = qScopeGuard([] { table::RegisterMainWindow(nullptr, nullptr); });
+    const QRect area = main.frameGeometry();
+    const int menuBottom = main.geometry().top() + main.menuBar()->height();
+    ASSERT_GT(main.menuBar()->height(), 0);
+    auto& d = game::Deal;
+    d.PackSize = 24;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        d.Phase = r.phase;
+        d.PlayedCount = r.played;
+        d.PlayerTricks = r.playerTricks;
+        d.OpponentTricks = r.opponentTricks;
+        strategy::Auto.TutorialActive = r.tutorial ? -1 : 0;
+        QRect box;
+        WithModalDriver(
+            [&](QWidget* w) {
+                shell::Dialog* open = OpenBox(w);
+                if (!open)
+                    return false;
+                // Placed by its frame's corner, measured by its own size.
+                box = QRect(open->pos(), open->size());
+                QTest::mouseClick(open->Command1[2], Qt::LeftButton);
+                return true;
+            },
+            [&] {
+                shell::ShowMessage("Lead a card.", 0, "Help", "Stop", "Next >>", "", 3,
+                                   r.tutorial ? shell::kTutorialCaption : "Corvane Duel");
+            });
+        ASSERT_FALSE(box.isEmpty());
+        const int middleX = area.x() + (area.width() - box.width()) / 2;
+        const int middleY = area.y() + (area.height() - box.height()) / 2 + 10;
+        switch (r.place) {
+        case Middle:
+            EXPECT_EQ(box.x(), middleX);
+            EXPECT_EQ(box.y(), middleY);
+            break;
+        case RightTop:
+            EXPECT_EQ(box.x() + box.width(), area.right());
+            EXPECT_EQ(box.y(), menuBottom);
+            break;
+        case RightMiddle:
+            EXPECT_EQ(box.x() + box.width(), area.right());
+            EXPECT_EQ(box.y(), middleY);
+            break;
+        }
+    }
+    strategy::Auto.TutorialActive = 0;
 }
 
 TEST_F(ProgramTest, TutorialAnswersOtherBoxesWithTheirDefault)
