@@ -18,10 +18,12 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QProcess>
 #include <QDir>
 #include <QFontDatabase>
 #include <QSet>
 
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -503,6 +505,42 @@ TEST_F(CatalogueTest, WindowAndCardSizesFollowTheStoredCodes)
     };
     for (const SizeRow& r : rows)
         ReadSizes(r);
+}
+
+// A new player's window size depends on the screen the program starts on, so each case runs this
+// test program again on a screen of that height: the run reads a new player's preferences, whose
+// first reading is saved, and tells what the store holds.
+TEST_F(CatalogueTest, DISABLED_ANewPlayersStoredResolutionOnThisScreen)
+{
+    Read();
+    std::printf("Resolution=%s\n", qPrintable(platform::RegGetValue(PlayerKey("Ann"), "Resolution").value_or("none")));
+    std::fflush(stdout);
+}
+
+TEST_F(CatalogueTest, ANewPlayerGets800x600OnlyOnAScreenTallerThan700Pixels)
+{
+    struct Row {
+        int height;
+        const char* stored;
+    };
+    const Row rows[] = {{600, "480"}, {700, "480"}, {701, "600"}, {1024, "600"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.height);
+        const QString config = WriteFile(testsupport::TempHome() + QString("/screen-%1.json").arg(r.height),
+            QString(R"({"screens": [{"name": "one", "x": 0, "y": 0, "width": 1280, "height": %1,)"
+                    R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})").arg(r.height).toUtf8());
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        run.start(QCoreApplication::applicationFilePath(),
+                  {"--gtest_also_run_disabled_tests", "--gtest_filter=CatalogueTest.DISABLED_ANewPlayersStoredResolutionOnThisScreen"});
+        ASSERT_TRUE(run.waitForFinished(10 * 60 * 1000)); // a safety net only
+        EXPECT_EQ(run.exitCode(), 0);
+        const QString out = QString::fromUtf8(run.readAllStandardOutput());
+        EXPECT_TRUE(out.contains(QString("Resolution=%1\n").arg(r.stored))) << out.toStdString();
+    }
 }
 
 TEST_F(CatalogueTest, EachCardSizeCodeGivesItsSizeAndWayOfChoosingIt)
