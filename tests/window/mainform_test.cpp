@@ -42,6 +42,26 @@ void RunUntil(const std::function<bool()>& done)
     testsupport::PumpUntil(done);
 }
 
+// The table as a person sees it after a start: its cloth inside a sunken border, black along the
+// top and the left, white along the bottom and the right.
+void ExpectClothInASunkenBorder(const window::MainForm& form)
+{
+    ASSERT_NE(prefs::Prefs.MatEffect, 0);
+    const platform::Picture& cloth = table::Display.picTableCloth;
+    ASSERT_GT(cloth.Width(), 0);
+    const QImage& tableShown = form.Table->Pic().Image();
+    const int tw = tableShown.width();
+    const int th = tableShown.height();
+    EXPECT_EQ(tableShown.pixel(tw / 2, 0) | 0xFF000000u, 0xFF000000u);
+    EXPECT_EQ(tableShown.pixel(0, th / 2) | 0xFF000000u, 0xFF000000u);
+    EXPECT_EQ(tableShown.pixel(tw / 2, th - 1) | 0xFF000000u, 0xFFFFFFFFu);
+    EXPECT_EQ(tableShown.pixel(tw - 1, th / 2) | 0xFF000000u, 0xFFFFFFFFu);
+    for (QPoint p : {QPoint(3, th - 4), QPoint(tw - 4, th - 4), QPoint(tw / 3, th - 6)})
+        EXPECT_EQ(tableShown.pixel(p) | 0xFF000000u,
+                  cloth.Image().pixel(p.x() % cloth.Width(), p.y() % cloth.Height()) | 0xFF000000u)
+            << "the cloth at " << p.x() << "," << p.y();
+}
+
 class MainFormTest : public ProgramTest {
 protected:
     void SetUp() override
@@ -74,6 +94,7 @@ TEST_F(MainFormTest, StartUpDrawsTheTableWithItsAreasInPlace)
     EXPECT_EQ(bar, commands::kToolbarThickness);
     EXPECT_EQ(form.Table->geometry(), QRect(73, 97 + bar, form.Client()->width() - 146, int(t.Table.Height)));
     EXPECT_TRUE(form.DeckBox->isVisible());
+    EXPECT_TRUE(form.picScoresheet->isVisible());
     EXPECT_EQ(form.DeckBox->geometry().size(), QSize(71, 96));
     // The status bar stands one pixel left of the client edge, so its own left border is hidden.
     EXPECT_EQ(form.picStatusBar->x(), -1);
@@ -109,8 +130,9 @@ TEST_F(MainFormTest, StartUpDrawsTheTableWithItsAreasInPlace)
     form.grab().save(testsupport::BuildFolder() + "/screens/startup-table.png");
 }
 
-// A person whose window was maximised when they left starts with it maximised, and the table,
-// the stock and the status bar are drawn in it as in any other start.
+// A person whose window was maximised when they left starts with it maximised, and the table (its
+// cloth in its sunken border), the stock, the score sheet and the status bar are drawn in it as in
+// any other start.
 TEST_F(MainFormTest, AMaximisedStartDrawsTheTableStockAndStatusBar)
 {
     prefs::IniWrite("Player", "Resolution", -1, qint32(-999));
@@ -123,6 +145,8 @@ TEST_F(MainFormTest, AMaximisedStartDrawsTheTableStockAndStatusBar)
     EXPECT_EQ(form.Table->width(), form.Client()->width() - 146);
     EXPECT_TRUE(form.DeckBox->isVisible());
     EXPECT_TRUE(form.picStatusBar->isVisible());
+    EXPECT_TRUE(form.picScoresheet->isVisible());
+    ExpectClothInASunkenBorder(form);
     QDir().mkpath(testsupport::BuildFolder() + "/screens");
     form.grab().save(testsupport::BuildFolder() + "/screens/startup-maximised.png");
 }
