@@ -359,7 +359,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {C("8S"), C("10D"), C("4D"), C("2C"), C("3C")}, "JS", "2D"},
         // A single spade the other side may hold: less than the one winner expected there.
         DropCase{"Master plays for the stock card when the other side is short in the suit", 5,
-                 {C("AC"), C("9S"), C("4C")}, {C("5D"), C("10D"), C("4D"), C("2C"), C("3C")}, "JS", "2D"}),
+                 {C("AC"), C("9S"), C("4C")}, {C("5D"), C("10D"), C("4D"), C("2C"), C("3C")}, "JS", "2D"},
+        // The queen of spades is about: the jack tops nothing, so it goes for the stock card.
+        DropCase{"Master plays a card that is not the top of its suit", 5, {C("AC"), C("9S"), C("4C")},
+                 {C("QS"), C("10D"), C("4D"), C("2C"), C("3C")}, "JS", "2D"}),
     CaseName<DropCase>);
 
 } // namespace
