@@ -1201,14 +1201,13 @@ TEST_F(PrefsWindow, ASkillAppliedRenamesTheOpponentInTheTitleBarScores)
     EXPECT_TRUE(form->windowTitle().contains(" - Casey:0")) << form->windowTitle().toStdString();
 }
 
-TEST_F(PrefsWindow, PreviewShowsTheDefaultColoursOnTheTableAndCancelTakesThemBack)
+// The person's own colours, none of them a default, on the table: what it shows is returned. The
+// bar is green, the highlight's default, so that the bar's own default must still replace it.
+ShownColours GiveOwnColours()
 {
-    const auto form = MainWindowWaitingForStart();
-    ASSERT_TRUE(form);
     auto& p = prefs::Prefs;
     p.TableEffect = 0;
     p.MatEffect = 0;
-    // The person's own colours, none of them a default.
     p.MainTableColor = 0x00102030;
     p.MatColor = 0x00405060;
     p.ErrorBackColor = 0x00111111;
@@ -1217,11 +1216,42 @@ TEST_F(PrefsWindow, PreviewShowsTheDefaultColoursOnTheTableAndCancelTakesThemBac
     p.ScoresheetTextColor = 0x00444444;
     p.ScoreWinColor = 0x00555555;
     p.ScoreLossColor = 0x00666666;
-    // A green bar, the highlight's default: the bar's own default must still replace it.
     p.DialogBackColor = 0x0000FF00;
     p.CardHiliteColor = 0x00888888;
     table::RedisplayColors();
-    const ShownColours own = ColoursOnTable();
+    return ColoursOnTable();
+}
+
+// The colours GiveOwnColours set are back, on the table and in the preferences.
+void ExpectOwnColoursBack(const ShownColours& own)
+{
+    const ShownColours back = ColoursOnTable();
+    EXPECT_EQ(back.Main, own.Main);
+    EXPECT_EQ(back.MainPixel, own.MainPixel);
+    EXPECT_EQ(back.Player, own.Player);
+    EXPECT_EQ(back.Table, own.Table);
+    EXPECT_EQ(back.Discard, own.Discard);
+    EXPECT_EQ(back.SheetBack, own.SheetBack);
+    EXPECT_EQ(back.SheetText, own.SheetText);
+    const auto& p = prefs::Prefs;
+    EXPECT_EQ(p.MainTableColor, 0x00102030);
+    EXPECT_EQ(p.MatColor, 0x00405060);
+    EXPECT_EQ(p.ErrorBackColor, 0x00111111);
+    EXPECT_EQ(p.ErrorTextColor, 0x00222222);
+    EXPECT_EQ(p.ScoresheetBackColor, 0x00333333);
+    EXPECT_EQ(p.ScoresheetTextColor, 0x00444444);
+    EXPECT_EQ(p.ScoreWinColor, 0x00555555);
+    EXPECT_EQ(p.ScoreLossColor, 0x00666666);
+    EXPECT_EQ(p.DialogBackColor, 0x0000FF00);
+    EXPECT_EQ(p.CardHiliteColor, 0x00888888);
+}
+
+TEST_F(PrefsWindow, PreviewShowsTheDefaultColoursOnTheTableAndCancelTakesThemBack)
+{
+    const auto form = MainWindowWaitingForStart();
+    ASSERT_TRUE(form);
+    auto& p = prefs::Prefs;
+    const ShownColours own = GiveOwnColours();
     ASSERT_EQ(own.Table, Shown(0x00405060));
     ASSERT_EQ(own.Main, Shown(0x00102030));
     ASSERT_EQ(own.MainPixel, Shown(0x00102030));
@@ -1255,20 +1285,7 @@ TEST_F(PrefsWindow, PreviewShowsTheDefaultColoursOnTheTableAndCancelTakesThemBac
         EXPECT_EQ(prefsdialog::PrefDialog.PrefDialogFlags[1], -1);
         QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
     });
-    const ShownColours back = ColoursOnTable();
-    EXPECT_EQ(back.Main, own.Main);
-    EXPECT_EQ(back.MainPixel, own.MainPixel);
-    EXPECT_EQ(back.Player, own.Player);
-    EXPECT_EQ(back.Table, own.Table);
-    EXPECT_EQ(back.Discard, own.Discard);
-    EXPECT_EQ(back.SheetBack, own.SheetBack);
-    EXPECT_EQ(back.SheetText, own.SheetText);
-    EXPECT_EQ(p.ErrorBackColor, 0x00111111);
-    EXPECT_EQ(p.ErrorTextColor, 0x00222222);
-    EXPECT_EQ(p.ScoreWinColor, 0x00555555);
-    EXPECT_EQ(p.ScoreLossColor, 0x00666666);
-    EXPECT_EQ(p.DialogBackColor, 0x0000FF00);
-    EXPECT_EQ(p.CardHiliteColor, 0x00888888);
+    ExpectOwnColoursBack(own);
 }
 
 // Colours previewed and then started over are the ones the window opened with again, whether the
@@ -1277,23 +1294,9 @@ TEST_F(PrefsWindow, ColoursPreviewedThenStartedOverAreThePersonsAgainAfterCancel
 {
     const auto form = MainWindowWaitingForStart();
     ASSERT_TRUE(form);
-    auto& p = prefs::Prefs;
     for (const bool ok : {false, true}) {
         SCOPED_TRACE(ok ? "OK" : "Cancel");
-        p.TableEffect = 0;
-        p.MatEffect = 0;
-        p.MainTableColor = 0x00102030;
-        p.MatColor = 0x00405060;
-        p.ErrorBackColor = 0x00111111;
-        p.ErrorTextColor = 0x00222222;
-        p.ScoresheetBackColor = 0x00333333;
-        p.ScoresheetTextColor = 0x00444444;
-        p.ScoreWinColor = 0x00555555;
-        p.ScoreLossColor = 0x00666666;
-        p.DialogBackColor = 0x0000FF00;
-        p.CardHiliteColor = 0x00888888;
-        table::RedisplayColors();
-        const ShownColours own = ColoursOnTable();
+        const ShownColours own = GiveOwnColours();
         WithWindow([&](ConfigForm* f) {
             ShowSection(f, 1);
             QTest::mouseClick(f->Command10, Qt::LeftButton); // "Defaults"
@@ -1302,24 +1305,7 @@ TEST_F(PrefsWindow, ColoursPreviewedThenStartedOverAreThePersonsAgainAfterCancel
             QTest::mouseClick(f->Command8, Qt::LeftButton); // "Start Over"
             QTest::mouseClick(ok ? f->cmdOK : f->cmdCancel, Qt::LeftButton);
         });
-        const ShownColours back = ColoursOnTable();
-        EXPECT_EQ(back.Main, own.Main);
-        EXPECT_EQ(back.MainPixel, own.MainPixel);
-        EXPECT_EQ(back.Player, own.Player);
-        EXPECT_EQ(back.Table, own.Table);
-        EXPECT_EQ(back.Discard, own.Discard);
-        EXPECT_EQ(back.SheetBack, own.SheetBack);
-        EXPECT_EQ(back.SheetText, own.SheetText);
-        EXPECT_EQ(p.MainTableColor, 0x00102030);
-        EXPECT_EQ(p.MatColor, 0x00405060);
-        EXPECT_EQ(p.ErrorBackColor, 0x00111111);
-        EXPECT_EQ(p.ErrorTextColor, 0x00222222);
-        EXPECT_EQ(p.ScoresheetBackColor, 0x00333333);
-        EXPECT_EQ(p.ScoresheetTextColor, 0x00444444);
-        EXPECT_EQ(p.ScoreWinColor, 0x00555555);
-        EXPECT_EQ(p.ScoreLossColor, 0x00666666);
-        EXPECT_EQ(p.DialogBackColor, 0x0000FF00);
-        EXPECT_EQ(p.CardHiliteColor, 0x00888888);
+        ExpectOwnColoursBack(own);
     }
 }
 

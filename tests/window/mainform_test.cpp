@@ -110,22 +110,7 @@ TEST_F(MainFormTest, StartUpDrawsTheTableWithItsAreasInPlace)
     for (QPoint p : {QPoint(30, 5 + bar), QPoint(790, bottom), QPoint(20, bottom - 30)})
         EXPECT_EQ(surface.pixel(p) | 0xFF000000u, bg.Image().pixel(p.x() % bg.Width(), p.y() % bg.Height()) | 0xFF000000u)
             << p.x() << "," << p.y();
-    // The table shows its cloth inside a sunken border: black along the top and the left,
-    // white along the bottom and the right.
-    ASSERT_NE(prefs::Prefs.MatEffect, 0);
-    const platform::Picture& cloth = table::Display.picTableCloth;
-    ASSERT_GT(cloth.Width(), 0);
-    const QImage& tableShown = form.Table->Pic().Image();
-    const int tw = tableShown.width();
-    const int th = tableShown.height();
-    EXPECT_EQ(tableShown.pixel(tw / 2, 0) | 0xFF000000u, 0xFF000000u);
-    EXPECT_EQ(tableShown.pixel(0, th / 2) | 0xFF000000u, 0xFF000000u);
-    EXPECT_EQ(tableShown.pixel(tw / 2, th - 1) | 0xFF000000u, 0xFFFFFFFFu);
-    EXPECT_EQ(tableShown.pixel(tw - 1, th / 2) | 0xFF000000u, 0xFFFFFFFFu);
-    for (QPoint p : {QPoint(3, th - 4), QPoint(tw - 4, th - 4), QPoint(tw / 3, th - 6)})
-        EXPECT_EQ(tableShown.pixel(p) | 0xFF000000u,
-                  cloth.Image().pixel(p.x() % cloth.Width(), p.y() % cloth.Height()) | 0xFF000000u)
-            << "the cloth at " << p.x() << "," << p.y();
+    ExpectClothInASunkenBorder(form);
     QDir().mkpath(testsupport::BuildFolder() + "/screens");
     form.grab().save(testsupport::BuildFolder() + "/screens/startup-table.png");
 }
