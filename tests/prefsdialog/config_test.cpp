@@ -1311,7 +1311,16 @@ TEST_F(PrefsWindow, ColoursPreviewedThenStartedOverAreThePersonsAgainAfterCancel
 
 // While the Colors section is in front the status bar carries the colour test in the error
 // colours, an Apply in between too; leaving the section takes it off.
-class ColourTestOnTheBar : public testsupport::QuickTableTest {};
+class ColourTestOnTheBar : public testsupport::QuickTableTest {
+protected:
+    // A point of the notice panel right of its text.
+    static QRgb panelColour()
+    {
+        auto& t = table::Services;
+        const QImage& bar = table::Pic(t.StatusBar).Image();
+        return bar.pixel(int(t.StockCounterRight + t.CounterPanelWidth) - 6, bar.height() / 2);
+    }
+};
 
 TEST_F(ColourTestOnTheBar, TheNoticeStaysThroughApplyUntilTheSectionIsLeft)
 {
@@ -1319,12 +1328,6 @@ TEST_F(ColourTestOnTheBar, TheNoticeStaysThroughApplyUntilTheSectionIsLeft)
     ClickDeal();
     ASSERT_EQ(table::Services.WaitingForStart, 0) << "a deal under way";
     const auto& d = game::Deal;
-    // A point of the notice panel right of its text.
-    const auto panelColour = [] {
-        auto& t = table::Services;
-        const QImage& bar = table::Pic(t.StatusBar).Image();
-        return bar.pixel(int(t.StockCounterRight + t.CounterPanelWidth) - 6, bar.height() / 2);
-    };
     WithWindow([&](ConfigForm* f) {
         ShowSection(f, 1);
         EXPECT_EQ(d.StatusNoticeText, "This is a color test");
@@ -1348,11 +1351,6 @@ TEST_F(ColourTestOnTheBar, ClosingTheWindowOnColorsTakesTheNoticeOff)
     ClickDeal();
     ASSERT_EQ(table::Services.WaitingForStart, 0) << "a deal under way";
     const auto& d = game::Deal;
-    const auto panelColour = [] {
-        auto& t = table::Services;
-        const QImage& bar = table::Pic(t.StatusBar).Image();
-        return bar.pixel(int(t.StockCounterRight + t.CounterPanelWidth) - 6, bar.height() / 2);
-    };
     for (const bool ok : {false, true}) {
         SCOPED_TRACE(ok ? "OK" : "Cancel");
         WithWindow([&](ConfigForm* f) {
