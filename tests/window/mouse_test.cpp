@@ -84,13 +84,18 @@ protected:
         QTest::mousePress(form->picStatusBar, button, {}, at);
         QTest::mouseRelease(form->picStatusBar, button, {}, at);
     }
+    // Moves the pressed pointer from `from` to `to` (hand-area pixels) in four steps.
+    void MoveInSteps(QPoint from, QPoint to)
+    {
+        for (int i = 1; i <= 4; ++i)
+            QTest::mouseMove(form->PlayerArea, from + (to - from) * i / 4);
+    }
     // Presses a card, drags it in steps to `to` (hand-area pixels) and releases it there.
     void Drag(int slot, QPoint to, bool release = true)
     {
         const QPoint from = OnSlot(slot);
         QTest::mousePress(form->PlayerArea, Qt::LeftButton, {}, from);
-        for (int i = 1; i <= 4; ++i)
-            QTest::mouseMove(form->PlayerArea, from + (to - from) * i / 4);
+        MoveInSteps(from, to);
         if (release)
             QTest::mouseRelease(form->PlayerArea, Qt::LeftButton, {}, to);
     }
@@ -627,21 +632,18 @@ TEST_F(MouseTest, ACardLetGoLeftOfTheTableGoesBackAlsoAfterSlidingOverTheHand)
     QTest::mousePress(form->PlayerArea, Qt::LeftButton, {}, from);
     // Up off the hand, then down until a few rows stick out above it, over the third card.
     const QPoint high = from - QPoint(0, cardH + 40);
-    for (int i = 1; i <= 4; ++i)
-        QTest::mouseMove(form->PlayerArea, from + (high - from) * i / 4);
+    MoveInSteps(from, high);
     ASSERT_TRUE(f.Visible);
     const int third = area.x() + int(std::nearbyint(d.PlayerHandLeft + 2 * d.PlayerHandWidth[1])) + 2;
     const QPoint low = high + QPoint(int(third - f.Left), int(area.y() - 10 - f.Top));
-    for (int i = 1; i <= 4; ++i)
-        QTest::mouseMove(form->PlayerArea, high + (low - high) * i / 4);
+    MoveInSteps(high, low);
     ASSERT_EQ(QPointF(f.Left, f.Top), QPointF(third, area.y() - 10));
     // Then up over the table, its left edge ten pixels left of the table's, on a row of the table
     // away from the tricks.
     const double top = t.DiscardArea.Top > t.Table.Top + 20 ? t.Table.Top + 5 : t.Table.Top + t.Table.Height - 5;
     ASSERT_TRUE(top < t.DiscardArea.Top || top > t.DiscardArea.Top + t.DiscardArea.Height);
     const QPoint margin = low + QPoint(int(t.Table.Left - 10 - f.Left), int(top - f.Top));
-    for (int i = 1; i <= 4; ++i)
-        QTest::mouseMove(form->PlayerArea, low + (margin - low) * i / 4);
+    MoveInSteps(low, margin);
     ASSERT_EQ(QPointF(f.Left, f.Top), QPointF(t.Table.Left - 10, top));
     testsupport::AnswerFirstButton([&] { QTest::mouseRelease(form->PlayerArea, Qt::LeftButton, {}, margin); });
     EXPECT_NE(game::PlayerSeq(card), 0) << "the card is still in the hand";
@@ -671,13 +673,11 @@ TEST_F(MouseTest, AfterACardSlidIntoTheHandTheNextDragWithoutSlidingLandsWhereIt
     const QPoint from = OnSlot(1);
     QTest::mousePress(form->PlayerArea, Qt::LeftButton, {}, from);
     const QPoint high = from - QPoint(0, cardH + 40);
-    for (int i = 1; i <= 4; ++i)
-        QTest::mouseMove(form->PlayerArea, from + (high - from) * i / 4);
+    MoveInSteps(from, high);
     ASSERT_TRUE(f.Visible);
     const int third = area.x() + int(std::nearbyint(d.PlayerHandLeft + 2 * d.PlayerHandWidth[1])) + 2;
     const QPoint low = high + QPoint(int(third - f.Left), int(area.y() - 10 - f.Top));
-    for (int i = 1; i <= 4; ++i)
-        QTest::mouseMove(form->PlayerArea, high + (low - high) * i / 4);
+    MoveInSteps(high, low);
     QTest::mouseRelease(form->PlayerArea, Qt::LeftButton, {}, low);
     EXPECT_FALSE(f.Visible);
     EXPECT_TRUE(PackIsWhole());
@@ -732,8 +732,7 @@ TEST_F(MouseTest, ADraggedCardIsWholeInFrontOffTheHandAndSlidesBetweenTheCardsOv
     QTest::mousePress(form->PlayerArea, Qt::LeftButton, {}, from);
     // Straight up, off the hand and over the table, in steps as a hand moves.
     const QPoint high = from - QPoint(0, cardH + 40);
-    for (int i = 1; i <= 4; ++i)
-        QTest::mouseMove(form->PlayerArea, from + (high - from) * i / 4);
+    MoveInSteps(from, high);
     ASSERT_TRUE(form->picFloatCard->isVisible());
     QRect f = form->picFloatCard->geometry();
     EXPECT_EQ(f.size(), QSize(drawnW, cardH)) << "the whole card floats";
@@ -748,8 +747,7 @@ TEST_F(MouseTest, ADraggedCardIsWholeInFrontOffTheHandAndSlidesBetweenTheCardsOv
     const int target = slotX(3) + 2;
     const QPoint low = high + QPoint(target - f.left(), area.y() - 10 - f.top());
     const QPoint now = high;
-    for (int i = 1; i <= 4; ++i)
-        QTest::mouseMove(form->PlayerArea, now + (low - now) * i / 4);
+    MoveInSteps(now, low);
     f = form->picFloatCard->geometry();
     EXPECT_EQ(cs.SlideGapColumn, 3);
     EXPECT_EQ(table::FloatCardArea().Left, target);
@@ -1166,8 +1164,7 @@ TEST_F(MouseTest, AReleaseOnAPanelOpensThePreferencesPageItIsAboutOrThePopup)
         d.MustWait = 0;
         if (r.dragging) {
             // Carried back and let go over the card's own place: it goes back.
-            for (int i = 1; i <= 4; ++i)
-                QTest::mouseMove(form->PlayerArea, TableInHand() + (OnSlot(2) - TableInHand()) * i / 4);
+            MoveInSteps(TableInHand(), OnSlot(2));
             QTest::mouseRelease(form->PlayerArea, Qt::LeftButton, {}, OnSlot(2));
         }
         EXPECT_EQ(seen.pages.join("|"), QString(r.page));
