@@ -579,6 +579,29 @@ protected:
         form.reset();
         window::Main.MainLoaded = 0;
     }
+    // Opens the panel; gives its "Next >>" button.
+    QPushButton* OpenPanel()
+    {
+        window::TryTutorialUnderbar();
+        EXPECT_EQ(strategy::Auto.TutorialUnderbarMode, 1);
+        QPushButton* next = window::TutorialButton(2);
+        EXPECT_TRUE(next);
+        return next;
+    }
+    // Tells the track's next explanation; while it waits, `seen` reads the panel and "Next >>" is
+    // pressed with `keys` held.
+    void TellAndPressNext(QPushButton* next, const std::function<void()>& seen, Qt::KeyboardModifiers keys = {})
+    {
+        QTimer press;
+        press.setSingleShot(true);
+        press.setInterval(20);
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            seen();
+            QTest::mouseClick(next, Qt::LeftButton, keys);
+        });
+        press.start();
+        strategy::DescribeScenarioTrack(1);
+    }
     std::unique_ptr<window::MainForm> form;
 };
 
@@ -599,10 +622,8 @@ TEST_F(PanelTest, TheWindowMakesRoomAndTheButtonsAnswerTheWait)
 {
     auto& a = strategy::Auto;
     const int heightBefore = form->height();
-    window::TryTutorialUnderbar();
-    ASSERT_EQ(a.TutorialUnderbarMode, 1);
+    QPushButton* next = OpenPanel();
     ASSERT_TRUE(testsupport::PumpUntil([&] { return form->height() == heightBefore + 100; }));
-    QPushButton* next = window::TutorialButton(2);
     QPushButton* stop = window::TutorialButton(1);
     ASSERT_TRUE(next && stop);
     EXPECT_TRUE(next->isVisible());
@@ -611,16 +632,10 @@ TEST_F(PanelTest, TheWindowMakesRoomAndTheButtonsAnswerTheWait)
 
     // The first explanation waits for "Next >>"; Shift held at the press skips ahead.
     Record({5, 106});
-    QTimer press;
-    press.setSingleShot(true);
-    press.setInterval(20);
     QString shownWhileWaiting;
-    QObject::connect(&press, &QTimer::timeout, [&] {
-        shownWhileWaiting = window::TutorialLabel(0)->text() + "|" + window::TutorialLabel(1)->text();
-        QTest::mouseClick(next, Qt::LeftButton, Qt::ShiftModifier);
-    });
-    press.start();
-    strategy::DescribeScenarioTrack(1);
+    TellAndPressNext(
+        next, [&] { shownWhileWaiting = window::TutorialLabel(0)->text() + "|" + window::TutorialLabel(1)->text(); },
+        Qt::ShiftModifier);
     EXPECT_EQ(shownWhileWaiting.toStdString(), std::string("The opponent dealt|") + kRule[1] + "\n" + kRule[3] + "\n" + kRule[2]);
     EXPECT_EQ(a.TutorialSkipAhead, -1);
     EXPECT_EQ(shell::App.TutorialShiftDown, 0);
@@ -648,26 +663,17 @@ TEST_F(PanelTest, TheWindowMakesRoomAndTheButtonsAnswerTheWait)
 // blue: the first is the note that says so.
 TEST_F(PanelTest, WithNoRuleNotePendingThePanelGivesAnOperationNoteInBlue)
 {
-    auto& a = strategy::Auto;
-    window::TryTutorialUnderbar();
-    ASSERT_EQ(a.TutorialUnderbarMode, 1);
-    QPushButton* next = window::TutorialButton(2);
+    QPushButton* next = OpenPanel();
     ASSERT_TRUE(next);
     Record({10, 102});
-    a.RuleNoteShown[12] = -1; // given earlier in this tutorial
+    strategy::Auto.RuleNoteShown[12] = -1; // given earlier in this tutorial
     QString left, right;
     QRgb colour = 0;
-    QTimer press;
-    press.setSingleShot(true);
-    press.setInterval(20);
-    QObject::connect(&press, &QTimer::timeout, [&] {
+    TellAndPressNext(next, [&] {
         left = window::TutorialLabel(0)->text();
         right = window::TutorialLabel(1)->text();
         colour = window::TutorialLabel(1)->palette().color(QPalette::WindowText).rgb();
-        QTest::mouseClick(next, Qt::LeftButton);
     });
-    press.start();
-    strategy::DescribeScenarioTrack(1);
     EXPECT_EQ(left.toStdString(), "You won the round");
     EXPECT_EQ(right.toStdString(), "NOTE: When there are no pending rule notes for the play on the left, this panel "
                                    "will show notes (in blue) regarding the Corvane Duel user interface.");
@@ -681,9 +687,7 @@ TEST_F(PanelTest, WithNoRuleNotePendingThePanelGivesAnOperationNoteInBlue)
 TEST_F(PanelTest, AnExplanationThatDoesNotWaitIsToldAgainWithTheNext)
 {
     auto& a = strategy::Auto;
-    window::TryTutorialUnderbar();
-    ASSERT_EQ(a.TutorialUnderbarMode, 1);
-    QPushButton* next = window::TutorialButton(2);
+    QPushButton* next = OpenPanel();
     ASSERT_TRUE(next);
     const std::string notes = std::string(kRule[1]) + "\n" + kRule[5] + "\n" + kRule[6];
 
@@ -695,16 +699,10 @@ TEST_F(PanelTest, AnExplanationThatDoesNotWaitIsToldAgainWithTheNext)
 
     Record({10, 1, 1, Card(kHearts, 12)});
     QString left, right;
-    QTimer press;
-    press.setSingleShot(true);
-    press.setInterval(20);
-    QObject::connect(&press, &QTimer::timeout, [&] {
+    TellAndPressNext(next, [&] {
         left = window::TutorialLabel(0)->text();
         right = window::TutorialLabel(1)->text();
-        QTest::mouseClick(next, Qt::LeftButton);
     });
-    press.start();
-    strategy::DescribeScenarioTrack(1);
     EXPECT_EQ(left.toStdString(), "The opponent took a card from the stock\nYou took the Queen of Hearts from the stock");
     EXPECT_EQ(right.toStdString(), notes);
     EXPECT_EQ(a.ScenarioTrackCount, 0) << "told after the wait, the track is emptied";
@@ -717,9 +715,7 @@ TEST_F(PanelTest, AnExplanationThatDoesNotWaitIsToldAgainWithTheNext)
 TEST_F(PanelTest, FiveEventsWaitingAreToldBeforeTheSixthJoinsThem)
 {
     auto& a = strategy::Auto;
-    window::TryTutorialUnderbar();
-    ASSERT_EQ(a.TutorialUnderbarMode, 1);
-    QPushButton* next = window::TutorialButton(2);
+    QPushButton* next = OpenPanel();
     ASSERT_TRUE(next);
     QStringList told;
     QTimer press; // presses "Next >>" whenever an explanation waits for it
@@ -748,9 +744,7 @@ TEST_F(PanelTest, FiveEventsWaitingAreToldBeforeTheSixthJoinsThem)
 TEST_F(PanelTest, NextLeavesTheTextThatTutorialContinuingChooses)
 {
     auto& a = strategy::Auto;
-    window::TryTutorialUnderbar();
-    ASSERT_EQ(a.TutorialUnderbarMode, 1);
-    QPushButton* next = window::TutorialButton(2);
+    QPushButton* next = OpenPanel();
     ASSERT_TRUE(next);
     struct Case {
         qint16 continuing;

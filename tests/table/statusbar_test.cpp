@@ -533,6 +533,9 @@ TEST_F(StatusBarTest, AButtonShowsItsPictureAndPressedMovesItsFace)
     EXPECT_TRUE(faceAt(1, 1));
     EXPECT_EQ(PixelOf(Bar(), x, 10), kGrey);
     EXPECT_EQ(PixelOf(Bar(), x + S, 10), kWhite);
+    // The face moves inside the sunken box: its white lower edge stays whole.
+    for (int i = 1; i < S; ++i)
+        EXPECT_EQ(PixelOf(Bar(), x + i, S + 1), kWhite) << i;
     // A button never drawn raised is not drawn pressed, the first as the last.
     for (int b : {5, 1}) {
         SCOPED_TRACE(b);
