@@ -14,6 +14,10 @@
 #include "prefs/state.h"
 #include "strategy/state.h"
 #include "table/services.h"
+#include "window/state.h"
+
+#include <QSet>
+#include <QTimer>
 
 namespace {
 
@@ -213,6 +217,33 @@ TEST_F(GameTest, AfterTheComputersLeadThePointerIsTheNormalOne)
     ASSERT_EQ(d.TrickLeader, game::kComputer);
     ASSERT_EQ(d.PlayedCount, 1);
     EXPECT_EQ(d.PlayStatus, game::kPersonPlays);
+    EXPECT_EQ(shell::App.CurrentPointerCode, 96);
+}
+
+// While the cards are dealt the pointer is the busy one; the person's turn after the deal gives the
+// normal one back.
+TEST_F(GameTest, WhileTheCardsAreDealtThePointerIsTheBusyOne)
+{
+    auto& d = game::Deal;
+    game::InitiateRedeal(false);
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    ASSERT_EQ(shell::App.CurrentPointerCode, 96);
+    QSet<int> whileDealing;
+    QTimer look;
+    look.setInterval(0);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (d.DealPending && d.StockPosition >= 1)
+            whileDealing << shell::App.CurrentPointerCode;
+    });
+    look.start();
+    d.RoundNumber = 2;
+    window::Main.MainLoaded = -1; // the deal's pauses let the window draw only with a window
+    game::NewDeal();
+    window::Main.MainLoaded = 0;
+    look.stop();
+    ASSERT_FALSE(whileDealing.isEmpty()) << "the deal let the window draw";
+    EXPECT_EQ(whileDealing, QSet<int>{97});
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
     EXPECT_EQ(shell::App.CurrentPointerCode, 96);
 }
 
