@@ -34,6 +34,7 @@
 #include "shell/state.h"
 #include "table/services.h"
 #include "window/icons.h"
+#include "window/mainform.h"
 #include "table/state.h"
 #include "table/statusbar.h"
 
@@ -1029,6 +1030,24 @@ TEST_F(Agreement, EachFrameHoldsItsBoxesInOrderWithDependentsSetIn)
             }
         }
     }
+}
+
+// The window opens centred across the main window and a little below its middle.
+TEST_F(Agreement, OpensCentredOverTheMainWindowALittleBelowItsMiddle)
+{
+    window::MainForm main;
+    main.setGeometry(100, 50, 800, 600);
+    main.show();
+    online::Link.Masks.PrefNegMode = 2;
+    online::PrefNeg w;
+    const QRect m = main.frameGeometry();
+    ASSERT_LT(w.width(), m.width());
+    // The room left and right of it differs by the odd pixel at most; the room above is 20 pixels
+    // more than below (19 when the room is odd).
+    const int left = w.x() - 100, right = 100 + 800 - (w.x() + w.width());
+    const int above = w.y() - 50, below = 50 + 600 - (w.y() + w.height());
+    EXPECT_TRUE(right - left == 0 || right - left == 1) << left << " " << right;
+    EXPECT_TRUE(above - below == 20 || above - below == 19) << above << " " << below;
 }
 
 TEST_F(Agreement, DependentBoxesFollowTheirGovernorAndOkEncodesTheTicks)
