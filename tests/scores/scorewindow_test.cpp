@@ -181,6 +181,21 @@ TEST_F(ScoreWindow, TheSkillFilterKeepsTheGamesNumbers)
     EXPECT_EQ(skillCells, 10);
 }
 
+// Each of the six skills shows its own name in its game's row; a skill no level has shows none.
+TEST_F(ScoreWindow, EachSkillShowsItsName)
+{
+    Records({Game(0, 50, 40), Game(1, 50, 40), Game(-1, 50, 40), Game(2, 50, 40), Game(3, 50, 40), Game(4, 50, 40),
+             Game(6, 50, 40), Game(5, 50, 40)});
+    scores::ScoreboardWindow w;
+    w.Form_Load();
+    const QStringList names = {"Carefree", "Novice", "Standard", "Expert", "Champion", "Master"};
+    QStringList shown;
+    for (const auto& item : w.ScoreBox->Items)
+        if (names.contains(item.Text))
+            shown << item.Text;
+    EXPECT_EQ(shown, names);
+}
+
 // Every control stands where the person finds it, at 15 twips a pixel: the list with its scroll
 // bar, the totals under it, the skill choices in two rows of three with "All Opponents" below,
 // and the three buttons along the foot.
