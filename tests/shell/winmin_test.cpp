@@ -165,6 +165,45 @@ TEST_F(Sleeping, IconMessagesRestoreOrOpenTheMenu)
     }
 }
 
+// Counts the times a window is hidden.
+class HideCount : public QObject {
+public:
+    int hides = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide)
+            ++hides;
+        return QObject::eventFilter(watched, e);
+    }
+};
+
+// A double click on the icon arrives as a click and then a double click: the first brings the
+// window back, the second finds it back already and leaves it on the screen, without it vanishing
+// and coming back. A restore asked for while the window is on the screen does the same.
+TEST_F(Sleeping, AWindowAlreadyBackIsLeftOnTheScreen)
+{
+    prefs::Prefs.MinState = 2;
+    Minimise();
+    ASSERT_EQ(table::MainWindowState(), 1);
+    HideCount watch;
+    form->installEventFilter(&watch);
+    shell::CheckTrayIcon(platform::WM_LBUTTONUP);
+    ASSERT_NE(table::MainWindowState(), 1);
+    ASSERT_TRUE(form->isVisible());
+    const int hidesToComeBack = watch.hides;
+    shell::CheckTrayIcon(platform::WM_LBUTTONDBLCLK);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(watch.hides, hidesToComeBack);
+    shell::RestoreFromTray();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(watch.hides, hidesToComeBack);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_NE(table::MainWindowState(), 1);
+    form->removeEventFilter(&watch);
+}
+
 TEST_F(Sleeping, ExitModeDecidesWhetherToAskAndSleep)
 {
     struct Row {

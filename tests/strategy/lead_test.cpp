@@ -231,7 +231,12 @@ INSTANTIATE_TEST_SUITE_P(
         LeadCase{"no low lead from sevens", 4, 4, {"AC", "7C", "AD", "8D", "AH"},
                  {"KC", "9C", "QD", "JD", "9S", "8S"}, "AC"},
         LeadCase{"second card kept under the top", 4, 5, {"AC", "10C", "4C"}, {"KC", "3C", "2C", "5D"}, "10C"},
-        LeadCase{"second card refused", 4, 5, {"AC", "10C", "4C"}, {"KC", "5C", "2C", "5D"}, "AC"}),
+        LeadCase{"second card refused", 4, 5, {"AC", "10C", "4C"}, {"KC", "5C", "2C", "5D"}, "AC"},
+        // The second card is the suit's own, whatever card of another suit follows it in hand.
+        LeadCase{"second card kept under the top, a diamond after it", 4, 5, {"AC", "10C", "4C", "3D"},
+                 {"KC", "3C", "2C", "5D"}, "10C"},
+        LeadCase{"second card kept under the top, a trump after it", 4, 5, {"AC", "10C", "4C", "2H"},
+                 {"KC", "3C", "2C", "5H", "5D"}, "10C"}),
     CaseName<LeadCase>);
 
 TEST_F(StrategyTest, LastResortAtMasterLeadsFromTheFirstLongestSuit)
