@@ -434,6 +434,64 @@ void HearOnlyTheName(const QString& home)
     }).detach();
 }
 
+// Writes the whole of a reply; a client that has gone is not written to.
+void Reply(int c, const QByteArray& text)
+{
+    if (::send(c, text.constData(), size_t(text.size()), MSG_NOSIGNAL) != text.size())
+        ::shutdown(c, SHUT_RDWR);
+}
+
+// A socket at the speech service's address that answers as the service does: it takes every
+// setting, says every line through to its end and tells the client so, but lists no voice.
+void SpeakWithoutVoices(const QString& home)
+{
+    const int listener = ListenAtServiceAddress(home);
+    std::thread([listener] {
+        for (int client = 1;; ++client) {
+            const int c = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (c < 0)
+                continue;
+            std::thread([c, client] {
+                const QByteArray who = QByteArray::number(client);
+                bool text = false;
+                int message = 0;
+                QByteArray line;
+                char ch = 0;
+                while (::read(c, &ch, 1) == 1) {
+                    line += ch;
+                    if (!line.endsWith("\r\n"))
+                        continue;
+                    line.chop(2);
+                    const QByteArray command = line.toUpper(); // the client writes some in lower case
+                    if (text) {
+                        if (line == ".") {
+                            text = false;
+                            const QByteArray id = QByteArray::number(++message);
+                            Reply(c, "225-" + id + "\r\n225 OK MESSAGE QUEUED\r\n");
+                            Reply(c, "701-" + id + "\r\n701-" + who + "\r\n701 BEGIN\r\n");
+                            Reply(c, "702-" + id + "\r\n702-" + who + "\r\n702 END\r\n");
+                        }
+                    } else if (command.startsWith("SET SELF CLIENT_NAME")) {
+                        Reply(c, "208 OK CLIENT NAME SET\r\n");
+                    } else if (command == "SPEAK") {
+                        text = true;
+                        Reply(c, "230 OK RECEIVING DATA\r\n");
+                    } else if (command == "LIST VOICES") {
+                        Reply(c, "249 OK VOICE LIST SENT\r\n");
+                    } else if (command == "QUIT") {
+                        Reply(c, "231 HAPPY HACKING\r\n");
+                        break;
+                    } else {
+                        Reply(c, "200 OK\r\n");
+                    }
+                    line.clear();
+                }
+                ::close(c);
+            }).detach();
+        }
+    }).detach();
+}
+
 // The time the speech service is given to say its trial line decides, on each side of it: a
 // service that says it in the time allowed counts; one whose time has run out before it could
 // answer, or that cannot answer at all, is timed out; one that refuses is refused whatever the
@@ -484,13 +542,13 @@ TEST(SpeechServiceProbeDeathTest, TheTimeAllowedDecidesOnEachSideOfIt)
 
 // A player who chose the speech service keeps that choice through a start at which the service
 // could not say its trial line in the time allowed: the reading keeps it, and the save after it
-// stores it again. A service that refuses to start is absent, and the choice falls back on the
-// best engine there is. Each case runs in a process of its own, since the trial line is made once
+// stores it again. A service that refuses to start is absent, and so is one that speaks but
+// lists no voice: the choice falls back on the best engine there is. Each case runs in a process of its own, since the trial line is made once
 // per process.
 TEST_F(AudioDeathTest, AStoredServiceChoiceOutlastsAServiceThatRanOutOfTime)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    enum class Service { NeverAnswers, RefusesToStart };
+    enum class Service { NeverAnswers, RefusesToStart, ListsNoVoice };
     const struct {
         const char* name;
         Service service;
@@ -500,6 +558,8 @@ TEST_F(AudioDeathTest, AStoredServiceChoiceOutlastsAServiceThatRanOutOfTime)
         // It never answers, so a moment is as good as an hour.
         {"a service that never answers", Service::NeverAnswers, std::chrono::milliseconds(200), true},
         {"a service that refuses to start", Service::RefusesToStart, std::chrono::hours(1), false},
+        // It speaks, but has no voice to speak with: it is as absent as one that refuses.
+        {"a service that lists no voice", Service::ListsNoVoice, std::chrono::hours(1), false},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
@@ -510,6 +570,8 @@ TEST_F(AudioDeathTest, AStoredServiceChoiceOutlastsAServiceThatRanOutOfTime)
                     ListenWithoutAnswering(home);
                 if (r.service == Service::RefusesToStart && !RefuseToStartOnRequest(home))
                     std::_Exit(98);
+                if (r.service == Service::ListsNoVoice)
+                    SpeakWithoutVoices(home);
                 platform::SetVoiceControlProbeWait(r.allowed);
                 audio::CheckEngines();
                 const QString player = "Listener";
