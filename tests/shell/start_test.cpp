@@ -3,6 +3,9 @@
 #include "tests/support/fixture.h"
 
 #include "game/state.h"
+#include "online/link.h"
+#include "online/neighbours.h"
+#include "online/state.h"
 #include "platform/clock.h"
 #include "platform/registry.h"
 #include "prefs/state.h"
@@ -17,7 +20,9 @@
 #include "shell/sysdetails.h"
 #include "strategy/state.h"
 #include "table/areas.h"
+#include "table/neighbours.h"
 #include "table/state.h"
+#include "window/icons.h"
 #include "window/mainform.h"
 #include "window/state.h"
 
@@ -29,6 +34,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTest>
 #include <memory>
 #include <optional>
@@ -335,6 +341,34 @@ TEST_F(Finishing, AResumedGameBringsThePointerToWhereItGoesOn)
         testsupport::PressFirstButtons([] { shell::FinishLoading(); });
         EXPECT_EQ(table::MainSurface()->mapFromGlobal(QCursor::pos()), r.at);
     }
+}
+
+// While a host waits for a partner its online button blinks: the bar, drawing the button with
+// the watchdog off, starts the watchdog through the door start-up fills, and each beat of it
+// shows the button in its other look.
+TEST_F(ProgramTest, AWaitingHostsButtonStartsItsWatchdogAndBlinks)
+{
+    shell::FillNeighbours();
+    ASSERT_TRUE(window::IconsWindow());
+    auto& g = online::Link.GameLink;
+    {
+        QTcpServer probe; // a port nothing else holds: the online tests may be listening meanwhile
+        ASSERT_TRUE(probe.listen(QHostAddress::AnyIPv4, 0));
+        g.ListenPort = probe.serverPort();
+    }
+    online::IPListen(g.ListenPort);
+    ASSERT_EQ(online::SocketState(), 2) << "the host listens";
+    g.OnlineRole = 1;
+    g.HostWaiting = -1;
+    g.HostWaitingTimerOn = -1;
+    g.HostWaitingTimerTag = "1";
+    table::Neighbours.StartHostWaitingTimer();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return g.HostWaitingTimerTag == "-1"; }, 60000)) << "no beat turned the button over";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return g.HostWaitingTimerTag == "1"; }, 60000)) << "the button kept one look";
+    online::Neighbours.SetHostWaitingTimer(false);
+    g.HostWaiting = 0;
+    g.HostWaitingTimerOn = 0;
+    online::IPClose();
 }
 
 TEST_F(ProgramTest, TheUpdateAdvisoryComesAYearAfterTheBuildAndThenOnceAYear)
