@@ -20,6 +20,7 @@
 #include "shell/message.h"
 #include "shell/state.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
@@ -134,6 +135,49 @@ TEST_F(SpokenTest, CommandWordsReachTheirActions)
         EXPECT_EQ(actions, r.expected) << r.name;
         if (QString(r.name) == "cut while the cut is pending")
             EXPECT_EQ(game::Deal.CutState, 2);
+    }
+}
+
+// "Say Again" is spoken for a word that cannot stand where it was said and for a command that
+// cannot be carried out; a command carried out is not answered with it.
+QStringList g_said;
+
+void KeepSaid(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    if (QByteArray(context.category ? context.category : "") == "corvane.audio" && text.startsWith("speech engine"))
+        g_said << text;
+}
+
+TEST_F(SpokenTest, SayAgainAnswersOnlyWhatCannotBeDone)
+{
+    struct Row {
+        const char* name;
+        QStringList words;
+        int sayAgain;
+    };
+    const Row rows[] = {
+        {"OK plays the card", {"Play", "Ace", "Hearts", "OK"}, 0},
+        {"OK gives the hint", {"Hint", "OK"}, 0},
+        {"OK opens the Microphone page", {"Preferences", "OK"}, 0},
+        {"a card not in the hand", {"Play", "Jack"}, 1},
+        {"undo cannot be done at the table", {"Undo", "OK"}, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        testsupport::ResetProgramState();
+        SetUp();
+        prefs::Prefs.SRConfAct = -1;
+        prefs::Prefs.SRConfGame = -1;
+        shell::App.SoundAvailable = -1;
+        Audio.SpeechCurrent.Engine = audio::kVoiceControl;
+        Audio.SpeechCurrent.Mode = 1;
+        g_said.clear();
+        QLoggingCategory::setFilterRules("corvane.audio.debug=true");
+        const QtMessageHandler before = qInstallMessageHandler(KeepSaid);
+        Say(r.words);
+        qInstallMessageHandler(before);
+        QLoggingCategory::setFilterRules("");
+        EXPECT_EQ(g_said.filter("\"Say Again\"").size(), r.sayAgain) << g_said.join('\n').toStdString();
     }
 }
 
