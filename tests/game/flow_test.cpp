@@ -533,6 +533,22 @@ TEST_F(GameTest, TheBoxMayAnswerOnceATrickIsWonAndTheMainPartHasNoneOfTheSuit)
     d.PlayerLiveCount = 2;
     d.PlayerBoxActive = -1;
     EXPECT_EQ(game::PlayRefusal(game::kPerson, 8), 0);
+
+    // Only a concealed box left: while it holds more than four cards none of them may answer;
+    // with four the suit rule alone decides.
+    const qint16 boxOnly[] = {0, 999, 999, 999, 400, 410, 420, 430, 440};
+    std::copy(std::begin(boxOnly), std::end(boxOnly), d.PlayerHand);
+    d.PlayedCount = 1;
+    d.PlayedCards[1] = 451;
+    d.PlayerRemovedCount = 3;
+    d.PlayerLiveCount = 5;
+    EXPECT_EQ(game::PlayRefusal(game::kPerson, 4), 11);
+    d.PlayerHand[8] = 999;
+    d.PlayerRemovedCount = 4;
+    d.PlayerLiveCount = 4;
+    EXPECT_EQ(game::PlayRefusal(game::kPerson, 4), 0);
+    d.PlayerBoxActive = 0;
+    EXPECT_EQ(game::PlayRefusal(game::kPerson, 4), 0);
 }
 
 // The box begins above the split's own slot: a card lying in that slot is part of the main
