@@ -339,6 +339,51 @@ TEST_F(TableTest, TheSmallFaceServesOnlyWhileTheSizeIsBelowTheBarsSmallest)
     g.MasterFontName = kept;
 }
 
+// The master font is the face of the window, the status bar, the score sheet and the rules panel,
+// at the master size, neither bold nor italic. "MS Shell Dlg" names the system's own face; before
+// the window is loaded no surface is touched.
+TEST_F(TableTest, TheMasterFontDressesEverySurfaceOfTheWindow)
+{
+    auto& g = table::Display;
+    if (!QFontDatabase::hasFamily("DejaVu Serif"))
+        GTEST_SKIP() << "DejaVu Serif is not installed";
+    const QString system = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    ASSERT_NE(system, "DejaVu Serif");
+    QWidget* surfaces[] = {table::MainWidget(), table::BoxOf(table::Services.StatusBar),
+                           table::BoxOf(table::Services.Scoresheet), table::BoxOf(table::Services.Rules)};
+    for (QWidget* w : surfaces) {
+        ASSERT_NE(w, nullptr);
+        QFont f = w->font();
+        f.setBold(true);
+        f.setItalic(true);
+        w->setFont(f);
+    }
+    struct Row { const char* name; QString family; double size; };
+    const Row rows[] = {{"DejaVu Serif", "DejaVu Serif", 10}, {"MS Shell Dlg", system, 12}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        g.MasterFontName = r.name;
+        g.MasterFontSize = r.size;
+        table::SetMasterFont();
+        EXPECT_EQ(g.MasterFontName, r.name);
+        for (QWidget* w : surfaces) {
+            SCOPED_TRACE(w->objectName().toStdString());
+            EXPECT_EQ(w->font().family(), r.family);
+            EXPECT_DOUBLE_EQ(w->font().pointSizeF(), r.size);
+            EXPECT_FALSE(w->font().bold());
+            EXPECT_FALSE(w->font().italic());
+        }
+    }
+    // Before the window is loaded its surfaces keep the face they have.
+    window::Main.MainLoaded = 0;
+    g.MasterFontName = "DejaVu Serif";
+    g.MasterFontSize = 14;
+    table::SetMasterFont();
+    window::Main.MainLoaded = -1;
+    for (QWidget* w : surfaces)
+        EXPECT_EQ(w->font().family(), system) << w->objectName().toStdString();
+}
+
 TEST_F(TableTest, CardSizeClassesScaleFontBarAndBannersBothWays)
 {
     auto& g = table::Display;
