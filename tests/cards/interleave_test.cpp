@@ -176,6 +176,9 @@ TEST_P(InterleaveTest, ADragAcrossTheHandPassesBetweenTheCards)
     ASSERT_EQ(d.PlayerHandWidth[1], kSpacing);
     ASSERT_EQ(cards::Services.CardWidth, 72);
     const int left = d.PlayerHandLeft;
+    // The box flag is still up, as when a box was played out before it was turned: this hand has
+    // no box, so every card passed still shows its face.
+    d.PlayerBoxActive = -1;
     // The 5 of diamonds is marked: between the cards it keeps its mark as the hand showed it.
     d.PlayerHilites[kMarked] = -1;
     cards::ShowPlayer(true);

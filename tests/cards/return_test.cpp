@@ -128,4 +128,66 @@ TEST_F(ReturnTest, TheCardOnTopOfTheClosedUpHandIsItsLastCard)
     }
 }
 
+// The computer's hand goes back to the stock the same way: its played slots close up, the hand
+// closes to its first place, and one card leaves from there for the stock, a back unless the hand
+// lies face up, when it is the hand's last card. Afterwards the hand is gone and the stock shows
+// its back.
+TEST_F(ReturnTest, TheComputersHandClosesUpAndLeavesForTheStock)
+{
+    auto& d = game::Deal;
+    auto& t = table::Services;
+    struct Row {
+        const char* name;
+        std::vector<qint16> hand; // 999: a slot whose card was played
+        qint16 faceUp;
+        qint16 top; // the card seen leaving; 999 a back
+        int closedTo; // the pixels the closed-up hand still spans past its first place
+    };
+    // Clubs in rising order: sorting a face-up hand keeps them where they are.
+    const Row rows[] = {
+        {"face down, played slots among the cards", {20, 999, 30, 999, 40}, 0, 999, 2},
+        {"face up, played slots among the cards", {20, 999, 30, 999, 40}, -1, 40, 2},
+        {"face up, a single card left", {999, 999, 30}, -1, 30, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        int n = 0, live = 0;
+        for (qint16 c : r.hand) {
+            d.OpponentHand[++n] = c;
+            live += c != 999;
+        }
+        d.HandCount[0] = qint16(n);
+        d.OpponentLiveCount = qint16(live);
+        d.OpponentRemovedCount = 0;
+        d.OpponentHandFaceUp = r.faceUp;
+        d.PlayerLiveCount = 0;
+        d.StockPosition = 27;
+        table::SetVisible(t.OpponentArea, true);
+        cards::AdjustOpponentDisplay(1);
+        cards::ShowOpponent(1);
+        const double first = t.OpponentArea.Left + d.OpponentHandLeft;
+        double startLeft = -1, startTop = -1;
+        QRgb shown = 0;
+        platform::SetClockForTests([&] {
+            if (cards::Services.FloatMoving && startLeft < 0) {
+                startLeft = table::FloatCardArea().Left;
+                startTop = table::FloatCardArea().Top;
+                shown = cards::FloatPic().Image().pixel(20, 40) | 0xFF000000u;
+            }
+            return 1000 + ++reads / 3;
+        });
+        cards::ReturnCardsToStock();
+        platform::SetClockForTests([this] { return 1000 + ++reads / 3; });
+        EXPECT_GE(startLeft, first) << "it leaves from the closed-up hand";
+        EXPECT_LE(startLeft, first + r.closedTo);
+        EXPECT_EQ(startTop, t.OpponentArea.Top);
+        const QRgb want = r.top == 999 ? SheetPixel(cards::BackSheetX() + 20, cards::BackSheetY() + 40)
+                                       : FacePixel(r.top, 20, 40);
+        EXPECT_EQ(shown, want) << std::hex << shown;
+        EXPECT_FALSE(t.OpponentArea.Visible);
+        EXPECT_FALSE(table::FloatCardArea().Visible);
+        EXPECT_EQ(PixelOf(t.DeckBox, 20, 40), SheetPixel(cards::BackSheetX() + 20, cards::BackSheetY() + 40));
+    }
+}
+
 } // namespace

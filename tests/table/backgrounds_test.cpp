@@ -152,6 +152,31 @@ TEST_F(BackgroundTest, ZeroSizedRectanglesPaintNothingAndSmallPatternsRepeat)
     table::TilePattern(target, 0, 0, 50, 40, pattern, 5, 7);
     EXPECT_EQ(target.Image().pixel(49, 39) | 0xFF000000u, Bg(49 + 5, 39 + 7));
     EXPECT_EQ(target.Image().pixel(32, 16) | 0xFF000000u, Bg(32 + 5, 16 + 7)); // crosses a tile edge
+
+    // Every pixel of a rectangle shows the pattern from its phase on, repeated across and down;
+    // every pixel outside it keeps what it had.
+    struct Row { int x, y, w, h, sx, sy; };
+    const Row rows[] = {{0, 0, 100, 80, 5, 7},     // several tiles each way
+                        {3, 4, 37, 23, 0, 0},      // exactly one tile
+                        {10, 6, 50, 40, 36, 22},   // from the pattern's last column and row
+                        {20, 30, 1, 1, 12, 9},     // a single pixel
+                        {7, 2, 80, 3, -3, -50},    // a phase before the pattern's start
+                        {50, 50, 45, 20, 74, 46}}; // a phase past two whole tiles
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.x << "," << r.y << " " << r.w << "x" << r.h << " from " << r.sx << "," << r.sy);
+        platform::Picture area(110, 90, 0xFF123456u);
+        table::TilePattern(area, r.x, r.y, r.w, r.h, pattern, r.sx, r.sy);
+        int wrong = 0;
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 110; ++x) {
+                const bool inside = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+                const QRgb want = inside ? Bg(((x - r.x + r.sx) % 37 + 37) % 37, ((y - r.y + r.sy) % 23 + 23) % 23)
+                                         : 0xFF123456u;
+                if ((area.Image().pixel(x, y) | 0xFF000000u) != want && ++wrong <= 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y << (inside ? " inside" : " outside");
+            }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST_F(BackgroundTest, PlainColoursWhenTheEffectsAreOff)

@@ -394,6 +394,25 @@ TEST_F(HandDrawing, TheBoxFlipsFromItsFirstSlotAndCollapsesUnderSimpleBoxPlay)
     EXPECT_EQ(held, 15);
 }
 
+// Only the box's cards lie face down: a hand with no box (never dealt one, or one whose box cards
+// have all been played before the box was turned) shows every card's face.
+TEST_F(HandDrawing, AHandWithoutABoxShowsEveryFaceWhateverTheBoxFlag)
+{
+    auto& d = game::Deal;
+    auto& area = table::Services.PlayerArea;
+    const qint16 cards[] = {0, 20, 150, 280, 410, 140};
+    for (qint16 flag : {qint16(0), qint16(-1)}) {
+        SCOPED_TRACE(flag);
+        Deal({20, 150, 280, 410, 140}, {30});
+        d.SplitIndex[0] = game::kNoSplit;
+        d.PlayerBoxActive = flag;
+        cards::ShowPlayer(true);
+        for (int s = 1; s <= 5; ++s)
+            EXPECT_EQ(PixelOf(area, SlotX(s) + 6, 50), Face(cards[s], 6, 50)) << "slot " << s;
+        EXPECT_EQ(PixelOf(area, SlotX(5) + 60, 50), Face(140, 60, 50));
+    }
+}
+
 TEST_F(HandDrawing, CollapsingAnUnsplitComputerHandChangesNothing)
 {
     Deal({20}, {30, 40, 50});

@@ -14,6 +14,7 @@
 #include "window/state.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFontDatabase>
 #include <QMenuBar>
 #include <QFontInfo>
@@ -274,6 +275,113 @@ TEST_F(TableTest, AMasterFontBelowWhatTheBarShowsIsReplacedOrReported)
             EXPECT_TRUE(captions.isEmpty()) << captions.join("|").toStdString();
         g.MasterFontName = kept;
     }
+}
+
+// Installs, for this process only, a face named "Small Fonts": a copy of DejaVu Sans whose name
+// records are renamed (the two names have the same length). Returns the font's id, -1 without it.
+int InstallSmallFace()
+{
+    QFile file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    QByteArray data = file.readAll();
+    const QString from = "DejaVu Sans", to = "Small Fonts";
+    auto utf16 = [](const QString& s) {
+        QByteArray b;
+        for (QChar c : s)
+            b.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+        return b;
+    };
+    data.replace(from.toLatin1(), to.toLatin1());
+    data.replace(utf16(from), utf16(to));
+    return QFontDatabase::addApplicationFontFromData(data);
+}
+
+// The small face stands in only while the master size is below what the bar's own face shows:
+// with the size large enough again, the master font goes back to a face of normal sizes, and the
+// bar shows it.
+TEST_F(TableTest, TheSmallFaceServesOnlyWhileTheSizeIsBelowTheBarsSmallest)
+{
+    auto& g = table::Display;
+    const int id = InstallSmallFace();
+    if (id < 0 || !shell::LegalFontName("Small Fonts"))
+        GTEST_SKIP() << "no face could be installed under the small face's name";
+    struct Guard {
+        int id;
+        ~Guard() { QFontDatabase::removeApplicationFont(id); }
+    } guard{id};
+    const QString kept = g.MasterFontName;
+    QStringList captions;
+    auto check = [&] {
+        testsupport::WithModalDriver([&](QWidget* w) { captions << w->windowTitle(); return w->close(); },
+                                     [] { table::CheckCardBounds(2, 2); });
+    };
+    // Below the bar face's smallest size: the small face is taken, without a word.
+    QFont face = table::BoxOf(table::Services.StatusBar)->font();
+    if (!kept.isEmpty())
+        face.setFamily(kept);
+    face.setBold(false);
+    face.setItalic(false);
+    face.setPointSizeF(1);
+    const double shown = QFontInfo(face).pointSizeF();
+    g.MasterFontSize = 0.5 * (shown > 0 ? shown : 1);
+    check();
+    EXPECT_EQ(g.MasterFontName, "Small Fonts");
+    EXPECT_EQ(form->picStatusBar->font().family(), "Small Fonts");
+    // A size the bar shows again: the small face gives way.
+    g.MasterFontSize = 9;
+    check();
+    EXPECT_NE(g.MasterFontName, "Small Fonts");
+    EXPECT_TRUE(shell::LegalFontName(g.MasterFontName)) << g.MasterFontName.toStdString();
+    EXPECT_NE(form->picStatusBar->font().family(), "Small Fonts");
+    EXPECT_DOUBLE_EQ(form->picStatusBar->font().pointSizeF(), 9);
+    EXPECT_TRUE(captions.isEmpty()) << captions.join("|").toStdString();
+    g.MasterFontName = kept;
+}
+
+// The master font is the face of the window, the status bar, the score sheet and the rules panel,
+// at the master size, neither bold nor italic. "MS Shell Dlg" names the system's own face; before
+// the window is loaded no surface is touched.
+TEST_F(TableTest, TheMasterFontDressesEverySurfaceOfTheWindow)
+{
+    auto& g = table::Display;
+    if (!QFontDatabase::hasFamily("DejaVu Serif"))
+        GTEST_SKIP() << "DejaVu Serif is not installed";
+    const QString system = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    ASSERT_NE(system, "DejaVu Serif");
+    QWidget* surfaces[] = {table::MainWidget(), table::BoxOf(table::Services.StatusBar),
+                           table::BoxOf(table::Services.Scoresheet), table::BoxOf(table::Services.Rules)};
+    for (QWidget* w : surfaces) {
+        ASSERT_NE(w, nullptr);
+        QFont f = w->font();
+        f.setBold(true);
+        f.setItalic(true);
+        w->setFont(f);
+    }
+    struct Row { const char* name; QString family; double size; };
+    const Row rows[] = {{"DejaVu Serif", "DejaVu Serif", 10}, {"MS Shell Dlg", system, 12}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        g.MasterFontName = r.name;
+        g.MasterFontSize = r.size;
+        table::SetMasterFont();
+        EXPECT_EQ(g.MasterFontName, r.name);
+        for (QWidget* w : surfaces) {
+            SCOPED_TRACE(w->objectName().toStdString());
+            EXPECT_EQ(w->font().family(), r.family);
+            EXPECT_DOUBLE_EQ(w->font().pointSizeF(), r.size);
+            EXPECT_FALSE(w->font().bold());
+            EXPECT_FALSE(w->font().italic());
+        }
+    }
+    // Before the window is loaded its surfaces keep the face they have.
+    window::Main.MainLoaded = 0;
+    g.MasterFontName = "DejaVu Serif";
+    g.MasterFontSize = 14;
+    table::SetMasterFont();
+    window::Main.MainLoaded = -1;
+    for (QWidget* w : surfaces)
+        EXPECT_EQ(w->font().family(), system) << w->objectName().toStdString();
 }
 
 TEST_F(TableTest, CardSizeClassesScaleFontBarAndBannersBothWays)

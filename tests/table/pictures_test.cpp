@@ -46,6 +46,33 @@ TEST_F(TableTest, AFittedPictureGetsThePanRangeOfItsLongerSide)
         EXPECT_EQ(drawn.pixel(at) | 0xFF000000u, source.pixel(at) | 0xFF000000u) << at.x() << "," << at.y();
 }
 
+// A picture shown as it is (the preview of a background picture) is not stretched: the float card
+// shrinks to a picture smaller than the card on each side, and shows only the top-left part of a
+// larger one, each pixel where the picture has it.
+TEST_F(TableTest, AnUnfittedPictureShowsAsItIsAndTheFloatShrinksToIt)
+{
+    struct Row { int pw, ph, w, h; };
+    const Row rows[] = {{30, 40, 30, 40},     // smaller both ways
+                        {200, 300, 71, 96},   // larger both ways: its top-left part
+                        {71, 96, 71, 96},     // a card's own size
+                        {30, 300, 30, 96},    // narrower, taller
+                        {200, 40, 71, 40},    // wider, lower
+                        {70, 95, 70, 95}};    // one pixel short each way
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.pw << "x" << r.ph);
+        const QString name = QString("u%1x%2").arg(r.pw).arg(r.ph);
+        table::PicfileToFloat(WritePicture(r.pw, r.ph, name), 71, 96, false);
+        const auto& f = table::FloatCardArea();
+        EXPECT_EQ(QSizeF(f.Width, f.Height), QSizeF(r.w, r.h));
+        EXPECT_EQ(form->picFloatCard->size(), QSize(r.w, r.h));
+        const QImage source = tabletest::TestPattern(r.pw, r.ph, 9);
+        const QImage& drawn = cards::FloatPic().Image();
+        for (QPoint at : {QPoint(0, 0), QPoint(r.w / 2, r.h / 2), QPoint(r.w - 1, 0), QPoint(0, r.h - 1),
+                          QPoint(r.w - 1, r.h - 1)})
+            EXPECT_EQ(drawn.pixel(at) | 0xFF000000u, source.pixel(at) | 0xFF000000u) << at.x() << "," << at.y();
+    }
+}
+
 TEST_F(TableTest, AStoredPanBeyondTheSlackIsCutBackAndAMissingFileDrawsNothing)
 {
     auto& p = prefs::Prefs;
