@@ -337,6 +337,16 @@ TEST(MidiLength, ComesFromTheTicksAndTheTempoChanges)
     named.insert(22, QByteArray("\x00\xFF\x03\x03Pno", 7));
     named[21] = char(named[21] + 7);
     EXPECT_EQ(platform::MidiFileLength(named), 1000);
+    // A header that claims fewer than its six bytes is broken, even where a track would follow
+    // it (the division's low byte is the "M" of "MTrk"); a longer one is passed over whole.
+    const QByteArray whole = Midi(0x014D, {}, 960);
+    QByteArray shortHeader = whole.left(13) + whole.mid(14);
+    shortHeader[7] = 5;
+    EXPECT_EQ(platform::MidiFileLength(shortHeader), -1);
+    QByteArray longHeader = whole;
+    longHeader[7] = 8;
+    longHeader.insert(14, QByteArray("\0\0", 2));
+    EXPECT_EQ(platform::MidiFileLength(longHeader), 1441); // 960 ticks at 333 a quarter note, 120 a minute
 }
 
 // The default music file: the person's own music folder (as the desktop names it), then the
