@@ -532,6 +532,49 @@ TEST_F(Players, TheSkillWindowsAreNarrowWithTheLevelsInOneColumnAtEveryDensity)
     table::Display.TwipsPerPixelX = table::Display.TwipsPerPixelY = 15;
 }
 
+// A full list of twelve players stands in two columns of six, the first column's last two names
+// given more room, each name where it was designed: at 15 twips a pixel and at 7.
+TEST_F(Players, TheTwelvePlayersStandInTwoColumnsOfSixAtEveryDensity)
+{
+    struct Row {
+        qint16 per;
+        int left[2];      // each column's left edge
+        int tops[6];      // each row's top
+        int narrow, wide; // the names' widths: the first column's last two are wide
+        int height;
+    };
+    const Row rows[] = {
+        {15, {30, 120}, {24, 48, 72, 96, 120, 144}, 73, 79, 19},
+        {7, {64, 257}, {51, 102, 154, 205, 257, 308}, 156, 169, 40},
+    };
+    QStringList files;
+    for (int i = 0; i < 12; ++i)
+        files << QString("p%1.cvs").arg(i, 2, 10, QChar('0'));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.per);
+        SetUp();
+        MakePlayers(files);
+        prefs::Prefs.PlayerName = "P00";
+        table::Display.TwipsPerPixelX = table::Display.TwipsPerPixelY = r.per;
+        QList<QRect> seen;
+        Person person;
+        person.steps = {[&](scores::SwitchForm* f) {
+            for (QRadioButton* o : f->Option1)
+                seen << (o->isVisible() ? o->geometry() : QRect());
+            Click(f->cmdCancel);
+        }};
+        person.Run([] { scores::SwitchPlayers(3); });
+        QList<QRect> want;
+        for (int column = 0; column < 2; ++column)
+            for (int row = 0; row < 6; ++row)
+                want << QRect(r.left[column], r.tops[row], column == 0 && row >= 4 ? r.wide : r.narrow, r.height);
+        EXPECT_EQ(seen, want);
+        EXPECT_EQ(person.options.size(), 12);
+        EXPECT_FALSE(person.options.contains(scores::kUnusedOption)) << person.options.join('|').toStdString();
+    }
+    table::Display.TwipsPerPixelX = table::Display.TwipsPerPixelY = 15;
+}
+
 // A full list refuses another player; renaming is not limited by it.
 TEST_F(Players, TwelveEntriesFillTheList)
 {
