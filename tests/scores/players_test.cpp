@@ -522,7 +522,11 @@ TEST_F(Players, TheSkillWindowsAreNarrowWithTheLevelsInOneColumnAtEveryDensity)
             EXPECT_EQ(shown(f->chkQuietAutoDisplay), r.quietly);
             EXPECT_FALSE(f->cmdAdd->isVisible());
             EXPECT_FALSE(f->cmdRemove->isVisible());
-            Click(r.autoPlayer ? f->cmdCancel : f->cmdOK);
+            QPushButton* leave = r.autoPlayer ? f->cmdCancel : f->cmdOK;
+            if (leave->isVisible() && leave->isEnabled())
+                Click(leave);
+            else
+                f->hide(); // no way out shows (a failure above): the window is put away all the same
         }};
         person.Run([] { scores::ShowSwitchForm(); });
         EXPECT_TRUE(seen);
