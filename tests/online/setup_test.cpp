@@ -793,7 +793,7 @@ TEST_F(Parking, TheStartButtonComesBackWithThePlayStatusItHad)
 
 // Leaving the link when asked to say so: a session that was under way tells the person that
 // the offline game is back, and that box stands for the notice; a host that was only waiting
-// is told that it is no longer online.
+// is told that it is no longer online, the same when the person leaves by the Disconnect command.
 TEST_F(Parking, LeavingTheLinkTellsTheRestoreOrThatThePersonIsOffline)
 {
     struct Row {
@@ -801,10 +801,12 @@ TEST_F(Parking, LeavingTheLinkTellsTheRestoreOrThatThePersonIsOffline)
         bool session;
         QStringList captions;
         QString text;
+        bool byCommand = false; // the person's Disconnect command
     };
     const Row rows[] = {
         {"a session under way", true, {"Corvane Duel - Resuming Offline Game"}, "Your offline game has been restored."},
         {"a host waiting", false, {"Corvane Duel - Offline"}, "You are no longer online."},
+        {"a host waiting, by Disconnect", false, {"Corvane Duel - Offline"}, "You are no longer online.", true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -819,7 +821,12 @@ TEST_F(Parking, LeavingTheLinkTellsTheRestoreOrThatThePersonIsOffline)
         } else {
             online::Link.GameLink.HostWaiting = -1;
         }
-        const auto boxes = testsupport::PressFirstButtons([] { online::IPLinkDisconnect(true); });
+        const auto boxes = testsupport::PressFirstButtons([&] {
+            if (r.byCommand)
+                online::ClickOnlineDisconnect();
+            else
+                online::IPLinkDisconnect(true);
+        });
         EXPECT_EQ(boxes.captions, r.captions);
         EXPECT_TRUE(boxes.texts.value(0).startsWith(r.text)) << boxes.texts.value(0).toStdString();
         EXPECT_EQ(online::Link.OnlineConnected, 0);

@@ -225,6 +225,51 @@ TEST_F(CatalogueTest, EveryPreferenceSurvivesASaveAndARead)
     EXPECT_EQ(game::Deal.QuickDisplayNow, saved.QuickDisplay);
 }
 
+// The card size and the window size are stored as codes: the size in use (1 small to 4 huge),
+// plus 10 when it was chosen for the window's size or 20 when it is chosen automatically, and the
+// window's height in lines (-1 maximised, 0 for a window of the person's own size).
+TEST_F(CatalogueTest, TheCardSizeAndTheWindowSizeAreStoredAsTheirCodes)
+{
+    const struct {
+        int size; // 0: none in use
+        qint16 perWindow, automatic;
+        const char* cardSize;
+    } cards[] = {
+        {1, 0, 0, "1"}, {2, -1, 0, "12"}, {3, 0, -1, "23"}, {4, -1, -1, "14"}, {0, -1, -1, ""},
+    };
+    for (const auto& c : cards) {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << " per window " << c.perWindow << " auto "
+                                        << c.automatic);
+        SelectCardSize(c.size);
+        Prefs.CardSizePerWindow = c.perWindow;
+        Prefs.CardSizeAuto = c.automatic;
+        SaveOptions();
+        EXPECT_EQ(platform::RegGetValue(PlayerKey("Ann"), "CardSize").value_or("absent"), QString(c.cardSize));
+    }
+    auto& s = table::Display.Sizes;
+    const struct {
+        qint16 table::WindowSizeState::*flag; // null: none of the four sizes
+        qint16 height;
+        const char* resolution;
+    } windows[] = {
+        {&table::WindowSizeState::WindowSize640, 480, "480"},
+        {&table::WindowSizeState::WindowSize800, 600, "600"},
+        {&table::WindowSizeState::WindowSize1024, 768, "768"},
+        {&table::WindowSizeState::WindowSize1280, 1024, "1024"},
+        {nullptr, -1, "-1"},
+        {nullptr, 700, "0"},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.height);
+        s.WindowSize640 = s.WindowSize800 = s.WindowSize1024 = s.WindowSize1280 = 0;
+        if (w.flag)
+            s.*w.flag = -1;
+        s.WindowSizeHeight = w.height;
+        SaveOptions();
+        EXPECT_EQ(platform::RegGetValue(PlayerKey("Ann"), "Resolution").value_or("absent"), QString(w.resolution));
+    }
+}
+
 // A switch put back to its default is not written; the save replaces the whole section, so the
 // switch reads back as its default and not as the value the save before had stored.
 TEST_F(CatalogueTest, ASwitchPutBackToItsDefaultReadsBackAsTheDefault)

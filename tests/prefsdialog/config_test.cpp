@@ -379,6 +379,44 @@ TEST_F(PrefsWindow, EveryBoundBoxIsStoredByApplyAndPutBackByCancel)
     }
 }
 
+// Each box shows its own preference, whatever the others hold: with one preference turned the
+// other way from the rest, every box still shows the preference it stands for, but for the boxes
+// that the turned one governs, which show what it makes of them.
+TEST_F(PrefsWindow, EachBoxShowsItsOwnPreferenceWhicheverOneIsTurned)
+{
+    const struct {
+        const char* turned;
+        const char* other;
+        bool shown;
+    } governed[] = {
+        {"EnableToolbar", "LeftToolbar", false},           // no toolbar: no side for it
+        {"ScoresheetYouMe", "ScoresheetNames", false},     // "You" and "Me" instead of the names
+        {"ScoresheetYouMe", "ShrinkScoresheetNames", false},
+        {"ScoresheetNames", "ShrinkScoresheetNames", false}, // no names to shrink
+        {"RotateTrumps", "NoTrumpRounds", false},          // no-trump rounds come with rotation
+        {"NoAnimation", "NoSuperSlide", true},             // nothing moves: no slide, no flip
+        {"NoAnimation", "NoFlip", true},
+    };
+    for (const BoxRow& row : kBoxRows) {
+        SCOPED_TRACE(row.Name);
+        EveryBoxClickable();
+        prefs::Prefs.*row.Member = row.Before ? 0 : -1;
+        std::vector<bool> want;
+        for (const BoxRow& o : kBoxRows) {
+            bool shown = prefs::Prefs.*o.Member != 0;
+            for (const auto& g : governed)
+                if (qstrcmp(g.turned, row.Name) == 0 && qstrcmp(g.other, o.Name) == 0)
+                    shown = g.shown;
+            want.push_back(shown);
+        }
+        WithWindow([&](ConfigForm* f) {
+            for (size_t i = 0; i < std::size(kBoxRows); ++i)
+                EXPECT_EQ(f->optnum[kBoxRows[i].Box]->isChecked(), want[i]) << kBoxRows[i].Name;
+            QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+        });
+    }
+}
+
 TEST_F(PrefsWindow, TheOtherControlsAreStoredByApplyAndPutBackByCancel)
 {
     struct Row {

@@ -10,6 +10,7 @@
 #include "prefs/options.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
+#include "strategy/state.h"
 #include "table/state.h"
 #include "scores/entry.h"
 #include "scores/neighbours.h"
@@ -40,6 +41,7 @@
 #include <QTimer>
 #include <deque>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -418,6 +420,161 @@ TEST_F(Players, TheNameFrameHoldsItsControlsInTheirPlacesAtEveryDensity)
         EXPECT_EQ(f.cmdAddOK->geometry(), r.ok);
         EXPECT_EQ(f.cmdAddCancel->geometry(), r.cancel);
         EXPECT_EQ(f.Check1->geometry(), r.check);
+    }
+    table::Display.TwipsPerPixelX = table::Display.TwipsPerPixelY = 15;
+}
+
+// The player window is as tall as what it shows: the list of players with its buttons, and the
+// list with the name frame below it while a name is typed, back to the list alone when the name is
+// given up or taken. Whole pixels of the screen's density: 15 twips a pixel (96 dots an inch), 17
+// (85), 12 (120) and 7 (about 200).
+TEST_F(Players, ThePlayerWindowsHeightFollowsTheNameFrameAtEveryDensity)
+{
+    struct Row {
+        qint16 per;
+        int mode; // 1 the start-up choice, 3 Switch Players
+        int list, adding;
+    };
+    const Row rows[] = {
+        {15, 3, 264, 297}, {15, 1, 226, 297},
+        {17, 3, 232, 261}, {17, 1, 199, 261},
+        {12, 3, 330, 370}, {12, 1, 282, 370},
+        {7, 3, 565, 634},  {7, 1, 485, 634},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.per << " twips a pixel, mode " << r.mode);
+        SetUp();
+        MakePlayers({"ann.cvs", "bob.cvs"});
+        prefs::Prefs.AutoResume = 0;
+        prefs::Prefs.PlayerName = "Ann";
+        table::Display.TwipsPerPixelX = table::Display.TwipsPerPixelY = r.per;
+        std::vector<int> heights;
+        const auto keep = [&](scores::SwitchForm* f) { heights.push_back(f->height()); };
+        Person person;
+        person.steps = {[&](scores::SwitchForm* f) {
+                            keep(f);
+                            QTest::mouseClick(f->cmdAdd, Qt::LeftButton);
+                            keep(f);
+                            Click(f->cmdAddCancel);
+                        },
+                        [&](scores::SwitchForm* f) {
+                            keep(f);
+                            QTest::mouseClick(f->cmdAdd, Qt::LeftButton);
+                            keep(f);
+                            Type(f, "Carl");
+                            Click(f->cmdAddOK);
+                        },
+                        [&](scores::SwitchForm* f) {
+                            keep(f);
+                            Click(r.mode == 1 ? f->cmdOK : f->cmdCancel);
+                        }};
+        person.Run([&] { scores::SwitchPlayers(r.mode); });
+        EXPECT_EQ(heights, std::vector<int>({r.list, r.adding, r.list, r.adding, r.list}));
+        EXPECT_TRUE(person.steps.empty());
+        EXPECT_TRUE(person.boxes.isEmpty()) << person.boxes.join('|').toStdString();
+    }
+    table::Display.TwipsPerPixelX = table::Display.TwipsPerPixelY = 15;
+}
+
+// The skill window and the automatic player's window are narrow, the six levels in one column;
+// the skill window has OK alone under the levels, the automatic player's window OK and Cancel side
+// by side with "Quickly" and "Quietly" below the levels' frame. Whole pixels of the screen's
+// density: 15 twips a pixel and 7.
+TEST_F(Players, TheSkillWindowsAreNarrowWithTheLevelsInOneColumnAtEveryDensity)
+{
+    struct Row {
+        qint16 per;
+        bool autoPlayer;
+        QSize size;
+        QRect frame, first, last, ok, cancel, quickly, quietly; // an empty rectangle: hidden
+    };
+    const Row rows[] = {
+        {15, false, {178, 226}, {12, 6, 145, 211}, {42, 24, 73, 19}, {42, 144, 79, 19}, {45, 174, 55, 25}, {}, {}, {}},
+        {15, true, {178, 247}, {12, 6, 145, 211}, {42, 24, 73, 19}, {42, 144, 79, 19}, {12, 174, 55, 25},
+         {78, 174, 55, 25}, {18, 222, 61, 19}, {96, 222, 61, 19}},
+        {7, false, {381, 484}, {25, 12, 310, 452}, {90, 51, 156, 40}, {90, 308, 169, 40}, {96, 372, 117, 53}, {}, {},
+         {}},
+        {7, true, {381, 530}, {25, 12, 310, 452}, {90, 51, 156, 40}, {90, 308, 169, 40}, {25, 372, 117, 53},
+         {167, 372, 117, 53}, {38, 475, 130, 40}, {205, 475, 130, 40}},
+    };
+    const auto shown = [](const QWidget* w) { return w->isVisible() ? w->geometry() : QRect(); };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.per << " twips a pixel" << (r.autoPlayer ? ", automatic player" : ""));
+        table::Display.TwipsPerPixelX = table::Display.TwipsPerPixelY = r.per;
+        prefs::Prefs.OpponentSkill[0] = 2;
+        strategy::Auto.AutoPlayRequested = r.autoPlayer ? -1 : 0;
+        scores::Board.Players.SwitchFormMode = r.autoPlayer ? 0 : 5;
+        Person person;
+        bool seen = false;
+        person.steps = {[&](scores::SwitchForm* f) {
+            seen = true;
+            EXPECT_EQ(f->size(), r.size);
+            EXPECT_EQ(f->Frame1->geometry(), r.frame);
+            EXPECT_EQ(shown(f->Option1[0]), r.first);
+            EXPECT_EQ(shown(f->Option1[5]), r.last);
+            for (int i = 1; i < 5; ++i)
+                EXPECT_EQ(f->Option1[i]->x(), r.first.x()) << i;
+            for (int i = 6; i < 12; ++i)
+                EXPECT_FALSE(f->Option1[i]->isVisible()) << i;
+            EXPECT_EQ(shown(f->cmdOK), r.ok);
+            EXPECT_EQ(shown(f->cmdCancel), r.cancel);
+            EXPECT_EQ(shown(f->chkFastAutoDisplay), r.quickly);
+            EXPECT_EQ(shown(f->chkQuietAutoDisplay), r.quietly);
+            EXPECT_FALSE(f->cmdAdd->isVisible());
+            EXPECT_FALSE(f->cmdRemove->isVisible());
+            QPushButton* leave = r.autoPlayer ? f->cmdCancel : f->cmdOK;
+            if (leave->isVisible() && leave->isEnabled())
+                Click(leave);
+            else
+                f->hide(); // no way out shows (a failure above): the window is put away all the same
+        }};
+        person.Run([] { scores::ShowSwitchForm(); });
+        EXPECT_TRUE(seen);
+        EXPECT_TRUE(person.boxes.isEmpty()) << person.boxes.join('|').toStdString();
+    }
+    strategy::Auto.AutoPlayRequested = 0;
+    table::Display.TwipsPerPixelX = table::Display.TwipsPerPixelY = 15;
+}
+
+// A full list of twelve players stands in two columns of six, the first column's last two names
+// given more room, each name where it was designed: at 15 twips a pixel and at 7.
+TEST_F(Players, TheTwelvePlayersStandInTwoColumnsOfSixAtEveryDensity)
+{
+    struct Row {
+        qint16 per;
+        int left[2];      // each column's left edge
+        int tops[6];      // each row's top
+        int narrow, wide; // the names' widths: the first column's last two are wide
+        int height;
+    };
+    const Row rows[] = {
+        {15, {30, 120}, {24, 48, 72, 96, 120, 144}, 73, 79, 19},
+        {7, {64, 257}, {51, 102, 154, 205, 257, 308}, 156, 169, 40},
+    };
+    QStringList files;
+    for (int i = 0; i < 12; ++i)
+        files << QString("p%1.cvs").arg(i, 2, 10, QChar('0'));
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.per);
+        SetUp();
+        MakePlayers(files);
+        prefs::Prefs.PlayerName = "P00";
+        table::Display.TwipsPerPixelX = table::Display.TwipsPerPixelY = r.per;
+        QList<QRect> seen;
+        Person person;
+        person.steps = {[&](scores::SwitchForm* f) {
+            for (QRadioButton* o : f->Option1)
+                seen << (o->isVisible() ? o->geometry() : QRect());
+            Click(f->cmdCancel);
+        }};
+        person.Run([] { scores::SwitchPlayers(3); });
+        QList<QRect> want;
+        for (int column = 0; column < 2; ++column)
+            for (int row = 0; row < 6; ++row)
+                want << QRect(r.left[column], r.tops[row], column == 0 && row >= 4 ? r.wide : r.narrow, r.height);
+        EXPECT_EQ(seen, want);
+        EXPECT_EQ(person.options.size(), 12);
+        EXPECT_FALSE(person.options.contains(scores::kUnusedOption)) << person.options.join('|').toStdString();
     }
     table::Display.TwipsPerPixelX = table::Display.TwipsPerPixelY = 15;
 }

@@ -229,6 +229,38 @@ TEST_F(TutorialEnd, ThePersonsDealAfterTheTutorialIsNotTheTutorials)
     EXPECT_TRUE(PackIsWhole());
 }
 
+// A tutorial stopped at its overview changed nothing, so it puts nothing back: the person's huge
+// cards stay huge, after a tutorial run and stopped before it too.
+TEST_F(TutorialEnd, ATutorialStoppedAtItsOverviewLeavesTheCardSizeAlone)
+{
+    // Huge cards in the largest window, saved.
+    table::SwitchToRes1280();
+    prefs::SwitchToHugeCards(true);
+    prefs::SaveOptions();
+    const int cardWidth = cards::Services.CardWidth;
+    const TutorialSeen seen = RunTutorialAndStop();
+    ASSERT_TRUE(seen.stopped) << seen.texts.join("|").toStdString();
+    ASSERT_EQ(cards::Services.CardWidth, cardWidth);
+    ASSERT_TRUE(testsupport::PumpUntil([] { return table::Services.WaitingForStart != 0; }));
+
+    // Again, and "Stop" in the overview's box.
+    QStringList texts;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            const QString text = testsupport::BoxText(box);
+            texts << text;
+            box->Command1[text.startsWith("Before we start") ? 1 : 0]->click();
+            return true;
+        },
+        [] { commands::Item("menututorial")->trigger(); });
+    ASSERT_EQ(texts.filter("Before we start").size(), 1) << texts.join("|").toStdString();
+    EXPECT_TRUE(testsupport::PumpUntil([] { return strategy::Auto.TutorialActive == 0; }));
+    EXPECT_EQ(cards::Services.CardWidth, cardWidth) << texts.join("|").toStdString();
+}
+
 // AutoPlay plays games of its own, each from a seed of its own: when it stops, the person's
 // parked game comes back with its own seed, from which its later deals are dealt.
 TEST_F(TutorialEnd, AfterAutoPlayTheParkedGameKeepsItsOwnSeed)
