@@ -9,6 +9,7 @@
 #include "commands/menutable.h"
 #include "commands/state.h"
 #include "commands/toolbar.h"
+#include "commands/viewcmds.h"
 #include "audio/music.h"
 #include "audio/state.h"
 #include "game/flow.h"
@@ -25,6 +26,7 @@
 #include "prefsdialog/config.h"
 #include "prefsdialog/configform.h"
 #include "prefsdialog/state.h"
+#include "scores/endrnd.h"
 #include "scores/entry.h"
 #include "scores/neighbours.h"
 #include "scores/scorewindow.h"
@@ -1239,6 +1241,7 @@ TEST_F(MenuTable, EachItemOpensItsOwnWindowsAndWritesWhatItNames)
         {"menupopexplain", 0, {"Explaining - Your Turn To Play|Play a card from your hand by right-clicking on it."},
          -1},
         {"menuShowDistribution", 0, {"Corvane Duel Card Distribution"}, -1},
+        {"menuReviewTricks", 0, {"Trick Review"}, -1},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.item);
@@ -1250,6 +1253,9 @@ TEST_F(MenuTable, EachItemOpensItsOwnWindowsAndWritesWhatItNames)
                 if (auto* box = qobject_cast<shell::Dialog*>(w)) {
                     seen << box->windowTitle() + "|" + testsupport::BoxText(box);
                     box->Command1[r.answer]->click();
+                } else if (auto* review = qobject_cast<scores::EndRnd*>(w)) {
+                    seen << review->windowTitle(); // only its OK closes it
+                    review->Command1->click();
                 } else if (auto* dlg = qobject_cast<QDialog*>(w)) {
                     seen << dlg->windowTitle();
                     dlg->reject();
@@ -1264,6 +1270,22 @@ TEST_F(MenuTable, EachItemOpensItsOwnWindowsAndWritesWhatItNames)
         EXPECT_EQ(prefs::IniReadInteger(prefs::kProduct, "CheckSprec", 5), r.speechCheck);
         EXPECT_EQ(game::Deal.MustWait, 0);
         EXPECT_EQ(shell::App.FaultCount, 0);
+    }
+
+    // Pressing on the trick pile spreads the tricks and letting go puts them back: no window opens.
+    for (int mode : {1, 2}) {
+        QStringList seen;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                seen << w->windowTitle();
+                if (auto* review = qobject_cast<scores::EndRnd*>(w))
+                    review->Command1->click();
+                else
+                    w->close();
+                return true;
+            },
+            [&] { commands::ClickmenuReviewTricks(mode); });
+        EXPECT_EQ(seen.join(" // ").toStdString(), "") << mode;
     }
 
     // The help items open the help window on its first page and on its index.
