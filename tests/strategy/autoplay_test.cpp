@@ -94,6 +94,7 @@ struct Answers {
     bool quickly = true, quietly = true, cancel = false;
     QStringList texts;
     QStringList buttons; // the second button of each box, where there is one
+    QList<bool> firstIsDefault; // Enter answers each box with its first button
     bool operator()(QWidget* w)
     {
         if (auto* f = dynamic_cast<scores::SwitchForm*>(w)) {
@@ -110,6 +111,7 @@ struct Answers {
         if (auto* box = qobject_cast<shell::Dialog*>(w)) {
             texts << testsupport::BoxText(box);
             buttons << (box->Command1[1]->isVisible() ? box->Command1[1]->text() : QString());
+            firstIsDefault << box->Command1[0]->isDefault();
             box->Command1[0]->click();
             return true;
         }
@@ -271,6 +273,7 @@ TEST_F(AutoPlayTest, AnUnsavedScoreboardIsOfferedForSavingUnlessGamesAreKept)
         answers.cancel = true;
         testsupport::WithModalDriver(std::ref(answers), [] { commands::StartAutomaticPlay(true, false); });
         EXPECT_EQ(answers.texts, c.boxes);
+        EXPECT_EQ(answers.firstIsDefault, QList<bool>(c.boxes.size(), true)) << "Enter saves";
         EXPECT_EQ(strategy::Auto.AutoPlayActive, 0);
         EXPECT_EQ(QFile::exists(gameFile), c.gameFileStays);
         QFile written(gameFile);
