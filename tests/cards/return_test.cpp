@@ -44,6 +44,36 @@ protected:
         auto& sheet = cards::Sheet.CardImages;
         sheet.Load(tabletest::TestPattern(sheet.Width(), sheet.Height(), 5));
     }
+    // Lays the cards in the hand's slots from 1 (999: a slot whose card was played) and counts the
+    // slots and the cards still held.
+    static void Lay(qint16* hand, qint16& count, qint16& live, const std::vector<qint16>& cards)
+    {
+        count = live = 0;
+        for (qint16 c : cards) {
+            hand[++count] = c;
+            live += c != 999;
+        }
+    }
+    // The card that leaves for the stock, as it starts to move: where it stands and a pixel of it.
+    struct Leaving {
+        double left = -1, top = -1;
+        QRgb shown = 0;
+    };
+    Leaving ReturnToStock()
+    {
+        Leaving seen;
+        platform::SetClockForTests([&] {
+            if (cards::Services.FloatMoving && seen.left < 0) {
+                seen.left = table::FloatCardArea().Left;
+                seen.top = table::FloatCardArea().Top;
+                seen.shown = cards::FloatPic().Image().pixel(20, 40) | 0xFF000000u;
+            }
+            return 1000 + ++reads / 3;
+        });
+        cards::ReturnCardsToStock();
+        platform::SetClockForTests([this] { return 1000 + ++reads / 3; });
+        return seen;
+    }
 };
 
 // The tricks won lie as backs in two rows, the computer's higher and the person's lower, each
@@ -96,32 +126,16 @@ TEST_F(ReturnTest, TheCardOnTopOfTheClosedUpHandIsItsLastCard)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         d.SortLocked = -1;
-        int n = 0, live = 0;
-        for (qint16 c : r.hand) {
-            d.PlayerHand[++n] = c;
-            live += c != 999;
-        }
-        d.HandCount[1] = qint16(n);
-        d.PlayerLiveCount = qint16(live);
+        Lay(d.PlayerHand, d.HandCount[1], d.PlayerLiveCount, r.hand);
         d.OpponentLiveCount = 0;
         d.StockPosition = 27;
         table::SetVisible(t.PlayerArea, true);
         cards::SetSlices();
         cards::AdjustPlayerDisplay();
         cards::ShowPlayer(true);
-        double startLeft = -1;
-        QRgb shown = 0;
-        platform::SetClockForTests([&] {
-            if (cards::Services.FloatMoving && startLeft < 0) {
-                startLeft = table::FloatCardArea().Left;
-                shown = cards::FloatPic().Image().pixel(20, 40) | 0xFF000000u;
-            }
-            return 1000 + ++reads / 3;
-        });
-        cards::ReturnCardsToStock();
-        platform::SetClockForTests([this] { return 1000 + ++reads / 3; });
-        EXPECT_EQ(startLeft, t.PlayerArea.Left + d.PlayerHandLeft) << "it leaves from the hand's first place";
-        EXPECT_EQ(shown, FacePixel(r.top, 20, 40)) << std::hex << shown;
+        const Leaving seen = ReturnToStock();
+        EXPECT_EQ(seen.left, t.PlayerArea.Left + d.PlayerHandLeft) << "it leaves from the hand's first place";
+        EXPECT_EQ(seen.shown, FacePixel(r.top, 20, 40)) << std::hex << seen.shown;
         EXPECT_EQ(d.HandCount[1], 0);
         EXPECT_FALSE(t.PlayerArea.Visible);
         EXPECT_FALSE(table::FloatCardArea().Visible);
@@ -151,13 +165,7 @@ TEST_F(ReturnTest, TheComputersHandClosesUpAndLeavesForTheStock)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        int n = 0, live = 0;
-        for (qint16 c : r.hand) {
-            d.OpponentHand[++n] = c;
-            live += c != 999;
-        }
-        d.HandCount[0] = qint16(n);
-        d.OpponentLiveCount = qint16(live);
+        Lay(d.OpponentHand, d.HandCount[0], d.OpponentLiveCount, r.hand);
         d.OpponentRemovedCount = 0;
         d.OpponentHandFaceUp = r.faceUp;
         d.PlayerLiveCount = 0;
@@ -166,24 +174,13 @@ TEST_F(ReturnTest, TheComputersHandClosesUpAndLeavesForTheStock)
         cards::AdjustOpponentDisplay(1);
         cards::ShowOpponent(1);
         const double first = t.OpponentArea.Left + d.OpponentHandLeft;
-        double startLeft = -1, startTop = -1;
-        QRgb shown = 0;
-        platform::SetClockForTests([&] {
-            if (cards::Services.FloatMoving && startLeft < 0) {
-                startLeft = table::FloatCardArea().Left;
-                startTop = table::FloatCardArea().Top;
-                shown = cards::FloatPic().Image().pixel(20, 40) | 0xFF000000u;
-            }
-            return 1000 + ++reads / 3;
-        });
-        cards::ReturnCardsToStock();
-        platform::SetClockForTests([this] { return 1000 + ++reads / 3; });
-        EXPECT_GE(startLeft, first) << "it leaves from the closed-up hand";
-        EXPECT_LE(startLeft, first + r.closedTo);
-        EXPECT_EQ(startTop, t.OpponentArea.Top);
+        const Leaving seen = ReturnToStock();
+        EXPECT_GE(seen.left, first) << "it leaves from the closed-up hand";
+        EXPECT_LE(seen.left, first + r.closedTo);
+        EXPECT_EQ(seen.top, t.OpponentArea.Top);
         const QRgb want = r.top == 999 ? SheetPixel(cards::BackSheetX() + 20, cards::BackSheetY() + 40)
                                        : FacePixel(r.top, 20, 40);
-        EXPECT_EQ(shown, want) << std::hex << shown;
+        EXPECT_EQ(seen.shown, want) << std::hex << seen.shown;
         EXPECT_FALSE(t.OpponentArea.Visible);
         EXPECT_FALSE(table::FloatCardArea().Visible);
         EXPECT_EQ(PixelOf(t.DeckBox, 20, 40), SheetPixel(cards::BackSheetX() + 20, cards::BackSheetY() + 40));
