@@ -90,6 +90,24 @@ protected:
         for (int i = 1; i <= 4; ++i)
             QTest::mouseMove(form->PlayerArea, from + (to - from) * i / 4);
     }
+    // Presses the card at `from` (hand-area pixels), lifts it off the hand and lowers it until a
+    // few rows stick out above the hand, its left edge over the third card; gives where the
+    // pointer is then, the card still held.
+    QPoint LiftOverTheThirdCard(QPoint from)
+    {
+        const auto& d = game::Deal;
+        const auto& f = table::FloatCardArea();
+        const QPoint area = form->PlayerArea->pos();
+        QTest::mousePress(form->PlayerArea, Qt::LeftButton, {}, from);
+        const QPoint high = from - QPoint(0, cards::Services.CardHeight + 40);
+        MoveInSteps(from, high);
+        EXPECT_TRUE(f.Visible);
+        const int third = area.x() + int(std::nearbyint(d.PlayerHandLeft + 2 * d.PlayerHandWidth[1])) + 2;
+        const QPoint low = high + QPoint(int(third - f.Left), int(area.y() - 10 - f.Top));
+        MoveInSteps(high, low);
+        EXPECT_EQ(QPointF(f.Left, f.Top), QPointF(third, area.y() - 10));
+        return low;
+    }
     // Presses a card, drags it in steps to `to` (hand-area pixels) and releases it there.
     void Drag(int slot, QPoint to, bool release = true)
     {
@@ -626,18 +644,9 @@ TEST_F(MouseTest, ACardLetGoLeftOfTheTableGoesBackAlsoAfterSlidingOverTheHand)
     ASSERT_GT(slot, 0);
     const qint16 card = d.PlayerHand[slot];
     const int played = d.PlayedCount;
-    const int cardH = cards::Services.CardHeight;
-    const QPoint area = form->PlayerArea->pos();
-    const QPoint from = OnSlot(slot);
-    QTest::mousePress(form->PlayerArea, Qt::LeftButton, {}, from);
     // Up off the hand, then down until a few rows stick out above it, over the third card.
-    const QPoint high = from - QPoint(0, cardH + 40);
-    MoveInSteps(from, high);
-    ASSERT_TRUE(f.Visible);
-    const int third = area.x() + int(std::nearbyint(d.PlayerHandLeft + 2 * d.PlayerHandWidth[1])) + 2;
-    const QPoint low = high + QPoint(int(third - f.Left), int(area.y() - 10 - f.Top));
-    MoveInSteps(high, low);
-    ASSERT_EQ(QPointF(f.Left, f.Top), QPointF(third, area.y() - 10));
+    const QPoint low = LiftOverTheThirdCard(OnSlot(slot));
+    ASSERT_FALSE(HasFailure());
     // Then up over the table, its left edge ten pixels left of the table's, on a row of the table
     // away from the tricks.
     const double top = t.DiscardArea.Top > t.Table.Top + 20 ? t.Table.Top + 5 : t.Table.Top + t.Table.Height - 5;
@@ -666,18 +675,10 @@ TEST_F(MouseTest, AfterACardSlidIntoTheHandTheNextDragWithoutSlidingLandsWhereIt
     p.NoSuperSlide = 0;
     p.NoCardDrag = 0;
     p.TrueSlide = 0;
-    const int cardH = cards::Services.CardHeight;
-    const QPoint area = form->PlayerArea->pos();
     // The first card: lifted off the hand, then lowered until a few rows stick out above it, its
     // left edge over the third card, and let go there.
-    const QPoint from = OnSlot(1);
-    QTest::mousePress(form->PlayerArea, Qt::LeftButton, {}, from);
-    const QPoint high = from - QPoint(0, cardH + 40);
-    MoveInSteps(from, high);
-    ASSERT_TRUE(f.Visible);
-    const int third = area.x() + int(std::nearbyint(d.PlayerHandLeft + 2 * d.PlayerHandWidth[1])) + 2;
-    const QPoint low = high + QPoint(int(third - f.Left), int(area.y() - 10 - f.Top));
-    MoveInSteps(high, low);
+    const QPoint low = LiftOverTheThirdCard(OnSlot(1));
+    ASSERT_FALSE(HasFailure());
     QTest::mouseRelease(form->PlayerArea, Qt::LeftButton, {}, low);
     EXPECT_FALSE(f.Visible);
     EXPECT_TRUE(PackIsWhole());
