@@ -3,6 +3,7 @@
 // when carried out. The commands' routines above this layer are reached through its door, which
 // each row watches.
 #include "tests/support/fixture.h"
+#include "tests/support/speechlines.h"
 
 #include "audio/answers.h"
 #include "audio/listen.h"
@@ -140,14 +141,6 @@ TEST_F(SpokenTest, CommandWordsReachTheirActions)
 
 // "Say Again" is spoken for a word that cannot stand where it was said and for a command that
 // cannot be carried out; a command carried out is not answered with it.
-QStringList g_said;
-
-void KeepSaid(QtMsgType, const QMessageLogContext& context, const QString& text)
-{
-    if (QByteArray(context.category ? context.category : "") == "corvane.audio" && text.startsWith("speech engine"))
-        g_said << text;
-}
-
 TEST_F(SpokenTest, SayAgainAnswersOnlyWhatCannotBeDone)
 {
     struct Row {
@@ -171,13 +164,13 @@ TEST_F(SpokenTest, SayAgainAnswersOnlyWhatCannotBeDone)
         shell::App.SoundAvailable = -1;
         Audio.SpeechCurrent.Engine = audio::kVoiceControl;
         Audio.SpeechCurrent.Mode = 1;
-        g_said.clear();
-        QLoggingCategory::setFilterRules("corvane.audio.debug=true");
-        const QtMessageHandler before = qInstallMessageHandler(KeepSaid);
-        Say(r.words);
-        qInstallMessageHandler(before);
-        QLoggingCategory::setFilterRules("");
-        EXPECT_EQ(g_said.filter("\"Say Again\"").size(), r.sayAgain) << g_said.join('\n').toStdString();
+        QStringList said;
+        {
+            testsupport::SpeechLines lines;
+            Say(r.words);
+            said = lines.Logged();
+        }
+        EXPECT_EQ(said.filter("\"Say Again\"").size(), r.sayAgain) << said.join('\n').toStdString();
     }
 }
 

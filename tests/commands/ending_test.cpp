@@ -2,6 +2,7 @@
 // ending off, and the forced end asks nothing and still marks a clean exit.
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
+#include "tests/support/speechlines.h"
 
 #include "audio/state.h"
 #include "commands/gamecmds.h"
@@ -38,15 +39,6 @@
 #include <memory>
 
 namespace {
-
-QStringList g_spoken;
-
-// Keeps the lines handed to a speech engine, as the audio log names them.
-void KeepSpoken(QtMsgType, const QMessageLogContext& context, const QString& text)
-{
-    if (QByteArray(context.category ? context.category : "") == "corvane.audio" && text.startsWith("speech engine"))
-        g_spoken << text;
-}
 
 class Ending : public testsupport::ProgramTest {
 protected:
@@ -308,16 +300,16 @@ TEST_F(Ending, TheSwitchingEndSaysWhichGameComesNext)
         c.Engine = audio::kWordLibrary;
         c.Mode = 2;
         commands::Menus.SwitchTarget = 6;
-        g_spoken.clear();
-        QLoggingCategory::setFilterRules("corvane.audio.debug=true");
-        const QtMessageHandler before = qInstallMessageHandler(KeepSpoken);
-        EndPressing(r.mode, 1);
-        qInstallMessageHandler(before);
-        QLoggingCategory::setFilterRules("");
+        QStringList spoken;
+        {
+            testsupport::SpeechLines lines;
+            EndPressing(r.mode, 1);
+            spoken = lines.Logged();
+        }
         EXPECT_TRUE(shell::App.EndingRequested);
-        const QStringList switching = g_spoken.filter("Switching to");
+        const QStringList switching = spoken.filter("Switching to");
         if (r.announced) {
-            ASSERT_EQ(switching.size(), 1) << g_spoken.join('\n').toStdString();
+            ASSERT_EQ(switching.size(), 1) << spoken.join('\n').toStdString();
             EXPECT_TRUE(switching[0].contains("\"Switching to Quillmere Hearts\"")) << switching[0].toStdString();
         } else {
             EXPECT_TRUE(switching.isEmpty()) << switching.join('\n').toStdString();

@@ -2,6 +2,7 @@
 // the start button, the cut, refusals and the online partner's move.
 #include "audio/state.h"
 #include "tests/game/game_fixture.h"
+#include "tests/support/speechlines.h"
 #include "tests/support/wav.h"
 
 #include "audio/sounds.h"
@@ -208,16 +209,6 @@ TEST_F(GameTest, TheDealIsHeardCardByCardUnlessDealtQuietly)
     QLoggingCategory::setFilterRules("");
 }
 
-// The lines handed to the speech engine, as "<speaker>:<text>" (the speaker 0 the host, 1 the
-// computer), the text as the log quotes it.
-QStringList g_said;
-
-void KeepSaid(QtMsgType, const QMessageLogContext& context, const QString& text)
-{
-    if (QByteArray(context.category ? context.category : "") == "corvane.audio" && text.startsWith("speech engine"))
-        g_said << text.section(' ', 4, 4) + ':' + text.section('"', 1, 1);
-}
-
 // What a remark on a trick says, as "<winner> first" or "<winner> again", or "second half" for
 // the line that opens it; empty for any other line.
 QString TrickRemark(const QString& said)
@@ -240,9 +231,8 @@ QString TrickRemark(const QString& said)
     return {};
 }
 
-void KeepTrickRemarks(QtMsgType type, const QMessageLogContext& context, const QString& text)
+void SteerTrickRemarks()
 {
-    KeepSaid(type, context, text);
     // The next remark is one of the standard wordings that tell a first trick from a run: the
     // last wording of each list is the terse one again, the same for both.
     for (int situation : {52, 53, 54, 55})
@@ -260,19 +250,19 @@ TEST_F(GameTest, EachTrickIsToldByItsWinnerAndARunAsAnother)
     shell::App.SoundAvailable = -1;
     auto& d = game::Deal;
     d.DealSeed = 8;
-    g_said.clear();
-    QLoggingCategory::setFilterRules("corvane.audio.debug=true");
-    const QtMessageHandler before = qInstallMessageHandler(KeepTrickRemarks);
-    KeepTrickRemarks(QtDebugMsg, QMessageLogContext(), QString());
-    game::NewDeal();
-    // Every trick but the deal's last.
-    while (d.PlayerLiveCount > 1) {
-        const std::vector<qint16> legal = gametest::LegalPersonSlots();
-        ASSERT_FALSE(legal.empty());
-        gametest::PlaySlot(legal.front());
+    QStringList saidLines;
+    {
+        testsupport::SpeechLines lines(SteerTrickRemarks);
+        SteerTrickRemarks();
+        game::NewDeal();
+        // Every trick but the deal's last.
+        while (d.PlayerLiveCount > 1) {
+            const std::vector<qint16> legal = gametest::LegalPersonSlots();
+            ASSERT_FALSE(legal.empty());
+            gametest::PlaySlot(legal.front());
+        }
+        saidLines = lines.Said();
     }
-    qInstallMessageHandler(before);
-    QLoggingCategory::setFilterRules("");
 
     // The remarks due, worked out from the cards played: the stock's 26 cards go two a trick, so
     // the second half begins after the 13th trick.
@@ -292,7 +282,7 @@ TEST_F(GameTest, EachTrickIsToldByItsWinnerAndARunAsAnother)
     }
     ASSERT_GE(due.size(), 25);
     QStringList told;
-    for (const QString& said : g_said)
+    for (const QString& said : saidLines)
         if (const QString remark = TrickRemark(said); !remark.isEmpty())
             told << remark;
     EXPECT_EQ(told.join('\n').toStdString(), due.join('\n').toStdString());
@@ -1181,14 +1171,15 @@ TEST_P(DealEnd, ScoresTheDealAndDecidesTheGame)
     auto& speech = audio::Audio.SpeechCurrent;
     speech.Engine = audio::kVoiceControl; // no voice of it is set up: each line is handed over, none spoken
     speech.Mode = 1;                      // the terse wordings
-    g_said.clear();
-    QLoggingCategory::setFilterRules("corvane.audio.debug=true");
-    const QtMessageHandler before = qInstallMessageHandler(KeepSaid);
-    const auto seen = testsupport::PressFirstButtons([] { game::EndRound(false); });
-    qInstallMessageHandler(before);
-    QLoggingCategory::setFilterRules("");
+    testsupport::SeenBoxes seen;
+    QStringList said;
+    {
+        testsupport::SpeechLines lines;
+        seen = testsupport::PressFirstButtons([] { game::EndRound(false); });
+        said = lines.Said();
+    }
     // The deal's result is said first, in the winner's voice (the computer's for a tie).
-    EXPECT_EQ(g_said.value(0).toStdString(), c.said) << g_said.join('|').toStdString();
+    EXPECT_EQ(said.value(0).toStdString(), c.said) << said.join('|').toStdString();
 
     EXPECT_EQ(audio::Audio.Sounds.LastEffect, QString(c.sound));
     EXPECT_EQ(d.RoundResultWord, QString(c.word));
@@ -1380,20 +1371,19 @@ TEST_F(GameTest, TheDealFinishedBeforeASleepEndsInTheSleepOnce)
     d.GameNumber = 3;
     d.RoundNumber = 4;
     d.FinishDealQuickly = -1;
-    QLoggingCategory::setFilterRules("corvane.audio.debug=true");
-    const QtMessageHandler before = qInstallMessageHandler(KeepSaid);
     QList<int> exitsAfter;
     QList<int> sleepLines;
-    for (int deal = 0; deal < 2; ++deal) {
-        g_said.clear();
-        d.PlayerRoundPoints = 7;
-        d.OpponentRoundPoints = 6;
-        testsupport::PressFirstButtons([] { game::EndRound(false); });
-        exitsAfter << exits;
-        sleepLines << int(g_said.count("1:And now to sleep."));
+    {
+        testsupport::SpeechLines lines;
+        for (int deal = 0; deal < 2; ++deal) {
+            lines.Clear();
+            d.PlayerRoundPoints = 7;
+            d.OpponentRoundPoints = 6;
+            testsupport::PressFirstButtons([] { game::EndRound(false); });
+            exitsAfter << exits;
+            sleepLines << int(lines.Said().count("1:And now to sleep."));
+        }
     }
-    qInstallMessageHandler(before);
-    QLoggingCategory::setFilterRules("");
     game::Neighbours = {};
     EXPECT_EQ(exitsAfter, (QList<int>{1, 1})) << "one Exit, after the quick deal only";
     EXPECT_EQ(sleepLines, (QList<int>{1, 0}));

@@ -3,6 +3,7 @@
 // and dropped.
 #include "tests/game/game_fixture.h"
 #include "tests/support/home.h"
+#include "tests/support/speechlines.h"
 
 #include "audio/state.h"
 #include "game/backup.h"
@@ -99,15 +100,6 @@ TEST_F(ChangePlayers, AGameFileOfAnotherVersionIsReportedOnceAndDropped)
     EXPECT_FALSE(QFile::exists(shell::App.DataFolder + "/casey.cvk"));
 }
 
-QStringList g_switchSaid;
-
-// Keeps the lines handed to the speech engine as "<speaker>:<text>", the text as the log quotes it.
-void KeepSwitchSaid(QtMsgType, const QMessageLogContext& context, const QString& text)
-{
-    if (QByteArray(context.category ? context.category : "") == "corvane.audio" && text.startsWith("speech engine"))
-        g_switchSaid << text.section(' ', 4, 4) + ':' + text.section('"', 1, 1);
-}
-
 // When the table goes to another player the computer says goodbye to the outgoing one first,
 // before the incoming player's own speech settings come in.
 TEST_F(ChangePlayers, TheComputerSaysGoodbyeToTheOutgoingPlayer)
@@ -118,14 +110,14 @@ TEST_F(ChangePlayers, TheComputerSaysGoodbyeToTheOutgoingPlayer)
     c.Engine = audio::kVoiceControl; // no voice of it is set up: each line is handed over, none spoken
     c.Mode = 1;                      // the terse wordings
     shell::App.SoundAvailable = -1;
-    g_switchSaid.clear();
-    QLoggingCategory::setFilterRules("corvane.audio.debug=true");
-    const QtMessageHandler before = qInstallMessageHandler(KeepSwitchSaid);
-    SwitchToDana();
-    qInstallMessageHandler(before);
-    QLoggingCategory::setFilterRules("");
+    QStringList said;
+    {
+        testsupport::SpeechLines lines;
+        SwitchToDana();
+        said = lines.Said();
+    }
     EXPECT_EQ(prefs::Prefs.PlayerName, "Dana");
-    EXPECT_EQ(g_switchSaid.join('|').toStdString(), "1:Take care ");
+    EXPECT_EQ(said.join('|').toStdString(), "1:Take care ");
 }
 
 // What the table shows once it has been handed over, as one line: the lines said, the boxes, the
@@ -175,16 +167,16 @@ TEST_P(HandoverTable, TheTableShowsTheIncomingPlayersGameOrAFreshStart)
     game::Neighbours.SetPlayerMenu = [&] { told << "player menu"; };
     game::Neighbours.LoadToolBar = [&] { told << "toolbar"; };
     game::Neighbours.RecoverBar = [&] { told << "bar arrangement"; };
-    g_switchSaid.clear();
-    QLoggingCategory::setFilterRules("corvane.audio.debug=true");
-    const QtMessageHandler before = qInstallMessageHandler(KeepSwitchSaid);
     testsupport::SeenBoxes seen;
-    if (h.mode == 100)
-        seen = SwitchToDana();
-    else
-        seen = testsupport::PressFirstButtons([&] { game::ChangePlayers(h.mode); });
-    qInstallMessageHandler(before);
-    QLoggingCategory::setFilterRules("");
+    QStringList said;
+    {
+        testsupport::SpeechLines lines;
+        if (h.mode == 100)
+            seen = SwitchToDana();
+        else
+            seen = testsupport::PressFirstButtons([&] { game::ChangePlayers(h.mode); });
+        said = lines.Said();
+    }
     game::Neighbours = {};
     strategy::Auto.AutoPlayActive = 0;
 
@@ -194,7 +186,7 @@ TEST_P(HandoverTable, TheTableShowsTheIncomingPlayersGameOrAFreshStart)
                    .arg(d.PlayerLiveCount).arg(d.OpponentLiveCount)
                    .arg(d.PlayedCount == incomingPlayed ? "the saved deal" : "a fresh deal");
     const QString got = QString("said %1 | boxes %2 | %3 | start %4 | deal %5 | files casey %6 dana %7")
-                            .arg(g_switchSaid.join(','), seen.captions.join(','), told.join(','))
+                            .arg(said.join(','), seen.captions.join(','), told.join(','))
                             .arg(table::Services.WaitingForStart ? "waits" : "no")
                             .arg(deal)
                             .arg(QFile::exists(shell::App.DataFolder + "/casey.cvk") ? "kept" : "none")

@@ -2,6 +2,7 @@
 // the sibling and writes down the arguments it was started with.
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
+#include "tests/support/speechlines.h"
 
 #include "audio/state.h"
 #include "commands/state.h"
@@ -131,15 +132,6 @@ TEST_F(Sibling, OnlyAPlacedRunnableProgramIsASibling)
     EXPECT_TRUE(game::SiblingProgramPath(8).isEmpty());
 }
 
-// The lines handed to the speech engine, as "<speaker>:<text>" (0 the host, 1 the computer).
-QStringList g_said;
-
-void KeepSaid(QtMsgType, const QMessageLogContext& context, const QString& text)
-{
-    if (QByteArray(context.category ? context.category : "") == "corvane.audio" && text.startsWith("speech engine"))
-        g_said << text.section(' ', 4, 4) + ':' + text.section('"', 1, 1);
-}
-
 // What is said as the program ends or sleeps: the sibling's name when a switch is pending, the
 // computer's goodbye when none is, and nothing while the Terminate command has the ending.
 TEST_F(Sibling, TheSwitchIsAnnouncedAndAnEndWithoutOneSaysGoodbye)
@@ -158,17 +150,16 @@ TEST_F(Sibling, TheSwitchIsAnnouncedAndAnEndWithoutOneSaysGoodbye)
         {3, "0:Switching to Marrowby Whist"},
         {8, "0:Switching to Brackenfield Euchre"},
     };
-    QLoggingCategory::setFilterRules("corvane.audio.debug=true");
-    const QtMessageHandler before = qInstallMessageHandler(KeepSaid);
     QStringList said;
-    for (const auto& r : rows) {
-        g_said.clear();
-        commands::Menus.SwitchTarget = r.target;
-        game::SpeakSwitch();
-        said << QString::number(r.target) + '=' + g_said.join('|');
+    {
+        testsupport::SpeechLines lines;
+        for (const auto& r : rows) {
+            lines.Clear();
+            commands::Menus.SwitchTarget = r.target;
+            game::SpeakSwitch();
+            said << QString::number(r.target) + '=' + lines.Said().join('|');
+        }
     }
-    qInstallMessageHandler(before);
-    QLoggingCategory::setFilterRules("");
     QStringList due;
     for (const auto& r : rows)
         due << QString::number(r.target) + '=' + r.said;

@@ -5,6 +5,7 @@
 #include "tests/game/game_fixture.h"
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
+#include "tests/support/speechlines.h"
 #include "tests/support/table.h"
 
 #include "audio/state.h"
@@ -723,15 +724,6 @@ TEST_F(Parking, TheStartButtonWaitingAtTheParkIsShownAgainWithEmptyHands)
     EXPECT_EQ(game::Deal.OpponentLiveCount, 0);
 }
 
-QStringList g_spoken;
-
-// Keeps the lines handed to a speech engine, as the audio log names them.
-void KeepSpoken(QtMsgType, const QMessageLogContext& context, const QString& text)
-{
-    if (QByteArray(context.category ? context.category : "") == "corvane.audio" && text.startsWith("speech engine"))
-        g_spoken << text;
-}
-
 // On the shown table, a start button that waited at the park has the pointer on it again once
 // the session has ended and its box is answered, wherever the session left the pointer,
 // and its prompt is spoken.
@@ -755,13 +747,13 @@ TEST_F(Parking, TheStartButtonWaitingAtTheParkTakesThePointerOnTheShownTable)
     shell::App.SoundAvailable = -1;
     audio::Audio.SpeechCurrent.Engine = audio::kVoiceControl;
     audio::Audio.SpeechCurrent.Mode = 1;
-    g_spoken.clear();
-    QLoggingCategory::setFilterRules("corvane.audio.debug=true");
-    const QtMessageHandler before = qInstallMessageHandler(KeepSpoken);
-    testsupport::PressFirstButtons([] { online::OfflineGameState(2, 4); });
-    qInstallMessageHandler(before);
-    QLoggingCategory::setFilterRules("");
-    EXPECT_EQ(g_spoken.filter("\"Press deal").size(), 1) << g_spoken.join('\n').toStdString();
+    QStringList spoken;
+    {
+        testsupport::SpeechLines lines;
+        testsupport::PressFirstButtons([] { online::OfflineGameState(2, 4); });
+        spoken = lines.Logged();
+    }
+    EXPECT_EQ(spoken.filter("\"Press deal").size(), 1) << spoken.join('\n').toStdString();
     EXPECT_EQ(t.WaitingForStart, -1);
     const QPoint at = form->picStatusBar->mapFromGlobal(QCursor::pos());
     const QPoint deal(t.ButtonsLeft + t.ButtonCount * (t.ButtonSize + 2) / 2, 3 + t.ButtonSize / 2);

@@ -2,6 +2,7 @@
 // says when speech is on.
 #include "tests/table/table_fixture.h"
 #include "tests/support/home.h"
+#include "tests/support/speechlines.h"
 
 #include "audio/state.h"
 #include "game/rules.h"
@@ -234,15 +235,6 @@ TEST_F(Opening, EachWindowOpensWhereThePersonLooks)
     }
 }
 
-QStringList g_spoken;
-
-// Keeps the texts handed to a speech engine, as the audio log names them.
-void KeepSpoken(QtMsgType, const QMessageLogContext& context, const QString& text)
-{
-    if (QByteArray(context.category ? context.category : "") == "corvane.audio" && text.startsWith("speech engine"))
-        g_spoken << text;
-}
-
 // With speech on, each window says what it is as it opens: the scoreboard which list it shows,
 // the league the person's place, the player window what it asks for, the hall whether there is one.
 TEST_F(Opening, EachWindowSaysWhatItIs)
@@ -265,24 +257,21 @@ TEST_F(Opening, EachWindowSaysWhatItIs)
     shell::App.SoundAvailable = -1;
     audio::Audio.SpeechCurrent.Engine = audio::kVoiceControl;
     audio::Audio.SpeechCurrent.Mode = 1;
-    QLoggingCategory::setFilterRules("corvane.audio.debug=true");
-    const QtMessageHandler before = qInstallMessageHandler(KeepSpoken);
+    testsupport::SpeechLines lines;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        g_spoken.clear();
+        lines.Clear();
         QStringList whileOpen;
-        OpenAndClose(r.open, [&](QDialog*) { whileOpen = g_spoken; });
+        OpenAndClose(r.open, [&](QDialog*) { whileOpen = lines.Logged(); });
         const QString said = QString("\"%1\"").arg(r.said);
         EXPECT_EQ(whileOpen.filter(said).size(), 1) << whileOpen.join('\n').toStdString();
     }
     // With no game finished there is no hall to open: the box says so.
     QDir(shell::App.DataFolder).remove("ann.cvs");
     QDir(shell::App.DataFolder).remove("bob.cvs");
-    g_spoken.clear();
+    lines.Clear();
     OpenAndClose(scores::ShowHOF, [](QDialog*) {});
-    EXPECT_EQ(g_spoken.filter("\"There is no hall of fame.\"").size(), 1) << g_spoken.join('\n').toStdString();
-    qInstallMessageHandler(before);
-    QLoggingCategory::setFilterRules("");
+    EXPECT_EQ(lines.Logged().filter("\"There is no hall of fame.\"").size(), 1) << lines.Logged().join('\n').toStdString();
 }
 
 } // namespace

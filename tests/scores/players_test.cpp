@@ -2,6 +2,7 @@
 // would, adding, renaming and removing players with their files and preference sections.
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
+#include "tests/support/speechlines.h"
 
 #include "audio/state.h"
 #include "game/flow.h"
@@ -73,15 +74,6 @@ protected:
     }
     static bool Exists(const QString& file) { return QFile::exists(shell::App.DataFolder + "/" + file); }
 };
-
-QStringList g_spoken;
-
-// Keeps the lines handed to a speech engine, as the audio log names them.
-void KeepSpoken(QtMsgType, const QMessageLogContext& context, const QString& text)
-{
-    if (QByteArray(context.category ? context.category : "") == "corvane.audio" && text.startsWith("speech engine"))
-        g_spoken << text;
-}
 
 // Presses posted and not yet done: the next step waits for them.
 int g_queuedPresses = 0;
@@ -630,14 +622,14 @@ TEST_F(Players, RenamingMovesTheFilesAndTheSection)
     shell::App.SoundAvailable = -1;
     audio::Audio.SpeechCurrent.Engine = audio::kVoiceControl;
     audio::Audio.SpeechCurrent.Mode = 1;
-    g_spoken.clear();
-    QLoggingCategory::setFilterRules("corvane.audio.debug=true");
-    const QtMessageHandler before = qInstallMessageHandler(KeepSpoken);
-    person.Run([] { scores::SwitchPlayers(99); });
-    qInstallMessageHandler(before);
-    QLoggingCategory::setFilterRules("");
-    const QStringList prompts = g_spoken.filter("\"Select");
-    ASSERT_EQ(prompts.size(), 1) << g_spoken.join('\n').toStdString();
+    QStringList spoken;
+    {
+        testsupport::SpeechLines lines;
+        person.Run([] { scores::SwitchPlayers(99); });
+        spoken = lines.Logged();
+    }
+    const QStringList prompts = spoken.filter("\"Select");
+    ASSERT_EQ(prompts.size(), 1) << spoken.join('\n').toStdString();
     EXPECT_TRUE(prompts[0].contains("\"Select your new name.\"")) << prompts[0].toStdString();
     EXPECT_EQ(caption, QString("Enter new name for \"Bob\""));
     // The window holds the name frame alone: no room is left for the list of players.

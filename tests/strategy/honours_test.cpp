@@ -5,6 +5,7 @@
 #include "shell/state.h"
 #include "strategy/honours.h"
 #include "tests/strategy/boxes.h"
+#include "tests/support/speechlines.h"
 
 #include <QLoggingCategory>
 
@@ -29,15 +30,6 @@ struct HonoursCase {
     const char* said = ""; // what the scorer says, as "<speaker>:<line>" (1 the computer, 0 the person)
 };
 
-QStringList g_said;
-
-// Keeps the lines handed to the speech engine as "<speaker>:<text>".
-void KeepSaid(QtMsgType, const QMessageLogContext& context, const QString& text)
-{
-    if (QByteArray(context.category ? context.category : "") == "corvane.audio" && text.startsWith("speech engine"))
-        g_said << text.section(' ', 4, 4) + ':' + text.section('"', 1, 1);
-}
-
 class HonoursTest : public StrategyTest, public ::testing::WithParamInterface<HonoursCase> {};
 
 TEST_P(HonoursTest, ScoresAsTheRulesSay)
@@ -53,9 +45,7 @@ TEST_P(HonoursTest, ScoresAsTheRulesSay)
     speech.Engine = audio::kVoiceControl;
     speech.Mode = 1;
     shell::App.SoundAvailable = -1;
-    g_said.clear();
-    QLoggingCategory::setFilterRules("corvane.audio.debug=true");
-    const QtMessageHandler before = qInstallMessageHandler(KeepSaid);
+    testsupport::SpeechLines lines;
     const auto boxes = AnsweringBoxes(1, [&] {
         for (const Step& s : c.steps) {
             Played(s.side, C(s.card));
@@ -65,9 +55,7 @@ TEST_P(HonoursTest, ScoresAsTheRulesSay)
             strategy::CheckHonors();
         }
     });
-    qInstallMessageHandler(before);
-    QLoggingCategory::setFilterRules("");
-    EXPECT_EQ(g_said.join('|').toStdString(), c.said);
+    EXPECT_EQ(lines.Said().join('|').toStdString(), c.said);
     EXPECT_EQ(D.PlayerRoundPoints, c.personPoints);
     EXPECT_EQ(D.OpponentRoundPoints, c.computerPoints);
     ASSERT_EQ(int(boxes.size()), c.boxes);
