@@ -30,16 +30,7 @@ protected:
     void SetUp() override
     {
         TableTest::SetUp();
-        auto& d = game::Deal;
-        d.DealPending = 0;
-        d.PackSize = 52;
-        for (int i = 1; i <= 52; ++i)
-            d.Stock[i] = qint16(10 * i);
-        d.StockPosition = 27;
-        d.Phase = 1;
-        d.PlayStatus = 3;
-        table::SetVisible(table::Services.Table, true);
-        table::CheckTableEffect(4);
+        DealUnderWay();
         // Every pixel of every card differs from its neighbours, so a point tells which card it shows.
         auto& sheet = cards::Sheet.CardImages;
         sheet.Load(tabletest::TestPattern(sheet.Width(), sheet.Height(), 5));

@@ -4,9 +4,11 @@
 #include "cards/services.h"
 #include "cards/sheet.h"
 #include "cards/state.h"
+#include "game/state.h"
 #include "platform/clock.h"
 #include "prefs/state.h"
 #include "table/areas.h"
+#include "table/backgrounds.h"
 #include "table/layout.h"
 #include "table/state.h"
 #include "window/mainform.h"
@@ -62,6 +64,20 @@ void TableTest::UseCards(int width)
     prefs::Prefs.DesignHasAllSizes = -1;
     cards::LoadCards(width);
     table::SyncAreas();
+}
+
+void TableTest::DealUnderWay()
+{
+    auto& d = game::Deal;
+    d.DealPending = 0;
+    d.PackSize = 52;
+    for (int i = 1; i <= 52; ++i)
+        d.Stock[i] = qint16(10 * i);
+    d.StockPosition = 27;
+    d.Phase = 1;
+    d.PlayStatus = 3;
+    table::SetVisible(table::Services.Table, true);
+    table::CheckTableEffect(4);
 }
 
 QRgb PixelOf(table::Area& area, int x, int y)

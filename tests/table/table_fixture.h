@@ -22,6 +22,9 @@ protected:
     void SizeWindow(int width, int height);
     // The card size: builds the sheet at that width (all four sizes exist in the test folder).
     void UseCards(int width);
+    // A deal in its first half with the table shown: the pack in order (card 10 * i at place i),
+    // the stock from place 27, the person to play.
+    static void DealUnderWay();
     std::unique_ptr<window::MainForm> form;
     qint64 reads = 0;
 };
