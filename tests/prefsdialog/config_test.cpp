@@ -379,6 +379,48 @@ TEST_F(PrefsWindow, EveryBoundBoxIsStoredByApplyAndPutBackByCancel)
     }
 }
 
+// Six boxes each feed a second value besides the preference they show: Apply sets both the way
+// the box shows, whichever way the second one stood before.
+TEST_F(PrefsWindow, TheBoxesThatFeedTwoValuesSetBothOnApply)
+{
+    const struct {
+        int Box;
+        const char* Second;
+        qint16 PrefsState::*Member;
+    } rows[] = {
+        {24, "Deal16", &S::Deal16},
+        {28, "NoDiscardHilite", &S::NoDiscardHilite},
+        {29, "NoStockHilite", &S::NoStockHilite},
+        {34, "Stock64", &S::Stock64},
+        {43, "AutoKnock", &S::AutoKnock},
+        {54, "Penalty", &S::Penalty},
+    };
+    for (const auto& r : rows) {
+        const auto own = std::find_if(std::begin(kBoxRows), std::end(kBoxRows), [&](const BoxRow& b) { return b.Box == r.Box; });
+        ASSERT_NE(own, std::end(kBoxRows)) << r.Box;
+        for (const qint16 before : {qint16(0), qint16(-1)}) {
+            SCOPED_TRACE(std::string(r.Second) + (before ? " set before" : " clear before"));
+            EveryBoxClickable();
+            if (r.Box == 24) {
+                // Drag and drop asks OK for a new deal: it deals at once, with nothing to wait for.
+                auto& p = prefs::Prefs;
+                p.AutoStart = p.NoStartReminder = -1;
+                p.QuickDisplay = p.NoAnimation = p.QuickDeal = -1;
+            }
+            prefs::Prefs.*own->Member = own->Before;
+            prefs::Prefs.*r.Member = before;
+            WithWindow([&](ConfigForm* f) {
+                FlipBox(f, *own);
+                QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+                const qint16 shown = f->optnum[r.Box]->isChecked() ? -1 : 0;
+                EXPECT_EQ(prefs::Prefs.*own->Member, shown) << own->Name;
+                EXPECT_EQ(prefs::Prefs.*r.Member, shown) << r.Second;
+                QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+            });
+        }
+    }
+}
+
 // Each box shows its own preference, whatever the others hold: with one preference turned the
 // other way from the rest, every box still shows the preference it stands for, but for the boxes
 // that the turned one governs, which show what it makes of them.
