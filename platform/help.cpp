@@ -71,7 +71,8 @@ HelpSet ReadHelpSet(const QString& folder)
     HelpSet set;
     set.Folder = folder;
     QFile list(folder + "/" + kHelpTopicList);
-    if (folder.isEmpty() || !list.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Only a regular file is read: opening a pipe under the list's name would wait for ever.
+    if (folder.isEmpty() || !QFileInfo(list).isFile() || !list.open(QIODevice::ReadOnly | QIODevice::Text))
         return set;
     for (const QString& raw : QString::fromUtf8(list.readAll()).split('\n')) {
         const QString line = raw.trimmed();

@@ -294,7 +294,9 @@ bool PlayWaveFile(const QString& file, bool untilEnd)
     if (file.trimmed().isEmpty() || !MixerOpen())
         return false;
     FreeStoppedChunks();
-    Mix_Chunk* chunk = Mix_LoadWAV(QFile::encodeName(file).constData());
+    // Only a regular file is opened: a pipe under an effect's name would keep the window's thread
+    // waiting for a writer for ever.
+    Mix_Chunk* chunk = QFileInfo(file).isFile() ? Mix_LoadWAV(QFile::encodeName(file).constData()) : nullptr;
     if (!chunk) {
         qCDebug(lcPlatform) << "effect not played:" << file << ErrorText();
         return false;

@@ -60,6 +60,10 @@ void AddGameToScoreboard(qint16 gameNumber, qint16 playerTotal, qint16 opponentT
 {
     shell::Trap("Scoring:AddGameToScoreboard", [=] {
         auto& b = Board;
+        // The game after the last one kept must still have a 16-bit number, or the saved
+        // scoreboard would not load again: its last game is the one before the last number.
+        if (ReadGameRecordFile().size() >= 32766)
+            CV_RAISE(shell::kErrOverflow, "Overflow: no game number is left");
         b.PlayerRunningTotal += playerTotal;
         b.OpponentRunningTotal += opponentTotal;
         // The game is recorded at the highest skill any of its deals was played at.

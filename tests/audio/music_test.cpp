@@ -5,6 +5,7 @@
 #include "audio/music.h"
 #include "audio/musicfile.h"
 #include "audio/neighbours.h"
+#include "audio/sounds.h"
 #include "audio/state.h"
 #include "commands/state.h"
 #include "platform/sound.h"
@@ -23,6 +24,13 @@
 #include <QSet>
 #include <QTimer>
 #include <QThread>
+#include <condition_variable>
+#include <fcntl.h>
+#include <functional>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -133,6 +141,54 @@ TEST_F(MusicTest, WithMusicOffOrAnUnplayableFileNothingChanges)
         // A file not there or not playable is the player's to mend, not a fault to print.
         EXPECT_EQ(g_warnings.join('\n').toStdString(), "");
         Audio.Music.MusicNowPlaying.clear();
+    }
+}
+
+// A pipe under a track's or an effect's name plays nothing, and the game does not wait for a
+// writer to come. Should the open still wait on the pipe, a writer opens it once the test is taken
+// as hung: that open succeeds only while a reader waits, and the test fails instead of hanging.
+TEST_F(MusicTest, APipeUnderASoundsNamePlaysNothingAndIsNotWaitedOn)
+{
+    const QString pipe = folder_ + "/pipe.mid";
+    struct Row {
+        const char* name;
+        std::function<void()> play;
+        std::function<bool()> playing;
+    };
+    const Row rows[] = {
+        {"a track", [&] { audio::StartMusic(pipe); }, [] { return platform::MusicPlaying(); }},
+        {"an effect", [&] { audio::PlaySoundEffect(pipe, false, true); }, [] { return platform::SoundPlaying(); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        QFile::remove(pipe);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+        bool waitedOn = false;
+        std::thread unblock([&] {
+            std::unique_lock<std::mutex> hold(m);
+            if (!cv.wait_for(hold, std::chrono::milliseconds(testsupport::kHungMs), [&] { return done; })) {
+                const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    waitedOn = true;
+                    ::close(fd);
+                }
+            }
+        });
+        Audio.Music.MusicNowPlaying.clear();
+        r.play();
+        {
+            std::lock_guard<std::mutex> hold(m);
+            done = true;
+        }
+        cv.notify_one();
+        unblock.join();
+        EXPECT_FALSE(waitedOn);
+        EXPECT_FALSE(r.playing());
+        EXPECT_TRUE(Audio.Music.MusicNowPlaying.isEmpty());
+        QFile::remove(pipe);
     }
 }
 

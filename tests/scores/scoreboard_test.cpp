@@ -210,6 +210,36 @@ TEST_F(Scoreboard, NoDealIsAddedPastTheLastDealNumber)
     EXPECT_EQ(again->Rounds.back().PlayerPoints, 4);
 }
 
+// A game number counts to 32767 too, so a scoreboard keeps at most 32766 games: the game that
+// would go past that is refused as an overflow, every game before it is kept and saved, and the
+// saved file loads again whole.
+TEST_F(Scoreboard, NoGameIsAddedPastTheLastGameNumber)
+{
+    QByteArray bytes;
+    for (int i = 1; i <= 32765; ++i)
+        bytes += "52,77,2,12000,30,50\r\n";
+    bytes += "-1,-1,-1,-1,-1,-1\r\n";
+    WriteAll(file, bytes);
+    scores::LoadPlayerScoreboard();
+    ASSERT_EQ(game::Deal.GameNumber, 32766);
+    game::Deal.PackSize = 52;
+    scores::AddGameToScoreboard(32766, 60, 10);
+    EXPECT_EQ(shell::App.FaultCount, 0);
+    scores::AddGameToScoreboard(32767, 70, 10);
+    EXPECT_EQ(shell::App.FaultCount, 1);
+    EXPECT_EQ(shell::App.LastFaultNumber, shell::kErrOverflow);
+    scores::SaveScoreboard(1);
+    const QByteArray saved = ReadAll(file);
+    EXPECT_EQ(saved.count("\r\n"), 32766 + 1);
+    EXPECT_TRUE(saved.endsWith(",60,10\r\n-1,-1,-1,-1,-1,-1\r\n"));
+
+    QString fault;
+    const auto again = scores::ParseScoreboard(saved, &fault);
+    ASSERT_TRUE(again.has_value()) << fault.toStdString();
+    EXPECT_EQ(again->Games.size(), size_t(32766));
+    EXPECT_EQ(again->Games.back().PlayerPoints, 60);
+}
+
 TEST_F(Scoreboard, ACorruptFileIsKeptAsideBeforeTheResetThatYesAsksFor)
 {
     const QByteArray damaged = "52,31,3,90,64,41\r\n52,77,2,9";
