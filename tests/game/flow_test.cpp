@@ -753,6 +753,44 @@ TEST_F(GameTest, RestartRoundDealsAtOnceAndTheNextFreshDealWaitsForTheStartButto
     starter.stop();
 }
 
+// The line said as a deal starts may name the deal: the game's number on a game's first deal, the
+// deal's number on each later one. The wordings that name it are drawn at random among those that
+// do not, so the starter is told again until one of them comes.
+TEST_F(GameTest, TheStartersLineNamesTheGameOnItsFirstDealAndTheDealAfterwards)
+{
+    auto& d = game::Deal;
+    auto& c = audio::Audio.SpeechCurrent;
+    c.Engine = audio::kVoiceControl; // no voice of it is set up: each line is handed over, none spoken
+    c.Mode = 2;                      // the wordings drawn at random
+    shell::App.SoundAvailable = -1;
+    prefs::Prefs.NoStartReminder = -1; // the line is said without the box
+    const struct {
+        qint16 game, round;
+        const char* named;
+        const char* notNamed;
+    } rows[] = {
+        // As the log quotes it: the engine's own mark of emphasis before the number.
+        {3, 1, R"(Game \\emp\\ 3 )", "Round"},
+        {1, 2, R"(Round \\emp\\ 2 )", "Game"},
+        {2, 4, R"(Round \\emp\\ 4 )", "Game"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.named);
+        d.GameNumber = r.game;
+        d.RoundNumber = r.round;
+        QString named;
+        for (int i = 0; i < 500 && named.isEmpty(); ++i) {
+            testsupport::SpeechLines lines;
+            game::ShowStarter(game::kPerson);
+            for (const QString& said : lines.Said())
+                if (said.contains("Game") || said.contains("Round"))
+                    named = said;
+        }
+        EXPECT_TRUE(named.contains(r.named)) << named.toStdString();
+        EXPECT_FALSE(named.contains(r.notNamed)) << named.toStdString();
+    }
+}
+
 // In AutoStep, paused, the computer's answer to the person's card waits for a press of Step: the
 // status bar says whose turn it is while nothing moves; the press lets the computer play.
 TEST_F(GameTest, AutoStepPausedHoldsTheComputersAnswerUntilStepIsPressed)
