@@ -1364,6 +1364,8 @@ TEST_F(FolderForum, AnEntryThatWasNotWrittenIsReportedAndNobodyIsListening)
         EXPECT_EQ(online::SocketState(), 0) << "the game port still listens";
         EXPECT_FALSE(g.HostWaiting);
         EXPECT_FALSE(QFileInfo(forum.path() + "/" + own).isFile());
+        // Nor is the entry's new file, which could not take the name, left behind in the folder.
+        EXPECT_EQ(QDir(forum.path()).entryList({".cventry-*"}, QDir::Files | QDir::Hidden), QStringList());
         g.HostPending = 0;
         online::IPClose();
     }
