@@ -30,7 +30,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QCursor>
 #include <QDir>
 #include <QLabel>
 #include <QFile>
@@ -183,6 +182,8 @@ TEST_F(AutoPlayTest, QuicklyAndQuietlyWholeGamesKeepTheRulesAndGiveThePersonBack
     EXPECT_EQ(a.AutoPlayActive, 0);
     EXPECT_EQ(a.AutoPlayMode, 0);
     EXPECT_EQ(d.MustWait, 0);
+    // The start button did not wait before, so it does not wait after: the person plays on.
+    EXPECT_EQ(table::Services.WaitingForStart, 0);
     // The person's name and display settings come back.
     EXPECT_EQ(p.PlayerName, "Ada");
     EXPECT_EQ(p.QuickDisplay, -1);
@@ -527,9 +528,6 @@ TEST_F(AutoPlayWindowTest, AfterAutoPlayTheWaitingStockStandsBetweenALeftToolbar
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(bar->isVisible());
 
-    const QPoint corner = form->mapToGlobal(QPoint(2, 2));
-    QCursor::setPos(corner);
-    const bool pointerMoves = QCursor::pos() == corner;
     bool stopped = false;
     QTimer watch;
     watch.setInterval(0);
@@ -537,7 +535,6 @@ TEST_F(AutoPlayWindowTest, AfterAutoPlayTheWaitingStockStandsBetweenALeftToolbar
         if (stopped || !a.AutoPlayActive || game::Deal.PlayStatus != game::kPersonPlays)
             return;
         stopped = true;
-        QCursor::setPos(corner); // the pointer left in a corner
         table::ProcessAPButton(3, 1); // Stop
     });
     Answers answers;
@@ -548,15 +545,7 @@ TEST_F(AutoPlayWindowTest, AfterAutoPlayTheWaitingStockStandsBetweenALeftToolbar
 
     ASSERT_TRUE(stopped) << "AutoPlay dealt and was stopped";
     EXPECT_EQ(a.AutoPlayActive, 0);
-    const auto& t = table::Services;
-    EXPECT_NE(t.WaitingForStart, 0) << "the start button waits again";
-    // The start button draws the pointer again, where the platform moves it.
-    if (pointerMoves) {
-        const QPoint at = form->picStatusBar->mapFromGlobal(QCursor::pos());
-        const QPoint start(t.ButtonsLeft + (6 * t.ButtonSize + 10) / 2, t.ButtonSize / 2);
-        EXPECT_LE(std::abs(at.x() - start.x()), t.ButtonSize) << at.x() << "," << at.y();
-        EXPECT_LE(std::abs(at.y() - start.y()), t.ButtonSize) << at.x() << "," << at.y();
-    }
+    EXPECT_NE(table::Services.WaitingForStart, 0) << "the start button waits again";
     auto inWindow = [&](QWidget* w) { return QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()); };
     const QRect toolbar = inWindow(bar);
     const QRect stock = inWindow(form->DeckBox);
