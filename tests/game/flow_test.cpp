@@ -29,6 +29,7 @@
 #include "shell/state.h"
 #include "shell/values.h"
 #include "strategy/state.h"
+#include "table/apbuttons.h"
 #include "table/services.h"
 #include "window/mouseact.h"
 #include "window/state.h"
@@ -143,6 +144,18 @@ TEST_P(BoxDealing, ElevenCardsAGapAndFourInTheBox)
     // The box holds the dealt cards of steps 12 to 15.
     EXPECT_EQ(d.PlayerHand[c.gapEnd + 1], d.Stock[23]);
     EXPECT_EQ(d.PlayerHand[c.count], d.Stock[29]);
+    // Each hand, its gap and its box included, stands centred in its area: from its first card's
+    // left edge to its last card's right edge, as much room is left on either side.
+    const int w = cards::DrawnCardWidth();
+    const int personRight = d.PlayerHandLeft + (d.HandCount[1] - 1) * d.PlayerHandStep + w;
+    const int computerRight = d.OpponentHandLeft + (d.HandCount[0] - 1) * d.OpponentHandStep + w;
+    const auto& t = table::Services;
+    EXPECT_LE(std::abs(d.PlayerHandLeft - (int(t.PlayerArea.Width) - personRight)), 1)
+        << d.PlayerHandLeft << " and " << t.PlayerArea.Width - personRight;
+    EXPECT_LE(std::abs(d.OpponentHandLeft - (int(t.OpponentArea.Width) - computerRight)), 1)
+        << d.OpponentHandLeft << " and " << t.OpponentArea.Width - computerRight;
+    EXPECT_GT(d.PlayerHandLeft, 0);
+    EXPECT_GT(d.OpponentHandLeft, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Spreads, BoxDealing, ::testing::Values(BoxLayout{false, 15, 19, 4}, BoxLayout{true, 13, 17, 2}));
@@ -701,6 +714,127 @@ TEST_F(GameTest, TheDealWaitsForTheStartButton)
     EXPECT_EQ(d.StartButtonWait, 0);
     EXPECT_EQ(d.PlayStatus, game::kPersonPlays);
     EXPECT_EQ(d.PlayerLiveCount, 13);
+}
+
+// Restart Round deals the same cards again at once, with no start button; a fresh deal after it
+// waits for the start button as every fresh deal does.
+TEST_F(GameTest, RestartRoundDealsAtOnceAndTheNextFreshDealWaitsForTheStartButton)
+{
+    auto& d = game::Deal;
+    d.DealSeed = 77;
+    game::InitiateRedeal(false);
+    const std::vector<int> hand = gametest::CardsOf(d.PlayerHand, d.HandCount[1]);
+    const qint16 playedAtStart = d.PlayedCount;
+    gametest::PlaySlot(gametest::LegalPersonSlots().front());
+    ASSERT_GT(d.PlayedCount, playedAtStart);
+
+    prefs::Prefs.AutoStart = 0;
+    int waits = 0;
+    QTimer starter;
+    starter.setInterval(0);
+    QObject::connect(&starter, &QTimer::timeout, [&] {
+        if (table::Services.WaitingForStart) {
+            ++waits;
+            game::ClickButtonToStart();
+        }
+    });
+    starter.start();
+
+    game::ClickmenuRestartRound(true);
+    EXPECT_EQ(waits, 0) << "the restarted deal is dealt without the start button";
+    EXPECT_EQ(d.PlayedCount, playedAtStart);
+    EXPECT_EQ(d.PlayerLiveCount, 13);
+    EXPECT_EQ(gametest::CardsOf(d.PlayerHand, d.HandCount[1]), hand);
+
+    game::InitiateRedeal(false);
+    EXPECT_EQ(waits, 1) << "the next fresh deal waits for the start button once";
+    EXPECT_EQ(d.PlayStatus, game::kPersonPlays);
+    EXPECT_EQ(d.PlayerLiveCount, 13);
+    starter.stop();
+}
+
+// The line said as a deal starts may name the deal: the game's number on a game's first deal, the
+// deal's number on each later one. The wordings that name it are drawn at random among those that
+// do not, so the starter is told again until one of them comes.
+TEST_F(GameTest, TheStartersLineNamesTheGameOnItsFirstDealAndTheDealAfterwards)
+{
+    auto& d = game::Deal;
+    auto& c = audio::Audio.SpeechCurrent;
+    c.Engine = audio::kVoiceControl; // no voice of it is set up: each line is handed over, none spoken
+    c.Mode = 2;                      // the wordings drawn at random
+    shell::App.SoundAvailable = -1;
+    prefs::Prefs.NoStartReminder = -1; // the line is said without the box
+    const struct {
+        qint16 game, round;
+        const char* named;
+        const char* notNamed;
+    } rows[] = {
+        // As the log quotes it: the engine's own mark of emphasis before the number.
+        {3, 1, R"(Game \\emp\\ 3 )", "Round"},
+        {1, 2, R"(Round \\emp\\ 2 )", "Game"},
+        {2, 4, R"(Round \\emp\\ 4 )", "Game"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.named);
+        d.GameNumber = r.game;
+        d.RoundNumber = r.round;
+        QString named;
+        for (int i = 0; i < 500 && named.isEmpty(); ++i) {
+            testsupport::SpeechLines lines;
+            game::ShowStarter(game::kPerson);
+            for (const QString& said : lines.Said())
+                if (said.contains("Game") || said.contains("Round"))
+                    named = said;
+        }
+        EXPECT_TRUE(named.contains(r.named)) << named.toStdString();
+        EXPECT_FALSE(named.contains(r.notNamed)) << named.toStdString();
+    }
+}
+
+// In AutoStep, paused, the computer's answer to the person's card waits for a press of Step: the
+// status bar says whose turn it is while nothing moves; the press lets the computer play.
+TEST_F(GameTest, AutoStepPausedHoldsTheComputersAnswerUntilStepIsPressed)
+{
+    auto& d = game::Deal;
+    auto& a = strategy::Auto;
+    auto& t = table::Services;
+    d.DealSeed = 4242;
+    game::InitiateRedeal(false);
+    // The person leads this trick.
+    while (d.PlayedCount % 2 == 1 || d.TrickLeader != game::kPerson)
+        gametest::PlaySlot(gametest::LegalPersonSlots().front());
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    const qint16 before = d.PlayedCount;
+
+    a.AutoPlayActive = -1;
+    a.AutoPlayMode = 0; // AutoStep
+    a.AutoPlayRequested = -1;
+    a.AutoPlayPaused = -1;
+    t.ButtonStates[0] = 2; // the step controls on the bar
+    std::vector<qint16> playedAtPauses;
+    QStringList shownAtPauses;
+    QTimer stepper;
+    stepper.setInterval(0);
+    QObject::connect(&stepper, &QTimer::timeout, [&] {
+        if (!a.AutoPlayPaused || a.AutoStepRunning || t.ButtonStates[0] != 2 || !d.StatusText.startsWith("AutoStep Paused"))
+            return;
+        playedAtPauses.push_back(d.PlayedCount);
+        shownAtPauses << d.StatusText;
+        table::ProcessAPButton(2, 1); // Step
+    });
+    stepper.start();
+    gametest::PlaySlot(gametest::LegalPersonSlots().front());
+    stepper.stop();
+    a = strategy::AutoState{};
+
+    // The first pause came with the person's card alone on the table; the next, if any, once
+    // the computer had answered.
+    ASSERT_GE(playedAtPauses.size(), 1u);
+    EXPECT_EQ(playedAtPauses[0], before + 1) << "only the person's card lay on the table";
+    EXPECT_EQ(shownAtPauses.value(0), "AutoStep Paused: (Opponent's Turn)");
+    if (playedAtPauses.size() > 1)
+        EXPECT_EQ(playedAtPauses[1], before + 2) << shownAtPauses.join('|').toStdString();
+    EXPECT_GE(d.PlayedCount, before + 2) << "the computer answered once Step was pressed";
 }
 
 // The box that says who starts a deal names who dealt or why, and whose turn it is; with the

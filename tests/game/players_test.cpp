@@ -10,15 +10,20 @@
 #include "game/flow.h"
 #include "game/neighbours.h"
 #include "game/state.h"
+#include "platform/picturebox.h"
+#include "prefs/options.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
 #include "shell/message.h"
 #include "shell/state.h"
 #include "strategy/state.h"
+#include "table/areas.h"
 #include "table/state.h"
 #include "window/state.h"
 
+#include <QCursor>
 #include <QFile>
+#include <QMainWindow>
 #include <QLoggingCategory>
 #include <QLabel>
 #include <QPushButton>
@@ -202,5 +207,57 @@ INSTANTIATE_TEST_SUITE_P(Modes, HandoverTable, ::testing::Values(
     Handover{"BackFromAutomaticPlayWithoutAGameToAFreshDeal", 3, false, false, "said 1:You start  | boxes  | deal commands on,deal commands on | start no | deal person to play, hands 13:13, a fresh deal | files casey kept dana none"},
     Handover{"ToAutomaticPlayAFreshDeal", 2, false, true, "said 1:You start  | boxes  | deal commands on | start no | deal person to play, hands 13:13, a fresh deal | files casey none dana none"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A game resumed on a table that has dealt nothing since the program started puts the pointer where
+// a new deal puts it for the person's first card: just before the hand.
+TEST_F(ChangePlayers, AGameResumedBeforeAnyDealPutsThePointerWhereANewDealDoes)
+{
+    QMainWindow main;
+    auto* client = new platform::PictureBox(&main);
+    main.setCentralWidget(client);
+    main.setGeometry(100, 50, 800, 600);
+    main.show();
+    table::RegisterMainWindow(&main, client);
+    window::Main.MainLoaded = -1;
+    struct Unload {
+        ~Unload()
+        {
+            window::Main.MainLoaded = 0;
+            table::RegisterMainWindow(nullptr, nullptr);
+        }
+    } unload;
+    const QPoint parked = main.mapToGlobal(QPoint(790, 5));
+    QCursor::setPos(parked);
+    if (QCursor::pos() != parked)
+        GTEST_SKIP() << "this platform does not move the pointer";
+    auto& d = game::Deal;
+    auto& p = prefs::Prefs;
+    p.NoAnimation = -1;
+    p.AutoMouse = -1;
+    p.PlayerName = "Dana";
+    PlayMoves(77, 2);
+    game::WriteBackup(1);
+    prefs::SaveOptions(); // Dana's preferences come in with her
+
+    // The program as it starts: nothing dealt, Casey's name kept from the last run.
+    game::Game = game::GameState{};
+    p.PlayerName = "Casey";
+    QCursor::setPos(parked);
+    SwitchToDana();
+    ASSERT_EQ(p.AutoMouse, -1);
+    ASSERT_EQ(p.AutoStart, -1);
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    ASSERT_EQ(d.PlayerLiveCount, 13);
+    const QPoint resumed = QCursor::pos();
+    EXPECT_NE(resumed, parked);
+
+    // A new deal of thirteen cards, the person to lead or to answer the computer's lead.
+    QCursor::setPos(parked);
+    d.DealSeed = 78;
+    game::InitiateRedeal(false);
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    EXPECT_EQ(resumed, QCursor::pos()) << "the resumed game's pointer rests at " << resumed.x() << "," << resumed.y();
+    EXPECT_EQ(shell::App.FaultCount, 0);
+}
 
 } // namespace

@@ -1,12 +1,17 @@
 // The game link's socket as the players' programs use it: the state each step leaves, the events
-// in their order, what reaches the partner, a refused join, and a partner of another user taken on.
+// in their order, what reaches the partner, a refused join, a partner of another user taken on, and
+// the address given as the machine's own.
 #include "platform/sockets.h"
 #include "tests/support/fixture.h"
 
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QNetworkInterface>
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <sched.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -153,6 +158,50 @@ except OSError:
     EXPECT_EQ(host.GetData(), "HI");
     host.Close();
     ASSERT_TRUE(other.state() == QProcess::NotRunning || other.waitForFinished(testsupport::kHungMs));
+}
+
+// The address the game gives as the machine's own is that of an interface that is up and has its
+// link: not one switched off, nor one switched on with no cable in it, whatever addresses those
+// hold. The interfaces are made in a network namespace of a thread of its own, so the machine's
+// real ones are never touched.
+TEST(GameSocket, TheMachinesOwnAddressIsThatOfAnInterfaceUpWithItsLink)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "a network namespace of its own needs root";
+    QString seen;
+    QString skipped;
+    std::thread probe([&] {
+        if (::unshare(CLONE_NEWNET) != 0) {
+            skipped = "no network namespace here";
+            return;
+        }
+        // Made first, so they come first: a pair whose far end is down (its near end is up with no
+        // link) and the far end itself, down, both holding addresses; then a pair up at both ends.
+        const char* setup =
+            "ip link set lo up"
+            " && ip link add cvnear type veth peer name cvfar"
+            " && ip addr add 10.9.8.7/24 dev cvnear && ip addr add 10.7.7.7/24 dev cvfar"
+            " && ip link set cvnear up"
+            " && ip link add cvlive type veth peer name cvpeer"
+            " && ip addr add 10.5.5.5/24 dev cvlive"
+            " && ip link set cvlive up && ip link set cvpeer up";
+        if (std::system(setup) != 0) {
+            skipped = "no virtual interfaces here";
+            return;
+        }
+        // The live pair's link comes up a moment after both ends are switched on.
+        testsupport::WaitUntil([] {
+            for (const QNetworkInterface& i : QNetworkInterface::allInterfaces())
+                if (i.name() == "cvlive")
+                    return bool(i.flags() & QNetworkInterface::IsRunning);
+            return false;
+        });
+        seen = platform::LocalAddress();
+    });
+    probe.join();
+    if (!skipped.isEmpty())
+        GTEST_SKIP() << skipped.toStdString();
+    EXPECT_EQ(seen, "10.5.5.5");
 }
 
 } // namespace

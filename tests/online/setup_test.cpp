@@ -603,6 +603,38 @@ TEST_F(OnlineOptions, OnlyAPlainPortFromOneTo65535ReplacesTheOneHeld)
     }
 }
 
+// Each text of the online options comes back as it was saved: the private server, the online
+// name and the direct host, the last replacing whatever host the table held before.
+TEST_F(OnlineOptions, EachTextComesBackAsSaved)
+{
+    auto& o = online::Link.Options;
+    o.PrivateServer = "ftp.example.org";
+    o.OnlineName = "Ann Lee";
+    o.OnlineDirectHost = "10.1.2.3";
+    online::OnlineOptionsSave();
+    online::Link = online::LinkState{};
+    online::Link.Options.OnlineDirectHost = "earlier.example";
+    online::OnlineOptionsRead();
+    EXPECT_EQ(online::Link.Options.PrivateServer, "ftp.example.org");
+    EXPECT_EQ(online::Link.Options.OnlineName, "Ann Lee");
+    EXPECT_EQ(online::Link.Options.OnlineDirectHost, "10.1.2.3");
+}
+
+// A port kept in the player's section that the link could never use (the section edited by hand)
+// reads as the default port; every port from 1 to 65535 reads as kept.
+TEST_F(OnlineOptions, AKeptPortTheLinkCouldNeverUseReadsAsTheDefault)
+{
+    const std::pair<qint32, qint32> rows[] = {
+        {1, 1}, {80, 80}, {65535, 65535}, {0, 54001}, {-1, 54001}, {65536, 54001}, {70000, 54001},
+    };
+    for (const auto& [kept, port] : rows) {
+        prefs::IniWrite("Robin", "OnlineIPPort", kept, -999999);
+        online::Link = online::LinkState{};
+        online::OnlineOptionsRead();
+        EXPECT_EQ(online::Link.Options.OnlineIPPort, port) << kept;
+    }
+}
+
 // ---------------------------------------------------------------- parking
 
 class Parking : public GameTest {
@@ -1332,6 +1364,8 @@ TEST_F(FolderForum, AnEntryThatWasNotWrittenIsReportedAndNobodyIsListening)
         EXPECT_EQ(online::SocketState(), 0) << "the game port still listens";
         EXPECT_FALSE(g.HostWaiting);
         EXPECT_FALSE(QFileInfo(forum.path() + "/" + own).isFile());
+        // Nor is the entry's new file, which could not take the name, left behind in the folder.
+        EXPECT_EQ(QDir(forum.path()).entryList({".cventry-*"}, QDir::Files | QDir::Hidden), QStringList());
         g.HostPending = 0;
         online::IPClose();
     }

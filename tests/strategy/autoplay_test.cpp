@@ -182,6 +182,8 @@ TEST_F(AutoPlayTest, QuicklyAndQuietlyWholeGamesKeepTheRulesAndGiveThePersonBack
     EXPECT_EQ(a.AutoPlayActive, 0);
     EXPECT_EQ(a.AutoPlayMode, 0);
     EXPECT_EQ(d.MustWait, 0);
+    // The start button did not wait before, so it does not wait after: the person plays on.
+    EXPECT_EQ(table::Services.WaitingForStart, 0);
     // The person's name and display settings come back.
     EXPECT_EQ(p.PlayerName, "Ada");
     EXPECT_EQ(p.QuickDisplay, -1);

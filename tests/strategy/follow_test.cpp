@@ -129,6 +129,30 @@ TEST_F(FollowPhase1Test, MasterPlaysForALowTrumpWhenTheOtherSideLooksStronger)
     }
 }
 
+// The whole choice of a reply weighs the card led as one of the other side's: Master's clubs below
+// the card led win nothing. The person leads the 10 of clubs and holds no other club; the computer
+// holds the 4, 9 and queen of clubs and two low diamonds under the person's three top diamonds,
+// with a low trump on the stock and two stock cards left. Only the queen is a winner, against the
+// other side's cards over the computer's best: Master plays for the stock card with the queen.
+// Had the 10 not counted, all three clubs would be winners and the 4 would go.
+TEST_F(FollowPhase1Test, MasterWeighsTheCardLedAsOneOfTheOtherSidesWhenChoosingItsReply)
+{
+    ClearTable(4, 1);
+    SetHand(game::kComputer, {C("4C"), C("QC"), C("2D"), C("9C"), C("3D")});
+    auto& D = game::Deal;
+    int n = 0;
+    for (const char* card : {"AD", "KD", "QD", "5H", "6H", "6S"})
+        D.PlayerHand[++n] = C(card);
+    D.HandCount[1] = D.PlayerLiveCount = qint16(n);
+    SetStockCard(C("3H"), 51);
+    KnowAllBut({}, {C("10C")});
+    Played(game::kPerson, C("10C"));
+    ToMove(game::kComputer, 5);
+    ASSERT_LE(strategy::Desirability(C("3H")), 65) << "not worth competing for by itself at Master";
+    EXPECT_EQ(CardAt(game::kComputer, Choose()), C("QC"));
+    EXPECT_EQ(Auto.PlayResultKind, 1) << "the queen takes the trick";
+}
+
 TEST_F(FollowPhase1Test, CompetingPlaysTheLowestCardThatBeatsElseTheLowest)
 {
     SetUpTrick(C("KC"), kUnseenFor61);

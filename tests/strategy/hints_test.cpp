@@ -1,9 +1,12 @@
 // Hints, the hand analysis and the held move, judged by the moves they make on the table.
+#include "audio/state.h"
 #include "game/cards.h"
 #include "prefs/state.h"
 #include "strategy/choice.h"
 #include "strategy/hints.h"
+#include "shell/state.h"
 #include "tests/strategy/boxes.h"
+#include "tests/support/speechlines.h"
 
 using namespace stest;
 using strategy::Auto;
@@ -215,6 +218,56 @@ TEST_F(StrategyTest, HandLookupsFindTheCard)
     EXPECT_EQ(strategy::GetPlayerX(12), 140);
     EXPECT_EQ(strategy::GetPlayerX(C("5S")), 0);
     EXPECT_EQ(strategy::GetPlayerSeq(C("5S")), 0);
+}
+
+// Each box the hint commands open speaks its own line in the host's voice as it opens: the hand
+// analysis names itself, a hint that can only take a stock card says so, and a hint that proposes
+// a card says the remark kept for hints.
+TEST_F(HintTest, EachHintBoxSpeaksItsOwnLineInTheHostsVoice)
+{
+    struct Row {
+        const char* what;
+        int phase, playStatus;
+        qint16 lastWinner;
+        int mode;
+        const char* said;
+    };
+    const Row rows[] = {
+        {"a card proposed", 2, 3, game::kPerson, 1, "0:Hint "},
+        {"a card proposed in the first half", 1, 3, game::kComputer, 1, "0:Hint "},
+        {"a take after the computer's trick", 1, 2, game::kComputer, 1, "0:You can only take a card"},
+        {"a take after the person's trick", 1, 2, game::kPerson, 1, "0:You can only take a card"},
+        {"the hand analysis", 2, 3, game::kPerson, 4, "0:Hand analysis"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ClearTable(4, r.phase);
+        SetHand(game::kPerson, {C("2C"), C("5D")});
+        SetHand(game::kComputer, {C("3D"), C("4D")});
+        if (r.phase == 1)
+            SetStockCard(C("7S"), 28);
+        auto& D = game::Deal;
+        D.PlayStatus = qint16(r.playStatus);
+        D.DealPending = 0;
+        D.LastTrickWinner = r.lastWinner;
+        auto& c = audio::Audio.SpeechCurrent;
+        c.Engine = audio::kVoiceControl; // no voice of it is set up: each line is handed over, none spoken
+        c.Mode = 1;                      // the terse wordings
+        shell::App.SoundAvailable = -1;
+        QStringList said;
+        {
+            testsupport::SpeechLines lines;
+            const int mode = r.mode;
+            AnsweringBoxes(2, [mode] {
+                if (mode == 4)
+                    strategy::ClickmenuAnalyzePlayer();
+                else
+                    strategy::DoHint(mode);
+            });
+            said = lines.Said();
+        }
+        EXPECT_EQ(said.join('|').toStdString(), r.said);
+    }
 }
 
 } // namespace
