@@ -136,9 +136,16 @@ TEST_F(GameMenu, NoKeepsTheGameReplayDealsItAgainAndANewGameDealsAFreshPack)
     EXPECT_TRUE(doctorOffered());
     EXPECT_TRUE(testsupport::PackIsWhole());
 
-    // A new game is dealt from a fresh pack.
+    // A new game is dealt from a fresh pack, and the next new game from another: not the pack of
+    // the game before it, nor the same pack every time.
     EXPECT_TRUE(ChooseAnswering("menuDeal", true));
     EXPECT_EQ(Mine().size(), mine.size());
+    EXPECT_NE(Mine(), mine);
+    EXPECT_TRUE(testsupport::PackIsWhole());
+    const std::vector<int> firstNew = Mine();
+    EXPECT_TRUE(ChooseAnswering("menuDeal", true));
+    EXPECT_EQ(Mine().size(), mine.size());
+    EXPECT_NE(Mine(), firstNew);
     EXPECT_NE(Mine(), mine);
     EXPECT_TRUE(testsupport::PackIsWhole());
 

@@ -581,6 +581,37 @@ TEST_F(Toolbar, ButtonsFollowTheLinkAndTheStartButton)
     EXPECT_FALSE(enabled("New Game"));
 }
 
+// Going online with a deal under way greys the bar's buttons that would leave the game, change the
+// player or his preferences, or start another link, and only those: Help, Exit, the mute buttons
+// and the online status stay as they were. Going offline lights them all again.
+TEST_F(Toolbar, GoingOnlineMidDealGreysOnlyTheButtonsThatLeaveTheGame)
+{
+    UseBar(true);
+    auto enabled = [](const QString& key) {
+        const commands::ToolButton* b = commands::FindButton(key);
+        return b && b->Enabled;
+    };
+    const QStringList kept = {"OLStat", "Microphone", "Music", "Speech", "Sound", "Tip", "Help", "About", "Exit"};
+    const QStringList greyed = {"New Game",     "Restart Game", "Restart Round", "Online Host",   "Online Guest",
+                                "Online Forum", "OLAlign",      "ChangeName",    "ChangePlayer",  "OppSkill",
+                                "Preferences",  "PrefMouse",    "PrefQuick",     "Toolbar",       "EnableToolbar",
+                                "Update",       "Website"};
+    table::Services.WaitingForStart = 0;
+    commands::SetAllToolButtonsEnabled(true);
+    online::Link.OnlineConnected = -1;
+    commands::OnlineMenusEnable(false);
+    for (const QString& key : kept)
+        EXPECT_TRUE(enabled(key)) << "online: " << key.toStdString();
+    for (const QString& key : greyed)
+        EXPECT_FALSE(enabled(key)) << "online: " << key.toStdString();
+    EXPECT_TRUE(enabled("OLDisc"));
+    online::Link.OnlineConnected = 0;
+    commands::OnlineMenusEnable(true);
+    for (const QString& key : kept + greyed)
+        EXPECT_TRUE(enabled(key)) << "offline: " << key.toStdString();
+    EXPECT_FALSE(enabled("OLDisc"));
+}
+
 TEST_F(Toolbar, TheMuteButtonsShowByTheirPreferences)
 {
     auto& p = prefs::Prefs;

@@ -799,6 +799,41 @@ TEST_F(Players, SwitchingAwayFromUnsavedDealsSavesOrForgetsThemAsChosen)
     }
 }
 
+// In the start-up window Add is the default until a name is chosen: Enter then asks for a new
+// name. Once a name is chosen Select is the default: Enter takes that name.
+TEST_F(Players, EnterInTheStartWindowAsksForANewNameUntilANameIsChosen)
+{
+    MakePlayers({"ann.cvs", "bob.cvs"});
+    prefs::Prefs.AutoResume = 0;
+    prefs::Prefs.PlayerName = "Player";
+    const auto enter = [](scores::SwitchForm* f) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : f, Qt::Key_Return);
+    };
+    bool asked = false;
+    bool chosenBefore = true;
+    Person person;
+    person.steps = {[&](scores::SwitchForm* f) {
+                        chosenBefore = false;
+                        for (const QRadioButton* o : f->Option1)
+                            chosenBefore = chosenBefore || o->isChecked();
+                        enter(f);
+                        asked = f->isVisible() && f->Frame2->isVisible() && f->Text1->isVisible();
+                        if (f->Frame2->isVisible())
+                            Click(f->cmdAddCancel);
+                    },
+                    [&](scores::SwitchForm* f) {
+                        ClickOption(f, "Bob");
+                        enter(f);
+                    }};
+    person.Run([] { scores::SwitchPlayers(1); });
+    EXPECT_FALSE(chosenBefore);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(person.steps.empty());
+    EXPECT_EQ(person.windowsSeen, 1);
+    EXPECT_EQ(prefs::Prefs.PlayerName, QString("Bob"));
+}
+
 // Cancel, or Enter wherever the focus is (Cancel is the window's default), changes nothing.
 TEST_F(Players, ACancelledSwitchChangesNothing)
 {
