@@ -596,6 +596,47 @@ TEST_F(CardTest, WithoutAllSizesTheStandardSizeIsLoaded)
     EXPECT_TRUE(Sheet.LoadedLayoutFile.endsWith("Standard3.txt"));
 }
 
+// A design of the person's own that lacks one of the other sizes is offered at the standard size
+// only: once loaded, asking for larger cards loads its standard size again, with no box about a
+// missing file; one with every size loads the size asked for.
+TEST_F(CardTest, AnOwnDesignMissingASizeIsLoadedAtTheStandardSizeOnly)
+{
+    const QString from = shell::App.ProgramFolder + "/Cards/Layouts/Standard";
+    const QString own = shell::App.DataFolder + "/CustomCards/Layouts/";
+    ASSERT_TRUE(QDir().mkpath(own));
+    struct Row {
+        const char* design;
+        QStringList sizes; // the size digits of its layout files
+        bool allSizes;
+    };
+    const Row rows[] = {
+        {"Partial", {"1", "2", "3"}, false},
+        {"Small", {"1", "2"}, false},
+        {"Whole", {"1", "2", "3", "4"}, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.design);
+        for (const QString& digit : r.sizes) {
+            QFile::remove(own + r.design + digit + ".txt");
+            ASSERT_TRUE(QFile::copy(from + digit + ".txt", own + r.design + digit + ".txt"));
+        }
+        prefs::Prefs.CardDeckDesign = prefs::Prefs.CardBackDesign = QString(r.design) + " *";
+        prefs::Prefs.DesignHasAllSizes = 0;
+        bool ok = false;
+        cardtest::Boxes boxes = CloseBoxes([&] { ok = Load(72); });
+        ASSERT_TRUE(ok);
+        EXPECT_TRUE(boxes.captions.isEmpty());
+        qint16 width = 112;
+        boxes = CloseBoxes([&] { ok = LoadCards(width); });
+        EXPECT_TRUE(boxes.captions.isEmpty()) << "no box about a missing file";
+        EXPECT_EQ(Services.CardWidth, r.allSizes ? 112 : 72);
+        EXPECT_TRUE(Sheet.LoadedLayoutFile.endsWith(QString(r.design) + (r.allSizes ? "4.txt" : "2.txt")))
+            << Sheet.LoadedLayoutFile.toStdString();
+        for (const QString& digit : r.sizes)
+            QFile::remove(own + r.design + digit + ".txt");
+    }
+}
+
 TEST_F(CardTest, CustomBackFillsTheBackCellAndAFailedOneLeavesBackOne)
 {
     QTemporaryDir dir;

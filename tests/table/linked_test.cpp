@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolBar>
 
 namespace {
 
@@ -57,6 +58,8 @@ TEST_F(GreyOutTest, GreyingDisablesEveryControlAndRestoringGivesEachItsOwnStateB
     auto* item = new QAction("Item", main);
     auto* greyItem = new QAction("Grey item", main);
     greyItem->setEnabled(false);
+    auto* toolbar = new QToolBar(main);
+    table::Neighbours.Toolbar = [toolbar]() -> QWidget* { return toolbar; };
     int menusOff = 0, menusOn = 0;
     table::Neighbours.DisableMenus = [&] { ++menusOff; };
     table::Neighbours.EnableMenus = [&] { ++menusOn; };
@@ -72,6 +75,7 @@ TEST_F(GreyOutTest, GreyingDisablesEveryControlAndRestoringGivesEachItsOwnStateB
     EXPECT_FALSE(form->PlayerArea->isEnabled());
     EXPECT_FALSE(running->isActive());
     EXPECT_FALSE(item->isEnabled());
+    EXPECT_FALSE(toolbar->isEnabled());
     for (platform::PictureBox* box : form->findChildren<platform::PictureBox*>())
         EXPECT_EQ(box->Colorfulness(), -100) << box->objectName().toStdString();
 
@@ -87,6 +91,7 @@ TEST_F(GreyOutTest, GreyingDisablesEveryControlAndRestoringGivesEachItsOwnStateB
     EXPECT_FALSE(idle->isActive());
     EXPECT_TRUE(item->isEnabled());
     EXPECT_FALSE(greyItem->isEnabled());
+    EXPECT_TRUE(toolbar->isEnabled()) << "the toolbar answers again";
     for (platform::PictureBox* box : form->findChildren<platform::PictureBox*>())
         EXPECT_EQ(box->Colorfulness(), 0) << box->objectName().toStdString();
     EXPECT_TRUE(table::GreyOut.SavedEnabled.isEmpty());

@@ -66,6 +66,20 @@ TEST_F(SizeListTest, A540PixelWindowFitsTheTwoSmallerSizes)
 
 TEST_F(SizeListTest, TheWindowSizeListOffersWhatTheScreenHolds)
 {
+    // Each preset is offered from the screen width it needs on, not a pixel narrower.
+    const std::pair<int, QStringList> widths[] = {
+        {799, {"640x480", "Maximized"}},
+        {800, {"640x480", "800x600", "Maximized"}},
+        {1023, {"640x480", "800x600", "Maximized"}},
+        {1024, {"640x480", "800x600", "1024x768", "Maximized"}},
+        {1279, {"640x480", "800x600", "1024x768", "Maximized"}},
+        {1280, {"640x480", "800x600", "1024x768", "1280x1024", "Maximized"}},
+    };
+    for (const auto& [width, offered] : widths) {
+        table::Display.Screen = {width, 1024, width, 1024};
+        table::SetScreenSizeControl(lists);
+        EXPECT_EQ(Items(screenBox), offered) << "a screen " << width << " pixels wide";
+    }
     table::Display.Screen = {1024, 768, 1024, 768};
     table::SetScreenSizeControl(lists);
     EXPECT_EQ(Items(screenBox), QStringList({"640x480", "800x600", "1024x768", "Maximized"}));

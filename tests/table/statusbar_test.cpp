@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QFontMetricsF>
 #include <QTest>
 #include <array>
@@ -65,8 +66,9 @@ int CaptionTop()
 
 // Whether the inside of the box [left, right] x [3, ButtonSize + 1] of the bar is exactly the fill
 // colour with the text printed at (x, y) in the bar's font, and nothing else.
+// `font`, when given, is the font the text is expected in.
 ::testing::AssertionResult ShowsText(int left, int right, QRgb fill, const QString& text, double x, double y,
-                                     QRgb ink = 0xFF000000u)
+                                     QRgb ink = 0xFF000000u, const QFont* font = nullptr)
 {
     const platform::Picture& bar = BarPic();
     platform::Picture expected(bar.Width(), bar.Height(), fill);
@@ -74,7 +76,7 @@ int CaptionTop()
     expected.SetForeColor(ink);
     expected.SetCurrentX(x);
     expected.SetCurrentY(y);
-    platform::Print(expected, table::StatusBarFont(), text);
+    platform::Print(expected, font ? *font : table::StatusBarFont(), text);
     const int bottom = table::Services.ButtonSize + 1;
     for (int py = 4; py < bottom; ++py)
         for (int px = left + 1; px < right; ++px) {
@@ -293,6 +295,69 @@ TEST_F(StatusBarTest, CountersAndPanelsShowTheirTexts)
     }
     // After a warning the bar writes in black again.
     EXPECT_EQ(BarPic().ForeColor() | kBlack, kBlack);
+}
+
+// The bar writes in its window's own face and size, always upright: the start button's "Deal" in
+// bold, the panels in the regular weight, underlined while a spoken command waits to be confirmed.
+TEST_F(StatusBarTest, TheBarWritesUprightInItsOwnFaceBoldAndUnderlinedOnlyWhereAsked)
+{
+    auto& t = table::Services;
+    enum class Item { MessagePanel, DealButton };
+    struct Row {
+        const char* what;
+        Item item;
+        bool underlineAsked;
+        bool bold;      // the text is bold
+        bool underline; // and underlined
+    };
+    const Row rows[] = {
+        {"the message panel", Item::MessagePanel, false, false, false},
+        {"the message panel while a spoken command waits", Item::MessagePanel, true, false, true},
+        {"the start button", Item::DealButton, false, true, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        TearDown();
+        SetUp();
+        QWidget* box = table::BoxOf(Bar());
+        ASSERT_TRUE(box);
+        QFont font = box->font();
+        ASSERT_FALSE(font.italic());
+        font.setBold(r.bold);
+        font.setUnderline(r.underline);
+        t.StatusBarUnderline = r.underlineAsked ? -1 : 0;
+        int left = 0;
+        int right = 0;
+        QString text;
+        QRgb fill = kPanel;
+        double x = 0;
+        if (r.item == Item::MessagePanel) {
+            text = "Play a card.";
+            game::Deal.StatusText = text;
+            table::DrawButtonDown(10);
+            left = t.StockCounterRight;
+            right = left + t.CounterPanelWidth;
+            x = left + 3;
+        } else {
+            text = "Deal";
+            t.WaitingForStart = -1;
+            table::DrawButtonUp(998);
+            left = t.ButtonsLeft;
+            right = left + (t.ButtonSize + 3) * t.ButtonCount - 5;
+            fill = kGreen;
+            // Centred on the row of buttons.
+            const double w = QFontMetricsF(font, &BarPic().Image()).horizontalAdvance(text);
+            x = left + ((t.ButtonSize + 3) * t.ButtonCount - 3 - w) / 2;
+        }
+        EXPECT_TRUE(ShowsText(left, right, fill, text, x, CaptionTop(), kBlack, &font));
+        // The checks tell the faces apart.
+        QFont other = font;
+        other.setBold(!r.bold);
+        EXPECT_FALSE(ShowsText(left, right, fill, text, x, CaptionTop(), kBlack, &other));
+        QFont slanted = font;
+        slanted.setItalic(true);
+        EXPECT_FALSE(ShowsText(left, right, fill, text, x, CaptionTop(), kBlack, &slanted));
+    }
 }
 
 TEST_F(StatusBarTest, AnEmptyStatusTextOrTheStartPointerLeavesTheMessagePanelAsItWas)

@@ -15,6 +15,8 @@
 #include "window/carddist.h"
 
 #include <QCursor>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -211,6 +213,25 @@ TEST_F(CardDistTest, TheLegendExplainsTheLabels)
               "Ps: Player took from stock\nPp: Player played to trick\nPu: Unseen in player hand\n\n - : All others");
     EXPECT_EQ(game::Deal.AutoPointerHeld, 0);
     EXPECT_EQ(w.windowTitle(), "Corvane Duel Card Distribution");
+}
+
+// The grid and its headings (the values above, the suits' letters beside) are printed in a
+// regular typewriter face, every character as wide as the next, so the cells line up under the
+// values.
+TEST_F(CardDistTest, TheGridAndItsHeadingsArePrintedInARegularTypewriterFace)
+{
+    window::CardDist w;
+    w.Form_Load();
+    const std::pair<const char*, QWidget*> shown[] = {
+        {"the values", w.Label1}, {"the suits", w.Label2}, {"the grid", w.Picture1}};
+    for (const auto& [what, widget] : shown) {
+        const QFontInfo face(widget->font());
+        EXPECT_FALSE(face.bold()) << what;
+        EXPECT_FALSE(face.italic()) << what;
+        EXPECT_TRUE(face.fixedPitch()) << what;
+        const QFontMetrics m(widget->font());
+        EXPECT_EQ(m.horizontalAdvance("W"), m.horizontalAdvance("i")) << what;
+    }
 }
 
 // Opened from the menu over a game, the window belongs to the main window: kept above it and

@@ -49,6 +49,7 @@
 #include <QDeadlineTimer>
 #include <QSet>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
@@ -698,6 +699,136 @@ TEST_F(MouseTest, AfterACardSlidIntoTheHandTheNextDragWithoutSlidingLandsWhereIt
     Drag(2, rightOfRow);
     EXPECT_FALSE(f.Visible);
     EXPECT_EQ(d.PlayerHand[n] / 10, last / 10);
+    EXPECT_TRUE(PackIsWhole());
+}
+
+// Every place the floating card is shown at while `act` runs, in the window's surface, and its
+// size there when `sizes` is given.
+std::vector<QPoint> FloatPath(QWidget* floatCard, const std::function<void()>& act, std::vector<QSize>* sizes = nullptr)
+{
+    struct Recorder : QObject {
+        std::vector<QPoint> path;
+        std::vector<QSize> sizes;
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            // Put away (off the window) it is no longer shown.
+            auto* w = static_cast<QWidget*>(o);
+            if (e->type() == QEvent::Move && w->isVisible() && table::FloatCardArea().Visible) {
+                path.push_back(static_cast<QMoveEvent*>(e)->pos());
+                sizes.push_back(w->size());
+            }
+            return false;
+        }
+    } recorder;
+    floatCard->installEventFilter(&recorder);
+    act();
+    floatCard->removeEventFilter(&recorder);
+    if (sizes)
+        *sizes = recorder.sizes;
+    return recorder.path;
+}
+
+// A card let go over the trick pile is not played: it flies back to its place in the hand, face
+// up and at its full width all the way (it never turns over), whether or not the hand opens a gap
+// under cards carried over it.
+TEST_F(MouseTest, ACardLetGoOverTheTrickPileFliesBackToItsPlaceWithoutTurning)
+{
+    auto& d = game::Deal;
+    auto& p = prefs::Prefs;
+    const auto& cs = cards::Services;
+    const auto& t = table::Services;
+    const auto& f = table::FloatCardArea();
+    ClickDeal();
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    p.NoAnimation = 0;
+    p.NoFlip = 0;
+    p.NoCardDrag = 0;
+    p.TrueSlide = 0;
+    const int drawnW = cs.CardWidth - 1;
+    const QPoint area = form->PlayerArea->pos();
+    for (const bool gap : {false, true}) {
+        SCOPED_TRACE(gap ? "the hand opens a gap" : "no gap");
+        p.NoSuperSlide = gap ? 0 : -1;
+        const int slot = 3;
+        std::vector<qint16> hand(d.PlayerHand + 1, d.PlayerHand + 1 + d.HandCount[1]);
+        const int played = d.PlayedCount;
+        const int yoff = cs.HandStaggered ? cs.StaggerOffsets[game::Suitof(d.PlayerHand[slot]) - 1] : 0;
+        const QPoint place(area.x() + int(std::nearbyint(d.PlayerHandLeft + (slot - 1) * d.PlayerHandWidth[1])),
+                           area.y() + yoff);
+        const QPoint from = OnSlot(slot);
+        QTest::mousePress(form->PlayerArea, Qt::LeftButton, {}, from);
+        const QPoint high = from - QPoint(0, cs.CardHeight + 40);
+        MoveInSteps(from, high);
+        ASSERT_TRUE(f.Visible);
+        // Its corner on the pile's top left.
+        const QPoint pile = high + QPoint(int(t.DiscardArea.Left + 1 - f.Left), int(t.DiscardArea.Top + 1 - f.Top));
+        MoveInSteps(high, pile);
+        ASSERT_EQ(QPointF(f.Left, f.Top), QPointF(t.DiscardArea.Left + 1, t.DiscardArea.Top + 1));
+        ASSERT_GE(f.Left, t.Table.Left);
+        std::vector<QSize> sizes;
+        const std::vector<QPoint> path = FloatPath(form->picFloatCard, [&] {
+            QTest::mouseRelease(form->PlayerArea, Qt::LeftButton, {}, pile);
+        }, &sizes);
+        ASSERT_GE(path.size(), 3u) << "the card is seen on its way";
+        EXPECT_EQ(path.back(), place) << "it ends on its place";
+        for (std::size_t i = 0; i < sizes.size(); ++i)
+            EXPECT_EQ(sizes[i].width(), drawnW) << "step " << i << " at " << path[i].x() << "," << path[i].y();
+        if (!gap)
+            for (const QSize& size : sizes)
+                EXPECT_EQ(size.height(), cs.CardHeight);
+        EXPECT_FALSE(f.Visible);
+        EXPECT_EQ(d.PlayedCount, played);
+        EXPECT_EQ(std::vector<qint16>(d.PlayerHand + 1, d.PlayerHand + 1 + d.HandCount[1]), hand);
+    }
+    EXPECT_TRUE(PackIsWhole());
+}
+
+// A card slid low over the hand, raised until it only just clears the hand and carried there
+// over its own place, is let go: the hand opens its gap a card's width left of the card's place
+// (not where the card slid before), the card drops half-way to the row just left of that gap, and
+// then settles in its own place.
+TEST_F(MouseTest, ACardLetGoJustAboveItsOwnPlaceDropsTowardsItsPlaceNotWhereItSlidBefore)
+{
+    auto& d = game::Deal;
+    auto& p = prefs::Prefs;
+    const auto& cs = cards::Services;
+    const auto& f = table::FloatCardArea();
+    ClickDeal();
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    p.NoAnimation = 0;
+    p.NoSuperSlide = 0;
+    p.NoCardDrag = 0;
+    p.TrueSlide = 0;
+    const int n = d.HandCount[1];
+    const int k = d.CardSlicesShown;
+    const int cardH = cs.CardHeight;
+    const QPoint area = form->PlayerArea->pos();
+    auto slotX = [&](int slot) { return area.x() + int(std::nearbyint(d.PlayerHandLeft + (slot - 1) * d.PlayerHandWidth[1])); };
+    const int s = n; // the last card: its place lies far right of the third
+    ASSERT_GT(s - k, 3 + 1);
+    std::vector<qint16> hand(d.PlayerHand + 1, d.PlayerHand + 1 + n);
+    const QPoint low = LiftOverTheThirdCard(OnSlot(s));
+    ASSERT_FALSE(HasFailure());
+    // Straight up until its bottom edge touches the hand's top, then right over its own place.
+    const QPoint touching = low + QPoint(0, int(area.y() - cardH - f.Top));
+    MoveInSteps(low, touching);
+    const QPoint above = touching + QPoint(int(slotX(s) + 2 - f.Left), 0);
+    MoveInSteps(touching, above);
+    ASSERT_EQ(QPointF(f.Left, f.Top), QPointF(slotX(s) + 2, area.y() - cardH));
+    const std::vector<QPoint> path = FloatPath(form->picFloatCard, [&] {
+        QTest::mouseRelease(form->PlayerArea, Qt::LeftButton, {}, above);
+    });
+    // The hand opens its gap a card's width (a card's slices) left of the card's place, and the
+    // card drops half-way to the row, its left edge a card's width left of that gap.
+    const int gap = s - k;
+    const int yoff = cs.HandStaggered ? cs.StaggerOffsets[game::Suitof(hand[s - 1]) - 1] : 0;
+    const QPoint halfWay(slotX(gap - k + 1), area.y() - cardH + (cardH + yoff) / 2);
+    EXPECT_NE(std::find(path.begin(), path.end(), halfWay), path.end())
+        << "the card drops half-way at " << halfWay.x() << "," << halfWay.y();
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.back(), QPoint(slotX(s), area.y() + yoff)) << "it ends on its place";
+    EXPECT_FALSE(f.Visible);
+    EXPECT_EQ(std::vector<qint16>(d.PlayerHand + 1, d.PlayerHand + 1 + n), hand);
     EXPECT_TRUE(PackIsWhole());
 }
 
