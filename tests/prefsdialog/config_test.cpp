@@ -42,6 +42,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QCursor>
@@ -1471,8 +1472,8 @@ TEST_F(ColourTestOnTheBar, TheNoticeStaysWhenColorsIsChosenAgainInTheTree)
 // opponent's face-down cards, then the opponent's cards face up.
 class CardsOnTheTable : public testsupport::QuickTableTest {};
 
-// Turning the 3D effects off frames the table flat in black at Apply; on again, it is sunken
-// with its light edge at the bottom right.
+// Turning the 3D effects off frames the table and the banners flat in black at Apply; on again,
+// they are sunken with their light edge at the bottom right.
 TEST_F(CardsOnTheTable, TheThreeDChoiceReframesTheTableAtApply)
 {
     prefsdialog::SetTreeEquivs();
@@ -1497,6 +1498,11 @@ TEST_F(CardsOnTheTable, TheThreeDChoiceReframesTheTableAtApply)
             for (table::Area* a : {&s.Scoresheet, &s.Rules}) {
                 EXPECT_EQ(bottomRight(*a), flat ? black : grey);
                 EXPECT_EQ(topLeft(*a), flat ? black : white);
+            }
+            // The two banners are sunken into the table as the table is into the window.
+            for (table::Area* a : {&table::Display.Banner[0], &table::Display.Banner[1]}) {
+                EXPECT_EQ(bottomRight(*a), flat ? black : white);
+                EXPECT_EQ(topLeft(*a), black);
             }
             QTest::mouseClick(f->cmdOK, Qt::LeftButton);
         });
@@ -2344,6 +2350,82 @@ TEST_F(PrefsWindow, EachColourTargetShowsItsColoursAndItsChoicesInTheSample)
         EXPECT_EQ(f->Label2->text(), "Click \"Windows\" for the Windows default background color.");
         QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
     });
+}
+
+// The Change button opens the colour chooser on the colour the sample shows; the colour chosen
+// there shows in the sample at once (the back, or the words where Text is chosen), lights Apply and
+// is the preference once the window is closed with OK. A cancelled chooser changes nothing, and
+// black chosen for the highlight takes the Black button and its advice away.
+TEST_F(PrefsWindow, TheChangeButtonShowsTheChosenColourAndOKKeepsIt)
+{
+    auto& p = prefs::Prefs;
+    p.TableEffect = 0;
+    p.MatEffect = 0;
+    p.MainTableColor = 0x00102030;
+    p.MatColor = 0x00405060;
+    p.ScoresheetBackColor = 0x00333333;
+    p.ScoresheetTextColor = 0x00444444;
+    p.CardHiliteColor = 0x00AABBCC;
+    struct Row {
+        int target;
+        bool text;        // the Text choice is taken before the chooser opens
+        QColor opened;    // the colour the chooser opens on
+        QColor chosen;    // what the person picks; invalid: the chooser is cancelled
+        QColor back;      // the sample's back afterwards
+        QColor ink;       // the sample's words afterwards, where it has words
+        bool apply;       // Apply lit afterwards
+        const char* hint;
+        const char* button;
+    };
+    const Row rows[] = {
+        {1, false, QColor(0x60, 0x50, 0x40), {}, QColor(0x60, 0x50, 0x40), {}, false, "", ""},
+        {0, false, QColor(0x30, 0x20, 0x10), QColor(10, 20, 30), QColor(10, 20, 30), {}, true, "", ""},
+        {3, true, QColor(0x44, 0x44, 0x44), QColor(1, 2, 3), QColor(0x33, 0x33, 0x33), QColor(1, 2, 3), true, "", ""},
+        {8, false, QColor(0xCC, 0xBB, 0xAA), QColor(0, 0, 0), QColor(0, 0, 0), {}, true,
+         "To see cards clearly, use a light color.  (Black indicates inverted highlighting.)", ""},
+    };
+    WithWindow([&](ConfigForm* f) {
+        ShowSection(f, 1);
+        ASSERT_FALSE(f->cmdApply->isEnabled());
+        for (const Row& r : rows) {
+            SCOPED_TRACE(r.target);
+            QTest::mouseClick(f->optColor[r.target], Qt::LeftButton, {}, QPoint(6, 6));
+            if (r.text)
+                QTest::mouseClick(f->Option1[1], Qt::LeftButton, {}, QPoint(6, 6));
+            ASSERT_TRUE(f->Command2->isVisible() && f->Command2->isEnabled());
+            QColor opened;
+            testsupport::WithModalDriver(
+                [&](QWidget* w) {
+                    auto* chooser = qobject_cast<QColorDialog*>(w);
+                    if (!chooser)
+                        return false;
+                    opened = chooser->currentColor();
+                    if (r.chosen.isValid()) {
+                        chooser->setCurrentColor(r.chosen);
+                        chooser->accept();
+                    } else {
+                        chooser->reject();
+                    }
+                    return true;
+                },
+                [&] { QTest::mouseClick(f->Command2, Qt::LeftButton); });
+            EXPECT_EQ(opened, r.opened);
+            EXPECT_EQ(f->Label3->palette().color(QPalette::Window), r.back);
+            if (r.ink.isValid()) {
+                EXPECT_EQ(f->Label3->text(), "Text Color");
+                EXPECT_EQ(f->Label3->palette().color(QPalette::WindowText), r.ink);
+            }
+            EXPECT_EQ(f->cmdApply->isEnabled(), r.apply);
+            EXPECT_EQ(f->Label2->text().toStdString(), r.hint);
+            EXPECT_EQ(f->Command1->isVisible() ? f->Command1->text().toStdString() : std::string(), r.button);
+        }
+        QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(p.MatColor, 0x00405060);
+    EXPECT_EQ(p.MainTableColor, 0x001E140A); // (10, 20, 30) as stored: blue, green, red
+    EXPECT_EQ(p.ScoresheetBackColor, 0x00333333);
+    EXPECT_EQ(p.ScoresheetTextColor, 0x00030201);
+    EXPECT_EQ(p.CardHiliteColor, 0);
 }
 
 TEST_F(PrefsWindow, AColourAndALayoutChangeInOneApplyKeepTheColour)
