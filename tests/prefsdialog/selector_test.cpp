@@ -615,4 +615,37 @@ TEST_F(SelectorTest, DraggingACustomBackPansItWithinItsRange)
     EXPECT_EQ(shell::App.SelectorResult, other);
 }
 
+// With no picture chosen ("[none]" or nothing) the preview stays an empty box where the window
+// places it; only a named picture moves it to stand centred above Cancel.
+TEST_F(SelectorTest, NoPictureChosenLeavesThePreviewEmptyWhereItStands)
+{
+    const QRgb red = 0xFF0000;
+    const QString shown = Picture("pics/none-before.bmp", 71, 96, QColor(Qt::red), QColor(Qt::red));
+    struct Row { const char* what; const char* title; QString current; };
+    const Row rows[] = {
+        {"card back [none]", "Custom Card Back", "[none]"},
+        {"card back left empty", "Custom Card Back", ""},
+        {"table picture [none]", "Table Effect", "[none]"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Open(r.title, kPictureFilter, shown, [](Selector* s) { QTest::mouseClick(s->cmdCancel, Qt::LeftButton); });
+        QRect box;
+        bool visible = false;
+        QRgb inside = 0;
+        QString hint = "(unset)";
+        Open(r.title, kPictureFilter, r.current, [&](Selector* s) {
+            box = s->Picture1->geometry();
+            visible = s->Picture1->isVisible();
+            inside = PreviewPixel(s, 10, 10);
+            hint = s->Label3->text();
+            QTest::mouseClick(s->cmdCancel, Qt::LeftButton);
+        });
+        EXPECT_TRUE(visible);
+        EXPECT_EQ(box, QRect(408, 48, 72, 96));
+        EXPECT_NE(inside, red) << "no picture of an earlier opening";
+        EXPECT_EQ(hint, "");
+    }
+}
+
 } // namespace

@@ -701,4 +701,28 @@ TEST_F(ProgramTest, ABoxClosedWhileItOpensReturnsAtOnceWithTheDefault)
     EXPECT_EQ(shell::App.MessageBoxUp, 0);
 }
 
+// Answering a box over the table hands the pointer back to the table (to the start button, the
+// deck or the hand); a box answered over another window leaves it to that window.
+TEST_F(ProgramTest, AnsweringABoxHandsThePointerBackToTheTableOnlyOverTheTable)
+{
+    struct Row { const char* name; qint16 nested; int wantAsked; };
+    const Row rows[] = {{"over the table", 0, 1}, {"over another window", -1, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        int asked = 0;
+        shell::Neighbours.CheckMousePosition = [&] { ++asked; };
+        shell::App.NestedWindowOpen = r.nested;
+        const auto press = [&](QWidget* w) {
+            QTest::mouseClick(OpenBox(w)->Command1[0], Qt::LeftButton);
+            return true;
+        };
+        qint16 result = 0;
+        WithModalDriver(press, [&] { result = shell::ShowMessage("Pick one.", 1, "A", "B", "", "", 1, "Corvane Duel"); });
+        shell::App.NestedWindowOpen = 0;
+        shell::Neighbours = {};
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(asked, r.wantAsked);
+    }
+}
+
 } // namespace
