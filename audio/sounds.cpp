@@ -15,6 +15,7 @@
 #include "window/state.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace audio {
 namespace {
@@ -73,7 +74,9 @@ QByteArray PrepareSilence()
 {
     try {
         QFile file(shell::App.ProgramFolder + "/Sounds/Silent.wav");
-        if (!file.open(QIODevice::ReadOnly))
+        // Only a regular file is read: a pipe under its name would keep the game waiting for a
+        // writer for ever.
+        if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
             return QByteArray();
         // The bytes exactly as stored: trimming blanks off a wave image would cut samples.
         return file.readAll();

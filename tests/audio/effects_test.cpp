@@ -15,9 +15,17 @@
 #include "window/state.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QtEndian>
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
 #include <functional>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -141,6 +149,45 @@ TEST_F(AudioTest, TheSilenceProbeAnswersWhetherAnEffectStillPlays)
     shell::App.ProgramFolder = Home() + "/empty";
     EXPECT_TRUE(audio::PrepareSilence().isEmpty());
     EXPECT_FALSE(audio::SilenceExists());
+}
+
+// A pipe under the silence file's name is no silence, and the game does not wait for a writer to
+// come: every probe says a sound still plays, as without the file. Should the open still wait on
+// the pipe, a writer opens it once the test is taken as hung: that open succeeds only while a
+// reader waits, and the test fails instead of hanging.
+TEST_F(AudioTest, APipeUnderTheSilenceFilesNameIsNoSilenceAndIsNotWaitedOn)
+{
+    shell::App.ProgramFolder = Home() + "/piped";
+    ASSERT_TRUE(QDir().mkpath(shell::App.ProgramFolder + "/Sounds"));
+    const QByteArray pipe = QFile::encodeName(shell::App.ProgramFolder + "/Sounds/Silent.wav");
+    ::unlink(pipe.constData());
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    bool waitedOn = false;
+    std::thread unblock([&] {
+        std::unique_lock<std::mutex> hold(m);
+        if (!cv.wait_for(hold, std::chrono::milliseconds(testsupport::kHungMs), [&] { return done; })) {
+            const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                waitedOn = true;
+                ::close(fd);
+            }
+        }
+    });
+    const QByteArray silence = audio::PrepareSilence();
+    const bool quiet = audio::SilenceExists();
+    {
+        std::lock_guard<std::mutex> hold(m);
+        done = true;
+    }
+    cv.notify_one();
+    unblock.join();
+    ::unlink(pipe.constData());
+    EXPECT_FALSE(waitedOn);
+    EXPECT_TRUE(silence.isEmpty());
+    EXPECT_FALSE(quiet);
 }
 
 // The effect files the build makes: wave files the mixer plays, and 50 ms of true silence.

@@ -25,9 +25,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <fcntl.h>
+#include <mutex>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -109,7 +115,7 @@ TEST_F(Backups, AFreshDealIsTwoHundredFortyNineLinesAndReadsBackWhole)
 TEST_F(Backups, ADealInPlayRoundTripsWithItsTricksAndScoreEntries)
 {
     prefs::Prefs.AllTricks = -1; // every trick scores: score entries from the first trick
-    Deal(4242);
+    Deal(777);
     for (int i = 0; i < 6 && game::Deal.PlayerLiveCount > 0; ++i)
         gametest::PlaySlot(gametest::LegalPersonSlots().front());
     auto& d = game::Deal;
@@ -145,6 +151,55 @@ TEST_F(Backups, ADealInPlayRoundTripsWithItsTricksAndScoreEntries)
     WriteAll(gameFile, bare);
     EXPECT_EQ(game::ReadBackup(1), game::kBackupCorrupt);
     EXPECT_EQ(game::FormatBackup(d), file);
+}
+
+// A pipe under the game file's or the parked copy's name restores nothing, the game stays as it
+// was, and the game does not wait for a writer to come. Should the open still wait on the pipe, a
+// writer opens it once the test is taken as hung: that open succeeds only while a reader waits,
+// and the test fails instead of hanging.
+TEST_F(Backups, APipeUnderABackupsNameRestoresNothingAndIsNotWaitedOn)
+{
+    Deal(777);
+    const QByteArray live = game::FormatBackup(game::Deal);
+    struct Row {
+        const char* name;
+        int mode;
+        QString file;
+    } const rows[] = {
+        {"the game file", 1, gameFile},
+        {"the parked copy", 4, shell::App.MakerFolder + "/casey.cvkoff"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QByteArray pipe = QFile::encodeName(r.file);
+        ::unlink(pipe.constData());
+        ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+        bool waitedOn = false;
+        std::thread unblock([&] {
+            std::unique_lock<std::mutex> hold(m);
+            if (!cv.wait_for(hold, std::chrono::milliseconds(testsupport::kHungMs), [&] { return done; })) {
+                const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    waitedOn = true;
+                    ::close(fd);
+                }
+            }
+        });
+        const qint16 result = game::ReadBackup(r.mode);
+        {
+            std::lock_guard<std::mutex> hold(m);
+            done = true;
+        }
+        cv.notify_one();
+        unblock.join();
+        ::unlink(pipe.constData());
+        EXPECT_FALSE(waitedOn);
+        EXPECT_EQ(result, game::kBackupCorrupt);
+        EXPECT_EQ(game::FormatBackup(game::Deal), live);
+    }
 }
 
 // Rows of hand-made damage to a good file: which line, what it becomes, the result.
