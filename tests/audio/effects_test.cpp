@@ -1,6 +1,7 @@
 // Sound effects through the silent sound driver: what reaches the mixer, what stays silent,
 // the silence probe, the generated effect files, the mixer watch without a mixer, and the bell.
 #include "tests/audio/audio_fixture.h"
+#include "tests/support/pipe.h"
 
 #include "audio/mixer.h"
 #include "audio/sounds.h"
@@ -159,32 +160,15 @@ TEST_F(AudioTest, APipeUnderTheSilenceFilesNameIsNoSilenceAndIsNotWaitedOn)
 {
     shell::App.ProgramFolder = Home() + "/piped";
     ASSERT_TRUE(QDir().mkpath(shell::App.ProgramFolder + "/Sounds"));
-    const QByteArray pipe = QFile::encodeName(shell::App.ProgramFolder + "/Sounds/Silent.wav");
-    ::unlink(pipe.constData());
-    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
-    std::mutex m;
-    std::condition_variable cv;
-    bool done = false;
-    bool waitedOn = false;
-    std::thread unblock([&] {
-        std::unique_lock<std::mutex> hold(m);
-        if (!cv.wait_for(hold, std::chrono::milliseconds(testsupport::kHungMs), [&] { return done; })) {
-            const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-                waitedOn = true;
-                ::close(fd);
-            }
-        }
+    const QString pipe = shell::App.ProgramFolder + "/Sounds/Silent.wav";
+    ASSERT_TRUE(testsupport::MakePipe(pipe));
+    QByteArray silence;
+    bool quiet = true;
+    const bool waitedOn = testsupport::WaitedOnPipe(pipe, [&] {
+        silence = audio::PrepareSilence();
+        quiet = audio::SilenceExists();
     });
-    const QByteArray silence = audio::PrepareSilence();
-    const bool quiet = audio::SilenceExists();
-    {
-        std::lock_guard<std::mutex> hold(m);
-        done = true;
-    }
-    cv.notify_one();
-    unblock.join();
-    ::unlink(pipe.constData());
+    QFile::remove(pipe);
     EXPECT_FALSE(waitedOn);
     EXPECT_TRUE(silence.isEmpty());
     EXPECT_FALSE(quiet);

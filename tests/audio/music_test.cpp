@@ -12,6 +12,7 @@
 #include "prefs/state.h"
 #include "table/state.h"
 #include "tests/support/home.h"
+#include "tests/support/pipe.h"
 #include "tests/support/wav.h"
 
 #include <QCoreApplication>
@@ -161,30 +162,9 @@ TEST_F(MusicTest, APipeUnderASoundsNamePlaysNothingAndIsNotWaitedOn)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        QFile::remove(pipe);
-        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-        std::mutex m;
-        std::condition_variable cv;
-        bool done = false;
-        bool waitedOn = false;
-        std::thread unblock([&] {
-            std::unique_lock<std::mutex> hold(m);
-            if (!cv.wait_for(hold, std::chrono::milliseconds(testsupport::kHungMs), [&] { return done; })) {
-                const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
-                if (fd >= 0) {
-                    waitedOn = true;
-                    ::close(fd);
-                }
-            }
-        });
+        ASSERT_TRUE(testsupport::MakePipe(pipe));
         Audio.Music.MusicNowPlaying.clear();
-        r.play();
-        {
-            std::lock_guard<std::mutex> hold(m);
-            done = true;
-        }
-        cv.notify_one();
-        unblock.join();
+        const bool waitedOn = testsupport::WaitedOnPipe(pipe, r.play);
         EXPECT_FALSE(waitedOn);
         EXPECT_FALSE(r.playing());
         EXPECT_TRUE(Audio.Music.MusicNowPlaying.isEmpty());

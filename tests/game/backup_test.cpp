@@ -3,6 +3,7 @@
 // write that never changes the game on the table.
 #include "tests/game/game_fixture.h"
 #include "tests/support/home.h"
+#include "tests/support/pipe.h"
 #include "tests/support/wav.h"
 
 #include "game/backup.h"
@@ -171,31 +172,10 @@ TEST_F(Backups, APipeUnderABackupsNameRestoresNothingAndIsNotWaitedOn)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        const QByteArray pipe = QFile::encodeName(r.file);
-        ::unlink(pipe.constData());
-        ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
-        std::mutex m;
-        std::condition_variable cv;
-        bool done = false;
-        bool waitedOn = false;
-        std::thread unblock([&] {
-            std::unique_lock<std::mutex> hold(m);
-            if (!cv.wait_for(hold, std::chrono::milliseconds(testsupport::kHungMs), [&] { return done; })) {
-                const int fd = ::open(pipe.constData(), O_WRONLY | O_NONBLOCK);
-                if (fd >= 0) {
-                    waitedOn = true;
-                    ::close(fd);
-                }
-            }
-        });
-        const qint16 result = game::ReadBackup(r.mode);
-        {
-            std::lock_guard<std::mutex> hold(m);
-            done = true;
-        }
-        cv.notify_one();
-        unblock.join();
-        ::unlink(pipe.constData());
+        ASSERT_TRUE(testsupport::MakePipe(r.file));
+        qint16 result = 0;
+        const bool waitedOn = testsupport::WaitedOnPipe(r.file, [&] { result = game::ReadBackup(r.mode); });
+        QFile::remove(r.file);
         EXPECT_FALSE(waitedOn);
         EXPECT_EQ(result, game::kBackupCorrupt);
         EXPECT_EQ(game::FormatBackup(game::Deal), live);

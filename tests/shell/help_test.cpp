@@ -3,6 +3,7 @@
 // offers the download instead of opening anything.
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
+#include "tests/support/pipe.h"
 
 #include "platform/help.h"
 #include "platform/modal.h"
@@ -327,8 +328,6 @@ TEST_F(Help, APageShowsPicturesOfItsOwnFolderOnly)
     ::close(pipeEnd);
 }
 
-// A link of a help page leads to pages of the folder only: one to a page elsewhere, by its file
-// URL, by a name leading up or through a link in the folder, opens an empty page.
 // A pipe under the topic list's name is no help set: the window says the pages cannot be found,
 // and the program does not wait for a writer to come. Should the open still wait on the pipe, a
 // writer opens it once the test is taken as hung: that open succeeds only while a reader waits,
@@ -340,28 +339,11 @@ TEST_F(Help, APipeUnderTheTopicListsNameIsNoHelpSetAndIsNotWaitedOn)
     const QString help = program.path() + "/Help";
     WriteFile(help + "/Intro.htm", "<p>Introduction</p>");
     const QString list = help + "/" + platform::kHelpTopicList;
-    ASSERT_EQ(::mkfifo(QFile::encodeName(list).constData(), 0600), 0);
-    std::mutex m;
-    std::condition_variable cv;
-    bool done = false;
-    bool waitedOn = false;
-    std::thread unblock([&] {
-        std::unique_lock<std::mutex> hold(m);
-        if (!cv.wait_for(hold, std::chrono::milliseconds(testsupport::kHungMs), [&] { return done; })) {
-            const int fd = ::open(QFile::encodeName(list).constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-                waitedOn = true;
-                ::close(fd);
-            }
-        }
+    ASSERT_TRUE(testsupport::MakePipe(list));
+    bool found = true;
+    const bool waitedOn = testsupport::WaitedOnPipe(list, [&] {
+        found = platform::HtmlHelp(help, platform::HH_DISPLAY_TOPIC, "Intro.htm");
     });
-    const bool found = platform::HtmlHelp(help, platform::HH_DISPLAY_TOPIC, "Intro.htm");
-    {
-        std::lock_guard<std::mutex> hold(m);
-        done = true;
-    }
-    cv.notify_one();
-    unblock.join();
     EXPECT_FALSE(waitedOn);
     EXPECT_FALSE(found);
     platform::HelpWindow* w = platform::HelpWindowLoaded();
@@ -370,6 +352,8 @@ TEST_F(Help, APipeUnderTheTopicListsNameIsNoHelpSetAndIsNotWaitedOn)
     EXPECT_TRUE(w->PageShown.isEmpty());
 }
 
+// A link of a help page leads to pages of the folder only: one to a page elsewhere, by its file
+// URL, by a name leading up or through a link in the folder, opens an empty page.
 TEST_F(Help, ALinkLeadsToPagesOfTheFolderOnly)
 {
     QTemporaryDir program;
