@@ -59,10 +59,7 @@ qint16 ReadBackupFile(int mode)
 {
     auto& d = Deal;
     const qint16 turn = mode == 5 ? scores::Board.ReturnTurn : d.BackupTurn;
-    const QString path = BackupFileName(mode, turn);
-    // Only a regular file is read: a pipe under a copy's name would keep the game waiting for a
-    // writer for ever.
-    const auto bytes = QFileInfo(path).isFile() ? scores::ReadWholeFile(path, kBackupFileLimit) : std::nullopt;
+    const auto bytes = scores::ReadWholeFile(BackupFileName(mode, turn), kBackupFileLimit);
     if (!bytes)
         return kBackupCorrupt;
 

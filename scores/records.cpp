@@ -384,7 +384,9 @@ bool AppendToFile(const QString& path, const QByteArray& bytes)
 std::optional<QByteArray> ReadWholeFile(const QString& path, qint64 limit)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // Only a regular file is read: a pipe under a kept file's name would keep the game waiting for
+    // a writer for ever.
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray bytes = f.read(limit + 1);
     if (bytes.size() > limit || f.error() != QFileDevice::NoError)

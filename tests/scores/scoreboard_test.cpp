@@ -3,6 +3,7 @@
 // reach the disk leaving the previous file whole.
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
+#include "tests/support/pipe.h"
 
 #include "game/rules.h"
 #include "game/state.h"
@@ -404,6 +405,23 @@ TEST_F(Scoreboard, TheParkedCopyComesBackFromTheMakerFolder)
     // An empty parked copy met by the reader directly is corrupt.
     WriteAll(parked, "");
     const auto seen = testsupport::PressFirstButtons([] { scores::ReadScoreboard(4); });
+    EXPECT_EQ(seen.captions.size(), 1);
+}
+
+// A pipe under the parked copy's name is a copy that cannot be read: the reader says it is damaged,
+// as it does for an empty one, and does not wait for a writer to come.
+TEST_F(Scoreboard, APipeUnderTheParkedCopysNameIsCorruptAndIsNotWaitedOn)
+{
+    WriteAll(file, kKept);
+    scores::LoadPlayerScoreboard();
+    const QString parked = shell::App.MakerFolder + "/robin.cvsoff";
+    ASSERT_TRUE(testsupport::MakePipe(parked));
+    testsupport::SeenBoxes seen;
+    const bool waitedOn = testsupport::WaitedOnPipe(parked, [&] {
+        seen = testsupport::PressFirstButtons([] { scores::ReadScoreboard(4); });
+    });
+    QFile::remove(parked);
+    EXPECT_FALSE(waitedOn);
     EXPECT_EQ(seen.captions.size(), 1);
 }
 
