@@ -38,13 +38,17 @@ inline bool WaitedOnPipe(const QString& path, const std::function<void()>& body)
     bool waitedOn = false;
     std::thread unblock([&] {
         std::unique_lock<std::mutex> hold(m);
-        if (!cv.wait_for(hold, std::chrono::milliseconds(kHungMs), [&] { return done; })) {
+        if (cv.wait_for(hold, std::chrono::milliseconds(kHungMs), [&] { return done; }))
+            return;
+        // Taken as hung: every open the program makes of the pipe is let through (it may open the
+        // pipe again after the first one returns) until the body is done.
+        do {
             const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
             if (fd >= 0) {
                 waitedOn = true;
                 ::close(fd);
             }
-        }
+        } while (!cv.wait_for(hold, std::chrono::milliseconds(10), [&] { return done; }));
     });
     body();
     {
