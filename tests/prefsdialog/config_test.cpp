@@ -1638,6 +1638,7 @@ const TableBoxRow kTableBoxRows[] = {
     {"handwrite-scores", 70, {}},
     {"double-spread", 73, {}},
     {"double-spread-face-up", 73, [] { prefs::Prefs.ShowOpponentFaceUp = -1; }},
+    {"double-spread-box-deal", 73, [] { prefs::Prefs.BoxDeal = -1; }},
     {"no-turn-save", 76, {}},
     {"turn-save-again", 76, [] { prefs::Prefs.NoTurnSave = -1; }},
     {"toolbar-on", 38, [] {
