@@ -73,6 +73,16 @@ protected:
         const auto& d = game::Deal;
         return {int(d.PlayerHandLeft + (slot - 1) * d.PlayerHandWidth[1]) + 2, cards::Services.CardHeight - 8};
     }
+    // Dragging as it is by default: animated, the card sliding between the hand's cards, following
+    // the pointer, without true slides.
+    static void DragAsByDefault()
+    {
+        auto& p = prefs::Prefs;
+        p.NoAnimation = 0;
+        p.NoSuperSlide = 0;
+        p.NoCardDrag = 0;
+        p.TrueSlide = 0;
+    }
     // The middle of the table, in pixels of the hand area.
     QPoint TableInHand() const
     {
@@ -632,15 +642,11 @@ TEST_F(MouseTest, ALiftedCardFollowsThePointerAllTheWayBackToWhereItWasPressed)
 TEST_F(MouseTest, ACardLetGoLeftOfTheTableGoesBackAlsoAfterSlidingOverTheHand)
 {
     auto& d = game::Deal;
-    auto& p = prefs::Prefs;
     const auto& t = table::Services;
     const auto& f = table::FloatCardArea();
     ClickDeal();
     ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
-    p.NoAnimation = 0;
-    p.NoSuperSlide = 0;
-    p.NoCardDrag = 0;
-    p.TrueSlide = 0;
+    DragAsByDefault();
     const qint16 slot = FirstLegalSlot();
     ASSERT_GT(slot, 0);
     const qint16 card = d.PlayerHand[slot];
@@ -672,10 +678,7 @@ TEST_F(MouseTest, AfterACardSlidIntoTheHandTheNextDragWithoutSlidingLandsWhereIt
     const auto& f = table::FloatCardArea();
     ClickDeal();
     ASSERT_GE(d.HandCount[1], 8);
-    p.NoAnimation = 0;
-    p.NoSuperSlide = 0;
-    p.NoCardDrag = 0;
-    p.TrueSlide = 0;
+    DragAsByDefault();
     // The first card: lifted off the hand, then lowered until a few rows stick out above it, its
     // left edge over the third card, and let go there.
     const QPoint low = LiftOverTheThirdCard(OnSlot(1));
@@ -790,15 +793,11 @@ TEST_F(MouseTest, ACardLetGoOverTheTrickPileFliesBackToItsPlaceWithoutTurning)
 TEST_F(MouseTest, ACardLetGoJustAboveItsOwnPlaceDropsTowardsItsPlaceNotWhereItSlidBefore)
 {
     auto& d = game::Deal;
-    auto& p = prefs::Prefs;
     const auto& cs = cards::Services;
     const auto& f = table::FloatCardArea();
     ClickDeal();
     ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
-    p.NoAnimation = 0;
-    p.NoSuperSlide = 0;
-    p.NoCardDrag = 0;
-    p.TrueSlide = 0;
+    DragAsByDefault();
     const int n = d.HandCount[1];
     const int k = d.CardSlicesShown;
     const int cardH = cs.CardHeight;
@@ -839,13 +838,9 @@ TEST_F(MouseTest, ACardLetGoJustAboveItsOwnPlaceDropsTowardsItsPlaceNotWhereItSl
 TEST_F(MouseTest, ADraggedCardIsWholeInFrontOffTheHandAndSlidesBetweenTheCardsOverIt)
 {
     auto& d = game::Deal;
-    auto& p = prefs::Prefs;
     ClickDeal();
     ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
-    p.NoAnimation = 0;
-    p.NoSuperSlide = 0;
-    p.NoCardDrag = 0;
-    p.TrueSlide = 0;
+    DragAsByDefault();
     const int n = d.HandCount[1];
     ASSERT_GE(n, 6);
     const auto& cs = cards::Services;
