@@ -1588,23 +1588,9 @@ namespace {
 // leads again; the pointer then rests on the card the person has just taken, where they answer.
 TEST_F(GameTest, AfterTheComputersTrickThePointerRestsOnTheCardJustTaken)
 {
-    QMainWindow main;
-    auto* client = new platform::PictureBox(&main);
-    main.setCentralWidget(client);
-    main.setGeometry(100, 50, 800, 600);
-    main.show();
-    table::RegisterMainWindow(&main, client);
-    window::Main.MainLoaded = -1;
-    struct Unload {
-        ~Unload()
-        {
-            window::Main.MainLoaded = 0;
-            table::RegisterMainWindow(nullptr, nullptr);
-        }
-    } unload;
-    const QPoint parked = main.mapToGlobal(QPoint(790, 5));
-    QCursor::setPos(parked);
-    if (QCursor::pos() != parked)
+    const gametest::ShownMainWindow shown;
+    const QPoint parked = shown.parked;
+    if (!shown.ParkPointer())
         GTEST_SKIP() << "this platform does not move the pointer";
     prefs::Prefs.AutoMouse = -1;
     prefs::Prefs.NoAnimation = -1;

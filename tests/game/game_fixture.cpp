@@ -4,10 +4,14 @@
 #include "game/rules.h"
 #include "game/state.h"
 #include "platform/clock.h"
+#include "platform/picturebox.h"
 #include "prefs/state.h"
 #include "shell/message.h"
+#include "table/areas.h"
+#include "window/state.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QPushButton>
 #include <set>
 
@@ -83,6 +87,29 @@ void LayStock(const std::vector<int>& person, const std::vector<int>& computer, 
             d.Stock[pos++] = qint16(c);
     d.PackSize = 52;
     d.RedealSameCards = -1;
+}
+
+ShownMainWindow::ShownMainWindow()
+{
+    auto* client = new platform::PictureBox(&main);
+    main.setCentralWidget(client);
+    main.setGeometry(100, 50, 800, 600);
+    main.show();
+    table::RegisterMainWindow(&main, client);
+    window::Main.MainLoaded = -1;
+    parked = main.mapToGlobal(QPoint(790, 5));
+}
+
+ShownMainWindow::~ShownMainWindow()
+{
+    window::Main.MainLoaded = 0;
+    table::RegisterMainWindow(nullptr, nullptr);
+}
+
+bool ShownMainWindow::ParkPointer() const
+{
+    QCursor::setPos(parked);
+    return QCursor::pos() == parked;
 }
 
 } // namespace gametest

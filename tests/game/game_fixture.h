@@ -3,6 +3,8 @@
 // once, no window, and helpers that play the person's moves by calls.
 #include "tests/support/fixture.h"
 
+#include <QMainWindow>
+#include <QPoint>
 #include <QtGlobal>
 #include <functional>
 #include <random>
@@ -31,5 +33,18 @@ bool ReplyWins(int lead, int reply, int trumps);
 
 // A stock that deals the given cards: person's hand, computer's hand, then the stock.
 void LayStock(const std::vector<int>& person, const std::vector<int>& computer, const std::vector<int>& rest);
+
+// A main window of 800 by 600 pixels shown at (100, 50), its client a picture box, registered with
+// the table as the program's main window while it lives.
+class ShownMainWindow {
+public:
+    ShownMainWindow();
+    ~ShownMainWindow();
+    // Parks the pointer near the window's top right corner; false where the platform does not
+    // move the pointer.
+    bool ParkPointer() const;
+    QMainWindow main;
+    QPoint parked;
+};
 
 } // namespace gametest

@@ -212,23 +212,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, HandoverTable, ::testing::Values(
 // a new deal puts it for the person's first card: just before the hand.
 TEST_F(ChangePlayers, AGameResumedBeforeAnyDealPutsThePointerWhereANewDealDoes)
 {
-    QMainWindow main;
-    auto* client = new platform::PictureBox(&main);
-    main.setCentralWidget(client);
-    main.setGeometry(100, 50, 800, 600);
-    main.show();
-    table::RegisterMainWindow(&main, client);
-    window::Main.MainLoaded = -1;
-    struct Unload {
-        ~Unload()
-        {
-            window::Main.MainLoaded = 0;
-            table::RegisterMainWindow(nullptr, nullptr);
-        }
-    } unload;
-    const QPoint parked = main.mapToGlobal(QPoint(790, 5));
-    QCursor::setPos(parked);
-    if (QCursor::pos() != parked)
+    const gametest::ShownMainWindow shown;
+    const QPoint parked = shown.parked;
+    if (!shown.ParkPointer())
         GTEST_SKIP() << "this platform does not move the pointer";
     auto& d = game::Deal;
     auto& p = prefs::Prefs;
