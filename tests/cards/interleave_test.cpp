@@ -293,6 +293,44 @@ TEST_P(InterleaveTest, ACardLetGoAwayFromTheHandGoesBackFaceUp)
         EXPECT_EQ(shown.pixel(q) | 0xFF000000u, Face(kHand[kDragged], q.x(), q.y())) << q.x() << "," << q.y();
 }
 
+// A card dropped where the slot after it holds no card (a card played from there) takes that place
+// with its mark and leaves its own place empty; the other cards stay where they are. Dropped on a
+// place in the box's gap, it is set in after the cards instead, the gap left whole.
+TEST_F(TableTest, ACardDroppedOnAnEmptyPlaceTakesItUnlessThePlaceIsInTheGap)
+{
+    struct Row {
+        const char* name;
+        std::vector<qint16> hand; // 999: no card
+        qint16 split, from, to;
+        std::vector<qint16> after;
+        int markedAfter; // the slot the dragged card's mark ends in
+    };
+    const Row rows[] = {
+        {"an empty place after the card", {10, 20, 999, 40}, game::kNoSplit, 1, 2, {999, 20, 10, 40}, 3},
+        {"an empty place before the card", {10, 999, 30, 40}, game::kNoSplit, 4, 1, {10, 40, 30, 999}, 2},
+        {"a place in the gap", {10, 20, 30, 999, 999, 50}, 4, 1, 3, {20, 30, 10, 999, 999, 50}, 3},
+    };
+    auto& d = game::Deal;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::fill(std::begin(d.PlayerHand), std::end(d.PlayerHand), qint16(0));
+        std::fill(std::begin(d.PlayerHilites), std::end(d.PlayerHilites), qint16(0));
+        d.HandCount[1] = qint16(r.hand.size());
+        for (size_t i = 0; i < r.hand.size(); ++i)
+            d.PlayerHand[i + 1] = r.hand[i];
+        d.SplitIndex[0] = r.split;
+        d.CardSlicesShown = 2;
+        d.PlayerHilites[r.from] = -1;
+        cards::ShiftPlayerCards(r.from, r.to);
+        std::vector<qint16> now(d.PlayerHand + 1, d.PlayerHand + 1 + r.hand.size());
+        EXPECT_EQ(now, r.after);
+        for (int i = 1; i <= int(r.hand.size()); ++i)
+            EXPECT_EQ(d.PlayerHilites[i] != 0, i == r.markedAfter) << "slot " << i;
+        EXPECT_EQ(d.SplitIndex[0], r.split);
+    }
+    d.SplitIndex[0] = game::kNoSplit;
+}
+
 INSTANTIATE_TEST_SUITE_P(Looks, InterleaveTest,
                          ::testing::Values(Look{"Flat", false, false}, Look{"Staggered", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });

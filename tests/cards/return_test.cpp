@@ -178,4 +178,39 @@ TEST_F(ReturnTest, TheComputersHandClosesUpAndLeavesForTheStock)
     }
 }
 
+// A card the computer has led that the person has not yet answered is gathered first: it leaves
+// its place on the trick face up, and that place shows the mat again; the computer's hand follows
+// it to the stock, which then shows its back.
+TEST_F(ReturnTest, TheComputersUnansweredCardLeavesTheTrickForTheStock)
+{
+    auto& d = game::Deal;
+    auto& t = table::Services;
+    d.PlayerLiveCount = 0;
+    d.PlayerTricks = d.OpponentTricks = 0;
+    d.StockPosition = 27;
+    Lay(d.OpponentHand, d.HandCount[0], d.OpponentLiveCount, {20, 999, 30});
+    d.OpponentRemovedCount = 0;
+    d.OpponentHandFaceUp = 0;
+    table::SetVisible(t.OpponentArea, true);
+    cards::AdjustOpponentDisplay(1);
+    cards::ShowOpponent(1);
+    d.PlayedCount = 1;
+    d.PlayedCards[1] = 140;
+    d.WhoseTurn = game::kPerson;
+    cards::PutImageDiscard(1, 140);
+    auto& area = t.DiscardArea;
+    ASSERT_TRUE(area.Visible);
+    const int x = int(area.Width) - cards::DrawnCardWidth();
+    const QRgb mat = PixelOf(area, 2, 40);
+    ASSERT_EQ(PixelOf(area, x + 20, 40), FacePixel(140, 20, 40)) << "the led card lies on the trick";
+    const Leaving seen = ReturnToStock();
+    EXPECT_EQ(seen.left, area.Left + area.Width - cards::DrawnCardWidth()) << "it leaves from the trick";
+    EXPECT_EQ(seen.top, area.Top);
+    EXPECT_EQ(seen.shown, FacePixel(140, 20, 40)) << std::hex << seen.shown;
+    EXPECT_EQ(PixelOf(area, x + 20, 40), mat) << "the trick's place shows the mat";
+    EXPECT_FALSE(t.OpponentArea.Visible);
+    EXPECT_FALSE(table::FloatCardArea().Visible);
+    EXPECT_EQ(PixelOf(t.DeckBox, 20, 40), SheetPixel(cards::BackSheetX() + 20, cards::BackSheetY() + 40));
+}
+
 } // namespace
