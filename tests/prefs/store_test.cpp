@@ -1,4 +1,5 @@
 #include "prefs/options.h"
+#include "prefs/safemode.h"
 #include "prefs/store.h"
 #include "shell/values.h"
 #include "tests/prefs/prefs_fixture.h"
@@ -267,6 +268,31 @@ TEST_F(PrefsTest, AStoreThatCannotBeWrittenIsToldOfOnceARun)
     QDir(file).removeRecursively();
     ASSERT_EQ(seen.captions, QStringList({"Corvane Duel - Saving"}));
     EXPECT_TRUE(seen.texts.first().contains(file));
+}
+
+// A whole save of the preferences, and their backup before safe mode, that cannot be written are
+// told of as well when they are the first write of the run that fails.
+TEST_F(PrefsTest, AWholeSaveOrBackupThatCannotBeWrittenIsToldOf)
+{
+    struct Row {
+        const char* what;
+        void (*save)();
+    };
+    const Row rows[] = {{"saving the preferences", prefs::SaveOptions}, {"backing them up", prefs::BackupPrefs}};
+    const QString file = platform::RegistryFile();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        shell::App.SaveFailureTold = 0;
+        Prefs.PlayerName = "Ann";
+        QFile::remove(file);
+        platform::RegForgetCache();
+        ASSERT_TRUE(QDir().mkpath(file));
+        const auto seen = testsupport::PressFirstButtons(r.save);
+        QDir(file).removeRecursively();
+        platform::RegForgetCache();
+        EXPECT_EQ(seen.captions, QStringList({"Corvane Duel - Saving"}));
+        EXPECT_EQ(Prefs.PlayerName, "Ann");
+    }
 }
 
 } // namespace
