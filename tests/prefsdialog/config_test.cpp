@@ -4,6 +4,7 @@
 #include "tests/support/pixels.h"
 #include "tests/support/fixture.h"
 #include "tests/support/kept.h"
+#include "tests/support/speechlines.h"
 #include "tests/support/table.h"
 #include "tests/support/wav.h"
 
@@ -17,6 +18,7 @@
 #include "game/status.h"
 #include "online/neighbours.h"
 #include "online/state.h"
+#include "platform/help.h"
 #include "platform/picture.h"
 #include "platform/recognition.h"
 #include "platform/sound.h"
@@ -29,6 +31,7 @@
 #include "prefsdialog/show.h"
 #include "prefsdialog/state.h"
 #include "shell/error.h"
+#include "shell/help.h"
 #include "shell/message.h"
 #include "shell/neighbours.h"
 #include "shell/state.h"
@@ -2123,6 +2126,54 @@ TEST_F(PrefsWindow, TheQuickSetPresetsSwitchTheirGroups)
     window::Main.DefaultMasterFontSize = defaultSize;
 }
 
+// With a voice to speak, Apply says what it changed about speech: "I will speak" once speech is
+// turned on, "I will be silent" once it is turned off (said although speech is now off), by the
+// Speech section's Enabled box or by the Audio presets; an Apply that leaves speech alone says
+// neither. The Audio preset that turns speech on chooses the standard wording.
+TEST_F(PrefsWindow, ApplySaysWhenSpeechIsTurnedOnOrOff)
+{
+    struct Row {
+        const char* name;
+        qint16 mode; // speech as the window opens: 1 terse and on, -1 terse and off
+        std::function<void(ConfigForm*)> change;
+        const char* said;
+        qint16 modeAfter;
+    };
+    const Row rows[] = {
+        {"the Enabled box ticked", -1, [](ConfigForm* f) { ShowSection(f, 8); ClickBox(f, 71); }, "0:I will speak", 1},
+        {"the Enabled box cleared", 1, [](ConfigForm* f) { ShowSection(f, 8); ClickBox(f, 71); }, "0:I will be silent", -1},
+        {"Audio All", -1, [](ConfigForm* f) { ShowSection(f, 16); QTest::mouseClick(f->aupreset[0], Qt::LeftButton); },
+         "0:I will speak", 2},
+        {"Audio None", 1, [](ConfigForm* f) { ShowSection(f, 16); QTest::mouseClick(f->aupreset[1], Qt::LeftButton); },
+         "0:I will be silent", 0},
+        {"the sound box only", 1, [](ConfigForm* f) { ShowSection(f, 6); ClickBox(f, 5); }, "", 1},
+    };
+    auto& speech = audio::Audio;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EveryBoxClickable();
+        speech.Speech.SpeechEnginesPresent[0] = true;
+        speech.SpeechCurrent.Engine = audio::kVoiceControl; // no voice of it is set up: each line is handed over
+        speech.SpeechCurrent.Mode = r.mode;
+        QStringList said;
+        bool enabledAfter = false;
+        QString wording;
+        WithWindow([&](ConfigForm* f) {
+            r.change(f);
+            enabledAfter = f->optnum[71]->isChecked();
+            wording = f->spchmode->currentText();
+            testsupport::SpeechLines lines;
+            QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+            said = lines.Said();
+            QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+        });
+        EXPECT_EQ(said.join('|').toStdString(), r.said);
+        EXPECT_EQ(enabledAfter, r.modeAfter > 0);
+        EXPECT_EQ(wording, r.modeAfter == 2 ? "Standard Mode" : "Terse Mode");
+        EXPECT_EQ(speech.SpeechCurrent.Mode, r.modeAfter);
+    }
+}
+
 // ---- Mends.
 
 // The faults reported while a body runs, by their locations.
@@ -2508,6 +2559,36 @@ TEST_F(PrefsWindow, EachSectionShowsItsPanelHeaderAndHelpTopic)
     });
 }
 
+// F1 and the Help button open help at the page part of the section in front.
+TEST_F(PrefsWindow, FOneAndTheHelpButtonOpenTheSectionsHelp)
+{
+    shell::CheckCanDoHTMLHelp();
+    ASSERT_NE(shell::App.HtmlHelpAvailable, 0);
+    const struct {
+        int section;
+        const char* page;
+    } rows[] = {{2, "Preferences.htm#cards"}, {13, "Preferences.htm#rules"}, {19, "Preferences.htm#microphone"}};
+    WithWindow([&](ConfigForm* f) {
+        for (const auto& r : rows) {
+            ShowSection(f, r.section);
+            for (const bool byKey : {true, false}) {
+                SCOPED_TRACE(testing::Message() << r.page << (byKey ? " by F1" : " by the Help button"));
+                platform::CloseHelpWindow();
+                if (byKey)
+                    QTest::keyClick(f->cmdOK, Qt::Key_F1);
+                else
+                    QTest::mouseClick(f->Command3, Qt::LeftButton);
+                ASSERT_NE(platform::HelpWindowLoaded(), nullptr);
+                EXPECT_TRUE(platform::HelpWindowLoaded()->isVisible());
+                EXPECT_EQ(platform::HelpWindowLoaded()->PageShown, QString(r.page));
+                EXPECT_TRUE(f->isVisible()) << "the window stays open";
+            }
+        }
+        platform::CloseHelpWindow();
+        QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+    });
+}
+
 TEST_F(PrefsWindow, TheTreeShowsGroupTextsAndTogglesGroups)
 {
     prefs::Prefs.ButtonNavigator = 0;
@@ -2793,8 +2874,10 @@ TEST_F(PrefsWindow, TheCloseBoxActsAsCancelAndCancelWhileTheProgramFinishesTouch
         bool byCloseBox;
         bool finishing;
         bool takenBack;
+        bool byEscape = false;
     } rows[] = {
         {"the close box", true, false, true},
+        {"the Escape key", false, false, true, true},
         {"Cancel", false, false, true},
         {"Cancel while the program finishes", false, true, false},
     };
@@ -2818,6 +2901,8 @@ TEST_F(PrefsWindow, TheCloseBoxActsAsCancelAndCancelWhileTheProgramFinishesTouch
                 p.PlayerName = prefs::kFinishingMarker;
             if (r.byCloseBox)
                 f->close();
+            else if (r.byEscape)
+                QTest::keyClick(f->cmdOK, Qt::Key_Escape);
             else
                 QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
             openAfter = f->isVisible();
