@@ -343,6 +343,58 @@ TEST_F(GameTest, ATakenCardDroppedAtTheLeftOfAnUnsortedHandKeepsEveryCard)
     EXPECT_EQ(held, want);
 }
 
+// With the box deal and the hand kept in its own order, a card taken from the stock goes into the
+// main part just after the card the person has chosen, or first where it is dropped in the gap
+// before the first card; the box keeps its cards.
+TEST_F(GameTest, ATakenCardOfABoxHandKeptInItsOrderGoesAfterTheChosenCard)
+{
+    struct Row {
+        const char* name;
+        qint16 chosen;       // the slot chosen in the main part
+        bool beforeTheFirst; // dropped in the gap before the first card
+        int at;              // where the new card stands among the main part's cards, from 0
+    };
+    const Row rows[] = {
+        {"after the third card", 3, false, 3},
+        {"after the first card", 1, false, 1},
+        {"after the last card", 11, false, 11},
+        {"before the first card", 5, true, 0},
+    };
+    auto& d = game::Deal;
+    auto& cs = cards::Services;
+    prefs::Prefs.BoxDeal = -1;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        d.DealSeed = 4242;
+        d.SortLocked = 0;
+        game::InitiateRedeal(false);
+        const qint16 split = d.SplitIndex[0];
+        ASSERT_NE(split, game::kNoSplit);
+        std::vector<int> main = gametest::CardsOf(d.PlayerHand, split - 1);
+        ASSERT_EQ(main.size(), 11u);
+        const std::vector<int> box = gametest::CardsOf(d.PlayerHand + split - 1, d.HandCount[1] - split + 1);
+        const int taken = d.Stock[d.StockPosition];
+        d.SortLocked = -1;
+        d.SelectedHandPosition = r.chosen;
+        cs.SuperSlideActive = r.beforeTheFirst ? -1 : 0;
+        cs.SlideGapColumn = r.beforeTheFirst ? -1 : 0;
+        game::DeckToPlayer();
+        cs.SuperSlideActive = 0;
+        const qint16 nowSplit = d.SplitIndex[0];
+        ASSERT_NE(nowSplit, game::kNoSplit);
+        std::vector<int> wantMain;
+        for (int c : main)
+            wantMain.push_back(c / 10);
+        wantMain.insert(wantMain.begin() + r.at, taken / 10);
+        std::vector<int> nowMain;
+        for (int c : gametest::CardsOf(d.PlayerHand, nowSplit - 1))
+            nowMain.push_back(c / 10);
+        EXPECT_EQ(nowMain, wantMain);
+        EXPECT_EQ(gametest::CardsOf(d.PlayerHand + nowSplit - 1, d.HandCount[1] - nowSplit + 1), box);
+    }
+    d.SortLocked = 0;
+}
+
 TEST_F(GameTest, TrumpRotationFollowsTheDealNumber)
 {
     auto& d = game::Deal;
