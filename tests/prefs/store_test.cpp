@@ -1,3 +1,4 @@
+#include "prefs/cardswitch.h"
 #include "prefs/options.h"
 #include "prefs/safemode.h"
 #include "prefs/store.h"
@@ -21,6 +22,35 @@ protected:
         return platform::RegGetValue(PlayerKey(player), name);
     }
 };
+
+// A card size the player's deck design cannot be drawn at: the person is told the design's file
+// is missing, and the player goes back to the standard deck and backs, in the store as well. A
+// design that is there changes nothing of the kind.
+TEST_F(StoreTest, ACardSizeTheDesignLacksTakesThePlayerBackToTheStandardDesigns)
+{
+    struct Row {
+        const char* what;
+        const char* design;
+        bool told;
+        const char* after;
+    };
+    const Row rows[] = {{"a design that is not there", "Nowhere", true, "Standard"},
+                        {"the standard design", "Standard", false, "Standard"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Prefs.PlayerName = "Ann";
+        Prefs.CardDeckDesign = r.design;
+        Prefs.CardBackDesign = r.design;
+        Store("CardDeckDesign", r.design);
+        Store("CardBackDesign", r.design);
+        const auto seen = testsupport::PressFirstButtons([] { prefs::SwitchToLargeCards(false); });
+        EXPECT_EQ(seen.captions.contains("Corvane Duel Cannot Change Card Size"), r.told) << seen.captions.join('|').toStdString();
+        EXPECT_EQ(Prefs.CardDeckDesign, r.after);
+        EXPECT_EQ(Prefs.CardBackDesign, r.after);
+        EXPECT_EQ(Stored("CardDeckDesign").value_or("none"), r.after);
+        EXPECT_EQ(Stored("CardBackDesign").value_or("none"), r.after);
+    }
+}
 
 TEST_F(StoreTest, IntegerReaderTurnsStoredTextIntoNumbers)
 {
