@@ -1448,6 +1448,28 @@ TEST_F(ColourTestOnTheBar, ClosingTheWindowOnColorsTakesTheNoticeOff)
     }
 }
 
+// Before a deal, while the start button waits, the colour test leaves the bar with the Colors
+// section and the start button's prompt stands there again.
+TEST_F(ColourTestOnTheBar, LeavingColorsBeforeADealPutsTheStartPromptBack)
+{
+    prefsdialog::SetTreeEquivs();
+    auto& d = game::Deal;
+    d.StartButtonWait = 0;
+    game::ShowStartButton(false);
+    ASSERT_TRUE(table::Services.WaitingForStart);
+    ASSERT_EQ(d.StatusText, "  <--- Press button to start");
+    WithWindow([&](ConfigForm* f) {
+        ShowSection(f, 1);
+        EXPECT_EQ(d.StatusNoticeText, "This is a color test");
+        ShowSection(f, 0);
+        EXPECT_EQ(d.StatusNoticeText, "");
+        EXPECT_NE(panelColour(), Shown(prefs::Prefs.ErrorBackColor));
+        EXPECT_EQ(d.StatusText, "  <--- Press button to start");
+        EXPECT_TRUE(table::Services.WaitingForStart);
+        QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+    });
+}
+
 // The Colors section chosen again in the tree is still in front: the colour test stays on the
 // bar until another section is chosen.
 TEST_F(ColourTestOnTheBar, TheNoticeStaysWhenColorsIsChosenAgainInTheTree)
@@ -2400,6 +2422,23 @@ TEST_F(PrefsWindow, EachColourTargetShowsItsColoursAndItsChoicesInTheSample)
         QTest::mouseClick(f->Option1[0], Qt::LeftButton, {}, QPoint(6, 6));
         EXPECT_TRUE(f->Command1->isVisible());
         EXPECT_EQ(f->Label2->text(), "Click \"Windows\" for the Windows default background color.");
+        // "Windows" puts the system's button face in the sample as the scoresheet's back.
+        EXPECT_FALSE(f->cmdApply->isEnabled());
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        EXPECT_EQ(f->Label3->palette().color(QPalette::Window), QColor(240, 240, 240));
+        EXPECT_TRUE(f->cmdApply->isEnabled());
+        QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+    });
+    // With the mat's effect on instead of the table's, the mat's colour carries the hint.
+    p.TableEffect = 0;
+    p.MatEffect = -1;
+    WithWindow([&](ConfigForm* f) {
+        ShowSection(f, 1);
+        QTest::mouseClick(f->optColor[0], Qt::LeftButton, {}, QPoint(6, 6));
+        EXPECT_EQ(f->Label2->text().toStdString(), "");
+        QTest::mouseClick(f->optColor[1], Qt::LeftButton, {}, QPoint(6, 6));
+        EXPECT_EQ(f->Label2->text().toStdString(),
+                  "Mat color may be changed but is not displayed while Mat Effect is enabled.");
         QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
     });
 }
@@ -2578,9 +2617,10 @@ TEST_F(PrefsWindow, FOneAndTheHelpButtonOpenTheSectionsHelp)
                     QTest::keyClick(f->cmdOK, Qt::Key_F1);
                 else
                     QTest::mouseClick(f->Command3, Qt::LeftButton);
-                ASSERT_NE(platform::HelpWindowLoaded(), nullptr);
-                EXPECT_TRUE(platform::HelpWindowLoaded()->isVisible());
-                EXPECT_EQ(platform::HelpWindowLoaded()->PageShown, QString(r.page));
+                const platform::HelpWindow* help = platform::HelpWindowLoaded();
+                EXPECT_NE(help, nullptr);
+                EXPECT_TRUE(help && help->isVisible());
+                EXPECT_EQ(help ? help->PageShown : QString(), QString(r.page));
                 EXPECT_TRUE(f->isVisible()) << "the window stays open";
             }
         }
