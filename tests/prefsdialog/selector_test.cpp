@@ -441,7 +441,7 @@ TEST_F(SelectorTest, ASecondDriveIsListedBesideTheRootAndChosenForAFileOnIt)
     const QString third = second + "/third";
     QDir::setCurrent(second + "/tunes");
     QString driveAtOpening, folder;
-    QStringList drives, shown;
+    QStringList drives, shown, chosen;
     Open("Sound Effect", kSoundFilter, wav, [&](Selector* s) {
         s->Check1->setChecked(false);
         driveAtOpening = s->drvList->currentData().toString();
@@ -450,8 +450,14 @@ TEST_F(SelectorTest, ASecondDriveIsListedBesideTheRootAndChosenForAFileOnIt)
             shown << s->drvList->itemText(i);
         }
         folder = s->dirList->Path;
+        // A drive chosen shows the working folder where that lies on it, else the drive's top.
+        for (const QString& drive : {QString("/"), third, second}) {
+            s->drvList->setCurrentIndex(s->drvList->findData(drive));
+            chosen << s->dirList->Path;
+        }
         QTest::mouseClick(s->cmdCancel, Qt::LeftButton);
     });
+    EXPECT_EQ(chosen, QStringList({"/", third, second + "/tunes"}));
     EXPECT_EQ(driveAtOpening, second);
     EXPECT_EQ(folder, second + "/tunes");
     // Every drive is shown by its mount point, in order, the root first.
