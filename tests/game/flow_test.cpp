@@ -1127,6 +1127,8 @@ TEST_F(GameTest, WhoStartsAGame)
     EXPECT_EQ(game::WhoStartsGame(2), game::kPerson); // a tie counts as won by the computer
     write("52,46,2,11000,40,52\n-1,-1,0,0,0,0\n52,46,2,11000,60,45\n");
     EXPECT_EQ(game::WhoStartsGame(2), game::kPerson); // lines after the end line are not read
+    write("52,46,2,11000,40,52\n52,46,2\n52,46,2,11000,60,45\n");
+    EXPECT_EQ(game::WhoStartsGame(2), game::kComputer); // a line cut short is passed over
 
     online::Link.OnlineConnected = -1;
     online::Link.GameLink.OnlineRole = 1;
