@@ -331,6 +331,25 @@ TEST_F(TableTest, ACardDroppedOnAnEmptyPlaceTakesItUnlessThePlaceIsInTheGap)
     d.SplitIndex[0] = game::kNoSplit;
 }
 
+// The pack's first card (code 10, a club) let go over the table glides back to the clubs' row of a
+// staggered hand, as any other club does.
+TEST_P(InterleaveTest, ThePacksFirstCardLetGoGoesBackToItsSuitsRow)
+{
+    auto& d = game::Deal;
+    auto& area = table::Services.PlayerArea;
+    auto& f = table::FloatCardArea();
+    d.PlayerHand[1] = 10;
+    cards::ShowPlayer(true);
+    const int left = d.PlayerHandLeft;
+    d.PressedHandPosition = 1;
+    window::Main.PressedCard = 10;
+    cards::SetFlipInfo(1, 1, 999);
+    table::Move(f, area.Left + left + 100, area.Top - 150, 71, 96);
+    cards::ShowFloatCard(10);
+    cards::ReturnFloatCardToPlayer();
+    EXPECT_EQ(QPointF(f.Left, f.Top), QPointF(area.Left + left, area.Top + Stagger(1)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Looks, InterleaveTest,
                          ::testing::Values(Look{"Flat", false, false}, Look{"Staggered", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
