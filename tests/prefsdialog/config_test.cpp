@@ -2629,6 +2629,31 @@ TEST_F(PrefsWindow, FOneAndTheHelpButtonOpenTheSectionsHelp)
     });
 }
 
+// The Card Back section shows the custom back as its picture file holds it when the section is
+// chosen, a picture changed meanwhile included.
+TEST_F(PrefsWindow, TheCardBackSectionShowsTheCustomBackAsItsFileHoldsIt)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath("back.bmp");
+    QImage picture(60, 80, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(file));
+    prefs::Prefs.CustomCardFile = file;
+    QColor shown;
+    WithWindow([&](ConfigForm* f) {
+        ShowSection(f, 0);
+        picture.fill(Qt::blue);
+        picture.save(file);
+        ShowSection(f, 3);
+        const QPixmap preview = f->CardBack[1]->pixmap();
+        if (!preview.isNull())
+            shown = preview.toImage().pixelColor(35, 48);
+        QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(shown, QColor(Qt::blue));
+}
+
 TEST_F(PrefsWindow, TheTreeShowsGroupTextsAndTogglesGroups)
 {
     prefs::Prefs.ButtonNavigator = 0;
