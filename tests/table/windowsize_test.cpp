@@ -235,4 +235,69 @@ TEST_F(WindowSizeTest, WindowPositionSavesAndRestoresTheRectangle)
     EXPECT_EQ(WindowPx(), QRect(30, 40, 700, 500));
 }
 
+// The smallest preset has no room for large or huge cards: it deals regular ones, and where the
+// design cannot be built in the regular size the window stays as it was, its cards too.
+TEST_F(WindowSizeTest, TheSmallestPresetTakesRegularCardsOrStaysWhereItCannot)
+{
+    auto& p = prefs::Prefs;
+    const struct {
+        const char* what;
+        qint16 large, huge;
+        const char* design; // empty: the design in use
+        int cardWidth;      // after the switch
+        int height;         // the preset the window holds after the switch
+    } rows[] = {
+        {"large cards", -1, 0, "", 72, 480},
+        {"huge cards", 0, -1, "", 72, 480},
+        {"large cards of a design that has no regular size", -1, 0, "Nowhere", 90, 768},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        UseCards(90);
+        table::SwitchToRes1024();
+        p.CardSizeRegular = 0;
+        p.CardSizeLarge = r.large;
+        p.CardSizeHuge = r.huge;
+        const QString design = p.CardDeckDesign;
+        if (*r.design)
+            p.CardDeckDesign = r.design;
+        testsupport::AnswerFirstButton([] { table::SwitchToRes640(); });
+        p.CardDeckDesign = design;
+        EXPECT_EQ(cards::Services.CardWidth, r.cardWidth);
+        EXPECT_EQ(table::Display.Sizes.WindowSizeHeight, r.height);
+        const bool switched = r.height == 480;
+        EXPECT_EQ(p.CardSizeRegular, switched ? -1 : 0);
+        EXPECT_EQ(p.CardSizeLarge, switched ? 0 : r.large);
+        EXPECT_EQ(p.CardSizeHuge, switched ? 0 : r.huge);
+    }
+}
+
+// A window restored from maximised takes back the size it had before: the largest preset, or
+// the person's own size.
+TEST_F(WindowSizeTest, RestoredFromMaximisedTheWindowTakesBackItsEarlierSize)
+{
+    window::Main.StartupDone = -1;
+    prefs::Prefs.DesignHasAllSizes = -1;
+    prefs::Prefs.PlayerName = "Ann";
+    const struct {
+        const char* what;
+        void (*pick)();
+        QSize size; // the window's after the restore
+    } rows[] = {
+        {"the 1280 preset", table::SwitchToRes1280, {1280, 960}},
+        {"a custom size", table::SwitchToResCustom, {900, 650}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        prefs::Prefs.CustomWidth = 900;
+        prefs::Prefs.CustomHeight = 650;
+        r.pick();
+        table::ResizeWindow(2);
+        table::SwitchToRes640(); // what the window holds while maximised is no guide
+        table::ResizeWindow(0);
+        EXPECT_EQ(WindowPx().size(), r.size);
+        EXPECT_EQ(table::Display.LastResizeState, 0);
+    }
+}
+
 } // namespace
