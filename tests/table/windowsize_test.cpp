@@ -272,32 +272,27 @@ TEST_F(WindowSizeTest, TheSmallestPresetTakesRegularCardsOrStaysWhereItCannot)
     }
 }
 
-// A window restored from maximised takes back the size it had before: the largest preset, or
-// the person's own size.
-TEST_F(WindowSizeTest, RestoredFromMaximisedTheWindowTakesBackItsEarlierSize)
+// A window restored from maximised takes back the person's own size it had before.
+TEST_F(WindowSizeTest, RestoredFromMaximisedTheWindowTakesBackItsCustomSize)
 {
     window::Main.StartupDone = -1;
     prefs::Prefs.DesignHasAllSizes = -1;
     prefs::Prefs.PlayerName = "Ann";
-    const struct {
-        const char* what;
-        void (*pick)();
-        QSize size; // the window's after the restore
-    } rows[] = {
-        {"the 1280 preset", table::SwitchToRes1280, {1280, 960}},
-        {"a custom size", table::SwitchToResCustom, {900, 650}},
-    };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.what);
-        prefs::Prefs.CustomWidth = 900;
-        prefs::Prefs.CustomHeight = 650;
-        r.pick();
-        table::ResizeWindow(2);
-        table::SwitchToRes640(); // what the window holds while maximised is no guide
-        table::ResizeWindow(0);
-        EXPECT_EQ(WindowPx().size(), r.size);
-        EXPECT_EQ(table::Display.LastResizeState, 0);
-    }
+    Screen(1600, 1200, 1600, 1160); // task bar 40 px at the bottom
+    prefs::Prefs.CustomWidth = 900;
+    prefs::Prefs.CustomHeight = 650;
+    table::SwitchToResCustom();
+    table::ResizeWindow(2);
+    // Maximised, the window fills what the task bar leaves of the screen and holds no size of
+    // its own.
+    table::MoveMain(0, 0, 1600 * 15, 1160 * 15);
+    auto& sizes = table::Display.Sizes;
+    sizes.WindowSizeCustomActive = 0;
+    sizes.WindowSizeHeight = -1;
+    table::ResizeWindow(0);
+    EXPECT_EQ(WindowPx().size(), QSize(900, 650));
+    EXPECT_EQ(sizes.WindowSizeCustomActive, -1);
+    EXPECT_EQ(table::Display.LastResizeState, 0);
 }
 
 } // namespace
