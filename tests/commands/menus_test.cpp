@@ -1242,6 +1242,15 @@ TEST_F(MenuTable, EachItemOpensItsOwnWindowsAndWritesWhatItNames)
          -1},
         {"menuShowDistribution", 0, {"Corvane Duel Card Distribution"}, -1},
         {"menuReviewTricks", 0, {"Trick Review"}, -1},
+        {"menuReturnTurn", 0, {"Return Round 2 To..."}, -1},
+        {"menuScoreTurns", 0, {"Points Scored In Round 2|No points scored yet."}, -1},
+        {"menuPopMeldDetails", 0, {"Points Scored In Round 2|No points scored yet."}, -1},
+        {"menuemailsupp", 0, {"Create Email To Pellmoor Games"}, -1},
+        // Offscreen, nothing opens a web address, and the texts are not installed beside the program.
+        {"menuHomePage", 0, {"Corvane Duel|Unable to access Internet"}, -1},
+        {"menuReadMe", 0, {"Corvane Duel - Cannot Display TXT File|Cannot locate associated reader for txt files."}, -1},
+        {"menuReadPells", 0, {"Corvane Duel - Cannot Display TXT File|Cannot locate associated reader for txt files."},
+         -1},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.item);
@@ -1256,6 +1265,9 @@ TEST_F(MenuTable, EachItemOpensItsOwnWindowsAndWritesWhatItNames)
                 } else if (auto* review = qobject_cast<scores::EndRnd*>(w)) {
                     seen << review->windowTitle(); // only its OK closes it
                     review->Command1->click();
+                } else if (auto* players = dynamic_cast<scores::SwitchForm*>(w)) {
+                    seen << players->windowTitle();
+                    players->cmdCancel->click();
                 } else if (auto* dlg = qobject_cast<QDialog*>(w)) {
                     seen << dlg->windowTitle();
                     dlg->reject();

@@ -15,6 +15,7 @@
 #include "commands/state.h"
 #include "commands/toolbar.h"
 #include "game/state.h"
+#include "online/commands.h"
 #include "online/state.h"
 #include "platform/sound.h"
 #include "prefs/state.h"
@@ -306,6 +307,13 @@ TEST_F(Toolbar, EachButtonOpensItsOwnWindow)
         {"ChangePlayer", {"Switch Players"}},
         {"Preferences", {"Corvane Duel Preferences"}},
         {"Tip", {"Corvane Duel - Tip Of The Day"}},
+        // Offscreen nothing opens a web address, and no help pages are found here.
+        {"Website", {"Corvane Duel"}},
+        {"Update", {"Check For Updates..."}},
+        {"Help", {"Corvane Duel - No Help Facility"}},
+        {"Online Guest", {"Connect To Corvane Duel Host (Direct)"}},
+        {"Online Forum", {"Corvane Duel Online Forum"}},
+        {"Online Host", {"Wait For Corvane Duel Guest (Direct)"}},
     };
     for (const auto& [key, windows] : rows) {
         SCOPED_TRACE(key);
@@ -344,6 +352,8 @@ TEST_F(Toolbar, EachButtonOpensItsOwnWindow)
         EXPECT_EQ(seen.join(" // ").toStdString(), windows.join(" // ").toStdString());
         EXPECT_EQ(shell::App.FaultCount, 0);
     }
+    // The host's question was answered OK: the wait ends here.
+    testsupport::AnswerFirstButton([] { online::ClickOnlineDisconnect(); });
 }
 
 TEST_F(Toolbar, EachPlayerKeepsAnArrangementOfEachBar)

@@ -235,4 +235,64 @@ TEST_F(WindowSizeTest, WindowPositionSavesAndRestoresTheRectangle)
     EXPECT_EQ(WindowPx(), QRect(30, 40, 700, 500));
 }
 
+// The smallest preset has no room for large or huge cards: it deals regular ones, and where the
+// design cannot be built in the regular size the window stays as it was, its cards too.
+TEST_F(WindowSizeTest, TheSmallestPresetTakesRegularCardsOrStaysWhereItCannot)
+{
+    auto& p = prefs::Prefs;
+    const struct {
+        const char* what;
+        qint16 large, huge;
+        const char* design; // empty: the design in use
+        int cardWidth;      // after the switch
+        int height;         // the preset the window holds after the switch
+    } rows[] = {
+        {"large cards", -1, 0, "", 72, 480},
+        {"huge cards", 0, -1, "", 72, 480},
+        {"large cards of a design that has no regular size", -1, 0, "Nowhere", 90, 768},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        UseCards(90);
+        table::SwitchToRes1024();
+        p.CardSizeRegular = 0;
+        p.CardSizeLarge = r.large;
+        p.CardSizeHuge = r.huge;
+        const QString design = p.CardDeckDesign;
+        if (*r.design)
+            p.CardDeckDesign = r.design;
+        testsupport::AnswerFirstButton([] { table::SwitchToRes640(); });
+        p.CardDeckDesign = design;
+        EXPECT_EQ(cards::Services.CardWidth, r.cardWidth);
+        EXPECT_EQ(table::Display.Sizes.WindowSizeHeight, r.height);
+        const bool switched = r.height == 480;
+        EXPECT_EQ(p.CardSizeRegular, switched ? -1 : 0);
+        EXPECT_EQ(p.CardSizeLarge, switched ? 0 : r.large);
+        EXPECT_EQ(p.CardSizeHuge, switched ? 0 : r.huge);
+    }
+}
+
+// A window restored from maximised takes back the person's own size it had before.
+TEST_F(WindowSizeTest, RestoredFromMaximisedTheWindowTakesBackItsCustomSize)
+{
+    window::Main.StartupDone = -1;
+    prefs::Prefs.DesignHasAllSizes = -1;
+    prefs::Prefs.PlayerName = "Ann";
+    Screen(1600, 1200, 1600, 1160); // task bar 40 px at the bottom
+    prefs::Prefs.CustomWidth = 900;
+    prefs::Prefs.CustomHeight = 650;
+    table::SwitchToResCustom();
+    table::ResizeWindow(2);
+    // Maximised, the window fills what the task bar leaves of the screen and holds no size of
+    // its own.
+    table::MoveMain(0, 0, 1600 * 15, 1160 * 15);
+    auto& sizes = table::Display.Sizes;
+    sizes.WindowSizeCustomActive = 0;
+    sizes.WindowSizeHeight = -1;
+    table::ResizeWindow(0);
+    EXPECT_EQ(WindowPx().size(), QSize(900, 650));
+    EXPECT_EQ(sizes.WindowSizeCustomActive, -1);
+    EXPECT_EQ(table::Display.LastResizeState, 0);
+}
+
 } // namespace

@@ -13,6 +13,8 @@
 #include "game/rules.h"
 #include "game/state.h"
 #include "game/status.h"
+#include "online/commands.h"
+#include "online/state.h"
 #include "platform/clock.h"
 #include "platform/registry.h"
 #include "platform/sound.h"
@@ -46,6 +48,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QDeadlineTimer>
 #include <QSet>
 #include <QTimer>
@@ -1589,6 +1593,44 @@ TEST_F(MouseTest, TheStartButtonLeftAndComeBackToWithTheButtonHeldStillDeals)
         });
         EXPECT_EQ(t.WaitingForStart == 0, r.deals);
         EXPECT_EQ(game::Deal.PlayStatus == game::kPersonPlays, r.deals);
+    }
+}
+
+// Waiting as host, the bar's last button stops the wait, but only once the person says Yes to
+// the question: No keeps the port open for the guest; Yes closes it, says the program is offline,
+// and the button offers the stop no more.
+TEST_F(MouseTest, TheLastButtonOfAWaitingHostStopsTheWaitOnlyOnYes)
+{
+    ClickDeal();
+    ASSERT_EQ(table::Services.WaitingForStart, 0);
+    auto& t = table::Services;
+    // The host's own question, "OK": the port opens and the bar's last button stops the wait.
+    testsupport::PressButton(1, [] { online::ClickOnlineDirectConnect(); });
+    const quint16 port = quint16(online::Link.Options.OnlineIPPort);
+    const int last = t.StatusButtonCount;
+    const auto lastButtonSays = [&] {
+        t.HiliteButton = qint16(last);
+        return table::ButtonDescText();
+    };
+    // The port a guest would reach is held while the host listens on it: no other listener gets it.
+    const auto hostListens = [port] { return !QTcpServer().listen(QHostAddress::Any, port); };
+    ASSERT_TRUE(hostListens());
+    ASSERT_EQ(lastButtonSays(), " Stop waiting as host");
+    const struct {
+        const char* answer;
+        int button;
+        bool stillWaiting;
+        const char* boxes; // the captions of the boxes seen, in order
+    } rows[] = {{"No", 1, true, "Stop Waiting As Host"},
+                {"Yes", 0, false, "Stop Waiting As Host // Corvane Duel - Offline"}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.answer);
+        game::Deal.MustWait = 0;
+        const auto seen = testsupport::PressButton(r.button, [&] { ClickBar(BarButton(last)); });
+        EXPECT_EQ(seen.captions.join(" // ").toStdString(), r.boxes);
+        EXPECT_EQ(seen.texts.value(0).trimmed().toStdString(), "Are you sure you want to disconnect?");
+        EXPECT_EQ(hostListens(), r.stillWaiting);
+        EXPECT_EQ(lastButtonSays(), r.stillWaiting ? " Stop waiting as host" : "");
     }
 }
 

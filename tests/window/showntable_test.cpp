@@ -260,4 +260,28 @@ TEST_F(ShownTableMouseTest, ACardRaisedAndLoweredLeavesNothingSelectedAndTheTabl
     }
 }
 
+// With the view open, a card of the hand clicked once and then a card of the grid clicked change
+// places: the grid card comes into the hand and the hand card goes where the grid card was.
+TEST_F(ShownTableMouseTest, AHandCardClickedAndThenAGridCardClickedChangePlaces)
+{
+    auto& d = game::Deal;
+    ASSERT_NE(commands::Item("menudoctorhand"), nullptr);
+    commands::Item("menudoctorhand")->trigger();
+    ASSERT_NE(cards::Services.CardsShownOnTable, 0) << "the view opened";
+    QApplication::processEvents();
+    const int given = d.PlayerHand[3] / 10;
+    const int wanted = CardNotHeld(20);
+    ASSERT_GT(wanted, 0);
+
+    const QPoint onCard(int(d.PlayerHandLeft + 2 * d.PlayerHandWidth[1]) + 2, cards::Services.CardHeight - 8);
+    QTest::mouseClick(form->PlayerArea, Qt::LeftButton, {}, onCard);
+    QApplication::processEvents();
+    ASSERT_EQ(d.PlayerHilites[3], -1) << "the card is raised";
+    QTest::mouseClick(form->Table, Qt::LeftButton, {}, OpenStrip(wanted).center());
+    QApplication::processEvents();
+    EXPECT_GT(game::PlayerSeq(qint16(wanted * 10)), 0) << "the grid card came into the hand";
+    EXPECT_EQ(game::PlayerSeq(qint16(given * 10)), 0) << "the clicked card left the hand";
+    EXPECT_TRUE(testsupport::PackIsWhole());
+}
+
 } // namespace
