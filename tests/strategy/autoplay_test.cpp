@@ -556,6 +556,11 @@ TEST_F(AutoPlayWindowTest, AfterAutoPlayTheWaitingStockStandsBetweenALeftToolbar
                                             << ", toolbar to x " << toolbar.right();
     EXPECT_LT(stock.right(), cloth.left());
     EXPECT_GT(stock.top(), toolbar.top());
+    // Exactly where the waiting stock stands: centred in the margin between the toolbar and the
+    // cloth, its top one point below the cloth's.
+    EXPECT_EQ(stock.left() - (toolbar.right() + 1), cloth.left() - (stock.right() + 1))
+        << "stock at x " << stock.left() << " to " << stock.right();
+    EXPECT_EQ(stock.top(), cloth.top() + 1);
 }
 
 // The Stop control answers at once: the status bar is painted again, its red panel now saying
