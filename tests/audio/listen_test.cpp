@@ -9,6 +9,7 @@
 #include "prefs/state.h"
 #include "prefs/store.h"
 #include "shell/message.h"
+#include "shell/neighbours.h"
 #include "shell/state.h"
 #include "tests/support/home.h"
 #include "tests/support/wav.h"
@@ -345,6 +346,58 @@ TEST_F(ListenTest, TheRecogniserTellsTheEndOfTheSoundOnlyWhenItWasNotStopped)
     EXPECT_FALSE(r.Running());
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(told.join(" | ").toStdString(), "");
+}
+
+// A capture file cut short (its sound chunk says it holds far more than the file does) is read for
+// the sound it holds: the recogniser starts on it and tells the end of the sound.
+TEST_F(ListenTest, ACaptureFileCutShortIsReadForTheSoundItHolds)
+{
+    const QString path = shell::App.DataFolder + "/cut-short.wav";
+    ASSERT_TRUE(testsupport::WriteRecognitionWav(path, std::vector<qint16>(platform::kRecognitionRate / 5, 0)));
+    {
+        // The sound chunk's size, the last four bytes before the samples.
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(40));
+        QDataStream w(&f);
+        w.setByteOrder(QDataStream::LittleEndian);
+        w << quint32(0x7ffffff0);
+    }
+    platform::UseCaptureFile(path);
+    platform::Recogniser r;
+    QStringList told;
+    QObject::connect(&r, &platform::Recogniser::CaptureEnded, [&](const QString& why) { told << "ended: " + why; });
+    QString error;
+    ASSERT_TRUE(r.Start("#JSGF V1.0;\ngrammar commands;\npublic <command> = play;\n", {}, &error)) << error.toStdString();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !told.isEmpty(); }));
+    r.Stop();
+    EXPECT_EQ(told.join(" | ").toStdString(), "ended: end of sound");
+}
+
+// The Speech Training command answers that this recogniser learns no voice.
+TEST_F(ListenTest, TheTrainingCommandSaysTrainingIsNotAvailable)
+{
+    testsupport::BoxCloser closer;
+    testsupport::WithModalDriver(std::ref(closer), [] { audio::SAPI5Train(); });
+    EXPECT_EQ(closer.titles, QStringList({prefs::kProduct}));
+    EXPECT_EQ(closer.texts, QStringList({"User Speech Training is not available."}));
+}
+
+// Editing a personal file starts from the shipped one: with the shipped one gone from the program
+// folder, the error report names the missing file and no personal file is made.
+TEST_F(ListenTest, EditingAPersonalFileWhoseShippedFileIsMissingReportsWhichIsMissing)
+{
+    QStringList reported;
+    shell::Neighbours.ReportError = [&](qint32, const QString& text, const QString& where, qint32) {
+        reported << where + ": " + text;
+    };
+    const QString program = shell::App.DataFolder + "/bare-program";
+    ASSERT_TRUE(QDir().mkpath(program));
+    shell::App.ProgramFolder = program;
+    audio::SpeechGramEdit();
+    shell::Neighbours.ReportError = nullptr;
+    EXPECT_FALSE(QFile::exists(audio::PersonalSpeechFile(audio::kShippedGrammar)));
+    EXPECT_EQ(reported, QStringList({"Speech:SpeechGramEdit: File not found: corvgram.xml"}));
 }
 
 } // namespace
