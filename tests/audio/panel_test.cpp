@@ -459,4 +459,100 @@ TEST_F(SpeechPanelTest, EachScrollBarsPlaceIsWhatASaveStores)
         EXPECT_EQ(prefs::IniReadInteger(prefs::Prefs.PlayerName, r.stored, -999), r.value) << r.stored;
 }
 
+// Another engine's own settings come onto the scroll bars whatever they showed before: places
+// beyond the new engine's range are not taken for a choice as the bars are narrowed.
+TEST_F(SpeechPanelTest, AnotherEnginesDefaultsShowWhateverTheBarsShowedBefore)
+{
+    Installed({1, 2, 3});
+    ThreeServiceVoices();
+    prefs::IniWrite(prefs::Prefs.PlayerName, "SpeechEngine", audio::kWordLibrary, -9999);
+    audio::ReadSpeechRegistry();
+    Open();
+    const auto& p = SpeechPanel;
+    SpeechPanel.spcheng->setCurrentText("Speech Service");
+    ASSERT_EQ(p.spchvol[0]->minimum(), -100);
+    // Far outside the voice pair's ranges (speed and pitch -10 to 10, volume 0 to 100).
+    for (int s = 0; s < 2; ++s) {
+        p.spchspeed[s]->setValue(60);
+        p.spchpitch[s]->setValue(-70);
+        p.spchvol[s]->setValue(-80);
+    }
+    SpeechPanel.spcheng->setCurrentText("Paired Voices");
+    ASSERT_EQ(Audio.SpeechCurrent.Engine, audio::kVoicePair);
+    for (int s = 0; s < 2; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(p.spchspeed[s]->value(), 2);
+        EXPECT_EQ(p.spchpitch[s]->value(), 0);
+        EXPECT_EQ(p.spchvol[s]->value(), 100);
+    }
+    audio::WriteSpeechRegistry();
+    const QString& player = prefs::Prefs.PlayerName;
+    EXPECT_EQ(prefs::IniReadInteger(player, "SpeechHostSpeed", -999), 2);
+    EXPECT_EQ(prefs::IniReadInteger(player, "SpeechOppPitch", -999), 0);
+    EXPECT_EQ(prefs::IniReadInteger(player, "SpeechHostVol", -999), 100);
+    EXPECT_EQ(prefs::IniReadInteger(player, "SpeechOppVol", -999), 100);
+}
+
+// Each engine chosen in the list brings its own starting speed, pitch and volume for each
+// speaker onto the scroll bars.
+TEST_F(SpeechPanelTest, EachEngineChosenShowsItsOwnStartingValues)
+{
+    struct Row {
+        const char* from;
+        const char* to;
+        int speed[2], pitch[2], volume[2];
+    };
+    const Row rows[] = {
+        {"WinSpeech", "Speech Service", {0, 0}, {0, 0}, {100, 100}},
+        {"WinSpeech", "Paired Voices", {2, 2}, {0, 0}, {100, 100}},
+        {"Paired Voices", "WinSpeech", {255, 215}, {55, 204}, {127, 127}},
+        {"Paired Voices", "Speech Service", {0, 0}, {0, 0}, {100, 100}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.from) + " to " + r.to);
+        TearDown();
+        SetUp();
+        Installed({1, 2, 3});
+        ThreeServiceVoices();
+        prefs::IniWrite(prefs::Prefs.PlayerName, "SpeechEngine",
+                        QString(r.from) == "WinSpeech" ? audio::kWordLibrary : audio::kVoicePair, -9999);
+        audio::ReadSpeechRegistry();
+        Open();
+        ASSERT_EQ(SpeechPanel.spcheng->currentText(), r.from);
+        SpeechPanel.spcheng->setCurrentText(r.to);
+        ASSERT_EQ(SpeechPanel.spcheng->currentText(), r.to);
+        for (int s = 0; s < 2; ++s) {
+            SCOPED_TRACE(s);
+            EXPECT_EQ(SpeechPanel.spchspeed[s]->value(), r.speed[s]);
+            EXPECT_EQ(SpeechPanel.spchpitch[s]->value(), r.pitch[s]);
+            EXPECT_EQ(SpeechPanel.spchvol[s]->value(), r.volume[s]);
+        }
+    }
+}
+
+// The speed, pitch and volume stored for each speaker are what the panel shows as it opens.
+TEST_F(SpeechPanelTest, EachStoredValueShowsOnItsScrollBar)
+{
+    Installed({1, 3});
+    const QString& player = prefs::Prefs.PlayerName;
+    prefs::IniWrite(player, "SpeechEngine", audio::kWordLibrary, -9999);
+    const auto& p = SpeechPanel;
+    struct Row {
+        QScrollBar* const* bar;
+        const char* stored;
+        int value;
+    };
+    const Row rows[] = {
+        {&p.spchspeed[0], "SpeechHostSpeed", 11}, {&p.spchpitch[0], "SpeechHostPitch", 22},
+        {&p.spchvol[0], "SpeechHostVol", 33},     {&p.spchspeed[1], "SpeechOppSpeed", 44},
+        {&p.spchpitch[1], "SpeechOppPitch", 55},  {&p.spchvol[1], "SpeechOppVol", 66},
+    };
+    for (const Row& r : rows)
+        prefs::IniWrite(player, r.stored, r.value, -9999);
+    audio::ReadSpeechRegistry();
+    Open();
+    for (const Row& r : rows)
+        EXPECT_EQ((*r.bar)->value(), r.value) << r.stored;
+}
+
 } // namespace
