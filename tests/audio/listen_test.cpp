@@ -400,4 +400,25 @@ TEST_F(ListenTest, EditingAPersonalFileWhoseShippedFileIsMissingReportsWhichIsMi
     EXPECT_EQ(reported, QStringList({"Speech:SpeechGramEdit: File not found: corvgram.xml"}));
 }
 
+// A personal grammar that does not load gives way to the shipped one; with the shipped one gone
+// from the program folder as well, nothing listens and the error report names the shipped file.
+TEST_F(ListenTest, WithNeitherGrammarLoadingNothingListensAndTheShippedOneIsReported)
+{
+    QStringList reported;
+    shell::Neighbours.ReportError = [&](qint32, const QString& text, const QString& where, qint32) {
+        reported << where + ": " + text;
+    };
+    WriteFile(audio::PersonalSpeechFile(audio::kShippedGrammar), "<corvgram><command>");
+    const QString program = shell::App.DataFolder + "/bare-program";
+    ASSERT_TRUE(QDir().mkpath(program));
+    shell::App.ProgramFolder = program;
+    prefs::Prefs.SRCustGram = -1;
+    audio::InitListen(2);
+    shell::Neighbours.ReportError = nullptr;
+    EXPECT_FALSE(Audio.Listen.SpeechRecListening);
+    ASSERT_EQ(reported.size(), 1) << reported.join(" | ").toStdString();
+    EXPECT_TRUE(reported[0].contains(": corvgram.xml: ")) << reported[0].toStdString();
+    EXPECT_EQ(prefs::IniReadLong("Ann", "SRCustGram", 99), 0) << "the personal grammar is set aside";
+}
+
 } // namespace
