@@ -421,4 +421,24 @@ TEST_F(ListenTest, WithNeitherGrammarLoadingNothingListensAndTheShippedOneIsRepo
     EXPECT_EQ(prefs::IniReadLong("Ann", "SRCustGram", 99), 0) << "the personal grammar is set aside";
 }
 
+// A player's name that leads out of the data folder never has a personal file made or removed
+// outside it: the edit is refused with an access error, and the file out there stays.
+TEST_F(ListenTest, APersonalFileOutsideTheDataFolderIsNeitherMadeNorRemoved)
+{
+    QStringList reported;
+    shell::Neighbours.ReportError = [&](qint32, const QString& text, const QString&, qint32) { reported << text; };
+    prefs::Prefs.PlayerName = "../Ann";
+    const QString outside = QFileInfo(shell::App.DataFolder + "/../Ann_corvspch.txt").absoluteFilePath();
+    audio::SpeechTrainEdit();
+    EXPECT_FALSE(QFile::exists(outside)) << "no copy made out there";
+    WriteFile(outside, "mine");
+    testsupport::PressFirstButtons([] { audio::SpeechTrainReset(); });
+    shell::Neighbours.ReportError = nullptr;
+    EXPECT_TRUE(QFile::exists(outside));
+    QFile::remove(outside);
+    ASSERT_EQ(reported.size(), 2) << reported.join(" | ").toStdString();
+    for (const QString& r : reported)
+        EXPECT_TRUE(r.startsWith("Path/File access error: ")) << r.toStdString();
+}
+
 } // namespace
