@@ -2,15 +2,40 @@
 
 #include "audio/state.h"
 #include "platform/sound.h"
+#include "platform/speech.h"
 #include "prefs/state.h"
 #include "shell/state.h"
+#include "tests/support/home.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 
 namespace testsupport {
+
+TestSoundServer::TestSoundServer() : settings_(QDir::homePath() + "/.config/pulse/client.conf") {}
+
+TestSoundServer::~TestSoundServer()
+{
+    if (named_)
+        QFile::remove(settings_);
+}
+
+bool TestSoundServer::VoicePair()
+{
+    const QByteArray server = qgetenv("CORVANE_TEST_SOUND_SERVER");
+    if (!server.isEmpty()) {
+        QDir().mkpath(QFileInfo(settings_).absolutePath());
+        WriteAll(settings_, "default-server = " + server + "\nautospawn = no\n");
+        named_ = true;
+        QProcess::execute("pactl", {"set-sink-mute", "@DEFAULT_SINK@", "0"});
+    }
+    return platform::VoicePairCreate();
+}
 
 void AudioTest::SetUp()
 {

@@ -16,6 +16,26 @@ inline constexpr int kHungAfterMs = 300000;
 // Pumps events until `done` answers true; false only after kHungAfterMs.
 bool PumpUntilDone(const std::function<bool()>& done);
 
+// The test run's own sound server, kept from the other tests so none of them mutes it, for as long
+// as this lives: the voice pair plays only through a sound server. The server is named in the home's
+// sound-client settings, not in the environment: the sound library's threads read the environment
+// while they start, so changing it under them can crash them. The settings go when this does, so a
+// later test's mixer is not this server's. A voice pair made by an earlier test of the process
+// speaks only while the server is named: without it the engine's output fails under it.
+class TestSoundServer {
+public:
+    TestSoundServer();
+    ~TestSoundServer();
+    TestSoundServer(const TestSoundServer&) = delete;
+    TestSoundServer& operator=(const TestSoundServer&) = delete;
+    // False when the pair cannot be made here.
+    bool VoicePair();
+
+private:
+    QString settings_;
+    bool named_ = false;
+};
+
 class AudioTest : public ProgramTest {
 protected:
     void SetUp() override;
@@ -30,3 +50,4 @@ protected:
 } // namespace testsupport
 
 using testsupport::AudioTest;
+using testsupport::TestSoundServer;

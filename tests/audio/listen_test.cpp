@@ -9,6 +9,7 @@
 #include "prefs/state.h"
 #include "prefs/store.h"
 #include "shell/message.h"
+#include "shell/neighbours.h"
 #include "shell/state.h"
 #include "tests/support/home.h"
 #include "tests/support/wav.h"
@@ -345,6 +346,99 @@ TEST_F(ListenTest, TheRecogniserTellsTheEndOfTheSoundOnlyWhenItWasNotStopped)
     EXPECT_FALSE(r.Running());
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(told.join(" | ").toStdString(), "");
+}
+
+// A capture file cut short (its sound chunk says it holds far more than the file does) is read for
+// the sound it holds: the recogniser starts on it and tells the end of the sound.
+TEST_F(ListenTest, ACaptureFileCutShortIsReadForTheSoundItHolds)
+{
+    const QString path = shell::App.DataFolder + "/cut-short.wav";
+    ASSERT_TRUE(testsupport::WriteRecognitionWav(path, std::vector<qint16>(platform::kRecognitionRate / 5, 0)));
+    {
+        // The sound chunk's size, the last four bytes before the samples.
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(40));
+        QDataStream w(&f);
+        w.setByteOrder(QDataStream::LittleEndian);
+        w << quint32(0x7ffffff0);
+    }
+    platform::UseCaptureFile(path);
+    platform::Recogniser r;
+    QStringList told;
+    QObject::connect(&r, &platform::Recogniser::CaptureEnded, [&](const QString& why) { told << "ended: " + why; });
+    QString error;
+    ASSERT_TRUE(r.Start("#JSGF V1.0;\ngrammar commands;\npublic <command> = play;\n", {}, &error)) << error.toStdString();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !told.isEmpty(); }));
+    r.Stop();
+    EXPECT_EQ(told.join(" | ").toStdString(), "ended: end of sound");
+}
+
+// The Speech Training command answers that this recogniser learns no voice.
+TEST_F(ListenTest, TheTrainingCommandSaysTrainingIsNotAvailable)
+{
+    testsupport::BoxCloser closer;
+    testsupport::WithModalDriver(std::ref(closer), [] { audio::SAPI5Train(); });
+    EXPECT_EQ(closer.titles, QStringList({prefs::kProduct}));
+    EXPECT_EQ(closer.texts, QStringList({"User Speech Training is not available."}));
+}
+
+// Editing a personal file starts from the shipped one: with the shipped one gone from the program
+// folder, the error report names the missing file and no personal file is made.
+TEST_F(ListenTest, EditingAPersonalFileWhoseShippedFileIsMissingReportsWhichIsMissing)
+{
+    QStringList reported;
+    shell::Neighbours.ReportError = [&](qint32, const QString& text, const QString& where, qint32) {
+        reported << where + ": " + text;
+    };
+    const QString program = shell::App.DataFolder + "/bare-program";
+    ASSERT_TRUE(QDir().mkpath(program));
+    shell::App.ProgramFolder = program;
+    audio::SpeechGramEdit();
+    shell::Neighbours.ReportError = nullptr;
+    EXPECT_FALSE(QFile::exists(audio::PersonalSpeechFile(audio::kShippedGrammar)));
+    EXPECT_EQ(reported, QStringList({"Speech:SpeechGramEdit: File not found: corvgram.xml"}));
+}
+
+// A personal grammar that does not load gives way to the shipped one; with the shipped one gone
+// from the program folder as well, nothing listens and the error report names the shipped file.
+TEST_F(ListenTest, WithNeitherGrammarLoadingNothingListensAndTheShippedOneIsReported)
+{
+    QStringList reported;
+    shell::Neighbours.ReportError = [&](qint32, const QString& text, const QString& where, qint32) {
+        reported << where + ": " + text;
+    };
+    WriteFile(audio::PersonalSpeechFile(audio::kShippedGrammar), "<corvgram><command>");
+    const QString program = shell::App.DataFolder + "/bare-program";
+    ASSERT_TRUE(QDir().mkpath(program));
+    shell::App.ProgramFolder = program;
+    prefs::Prefs.SRCustGram = -1;
+    audio::InitListen(2);
+    shell::Neighbours.ReportError = nullptr;
+    EXPECT_FALSE(Audio.Listen.SpeechRecListening);
+    ASSERT_EQ(reported.size(), 1) << reported.join(" | ").toStdString();
+    EXPECT_TRUE(reported[0].contains(": corvgram.xml: ")) << reported[0].toStdString();
+    EXPECT_EQ(prefs::IniReadLong("Ann", "SRCustGram", 99), 0) << "the personal grammar is set aside";
+}
+
+// A player's name that leads out of the data folder never has a personal file made or removed
+// outside it: the edit is refused with an access error, and the file out there stays.
+TEST_F(ListenTest, APersonalFileOutsideTheDataFolderIsNeitherMadeNorRemoved)
+{
+    QStringList reported;
+    shell::Neighbours.ReportError = [&](qint32, const QString& text, const QString&, qint32) { reported << text; };
+    prefs::Prefs.PlayerName = "../Ann";
+    const QString outside = QFileInfo(shell::App.DataFolder + "/../Ann_corvspch.txt").absoluteFilePath();
+    audio::SpeechTrainEdit();
+    EXPECT_FALSE(QFile::exists(outside)) << "no copy made out there";
+    WriteFile(outside, "mine");
+    testsupport::PressFirstButtons([] { audio::SpeechTrainReset(); });
+    shell::Neighbours.ReportError = nullptr;
+    EXPECT_TRUE(QFile::exists(outside));
+    QFile::remove(outside);
+    ASSERT_EQ(reported.size(), 2) << reported.join(" | ").toStdString();
+    for (const QString& r : reported)
+        EXPECT_TRUE(r.startsWith("Path/File access error: ")) << r.toStdString();
 }
 
 } // namespace

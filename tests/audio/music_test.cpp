@@ -373,6 +373,12 @@ TEST(MidiLength, ComesFromTheTicksAndTheTempoChanges)
     named.insert(22, QByteArray("\x00\xFF\x03\x03Pno", 7));
     named[21] = char(named[21] + 7);
     EXPECT_EQ(platform::MidiFileLength(named), 1000);
+    // A system-exclusive message and an escaped packet are skipped by their stated lengths: what
+    // they carry is never taken for times or notes.
+    QByteArray exclusive = Midi(480, {}, 960);
+    exclusive.insert(22, QByteArray("\x00\xF0\x03\x60\x00\xF7\x00\xF7\x02\x70\x10", 11));
+    exclusive[21] = char(exclusive[21] + 11);
+    EXPECT_EQ(platform::MidiFileLength(exclusive), 1000);
     // A header that claims fewer than its six bytes is broken, even where a track would follow
     // it (the division's low byte is the "M" of "MTrk"); a longer one is passed over whole.
     const QByteArray whole = Midi(0x014D, {}, 960);

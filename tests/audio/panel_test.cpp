@@ -9,6 +9,7 @@
 #include "prefs/state.h"
 #include "prefs/store.h"
 #include "shell/pointer.h"
+#include "tests/support/speechlines.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -319,6 +320,239 @@ TEST_F(SpeechPanelTest, EngineZeroWithEnginesInstalledTakesTheFirstAndCancelGoes
     EXPECT_EQ(Audio.SpeechCurrent.VoiceName[0], "Alpha");
     audio::RecoverSpeechConfig();
     EXPECT_EQ(Audio.SpeechCurrent.Engine, 0);
+}
+
+// The speech service found with three voices, the word library and the voice pair beside it.
+void ThreeServiceVoices()
+{
+    auto& s = Audio.Speech;
+    s.VoiceControlUnanswered = false;
+    s.MS4VoiceCount = 3;
+    const char* names[] = {"", "FEMALE1", "MALE2", "MALE1"};
+    for (int i = 1; i <= 3; ++i) {
+        s.MS4VoiceNames[i] = names[i];
+        s.MS4VoiceModes[i] = qint16(i - 1);
+    }
+}
+
+// The Test button says the typed line and names the voice chosen in that speaker's list, as the
+// engine knows it; the word library has one voice and names itself.
+TEST_F(SpeechPanelTest, TheTestButtonNamesTheVoiceChosenInTheList)
+{
+    struct Row {
+        const char* engine;
+        int speaker;
+        const char* voice; // chosen in the list; none: as the panel opens
+        const char* said;
+    };
+    const Row rows[] = {
+        {"Speech Service", 0, "MALE1", "0:Testing host for MALE1"},
+        {"Speech Service", 1, "FEMALE1", "1:Testing host for FEMALE1"},
+        {"Speech Service", 1, "MALE2", "1:Testing host for MALE2"},
+        {"Paired Voices", 0, "beta", "0:Testing host for beta"},
+        {"Paired Voices", 1, "alpha", "1:Testing host for alpha"},
+        {"Paired Voices", 1, "Alpha", "1:Testing host for Alpha"},
+        {"WinSpeech", 1, nullptr, "1:Testing host for WinSpeech"},
+    };
+    // The voice pair speaks where it can be made; a pair made by an earlier test speaks only
+    // through the test run's sound server.
+    TestSoundServer sound;
+    sound.VoicePair();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.engine) + " " + (r.voice ? r.voice : "") + " " + std::to_string(r.speaker));
+        TearDown();
+        SetUp();
+        Installed({1, 2, 3});
+        ThreeServiceVoices();
+        audio::ReadSpeechRegistry();
+        Open();
+        SpeechPanel.spcheng->setCurrentText(r.engine);
+        ASSERT_EQ(SpeechPanel.spcheng->currentText(), r.engine);
+        if (r.voice) {
+            SpeechPanel.spchvoice[r.speaker]->setCurrentText(r.voice);
+            ASSERT_EQ(SpeechPanel.spchvoice[r.speaker]->currentText(), r.voice);
+        }
+        SpeechPanel.spchtext[r.speaker]->setText("Testing host");
+        QStringList said;
+        {
+            testsupport::SpeechLines lines;
+            audio::xspchtest(r.speaker);
+            said = lines.Said();
+        }
+        EXPECT_EQ(said, QStringList({r.said}));
+        audio::WaitForQuiet();
+    }
+}
+
+// Choosing a voice (or Defaults) puts that voice's own settings on the scroll bars, and a save
+// stores the voice by its name and its place among the engine's voices.
+TEST_F(SpeechPanelTest, AVoiceChosenForTheLibraryOrTheServiceIsStoredByItsPlace)
+{
+    struct Row {
+        const char* engine;
+        int speaker;
+        const char* voice; // chosen in the list; none: Defaults pressed
+        int number;
+    };
+    const Row rows[] = {
+        {"Speech Service", 0, "MALE1", 3},
+        {"Speech Service", 1, "MALE2", 2},
+        {"Speech Service", 0, "FEMALE1", 1},
+        {"WinSpeech", 0, nullptr, 0},
+        {"WinSpeech", 1, nullptr, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.engine) + " " + (r.voice ? r.voice : "Defaults") + " " + std::to_string(r.speaker));
+        TearDown();
+        SetUp();
+        Installed({1, 2, 3});
+        ThreeServiceVoices();
+        audio::ReadSpeechRegistry();
+        Open();
+        SpeechPanel.spcheng->setCurrentText(r.engine);
+        ASSERT_EQ(SpeechPanel.spcheng->currentText(), r.engine);
+        QScrollBar* speed = SpeechPanel.spchspeed[r.speaker];
+        const int shownAtFirst = speed->value();
+        speed->setValue(shownAtFirst == speed->minimum() ? speed->maximum() : speed->minimum());
+        if (r.voice) {
+            // Another voice first, so that choosing this one is a change.
+            QComboBox* list = SpeechPanel.spchvoice[r.speaker];
+            list->setCurrentIndex(list->findText(r.voice) == 0 ? 1 : 0);
+            speed->setValue(shownAtFirst == speed->minimum() ? speed->maximum() : speed->minimum());
+            list->setCurrentText(r.voice);
+            ASSERT_EQ(list->currentText(), r.voice);
+        } else {
+            audio::xspchdef(r.speaker);
+        }
+        EXPECT_EQ(speed->value(), shownAtFirst) << "the voice's own speed is back";
+        audio::WriteSpeechRegistry();
+        const QString& player = prefs::Prefs.PlayerName;
+        const char* who = r.speaker == 0 ? "SpeechHost" : "SpeechOpp";
+        EXPECT_EQ(prefs::IniReadInteger(player, QString(who) + "Num", -999), r.number);
+        EXPECT_EQ(prefs::IniReadString(player, QString(who) + "Name", ""), r.voice ? r.voice : "Standard Voice");
+        EXPECT_EQ(prefs::IniReadInteger(player, QString(who) + "Speed", -999), shownAtFirst);
+    }
+}
+
+// What each scroll bar is moved to is what a save stores for that speaker.
+TEST_F(SpeechPanelTest, EachScrollBarsPlaceIsWhatASaveStores)
+{
+    Installed({1, 3});
+    prefs::IniWrite(prefs::Prefs.PlayerName, "SpeechEngine", audio::kWordLibrary, -9999);
+    audio::ReadSpeechRegistry();
+    Open();
+    const auto& p = SpeechPanel;
+    struct Row {
+        QScrollBar* bar;
+        const char* stored;
+        int value;
+    };
+    const Row rows[] = {
+        {p.spchspeed[0], "SpeechHostSpeed", 11}, {p.spchpitch[0], "SpeechHostPitch", 22},
+        {p.spchvol[0], "SpeechHostVol", 33},     {p.spchspeed[1], "SpeechOppSpeed", 44},
+        {p.spchpitch[1], "SpeechOppPitch", 55},  {p.spchvol[1], "SpeechOppVol", 66},
+    };
+    for (const Row& r : rows)
+        r.bar->setValue(r.value);
+    audio::WriteSpeechRegistry();
+    for (const Row& r : rows)
+        EXPECT_EQ(prefs::IniReadInteger(prefs::Prefs.PlayerName, r.stored, -999), r.value) << r.stored;
+}
+
+// Another engine's own settings come onto the scroll bars whatever they showed before: places
+// beyond the new engine's range are not taken for a choice as the bars are narrowed.
+TEST_F(SpeechPanelTest, AnotherEnginesDefaultsShowWhateverTheBarsShowedBefore)
+{
+    Installed({1, 2, 3});
+    ThreeServiceVoices();
+    prefs::IniWrite(prefs::Prefs.PlayerName, "SpeechEngine", audio::kWordLibrary, -9999);
+    audio::ReadSpeechRegistry();
+    Open();
+    const auto& p = SpeechPanel;
+    SpeechPanel.spcheng->setCurrentText("Speech Service");
+    ASSERT_EQ(p.spchvol[0]->minimum(), -100);
+    // Far outside the voice pair's ranges (speed and pitch -10 to 10, volume 0 to 100).
+    for (int s = 0; s < 2; ++s) {
+        p.spchspeed[s]->setValue(60);
+        p.spchpitch[s]->setValue(-70);
+        p.spchvol[s]->setValue(-80);
+    }
+    SpeechPanel.spcheng->setCurrentText("Paired Voices");
+    ASSERT_EQ(Audio.SpeechCurrent.Engine, audio::kVoicePair);
+    for (int s = 0; s < 2; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(p.spchspeed[s]->value(), 2);
+        EXPECT_EQ(p.spchpitch[s]->value(), 0);
+        EXPECT_EQ(p.spchvol[s]->value(), 100);
+    }
+    audio::WriteSpeechRegistry();
+    const QString& player = prefs::Prefs.PlayerName;
+    EXPECT_EQ(prefs::IniReadInteger(player, "SpeechHostSpeed", -999), 2);
+    EXPECT_EQ(prefs::IniReadInteger(player, "SpeechOppPitch", -999), 0);
+    EXPECT_EQ(prefs::IniReadInteger(player, "SpeechHostVol", -999), 100);
+    EXPECT_EQ(prefs::IniReadInteger(player, "SpeechOppVol", -999), 100);
+}
+
+// Each engine chosen in the list brings its own starting speed, pitch and volume for each
+// speaker onto the scroll bars.
+TEST_F(SpeechPanelTest, EachEngineChosenShowsItsOwnStartingValues)
+{
+    struct Row {
+        const char* from;
+        const char* to;
+        int speed[2], pitch[2], volume[2];
+    };
+    const Row rows[] = {
+        {"WinSpeech", "Speech Service", {0, 0}, {0, 0}, {100, 100}},
+        {"WinSpeech", "Paired Voices", {2, 2}, {0, 0}, {100, 100}},
+        {"Paired Voices", "WinSpeech", {255, 215}, {55, 204}, {127, 127}},
+        {"Paired Voices", "Speech Service", {0, 0}, {0, 0}, {100, 100}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.from) + " to " + r.to);
+        TearDown();
+        SetUp();
+        Installed({1, 2, 3});
+        ThreeServiceVoices();
+        prefs::IniWrite(prefs::Prefs.PlayerName, "SpeechEngine",
+                        QString(r.from) == "WinSpeech" ? audio::kWordLibrary : audio::kVoicePair, -9999);
+        audio::ReadSpeechRegistry();
+        Open();
+        ASSERT_EQ(SpeechPanel.spcheng->currentText(), r.from);
+        SpeechPanel.spcheng->setCurrentText(r.to);
+        ASSERT_EQ(SpeechPanel.spcheng->currentText(), r.to);
+        for (int s = 0; s < 2; ++s) {
+            SCOPED_TRACE(s);
+            EXPECT_EQ(SpeechPanel.spchspeed[s]->value(), r.speed[s]);
+            EXPECT_EQ(SpeechPanel.spchpitch[s]->value(), r.pitch[s]);
+            EXPECT_EQ(SpeechPanel.spchvol[s]->value(), r.volume[s]);
+        }
+    }
+}
+
+// The speed, pitch and volume stored for each speaker are what the panel shows as it opens.
+TEST_F(SpeechPanelTest, EachStoredValueShowsOnItsScrollBar)
+{
+    Installed({1, 3});
+    const QString& player = prefs::Prefs.PlayerName;
+    prefs::IniWrite(player, "SpeechEngine", audio::kWordLibrary, -9999);
+    const auto& p = SpeechPanel;
+    struct Row {
+        QScrollBar* const* bar;
+        const char* stored;
+        int value;
+    };
+    const Row rows[] = {
+        {&p.spchspeed[0], "SpeechHostSpeed", 11}, {&p.spchpitch[0], "SpeechHostPitch", 22},
+        {&p.spchvol[0], "SpeechHostVol", 33},     {&p.spchspeed[1], "SpeechOppSpeed", 44},
+        {&p.spchpitch[1], "SpeechOppPitch", 55},  {&p.spchvol[1], "SpeechOppVol", 66},
+    };
+    for (const Row& r : rows)
+        prefs::IniWrite(player, r.stored, r.value, -9999);
+    audio::ReadSpeechRegistry();
+    Open();
+    for (const Row& r : rows)
+        EXPECT_EQ((*r.bar)->value(), r.value) << r.stored;
 }
 
 } // namespace

@@ -738,39 +738,6 @@ TEST(SpeechServiceDeathTest, AServiceThatHasEndedLeavesTheGameRunning)
         testing::ExitedWithCode(0), "");
 }
 
-// The test run's own sound server, kept from the other tests so none of them mutes it, for as long
-// as this lives: the voice pair plays only through a sound server. The server is named in the home's
-// sound-client settings, not in the environment: the sound library's threads read the environment
-// while they start, so changing it under them can crash them. The settings go when this does, so a
-// later test's mixer is not this server's.
-class TestSoundServer {
-public:
-    TestSoundServer() : settings_(QDir::homePath() + "/.config/pulse/client.conf") {}
-    ~TestSoundServer()
-    {
-        if (named_)
-            QFile::remove(settings_);
-    }
-    TestSoundServer(const TestSoundServer&) = delete;
-    TestSoundServer& operator=(const TestSoundServer&) = delete;
-    // False when the pair cannot be made here.
-    bool VoicePair()
-    {
-        const QByteArray server = qgetenv("CORVANE_TEST_SOUND_SERVER");
-        if (!server.isEmpty()) {
-            QDir().mkpath(QFileInfo(settings_).absolutePath());
-            testsupport::WriteAll(settings_, "default-server = " + server + "\nautospawn = no\n");
-            named_ = true;
-            QProcess::execute("pactl", {"set-sink-mute", "@DEFAULT_SINK@", "0"});
-        }
-        return platform::VoicePairCreate();
-    }
-
-private:
-    QString settings_;
-    bool named_ = false;
-};
-
 // Records what the test run's sound server plays, as 16-bit mono samples at 16 kHz.
 class SinkRecorder {
 public:
@@ -1040,6 +1007,31 @@ TEST_F(AudioTest, EnginesOpenedAheadAreFoundAsWithoutIt)
     ASSERT_EQ(s.MS5VoiceCount, first.MS5VoiceCount);
     for (int i = 1; i <= s.MS5VoiceCount; ++i)
         EXPECT_EQ(s.MS5VoiceNames[i], first.MS5VoiceNames[i]);
+    audio::CheckWSEngineClosed();
+}
+
+// Where the voice pair can speak, the engine check makes it the engine the game speaks with and
+// lists its voices for the speech panel by name in character-code order, each with the number the
+// engine knows it by, so that the voice chosen by name is the one heard.
+TEST_F(AudioTest, ThePairsVoicesAreListedByNameWithTheEnginesOwnNumbers)
+{
+    TestSoundServer sound;
+    if (!sound.VoicePair())
+        GTEST_SKIP() << "Qt's audio output finds no sound device here (it needs a running sound server)";
+    const QStringList voices = platform::VoicePairVoices();
+    ASSERT_FALSE(voices.isEmpty());
+    QStringList byName = voices;
+    std::sort(byName.begin(), byName.end(), [](const QString& a, const QString& b) { return QString::compare(a, b) < 0; });
+    audio::CheckEngines();
+    const auto& s = Audio.Speech;
+    EXPECT_TRUE(s.SpeechEnginesPresent[audio::kVoicePair]);
+    EXPECT_EQ(s.BestSpeechEngine, audio::kVoicePair);
+    QStringList listed;
+    for (int i = 1; i <= s.MS5VoiceCount; ++i) {
+        listed << s.MS5VoiceNames[i];
+        EXPECT_EQ(voices.value(s.MS5VoiceNumbers[i]), s.MS5VoiceNames[i]) << i;
+    }
+    EXPECT_EQ(listed, byName);
     audio::CheckWSEngineClosed();
 }
 

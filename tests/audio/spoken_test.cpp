@@ -435,6 +435,43 @@ TEST_F(SpokenTest, WordsAreTakenOnlyWhileTheMicrophoneIsOnAndForTheTableOnlyWhil
     }
 }
 
+// A word for the table is carried out when its turn comes, after the recogniser has handed it
+// over: a mouse that has become busy by then drops it; a press merely seen does not.
+TEST_F(SpokenTest, AWordForTheTableIsDroppedWhenTheMouseHasBecomeBusyByItsTurn)
+{
+    enum Busy { kIdle, kMustWait, kPressRejected, kMouseUp, kPressSeen };
+    struct Row {
+        const char* name;
+        Busy busy;
+        QStringList expected;
+    };
+    const Row rows[] = {
+        {"the mouse still idle", kIdle, {"hint 1"}},
+        {"a mouse action runs", kMustWait, {}},
+        {"a press was refused", kPressRejected, {}},
+        {"a release is being handled", kMouseUp, {}},
+        {"a press seen is no busy mouse", kPressSeen, {"hint 1"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        testsupport::ResetProgramState();
+        SetUp();
+        actions.clear();
+        prefs::Prefs.SRConfGame = 0; // a hint goes without "OK"
+        audio::Neighbours.ArmListenTrigger = [&r](int trigger) {
+            ASSERT_EQ(trigger, audio::kMainListenTrigger);
+            auto& d = game::Deal;
+            d.MustWait = r.busy == kMustWait ? -1 : 0;
+            d.MousePressRejected = r.busy == kPressRejected ? -1 : 0;
+            d.MouseUpInProgress[0] = r.busy == kMouseUp ? -1 : 0;
+            d.MouseUpInProgress[1] = r.busy == kPressSeen ? -1 : 0;
+            audio::MainListenTrigger_Timer();
+        };
+        Say({"Hint"});
+        EXPECT_EQ(actions, r.expected);
+    }
+}
+
 // Muted, the microphone answers no box either: the box waits for the person's hand.
 TEST_F(SpokenTest, AMutedMicrophoneAnswersNoBox)
 {
