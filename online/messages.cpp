@@ -198,8 +198,10 @@ void IPDataReceived()
             if (guest && !connected) {
                 IPSend("AK", "OK");
                 QString text = payload;
+                // Only an "=" before the address's ")" marks where the text starts: one in the
+                // host's name is part of the name.
                 const int eq = int(text.indexOf('='));
-                if (eq >= 0)
+                if (eq >= 0 && eq < text.indexOf(')'))
                     text = text.mid(eq + 1);
                 const int close = int(text.indexOf(')'));
                 g.PeerOnlineName = Shown(ControlsReplaced(close >= 0 ? text.mid(close + 1) : QString()));

@@ -1285,6 +1285,32 @@ TEST_F(OnlineTest, AConfirmBeforeAnyTerminatorLeavesTheGuestHandlingWhatFollows)
     EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString();
 }
 
+// The host's online name shows whole in the guest's box of the confirmed connection: an "=" in the
+// name is part of it.
+TEST_F(OnlineTest, TheHostsNameShowsWholeInTheGuestsConfirmationBox)
+{
+    LoopbackHost lh;
+    const auto write = [&](const QByteArray& bytes) {
+        lh.host->write(bytes);
+        lh.host->flush();
+    };
+    Drive([&] {
+        lh.Join();
+        if (HasFatalFailure())
+            return;
+        write("~M5/xL=2%Hal~M5/PF=64");
+        ASSERT_TRUE(PumpUntil([&] { return lh.Read().contains("HC="); })) << lh.Read().toStdString();
+        write("~M5/AK=OK~M5/OK=hal (127.0.0.1)Hal = the host");
+        ASSERT_TRUE(PumpUntil([] { return online::Link.OnlineConnected != 0; }));
+        write("~M5/DF=1234567");
+        ASSERT_TRUE(PumpUntil([&] { return answers.Count("Connection confirmed.") > 0; }))
+            << answers.captions.join(" | ").toStdString();
+    });
+    const int box = answers.First("Connection confirmed.");
+    ASSERT_GE(box, 0);
+    EXPECT_TRUE(answers.texts[box].contains("Your opponent is \"Hal = the host\"")) << answers.texts[box].toStdString();
+}
+
 class GuestConsent : public OnlineTest, public ::testing::WithParamInterface<ConsentRow> {};
 
 // A host whose rule mask differs asks the guest to agree; nothing but the person's press agrees.
