@@ -24,12 +24,14 @@
 #include "online/prefneg.h"
 #include "online/state.h"
 #include "platform/clock.h"
+#include "platform/help.h"
 #include "platform/sockets.h"
 #include "prefs/mask.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
 #include "scores/state.h"
 #include "shell/error.h"
+#include "shell/help.h"
 #include "shell/message.h"
 #include "shell/pointer.h"
 #include "shell/state.h"
@@ -1180,7 +1182,8 @@ TEST_F(DirectWindow, EnterJoinsTheHostTypedInTheAddressLine)
                 guest = host.nextPendingConnection();
             if (guest)
                 heard += guest->readAll();
-            return heard.contains("PF=") || stayedAfterConnect;
+            // A box after the refused address's, or a connection gone, ends the wait too.
+            return heard.contains("PF=") || stayedAfterConnect || texts.size() > 1 || online::SocketState() != 7;
         })) << heard.toStdString();
     });
     EXPECT_TRUE(greyedAtOpening);
@@ -1189,6 +1192,7 @@ TEST_F(DirectWindow, EnterJoinsTheHostTypedInTheAddressLine)
     EXPECT_TRUE(connectBackAfterRefusal) << "the window stays, with Connect, for another address";
     EXPECT_FALSE(stayedAfterConnect) << "the window stayed open after Enter on the host's address";
     EXPECT_TRUE(heard.startsWith("~M5/xL=4%Ann~M5/PF=")) << heard.toStdString();
+    EXPECT_EQ(texts, QStringList{"The IP address is not valid."}) << "a box after the host's address was typed";
 }
 
 // A port this side cannot take for its end of the connection (the one above the host's) is told
@@ -1253,6 +1257,35 @@ TEST_F(Agreement, EachFrameHoldsItsBoxesInOrderWithDependentsSetIn)
 }
 
 // The window opens centred across the main window and a little below its middle.
+// The agreement window's Help button opens help at the page for what the window is doing:
+// aligning this side's rules with the host's, or settling the rules offered online.
+TEST_F(Agreement, HelpOpensThePageOfTheWindowsTask)
+{
+    shell::CheckCanDoHTMLHelp();
+    ASSERT_NE(shell::App.HtmlHelpAvailable, 0);
+    const struct {
+        const char* what;
+        qint16 mode;
+        const char* page;
+    } rows[] = {
+        {"aligning with the host", 1, "Online_Play.htm#aligning"},
+        {"the rules offered online", 2, "Online_Play.htm#agreement"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        platform::CloseHelpWindow();
+        online::Link.Masks.PrefNegMode = r.mode;
+        online::PrefNeg w;
+        w.show();
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        ASSERT_NE(platform::HelpWindowLoaded(), nullptr);
+        EXPECT_TRUE(platform::HelpWindowLoaded()->isVisible());
+        EXPECT_EQ(platform::HelpWindowLoaded()->PageShown, QString(r.page));
+        w.hide();
+    }
+    platform::CloseHelpWindow();
+}
+
 TEST_F(Agreement, OpensCentredOverTheMainWindowALittleBelowItsMiddle)
 {
     window::MainForm main;
