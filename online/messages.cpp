@@ -469,6 +469,9 @@ void AskToDeal(double seed)
     if (!Link.Options.OnlineMinDialog)
         answer = shell::ShowMessage(text + "Your opponent is ready to deal.", 2, "Disconnect", "OK", "", "", 2, kOnlineCaption);
     if (!Link.OnlineConnected) {
+        // The partner's leave while the box was open is told by its own notice: once is enough.
+        if (g.DisconnectNoticeShown)
+            return;
         if (answer == 1)
             shell::ShowMessage("You are no longer online.", 2, "OK", "", "", "", 1, "Corvane Duel - Offline");
         else

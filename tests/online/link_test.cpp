@@ -1311,6 +1311,71 @@ TEST_F(OnlineTest, TheHostsNameShowsWholeInTheGuestsConfirmationBox)
     EXPECT_TRUE(answers.texts[box].contains("Your opponent is \"Hal = the host\"")) << answers.texts[box].toStdString();
 }
 
+// The host leaves while the guest's box of the confirmed connection is open: whichever button the
+// person then presses, no deal is dealt and the person is told once that the session is over.
+struct LeftDuringAskRow {
+    const char* name;
+    const char* button;
+};
+void PrintTo(const LeftDuringAskRow& r, std::ostream* os) { *os << r.name; }
+
+class HostLeavesDuringTheAsk : public OnlineTest, public ::testing::WithParamInterface<LeftDuringAskRow> {};
+
+TEST_P(HostLeavesDuringTheAsk, NoDealAndThePersonIsTold)
+{
+    const LeftDuringAskRow r = GetParam();
+    LoopbackHost lh;
+    const auto write = [&](const QByteArray& bytes) {
+        lh.host->write(bytes);
+        lh.host->flush();
+    };
+    bool left = false;
+    QStringList order;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            const QString text = testsupport::BoxText(box);
+            if (FirstLook(box, "orderSeen"))
+                order << text;
+            if (text.startsWith("Connection confirmed.") && !left) {
+                left = true;
+                lh.host->abort();
+                PumpUntil([] { return !online::Link.OnlineConnected; });
+                return true;
+            }
+            for (QPushButton* b : box->Command1)
+                if (b && b->isVisible() && (!text.startsWith("Connection confirmed.") || b->text() == r.button)) {
+                    b->click();
+                    return true;
+                }
+            return false;
+        },
+        [&] {
+            lh.Join();
+            if (HasFatalFailure())
+                return;
+            write("~M5/xL=2%Hal~M5/PF=64");
+            ASSERT_TRUE(PumpUntil([&] { return lh.Read().contains("HC="); })) << lh.Read().toStdString();
+            write("~M5/AK=OK~M5/OK=hal (127.0.0.1)Hal");
+            ASSERT_TRUE(PumpUntil([] { return online::Link.OnlineConnected != 0; }));
+            write("~M5/DF=1234567");
+            ASSERT_TRUE(PumpUntil([&] { return left && !online::Link.OnlineConnected; }));
+            testsupport::PumpPastTimer(100);
+        });
+    // One box tells that the session is over, and it says why.
+    EXPECT_EQ(order.filter("online").size(), 1) << order.join(" | ").toStdString();
+    EXPECT_TRUE(order.contains("Your opponent has disconnected.\r\n\r\nYou are no longer online.")) << order.join(" | ").toStdString();
+    EXPECT_TRUE(order.contains("Your offline game has been restored.\r\n(together with your preferences.)"))
+        << order.join(" | ").toStdString();
+    EXPECT_EQ(game::Deal.PlayStatus, 0) << "a deal was dealt";
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, HostLeavesDuringTheAsk,
+                         ::testing::Values(LeftDuringAskRow{"Disconnect", "Disconnect"}, LeftDuringAskRow{"OK", "OK"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class GuestConsent : public OnlineTest, public ::testing::WithParamInterface<ConsentRow> {};
 
 // A host whose rule mask differs asks the guest to agree; nothing but the person's press agrees.
