@@ -689,6 +689,40 @@ INSTANTIATE_TEST_SUITE_P(Online, StrangerLeaves,
                                            StrangerRow{"HalfAPacketThenClose", "~M5/P"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A waiting host that meets another game of the same family (its packets start "~M" with another
+// link id) tells it this host waits for no such player, and listens again; any other stranger's
+// text gets no answer at all.
+struct OtherCallerRow {
+    const char* name;
+    const char* sends;
+    bool toldWrongGame;
+};
+
+class OtherCaller : public OnlineTest, public ::testing::WithParamInterface<OtherCallerRow> {};
+
+TEST_P(OtherCaller, IsTurnedAwayAndTheHostListensAgain)
+{
+    const OtherCallerRow r = GetParam();
+    Drive([&] {
+        online::ClickOnlineDirectConnect();
+        ASSERT_EQ(online::SocketState(), 2);
+        RawGuest caller;
+        ASSERT_TRUE(caller.Join(port));
+        caller.Send(r.sends);
+        ASSERT_TRUE(PumpUntil([&] {
+            caller.Received();
+            return online::SocketState() == 2 && caller.socket.state() != QAbstractSocket::ConnectedState;
+        }));
+        EXPECT_EQ(caller.Received().contains("~M5/WG="), r.toldWrongGame) << caller.Received().toStdString();
+        EXPECT_TRUE(online::Link.GameLink.HostWaiting);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, OtherCaller,
+                         ::testing::Values(OtherCallerRow{"AnotherGameOfTheFamily", "~M4/xL=4%Eve", true},
+                                           OtherCallerRow{"AStranger", "GET / HTTP/1.0\r\n\r\n", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- A stream of whole hellos at a waiting host.
 
 // A stranger sends the hello "~M5/PF=0" again and again, one packet a send, from another process,
