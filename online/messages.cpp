@@ -198,8 +198,10 @@ void IPDataReceived()
             if (guest && !connected) {
                 IPSend("AK", "OK");
                 QString text = payload;
+                // Only an "=" before the address's ")" marks where the text starts: one in the
+                // host's name is part of the name.
                 const int eq = int(text.indexOf('='));
-                if (eq >= 0)
+                if (eq >= 0 && eq < text.indexOf(')'))
                     text = text.mid(eq + 1);
                 const int close = int(text.indexOf(')'));
                 g.PeerOnlineName = Shown(ControlsReplaced(close >= 0 ? text.mid(close + 1) : QString()));
@@ -467,6 +469,9 @@ void AskToDeal(double seed)
     if (!Link.Options.OnlineMinDialog)
         answer = shell::ShowMessage(text + "Your opponent is ready to deal.", 2, "Disconnect", "OK", "", "", 2, kOnlineCaption);
     if (!Link.OnlineConnected) {
+        // The partner's leave while the box was open is told by its own notice: once is enough.
+        if (g.DisconnectNoticeShown)
+            return;
         if (answer == 1)
             shell::ShowMessage("You are no longer online.", 2, "OK", "", "", "", 1, "Corvane Duel - Offline");
         else

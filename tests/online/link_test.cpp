@@ -689,6 +689,40 @@ INSTANTIATE_TEST_SUITE_P(Online, StrangerLeaves,
                                            StrangerRow{"HalfAPacketThenClose", "~M5/P"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A waiting host that meets another game of the same family (its packets start "~M" with another
+// link id) tells it this host waits for no such player, and listens again; any other stranger's
+// text gets no answer at all.
+struct OtherCallerRow {
+    const char* name;
+    const char* sends;
+    bool toldWrongGame;
+};
+
+class OtherCaller : public OnlineTest, public ::testing::WithParamInterface<OtherCallerRow> {};
+
+TEST_P(OtherCaller, IsTurnedAwayAndTheHostListensAgain)
+{
+    const OtherCallerRow r = GetParam();
+    Drive([&] {
+        online::ClickOnlineDirectConnect();
+        ASSERT_EQ(online::SocketState(), 2);
+        RawGuest caller;
+        ASSERT_TRUE(caller.Join(port));
+        caller.Send(r.sends);
+        ASSERT_TRUE(PumpUntil([&] {
+            caller.Received();
+            return online::SocketState() == 2 && caller.socket.state() != QAbstractSocket::ConnectedState;
+        }));
+        EXPECT_EQ(caller.Received().contains("~M5/WG="), r.toldWrongGame) << caller.Received().toStdString();
+        EXPECT_TRUE(online::Link.GameLink.HostWaiting);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, OtherCaller,
+                         ::testing::Values(OtherCallerRow{"AnotherGameOfTheFamily", "~M4/xL=4%Eve", true},
+                                           OtherCallerRow{"AStranger", "GET / HTTP/1.0\r\n\r\n", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- A stream of whole hellos at a waiting host.
 
 // A stranger sends the hello "~M5/PF=0" again and again, one packet a send, from another process,
@@ -1284,6 +1318,97 @@ TEST_F(OnlineTest, AConfirmBeforeAnyTerminatorLeavesTheGuestHandlingWhatFollows)
     });
     EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString();
 }
+
+// The host's online name shows whole in the guest's box of the confirmed connection: an "=" in the
+// name is part of it.
+TEST_F(OnlineTest, TheHostsNameShowsWholeInTheGuestsConfirmationBox)
+{
+    LoopbackHost lh;
+    const auto write = [&](const QByteArray& bytes) {
+        lh.host->write(bytes);
+        lh.host->flush();
+    };
+    Drive([&] {
+        lh.Join();
+        if (HasFatalFailure())
+            return;
+        write("~M5/xL=2%Hal~M5/PF=64");
+        ASSERT_TRUE(PumpUntil([&] { return lh.Read().contains("HC="); })) << lh.Read().toStdString();
+        write("~M5/AK=OK~M5/OK=hal (127.0.0.1)Hal = the host");
+        ASSERT_TRUE(PumpUntil([] { return online::Link.OnlineConnected != 0; }));
+        write("~M5/DF=1234567");
+        ASSERT_TRUE(PumpUntil([&] { return answers.Count("Connection confirmed.") > 0; }))
+            << answers.captions.join(" | ").toStdString();
+    });
+    const int box = answers.First("Connection confirmed.");
+    ASSERT_GE(box, 0);
+    EXPECT_TRUE(answers.texts[box].contains("Your opponent is \"Hal = the host\"")) << answers.texts[box].toStdString();
+}
+
+// The host leaves while the guest's box of the confirmed connection is open: whichever button the
+// person then presses, no deal is dealt and the person is told once that the session is over.
+struct LeftDuringAskRow {
+    const char* name;
+    const char* button;
+};
+void PrintTo(const LeftDuringAskRow& r, std::ostream* os) { *os << r.name; }
+
+class HostLeavesDuringTheAsk : public OnlineTest, public ::testing::WithParamInterface<LeftDuringAskRow> {};
+
+TEST_P(HostLeavesDuringTheAsk, NoDealAndThePersonIsTold)
+{
+    const LeftDuringAskRow r = GetParam();
+    LoopbackHost lh;
+    const auto write = [&](const QByteArray& bytes) {
+        lh.host->write(bytes);
+        lh.host->flush();
+    };
+    bool left = false;
+    QStringList order;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            const QString text = testsupport::BoxText(box);
+            if (FirstLook(box, "orderSeen"))
+                order << text;
+            if (text.startsWith("Connection confirmed.") && !left) {
+                left = true;
+                lh.host->abort();
+                PumpUntil([] { return !online::Link.OnlineConnected; });
+                return true;
+            }
+            for (QPushButton* b : box->Command1)
+                if (b && b->isVisible() && (!text.startsWith("Connection confirmed.") || b->text() == r.button)) {
+                    b->click();
+                    return true;
+                }
+            return false;
+        },
+        [&] {
+            lh.Join();
+            if (HasFatalFailure())
+                return;
+            write("~M5/xL=2%Hal~M5/PF=64");
+            ASSERT_TRUE(PumpUntil([&] { return lh.Read().contains("HC="); })) << lh.Read().toStdString();
+            write("~M5/AK=OK~M5/OK=hal (127.0.0.1)Hal");
+            ASSERT_TRUE(PumpUntil([] { return online::Link.OnlineConnected != 0; }));
+            write("~M5/DF=1234567");
+            ASSERT_TRUE(PumpUntil([&] { return left && !online::Link.OnlineConnected; }));
+            testsupport::PumpPastTimer(100);
+        });
+    // One box tells that the session is over, and it says why.
+    EXPECT_EQ(order.filter("online").size(), 1) << order.join(" | ").toStdString();
+    EXPECT_TRUE(order.contains("Your opponent has disconnected.\r\n\r\nYou are no longer online.")) << order.join(" | ").toStdString();
+    EXPECT_TRUE(order.contains("Your offline game has been restored.\r\n(together with your preferences.)"))
+        << order.join(" | ").toStdString();
+    EXPECT_EQ(game::Deal.PlayStatus, 0) << "a deal was dealt";
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, HostLeavesDuringTheAsk,
+                         ::testing::Values(LeftDuringAskRow{"Disconnect", "Disconnect"}, LeftDuringAskRow{"OK", "OK"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class GuestConsent : public OnlineTest, public ::testing::WithParamInterface<ConsentRow> {};
 

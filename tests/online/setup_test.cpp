@@ -24,12 +24,14 @@
 #include "online/prefneg.h"
 #include "online/state.h"
 #include "platform/clock.h"
+#include "platform/help.h"
 #include "platform/sockets.h"
 #include "prefs/mask.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
 #include "scores/state.h"
 #include "shell/error.h"
+#include "shell/help.h"
 #include "shell/message.h"
 #include "shell/pointer.h"
 #include "shell/state.h"
@@ -995,6 +997,49 @@ TEST_F(ChatWindow, EnterSendsTheTypedLineToThePartnerAndKeepsItInTheHistory)
     Disconnect();
 }
 
+// The chat command given while a move is being sent waits: the chat window opens at the next step
+// of the game's wait once the send is over. Without it, no step of the wait opens the window.
+class ChatAfterSend : public ChatWindow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ChatAfterSend, OpensOnceTheSendIsOverOnlyWhenAsked)
+{
+    const bool asked = GetParam();
+    QTcpSocket* far = ConnectedPartner(2);
+    ASSERT_TRUE(far);
+    auto& g = online::Link.GameLink;
+    // Both sides are at the same deal and play.
+    g.DealRendezvous = -1;
+    g.PlayRendezvous = -1;
+    int shownDuringSend = 0;
+    int shown = 0;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* f = qobject_cast<online::CommForm*>(w);
+            if (!f)
+                return false;
+            ++shown;
+            f->StopDiscon_Click(); // Hide
+            return true;
+        },
+        [&] {
+            g.SendInProgress = -1;
+            if (asked)
+                online::ClickOnlineChat();
+            testsupport::PumpPastTimer(50);
+            shownDuringSend = shown;
+            g.SendInProgress = 0;
+            for (int step = 0; step < 3; ++step)
+                online::DoIPActionsAndDropPending();
+            testsupport::PumpPastTimer(50);
+        });
+    EXPECT_EQ(shownDuringSend, 0);
+    EXPECT_EQ(shown, asked ? 1 : 0);
+    Disconnect();
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, ChatAfterSend, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Asked" : "NeverAsked"); });
+
 // The direct-connection window closed without a connection leaves no host selected.
 TEST_F(ChatWindow, ClosingTheDirectWindowClearsTheSelectedHost)
 {
@@ -1018,6 +1063,154 @@ TEST_F(ChatWindow, ClosingTheDirectWindowClearsTheSelectedHost)
         [] { online::ClickOnlineDirectGuest(); });
     EXPECT_TRUE(online::Link.Comm.CommFormClosed);
     EXPECT_EQ(online::Link.Finder.SelectedHost, 0);
+}
+
+// ---------------------------------------------------------------- the direct window
+
+// The window to join a host directly, driven as a person drives it, with a host listening on the
+// loopback: each time the window is the modal one, the next step is taken (the boxes a step opens
+// are answered with their first button meanwhile); once every step is taken it is left alone.
+class DirectWindow : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        online::FillOnlineNeighbours();
+        prefs::Prefs.PlayerName = "Ann";
+        prefs::IniWriteString("Ann", "OnlineName", "Ann Online", "");
+        // A port for the host whose next one, this side's end of the connection, is free too.
+        for (int attempt = 0; attempt < 50 && !port; ++attempt) {
+            QTcpServer above;
+            if (host.listen(QHostAddress::AnyIPv4, 0) && host.serverPort() < 65534
+                && above.listen(QHostAddress::AnyIPv4, host.serverPort() + 1))
+                port = host.serverPort();
+            else
+                host.close();
+        }
+        ASSERT_NE(port, 0);
+    }
+    void TearDown() override
+    {
+        online::IPClose();
+        platform::Winsock().Close();
+        online::UnloadCommForm();
+    }
+    void Drive(const std::function<void()>& body)
+    {
+        testsupport::WithModalDriver(
+            [this](QWidget* w) {
+                if (auto* box = qobject_cast<shell::Dialog*>(w)) {
+                    if (!seen.contains(box)) {
+                        seen.insert(box);
+                        captions << box->windowTitle();
+                        texts << testsupport::BoxText(box);
+                    }
+                    box->Command1[0]->click();
+                    return true;
+                }
+                auto* f = qobject_cast<online::CommForm*>(w);
+                if (!f || busy || next >= steps.size())
+                    return false;
+                // From the event loop, as a key comes: the driver answers the boxes the step
+                // opens meanwhile, which it could not do from inside its own tick.
+                busy = true;
+                QTimer::singleShot(0, f, [this, f, step = steps[next++]] {
+                    step(f);
+                    busy = false;
+                });
+                return true;
+            },
+            body);
+    }
+    // Types `text` into a line of the window in place of what it held, key by key.
+    static void TypeInto(QLineEdit* line, const QString& text)
+    {
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Delete);
+        QTest::keyClicks(line, text);
+    }
+
+    QTcpServer host;
+    quint16 port = 0;
+    std::vector<std::function<void(online::CommForm*)>> steps;
+    size_t next = 0;
+    bool busy = false;
+    QSet<QWidget*> seen;
+    QStringList captions, texts;
+};
+
+// With no host kept, Enter in the empty address line connects nowhere (Connect is greyed); an
+// address that is no address is refused with its box and leaves Connect there for another try;
+// the host's address then typed and Enter join the host at the port in the window, which hears
+// this side's hello.
+TEST_F(DirectWindow, EnterJoinsTheHostTypedInTheAddressLine)
+{
+    bool greyedAtOpening = false;
+    QStringList boxesAfterEmptyEnter;
+    QStringList boxesAfterRefusal;
+    bool connectBackAfterRefusal = false;
+    bool stayedAfterConnect = false;
+    steps = {
+        [&](online::CommForm* f) {
+            greyedAtOpening = !f->Request->isEnabled();
+            QTest::keyClick(f->HostingIP, Qt::Key_Return);
+            boxesAfterEmptyEnter = texts;
+        },
+        [&](online::CommForm* f) {
+            TypeInto(f->HostingIP, "my host");
+            QTest::keyClick(f->HostingIP, Qt::Key_Return);
+            boxesAfterRefusal = texts;
+            connectBackAfterRefusal = f->isVisible() && f->Request->isVisible() && f->Request->isEnabled();
+        },
+        [&](online::CommForm* f) {
+            TypeInto(f->HostingIP, "127.0.0.1");
+            TypeInto(f->HostingPort, QString::number(port));
+            QTest::keyClick(f->HostingIP, Qt::Key_Enter);
+        },
+        // A connection made hides the window: one still there connected nowhere.
+        [&](online::CommForm* f) {
+            stayedAfterConnect = true;
+            f->close();
+        },
+    };
+    QTcpSocket* guest = nullptr;
+    QByteArray heard;
+    Drive([&] {
+        online::ClickOnlineDirectGuest();
+        ASSERT_TRUE(testsupport::PumpUntil([&] {
+            if (!guest && host.hasPendingConnections())
+                guest = host.nextPendingConnection();
+            if (guest)
+                heard += guest->readAll();
+            // A box after the refused address's, or a connection gone, ends the wait too.
+            return heard.contains("PF=") || stayedAfterConnect || texts.size() > 1 || online::SocketState() != 7;
+        })) << heard.toStdString();
+    });
+    EXPECT_TRUE(greyedAtOpening);
+    EXPECT_EQ(boxesAfterEmptyEnter, QStringList{}) << "Enter on an empty address tried to connect";
+    EXPECT_EQ(boxesAfterRefusal, QStringList{"The IP address is not valid."});
+    EXPECT_TRUE(connectBackAfterRefusal) << "the window stays, with Connect, for another address";
+    EXPECT_FALSE(stayedAfterConnect) << "the window stayed open after Enter on the host's address";
+    EXPECT_TRUE(heard.startsWith("~M5/xL=4%Ann~M5/PF=")) << heard.toStdString();
+    EXPECT_EQ(texts, QStringList{"The IP address is not valid."}) << "a box after the host's address was typed";
+}
+
+// A port this side cannot take for its end of the connection (the one above the host's) is told
+// with the host's port, and the window goes.
+TEST_F(DirectWindow, APortInUseIsToldAndTheWindowCloses)
+{
+    QTcpServer taken;
+    ASSERT_TRUE(taken.listen(QHostAddress::AnyIPv4, port + 1));
+    steps = {[&](online::CommForm* f) {
+        TypeInto(f->HostingIP, "127.0.0.1");
+        TypeInto(f->HostingPort, QString::number(port));
+        QTest::keyClick(f->HostingIP, Qt::Key_Return);
+    }};
+    Drive([&] { online::ClickOnlineDirectGuest(); });
+    EXPECT_EQ(captions, QStringList{"Cannot Open Port"});
+    EXPECT_EQ(texts, QStringList{QString("IP Port %1 is reported as being in use.").arg(port)});
+    EXPECT_FALSE(online::LoadedCommForm() && online::LoadedCommForm()->isVisible());
+    EXPECT_FALSE(host.hasPendingConnections()) << "no connection was made";
 }
 
 // ---------------------------------------------------------------- the agreement window
@@ -1064,6 +1257,35 @@ TEST_F(Agreement, EachFrameHoldsItsBoxesInOrderWithDependentsSetIn)
 }
 
 // The window opens centred across the main window and a little below its middle.
+// The agreement window's Help button opens help at the page for what the window is doing:
+// aligning this side's rules with the host's, or settling the rules offered online.
+TEST_F(Agreement, HelpOpensThePageOfTheWindowsTask)
+{
+    shell::CheckCanDoHTMLHelp();
+    ASSERT_NE(shell::App.HtmlHelpAvailable, 0);
+    const struct {
+        const char* what;
+        qint16 mode;
+        const char* page;
+    } rows[] = {
+        {"aligning with the host", 1, "Online_Play.htm#aligning"},
+        {"the rules offered online", 2, "Online_Play.htm#agreement"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        platform::CloseHelpWindow();
+        online::Link.Masks.PrefNegMode = r.mode;
+        online::PrefNeg w;
+        w.show();
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        ASSERT_NE(platform::HelpWindowLoaded(), nullptr);
+        EXPECT_TRUE(platform::HelpWindowLoaded()->isVisible());
+        EXPECT_EQ(platform::HelpWindowLoaded()->PageShown, QString(r.page));
+        w.hide();
+    }
+    platform::CloseHelpWindow();
+}
+
 TEST_F(Agreement, OpensCentredOverTheMainWindowALittleBelowItsMiddle)
 {
     window::MainForm main;

@@ -133,7 +133,7 @@ TEST_F(GameTest, EachButtonOfTheEndOfDealWindowLeavesItsRequest)
 {
     struct Press {
         const char* name;
-        int button;        // 1 OK .. 4 Details, 0 the keyboard
+        int button;        // 1 OK .. 4 Details, 0 the keyboard, -1 the window's close box
         int boxAnswer;     // the confirmation's answer (Replay)
         bool stillOpen;    // the window stays after the press
         qint16 replay, undo;
@@ -147,6 +147,8 @@ TEST_F(GameTest, EachButtonOfTheEndOfDealWindowLeavesItsRequest)
         {"Details", 4, 1, true, 0, 0, "Points Scored In Round 3"},
         // Enter, after Tab has taken the focus on to the next button, still presses Undo.
         {"Tab then Enter", 0, 0, false, 0, -1, ""},
+        // The deal's end is only left through a button: the close box closes nothing.
+        {"close box", -1, 0, true, 0, 0, ""},
     };
     for (const Press& p : presses) {
         auto& b = scores::Board;
@@ -166,6 +168,8 @@ TEST_F(GameTest, EachButtonOfTheEndOfDealWindowLeavesItsRequest)
             QPointer<scores::EndRnd> window(e);
             if (p.button > 0) {
                 buttons[p.button - 1]->click();
+            } else if (p.button < 0) {
+                e->close();
             } else {
                 // The keys go where a person's go: to the widget with the focus.
                 QWidget* focus = QApplication::focusWidget();

@@ -37,6 +37,9 @@ const ReadCase kReads[] = {
     {"separator with other first values", "52,31,3,90,64,41\r\n0,0,0,0,-1,-1\r\n", 6, 1, -1, 0},
     {"no seed drawn yet and the last date", "52,-1,3,2924130,64,41\r\n-1,-1,-1,-1,-1,-1\r\n52,-1,3,-691769,1,2\r\n", 6, 1, -1, 1},
     {"more than 80 deals", "-1,-1,-1,-1,-1,-1\r\n" + Rows("52,9,3,12000,2,1\r\n", 120), 6, 0, -1, 120},
+    // The number of the game or deal that follows the last one must still be a 16-bit number.
+    {"32766 games", Rows("5,3\r\n", 32766) + "-1,-1\r\n", 2, 32766, -1, 0},
+    {"32766 deals", "-1,-1\r\n" + Rows("5,3\r\n", 32766), 2, 0, -1, 32766},
 
     {"empty file", "", 0, 0, 0, 0},
     {"no separator", "52,31,3,90,64,41\r\n52,77,2,91,40,52\r\n", 0, 0, 0, 0},
@@ -58,6 +61,8 @@ const ReadCase kReads[] = {
     {"a game date code a day before the year 100", "52,31,3,-691770,64,41\r\n-1,-1,-1,-1,-1,-1\r\n", 0, 0, 0, 0},
     {"a 4-field game date code near 2^31", "3,2147483600,50,41\r\n-1,-1,-1,-1\r\n", 0, 0, 0, 0},
     {"a deal date code near 2^31", "-1,-1,-1,-1,-1,-1\r\n52,31,3,2147483647,4,1\r\n", 0, 0, 0, 0},
+    {"32767 games", Rows("5,3\r\n", 32767) + "-1,-1\r\n", 0, 0, 0, 0},
+    {"32767 deals", "-1,-1\r\n" + Rows("5,3\r\n", 32767), 0, 0, 0, 0},
     {"a quote left open", "\"52,31,3,90,64,41\r\n-1,-1,-1,-1,-1,-1\r\n", 0, 0, 0, 0},
 };
 

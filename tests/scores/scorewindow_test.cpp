@@ -376,6 +376,8 @@ TEST_F(ScoreWindow, TheDealDisplayListsTheGameInProgress)
     b.RoundCount = 2;
     b.RoundTable[1] = {0, 2, 9000, 7, 3};
     b.RoundTable[2] = {0, 2, 9001, 4, 9};
+    table::Display.TwipsPerPixelX = 15;
+    table::Display.TwipsPerPixelY = 15;
     scores::ScoreboardWindow w;
     w.Form_Load();
     EXPECT_EQ(w.TitleBar->text(), QString("Scores For Current Game"));
@@ -383,6 +385,10 @@ TEST_F(ScoreWindow, TheDealDisplayListsTheGameInProgress)
     EXPECT_EQ(w.PlayerGrand->text(), QString("11"));
     EXPECT_EQ(w.OpponentGrand->text(), QString("12"));
     EXPECT_FALSE(w.ScoreSkillFrame->isVisibleTo(&w));
+    // Without the skill choices the window is shorter: it ends a little below its OK button,
+    // which stands where the choices began.
+    EXPECT_EQ(w.OKButton->geometry(), QRect(280, 267, 93, 27));
+    EXPECT_EQ(w.size(), QSize(427, 305));
 }
 
 // Replicate deals the recorded game's first deal again: the seed 880 gives the pinned pack of

@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QMessageBox>
 #include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -105,6 +108,34 @@ TEST_F(ReporterTest, FirstFaultDuringPlayIsReportedAndTheProgramGoesOn)
     const QString content = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(content.contains("Resolution: "));
     EXPECT_TRUE(content.contains("Failed during startup")); // start-up never finished in this test
+}
+
+// A fault the library raises rather than the program's own checks is reported with the kind of
+// fault it is: its number and its words in the report's Error line.
+TEST_F(ReporterTest, ALibrarysFaultIsReportedWithItsOwnKind)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> raise;
+        const char* errorLine;
+    };
+    const Row rows[] = {
+        {"an index past the end", [] { (void)std::vector<int>(2).at(5); }, "Error: \"Subscript out of range\" (9)"},
+        {"a value too large", [] { throw std::overflow_error("too large"); }, "Error: \"Overflow\" (6)"},
+        {"any other failure", [] { throw std::runtime_error("the disk went away"); }, "Error: \"the disk went away\" (51)"},
+        {"something thrown that is no failure", [] { throw 5; }, "Error: \"Internal error\" (51)"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        testsupport::ResetProgramState();
+        shell::FillNeighbours();
+        BoxCloser closer;
+        WithModalDriver(std::ref(closer), [&] { shell::Trap("Gamectrl:Library", r.raise); });
+        ASSERT_FALSE(closer.texts.isEmpty());
+        EXPECT_EQ(closer.titles.first(), "Unexpected Program Error");
+        EXPECT_TRUE(closer.texts.first().contains(r.errorLine)) << closer.texts.first().toStdString();
+        EXPECT_TRUE(closer.texts.first().contains("\nLocation: Gamectrl:Library\n")) << closer.texts.first().toStdString();
+    }
 }
 
 TEST_F(ReporterTest, LowGraphicsFaultOnlyWarnsAndIsNotTheFirstFault)

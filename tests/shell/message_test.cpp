@@ -604,15 +604,19 @@ TEST_F(ProgramTest, APressWithShiftAloneIsRemembered)
 
 // A fault while a box is up (here its showing fails) ends that box's call with 0; the boxes after
 // it still open and take their answers.
-// While the program ends, a press does not close a box: the end closes its windows itself.
+// While the program ends, neither a press nor the close box closes a box: the end closes its
+// windows itself.
 TEST_F(ProgramTest, WhileTheProgramEndsAPressLeavesTheBoxOpen)
 {
     bool openAfterPress = false;
+    bool openAfterCloseBox = false;
     const auto press = [&](QWidget* w) {
         shell::Dialog* box = OpenBox(w);
         shell::App.ProgramEnding = -1;
         QTest::mouseClick(box->Command1[0], Qt::LeftButton);
         openAfterPress = box->isVisible();
+        box->close();
+        openAfterCloseBox = box->isVisible();
         shell::App.ProgramEnding = 0;
         QTest::mouseClick(box->Command1[1], Qt::LeftButton);
         return true;
@@ -620,6 +624,7 @@ TEST_F(ProgramTest, WhileTheProgramEndsAPressLeavesTheBoxOpen)
     qint16 result = 0;
     WithModalDriver(press, [&] { result = shell::ShowMessage("Pick one.", 1, "A", "B", "", "", 1, "Corvane Duel"); });
     EXPECT_TRUE(openAfterPress);
+    EXPECT_TRUE(openAfterCloseBox);
     EXPECT_EQ(result, 2) << "the press made while the program ended answered the box";
 }
 

@@ -1,7 +1,11 @@
 // Finishing the start-up: its notices, the start log's removal, the update advisory and the
 // build's date code; and the splash window's place and its two faces.
 #include "tests/support/fixture.h"
+#include "tests/support/home.h"
+#include "tests/support/speechlines.h"
 
+#include "audio/state.h"
+#include "commands/state.h"
 #include "game/state.h"
 #include "online/link.h"
 #include "online/neighbours.h"
@@ -13,6 +17,7 @@
 #include "scores/entry.h"
 #include "scores/records.h"
 #include "scores/switchform.h"
+#include "shell/end.h"
 #include "shell/message.h"
 #include "shell/splash.h"
 #include "shell/start.h"
@@ -65,6 +70,83 @@ protected:
     }
     std::unique_ptr<window::MainForm> form;
 };
+
+// A person who has each deal start by itself finds the first deal dealt as the window opens:
+// a full hand and no start button waiting; otherwise the start button waits over empty hands.
+TEST_F(ProgramTest, WithDealsStartingByThemselvesTheFirstDealIsOnTheTableAtTheStart)
+{
+    struct Row { const char* what; qint32 stored; int cardsInHand; qint16 buttonWaits; };
+    const Row rows[] = {
+        {"deals started by the person", 0, 0, -1},
+        {"deals starting by themselves", -1, 13, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        testsupport::ResetProgramState();
+        QFile::remove(platform::RegistryFile());
+        testsupport::SeedEarlierStart(testsupport::TempHome());
+        platform::RegForgetCache();
+        for (const char* name : {"AutoStart", "QuickDeal", "NoAnimation", "NoStartReminder"})
+            prefs::IniWrite("Player", name, name == QString("AutoStart") ? r.stored : -1, 99);
+        // The deal's pauses pass at once: the clock runs on by itself.
+        qint64 reads = 0;
+        platform::SetClockForTests([&] { return 1000 + (reads += 5); });
+        auto form = std::make_unique<window::MainForm>();
+        testsupport::AnswerFirstButton([&] {
+            form->Form_Load();
+            ASSERT_TRUE(testsupport::PumpUntil([] { return window::Main.StartupDone != 0; }));
+            // Until the dealt hand is the person's to look at, or the start button waits.
+            ASSERT_TRUE(testsupport::PumpUntil([] {
+                return table::Services.WaitingForStart != 0 || (game::Deal.PlayStatus != 0 && !game::Deal.MustWait);
+            }));
+        });
+        int held = 0;
+        for (int i = 1; i <= game::Deal.HandCount[1]; ++i)
+            held += game::Deal.PlayerHand[i] != 0 && game::Deal.PlayerHand[i] != game::kEmptySlot;
+        EXPECT_EQ(held, r.cardsInHand);
+        EXPECT_EQ(table::Services.WaitingForStart, r.buttonWaits);
+        form.reset();
+        window::Main.MainLoaded = 0;
+        platform::SetClockForTests({});
+    }
+}
+
+// The host says goodbye as the person leaves the program; the end the tray's Terminate starts, with
+// no switch and nothing to announce, passes in silence.
+TEST_F(ProgramTest, TheHostSaysGoodbyeAtTheEndButNotAtTheTraysTerminate)
+{
+    const QStringList goodbyes = {"Goodbye", "Come back soon", "Until next time", "We're always open", "See you again",
+                                  "Drop by any time"};
+    const struct {
+        const char* what;
+        qint16 target;
+        int goodbyesSaid;
+    } rows[] = {{"the person's exit", 0, 1}, {"the tray's Terminate", -1, 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        testsupport::ResetProgramState();
+        prefs::Prefs.PlayerName = "Casey";
+        scores::NewScoreboard("Casey");
+        prefs::Prefs.NoRUSure = -1;
+        shell::App.SoundAvailable = -1;
+        auto& speech = audio::Audio;
+        speech.Speech.SpeechEnginesPresent[0] = speech.Speech.SpeechEnginesPresent[audio::kWordLibrary] = true;
+        speech.SpeechCurrent.Engine = audio::kWordLibrary;
+        speech.SpeechCurrent.Mode = 2;
+        commands::Menus.SwitchTarget = r.target;
+        QStringList said;
+        {
+            testsupport::SpeechLines lines;
+            testsupport::AnswerFirstButton([] { shell::EndSession(4); });
+            said = lines.Said();
+        }
+        int count = 0;
+        for (const QString& line : said)
+            count += line.startsWith("0:") && goodbyes.contains(line.mid(2).trimmed());
+        EXPECT_EQ(count, r.goodbyesSaid) << said.join('\n').toStdString();
+    }
+    commands::Menus.SwitchTarget = 0;
+}
 
 // A copy that is closing lets go of its lock at once: the lock file is gone from the runtime
 // folder, so a copy started meanwhile runs instead of waking the one that is going away.
