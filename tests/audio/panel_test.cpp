@@ -28,6 +28,8 @@ namespace {
 using audio::Audio;
 using audio::SpeechPanel;
 
+void ThreeServiceVoices();
+
 class SpeechPanelTest : public AudioTest {
 protected:
     void SetUp() override
@@ -76,6 +78,18 @@ protected:
         audio::InitSpeechConfig();
         audio::SetSpeechSliders();
         SpeechPanel.cmdApply->setEnabled(false);
+    }
+    // A panel opened afresh over the three service voices and every engine, `engine` then chosen
+    // in its list.
+    void ReopenWith(const char* engine)
+    {
+        TearDown();
+        SetUp();
+        Installed({1, 2, 3});
+        ThreeServiceVoices();
+        audio::ReadSpeechRegistry();
+        Open();
+        SpeechPanel.spcheng->setCurrentText(engine);
     }
     static QStringList Entries(QComboBox* list)
     {
@@ -360,13 +374,7 @@ TEST_F(SpeechPanelTest, TheTestButtonNamesTheVoiceChosenInTheList)
     sound.VoicePair();
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.engine) + " " + (r.voice ? r.voice : "") + " " + std::to_string(r.speaker));
-        TearDown();
-        SetUp();
-        Installed({1, 2, 3});
-        ThreeServiceVoices();
-        audio::ReadSpeechRegistry();
-        Open();
-        SpeechPanel.spcheng->setCurrentText(r.engine);
+        ReopenWith(r.engine);
         ASSERT_EQ(SpeechPanel.spcheng->currentText(), r.engine);
         if (r.voice) {
             SpeechPanel.spchvoice[r.speaker]->setCurrentText(r.voice);
@@ -403,13 +411,7 @@ TEST_F(SpeechPanelTest, AVoiceChosenForTheLibraryOrTheServiceIsStoredByItsPlace)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.engine) + " " + (r.voice ? r.voice : "Defaults") + " " + std::to_string(r.speaker));
-        TearDown();
-        SetUp();
-        Installed({1, 2, 3});
-        ThreeServiceVoices();
-        audio::ReadSpeechRegistry();
-        Open();
-        SpeechPanel.spcheng->setCurrentText(r.engine);
+        ReopenWith(r.engine);
         ASSERT_EQ(SpeechPanel.spcheng->currentText(), r.engine);
         QScrollBar* speed = SpeechPanel.spchspeed[r.speaker];
         const int shownAtFirst = speed->value();

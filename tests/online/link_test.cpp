@@ -1291,6 +1291,17 @@ struct LoopbackHost {
             host = server.nextPendingConnection();
         ASSERT_TRUE(PumpUntil([&] { return Read().contains("PF="); })) << Read().toStdString();
     }
+    // The host's hello with the guest's own level and rule mask, then its answer to the guest's
+    // hello, `okLine` being the host's address and name: the link stands.
+    void Accept(const QByteArray& okLine)
+    {
+        host->write("~M5/xL=2%Hal~M5/PF=64");
+        host->flush();
+        ASSERT_TRUE(PumpUntil([&] { return Read().contains("HC="); })) << Read().toStdString();
+        host->write("~M5/AK=OK~M5/OK=" + okLine);
+        host->flush();
+        ASSERT_TRUE(PumpUntil([] { return online::Link.OnlineConnected != 0; }));
+    }
     // The host's hello: its level and a mask other than the guest's.
     void Greet()
     {
@@ -1332,10 +1343,9 @@ TEST_F(OnlineTest, TheHostsNameShowsWholeInTheGuestsConfirmationBox)
         lh.Join();
         if (HasFatalFailure())
             return;
-        write("~M5/xL=2%Hal~M5/PF=64");
-        ASSERT_TRUE(PumpUntil([&] { return lh.Read().contains("HC="); })) << lh.Read().toStdString();
-        write("~M5/AK=OK~M5/OK=hal (127.0.0.1)Hal = the host");
-        ASSERT_TRUE(PumpUntil([] { return online::Link.OnlineConnected != 0; }));
+        lh.Accept("hal (127.0.0.1)Hal = the host");
+        if (HasFatalFailure())
+            return;
         write("~M5/DF=1234567");
         ASSERT_TRUE(PumpUntil([&] { return answers.Count("Connection confirmed.") > 0; }))
             << answers.captions.join(" | ").toStdString();
@@ -1390,10 +1400,9 @@ TEST_P(HostLeavesDuringTheAsk, NoDealAndThePersonIsTold)
             lh.Join();
             if (HasFatalFailure())
                 return;
-            write("~M5/xL=2%Hal~M5/PF=64");
-            ASSERT_TRUE(PumpUntil([&] { return lh.Read().contains("HC="); })) << lh.Read().toStdString();
-            write("~M5/AK=OK~M5/OK=hal (127.0.0.1)Hal");
-            ASSERT_TRUE(PumpUntil([] { return online::Link.OnlineConnected != 0; }));
+            lh.Accept("hal (127.0.0.1)Hal");
+            if (HasFatalFailure())
+                return;
             write("~M5/DF=1234567");
             ASSERT_TRUE(PumpUntil([&] { return left && !online::Link.OnlineConnected; }));
             testsupport::PumpPastTimer(100);
