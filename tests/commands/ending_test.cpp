@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/registry.h"
 #include "platform/tray.h"
+#include "platform/windows.h"
 #include "platform/sound.h"
 #include "prefs/safemode.h"
 #include "prefs/state.h"
@@ -27,10 +28,12 @@
 #include "shell/end.h"
 #include "shell/message.h"
 #include "shell/state.h"
+#include "shell/waits.h"
 #include "shell/winmin.h"
 #include "window/state.h"
 #include "window/mainform.h"
 
+#include <QDir>
 #include <QFile>
 #include <cstdlib>
 #include <QLoggingCategory>
@@ -394,6 +397,65 @@ TEST_F(Ending, ExitWithSleepChosenSleepsOnYesAndStaysUpOnNo)
         EXPECT_EQ(form->isVisible(), r.shownAfter);
         EXPECT_FALSE(shell::App.EndingRequested);
         EXPECT_FALSE(shell::App.AccessClosed);
+        platform::Shell_NotifyIcon(platform::NIM_DELETE, shell::App.TrayIconData);
+    }
+}
+
+// Switch and sleep: the window goes to sleep only once the sibling it started shows its window, so
+// the person never faces an empty desktop; a sibling that cannot start keeps nobody waiting for a
+// window that will never come.
+TEST_F(Ending, SwitchAndSleepWaitsForTheSiblingsWindowOnlyWhenOneStarted)
+{
+    const struct {
+        const char* what;
+        bool placed;
+    } rows[] = {{"the sibling starts", true}, {"no sibling to start", false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        const QString folder = testsupport::TempHome() + "/switchfolder";
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        shell::App.ProgramFolder = folder;
+        const QString started = folder + "/quillmere.args";
+        if (r.placed) {
+            QFile f(folder + "/quillmere");
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("#!/bin/sh\necho \"$@\" > \"$0.args.tmp\" && mv \"$0.args.tmp\" \"$0.args\"\n");
+            f.close();
+            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        // The clock stands still until the sibling has started, then every reading is a millisecond
+        // later; with nothing started it runs freely.
+        qint64 now = 1000;
+        platform::SetClockForTests([&] { return now += (!r.placed || QFile::exists(started)) ? 1 : 0; });
+        auto clock = qScopeGuard([] { platform::SetClockForTests({}); });
+        auto form = std::make_unique<window::MainForm>();
+        form->show();
+        window::Main.MainLoadStarted = 0; // no table is laid out here
+        shell::SetTrayNID();
+        bool seenWhileUp = false;
+        platform::SetOtherWindowLister([&]() -> QList<platform::TopWindow> {
+            if (!QFile::exists(started))
+                return {};
+            seenWhileUp = seenWhileUp || form->isVisible();
+            return {{7, "Quillmere Hearts by Pellmoor Games", true}};
+        });
+        auto lister = qScopeGuard([] { platform::SetOtherWindowLister({}); });
+        auto& p = prefs::Prefs;
+        p.ExitMode = 2;
+        p.NoRUSure = -1;
+        p.AutoRestore = 0;
+        commands::Menus.MenuBusy = 0;
+        const qint64 before = now;
+        commands::SiblingSwitch_Click(6);
+        EXPECT_FALSE(form->isVisible()) << "asleep";
+        EXPECT_FALSE(shell::App.EndingRequested);
+        if (r.placed) {
+            EXPECT_TRUE(seenWhileUp) << "the window slept before the sibling's window came";
+        } else {
+            EXPECT_LT(now - before, shell::kLinkedProgramWaitMs) << "waited for a sibling that never started";
+        }
+        EXPECT_EQ(commands::Menus.SwitchTarget, 0);
         platform::Shell_NotifyIcon(platform::NIM_DELETE, shell::App.TrayIconData);
     }
 }

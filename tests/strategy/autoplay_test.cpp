@@ -2,9 +2,11 @@
 // quickly and quietly for whole games with the invariants checked between moves; AutoStep
 // stepped by its status-bar controls and left "As Was" or "As Is"; the online loop.
 #include "tests/support/fixture.h"
+#include "tests/support/pixels.h"
 #include "tests/support/table.h"
 #include "scores/scoreboard.h"
 
+#include "cards/services.h"
 #include "commands/menus.h"
 #include "commands/toolbar.h"
 #include "game/backupfile.h"
@@ -23,6 +25,7 @@
 #include "strategy/autoplay.h"
 #include "strategy/state.h"
 #include "table/apbuttons.h"
+#include "table/areas.h"
 #include "table/state.h"
 #include "window/mainform.h"
 #include "window/state.h"
@@ -561,6 +564,11 @@ TEST_F(AutoPlayWindowTest, AfterAutoPlayTheWaitingStockStandsBetweenALeftToolbar
     EXPECT_EQ(stock.left() - (toolbar.right() + 1), cloth.left() - (stock.right() + 1))
         << "stock at x " << stock.left() << " to " << stock.right();
     EXPECT_EQ(stock.top(), cloth.top() + 1);
+    // The stopped deal's hand is gone from the person's area: it shows what a cleared area shows.
+    const auto shown = [] { return testsupport::PixelHash(table::Pic(table::Services.PlayerArea).Image()); };
+    const QString after = shown();
+    cards::ClearPlayer(true);
+    EXPECT_EQ(shown(), after);
 }
 
 // The Stop control answers at once: the status bar is painted again, its red panel now saying

@@ -17,6 +17,7 @@
 #include "window/mainform.h"
 #include "window/state.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -310,6 +311,29 @@ TEST_F(FloatTest, EveryFrameOfATurnRedrawsOnlyTheInteriorTheLastToo)
     EXPECT_EQ(FloatPixel(W / 2, 0), qRgb(0, 0, 0));
     for (int x : {1, W / 2, W - 2})
         EXPECT_EQ(FloatPixel(x, H - 1), nearFace.pixel(x, H - 1) | 0xFF000000u) << x;
+}
+
+// The pack glides from its place to a new one: a card is seen on its way at places between the two,
+// and at the end the pack stands at the new place with no card left floating.
+TEST_F(FloatTest, ThePackGlidesToItsNewPlace)
+{
+    DealUnderWay();
+    cards::SetDeckBoxPlace(100, 150);
+    QList<QPoint> seen;
+    platform::SetClockForTests([&] {
+        if (form->picFloatCard->isVisible())
+            seen << form->picFloatCard->pos();
+        return 1000 + ++reads / 3;
+    });
+    cards::SlideDeckBox(500, 250);
+    const auto& box = table::Services.DeckBox;
+    EXPECT_EQ(QPointF(box.Left, box.Top), QPointF(500, 250));
+    EXPECT_EQ(form->DeckBox->pos(), QPoint(500, 250));
+    EXPECT_FALSE(F().Visible);
+    const bool between = std::any_of(seen.begin(), seen.end(), [](QPoint p) {
+        return p.x() > 150 && p.x() < 450 && p.y() > 160 && p.y() < 240;
+    });
+    EXPECT_TRUE(between) << "frames seen: " << seen.size();
 }
 
 TEST_F(FloatTest, APacketTurnsItsCardsBacksOutsideTheDeal)

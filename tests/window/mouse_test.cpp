@@ -3,6 +3,7 @@
 // area that holds the mouse, as the toolkit's grab sends them between a press and its release.
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
+#include "tests/support/pixels.h"
 #include "tests/support/table.h"
 
 #include "cards/state.h"
@@ -479,6 +480,41 @@ TEST_F(MouseTest, ABarButtonActsOnlyWhenReleasedOnTheButtonPressed)
         EXPECT_EQ(cs.HandStaggered != staggered, r.staggered);
         EXPECT_EQ(d.SortBySuitNow != bySuit, r.sorted);
         EXPECT_EQ(d.PlayedCount, played);
+    }
+}
+
+// The align button slides the hand between its two shapes when animation is on (the hand is seen
+// at steps between the two), and changes it at once when animation is off.
+TEST_F(MouseTest, TheAlignButtonSlidesTheHandOnlyWithAnimation)
+{
+    auto& cs = cards::Services;
+    ClickDeal();
+    ASSERT_EQ(game::Deal.PlayStatus, game::kPersonPlays);
+    auto hand = [] { return testsupport::PixelHash(table::Pic(table::Services.PlayerArea).Image()); };
+    for (const bool animated : {true, false, true}) {
+        SCOPED_TRACE(animated ? "animated" : "no animation");
+        prefs::Prefs.NoAnimation = animated ? 0 : -1;
+        const qint16 before = cs.HandStaggered;
+        const QString first = hand();
+        // A clock that moves a millisecond every third reading: the slide draws each of its steps.
+        QSet<QString> seen;
+        qint64 ticks = 0;
+        platform::SetClockForTests([&] {
+            seen << hand();
+            return 1000 + reads + ++ticks / 3;
+        });
+        ClickBar(BarButton(4));
+        reads += ticks / 3 + 1;
+        platform::SetClockForTests([this] { return 1000 + (reads += 5); });
+        EXPECT_NE(cs.HandStaggered, before);
+        const QString last = hand();
+        EXPECT_NE(last, first) << "the hand shows its new shape";
+        seen.remove(first);
+        seen.remove(last);
+        if (animated)
+            EXPECT_GE(seen.size(), 3) << "shapes between the two";
+        else
+            EXPECT_TRUE(seen.isEmpty()) << seen.size() << " shapes between the two";
     }
 }
 
