@@ -247,6 +247,42 @@ TEST_P(InterleaveTest, APacketWiderThanACardFollowsThePointerWhole)
     }
 }
 
+// With true slides, a card brought down over the hand from above while moving right takes the
+// column under its right edge: the last pixel of the 71 drawn ones counts, not the one after it.
+TEST_P(InterleaveTest, WithTrueSlidesACardComingDownMovingRightTakesTheColumnUnderItsRightEdge)
+{
+    auto& d = game::Deal;
+    auto& area = table::Services.PlayerArea;
+    auto& f = table::FloatCardArea();
+    prefs::Prefs.TrueSlide = -1;
+    const int left = d.PlayerHandLeft;
+    const struct {
+        int x;      // the card's left edge from the hand's first slot
+        int column;
+    } rows[] = {
+        {1, 4},   // right edge on pixel 71, the last of slot 4 (54 to 71)
+        {19, 5},  // right edge on pixel 89, the last of slot 5
+        {20, 6},  // right edge on pixel 90, the first of slot 6
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.x);
+        d.PressedHandPosition = kDragged;
+        table::Move(f, area.Left + left + (kDragged - 1) * kSpacing, area.Top + kOver, 71, 96);
+        cards::ShowFloatCard(kHand[kDragged]);
+        cards::SuperSlideInit(left + (kDragged - 1) * kSpacing, kDragged, kDragged, true);
+        ASSERT_TRUE(cards::Services.SuperSlideActive);
+        // Lifted clear above the hand left of where it comes down, then down over the hand and a
+        // little further down.
+        for (QPoint p : {QPoint(r.x - 40, kClear), QPoint(r.x, kOver), QPoint(r.x, kOver + 4)}) {
+            qint16 pressed = kDragged;
+            cards::SuperSlidePrepare(pressed, area.Left + left + p.x(), area.Top + p.y());
+            cards::SuperSlideApply(4, true);
+        }
+        EXPECT_EQ(cards::Services.SlideGapColumn, r.column);
+        cards::HideFloatCard();
+    }
+}
+
 // Marking one card redraws just that card: the cards after it still show, as a whole redraw of
 // the hand shows them.
 TEST_P(InterleaveTest, MarkingOneCardLeavesTheCardsAfterItShowing)

@@ -117,6 +117,26 @@ protected:
             out << list->item(i)->text();
         return out;
     }
+    // For each entry of a list, where its drawing starts: the first column, from the list's left
+    // edge, that is not the list's plain ground.
+    static QList<int> DrawnFrom(QListWidget* list)
+    {
+        const QImage shown = list->viewport()->grab().toImage();
+        const QRgb ground = list->palette().color(QPalette::Base).rgb();
+        QList<int> out;
+        for (int i = 0; i < list->count(); ++i) {
+            const QRect r = list->visualItemRect(list->item(i)) & shown.rect();
+            int first = -1;
+            for (int x = r.left(); x <= r.right() && first < 0; ++x)
+                for (int y = r.top(); y <= r.bottom(); ++y)
+                    if ((shown.pixel(x, y) | 0xFF000000u) != (ground | 0xFF000000u)) {
+                        first = x;
+                        break;
+                    }
+            out << first;
+        }
+        return out;
+    }
     static QString Highlighted(QListWidget* list)
     {
         return list->currentItem() ? list->currentItem()->text() : QString();
@@ -154,6 +174,8 @@ TEST_F(SelectorTest, OpeningWithAFileShowsItsFolderAndHighlightsItsEntry)
     QString caption, folder, highlighted, play;
     QStringList listed, bold;
     bool soundShown = false, previewShown = true;
+    QList<int> drawnFrom;
+    int openRow = -1;
     const QString result = Open("Sound Effect", kSoundFilter, beta, [&](Selector* s) {
         caption = s->windowTitle();
         folder = s->dirList->Path;
@@ -162,6 +184,8 @@ TEST_F(SelectorTest, OpeningWithAFileShowsItsFolderAndHighlightsItsEntry)
         play = s->cmdPlay->text();
         soundShown = s->Frame2->isVisible() && s->Check1->isChecked();
         previewShown = s->Picture1->isVisible();
+        drawnFrom = DrawnFrom(s->dirList);
+        openRow = s->dirList->currentRow();
         // The frames' captions are bold; the window's own texts and buttons read plain.
         for (QWidget* w : {static_cast<QWidget*>(s->Frame1), static_cast<QWidget*>(s->Frame2)})
             bold << QString(w->font().bold() ? "bold " : "plain ") + w->objectName();
@@ -180,6 +204,11 @@ TEST_F(SelectorTest, OpeningWithAFileShowsItsFolderAndHighlightsItsEntry)
     EXPECT_FALSE(previewShown);
     EXPECT_EQ(result, beta);
     EXPECT_EQ(shell::App.SelectorResult, beta);
+    // The folders from the top down to the open one each stand 8 pixels further in than the one
+    // above (the open folder's own entry is highlighted, so it is left out).
+    ASSERT_GE(openRow, 2);
+    for (int i = 1; i < openRow; ++i)
+        EXPECT_EQ(drawnFrom.value(i) - drawnFrom.value(0), 8 * i) << "folder entry " << i;
 }
 
 TEST_F(SelectorTest, EveryWayOfClosingHandsBackItsOwnSelection)
