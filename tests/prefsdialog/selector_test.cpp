@@ -19,6 +19,7 @@
 #include "strategy/state.h"
 #include "table/state.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
@@ -27,6 +28,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -228,6 +230,13 @@ TEST_F(SelectorTest, EveryWayOfClosingHandsBackItsOwnSelection)
         {"Cancel button", [](Selector* s) { QTest::mouseClick(s->cmdCancel, Qt::LeftButton); }, one},
         {"Escape", [](Selector* s) { QTest::keyClick(s, Qt::Key_Escape); }, one},
         {"closed by the window manager", [](Selector* s) { s->close(); }, one},
+        // Shown again after a minimise, it is still the same opening: Cancel gives back the
+        // file it opened with.
+        {"Cancel after the window was shown again", [](Selector* s) {
+             QShowEvent shown;
+             QApplication::sendEvent(s, &shown);
+             QTest::mouseClick(s->cmdCancel, Qt::LeftButton);
+         }, one},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);

@@ -227,6 +227,9 @@ INSTANTIATE_TEST_SUITE_P(
         LeadCase{"make a void with nine cards", 4, 4, kNineWithSingleton, kOtherForVoid, "4C"},
         LeadCase{"no void with eight cards", 4, 4, kEightWithSingleton, kOtherForVoid, "5S"},
         LeadCase{"low lead when covered", 4, 4, {"AC", "5C", "AD", "3D", "AH"}, {"KC", "9C", "QD", "JD", "9S", "8S"}, "3D"},
+        // Two suits' low cards of one rank: the first suit in clubs, diamonds, spades order.
+        LeadCase{"low lead from the first of two equal suits", 4, 4, {"AC", "3C", "AD", "3D", "AH"},
+                 {"KC", "9C", "QD", "JD", "9S", "8S"}, "3C"},
         // From slot 5 the ace of trumps is passed over for the ace of clubs in slot 1.
         LeadCase{"no low lead from sevens", 4, 4, {"AC", "7C", "AD", "8D", "AH"},
                  {"KC", "9C", "QD", "JD", "9S", "8S"}, "AC"},
