@@ -2427,6 +2427,9 @@ TEST_F(PrefsWindow, EachColourTargetShowsItsColoursAndItsChoicesInTheSample)
         QTest::mouseClick(f->Command1, Qt::LeftButton);
         EXPECT_EQ(f->Label3->palette().color(QPalette::Window), QColor(240, 240, 240));
         EXPECT_TRUE(f->cmdApply->isEnabled());
+        // The back is the default now: the button and its hint have nothing left to offer.
+        EXPECT_FALSE(f->Command1->isVisible());
+        EXPECT_EQ(f->Label2->text(), "");
         QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
     });
     // With the mat's effect on instead of the table's, the mat's colour carries the hint.
