@@ -8,11 +8,13 @@
 #include "tests/support/kept.h"
 #include "tests/support/table.h"
 
+#include "cards/floatcard.h"
 #include "cards/services.h"
 #include "game/backupfile.h"
 #include "game/flow.h"
 #include "game/rules.h"
 #include "platform/clock.h"
+#include "prefs/state.h"
 #include "shell/state.h"
 #include "table/areas.h"
 #include "table/services.h"
@@ -22,6 +24,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -207,6 +210,8 @@ struct Motion {
 
 const Motion kMotions[] = {{"flying", true}, {"laid", false}};
 
+using TableSeenOnce = testsupport::QuickTableTest;
+
 class TableInMotion : public testsupport::QuickTableTest, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override
@@ -275,6 +280,65 @@ TEST_P(TableInMotion, EachCardSetsOffFromAWindowAsRecorded)
     keeping = true;
     Keep(Counts());
     testsupport::CompareWithKept(QString("table-seen/motion-%1.txt").arg(kMotions[GetParam()].name), lines.join('\n') + '\n');
+}
+
+// Before the deal the pack glides to the dealer's side face down: every picture the floating pack
+// shows on its way is the same back, never a card turning over.
+TEST_F(TableSeenOnce, ThePackGoesToTheDealerFaceDown)
+{
+    auto& p = prefs::Prefs;
+    p.NewGameDealCut = 0;
+    p.QuickDeal = p.QuickDisplay = 0;
+    p.NoAnimation = 0;
+    p.NoFlip = 0;
+    auto& d = game::Deal;
+    d.DealSeed = 4711;
+    QSet<QString> shown;
+    int frames = 0;
+    platform::SetClockForTests([&] {
+        if (cards::Services.FloatMoving && d.HandCount[1] == 0 && !d.DealInProgress) {
+            ++frames;
+            shown << testsupport::PixelHash(cards::FloatPic().Image());
+        }
+        return 1000 + (reads += 5);
+    });
+    ClickDeal();
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    EXPECT_GT(frames, 5) << "the pack was not seen on its way";
+    EXPECT_EQ(shown.size(), 1) << frames << " frames";
+}
+
+// The dealt hand is turned over in one floating strip; with true corners its corners are rounded
+// from the first frame: the strip's top left pixel is left to the cloth instead of the card's black
+// edge, and the black edge turns the corner one pixel in.
+TEST_F(TableSeenOnce, TheDealtHandTurnsOverWithRoundedCorners)
+{
+    auto& p = prefs::Prefs;
+    p.NewGameDealCut = 0;
+    p.QuickDeal = p.QuickDisplay = 0;
+    p.NoAnimation = 0;
+    p.NoFlip = 0;
+    p.TrueCorners = -1;
+    auto& d = game::Deal;
+    d.DealSeed = 4711;
+    QRgb corner = 0, inside = 0;
+    bool seen = false;
+    platform::SetClockForTests([&] {
+        // The strip is wider than two cards; a single card floats on other ways.
+        if (!seen && cards::Services.FloatMoving && d.HandCount[1] > 0 && !d.DealInProgress
+            && form->picFloatCard->width() > 2 * cards::Services.CardWidth) {
+            seen = true;
+            const QImage strip = cards::FloatPic().Image();
+            corner = strip.pixel(0, 0) | 0xFF000000u;
+            inside = strip.pixel(1, 1) | 0xFF000000u;
+        }
+        return 1000 + (reads += 5);
+    });
+    ClickDeal();
+    ASSERT_TRUE(seen) << "the hand was not seen turning";
+    const QRgb black = qRgb(0, 0, 0);
+    EXPECT_NE(corner, black);
+    EXPECT_EQ(inside, black);
 }
 
 INSTANTIATE_TEST_SUITE_P(Game, TableInMotion, ::testing::Range(0, int(std::size(kMotions))),
