@@ -260,6 +260,33 @@ TEST_F(GameTest, TheComputersCardIsPlayedWhileItsSoundPlaysOn)
     EXPECT_TRUE(testsupport::PumpUntil([] { return !platform::SoundPlaying(); }));
 }
 
+// A leave put off until the computer's turn was over is carried out then: the person's own leave
+// says "no longer online" when asked to, and a partner's leave, already told, says nothing more.
+TEST_F(GameTest, AnEndOfTheLinkPutOffIsCarriedOutWithItsOwnNotice)
+{
+    struct Row {
+        const char* name;
+        qint16 kind; // 1: the person's leave, 2: the partner's
+        qint16 show;
+        QStringList texts;
+    };
+    const Row rows[] = {
+        {"the person's leave, told", 1, -1, {"You are no longer online."}},
+        {"the person's leave, untold", 1, 0, {}},
+        {"the partner's leave", 2, -1, {}},
+    };
+    auto& gl = online::Link.GameLink;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        online::Link.OnlineConnected = 0;
+        gl.DeferredDrop[0] = r.kind;
+        gl.DeferredDrop[1] = r.show;
+        const auto seen = testsupport::PressFirstButtons([] { game::ClearMustWait(); });
+        EXPECT_EQ(seen.texts.join(" | ").toStdString(), r.texts.join(" | ").toStdString());
+        EXPECT_EQ(gl.DeferredDrop[0], 0);
+    }
+}
+
 // While the cards are dealt the pointer is the busy one; the person's turn after the deal gives the
 // normal one back.
 TEST_F(GameTest, WhileTheCardsAreDealtThePointerIsTheBusyOne)
