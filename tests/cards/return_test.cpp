@@ -135,8 +135,9 @@ TEST_F(ReturnTest, TheCardOnTopOfTheClosedUpHandIsItsLastCard)
 
 // The computer's hand goes back to the stock the same way: its played slots close up, the hand
 // closes to its first place, and one card leaves from there for the stock, a back unless the hand
-// lies face up, when it is the hand's last card. Afterwards the hand is gone and the stock shows
-// its back.
+// lies face up, when it is the hand's last card. A single card left does not close up: it leaves
+// from its own slot, past the box's gap when it is a card of the box. Afterwards the hand is gone
+// and the stock shows its back.
 TEST_F(ReturnTest, TheComputersHandClosesUpAndLeavesForTheStock)
 {
     auto& d = game::Deal;
@@ -147,26 +148,33 @@ TEST_F(ReturnTest, TheComputersHandClosesUpAndLeavesForTheStock)
         qint16 faceUp;
         qint16 top; // the card seen leaving; 999 a back
         int closedTo; // the pixels the closed-up hand still spans past its first place
+        qint16 split = game::kNoSplit; // the box's first slot, its gap included
+        int from = 1; // the slot the card leaves from
     };
-    // Clubs in rising order: sorting a face-up hand keeps them where they are.
+    // Clubs in rising order: sorting a face-up hand keeps them where they are. The box's gap is
+    // the four slots of a single spread.
     const Row rows[] = {
         {"face down, played slots among the cards", {20, 999, 30, 999, 40}, 0, 999, 2},
         {"face up, played slots among the cards", {20, 999, 30, 999, 40}, -1, 40, 2},
         {"face up, a single card left", {999, 999, 30}, -1, 30, 0},
+        {"face up, a single card left in the box", {999, 999, 999, 999, 999, 30}, -1, 30, 0, 2, 5},
     };
+    prefs::Prefs.DoubleSpread = 0;
+    cards::SetSlices();
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         Lay(d.OpponentHand, d.HandCount[0], d.OpponentLiveCount, r.hand);
         d.OpponentRemovedCount = 0;
+        d.SplitIndex[1] = r.split;
         d.OpponentHandFaceUp = r.faceUp;
         d.PlayerLiveCount = 0;
         d.StockPosition = 27;
         table::SetVisible(t.OpponentArea, true);
         cards::AdjustOpponentDisplay(1);
         cards::ShowOpponent(1);
-        const double first = t.OpponentArea.Left + d.OpponentHandLeft;
+        const double first = t.OpponentArea.Left + d.OpponentHandLeft + (r.from - 1) * d.OpponentHandStep;
         const Leaving seen = ReturnToStock();
-        EXPECT_GE(seen.left, first) << "it leaves from the closed-up hand";
+        EXPECT_GE(seen.left, first) << "it leaves from the closed-up hand or its own slot";
         EXPECT_LE(seen.left, first + r.closedTo);
         EXPECT_EQ(seen.top, t.OpponentArea.Top);
         const QRgb want = r.top == 999 ? SheetPixel(cards::BackSheetX() + 20, cards::BackSheetY() + 40)

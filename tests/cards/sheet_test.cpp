@@ -446,13 +446,16 @@ TEST_F(CardTest, SecondDesignDiffersAndHasFourCornersAndAFrame)
         for (int column = 0; column < (row < 4 ? 13 : 8); ++column)
             differing += standard.copy(column * 90, row * 120, 89, 120) != nocturne.copy(column * 90, row * 120, 89, 120);
     EXPECT_EQ(differing, 13 * 4 + 8);
-    // Four corners: the top-right index is the top-left one moved across.
+    // Four corners: the top-right index, letter and suit, is the top-left one moved across.
     const Strip st;
     const DesignParams& d = Sheet.Design;
     const int X = (d.CornerWidth - st.S) / 2 + 1;
     const int k = 0, n = 0; // the letter "2"
     const int f2 = st.Width(k, n) == st.S - 1 ? 1 : 0;
     EXPECT_TRUE(ElementAt(Cell(1, 0), st.W - X - st.S + f2, d.CardIndNumY, k, n));
+    const int suit = 0, suitRow = 17; // the small club of the index
+    const int f1 = st.Width(suit, suitRow) == st.S - 1 ? 1 : 0;
+    EXPECT_TRUE(ElementAt(Cell(1, 0), st.W - X - st.S + f1, d.CardIndSuitY, suit, suitRow));
     Sheet.CardImages.Image().save(cardtest::ScreensFolder() + "/card-sheet-nocturne-90.png");
 }
 

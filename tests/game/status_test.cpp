@@ -1,5 +1,6 @@
 // Status codes and texts, warnings, and the rules panel.
 #include "tests/game/game_fixture.h"
+#include "tests/support/wav.h"
 
 #include "cards/state.h"
 #include "commands/assist.h"
@@ -11,6 +12,7 @@
 #include "game/state.h"
 #include "game/status.h"
 #include "online/state.h"
+#include "platform/sound.h"
 #include "prefs/state.h"
 #include "strategy/state.h"
 #include "table/services.h"
@@ -218,6 +220,71 @@ TEST_F(GameTest, AfterTheComputersLeadThePointerIsTheNormalOne)
     ASSERT_EQ(d.PlayedCount, 1);
     EXPECT_EQ(d.PlayStatus, game::kPersonPlays);
     EXPECT_EQ(shell::App.CurrentPointerCode, 96);
+}
+
+// The computer's card lies on the table while its sound plays on: the person may answer at once,
+// the play does not wait for the sound's end.
+TEST_F(GameTest, TheComputersCardIsPlayedWhileItsSoundPlaysOn)
+{
+    auto& d = game::Deal;
+    d.Phase = 1;
+    d.TrumpSuit = 4;
+    d.StockPosition = 27;
+    d.Stock[27] = 470;
+    d.SplitIndex[0] = d.SplitIndex[1] = game::kNoSplit;
+    const qint16 person[] = {0, 220, 40, 50};
+    for (int i = 1; i <= 3; ++i)
+        d.PlayerHand[i] = person[i];
+    d.HandCount[1] = 3;
+    d.PlayerLiveCount = 3;
+    d.OpponentHand[1] = 190;
+    d.OpponentHand[2] = 160; // the three of diamonds, to be led
+    d.HandCount[0] = 2;
+    d.OpponentRemovedCount = 0;
+    d.OpponentLiveCount = 2;
+    d.PlayedCount = 0;
+    d.TrickLeader = game::kComputer;
+    d.PlayStatus = game::kComputerPlays;
+    d.OpponentPlaySlot = 2;
+    // A card sound long enough that only a hung machine would hear its end before the lead is done.
+    const QString card = shell::App.DataFolder + "/long-card.wav";
+    ASSERT_TRUE(testsupport::WriteRecognitionWav(card, std::vector<qint16>(10 * platform::kRecognitionRate, 0)));
+    prefs::Prefs.SoundCardPlace = card;
+    prefs::Prefs.SoundEnabled = -1;
+    shell::App.SoundAvailable = -1;
+
+    game::OpponentDiscard();
+    EXPECT_EQ(platform::WaveFilePlaying().toStdString(), card.toStdString()) << "the lead is done while the card sound plays";
+    EXPECT_EQ(d.PlayedCount, 1);
+    EXPECT_EQ(d.PlayedCards[1] / 10, 16);
+    EXPECT_TRUE(testsupport::PumpUntil([] { return !platform::SoundPlaying(); }));
+}
+
+// A leave put off until the computer's turn was over is carried out then: the person's own leave
+// says "no longer online" when asked to, and a partner's leave, already told, says nothing more.
+TEST_F(GameTest, AnEndOfTheLinkPutOffIsCarriedOutWithItsOwnNotice)
+{
+    struct Row {
+        const char* name;
+        qint16 kind; // 1: the person's leave, 2: the partner's
+        qint16 show;
+        QStringList texts;
+    };
+    const Row rows[] = {
+        {"the person's leave, told", 1, -1, {"You are no longer online."}},
+        {"the person's leave, untold", 1, 0, {}},
+        {"the partner's leave", 2, -1, {}},
+    };
+    auto& gl = online::Link.GameLink;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        online::Link.OnlineConnected = 0;
+        gl.DeferredDrop[0] = r.kind;
+        gl.DeferredDrop[1] = r.show;
+        const auto seen = testsupport::PressFirstButtons([] { game::ClearMustWait(); });
+        EXPECT_EQ(seen.texts.join(" | ").toStdString(), r.texts.join(" | ").toStdString());
+        EXPECT_EQ(gl.DeferredDrop[0], 0);
+    }
 }
 
 // While the cards are dealt the pointer is the busy one; the person's turn after the deal gives the

@@ -240,17 +240,24 @@ bool Between(QRgb c, QRgb a, QRgb b)
 TEST_F(FloatTest, ATurnShowsTheFarSideAtTheEnd)
 {
     auto back = [](int x, int y) { return SheetPixel(cards::BackSheetX() + x, cards::BackSheetY() + y); };
-    for (qint16 noFlip : {qint16(0), qint16(-1)}) {
-        prefs::Prefs.NoFlip = noFlip;
-        Lift(330, 100, 150);
-        cards::SetFlipInfo(1, 1, 999);
-        cards::MoveFloatCard(0, true, 100, 150);
-        if (noFlip) // the far side copied as it is
-            EXPECT_EQ(FloatPixel(30, 50), back(30, 50));
-        else // turned: stretched by a column, so a blend of the back's columns 29 and 30
-            EXPECT_TRUE(Between(FloatPixel(30, 50), back(29, 50), back(30, 50)));
-        EXPECT_EQ(F().Width, cards::Services.CardWidth - 1);
-        cards::HideFloatCard();
+    // Rates 1 and 3 give an odd number of frames, whose turn has no middle frame: the card still
+    // ends at its own size.
+    for (qint16 rate : {qint16(2), qint16(1), qint16(3)}) {
+        prefs::Prefs.AnimationRate = rate;
+        for (qint16 noFlip : {qint16(0), qint16(-1)}) {
+            SCOPED_TRACE(rate * 10 - noFlip);
+            prefs::Prefs.NoFlip = noFlip;
+            Lift(330, 100, 150);
+            cards::SetFlipInfo(1, 1, 999);
+            cards::MoveFloatCard(0, true, 100, 150);
+            if (noFlip) // the far side copied as it is
+                EXPECT_EQ(FloatPixel(30, 50), back(30, 50));
+            else // turned: stretched by a column, so a blend of the back's columns 29 and 30
+                EXPECT_TRUE(Between(FloatPixel(30, 50), back(29, 50), back(30, 50)));
+            EXPECT_EQ(F().Width, cards::Services.CardWidth - 1);
+            EXPECT_EQ(form->picFloatCard->geometry(), QRect(100, 150, 71, 96));
+            cards::HideFloatCard();
+        }
     }
 }
 

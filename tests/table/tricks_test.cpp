@@ -233,20 +233,22 @@ TEST_F(TrickTest, TakingTheLastCardHidesTheStockAndLeavesItFaceUp)
     cards::HideFloatCard();
 }
 
-// A card taken off the stock shows the card turned up there, with round corners that take the
-// stock's colours under them, with and without animation.
+// A card taken off the stock shows the card turned up there, or its back when it is taken face
+// down (as into the computer's hidden hand), with round corners that take the stock's colours
+// under them, with and without animation.
 TEST_F(TrickTest, ACardTakenOffTheStockHasRoundCornersOverTheStock)
 {
     auto& t = table::Services;
     const QRgb stock = qRgb(200, 200, 0);
     const int W = cards::Services.CardWidth - 1, H = cards::Services.CardHeight;
-    for (qint16 noAnimation : {qint16(0), qint16(-1)}) {
-        SCOPED_TRACE(noAnimation);
-        prefs::Prefs.NoAnimation = noAnimation;
+    struct Case { bool faceUp; qint16 noAnimation; };
+    for (const Case c : {Case{true, 0}, Case{true, -1}, Case{false, 0}, Case{false, -1}}) {
+        SCOPED_TRACE(c.noAnimation * 10 + c.faceUp);
+        prefs::Prefs.NoAnimation = c.noAnimation;
         prefs::Prefs.TrueCorners = -1;
         table::SetVisible(t.DeckBox, true);
         platform::FillBox(table::Pic(t.DeckBox), 0, 0, int(t.DeckBox.Width) - 1, int(t.DeckBox.Height) - 1, stock);
-        cards::FloatCardToDeck(true, true);
+        cards::FloatCardToDeck(c.faceUp, true);
         ASSERT_TRUE(table::FloatCardArea().Visible);
         const QImage shown = cards::FloatPic().Image();
         auto at = [&](int x, int y) { return shown.pixel(x, y) | 0xFF000000u; };
@@ -255,7 +257,10 @@ TEST_F(TrickTest, ACardTakenOffTheStockHasRoundCornersOverTheStock)
             EXPECT_EQ(at(px, py), stock) << "corner pixel " << px << "," << py;
         for (auto [px, py] : {std::pair{1, 1}, {r - 1, 1}, {1, b - 1}, {r - 1, b - 1}})
             EXPECT_EQ(at(px, py), qRgb(0, 0, 0)) << "inner pixel " << px << "," << py;
-        EXPECT_EQ(at(20, 40), FacePixel(270, 20, 40)); // the 27th card of the stock: 270
+        if (c.faceUp)
+            EXPECT_EQ(at(20, 40), FacePixel(270, 20, 40)); // the 27th card of the stock: 270
+        else
+            EXPECT_EQ(at(20, 40), BackPixel(20, 40));
         cards::HideFloatCard();
     }
 }
@@ -280,7 +285,19 @@ TEST_F(TrickTest, GatheringTheHalfLeavesOneTrickAndTheStockAtHome)
     d.Phase = 2;
     cards::SetDeckBoxPlace(t.Table.Left + 200, t.Table.Top + 100);
     const qint16 offset = table::Display.TrickOffsets[1];
+    // The gathered pile slides to the stock as a back, never turning on the way.
+    int moving = 0, narrower = 0;
+    platform::SetClockForTests([&] {
+        if (cards::Services.FloatMoving) {
+            ++moving;
+            narrower += table::FloatCardArea().Width < cards::Services.CardWidth - 1;
+        }
+        return 1000 + ++reads / 3;
+    });
     cards::RemoveTricks();
+    platform::SetClockForTests([this] { return 1000 + ++reads / 3; });
+    EXPECT_GT(moving, 0);
+    EXPECT_EQ(narrower, 0);
     EXPECT_EQ(d.OpponentTricks, 1);
     EXPECT_EQ(d.PlayerTricks, 0);
     EXPECT_EQ(table::Display.TrickOffsets[1], offset);
