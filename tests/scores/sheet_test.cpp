@@ -1,6 +1,7 @@
 // The score sheet's arithmetic (rows that fit, heads fitted into their halves) from written-out
 // values, and the sheet as drawn for a game with more deals than fit.
 #include "tests/support/table.h"
+#include "tests/support/pixels.h"
 #include "tests/table/table_fixture.h"
 
 #include "game/flow.h"
@@ -216,6 +217,26 @@ TEST_F(SheetDrawing, MoreDealsThanFitAreCarriedForwardAndTheSheetIsDrawn)
     scores::RedrawScoresheet();
     EXPECT_EQ(firstHalf, 0);
     EXPECT_GT(footInk(), 5);
+}
+
+// The sheet is written in the window's chosen font: two fonts give two different sheets.
+TEST_F(SheetDrawing, TheSheetIsWrittenInTheChosenFont)
+{
+    UseCards(72);
+    SizeWindow(800, 600);
+    prefs::Prefs.PlayerName = "Ann";
+    for (int i = 1; i <= 4; ++i)
+        scores::AddRoundToScoreboard(qint16(10 + i), qint16(5));
+    auto sheetIn = [](const char* font) {
+        table::Display.MasterFontName = font;
+        scores::RedrawScoresheet();
+        return testsupport::PixelHash(table::Pic(table::Services.Scoresheet).Image());
+    };
+    const QString serif = sheetIn("DejaVu Serif");
+    const QString sans = sheetIn("DejaVu Sans");
+    EXPECT_NE(serif, sans);
+    EXPECT_EQ(sheetIn("DejaVu Serif"), serif);
+    table::Display.MasterFontName.clear();
 }
 
 // The two banners over the table show the games won and lost only where no other place does:
