@@ -239,6 +239,38 @@ TEST_F(SheetDrawing, TheSheetIsWrittenInTheChosenFont)
     table::Display.MasterFontName.clear();
 }
 
+// A game's total is ruled off once more when the game has ended: the sheet of the ended game
+// holds one more black rule across it than the same sheet while the game runs.
+TEST_F(SheetDrawing, AnEndedGamesTotalIsRuledOffOnceMore)
+{
+    UseCards(72);
+    SizeWindow(800, 600);
+    prefs::Prefs.PlayerName = "Ann";
+    prefs::Prefs.ScoreByRound = 0;
+    for (int i = 1; i <= 3; ++i)
+        scores::AddRoundToScoreboard(qint16(10 + i), qint16(5));
+    auto& d = game::Deal;
+    d.PlayerGameTotal = 36;
+    d.OpponentGameTotal = 15;
+    auto rules = [&](bool ended) {
+        d.GameEnded = ended ? -1 : 0;
+        scores::RedrawScoresheet();
+        const QImage sheet = table::Pic(table::Services.Scoresheet).Image();
+        int count = 0;
+        for (int y = 0; y < sheet.height(); ++y) {
+            bool whole = true;
+            for (int x = 2; x < sheet.width() - 2 && whole; ++x)
+                whole = (sheet.pixel(x, y) & 0xFFFFFF) == 0;
+            count += whole;
+        }
+        return count;
+    };
+    const int running = rules(false);
+    EXPECT_GE(running, 1);
+    EXPECT_EQ(rules(true), running + 1);
+    d.GameEnded = 0;
+}
+
 // The two banners over the table show the games won and lost only where no other place does:
 // chosen on the sheet, the status bar or the title, they are hidden.
 TEST_F(SheetDrawing, TheBannersShowTheGamesWhereNoOtherPlaceDoes)
