@@ -842,6 +842,9 @@ TEST_F(PrefsWindow, ABoxOverTheWindowLeavesTheChosenTargetAndEvent)
         QTest::mouseClick(f->optColor[3], Qt::LeftButton, {}, QPoint(6, f->optColor[3]->height() / 2));
         ASSERT_TRUE(f->optColor[3]->isChecked());
         ShowSection(f, 6);
+        // The section opens on the first event.
+        EXPECT_TRUE(f->optSound[0]->isChecked());
+        EXPECT_FALSE(f->optSound[1]->isChecked());
         QTest::mouseClick(f->optSound[3], Qt::LeftButton, {}, QPoint(6, f->optSound[3]->height() / 2));
         ASSERT_EQ(f->txtSoundFileName->text(), exit);
         bool selectorShown = false;
