@@ -471,24 +471,34 @@ TEST_F(Backups, TurnFilesAreWrittenOncePerTurnAndCleanedUpForLaterTurns)
 
 TEST_F(Backups, SavingWhileTheAnswerCanBeTakenBackWritesThePositionBeforeItAndKeepsTheGame)
 {
-    Deal(8080);
-    auto& d = game::Deal;
-    // The person answers a lead: the undo copy holds the position before the answer.
-    game::BackupGameStatus(game::kPerson, 1);
-    const qint16 card = d.PlayerHand[1];
-    d.PlayedCards[++d.PlayedCount] = qint16(card - card % 10 + 2);
-    d.PlayerHand[1] = game::kEmptySlot;
-    ++d.PlayerRemovedCount;
-    --d.PlayerLiveCount;
-    table::SetCanUndo(true);
-    const QByteArray live = game::FormatBackup(d);
+    // Saved by the person, or kept as the program closes: either way the file holds the position
+    // before the answer.
+    const struct {
+        const char* what;
+        void (*write)();
+    } rows[] = {{"saved", [] { game::WriteBackup(1); }}, {"kept at closing", [] { game::KeepGameInProgress(); }}};
+    prefs::Prefs.AutoRestore = -1;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        Deal(8080);
+        auto& d = game::Deal;
+        // The person answers a lead: the undo copy holds the position before the answer.
+        game::BackupGameStatus(game::kPerson, 1);
+        const qint16 card = d.PlayerHand[1];
+        d.PlayedCards[++d.PlayedCount] = qint16(card - card % 10 + 2);
+        d.PlayerHand[1] = game::kEmptySlot;
+        ++d.PlayerRemovedCount;
+        --d.PlayerLiveCount;
+        table::SetCanUndo(true);
+        const QByteArray live = game::FormatBackup(d);
 
-    game::WriteBackup(1);
-    EXPECT_EQ(game::FormatBackup(d), live);
-    EXPECT_EQ(table::Services.CanUndo, -1);
-    EXPECT_EQ(game::ReadBackup(1), game::kBackupRestored);
-    EXPECT_EQ(d.PlayedCount, 0);
-    EXPECT_EQ(gametest::CardsOf(d.PlayerHand, d.HandCount[1]).size(), 13u);
+        r.write();
+        EXPECT_EQ(game::FormatBackup(d), live);
+        EXPECT_EQ(table::Services.CanUndo, -1);
+        EXPECT_EQ(game::ReadBackup(1), game::kBackupRestored);
+        EXPECT_EQ(d.PlayedCount, 0);
+        EXPECT_EQ(gametest::CardsOf(d.PlayerHand, d.HandCount[1]).size(), 13u);
+    }
 }
 
 // Undo of the person's answer to the computer's lead puts the answer back into the hand: the
