@@ -360,6 +360,21 @@ TEST_F(MusicTest, AResumedMidiTrackGoesOnFromItsPause)
     audio::StopMusic();
 }
 
+// Spoken samples play only when there is something to hear: no samples, or no rate to play them
+// at, is refused, and leaves the line that plays alone (one long enough that only a hung machine
+// would hear its end meanwhile).
+TEST_F(MusicTest, SpokenSamplesWithNothingToHearAreRefusedAndStopNothing)
+{
+    int ended = 0;
+    ASSERT_TRUE(platform::PlaySpeechSamples(QByteArray(2 * 22050 * 10, 0), 22050, [&] { ++ended; }));
+    EXPECT_FALSE(platform::PlaySpeechSamples(QByteArray(), 22050, [] {}));
+    EXPECT_FALSE(platform::PlaySpeechSamples(QByteArray(2000, 0), 0, [] {}));
+    EXPECT_TRUE(platform::SpeechSamplesPlaying());
+    EXPECT_EQ(ended, 0);
+    platform::StopSpeechSamples();
+    EXPECT_TRUE(testsupport::PumpUntil([&] { return ended == 1; }));
+}
+
 TEST(MidiLength, ComesFromTheTicksAndTheTempoChanges)
 {
     EXPECT_EQ(platform::MidiFileLength(Midi(480, {}, 960)), 1000);             // 120 a minute by default
@@ -367,6 +382,8 @@ TEST(MidiLength, ComesFromTheTicksAndTheTempoChanges)
     EXPECT_EQ(platform::MidiFileLength(Midi(480, {{0, 500000}, {480, 250000}}, 960)), 750);
     EXPECT_EQ(platform::MidiFileLength("RIFF....WAVE"), -1);
     EXPECT_EQ(platform::MidiFileLength(Midi(0xE250, {}, 960)), -1) << "time-code timing is not used by music files";
+    EXPECT_EQ(platform::MidiFileLength(Midi(0, {}, 960)), -1) << "no ticks to a quarter note";
+    EXPECT_EQ(platform::MidiFileLength(Midi(1, {}, 2)), 1000) << "one tick to a quarter note";
     // Other meta events are skipped whatever their length: a track named in three letters keeps
     // the default tempo.
     QByteArray named = Midi(480, {}, 960);
