@@ -531,13 +531,16 @@ struct ReservedRow {
     const char* name;
     const char* answer; // the host's button in the guest-acceptance box
     bool connects;
+    const char* left;   // what the folder holds afterwards
+    bool offline;       // the host is told it is offline
 };
 
 class ReservedEntry : public OnlineTest, public ::testing::WithParamInterface<ReservedRow> {};
 
 // The guest claimed the entry (renamed it to its reserved form) before greeting the host; once
-// the host accepts the guest or leaves, neither form of the entry stays in the folder.
-TEST_P(ReservedEntry, IsGoneOnceTheHostAnswersTheGuest)
+// the host accepts the guest or leaves, neither form of the entry stays in the folder, and a host
+// that declines the guest and waits on has its entry listed again.
+TEST_P(ReservedEntry, FollowsTheHostsAnswerToTheGuest)
 {
     const ReservedRow r = GetParam();
     answers.press["Corvane Duel - Guest Acceptance"] = r.answer;
@@ -563,16 +566,17 @@ TEST_P(ReservedEntry, IsGoneOnceTheHostAnswersTheGuest)
         });
     });
     EXPECT_EQ(bool(online::Link.OnlineConnected), r.connects) << answers.captions.join(" | ").toStdString();
-    EXPECT_EQ(QDir(forum.path()).entryList(QDir::Files).join(" ").toStdString(), "");
-    // A host that leaves declines the guest, and is told it is offline now.
+    EXPECT_EQ(QDir(forum.path()).entryList(QDir::Files).join(" ").toStdString(), r.left);
+    // A host that leaves declines the guest too, and is told it is offline now.
     const WireSides sides = SplitWire(peer.Wire());
     EXPECT_EQ(sides.program.contains("~M5/DE=OK"), !r.connects) << sides.program.join("\n").toStdString();
-    EXPECT_EQ(answers.Count("You are no longer online."), r.connects ? 0 : 1) << answers.texts.join(" | ").toStdString();
+    EXPECT_EQ(answers.Count("You are no longer online."), r.offline ? 1 : 0) << answers.texts.join(" | ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Online, ReservedEntry,
-                         ::testing::Values(ReservedRow{"Accept", "Accept", true},
-                                           ReservedRow{"Disconnect", "Disconnect", false}),
+                         ::testing::Values(ReservedRow{"Accept", "Accept", true, "", false},
+                                           ReservedRow{"Disconnect", "Disconnect", false, "", true},
+                                           ReservedRow{"Decline", "Decline", false, "127d0d0d1c54001XAnn.cvh", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- A guest written out packet by packet, for orders no well-behaved partner sends.
@@ -2355,13 +2359,16 @@ TEST_F(OnlineTest, AWaitThatGivesUpInAHandlingEndsTheSessionAtOnceAndTellsThePer
 
 // The link fails while a packet's handling waits for the partner's confirmation of its receipt:
 // the notice opens once the handling is over, the link already ended, and before the offline
-// game's return.
-TEST_F(OnlineTest, ALinkThatFailsInAHandlingIsToldAfterItBeforeTheOfflineGameIsBack)
+// game's return; the host and the guest of the session are told alike.
+class ALinkThatFailsInAHandling : public OnlineTest, public ::testing::WithParamInterface<qint16> {};
+
+TEST_P(ALinkThatFailsInAHandling, IsToldAfterItBeforeTheOfflineGameIsBack)
 {
     QTcpServer silent;
     QTcpSocket* far = ConnectLevelFourHost(silent);
     ASSERT_TRUE(far);
     auto& link = online::Link;
+    link.GameLink.OnlineRole = GetParam();
     // The failure comes as the program waits, inside the handling, for a confirmation that the
     // silent partner never sends.
     bool failed = false;
@@ -2389,6 +2396,9 @@ TEST_F(OnlineTest, ALinkThatFailsInAHandlingIsToldAfterItBeforeTheOfflineGameIsB
     EXPECT_FALSE(seen.openedInAHandling);
     EXPECT_FALSE(link.OnlineConnected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Online, ALinkThatFailsInAHandling, ::testing::Values(qint16(1), qint16(2)),
+                         [](const auto& info) { return std::string(info.param == 1 ? "AsHost" : "AsGuest"); });
 
 // A person who quits while online leaves without a box about the session or the offline game:
 // the partner is told and the program goes.

@@ -1351,6 +1351,29 @@ TEST_F(Agreement, InAlignmentModeBoxesThatDifferFromTheHostAreColouredAndClearGi
     EXPECT_EQ(online::Link.Masks.OnlinePrefsWorking, 0);
 }
 
+// The Preference Alignment item settles the rules this side offers online, even after an
+// alignment with a host earlier in the run left the window in its agreement mode.
+TEST_F(Agreement, ThePreferenceItemOpensTheOfferedRulesEvenAfterAnAlignment)
+{
+    online::FillOnlineNeighbours();
+    online::Link.Masks.PrefNegMode = 1; // as an alignment with a host leaves it
+    QString title, frame;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* window = dynamic_cast<online::PrefNeg*>(w);
+            if (!window)
+                return false;
+            QApplication::setActiveWindow(window); // as the window system does when it opens
+            title = window->windowTitle();
+            frame = window->Frame1->title();
+            window->OKButt->click();
+            return true;
+        },
+        [] { online::ClickOnlinePrefs(); });
+    EXPECT_EQ(title, "Corvane Duel - Online Alignment Preferences");
+    EXPECT_EQ(frame, "Preferred Deal/Rule Options");
+}
+
 TEST_F(Agreement, ClosingWithoutOkLeavesTheMaskAsItWas)
 {
     online::Link.Masks.PrefNegMode = 2;
