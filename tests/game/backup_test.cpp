@@ -85,6 +85,19 @@ protected:
         game::InitiateRedeal(false);
         ASSERT_EQ(game::Deal.PlayStatus, game::kPersonPlays);
     }
+    // The person answers a lead with the first card: the undo copy holds the position before the
+    // answer, which can still be taken back.
+    static void AnswerTheLead()
+    {
+        auto& d = game::Deal;
+        game::BackupGameStatus(game::kPerson, 1);
+        const qint16 card = d.PlayerHand[1];
+        d.PlayedCards[++d.PlayedCount] = qint16(card - card % 10 + 2);
+        d.PlayerHand[1] = game::kEmptySlot;
+        ++d.PlayerRemovedCount;
+        --d.PlayerLiveCount;
+        table::SetCanUndo(true);
+    }
 
     QString gameFile;
 };
@@ -482,14 +495,7 @@ TEST_F(Backups, SavingWhileTheAnswerCanBeTakenBackWritesThePositionBeforeItAndKe
         SCOPED_TRACE(r.what);
         Deal(8080);
         auto& d = game::Deal;
-        // The person answers a lead: the undo copy holds the position before the answer.
-        game::BackupGameStatus(game::kPerson, 1);
-        const qint16 card = d.PlayerHand[1];
-        d.PlayedCards[++d.PlayedCount] = qint16(card - card % 10 + 2);
-        d.PlayerHand[1] = game::kEmptySlot;
-        ++d.PlayerRemovedCount;
-        --d.PlayerLiveCount;
-        table::SetCanUndo(true);
+        AnswerTheLead();
         const QByteArray live = game::FormatBackup(d);
 
         r.write();
@@ -582,13 +588,7 @@ TEST_F(Backups, ADumpKeepsTheAnswerBeingResolvedAndTheSavedGame)
     auto& d = game::Deal;
     game::WriteBackup(1);
     const QByteArray saved = ReadAll(gameFile);
-    game::BackupGameStatus(game::kPerson, 1);
-    const qint16 card = d.PlayerHand[1];
-    d.PlayedCards[++d.PlayedCount] = qint16(card - card % 10 + 2);
-    d.PlayerHand[1] = game::kEmptySlot;
-    ++d.PlayerRemovedCount;
-    --d.PlayerLiveCount;
-    table::SetCanUndo(true);
+    AnswerTheLead();
     shell::App.DiagFilePath = shell::App.DataFolder + "/plgdiag.txt";
     QFile::remove(shell::App.DiagFilePath);
     game::WriteBackup(2);

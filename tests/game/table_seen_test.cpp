@@ -210,7 +210,19 @@ struct Motion {
 
 const Motion kMotions[] = {{"flying", true}, {"laid", false}};
 
-using TableSeenOnce = testsupport::QuickTableTest;
+class TableSeenOnce : public testsupport::QuickTableTest {
+protected:
+    // A first deal dealt card by card, every move animated and turned, with no cut.
+    static void AnimatedDeal()
+    {
+        auto& p = prefs::Prefs;
+        p.NewGameDealCut = 0;
+        p.QuickDeal = p.QuickDisplay = 0;
+        p.NoAnimation = 0;
+        p.NoFlip = 0;
+        game::Deal.DealSeed = 4711;
+    }
+};
 
 class TableInMotion : public testsupport::QuickTableTest, public ::testing::WithParamInterface<int> {
 protected:
@@ -286,13 +298,8 @@ TEST_P(TableInMotion, EachCardSetsOffFromAWindowAsRecorded)
 // shows on its way is the same back, never a card turning over.
 TEST_F(TableSeenOnce, ThePackGoesToTheDealerFaceDown)
 {
-    auto& p = prefs::Prefs;
-    p.NewGameDealCut = 0;
-    p.QuickDeal = p.QuickDisplay = 0;
-    p.NoAnimation = 0;
-    p.NoFlip = 0;
+    AnimatedDeal();
     auto& d = game::Deal;
-    d.DealSeed = 4711;
     QSet<QString> shown;
     int frames = 0;
     platform::SetClockForTests([&] {
@@ -313,14 +320,9 @@ TEST_F(TableSeenOnce, ThePackGoesToTheDealerFaceDown)
 // edge, and the black edge turns the corner one pixel in.
 TEST_F(TableSeenOnce, TheDealtHandTurnsOverWithRoundedCorners)
 {
-    auto& p = prefs::Prefs;
-    p.NewGameDealCut = 0;
-    p.QuickDeal = p.QuickDisplay = 0;
-    p.NoAnimation = 0;
-    p.NoFlip = 0;
-    p.TrueCorners = -1;
+    AnimatedDeal();
+    prefs::Prefs.TrueCorners = -1;
     auto& d = game::Deal;
-    d.DealSeed = 4711;
     QRgb corner = 0, inside = 0;
     bool seen = false;
     platform::SetClockForTests([&] {
