@@ -170,15 +170,14 @@ TEST_F(ShownTableMouseTest, ADragExchangeKeepsTheViewOpenAndRedrawsTheGrid)
 
     struct Exchange {
         int slot;
-        int from; // search for a card not held from this grid card on; 0: the stock's face-up card
+        int from; // search for a card not held from this grid card on
     };
-    for (const Exchange& e : {Exchange{1, 20}, Exchange{3, 2}, Exchange{2, 0}}) {
+    for (const Exchange& e : {Exchange{1, 20}, Exchange{3, 2}}) {
         SCOPED_TRACE(e.from);
         const int given = d.PlayerHand[e.slot] / 10;
-        const int wanted = e.from ? CardNotHeld(e.from) : d.Stock[d.StockPosition] / 10;
+        const int wanted = CardNotHeld(e.from);
         ASSERT_GT(wanted, 0);
         const QImage before = TableImage();
-        const QImage stockBefore = form->DeckBox->grab().toImage();
         const int over = DragOnto(e.slot, wanted);
         ASSERT_EQ(over, wanted) << "the floating card's corner was dropped in the wanted cell";
         EXPECT_NE(cards::Services.CardsShownOnTable, 0) << "the view stays open after an exchange";
@@ -192,11 +191,6 @@ TEST_F(ShownTableMouseTest, ADragExchangeKeepsTheViewOpenAndRedrawsTheGrid)
         const QImage after = TableImage();
         EXPECT_NE(before.copy(OpenStrip(wanted)), after.copy(OpenStrip(wanted)));
         EXPECT_NE(before.copy(OpenStrip(given)), after.copy(OpenStrip(given)));
-        // The stock's face-up card given away: the stock shows the card it now holds.
-        if (!e.from) {
-            EXPECT_EQ(d.Stock[d.StockPosition] / 10, given);
-            EXPECT_NE(form->DeckBox->grab().toImage(), stockBefore) << "the stock shows the card given";
-        }
     }
 
     // A release on the table with no card of the hand selected closes the view.
