@@ -512,19 +512,7 @@ TEST_F(Backups, SavingWhileTheAnswerCanBeTakenBackWritesThePositionBeforeItAndKe
 TEST_F(Backups, UndoPutsTheAnswerBackIntoTheHand)
 {
     auto& d = game::Deal;
-    d.Phase = 1;
-    d.TrumpSuit = 4;
-    d.StockPosition = 27;
-    d.Stock[27] = 470;
-    d.SplitIndex[0] = d.SplitIndex[1] = game::kNoSplit;
-    const qint16 person[] = {0, 220, 40, 50};   // nine of diamonds, four and five of clubs
-    for (int i = 1; i <= 3; ++i)
-        d.PlayerHand[i] = person[i];
-    d.HandCount[1] = 3;
-    d.PlayerLiveCount = 3;
-    d.OpponentHand[1] = 190;
-    d.OpponentHand[2] = game::kEmptySlot;       // the computer led from its second slot
-    d.HandCount[0] = 2;
+    gametest::ThreeCardsAgainstTwo(game::kEmptySlot); // the computer led from its second slot
     d.OpponentLiveCount = 1;
     d.PlayedCards[1] = 161;                     // the three of diamonds, led
     d.PlayedCount = 1;

@@ -66,6 +66,24 @@ bool ReplyWins(int lead, int reply, int trumps)
     return trumps != 0 && rs == trumps;
 }
 
+void ThreeCardsAgainstTwo(qint16 computersSecond)
+{
+    auto& d = game::Deal;
+    d.Phase = 1;
+    d.TrumpSuit = 4;
+    d.StockPosition = 27;
+    d.Stock[27] = 470;
+    d.SplitIndex[0] = d.SplitIndex[1] = game::kNoSplit;
+    const qint16 person[] = {0, 220, 40, 50};
+    for (int i = 1; i <= 3; ++i)
+        d.PlayerHand[i] = person[i];
+    d.HandCount[1] = 3;
+    d.PlayerLiveCount = 3;
+    d.OpponentHand[1] = 190;
+    d.OpponentHand[2] = computersSecond;
+    d.HandCount[0] = 2;
+}
+
 void LayStock(const std::vector<int>& person, const std::vector<int>& computer, const std::vector<int>& rest)
 {
     auto& d = game::Deal;

@@ -31,6 +31,11 @@ void PlaySlot(qint16 slot);
 // Independent statement of the trick rule (ace high, trumps beat other suits).
 bool ReplyWins(int lead, int reply, int trumps);
 
+// A first-half trick about to be played with hearts trumps and no box: the person holds the nine
+// of diamonds and the four and five of clubs, the computer the six of diamonds in slot 1 and the
+// given card in slot 2.
+void ThreeCardsAgainstTwo(qint16 computersSecond);
+
 // A stock that deals the given cards: person's hand, computer's hand, then the stock.
 void LayStock(const std::vector<int>& person, const std::vector<int>& computer, const std::vector<int>& rest);
 

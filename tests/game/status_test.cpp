@@ -227,19 +227,7 @@ TEST_F(GameTest, AfterTheComputersLeadThePointerIsTheNormalOne)
 TEST_F(GameTest, TheComputersCardIsPlayedWhileItsSoundPlaysOn)
 {
     auto& d = game::Deal;
-    d.Phase = 1;
-    d.TrumpSuit = 4;
-    d.StockPosition = 27;
-    d.Stock[27] = 470;
-    d.SplitIndex[0] = d.SplitIndex[1] = game::kNoSplit;
-    const qint16 person[] = {0, 220, 40, 50};
-    for (int i = 1; i <= 3; ++i)
-        d.PlayerHand[i] = person[i];
-    d.HandCount[1] = 3;
-    d.PlayerLiveCount = 3;
-    d.OpponentHand[1] = 190;
-    d.OpponentHand[2] = 160; // the three of diamonds, to be led
-    d.HandCount[0] = 2;
+    gametest::ThreeCardsAgainstTwo(160); // the three of diamonds, to be led
     d.OpponentRemovedCount = 0;
     d.OpponentLiveCount = 2;
     d.PlayedCount = 0;
