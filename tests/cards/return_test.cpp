@@ -53,16 +53,15 @@ protected:
     Leaving ReturnToStock()
     {
         Leaving seen;
-        platform::SetClockForTests([&] {
-            if (cards::Services.FloatMoving && seen.left < 0) {
-                seen.left = table::FloatCardArea().Left;
-                seen.top = table::FloatCardArea().Top;
-                seen.shown = cards::FloatPic().Image().pixel(20, 40) | 0xFF000000u;
-            }
-            return 1000 + ++reads / 3;
-        });
-        cards::ReturnCardsToStock();
-        platform::SetClockForTests([this] { return 1000 + ++reads / 3; });
+        LookingAtEachReading(
+            [&] {
+                if (cards::Services.FloatMoving && seen.left < 0) {
+                    seen.left = table::FloatCardArea().Left;
+                    seen.top = table::FloatCardArea().Top;
+                    seen.shown = cards::FloatPic().Image().pixel(20, 40) | 0xFF000000u;
+                }
+            },
+            [] { cards::ReturnCardsToStock(); });
         return seen;
     }
 };

@@ -327,12 +327,12 @@ TEST_F(FloatTest, ThePackGlidesToItsNewPlace)
     DealUnderWay();
     cards::SetDeckBoxPlace(100, 150);
     QList<QPoint> seen;
-    platform::SetClockForTests([&] {
-        if (form->picFloatCard->isVisible())
-            seen << form->picFloatCard->pos();
-        return 1000 + ++reads / 3;
-    });
-    cards::SlideDeckBox(500, 250);
+    LookingAtEachReading(
+        [&] {
+            if (form->picFloatCard->isVisible())
+                seen << form->picFloatCard->pos();
+        },
+        [] { cards::SlideDeckBox(500, 250); });
     const auto& box = table::Services.DeckBox;
     EXPECT_EQ(QPointF(box.Left, box.Top), QPointF(500, 250));
     EXPECT_EQ(form->DeckBox->pos(), QPoint(500, 250));

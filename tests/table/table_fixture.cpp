@@ -25,7 +25,7 @@ void TableTest::SetUp()
     ProgramTest::SetUp();
     // A millisecond every third reading: each animation step reads the stopwatch about twice,
     // so every step comes on time and every frame is drawn.
-    platform::SetClockForTests([this] { return 1000 + ++reads / 3; });
+    platform::SetClockForTests([this] { return Reading(); });
     auto& p = prefs::Prefs;
     p.TableEffect = 0;
     p.MatEffect = 0;
@@ -48,6 +48,16 @@ void TableTest::TearDown()
     form.reset();
     window::Main.MainLoaded = 0;
     platform::SetClockForTests({});
+}
+
+void TableTest::LookingAtEachReading(const std::function<void()>& look, const std::function<void()>& steps)
+{
+    platform::SetClockForTests([&] {
+        look();
+        return Reading();
+    });
+    steps();
+    platform::SetClockForTests([this] { return Reading(); });
 }
 
 void TableTest::SizeWindow(int width, int height)

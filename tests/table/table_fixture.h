@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QRgb>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace tabletest {
@@ -25,6 +26,11 @@ protected:
     // A deal in its first half with the table shown: the pack in order (card 10 * i at place i),
     // the stock from place 27, the person to play.
     static void DealUnderWay();
+    // Runs steps with look called at every reading of the clock, which moves on as it always does
+    // here; the clock is left as it was.
+    void LookingAtEachReading(const std::function<void()>& look, const std::function<void()>& steps);
+    // The clock's next reading: a millisecond every third one.
+    qint64 Reading() { return 1000 + ++reads / 3; }
     std::unique_ptr<window::MainForm> form;
     qint64 reads = 0;
 };

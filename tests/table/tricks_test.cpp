@@ -93,13 +93,12 @@ TEST_F(TrickTest, AWonTrickPausesAtTheEdgeOfTheTrickAreaOnItsWinnersSide)
         cards::PutImageDiscard(2, 140);
         cards::FloatCardToTrick(side == 1 ? game::kComputer : game::kPerson);
         std::vector<double> tops; // where the card stood in the trick column, reading by reading
-        platform::SetClockForTests([&] {
-            if (f.Visible && f.Left == column)
-                tops.push_back(f.Top);
-            return 1000 + ++reads / 3;
-        });
-        cards::PutImageTrick(side, 0, true);
-        platform::SetClockForTests([this] { return 1000 + ++reads / 3; });
+        LookingAtEachReading(
+            [&] {
+                if (f.Visible && f.Left == column)
+                    tops.push_back(f.Top);
+            },
+            [&] { cards::PutImageTrick(side, 0, true); });
         ASSERT_FALSE(tops.empty());
         EXPECT_EQ(tops.back(), side == 1 ? area.Top + area.Height - H : area.Top); // the last stop there
     }
@@ -287,15 +286,14 @@ TEST_F(TrickTest, GatheringTheHalfLeavesOneTrickAndTheStockAtHome)
     const qint16 offset = table::Display.TrickOffsets[1];
     // The gathered pile slides to the stock as a back, never turning on the way.
     int moving = 0, narrower = 0;
-    platform::SetClockForTests([&] {
-        if (cards::Services.FloatMoving) {
-            ++moving;
-            narrower += table::FloatCardArea().Width < cards::Services.CardWidth - 1;
-        }
-        return 1000 + ++reads / 3;
-    });
-    cards::RemoveTricks();
-    platform::SetClockForTests([this] { return 1000 + ++reads / 3; });
+    LookingAtEachReading(
+        [&] {
+            if (cards::Services.FloatMoving) {
+                ++moving;
+                narrower += table::FloatCardArea().Width < cards::Services.CardWidth - 1;
+            }
+        },
+        [] { cards::RemoveTricks(); });
     EXPECT_GT(moving, 0);
     EXPECT_EQ(narrower, 0);
     EXPECT_EQ(d.OpponentTricks, 1);
@@ -385,14 +383,14 @@ TEST_F(TrickTest, ThePersonsHandClosesUpAndItsTopCardLeavesFaceUp)
     cards::ShowPlayer(true);
     double startLeft = -1;
     QRgb shown = 0;
-    platform::SetClockForTests([&] {
-        if (cards::Services.FloatMoving && startLeft < 0) {
-            startLeft = table::FloatCardArea().Left;
-            shown = cards::FloatPic().Image().pixel(20, 40) | 0xFF000000u;
-        }
-        return 1000 + ++reads / 3;
-    });
-    cards::ReturnCardsToStock();
+    LookingAtEachReading(
+        [&] {
+            if (cards::Services.FloatMoving && startLeft < 0) {
+                startLeft = table::FloatCardArea().Left;
+                shown = cards::FloatPic().Image().pixel(20, 40) | 0xFF000000u;
+            }
+        },
+        [] { cards::ReturnCardsToStock(); });
     EXPECT_EQ(startLeft, t.PlayerArea.Left + d.PlayerHandLeft);
     EXPECT_TRUE(shown == FacePixel(140, 20, 40) || shown == FacePixel(260, 20, 40) || shown == FacePixel(330, 20, 40))
         << std::hex << shown;
@@ -420,12 +418,12 @@ TEST_F(TrickTest, TheComputersHandClosesUpAndLeavesFromItsFirstPlace)
         cards::ShowOpponent(1);
         // Where the float card stands when its move to the stock reads the clock first.
         double startLeft = -1;
-        platform::SetClockForTests([&] {
-            if (cards::Services.FloatMoving && startLeft < 0)
-                startLeft = table::FloatCardArea().Left;
-            return 1000 + ++reads / 3;
-        });
-        cards::ReturnCardsToStock();
+        LookingAtEachReading(
+            [&] {
+                if (cards::Services.FloatMoving && startLeft < 0)
+                    startLeft = table::FloatCardArea().Left;
+            },
+            [] { cards::ReturnCardsToStock(); });
         EXPECT_EQ(d.OpponentHandStep, 1); // closed up
         // Face up it leaves from the hand's first place; face down from its last live place,
         // which the closed-up hand puts 5 pixels further right.
