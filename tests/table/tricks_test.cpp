@@ -11,6 +11,7 @@
 #include "cards/tricks.h"
 #include "game/rules.h"
 #include "game/state.h"
+#include "game/status.h"
 #include "platform/clock.h"
 #include "prefs/state.h"
 #include "shell/message.h"
@@ -234,21 +235,29 @@ TEST_F(TrickTest, TakingTheLastCardHidesTheStockAndLeavesItFaceUp)
 
 // A card taken off the stock shows the card turned up there, or its back when it is taken face
 // down (as into the computer's hidden hand), with round corners that take the stock's colours
-// under them, with and without animation.
+// under them, with and without animation. Taken by the computer during play (the move that may
+// carry a whole hand while the deal is set up), it is still one card wide.
 TEST_F(TrickTest, ACardTakenOffTheStockHasRoundCornersOverTheStock)
 {
     auto& t = table::Services;
     const QRgb stock = qRgb(200, 200, 0);
     const int W = cards::Services.CardWidth - 1, H = cards::Services.CardHeight;
-    struct Case { bool faceUp; qint16 noAnimation; };
-    for (const Case c : {Case{true, 0}, Case{true, -1}, Case{false, 0}, Case{false, -1}}) {
-        SCOPED_TRACE(c.noAnimation * 10 + c.faceUp);
+    struct Case { bool faceUp; qint16 noAnimation; bool singleSize; qint16 status; };
+    const Case cases[] = {{true, 0, true, game::kPersonPlays},   {true, -1, true, game::kPersonPlays},
+                          {false, 0, true, game::kPersonPlays},  {false, -1, true, game::kPersonPlays},
+                          {false, 0, false, game::kPersonTakes}, {true, 0, false, game::kComputerPlays}};
+    game::Deal.PlayerHandWidth[1] = 14; // the person's hand spread at a usual step
+    for (const Case c : cases) {
+        SCOPED_TRACE(QString("face up %1, no animation %2, single size %3, status %4")
+                         .arg(c.faceUp).arg(c.noAnimation).arg(c.singleSize).arg(c.status).toStdString());
         prefs::Prefs.NoAnimation = c.noAnimation;
         prefs::Prefs.TrueCorners = -1;
+        game::Deal.PlayStatus = c.status;
         table::SetVisible(t.DeckBox, true);
         platform::FillBox(table::Pic(t.DeckBox), 0, 0, int(t.DeckBox.Width) - 1, int(t.DeckBox.Height) - 1, stock);
-        cards::FloatCardToDeck(c.faceUp, true);
+        cards::FloatCardToDeck(c.faceUp, c.singleSize);
         ASSERT_TRUE(table::FloatCardArea().Visible);
+        EXPECT_EQ(int(table::FloatCardArea().Width), W);
         const QImage shown = cards::FloatPic().Image();
         auto at = [&](int x, int y) { return shown.pixel(x, y) | 0xFF000000u; };
         const int r = W - 1, b = H - 1;
