@@ -2072,8 +2072,13 @@ TEST_F(PrefsWindow, TheQuickSetPresetsSwitchTheirGroups)
         int CardBackChoice; // -1 when the preset leaves it alone
         double FontSize;    // the table's text size afterwards; 0 when the preset leaves it alone
     };
-    // The table's text starts at a size of its own; the plain look puts the window's default back.
+    // The table's text starts at a size and in a font of its own; the plain look puts back the
+    // window's default size and the font the program started with, and the font box shows it.
     const double defaultSize = window::Main.DefaultMasterFontSize;
+    const QString keptStartFont = window::Main.StartFontName;
+    const QStringList families = QFontDatabase::families();
+    ASSERT_GE(families.size(), 2) << "two fonts are needed";
+    const QString startFont = families.front(), ownFont = families.back();
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString effect = folder.filePath("effect.bmp");
@@ -2099,6 +2104,8 @@ TEST_F(PrefsWindow, TheQuickSetPresetsSwitchTheirGroups)
         {"Appearance None", [&] { p.FullToolbar = -1; p.TableEffect = p.MatEffect = -1;
              window::Main.DefaultMasterFontSize = 9.75f;
              table::Display.MasterFontSize = 14;
+             table::Display.MasterFontName = ownFont;
+             window::Main.StartFontName = startFont;
          },
          [](ConfigForm* f) { return f->vispreset[1]; },
          {{3, true}, {17, false}, {66, false}, {54, false}, {6, false}, {51, false}, {1, false}, {2, false},
@@ -2143,12 +2150,15 @@ TEST_F(PrefsWindow, TheQuickSetPresetsSwitchTheirGroups)
             }
             if (row.FontSize > 0) {
                 EXPECT_EQ(table::Display.MasterFontSize, row.FontSize);
+                EXPECT_EQ(f->cboFont->currentText(), startFont);
+                EXPECT_EQ(table::Display.MasterFontName, startFont);
             }
             EXPECT_TRUE(f->cmdApply->isEnabled());
             QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
         });
     }
     window::Main.DefaultMasterFontSize = defaultSize;
+    window::Main.StartFontName = keptStartFont;
 }
 
 // With a voice to speak, Apply says what it changed about speech: "I will speak" once speech is
