@@ -1967,6 +1967,43 @@ TEST_F(OnlineTest, WithTheChatWindowOpenPacketsAreReceiptedAndTheSessionStaysUp)
     EXPECT_FALSE(answers.captions.contains("Connection Timed Out")) << answers.captions.join(" | ").toStdString();
 }
 
+// A packet whose payload is longer than any the game sends is dropped whole: a chat line of one
+// character past the limit is neither shown nor acknowledged, while one at the limit is both.
+TEST_F(OnlineTest, APacketLongerThanTheLimitIsDroppedAndOneAtTheLimitIsTaken)
+{
+    QTcpServer silent;
+    QTcpSocket* far = ConnectLevelFourHost(silent);
+    ASSERT_TRUE(far);
+    auto& link = online::Link;
+    link.GameLink.LinkLevel = 1; // plain packets, each chat line acknowledged with "AK"
+    link.Frame.LinkTerminator.clear();
+    QString heard;
+    QObject::connect(far, &QTcpSocket::readyRead, [&] { heard += QString::fromLatin1(far->readAll()); });
+    StandInChatWindow chat;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            if (w != &chat.window)
+                return answers(w);
+            chat.window.hide();
+            return true;
+        },
+        [&] {
+            far->write("~M5/CV=" + QByteArray(online::kMaxPayload + 1, 'x') + "~M5/CV=" + QByteArray(online::kMaxPayload, 'y'));
+            far->flush();
+            // The line at the limit comes second: once it shows, and is acknowledged, both were read.
+            ASSERT_TRUE(PumpUntil([&] {
+                const auto& c = link.Comm;
+                return c.ChatHistoryCount > 0 && c.ChatHistoryText[c.ChatHistoryCount].startsWith('y')
+                       && heard.contains("AK=");
+            }));
+            PumpUntil([&] { return !link.GameLink.PacketInProgress; });
+        });
+    ASSERT_EQ(link.Comm.ChatHistoryCount, 1);
+    EXPECT_TRUE(link.Comm.ChatHistoryText[1].startsWith("yyy")) << link.Comm.ChatHistoryText[1].left(10).toStdString();
+    EXPECT_EQ(heard.count("AK="), 1) << heard.toStdString();
+    EXPECT_TRUE(link.OnlineConnected);
+}
+
 // A pass over held text that a later data event has already taken finds nothing, and does
 // nothing: a waiting host keeps its guest, and at levels 3 and 4 the next send goes at once.
 struct EmptyPassRow {
