@@ -579,6 +579,41 @@ INSTANTIATE_TEST_SUITE_P(Online, ReservedEntry,
                                            ReservedRow{"Decline", "Decline", false, "127d0d0d1c54001XAnn.cvh", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A guest that picked a host from the forum's list, and reaches it after another guest has
+// claimed its entry, is told so and greets nobody; the list is read again.
+TEST_F(OnlineTest, AGuestWhoseHostWasClaimedMeanwhileIsToldSoAndGreetsNobody)
+{
+    QTemporaryDir forum;
+    const QString entry = "127d0d0d1c54001XBea.cvh";
+    testsupport::WriteAll(forum.filePath("127d0d0d1c54001XBea.cvp"), "x"); // the other guest's claim
+    auto& o = online::Link.Options;
+    o.OnlinePrivate = 1;
+    o.PrivateServer = forum.path();
+    o.ForumLocation = forum.path();
+    auto& fd = online::Link.Finder;
+    fd.HostCount = 1;
+    fd.HostList[1].EntryName = entry;
+    fd.HostList[1].PartnerName = "Bea";
+    fd.SelectedHost = 1;
+    QTcpServer host;
+    ASSERT_TRUE(host.listen(QHostAddress::LocalHost, 0));
+    QString heard;
+    QObject::connect(&host, &QTcpServer::newConnection, [&] {
+        QTcpSocket* s = host.nextPendingConnection();
+        QObject::connect(s, &QTcpSocket::readyRead, [&heard, s] { heard += QString::fromLatin1(s->readAll()); });
+    });
+    Drive([&] {
+        online::Link.GameLink.GuestMode = 2;
+        online::Link.Comm.CommFormActive = -1;
+        online::ConnectAsGuest("127.0.0.1", QString::number(host.serverPort()));
+        ASSERT_TRUE(PumpUntil([&] { return answers.captions.contains("Host No Longer Available"); }))
+            << answers.captions.join(" | ").toStdString();
+    });
+    EXPECT_EQ(answers.Count("Another guest beat you to it."), 1) << answers.texts.join(" | ").toStdString();
+    EXPECT_FALSE(heard.contains("xL=")) << heard.toStdString();
+    EXPECT_FALSE(online::Link.OnlineConnected);
+}
+
 // ---- A guest written out packet by packet, for orders no well-behaved partner sends.
 
 struct RawGuest {
