@@ -22,6 +22,7 @@
 #include "shell/state.h"
 
 #include <QLoggingCategory>
+#include <QCursor>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
@@ -293,7 +294,8 @@ TEST_F(SpokenTest, DialogCaptionsAnswerTheMessageBox)
 
 // Words for the end-of-deal window: each caption, once confirmed, runs that button's command.
 // Replay asks first and restarts the round only on a spoken yes; online it ends the match at once.
-// What is left behind is what the end of the deal acts on once the window has gone.
+// What is left behind is what the end of the deal acts on once the window has gone. With the
+// pointer led to each window's button, the details' box gives the pointer back to the window's OK.
 TEST_F(SpokenTest, CaptionsSpokenToTheEndOfDealWindowLeaveItsRequests)
 {
     struct Row {
@@ -304,6 +306,7 @@ TEST_F(SpokenTest, CaptionsSpokenToTheEndOfDealWindowLeaveItsRequests)
         bool stillOpen;
         qint16 replay, undo, onlineReplay;
         const char* boxes;      // captions of the boxes raised
+        bool pointerLed = false; // the pointer is led to each window's button
     };
     const Row rows[] = {
         {"OK", false, {"OK|ok", "OK|ok"}, {}, false, 0, 0, 0, ""},
@@ -313,6 +316,8 @@ TEST_F(SpokenTest, CaptionsSpokenToTheEndOfDealWindowLeaveItsRequests)
         {"Replay online ends the match", true, {"Replay|replay", "OK|ok"}, {}, false, 0, 0, -1, ""},
         {"Undo", false, {"Undo|undo", "OK|ok"}, {}, false, 0, -1, 0, ""},
         {"Details", false, {"Details|details", "OK|ok"}, {"OK|ok"}, true, 0, 0, 0, "Points Scored In Round 3"},
+        {"Details with the pointer led", false, {"Details|details", "OK|ok"}, {"OK|ok"}, true, 0, 0, 0,
+         "Points Scored In Round 3", true},
         {"a caption not confirmed does nothing", false, {"Undo|undo"}, {}, true, 0, 0, 0, ""},
     };
     for (const Row& r : rows) {
@@ -320,6 +325,8 @@ TEST_F(SpokenTest, CaptionsSpokenToTheEndOfDealWindowLeaveItsRequests)
         testsupport::ResetProgramState();
         SetUp();
         prefs::Prefs.SRConfDialog = -1;
+        if (r.pointerLed)
+            prefs::Prefs.AutoDialog = -1;
         auto& b = scores::Board;
         game::Deal.RoundNumber = 3;
         game::Deal.BackupTurn = 4;
@@ -327,6 +334,7 @@ TEST_F(SpokenTest, CaptionsSpokenToTheEndOfDealWindowLeaveItsRequests)
         QSet<QWidget*> answered;
         bool said = false;
         bool openAfter = false;
+        QPoint pointer, ok; // where the pointer is after the words, and the window's OK
         // The words go from the event loop, not from the driver's tick: a box they raise runs its
         // own loop, where the driver must tick on.
         const auto speak = [&](scores::EndRnd* e) {
@@ -334,8 +342,11 @@ TEST_F(SpokenTest, CaptionsSpokenToTheEndOfDealWindowLeaveItsRequests)
             for (const QString& w : r.words)
                 audio::RecoContext_Recognition(w.section('|', 0, 0), w.section('|', 1, 1));
             openAfter = window && window->isVisible();
-            if (openAfter)
+            if (openAfter) {
+                pointer = QCursor::pos();
+                ok = window->Command1->mapToGlobal(window->Command1->rect().center());
                 window->CloseByCommand();
+            }
         };
         testsupport::WithModalDriver(
             [&](QWidget* w) {
@@ -369,6 +380,8 @@ TEST_F(SpokenTest, CaptionsSpokenToTheEndOfDealWindowLeaveItsRequests)
         EXPECT_EQ(b.RoundUndoChosen, r.undo);
         EXPECT_EQ(b.OnlineReplayChosen, r.onlineReplay);
         EXPECT_EQ(boxes.join('|').toStdString(), r.boxes);
+        if (r.pointerLed)
+            EXPECT_EQ(pointer, ok) << "the pointer stays where the details' box left it";
     }
 }
 
