@@ -9,6 +9,7 @@
 #include "cards/state.h"
 #include "cards/stock.h"
 #include "cards/tricks.h"
+#include "game/flow.h"
 #include "game/rules.h"
 #include "game/state.h"
 #include "game/status.h"
@@ -269,6 +270,33 @@ TEST_F(TrickTest, ACardTakenOffTheStockHasRoundCornersOverTheStock)
             EXPECT_EQ(at(20, 40), FacePixel(270, 20, 40)); // the 27th card of the stock: 270
         else
             EXPECT_EQ(at(20, 40), BackPixel(20, 40));
+        cards::HideFloatCard();
+    }
+}
+
+// A cut card leaves the pack as its back and turns over on its way to its side of the pack:
+// the first picture of it on the move is the back.
+TEST_F(TrickTest, ACutCardLeavesThePackFaceDown)
+{
+    auto& d = game::Deal;
+    prefs::Prefs.NoAnimation = 0;
+    prefs::Prefs.NoFlip = 0;
+    for (const bool computer : {true, false}) {
+        SCOPED_TRACE(computer ? "the computer's cut" : "the person's cut");
+        d.StockPosition = 27;
+        QRgb first = 0;
+        bool moved = false;
+        LookingAtEachReading(
+            [&] {
+                if (!moved && cards::Services.FloatMoving) {
+                    moved = true;
+                    first = cards::FloatPic().Image().pixel(20, 40) | 0xFF000000u;
+                }
+            },
+            [&] { computer ? game::OpponentCutStock(13) : game::PlayerCutStock(40); });
+        ASSERT_TRUE(moved) << "the cut card never moved";
+        EXPECT_EQ(first, BackPixel(20, 40));
+        EXPECT_NE(first, FacePixel(d.Stock[computer ? 13 : 40], 20, 40)) << "the face and the back look alike here";
         cards::HideFloatCard();
     }
 }
