@@ -144,6 +144,12 @@ TEST(GameRecordFile, ReadsGameRecordsUpToAnEndLine)
     // What the scoreboard's reader refuses, this one refuses too.
     EXPECT_FALSE(scores::ParseGameRecords("52,-2,3,90,64,41\r\n"));
     EXPECT_FALSE(scores::ParseGameRecords("52,31,3,2147483600,64,41\r\n"));
+    // A number padded with zeros reads up to eighteen digits; past that it is no number.
+    const auto padded = scores::ParseGameRecords("52,31,3,90,64,000000000000000041\r\n");
+    ASSERT_TRUE(padded);
+    ASSERT_EQ(padded->size(), 1u);
+    EXPECT_EQ((*padded)[0].OpponentPoints, 41);
+    EXPECT_FALSE(scores::ParseGameRecords("52,31,3,90,64,0000000000000000041\r\n"));
 }
 
 TEST(RecordValues, SplitAtCommasAndLineEndsAndKeepQuotedTexts)
