@@ -1693,32 +1693,42 @@ QTcpSocket* ConnectLevelFourHost(QTcpServer& silent)
 
 TEST_F(OnlineTest, ALevelFourPacketIsSentAgainOnTimeAndTheWaitGivesUpAfterAMinute)
 {
-    QTcpServer silent;
-    QTcpSocket* far = ConnectLevelFourHost(silent);
-    ASSERT_TRUE(far);
-    auto& link = online::Link;
+    // Each copy goes under the packet's own number, whatever number the link has reached.
+    for (const qint16 before : {qint16(0), qint16(1), qint16(8)}) {
+        const QString copy = QString("~M5/%1%MA=TRUE").arg(before + 1);
+        SCOPED_TRACE(copy.toStdString());
+        QTcpServer silent;
+        QTcpSocket* far = ConnectLevelFourHost(silent);
+        ASSERT_TRUE(far);
+        auto& link = online::Link;
+        link.Frame.LastSentSeq = before;
 
-    // Each reading of the clock moves it on 10 ms; the test records when each copy arrives.
-    qint64 now = 0;
-    platform::SetClockForTests([&] { return now += 10; });
-    std::vector<qint64> arrivals;
-    QObject::connect(far, &QTcpSocket::readyRead, [&] {
-        const QString text = QString::fromLatin1(far->readAll());
-        for (int i = 0; i < text.count("~M5/1%MA=TRUE"); ++i)
-            arrivals.push_back(now);
-    });
-    const qint64 start = now;
-    BoxAnswers boxes;
-    testsupport::WithModalDriver(std::ref(boxes), [&] { online::IPSend("MA", "TRUE"); });
-    // Every copy written before the give-up closed the link is read.
-    ASSERT_TRUE(PumpUntil([&] { return far->state() != QAbstractSocket::ConnectedState; }));
-    ASSERT_GE(arrivals.size(), 3u);
-    // t is 200 ms with no round trip measured: the first resend after 4t, then every 2t.
-    EXPECT_NEAR(double(arrivals[1] - start), 800 + 400, 60);
-    EXPECT_NEAR(double(arrivals[2] - arrivals[1]), 400, 40);
-    EXPECT_EQ(boxes.captions.count("Connection Timed Out"), 1);
-    EXPECT_EQ(arrivals.size(), 150u) << "one copy per count until the give-up";
-    EXPECT_FALSE(link.OnlineConnected);
+        // Each reading of the clock moves it on 10 ms; the test records when each copy arrives.
+        qint64 now = 0;
+        platform::SetClockForTests([&] { return now += 10; });
+        std::vector<qint64> arrivals;
+        QString heard;
+        QObject::connect(far, &QTcpSocket::readyRead, [&] {
+            const QString text = QString::fromLatin1(far->readAll());
+            heard += text;
+            for (int i = 0; i < text.count(copy); ++i)
+                arrivals.push_back(now);
+        });
+        const qint64 start = now;
+        BoxAnswers boxes;
+        testsupport::WithModalDriver(std::ref(boxes), [&] { online::IPSend("MA", "TRUE"); });
+        // Every copy written before the give-up closed the link is read.
+        ASSERT_TRUE(PumpUntil([&] { return far->state() != QAbstractSocket::ConnectedState; }));
+        ASSERT_GE(arrivals.size(), 3u) << heard.left(200).toStdString();
+        // t is 200 ms with no round trip measured: the first resend after 4t, then every 2t.
+        EXPECT_NEAR(double(arrivals[1] - start), 800 + 400, 60);
+        EXPECT_NEAR(double(arrivals[2] - arrivals[1]), 400, 40);
+        EXPECT_EQ(boxes.captions.count("Connection Timed Out"), 1);
+        EXPECT_EQ(arrivals.size(), 150u) << "one copy per count until the give-up";
+        EXPECT_EQ(heard.count("MA=TRUE"), 150) << "no copy under another number";
+        EXPECT_FALSE(link.OnlineConnected);
+        platform::SetClockForTests({});
+    }
 }
 
 // In diagnostic mode the status box tells the round trip of the last packet, from its sending to
