@@ -24,11 +24,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 #include <algorithm>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -277,6 +279,38 @@ TEST_F(ScoreWindow, TheDateEndsRightOfTheGamesNumber)
         EXPECT_TRUE(date->Text.contains(QRegularExpression("\\d"))) << date->Text.toStdString();
         EXPECT_GE(date->X, number->X + w.ScoreBox->TextWidth(number->Text))
             << number->Text.toStdString() << "|" << date->Text.toStdString();
+    }
+}
+
+// A date too wide for its column is written out in numbers in the locale's own order: year first
+// where the locale puts the year first. The test runs again under named locales (the locale a
+// program sees is fixed as it starts); under one of those it insists on being in it.
+TEST_F(ScoreWindow, ANarrowDateKeepsTheLocalesOrder)
+{
+    const QString name = QLocale::system().name();
+    const QByteArray wanted = qgetenv("CORVANE_TEST_LOCALE");
+    if (!wanted.isEmpty()) {
+        ASSERT_EQ(name, QString::fromLatin1(wanted)) << "the locale was not taken from the environment";
+    }
+    const std::map<QString, QStringList> shown = {
+        {"ja_JP", {"25-12-13", "26-01-03", "26-12-13"}}, // its own dates, year first, are too wide
+        {"en_US", {"12/13/25", "1/3/26", "12/13/26"}},    // its own dates fit
+    };
+    const auto dates = shown.find(name);
+    if (dates == shown.end())
+        GTEST_SKIP() << "no dates written out for the locale " << name.toStdString();
+    scores::GameRecord g = Game(2, 50, 40);
+    const int days[] = {11669, 11690, 12034}; // 13 Dec 2025, 3 Jan 2026, 13 Dec 2026
+    for (int k = 0; k < 3; ++k) {
+        g.Date = qint32(days[k]);
+        Records({g});
+        scores::ScoreboardWindow w;
+        w.Form_Load();
+        const auto& items = w.ScoreBox->Items;
+        const auto number = std::find_if(items.begin(), items.end(), [](const auto& i) { return i.Text.trimmed() == "1."; });
+        ASSERT_NE(number, items.end());
+        ASSERT_NE(std::next(number), items.end());
+        EXPECT_EQ(std::next(number)->Text.trimmed(), dates->second[k]);
     }
 }
 
