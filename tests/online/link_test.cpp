@@ -2641,6 +2641,7 @@ TEST_P(Reminder, ComesOnlyPastFifteenSecondsAndItsAnswerDecidesWhatFollows)
     // at the look before.
     std::vector<qint64> waited, waitedBefore;
     QStringList texts;
+    QStringList defaults; // each reminder's default button
     testsupport::WithModalDriver(
         [&](QWidget* widget) {
             auto* box = qobject_cast<shell::Dialog*>(widget);
@@ -2650,6 +2651,9 @@ TEST_P(Reminder, ComesOnlyPastFifteenSecondsAndItsAnswerDecidesWhatFollows)
                 waited.push_back(lastRead - link.Frame.StopwatchStart);
                 waitedBefore.push_back(readBefore - link.Frame.StopwatchStart);
                 texts << testsupport::BoxText(box);
+                for (QPushButton* b : box->Command1)
+                    if (b && b->isVisible() && b->isDefault())
+                        defaults << b->text();
                 for (QPushButton* b : box->Command1)
                     if (b && b->isVisible() && b->text() == r.answer)
                         b->click();
@@ -2665,6 +2669,7 @@ TEST_P(Reminder, ComesOnlyPastFifteenSecondsAndItsAnswerDecidesWhatFollows)
         });
 
     ASSERT_EQ(int(waited.size()), r.reminders) << texts.join(" | ").toStdString();
+    EXPECT_EQ(defaults, QStringList(qsizetype(r.reminders), "Remind")) << "Enter asks to be reminded again";
     // Not at 15 s, but at the first look at the clock past it.
     for (size_t i = 0; i < waited.size(); ++i) {
         EXPECT_GT(waited[i], 15000) << i;
