@@ -459,6 +459,32 @@ TEST_F(CardTest, SecondDesignDiffersAndHasFourCornersAndAFrame)
     Sheet.CardImages.Image().save(cardtest::ScreensFolder() + "/card-sheet-nocturne-90.png");
 }
 
+// A design with a frame lays its spot cards on the frame's picture (the design picture's frame
+// cell): beside the pips, a spot card shows the frame there, pixel for pixel.
+TEST_F(CardTest, ADesignWithAFrameLaysItsSpotCardsOnTheFrame)
+{
+    prefs::Prefs.CardDeckDesign = "Nocturne";
+    prefs::Prefs.CardBackDesign = "Nocturne";
+    ASSERT_TRUE(Load(90));
+    ASSERT_EQ(Sheet.Design.CardFrame, 1);
+    const QImage design = Sheet.Picture2.Image();
+    const int W = Sheet.CellWidth, H = Sheet.CellHeight;
+    for (const QPoint& spot : {QPoint(1, 0), QPoint(4, 2), QPoint(9, 3)}) { // the 2, 5 and 10
+        SCOPED_TRACE(QString("column %1, row %2").arg(spot.x()).arg(spot.y()).toStdString());
+        const QImage card = Cell(spot.x(), spot.y());
+        int same = 0, strip = 0, plain = 0;
+        for (int y = H / 3; y < 2 * H / 3; ++y)
+            for (int x = 2; x < 8; ++x) {
+                const QRgb frame = design.pixel(4 * W + x, 5 * H + y) | 0xFF000000u;
+                ++strip;
+                plain += frame == qRgb(255, 255, 255);
+                same += (card.pixel(x, y) | 0xFF000000u) == frame;
+            }
+        EXPECT_LT(plain, strip) << "the frame is plain white here: the test cannot tell";
+        EXPECT_EQ(same, strip);
+    }
+}
+
 // A design loaded again is taken from what the last build kept; whatever changed in between
 // (the picture or the layout file on disk, the index style) must show as a build from nothing
 // would show it.
