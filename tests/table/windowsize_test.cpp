@@ -85,6 +85,12 @@ TEST_F(WindowSizeTest, PresetsAreSizedAndCentredInTheUsableScreen)
     table::SwitchToRes640();
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(WindowPx().size(), QSize(640, 480));
+    // From the smallest preset to 1024 wide, the middle card sizes fit again.
+    auto& p = prefs::Prefs;
+    EXPECT_EQ(p.CardSizeFits3, 0);
+    table::SwitchToRes1024();
+    EXPECT_EQ(p.CardSizeFits2, -1);
+    EXPECT_EQ(p.CardSizeFits3, -1);
 }
 
 TEST_F(WindowSizeTest, APresetSwitchThatCannotBuildItsCardsLeavesTheSizesAsTheyWere)
