@@ -96,6 +96,8 @@ TEST_F(SpokenTest, CommandWordsReachTheirActions)
         {"play ace hearts waits for OK", {"Play", "Ace", "Hearts"}, true, true, 3, 0, "Play Ace Hearts ?", 1, false, none},
         {"OK plays it", {"Play", "Ace", "Hearts", "OK"}, true, true, 3, 0, "", 3, false, aceOfHearts},
         {"without confirmation it is played at once", {"Play", "Ace", "Hearts"}, false, true, 3, 0, "", 3, false, aceOfHearts},
+        {"the hand's last card", {"Play", "King", "Hearts"}, false, true, 3, 0, "", 3, false,
+         {"down 2 101,1", "up 2 91,1"}}, // slot 5: 10 + 4 x 20
         {"the command word may come last", {"Ace", "Hearts", "Play", "OK"}, true, true, 3, 0, "", 3, false, aceOfHearts},
         {"the command word inside is refused", {"Ace", "Play", "Hearts"}, true, true, 3, 0, "Ace Play Hearts ", 3, true, none},
         {"play while the computer is to play", {"Play"}, true, true, 5, 0, "Play ", 3, true, none},
