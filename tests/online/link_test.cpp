@@ -579,6 +579,36 @@ INSTANTIATE_TEST_SUITE_P(Online, ReservedEntry,
                                            ReservedRow{"Decline", "Decline", false, "127d0d0d1c54001XAnn.cvh", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A guest that picked its host from the forum's list claims the host's entry as it reaches the
+// host, and takes it off the forum once the host has accepted it: no later guest finds it.
+TEST_F(OnlineTest, AnAcceptedForumGuestTakesTheHostsEntryOffTheForum)
+{
+    QTemporaryDir forum;
+    const QString entry = "127d0d0d1c54001XBob.cvh";
+    testsupport::WriteAll(forum.filePath(entry), "x");
+    auto& o = online::Link.Options;
+    o.OnlinePrivate = 1;
+    o.PrivateServer = forum.path();
+    o.ForumLocation = forum.path();
+    auto& fd = online::Link.Finder;
+    fd.HostCount = 1;
+    fd.HostList[1].EntryName = entry;
+    fd.HostList[1].PartnerName = "Bob";
+    fd.SelectedHost = 1;
+    Peer peer;
+    Drive([&] {
+        peer.Start({"--role", "host", "--port", QString::number(port), "--name", "Bob"}, LogFile("forum-guest.txt"));
+        ASSERT_TRUE(PumpUntil([&] { return peer.Has("LISTENING"); }));
+        online::Link.GameLink.GuestMode = 2;
+        online::Link.Comm.CommFormActive = -1;
+        online::ConnectAsGuest("127.0.0.1", QString::number(port));
+        ASSERT_TRUE(PumpUntil([&] { return online::Link.OnlineConnected || peer.process.state() == QProcess::NotRunning; }))
+            << answers.captions.join(" | ").toStdString();
+    });
+    EXPECT_TRUE(online::Link.OnlineConnected) << answers.captions.join(" | ").toStdString();
+    EXPECT_EQ(QDir(forum.path()).entryList(QDir::Files).join(" ").toStdString(), "");
+}
+
 // A guest that picked a host from the forum's list, and reaches it after another guest has
 // claimed its entry, is told so and greets nobody; the list is read again.
 TEST_F(OnlineTest, AGuestWhoseHostWasClaimedMeanwhileIsToldSoAndGreetsNobody)
