@@ -15,6 +15,7 @@
 #include "game/state.h"
 #include "platform/clock.h"
 #include "prefs/state.h"
+#include "shell/state.h"
 #include "table/areas.h"
 #include "table/state.h"
 #include "window/mainform.h"
@@ -257,6 +258,36 @@ TEST_F(ShownTableMouseTest, ACardRaisedAndLoweredLeavesNothingSelectedAndTheTabl
     for (int i = 1; i <= before.HandCount[1]; ++i) {
         EXPECT_EQ(d.PlayerHand[i], before.PlayerHand[i]) << "slot " << i;
         EXPECT_EQ(d.PlayerHilites[i], 0) << "slot " << i;
+    }
+}
+
+// A press on the table that came while the program was busy (passing events on in a wait, or
+// with a move under way) is refused, and its release afterwards does not close the view.
+TEST_F(ShownTableMouseTest, APressOnTheTableWhileTheProgramIsBusyDoesNotCloseTheView)
+{
+    auto& d = game::Deal;
+    const QPoint middle(table::Services.Table.Width / 2, table::Services.Table.Height / 2);
+    struct Row {
+        const char* name;
+        bool inDoEvents, mustWait;
+    };
+    for (const Row r : {Row{"passing events on", true, false}, Row{"a move under way", false, true}}) {
+        SCOPED_TRACE(r.name);
+        commands::Item("menudoctorhand")->trigger();
+        ASSERT_NE(cards::Services.CardsShownOnTable, 0) << "the view opened";
+        QApplication::processEvents();
+        shell::App.InDoEvents = r.inDoEvents ? -1 : 0;
+        d.MustWait = r.mustWait ? -1 : 0;
+        QTest::mousePress(form->Table, Qt::LeftButton, {}, middle);
+        shell::App.InDoEvents = 0;
+        d.MustWait = 0;
+        QTest::mouseRelease(form->Table, Qt::LeftButton, {}, middle);
+        QApplication::processEvents();
+        EXPECT_NE(cards::Services.CardsShownOnTable, 0) << "the view closed";
+        // A press of its own closes it, as always.
+        QTest::mouseClick(form->Table, Qt::LeftButton, {}, middle);
+        QApplication::processEvents();
+        ASSERT_EQ(cards::Services.CardsShownOnTable, 0);
     }
 }
 
