@@ -439,7 +439,7 @@ protected:
         }
         QDir(root_).removeRecursively();
     }
-    enum class Kind { Midi, CutMidi, Mp3, TaggedMp3, Wave, Wma, Text };
+    enum class Kind { Midi, CutMidi, Mp3, TaggedMp3, Mpeg2Mp3, ReservedVersionMp3, Wave, Wma, Text };
     void Put(const QString& relative, Kind kind)
     {
         const QString path = root_ + "/" + relative;
@@ -454,6 +454,9 @@ protected:
             testsupport::WriteAll(path, QByteArray("MThd\0\0\0\x06\0\0\0\x01\0\x60Mt", 16));
             break;
         case Kind::Mp3: testsupport::WriteAll(path, frame); break;
+        // Layer III of MPEG-2, and a frame whose version bits hold the reserved value.
+        case Kind::Mpeg2Mp3: testsupport::WriteAll(path, "\xFF\xF3\x90\x64" + QByteArray(412, '\0')); break;
+        case Kind::ReservedVersionMp3: testsupport::WriteAll(path, "\xFF\xEB\x90\x64" + QByteArray(412, '\0')); break;
         case Kind::TaggedMp3:
             // A tag of 20 bytes after its header, then the first frame.
             testsupport::WriteAll(path, QByteArray("ID3\x04\0\0\0\0\0\x14", 10) + QByteArray(20, 'T') + frame);
@@ -674,6 +677,8 @@ TEST_F(DefaultMusicTest, TheFirstPlayableFileIsFoundMidiFirst)
         {"an MP3 file with a tag before its first frame", {{"My Tunes/tagged.mp3", Kind::TaggedMp3}},
          "My Tunes/tagged.mp3"},
         {"wave content under an MP3 name, which the mixer plays", {{"My Tunes/w.mp3", Kind::Wave}}, "My Tunes/w.mp3"},
+        {"an MPEG-2 layer III file", {{"My Tunes/half.mp3", Kind::Mpeg2Mp3}}, "My Tunes/half.mp3"},
+        {"a frame of the reserved version is no MP3", {{"My Tunes/odd.mp3", Kind::ReservedVersionMp3}}, ""},
         {"the person's own data folder is not a shared one", {{"own-data/example-content/mine.mid", Kind::Midi}}, ""},
         {"nothing playable anywhere",
          {{"My Tunes/readme.mp3", Kind::Text}, {"system-a/example-content/notes.mid", Kind::Text},
