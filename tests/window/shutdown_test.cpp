@@ -3,8 +3,10 @@
 // those cases run in a child process and the test reads what it left on disk.
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
+#include "tests/support/speechlines.h"
 #include "tests/support/table.h"
 
+#include "audio/state.h"
 #include "commands/state.h"
 #include "game/siblings.h"
 #include "game/state.h"
@@ -163,6 +165,31 @@ TEST_F(SiblingSwitchEnd, TheWindowIsGreyWhileTheSiblingStarts)
             testsupport::AnswerFirstButton([&] { form->Form_QueryUnload(window::kClosedByPerson); });
         },
         ::testing::ExitedWithCode(0), "table grey");
+}
+
+// The person's close, with speech on, ends with the host's spoken goodbye (the goodbye sound is
+// for those without speech). Each line is written out as it is handed to the voice, since the
+// close ends the program.
+TEST_F(ShutDown, ThePersonsCloseWithSpeechOnSaysGoodbye)
+{
+    prefs::Prefs.NoRUSure = -1;
+    shell::App.SoundAvailable = -1;
+    auto& a = audio::Audio;
+    a.Speech.SpeechEnginesPresent[0] = a.Speech.SpeechEnginesPresent[audio::kWordLibrary] = true;
+    a.SpeechCurrent.Engine = audio::kWordLibrary;
+    a.SpeechCurrent.Mode = 2;
+    EXPECT_EXIT(
+        {
+            testsupport::SpeechLines* kept = nullptr;
+            testsupport::SpeechLines lines([&] {
+                if (kept)
+                    std::fprintf(stderr, "said %s\n", qPrintable(kept->Said().constLast()));
+            });
+            kept = &lines;
+            testsupport::AnswerFirstButton([&] { form->Form_QueryUnload(window::kClosedByPerson); });
+        },
+        ::testing::ExitedWithCode(0),
+        "said 0:(Goodbye|Come back soon|Until next time|We're always open|See you again|Drop by any time)");
 }
 
 TEST_F(ShutDown, TheCloseIsRefusedWhileTheComputerPlaysTheGameEndsOrTheProgramEnds)
