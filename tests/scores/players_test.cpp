@@ -905,8 +905,9 @@ TEST_F(Players, TheSkillWindowShowsTheSkillInForce)
             QTest::keyClick(f, Qt::Key_F1);
             if (platform::HelpWindowLoaded())
                 page = platform::HelpWindowLoaded()->PageShown;
-            // With no level chosen the person must pick one before OK.
+            // With no level chosen the person must pick one before OK; OK is what Enter presses.
             EXPECT_EQ(f->cmdOK->isEnabled(), *c.checked != 0);
+            EXPECT_TRUE(f->cmdOK->isDefault());
             if (c.click)
                 ClickOption(f, c.click);
             Click(f->cmdOK);
