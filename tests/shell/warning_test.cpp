@@ -10,6 +10,7 @@
 #include "shell/warning.h"
 #include "strategy/state.h"
 #include "tests/support/fixture.h"
+#include "tests/support/speechlines.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -98,6 +99,16 @@ TEST_F(ProgramTest, EveryWarningStandsOnTheStatusBarWithItsText)
         // Said at once on the bar, so no later box says it again.
         EXPECT_TRUE(shell::App.DialogSpeechText.isEmpty());
     }
+    // With speech on, the bar's warning is spoken in its spoken form by the host.
+    shell::App.SoundAvailable = -1;
+    auto& a = audio::Audio;
+    a.Speech.SpeechEnginesPresent[0] = a.Speech.SpeechEnginesPresent[audio::kWordLibrary] = true;
+    a.SpeechCurrent.Engine = audio::kWordLibrary;
+    a.SpeechCurrent.Mode = 2;
+    shell::ErrorMessage(0);
+    testsupport::SpeechLines lines;
+    shell::ErrorMessage(2);
+    EXPECT_EQ(lines.Said(), QStringList{"0:You must play a card."});
 }
 
 TEST_F(ProgramTest, ACodeOutsideTheTableIsIgnored)
