@@ -263,6 +263,24 @@ TEST_F(MouseTest, WithTheScoresOnTheStatusBarTheDealButtonLeavesThemShowing)
     EXPECT_EQ(form->windowTitle().toStdString(), "Corvane Duel by Pellmoor Games");
 }
 
+// The start button shows itself held while the press lasts (its label written anew), and the
+// release deals.
+TEST_F(MouseTest, TheStartButtonShowsItselfHeldUntilItsRelease)
+{
+    auto& t = table::Services;
+    const QRect button(t.ButtonsLeft, 3, t.ButtonCount * (t.ButtonSize + 2), t.ButtonSize);
+    const auto shown = [&] { return table::Pic(t.StatusBar).Image().copy(button); };
+    const QImage before = shown();
+    QImage held;
+    testsupport::AnswerFirstButton([&] {
+        QTest::mousePress(form->picStatusBar, Qt::LeftButton, {}, DealButton());
+        held = shown();
+        QTest::mouseRelease(form->picStatusBar, Qt::LeftButton, {}, DealButton());
+    });
+    EXPECT_NE(held, before) << "the press left the button as it was";
+    EXPECT_EQ(game::Deal.PlayStatus, game::kPersonPlays) << "the release dealt";
+}
+
 TEST_F(MouseTest, ARightClickPlaysTheCardUnderThePointer)
 {
     auto& d = game::Deal;
