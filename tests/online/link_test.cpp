@@ -236,6 +236,21 @@ protected:
         testsupport::WithModalDriver(std::ref(answers), body);
     }
     QString LogFile(const QString& name) { return dir.filePath(name); }
+    // A private forum in the folder with one host listed and chosen by the person, as a guest
+    // sees it in the forum's window: the host's entry is named, its file is whatever the test
+    // leaves in the folder.
+    static void ForumWithOneHostChosen(const QTemporaryDir& forum, const QString& entry, const QString& partner)
+    {
+        auto& o = online::Link.Options;
+        o.OnlinePrivate = 1;
+        o.PrivateServer = forum.path();
+        o.ForumLocation = forum.path();
+        auto& fd = online::Link.Finder;
+        fd.HostCount = 1;
+        fd.HostList[1].EntryName = entry;
+        fd.HostList[1].PartnerName = partner;
+        fd.SelectedHost = 1;
+    }
 
     // The program's side of a deal: the first legal card each time, the stock card when asked,
     // until the link ends or the peer is done.
@@ -586,15 +601,7 @@ TEST_F(OnlineTest, AnAcceptedForumGuestTakesTheHostsEntryOffTheForum)
     QTemporaryDir forum;
     const QString entry = "127d0d0d1c54001XBob.cvh";
     testsupport::WriteAll(forum.filePath(entry), "x");
-    auto& o = online::Link.Options;
-    o.OnlinePrivate = 1;
-    o.PrivateServer = forum.path();
-    o.ForumLocation = forum.path();
-    auto& fd = online::Link.Finder;
-    fd.HostCount = 1;
-    fd.HostList[1].EntryName = entry;
-    fd.HostList[1].PartnerName = "Bob";
-    fd.SelectedHost = 1;
+    ForumWithOneHostChosen(forum, entry, "Bob");
     Peer peer;
     Drive([&] {
         peer.Start({"--role", "host", "--port", QString::number(port), "--name", "Bob"}, LogFile("forum-guest.txt"));
@@ -616,15 +623,7 @@ TEST_F(OnlineTest, AGuestWhoseHostWasClaimedMeanwhileIsToldSoAndGreetsNobody)
     QTemporaryDir forum;
     const QString entry = "127d0d0d1c54001XBea.cvh";
     testsupport::WriteAll(forum.filePath("127d0d0d1c54001XBea.cvp"), "x"); // the other guest's claim
-    auto& o = online::Link.Options;
-    o.OnlinePrivate = 1;
-    o.PrivateServer = forum.path();
-    o.ForumLocation = forum.path();
-    auto& fd = online::Link.Finder;
-    fd.HostCount = 1;
-    fd.HostList[1].EntryName = entry;
-    fd.HostList[1].PartnerName = "Bea";
-    fd.SelectedHost = 1;
+    ForumWithOneHostChosen(forum, entry, "Bea");
     QTcpServer host;
     ASSERT_TRUE(host.listen(QHostAddress::LocalHost, 0));
     QString heard;

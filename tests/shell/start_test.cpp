@@ -128,11 +128,7 @@ TEST_F(ProgramTest, TheHostSaysGoodbyeAtTheEndButNotAtTheTraysTerminate)
         prefs::Prefs.PlayerName = "Casey";
         scores::NewScoreboard("Casey");
         prefs::Prefs.NoRUSure = -1;
-        shell::App.SoundAvailable = -1;
-        auto& speech = audio::Audio;
-        speech.Speech.SpeechEnginesPresent[0] = speech.Speech.SpeechEnginesPresent[audio::kWordLibrary] = true;
-        speech.SpeechCurrent.Engine = audio::kWordLibrary;
-        speech.SpeechCurrent.Mode = 2;
+        testsupport::SpeechOnWithTheWordLibrary();
         commands::Menus.SwitchTarget = r.target;
         QStringList said;
         {

@@ -100,11 +100,7 @@ TEST_F(ProgramTest, EveryWarningStandsOnTheStatusBarWithItsText)
         EXPECT_TRUE(shell::App.DialogSpeechText.isEmpty());
     }
     // With speech on, the bar's warning is spoken in its spoken form by the host.
-    shell::App.SoundAvailable = -1;
-    auto& a = audio::Audio;
-    a.Speech.SpeechEnginesPresent[0] = a.Speech.SpeechEnginesPresent[audio::kWordLibrary] = true;
-    a.SpeechCurrent.Engine = audio::kWordLibrary;
-    a.SpeechCurrent.Mode = 2;
+    testsupport::SpeechOnWithTheWordLibrary();
     shell::ErrorMessage(0);
     testsupport::SpeechLines lines;
     shell::ErrorMessage(2);

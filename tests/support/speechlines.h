@@ -1,6 +1,9 @@
 #pragma once
 // The lines the program hands to a speech engine, read from the audio log: while a SpeechLines
 // lives, the log's debug lines are on and each "speech engine" line is kept.
+#include "audio/state.h"
+#include "shell/state.h"
+
 #include <QByteArray>
 #include <QLoggingCategory>
 #include <QString>
@@ -60,5 +63,15 @@ private:
     QtMessageHandler before_ = nullptr;
     QStringList logged_;
 };
+
+// Speech on, with the word library as the engine, whose lines are logged as they are handed to it.
+inline void SpeechOnWithTheWordLibrary()
+{
+    shell::App.SoundAvailable = -1;
+    auto& a = audio::Audio;
+    a.Speech.SpeechEnginesPresent[0] = a.Speech.SpeechEnginesPresent[audio::kWordLibrary] = true;
+    a.SpeechCurrent.Engine = audio::kWordLibrary;
+    a.SpeechCurrent.Mode = 2;
+}
 
 } // namespace testsupport

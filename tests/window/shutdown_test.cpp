@@ -6,7 +6,6 @@
 #include "tests/support/speechlines.h"
 #include "tests/support/table.h"
 
-#include "audio/state.h"
 #include "commands/state.h"
 #include "game/siblings.h"
 #include "game/state.h"
@@ -173,11 +172,7 @@ TEST_F(SiblingSwitchEnd, TheWindowIsGreyWhileTheSiblingStarts)
 TEST_F(ShutDown, ThePersonsCloseWithSpeechOnSaysGoodbye)
 {
     prefs::Prefs.NoRUSure = -1;
-    shell::App.SoundAvailable = -1;
-    auto& a = audio::Audio;
-    a.Speech.SpeechEnginesPresent[0] = a.Speech.SpeechEnginesPresent[audio::kWordLibrary] = true;
-    a.SpeechCurrent.Engine = audio::kWordLibrary;
-    a.SpeechCurrent.Mode = 2;
+    testsupport::SpeechOnWithTheWordLibrary();
     EXPECT_EXIT(
         {
             testsupport::SpeechLines* kept = nullptr;
