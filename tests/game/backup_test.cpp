@@ -527,13 +527,8 @@ TEST_F(Backups, UndoPutsTheAnswerBackIntoTheHand)
     game::PlayerHilite(2); // the four of clubs picked out before the answer is taken back
     ASSERT_EQ(d.MeldSelectCount, 1);
     table::SetCanUndo(true);
-    // A card sound long enough that only a hung machine would hear its end before the undo has
-    // shown the hand again.
-    const QString card = shell::App.DataFolder + "/long-card.wav";
-    ASSERT_TRUE(testsupport::WriteRecognitionWav(card, std::vector<qint16>(10 * platform::kRecognitionRate, 0)));
-    prefs::Prefs.SoundCardPlace = card;
-    prefs::Prefs.SoundEnabled = -1;
-    shell::App.SoundAvailable = -1;
+    const QString card = gametest::LongCardSound();
+    ASSERT_FALSE(card.isEmpty());
 
     game::UndoPlayer();
     EXPECT_EQ(platform::WaveFilePlaying().toStdString(), card.toStdString()) << "the hand shows again while the card sound plays";

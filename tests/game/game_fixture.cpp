@@ -1,4 +1,5 @@
 #include "tests/game/game_fixture.h"
+#include "tests/support/wav.h"
 
 #include "game/flow.h"
 #include "game/rules.h"
@@ -6,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/picturebox.h"
 #include "prefs/state.h"
+#include "shell/state.h"
 #include "shell/message.h"
 #include "table/areas.h"
 #include "window/state.h"
@@ -64,6 +66,17 @@ bool ReplyWins(int lead, int reply, int trumps)
     if (ls == rs)
         return rank(rn) > rank(ln);
     return trumps != 0 && rs == trumps;
+}
+
+QString LongCardSound()
+{
+    const QString card = shell::App.DataFolder + "/long-card.wav";
+    if (!testsupport::WriteRecognitionWav(card, std::vector<qint16>(10 * platform::kRecognitionRate, 0)))
+        return {};
+    prefs::Prefs.SoundCardPlace = card;
+    prefs::Prefs.SoundEnabled = -1;
+    shell::App.SoundAvailable = -1;
+    return card;
 }
 
 void ThreeCardsAgainstTwo(qint16 computersSecond)

@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QString>
 #include <QtGlobal>
 #include <functional>
 #include <random>
@@ -35,6 +36,11 @@ bool ReplyWins(int lead, int reply, int trumps);
 // of diamonds and the four and five of clubs, the computer the six of diamonds in slot 1 and the
 // given card in slot 2.
 void ThreeCardsAgainstTwo(qint16 computersSecond);
+
+// The card sound set to ten seconds of silence, with sound on: long enough that only a hung
+// machine would hear its end before the move that plays it is done. The sound's file, or an
+// empty name when it could not be written.
+QString LongCardSound();
 
 // A stock that deals the given cards: person's hand, computer's hand, then the stock.
 void LayStock(const std::vector<int>& person, const std::vector<int>& computer, const std::vector<int>& rest);

@@ -234,12 +234,8 @@ TEST_F(GameTest, TheComputersCardIsPlayedWhileItsSoundPlaysOn)
     d.TrickLeader = game::kComputer;
     d.PlayStatus = game::kComputerPlays;
     d.OpponentPlaySlot = 2;
-    // A card sound long enough that only a hung machine would hear its end before the lead is done.
-    const QString card = shell::App.DataFolder + "/long-card.wav";
-    ASSERT_TRUE(testsupport::WriteRecognitionWav(card, std::vector<qint16>(10 * platform::kRecognitionRate, 0)));
-    prefs::Prefs.SoundCardPlace = card;
-    prefs::Prefs.SoundEnabled = -1;
-    shell::App.SoundAvailable = -1;
+    const QString card = gametest::LongCardSound();
+    ASSERT_FALSE(card.isEmpty());
 
     game::OpponentDiscard();
     EXPECT_EQ(platform::WaveFilePlaying().toStdString(), card.toStdString()) << "the lead is done while the card sound plays";
