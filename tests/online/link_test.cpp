@@ -1916,11 +1916,15 @@ TEST_F(OnlineTest, APlainPacketAtLevelFourIsTakenWithoutAReceipt)
 // ---- Windows that wait on the person open after the packet's handling.
 
 // The partner's end of a connected link: it receipts each of the program's data packets and, at
-// level 4, confirms each of its receipts, as a partner does; Heard() is all the program sent.
+// level 4, confirms each of its receipts, as a partner does; Heard() is all the program sent. Like
+// a partner, it writes its packets whole and in order: an answer due while it has written only the
+// start of a packet of its own goes out behind the rest of that packet.
 struct AnsweringPartner {
     QTcpSocket* far = nullptr;
     QString heard;
     QString pending;
+    QString owed;        // answers held behind a packet of its own not yet written to its end
+    bool midPacket = false;
     qint64 written = 0; // bytes written to the program, answers included
     explicit AnsweringPartner(QTcpSocket* socket) : far(socket)
     {
@@ -1943,12 +1947,28 @@ struct AnsweringPartner {
                 continue;
             const QString n = packet.mid(4, 1), code = packet.mid(6, 2);
             if (code == "xR" && level == 4)
-                Write("~M5/" + n + "%xZ=" + n + t);
+                Answer("~M5/" + n + "%xZ=" + n + t);
             else if (code != "xR" && code != "xZ" && code != "EX")
-                Write("~M5/" + n + "%xR=" + n + t);
+                Answer("~M5/" + n + "%xR=" + n + t);
         }
     }
+    void Answer(const QString& text)
+    {
+        if (midPacket)
+            owed += text;
+        else
+            Send(text);
+    }
     void Write(const QString& text)
+    {
+        Send(text);
+        midPacket = online::Link.GameLink.LinkLevel >= 3 && !text.endsWith(online::kCrLf);
+        if (!midPacket && !owed.isEmpty()) {
+            Send(owed);
+            owed.clear();
+        }
+    }
+    void Send(const QString& text)
     {
         written += far->write(text.toLatin1());
         far->flush();
@@ -2140,7 +2160,9 @@ INSTANTIATE_TEST_SUITE_P(Online, EmptyPass,
 
 // What the partner hears back for what it sends, each piece taken in by the program before the
 // next is written: a partner still at a level below 3 asks again for the deal's seed until it
-// has it, and a packet the transport cut in two is handled once its rest arrives.
+// has it, and a packet the transport cut in two is handled once its rest arrives. The start of
+// a packet that came behind a whole one is kept through a send of this side's: the rest still
+// completes it.
 struct PartnerTextRow {
     const char* name;
     int level;
@@ -2150,6 +2172,7 @@ struct PartnerTextRow {
     bool moveTaken;                  // the partner's "MA" took effect
     const char* heard;               // the partner hears this
     const char* unheard;             // and never this ("" for nothing)
+    const char* ownLine = "";        // a chat line this side sends before the last piece ("" for none)
 };
 
 class PartnerText : public OnlineTest, public ::testing::WithParamInterface<PartnerTextRow> {};
@@ -2175,8 +2198,10 @@ TEST_P(PartnerText, IsAnsweredAsItsPartnerExpects)
                || !link.OnlineConnected;
     };
     Drive([&] {
-        for (const char* piece : r.pieces) {
-            partner.Write(piece);
+        for (size_t i = 0; i < r.pieces.size(); ++i) {
+            if (i + 1 == r.pieces.size() && *r.ownLine)
+                online::IPSend("CV", r.ownLine);
+            partner.Write(r.pieces[i]);
             ASSERT_TRUE(PumpUntil(idle));
         }
         ASSERT_EQ(bool(link.GameLink.OpponentAwaitsMove[0]), r.moveTaken);
@@ -2197,7 +2222,9 @@ INSTANTIATE_TEST_SUITE_P(
         PartnerTextRow{"AnAskForTheSeedGetsIt", 2, 8765432, {"~M5/1%Rs=0", "~M5/2%CV=end"}, "~M5/2%xR=2", false, "~M5/1%DN=8765432", ""},
         PartnerTextRow{"AnAskBeforeThereIsASeedGetsNothing", 2, 0, {"~M5/1%Rs=0", "~M5/2%CV=end"}, "~M5/2%xR=2", false, "~M5/1%xR=1", "DN="},
         PartnerTextRow{"APacketCutInTwoAtLevelThree", 3, 0, {"~M5/1%MA=TR", "UE\r\n"}, "~M5/1%xR=1\r\n", true, "~M5/1%xR=1\r\n", ""},
-        PartnerTextRow{"APacketCutInTwoAtLevelFour", 4, 0, {"~M5/1%MA=TR", "UE\r\n"}, "~M5/1%xR=1\r\n", true, "~M5/1%xR=1\r\n", ""}),
+        PartnerTextRow{"APacketCutInTwoAtLevelFour", 4, 0, {"~M5/1%MA=TR", "UE\r\n"}, "~M5/1%xR=1\r\n", true, "~M5/1%xR=1\r\n", ""},
+        PartnerTextRow{"ThePacketStartedBehindAWholeOneAtLevelThree", 3, 0, {"~M5/1%MA=TRUE\r\n~M5/2%CV=e", "nd\r\n"},
+                       "~M5/2%xR=2\r\n", true, "%CV=mine\r\n", "", "mine"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The host's first numbered frames can come while this side, its guest, still parks its offline
