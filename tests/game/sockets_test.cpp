@@ -87,6 +87,36 @@ TEST(GameSocket, AHostedLinkFromListeningToThePartnersLeaving)
     EXPECT_EQ(seen.states.last(), 0);
 }
 
+// What was written before a close still reaches the partner, even more than the system takes in
+// at once: the partner here reads nothing until the link has been closed.
+TEST(GameSocket, EverythingWrittenBeforeTheCloseReachesThePartner)
+{
+    platform::SocketControl host;
+    Events seen(host);
+    host.LocalPort = FreePort();
+    ASSERT_TRUE(host.Listen());
+    QTcpSocket partner;
+    partner.connectToHost(QHostAddress::LocalHost, quint16(host.LocalPort));
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] { return host.State() == 7 && partner.state() == QAbstractSocket::ConnectedState; }));
+
+    QByteArray sent(4 * 1024 * 1024, '\0');
+    for (qsizetype i = 0; i < sent.size(); ++i)
+        sent[i] = char('A' + i % 23);
+    host.SendData(sent);
+    host.Close();
+    EXPECT_EQ(host.State(), 0);
+    QByteArray heard;
+    ASSERT_TRUE(testsupport::PumpUntil([&] {
+        heard += partner.readAll();
+        return heard.size() >= sent.size() || partner.state() == QAbstractSocket::UnconnectedState;
+    }));
+    heard += partner.readAll();
+    EXPECT_EQ(heard.size(), sent.size());
+    EXPECT_TRUE(heard == sent) << "the bytes came in another order or changed";
+    EXPECT_FALSE(seen.list.contains("closed")) << "a close of this side's own is no news to it";
+}
+
 TEST(GameSocket, AJoinReachesTheHostOrIsRefusedAndCloses)
 {
     platform::SocketControl host;
