@@ -101,15 +101,33 @@ protected:
     std::vector<std::unique_ptr<QProcess>> procs;
 };
 
+// A second start wakes the copy that runs and ends, also when the program's file was replaced
+// on disk while that copy ran (as an update replaces it).
 TEST_F(TwoCopies, SecondCopyWakesTheFirstAndEnds)
 {
-    QProcess* first = Start(plain);
-    ASSERT_TRUE(WaitUntilStarted());
-    QProcess* second = Start(plain);
-    ASSERT_TRUE(second->waitForFinished(testsupport::kHungMs));
-    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second->exitCode(), 0);
-    EXPECT_EQ(first->state(), QProcess::Running);
+    struct Row { const char* name; bool replaced; };
+    const Row rows[] = {{"the same program file", false}, {"the program file replaced meanwhile", true}};
+    int n = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        UseFreshHome("/home-wake-" + QString::number(n++));
+        QProcess* first = Start(plain);
+        ASSERT_TRUE(WaitUntilStarted());
+        if (r.replaced) {
+            const QString fresh = plain + ".new";
+            ASSERT_TRUE(QFile::copy(plain, fresh));
+            ASSERT_TRUE(QFile::remove(plain));
+            ASSERT_TRUE(QFile::rename(fresh, plain));
+            QFile::setPermissions(plain, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        QProcess* second = Start(plain);
+        ASSERT_TRUE(second->waitForFinished(testsupport::kHungMs));
+        EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second->exitCode(), 0);
+        EXPECT_EQ(first->state(), QProcess::Running);
+        first->kill();
+        first->waitForFinished(testsupport::kHungMs);
+    }
 }
 
 // The first copy's main window as the first copy lists it over its socket: -1 while there is
