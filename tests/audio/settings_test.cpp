@@ -84,19 +84,30 @@ TEST_F(SpeechSettingsTest, WithoutAnyEngineSpeechIsOffAndNothingElseIsRead)
     EXPECT_EQ(Audio.SpeechCurrent.Mode, 0);
 }
 
+// A stored engine that is not installed, or a number that no engine has (a store edited by hand,
+// or written by a later version), gives way to the best engine there is.
 TEST_F(SpeechSettingsTest, AStoredEngineNoLongerInstalledGivesWayToTheBestWithSpeechOn)
 {
-    Installed({3});
-    Store("SpeechEngine", 2);
-    Store("SpeechModeType", -1);
-    Store("SpeechHostSpeed", 7);
-    audio::ReadSpeechRegistry();
-    const auto& c = Audio.SpeechCurrent;
-    EXPECT_EQ(c.Engine, 3);
-    EXPECT_EQ(c.Mode, 2);
-    EXPECT_EQ(c.VoiceName[0], "Alpha");
-    EXPECT_EQ(c.Speed[0], 7) << "stored values are still read";
-    EXPECT_EQ(c.Speed[1], 2);
+    struct Row {
+        const char* name;
+        qint32 stored;
+    };
+    const Row rows[] = {{"not installed", 2}, {"the number after the last engine", 4}, {"far past every engine", 99}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        Installed({3});
+        Store("SpeechEngine", r.stored);
+        Store("SpeechModeType", -1);
+        Store("SpeechHostSpeed", 7);
+        audio::ReadSpeechRegistry();
+        const auto& c = Audio.SpeechCurrent;
+        EXPECT_EQ(c.Engine, 3);
+        EXPECT_EQ(c.Mode, 2);
+        EXPECT_EQ(c.VoiceName[0], "Alpha");
+        EXPECT_EQ(c.Speed[0], 7) << "stored values are still read";
+        EXPECT_EQ(c.Speed[1], 2);
+    }
 }
 
 // A stored engine gives way only to a definite absence. The speech service whose trial line ran

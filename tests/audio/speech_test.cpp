@@ -253,6 +253,35 @@ TEST_F(AudioTest, TheSpeechServiceSpeaksALineOutLoud)
     EXPECT_GT(Loudest(said), 1000);
 }
 
+// The wait for quiet after a line of the speech service lasts until the service has said the
+// line to its end, so the next sound never starts over it. The test's clock stands still: only the
+// line's end can end the wait.
+TEST_F(AudioTest, TheWaitForQuietLastsUntilTheSpeechServiceHasSaidItsLine)
+{
+    ASSERT_TRUE(platform::VoiceControlOpen());
+    audio::CheckEngines();
+    ASSERT_TRUE(Audio.Speech.SpeechEnginesPresent[audio::kVoiceControl]);
+    ASSERT_GT(Audio.Speech.MS4VoiceCount, 0);
+    platform::SetClockForTests([] { return qint64(1000); });
+    auto realClock = qScopeGuard([] { platform::SetClockForTests({}); });
+    auto& c = Audio.SpeechCurrent;
+    c.Engine = audio::kVoiceControl;
+    c.Mode = 2;
+    c.VoiceNumber[0] = 1;
+    c.Volume[0] = 100;
+    c.Pitch[0] = 0;
+    c.Speed[0] = 0;
+    const qsizetype before = HeardBySpeechService().size();
+    audio::SpeakOut(0, "I am dealing the cards now");
+    ASSERT_EQ(Audio.Sounds.SoundKindPlaying, audio::kVoiceControlPlaying);
+    EXPECT_TRUE(platform::VoiceControlSpeaking()) << "the line is under way";
+    audio::WaitForQuiet();
+    EXPECT_FALSE(platform::VoiceControlSpeaking()) << "the wait ended before the line did";
+    EXPECT_EQ(Audio.Sounds.SoundKindPlaying, audio::kNothingPlaying);
+    EXPECT_GT(Loudest(HeardBySpeechService().mid(before)), 1000) << "the line was heard";
+    audio::CheckWSEngineClosed();
+}
+
 // The speech service reads each line as markup: the word after an emphasis tag is stressed in an
 // element of its own, and the person's text is never taken for markup.
 TEST(SpeechServiceMarkup, EachEmphasisTagStressesTheWordAfterIt)
