@@ -8,6 +8,7 @@
 
 #include "audio/listen.h"
 #include "audio/state.h"
+#include "commands/menutable.h"
 #include "game/state.h"
 #include "platform/clock.h"
 #include "platform/recognition.h"
@@ -200,6 +201,8 @@ TEST_F(VoiceTest, SpokenPlayHintAndOkReachTheTableAndTheBox)
     audio::CheckSpeechRec();
     ASSERT_TRUE(audio::Audio.Listen.SpeechRecAvailable) << "the model is installed and the grammar loads";
     EXPECT_FALSE(audio::Audio.Listen.SpeechRecListening) << "the check leaves the recogniser off";
+    ASSERT_TRUE(commands::Item("menuspeechtrain"));
+    EXPECT_FALSE(commands::Item("menuspeechtrain")->isVisible()) << "no training is offered while nothing listens";
 
     testsupport::AnswerFirstButton([&] {
         QTest::mouseClick(form->picStatusBar, Qt::LeftButton, {},
@@ -213,6 +216,7 @@ TEST_F(VoiceTest, SpokenPlayHintAndOkReachTheTableAndTheBox)
     // "play ace hearts": the ace is played and the computer answers.
     Hear(play);
     ASSERT_TRUE(audio::Audio.Listen.SpeechRecListening);
+    EXPECT_TRUE(commands::Item("menuspeechtrain")->isVisible()) << "the training entry shows while the game listens";
     testsupport::AnswerFirstButton([&] {
         ASSERT_TRUE(WaitFor([] { return PersonPlayed(kAceOfHearts) && game::Deal.PlayedCount >= 2; })) << ListenState();
     });
