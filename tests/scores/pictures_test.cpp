@@ -186,6 +186,10 @@ TEST(PlatformMetafile, EveryKindOfBitmapRecordPaintsItsBitmapWhereItSays)
     const Case cases[] = {
         {"block copy", Wmf().Record(0x020C, extent).Record(0x0940, BitBltAt(1, 1, Dib24())).Bytes(),
          {"wwww", "wrgw", "wbww"}},
+        // The frame's origin (y first, then x) is the place that shows at its top left corner.
+        {"frame with an origin of its own",
+         Wmf().Record(0x020B, Wmf::words({5, 7})).Record(0x020C, extent).Record(0x0940, BitBltAt(8, 6, Dib24())).Bytes(),
+         {"wwww", "wrgw", "wbww"}},
         {"stretched copy", Wmf().Record(0x020C, extent).Record(0x0B41, StretchBltAt(2, 0, Dib24())).Bytes(),
          {"wwrg", "wwbw", "wwww"}},
         {"bits to the device", Wmf().Record(0x020C, extent).Record(0x0D33, ToDeviceAt(0, 1, Dib24())).Bytes(),
