@@ -7,6 +7,7 @@
 #include "tests/support/readonly.h"
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
 
 namespace {
@@ -68,6 +69,25 @@ TEST_F(StoreTest, IntegerReaderTurnsStoredTextIntoNumbers)
         EXPECT_EQ(IniReadInteger("Ann", "V", r.def), r.want);
     }
     EXPECT_EQ(IniReadInteger("Ann", "Missing", -999), -999);
+}
+
+// Under a locale with a decimal comma the stored numbers read both as that locale writes them and
+// as plain decimals, which the store holds whatever the locale was when they were written.
+TEST_F(StoreTest, NumbersReadInTheLocalesOwnFormAndAsPlainDecimals)
+{
+    const QLocale kept;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    struct Row { const char* stored; qint16 want; };
+    const Row rows[] = {
+        {"3,5", 4}, {"3.5", 4}, {"2,5", 2}, {"-12,4", -12}, {"1.250,6", 1251}, {"7", 7}, {"abc", 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.stored);
+        Store("V", r.stored);
+        EXPECT_EQ(IniReadInteger("Ann", "V", 5), r.want);
+        EXPECT_EQ(IniReadLong("Ann", "V", 77), r.want);
+    }
+    QLocale::setDefault(kept);
 }
 
 TEST_F(StoreTest, LongReaderTakesThirtyTwoBitsAndNoWords)

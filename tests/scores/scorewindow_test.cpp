@@ -244,11 +244,13 @@ TEST_F(ScoreWindow, EveryControlStandsInItsPlace)
     table::Display.TwipsPerPixelX = 15;
 }
 
-// Without 3D effects the skill choices lie flat on a grey back.
+// Without 3D effects the skill choices lie flat on a grey back, and the title and totals lines
+// are filled with the dialog colour.
 TEST_F(ScoreWindow, WithoutThreeDTheSkillChoicesLieFlatOnGrey)
 {
     Records({Game(1, 50, 40)});
     prefs::Prefs.No3D = -1;
+    prefs::Prefs.DialogBackColor = 0x0000FFFF; // yellow
     scores::ScoreboardWindow w;
     w.Form_Load();
     w.resize(w.size());
@@ -256,6 +258,10 @@ TEST_F(ScoreWindow, WithoutThreeDTheSkillChoicesLieFlatOnGrey)
     for (QRadioButton* o : w.SkillOption) {
         const QPoint edge = o->mapTo(&w, QPoint(o->width() - 1, o->height() / 2));
         EXPECT_EQ(QColor(shown.pixel(edge)), QColor(0xC0, 0xC0, 0xC0)) << o->text().toStdString();
+    }
+    for (const QLabel* line : {w.TitleBar, w.GrandTotals}) {
+        const QPoint corner = line->mapTo(&w, QPoint(1, 1));
+        EXPECT_EQ(QColor(shown.pixel(corner)), QColor(0xFF, 0xFF, 0x00)) << line->text().toStdString();
     }
     prefs::Prefs.No3D = 0;
 }
