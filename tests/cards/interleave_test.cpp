@@ -220,6 +220,15 @@ TEST_P(InterleaveTest, ADragAcrossTheHandPassesBetweenTheCards)
                 << "card at " << p.x << ", " << p.top << ": point " << q.x << "," << q.y << " should show "
                 << (q.shows == 0 ? std::string("the dragged card") : "slot " + std::to_string(q.shows));
         }
+        // The part in front is rounded at its top corners with true corners, whatever its
+        // height: the inner corner pixels are dark. Square corners show the face there.
+        if (p.inFront > 0) {
+            const QImage shown = cards::FloatPic().Image();
+            for (QPoint q : {QPoint(1, 1), QPoint(69, 1)})
+                EXPECT_EQ(shown.pixel(q) | 0xFF000000u,
+                          GetParam().trueCorners ? qRgb(0, 0, 0) : Face(kHand[kDragged], q.x(), q.y()))
+                    << "card at " << p.x << ", " << p.top << ": corner pixel " << q.x() << "," << q.y();
+        }
     }
     EXPECT_TRUE(cards::Services.SlideGapOpen);
     tabletest::SaveScreen(QString("table-interleave-") + GetParam().name);
