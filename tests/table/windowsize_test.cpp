@@ -121,14 +121,27 @@ TEST_F(WindowSizeTest, APresetLargerThanTheScreenShrinksToItsTopLeft)
     EXPECT_EQ(WindowPx(), QRect(0, 0, 1024, 768));
 }
 
+// A window made smaller than 590 by 400 is brought back to that size; one large enough keeps
+// the size the person gave it.
 TEST_F(WindowSizeTest, TheResizeCheckKeepsTheMinimumSize)
 {
     window::Main.StartupDone = -1;
     prefs::Prefs.DesignHasAllSizes = -1;
-    table::MoveMain(0, 0, 500 * 15, 350 * 15);
-    table::CheckResizeOK();
-    EXPECT_EQ(WindowPx().size(), QSize(590, 400));
-    EXPECT_EQ(cards::Services.CardWidth, 58);
+    const struct {
+        QSize asked, kept;
+    } rows[] = {
+        {{500, 350}, {590, 400}},
+        {{700, 500}, {700, 500}},
+        {{590, 400}, {590, 400}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.asked.width());
+        table::MoveMain(0, 0, r.asked.width() * 15, r.asked.height() * 15);
+        table::CheckResizeOK();
+        EXPECT_EQ(WindowPx().size(), r.kept);
+        if (r.kept.height() == 400)
+            EXPECT_EQ(cards::Services.CardWidth, 58);
+    }
 }
 
 TEST_F(WindowSizeTest, StandardCardsOnlyKeepTheWindowAt453)
