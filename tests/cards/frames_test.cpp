@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -58,9 +59,11 @@ protected:
     void ExpectFramesAsKept(const QString& name, const std::function<void()>& steps)
     {
         auto& t = table::Services;
-        std::vector<Surface> surfaces = {{"person", &t.PlayerArea}, {"computer", &t.OpponentArea},
-                                         {"tricks", &t.DiscardArea}, {"stock", &t.DeckBox},
-                                         {"table", &t.Table}};
+        std::vector<Surface> surfaces;
+        for (auto [name, area] : {std::pair<const char*, table::Area*>{"person", &t.PlayerArea},
+                                  {"computer", &t.OpponentArea}, {"tricks", &t.DiscardArea},
+                                  {"stock", &t.DeckBox}, {"table", &t.Table}})
+            surfaces.push_back({name, area, -1, QString()});
         const QString folder = testsupport::BuildFolder() + "/screens/frames-" + name;
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
@@ -161,6 +164,8 @@ TEST_F(FramesTest, TheBoxIsTurnedOverAndTheHandClosesUp)
     Lay(d.PlayerHand, d.HandCount[1], d.PlayerLiveCount,
         {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 999, 999, 999, 999, 120, 130, 140, 150});
     Lay(d.OpponentHand, d.HandCount[0], d.OpponentLiveCount, {160, 170});
+    // The slot past the hand still holds what an earlier, longer deal left there: no card.
+    d.PlayerHand[d.HandCount[1] + 1] = 999;
     d.SplitIndex[0] = 12;
     d.PlayerBoxActive = -1;
     prefs::Prefs.SimpleBoxPlay = -1;
