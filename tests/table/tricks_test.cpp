@@ -27,6 +27,7 @@
 #include <QScreen>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -383,20 +384,33 @@ TEST_F(TrickTest, TheSkipFlagOnlyClearsItself)
     EXPECT_EQ(d.StockPosition, 27);
 }
 
-// A single card left in the person's hand leaves for the stock from the slot it lies in, face up,
-// however many cards the computer holds.
+// A single card left in the person's hand leaves for the stock from the slot it lies in once the
+// hand is put in order, face up, however many cards the computer holds; a card of the box past
+// the gap too.
 TEST_F(TrickTest, ASingleCardLeftReturnsFromWhereItLies)
 {
     auto& d = game::Deal;
     auto& t = table::Services;
-    for (qint16 computerHolds : {qint16(0), qint16(8)}) {
-        SCOPED_TRACE(computerHolds);
-        for (int i = 1; i <= 5; ++i)
+    struct Row {
+        const char* where;
+        int count, cardSlot;
+        qint16 split, computerHolds;
+    };
+    const Row rows[] = {
+        {"a hand without a box", 5, 3, game::kNoSplit, 0},
+        {"a hand without a box", 5, 3, game::kNoSplit, 8},
+        {"the box past the gap", 19, 18, 12, 0},
+        {"the box past the gap", 19, 18, 12, 8},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.where) + ", the computer holding " + std::to_string(r.computerHolds));
+        for (int i = 1; i <= r.count; ++i)
             d.PlayerHand[i] = 999;
-        d.PlayerHand[3] = 140;
-        d.HandCount[1] = 5;
+        d.PlayerHand[r.cardSlot] = 140;
+        d.HandCount[1] = qint16(r.count);
         d.PlayerLiveCount = 1;
-        d.HandCount[0] = computerHolds;
+        d.SplitIndex[0] = r.split;
+        d.HandCount[0] = r.computerHolds;
         d.OpponentLiveCount = 0;
         d.StockPosition = 27;
         table::SetVisible(t.PlayerArea, true);
@@ -413,9 +427,9 @@ TEST_F(TrickTest, ASingleCardLeftReturnsFromWhereItLies)
                 }
             },
             [] { cards::ReturnCardsToStock(); });
-        // The hand may have been put in order first: the card leaves from the slot it lies in then.
+        // Putting the hand in order may have moved the card: it leaves from where it lies then.
         int slot = 1;
-        while (slot < 5 && d.PlayerHand[slot] != 140)
+        while (slot < r.count && d.PlayerHand[slot] != 140)
             ++slot;
         ASSERT_EQ(d.PlayerHand[slot], 140);
         EXPECT_EQ(startLeft, t.PlayerArea.Left + d.PlayerHandLeft + (slot - 1) * d.PlayerHandWidth[1]);
@@ -426,6 +440,7 @@ TEST_F(TrickTest, ASingleCardLeftReturnsFromWhereItLies)
         EXPECT_EQ(cards::Services.FloatMoving, 0);
         EXPECT_EQ(d.StockPosition, 51);
     }
+    d.SplitIndex[0] = game::kNoSplit;
 }
 
 // Cards left in the person's hand with played slots among them close up and leave for the stock
