@@ -2,6 +2,7 @@
 #include "tests/table/table_fixture.h"
 
 #include "cards/services.h"
+#include "platform/picture.h"
 #include "prefs/state.h"
 #include "table/areas.h"
 #include "table/layout.h"
@@ -17,6 +18,8 @@
 namespace {
 
 using tabletest::TableTest;
+
+using tabletest::PixelOf;
 
 class WindowSizeTest : public TableTest {
 protected:
@@ -112,6 +115,22 @@ TEST_F(WindowSizeTest, APresetSwitchThatCannotBuildItsCardsLeavesTheSizesAsTheyW
         EXPECT_EQ(after[i], fits[i]) << "CardSizeFits" << i + 1;
     EXPECT_EQ(table::Display.PresetSwitchPending, 0);
     EXPECT_EQ(p.CardSizeHuge, -1);
+}
+
+// A preset size draws the status bar anew from its plain ground: what the bar showed before is
+// gone where nothing is drawn over the ground.
+TEST_F(WindowSizeTest, APresetSizeDrawsTheStatusBarFromItsPlainGround)
+{
+    table::SwitchToRes1024();
+    table::SetVisible(table::Services.StatusBar, true);
+    platform::Picture& bar = table::Pic(table::Services.StatusBar);
+    const QRgb stray = qRgb(1, 2, 3);
+    platform::FillBox(bar, 0, 0, bar.Width() - 1, bar.Height() - 1, stray);
+    table::SwitchToRes800();
+    const QRgb shown = PixelOf(table::Services.StatusBar, 1, 1);
+    EXPECT_NE(shown, stray);
+    table::ClearStatusBar();
+    EXPECT_EQ(shown, PixelOf(table::Services.StatusBar, 1, 1)) << "the bar's ground";
 }
 
 TEST_F(WindowSizeTest, APresetLargerThanTheScreenShrinksToItsTopLeft)
