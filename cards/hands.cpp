@@ -101,8 +101,10 @@ void CloseGap(qint16* hand, qint16 count, qint16& split)
 
 int BackSheetX()
 {
+    // Backs 1 to 6 lie in their own cells; a picture back, or a number that names no back (a
+    // damaged settings file), is the back cell, which the sheet's load fills with back 1 then.
     const int p = prefs::Prefs.CardPicture;
-    return (p >= 7 ? 11 : p + 1) * Services.CardWidth;
+    return (p >= 1 && p <= 6 ? p + 1 : 11) * Services.CardWidth;
 }
 
 int BackSheetY()

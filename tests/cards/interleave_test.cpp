@@ -220,6 +220,15 @@ TEST_P(InterleaveTest, ADragAcrossTheHandPassesBetweenTheCards)
                 << "card at " << p.x << ", " << p.top << ": point " << q.x << "," << q.y << " should show "
                 << (q.shows == 0 ? std::string("the dragged card") : "slot " + std::to_string(q.shows));
         }
+        // The part in front is rounded at its top corners with true corners, whatever its
+        // height: the inner corner pixels are dark. Square corners show the face there.
+        if (p.inFront > 0) {
+            const QImage shown = cards::FloatPic().Image();
+            for (QPoint q : {QPoint(1, 1), QPoint(69, 1)})
+                EXPECT_EQ(shown.pixel(q) | 0xFF000000u,
+                          GetParam().trueCorners ? qRgb(0, 0, 0) : Face(kHand[kDragged], q.x(), q.y()))
+                    << "card at " << p.x << ", " << p.top << ": corner pixel " << q.x() << "," << q.y();
+        }
     }
     EXPECT_TRUE(cards::Services.SlideGapOpen);
     tabletest::SaveScreen(QString("table-interleave-") + GetParam().name);
@@ -338,13 +347,17 @@ TEST_F(TableTest, ACardDroppedOnAnEmptyPlaceTakesItUnlessThePlaceIsInTheGap)
         const char* name;
         std::vector<qint16> hand; // 999: no card
         qint16 split, from, to;
-        std::vector<qint16> after;
+        std::vector<qint16> after; // the hand's slots afterwards, as many as it then has
         int markedAfter; // the slot the dragged card's mark ends in
+        bool boxEnds = false; // a part of the hand is left without cards: the gap goes
     };
     const Row rows[] = {
         {"an empty place after the card", {10, 20, 999, 40}, game::kNoSplit, 1, 2, {999, 20, 10, 40}, 3},
         {"an empty place before the card", {10, 999, 30, 40}, game::kNoSplit, 4, 1, {10, 40, 30, 999}, 2},
         {"a place in the gap", {10, 20, 30, 999, 999, 50}, 4, 1, 3, {20, 30, 10, 999, 999, 50}, 3},
+        // The one card before the gap set after the box's cards: the gap closes, the hand keeps
+        // the person's order.
+        {"the last card before the gap set after the box", {10, 999, 999, 40, 50}, 2, 1, 5, {40, 50, 10}, 3, true},
     };
     auto& d = game::Deal;
     for (const Row& r : rows) {
@@ -358,11 +371,11 @@ TEST_F(TableTest, ACardDroppedOnAnEmptyPlaceTakesItUnlessThePlaceIsInTheGap)
         d.CardSlicesShown = 2;
         d.PlayerHilites[r.from] = -1;
         cards::ShiftPlayerCards(r.from, r.to);
-        std::vector<qint16> now(d.PlayerHand + 1, d.PlayerHand + 1 + r.hand.size());
+        std::vector<qint16> now(d.PlayerHand + 1, d.PlayerHand + 1 + d.HandCount[1]);
         EXPECT_EQ(now, r.after);
-        for (int i = 1; i <= int(r.hand.size()); ++i)
+        for (int i = 1; i <= d.HandCount[1]; ++i)
             EXPECT_EQ(d.PlayerHilites[i] != 0, i == r.markedAfter) << "slot " << i;
-        EXPECT_EQ(d.SplitIndex[0], r.split);
+        EXPECT_EQ(d.SplitIndex[0], r.boxEnds ? game::kNoSplit : r.split);
     }
     d.SplitIndex[0] = game::kNoSplit;
 }

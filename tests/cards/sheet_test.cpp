@@ -262,6 +262,11 @@ TEST_F(CardTest, PipsStandWhereTheLayoutValuesPutThem)
             }
             EXPECT_TRUE(ElementAt(Cell(9, s - 1), Mc, C + D / 6, s - 1, 16));
             EXPECT_TRUE(ElementAt(Cell(9, s - 1), Mc, C + (5 * D) / 6, s - 1, 19));
+            // The ace is no spot card: where a spot card's corner pips stand, it shows none.
+            for (int x : {L, R}) {
+                EXPECT_FALSE(ElementAt(Cell(0, s - 1), x, T, s - 1, 16)) << "ace of row " << s;
+                EXPECT_FALSE(ElementAt(Cell(0, s - 1), x, B, s - 1, 19)) << "ace of row " << s;
+            }
         }
         // The turned pip is the upright one turned within its own width.
         const int w = st.Width(3, 16);

@@ -232,6 +232,38 @@ TEST_F(HandDrawing, TheAllCardsViewLaysThePackOutInSuitRowsWithTheHandsCardsGrey
     }
 }
 
+// A cloth put away stays away: the all-cards view laid out afterwards lies on the plain table,
+// with the plain colour beside its last column and below its last row.
+TEST_F(HandDrawing, TheAllCardsViewAfterTheClothIsPutAwayLiesOnThePlainTable)
+{
+    prefs::Prefs.TrueCorners = 0;
+    Deal({20}, {30});
+    auto& t = table::Services;
+    table::SetVisible(t.Table, true);
+    table::Display.picTableCloth.Load(tabletest::TestPattern(29, 31, 7));
+    table::Display.MatEffectLoaded = -1;
+    prefs::Prefs.MatEffect = -1;
+    table::CheckTableEffect(4);
+    prefs::Prefs.MatEffect = 0;
+    table::CheckTableEffect(4);
+    const QRgb plain = table::Pic(t.Table).BackColor() | 0xFF000000u;
+    const int cols = int(t.Table.Width), rows = int(t.Table.Height);
+    ASSERT_EQ(PixelOf(t.Table, cols - 3, rows / 2), plain);
+    cards::ShowCardsOnTable(true, 1);
+    // The grid is there: the king of hearts, last of the last row, ends three pixels short of
+    // the right edge and two short of the bottom one, whose last row is the table's border.
+    EXPECT_EQ(PixelOf(t.Table, cols - 4 - 5, rows - 3 - 5), FacePixel(520, 70 - 5, 95 - 5));
+    int wrong = 0;
+    for (int y = 1; y < rows - 1; ++y)
+        if (PixelOf(t.Table, cols - 3, y) != plain && ++wrong <= 3)
+            ADD_FAILURE() << "beside the last column, row " << y << " is " << std::hex << PixelOf(t.Table, cols - 3, y);
+    for (int x = 1; x < cols - 1; ++x)
+        if (PixelOf(t.Table, x, rows - 2) != plain && ++wrong <= 6)
+            ADD_FAILURE() << "below the last row, column " << x << " is " << std::hex << PixelOf(t.Table, x, rows - 2);
+    EXPECT_EQ(wrong, 0);
+    cards::ShowCardsOnTable(false, 1);
+}
+
 TEST_F(HandDrawing, AStaggeredHandLowersClubsMostAndHeartsNot)
 {
     Deal({20, 150, 280, 410}, {30});
@@ -285,6 +317,29 @@ TEST_F(HandDrawing, TheComputersHandIsBacksUnlessShownFaceUp)
     for (int i = 0; i < 3; ++i)
         backs.push_back({int(left + i * step), cards::BackSheetX(), cards::BackSheetY()});
     ExpectCardsOverCloth(area, backs);
+}
+
+// The stock shows the back chosen; a back number that names no back of the sheet (a damaged
+// settings file, a picture that cannot be read) shows back 1, never a joker.
+TEST_F(HandDrawing, TheStockShowsTheChosenBackOrElseBackOne)
+{
+    auto& t = table::Services;
+    const struct {
+        qint16 chosen;
+        int cell; // the sheet's column in the row of jokers and backs
+    } rows[] = {{1, 2}, {3, 4}, {6, 7}, {0, 2}, {-1, 2}, {12, 2}};
+    prefs::Prefs.CustomCardFile = "/nowhere/no-such-back.wmf";
+    const int W = cards::Services.CardWidth, H = cards::Services.CardHeight;
+    ASSERT_NE(SheetPixel(1 * W + 20, 4 * H + 40), SheetPixel(2 * W + 20, 4 * H + 40)) << "the second joker looks like back 1";
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.chosen);
+        prefs::Prefs.CardPicture = r.chosen;
+        prefs::Prefs.CardReloadFlag = -1;
+        cards::LoadCards(W);
+        prefs::Prefs.CardReloadFlag = 0;
+        cards::ShowDeckBack(1);
+        EXPECT_EQ(PixelOf(t.DeckBox, 20, 40), SheetPixel(r.cell * W + 20, 4 * H + 40));
+    }
 }
 
 // Drawing the whole table again (after a size change, say) puts both hands back while a deal is on

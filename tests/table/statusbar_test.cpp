@@ -825,6 +825,25 @@ TEST_F(StatusBarTest, TheButtonGroundTakesTheBarsColourOnceAndFollowsItsChanges)
 
 // ---- Hover.
 
+// The whole bar drawn again shows every counter with its text.
+TEST_F(StatusBarTest, AWholeRedrawShowsEveryCounter)
+{
+    auto& t = table::Services;
+    struct Row {
+        const char* text;
+        std::function<int()> left, right;
+    };
+    const Row rows[] = {
+        {"Stock:26", [&] { return int(t.StockCounterLeft); }, [&] { return t.StockCounterLeft + t.StockCounterWidth; }},
+        {"Round:1", [&] { return int(t.ButtonsRight); }, [&] { return t.ButtonsRight + t.PanelThird; }},
+        {"Trick:3", [&] { return int(t.MiddlePanelLeft); }, [&] { return t.MiddlePanelLeft + t.PanelThird; }},
+        {"Goal:50 Points", [&] { return int(t.CounterPanelLeft); }, [&] { return t.CounterPanelLeft + t.PanelThird; }},
+    };
+    table::RedrawStatusBar(true);
+    for (const Row& r : rows)
+        EXPECT_TRUE(ShowsText(r.left(), r.right(), kPanel, r.text, r.left() + 3, CaptionTop())) << r.text;
+}
+
 TEST_F(StatusBarTest, HoveringAButtonHighlightsItAndItsTipFollows)
 {
     auto& t = table::Services;
@@ -857,6 +876,23 @@ TEST_F(StatusBarTest, HoveringAButtonHighlightsItAndItsTipFollows)
     EXPECT_EQ(tip.Height, std::nearbyint(plainMetrics.height() + 4));
     EXPECT_EQ(PixelOf(table::Display.Tip, 0, 0), kBlack) << "the tip's border";
     EXPECT_EQ(PixelOf(table::Display.Tip, int(tip.Width) - 2, 1), qRgb(255, 255, 192));
+    // Inside its border the tip is its yellow with the text printed from (1, 1), nothing else.
+    {
+        const int w = int(tip.Width), h = int(tip.Height);
+        platform::Picture expected(w, h, qRgb(255, 255, 192));
+        expected.Clear();
+        platform::DrawBox(expected, 0, 0, w - 1, h - 1, kBlack);
+        expected.SetForeColor(kBlack);
+        expected.SetCurrentX(1);
+        expected.SetCurrentY(1);
+        platform::Print(expected, plain, " Give me a hint! ");
+        int wrong = 0;
+        for (int py = 0; py < h; ++py)
+            for (int px = 0; px < w; ++px)
+                if (PixelOf(table::Display.Tip, px, py) != (expected.Image().pixel(px, py) | kBlack) && ++wrong <= 3)
+                    ADD_FAILURE() << "tip pixel " << px << "," << py;
+        EXPECT_EQ(wrong, 0);
+    }
     tabletest::SaveScreen("statusbar-tip");
     // Off the buttons: the highlight, its frame and the tip go.
     QTest::mouseMove(box, QPoint(t.ButtonsLeft - 5, 3 + S / 2));

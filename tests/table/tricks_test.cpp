@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -382,24 +384,63 @@ TEST_F(TrickTest, TheSkipFlagOnlyClearsItself)
     EXPECT_EQ(d.StockPosition, 27);
 }
 
+// A single card left in the person's hand leaves for the stock from the slot it lies in once the
+// hand is put in order, face up, however many cards the computer holds; a card of the box past
+// the gap too.
 TEST_F(TrickTest, ASingleCardLeftReturnsFromWhereItLies)
 {
     auto& d = game::Deal;
-    for (int i = 1; i <= 5; ++i)
-        d.PlayerHand[i] = 999;
-    d.PlayerHand[3] = 140;
-    d.HandCount[1] = 5;
-    d.PlayerLiveCount = 1;
-    d.OpponentLiveCount = 0;
-    cards::SetSlices();
-    cards::AdjustPlayerDisplay();
-    cards::ShowPlayer(true);
-    cards::ReturnCardsToStock();
-    EXPECT_EQ(d.HandCount[1], 0);
-    EXPECT_FALSE(table::Services.PlayerArea.Visible);
-    EXPECT_FALSE(table::FloatCardArea().Visible);
-    EXPECT_EQ(cards::Services.FloatMoving, 0);
-    EXPECT_EQ(d.StockPosition, 51);
+    auto& t = table::Services;
+    struct Row {
+        const char* where;
+        int count, cardSlot;
+        qint16 split, computerHolds;
+    };
+    const Row rows[] = {
+        {"a hand without a box", 5, 3, game::kNoSplit, 0},
+        {"a hand without a box", 5, 3, game::kNoSplit, 8},
+        {"the box past the gap", 19, 18, 12, 0},
+        {"the box past the gap", 19, 18, 12, 8},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.where) + ", the computer holding " + std::to_string(r.computerHolds));
+        for (int i = 1; i <= r.count; ++i)
+            d.PlayerHand[i] = 999;
+        d.PlayerHand[r.cardSlot] = 140;
+        d.HandCount[1] = qint16(r.count);
+        d.PlayerLiveCount = 1;
+        d.SplitIndex[0] = r.split;
+        d.HandCount[0] = r.computerHolds;
+        d.OpponentLiveCount = 0;
+        d.StockPosition = 27;
+        table::SetVisible(t.PlayerArea, true);
+        cards::SetSlices();
+        cards::AdjustPlayerDisplay();
+        cards::ShowPlayer(true);
+        double startLeft = -1;
+        QRgb shown = 0;
+        LookingAtEachReading(
+            [&] {
+                if (cards::Services.FloatMoving && startLeft < 0) {
+                    startLeft = table::FloatCardArea().Left;
+                    shown = cards::FloatPic().Image().pixel(20, 40) | 0xFF000000u;
+                }
+            },
+            [] { cards::ReturnCardsToStock(); });
+        // Putting the hand in order may have moved the card: it leaves from where it lies then.
+        int slot = 1;
+        while (slot < r.count && d.PlayerHand[slot] != 140)
+            ++slot;
+        ASSERT_EQ(d.PlayerHand[slot], 140);
+        EXPECT_EQ(startLeft, t.PlayerArea.Left + d.PlayerHandLeft + (slot - 1) * d.PlayerHandWidth[1]);
+        EXPECT_EQ(shown, FacePixel(140, 20, 40)) << std::hex << shown;
+        EXPECT_EQ(d.HandCount[1], 0);
+        EXPECT_FALSE(t.PlayerArea.Visible);
+        EXPECT_FALSE(table::FloatCardArea().Visible);
+        EXPECT_EQ(cards::Services.FloatMoving, 0);
+        EXPECT_EQ(d.StockPosition, 51);
+    }
+    d.SplitIndex[0] = game::kNoSplit;
 }
 
 // Cards left in the person's hand with played slots among them close up and leave for the stock
@@ -435,6 +476,55 @@ TEST_F(TrickTest, ThePersonsHandClosesUpAndItsTopCardLeavesFaceUp)
     EXPECT_FALSE(t.PlayerArea.Visible);
     EXPECT_FALSE(table::FloatCardArea().Visible);
     EXPECT_EQ(shell::App.FaultCount, 0);
+}
+
+// A staggered hand comes level before it closes up: while its cards close in, the card on top
+// shows its face from the hand area's top, not lowered by its suit. The person's choice of a
+// staggered hand stays for the next deal.
+TEST_F(TrickTest, AStaggeredHandComesLevelBeforeItClosesUp)
+{
+    auto& d = game::Deal;
+    auto& t = table::Services;
+    // Clubs only: the suit a staggered hand lowers most.
+    const qint16 hand[] = {20, 50, 90};
+    for (int i = 1; i <= 3; ++i)
+        d.PlayerHand[i] = hand[i - 1];
+    d.HandCount[1] = 3;
+    d.PlayerLiveCount = 3;
+    d.OpponentLiveCount = 0;
+    table::SetVisible(t.PlayerArea, true);
+    cards::Services.HandStaggered = -1;
+    cards::SetPlayerStagger(100);
+    cards::SetSlices();
+    cards::AdjustPlayerDisplay();
+    cards::ShowPlayer(true);
+    const double spread = d.PlayerHandWidth[1];
+    ASSERT_GT(spread, 2);
+    int frames = 0, wrong = 0;
+    LookingAtEachReading(
+        [&] {
+            const double s = d.PlayerHandWidth[1];
+            if (d.HandCount[1] < 1 || !t.PlayerArea.Visible || s >= spread)
+                return;
+            // The hand is closing in; the card in its last slot lies on top.
+            ++frames;
+            const qint16 top = d.PlayerHand[d.HandCount[1]];
+            const int x = int(std::nearbyint(d.PlayerHandLeft + (d.HandCount[1] - 1) * s)) + 30;
+            if (PixelOf(t.PlayerArea, x, 10) != FacePixel(top, 30, 10) && ++wrong <= 3)
+                ADD_FAILURE() << "at a spacing of " << s << " the top card does not show at the hand's top";
+        },
+        [] { cards::ReturnCardsToStock(); });
+    EXPECT_GT(frames, 0);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_FALSE(t.PlayerArea.Visible);
+    // Dealt again, the hand is staggered as before.
+    d.HandCount[1] = 3;
+    d.PlayerLiveCount = 3;
+    table::SetVisible(t.PlayerArea, true);
+    cards::SetPlayerStagger(100);
+    cards::AdjustPlayerDisplay();
+    cards::ShowPlayer(true);
+    EXPECT_EQ(PixelOf(t.PlayerArea, int(d.PlayerHandLeft) + 5, 48 + 10), FacePixel(d.PlayerHand[1], 5, 10));
 }
 
 TEST_F(TrickTest, TheComputersHandClosesUpAndLeavesFromItsFirstPlace)

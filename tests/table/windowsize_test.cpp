@@ -2,6 +2,7 @@
 #include "tests/table/table_fixture.h"
 
 #include "cards/services.h"
+#include "platform/picture.h"
 #include "prefs/state.h"
 #include "table/areas.h"
 #include "table/layout.h"
@@ -17,6 +18,8 @@
 namespace {
 
 using tabletest::TableTest;
+
+using tabletest::PixelOf;
 
 class WindowSizeTest : public TableTest {
 protected:
@@ -114,6 +117,22 @@ TEST_F(WindowSizeTest, APresetSwitchThatCannotBuildItsCardsLeavesTheSizesAsTheyW
     EXPECT_EQ(p.CardSizeHuge, -1);
 }
 
+// A preset size draws the status bar anew from its plain ground: what the bar showed before is
+// gone where nothing is drawn over the ground.
+TEST_F(WindowSizeTest, APresetSizeDrawsTheStatusBarFromItsPlainGround)
+{
+    table::SwitchToRes1024();
+    table::SetVisible(table::Services.StatusBar, true);
+    platform::Picture& bar = table::Pic(table::Services.StatusBar);
+    const QRgb stray = qRgb(1, 2, 3);
+    platform::FillBox(bar, 0, 0, bar.Width() - 1, bar.Height() - 1, stray);
+    table::SwitchToRes800();
+    const QRgb shown = PixelOf(table::Services.StatusBar, 1, 1);
+    EXPECT_NE(shown, stray);
+    table::ClearStatusBar();
+    EXPECT_EQ(shown, PixelOf(table::Services.StatusBar, 1, 1)) << "the bar's ground";
+}
+
 TEST_F(WindowSizeTest, APresetLargerThanTheScreenShrinksToItsTopLeft)
 {
     Screen(1024, 768, 1024, 768);
@@ -121,14 +140,27 @@ TEST_F(WindowSizeTest, APresetLargerThanTheScreenShrinksToItsTopLeft)
     EXPECT_EQ(WindowPx(), QRect(0, 0, 1024, 768));
 }
 
+// A window made smaller than 590 by 400 is brought back to that size; one large enough keeps
+// the size the person gave it.
 TEST_F(WindowSizeTest, TheResizeCheckKeepsTheMinimumSize)
 {
     window::Main.StartupDone = -1;
     prefs::Prefs.DesignHasAllSizes = -1;
-    table::MoveMain(0, 0, 500 * 15, 350 * 15);
-    table::CheckResizeOK();
-    EXPECT_EQ(WindowPx().size(), QSize(590, 400));
-    EXPECT_EQ(cards::Services.CardWidth, 58);
+    const struct {
+        QSize asked, kept;
+    } rows[] = {
+        {{500, 350}, {590, 400}},
+        {{700, 500}, {700, 500}},
+        {{590, 400}, {590, 400}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.asked.width());
+        table::MoveMain(0, 0, r.asked.width() * 15, r.asked.height() * 15);
+        table::CheckResizeOK();
+        EXPECT_EQ(WindowPx().size(), r.kept);
+        if (r.kept.height() == 400)
+            EXPECT_EQ(cards::Services.CardWidth, 58);
+    }
 }
 
 TEST_F(WindowSizeTest, StandardCardsOnlyKeepTheWindowAt453)
