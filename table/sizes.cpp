@@ -10,6 +10,7 @@
 #include "table/state.h"
 
 #include <QComboBox>
+#include <QScopeGuard>
 
 namespace table {
 namespace {
@@ -165,6 +166,10 @@ void SetScreenSizeControl(const SizeLists& lists)
         const bool custom = p.CustomWidth >= 1 && p.CustomHeight >= 1;
         Display.Sizes.WindowSizeCustom = custom ? -1 : 0;
         QComboBox* box = lists.cboScreenSize;
+        // Filling the list selects each first entry on the way; the list's handler must not take
+        // that for the person choosing 640x480, which lowered the card size just applied.
+        g.ScreenSizeComboLoading = -1;
+        const auto filled = qScopeGuard([&g] { g.ScreenSizeComboLoading = 0; });
         if (box)
             box->clear();
         int position = 0;
@@ -188,10 +193,8 @@ void SetScreenSizeControl(const SizeLists& lists)
             SetmenuresCustomCaption();
         add(Display.Sizes.CustomSizeCaption, custom, Display.Sizes.WindowSizeCustomActive, 5);
         add("Maximized", true, Maximised(), 6);
-        g.ScreenSizeComboLoading = -1;
         if (box)
             box->setCurrentIndex(position - 1);
-        g.ScreenSizeComboLoading = 0;
         g.PendingScreenSize = g.ScreenSizeInUse;
     });
 }

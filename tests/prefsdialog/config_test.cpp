@@ -1333,6 +1333,34 @@ void ExpectOwnColoursBack(const ShownColours& own)
     EXPECT_EQ(p.CardHiliteColor, 0x00888888);
 }
 
+// A new window size applied with a card size keeps that card size, on the table, in the list and
+// in the store: filling the window-size list again after Apply chooses no size on its own.
+TEST_F(PrefsWindow, AWindowSizeAppliedKeepsTheCardSizeChosenWithIt)
+{
+    const auto form = MainWindowWaitingForStart();
+    ASSERT_TRUE(form);
+    auto& p = prefs::Prefs;
+    ASSERT_EQ(p.CardSizeHuge, 0);
+    WithWindow([&](ConfigForm* f) {
+        ClickNode(f, "Screen");
+        ASSERT_TRUE(f->cboScreenSize->isVisible());
+        f->cboScreenSize->setCurrentIndex(f->cboScreenSize->findText("1024x768"));
+        ShowSection(f, 2);
+        f->cboCardSize->setCurrentIndex(f->cboCardSize->findText("Extra Large"));
+        ASSERT_EQ(f->cboCardSize->currentText(), "Extra Large");
+        QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+        EXPECT_EQ(f->cboCardSize->currentText().toStdString(), "Extra Large");
+        EXPECT_FALSE(f->cmdApply->isEnabled()) << "nothing left to apply";
+        QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(table::MainWidthTwips() / table::Display.TwipsPerPixelX, 1024);
+    EXPECT_EQ(table::MainHeightTwips() / table::Display.TwipsPerPixelY, 768);
+    EXPECT_EQ(p.CardSizeHuge, -1);
+    EXPECT_EQ(p.CardSizeRegular, 0);
+    EXPECT_EQ(table::Display.CardSizeInUse, 4);
+    EXPECT_EQ(prefs::IniReadInteger(p.PlayerName, "CardSize", 0), 4);
+}
+
 TEST_F(PrefsWindow, PreviewShowsTheDefaultColoursOnTheTableAndCancelTakesThemBack)
 {
     const auto form = MainWindowWaitingForStart();
