@@ -9,6 +9,7 @@
 #include "cards/state.h"
 #include "audio/state.h"
 #include "commands/assist.h"
+#include "commands/menutable.h"
 #include "commands/state.h"
 #include "game/cards.h"
 #include "game/rules.h"
@@ -23,6 +24,7 @@
 #include "prefs/mask.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
+#include "scores/endrnd.h"
 #include "scores/entry.h"
 #include "scores/restart.h"
 #include "scores/state.h"
@@ -1053,6 +1055,43 @@ TEST_F(MouseTest, HoldingThePileReviewsTheTricksAndHoldingTheComputersHandPeeksA
     QTest::mousePress(form->OpponentArea, Qt::LeftButton, {}, onHand);
     EXPECT_EQ(d.OpponentHandFaceUp, 0) << "no peek without its preference";
     QTest::mouseRelease(form->OpponentArea, Qt::LeftButton, {}, onHand);
+}
+
+// The View menu's Review Tricks spreads the tricks over the table while its window is open; once
+// the window is closed the pile is back as it was, and holding the pile reviews them again.
+TEST_F(MouseTest, ReviewTricksSpreadsTheTricksWhileItsWindowIsOpenAndThenThePileIsBack)
+{
+    auto& d = game::Deal;
+    ClickDeal();
+    testsupport::AnswerFirstButton([&] { Drag(FirstLegalSlot(), TableInHand()); });
+    ASSERT_GE(d.PlayerTricks + d.OpponentTricks, 1);
+    const QRect pile = form->DiscardArea->geometry();
+    const QImage pileShown = form->DiscardArea->Pic().Image().copy();
+    const int spread = int(table::Services.Table.Width) - 4;
+    ASSERT_NE(pile.width(), spread);
+    emit commands::TopMenu("menuView")->aboutToShow();
+    ASSERT_TRUE(commands::IsEnabled("menuReviewTricks"));
+    QList<int> widthsWhileOpen;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* review = qobject_cast<scores::EndRnd*>(w);
+            if (!review)
+                return false;
+            widthsWhileOpen << form->DiscardArea->width();
+            review->Command1->click();
+            return true;
+        },
+        [&] { commands::Item("menuReviewTricks")->trigger(); });
+    EXPECT_EQ(widthsWhileOpen, QList<int>({spread})) << "one window, over the spread tricks";
+    EXPECT_EQ(form->DiscardArea->geometry(), pile) << "the pile back in its place";
+    EXPECT_TRUE(form->DiscardArea->Pic().Image() == pileShown) << "the pile drawn as before";
+    // Held, the pile spreads until its release.
+    const QPoint onPile(20, 20);
+    QTest::mousePress(form->DiscardArea, Qt::LeftButton, {}, onPile);
+    EXPECT_EQ(form->DiscardArea->width(), spread);
+    QTest::mouseRelease(form->DiscardArea, Qt::LeftButton, {}, onPile);
+    EXPECT_EQ(form->DiscardArea->geometry(), pile);
+    EXPECT_TRUE(form->DiscardArea->Pic().Image() == pileShown);
 }
 
 TEST_F(MouseTest, ADoubleClickOnTheHandActsOnceAndTheNextReleaseIsSkipped)
