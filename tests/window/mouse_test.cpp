@@ -1094,6 +1094,58 @@ TEST_F(MouseTest, ReviewTricksSpreadsTheTricksWhileItsWindowIsOpenAndThenThePile
     EXPECT_TRUE(form->DiscardArea->Pic().Image() == pileShown);
 }
 
+// Holding the trick pile reviews the tricks as soon as the first trick lies on it. The person
+// leads a card none of the computer's cards beats, so the pile holds just that trick when their
+// turn comes again.
+TEST_F(MouseTest, HoldingThePileReviewsAsSoonAsTheFirstTrickLiesOnIt)
+{
+    auto& d = game::Deal;
+    // A fixed deal in which the person leads and holds such a card: the computer must follow
+    // suit when it can, and only then may it trump.
+    d.DealSeed = 1;
+    ClickDeal();
+    ASSERT_EQ(d.PlayedCount, 0);
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    qint16 unbeaten = 0;
+    for (qint16 s = 1; s <= d.HandCount[1] && unbeaten == 0; ++s) {
+        if (game::PlayRefusal(game::kPerson, s) != 0)
+            continue;
+        const qint16 lead = d.PlayerHand[s];
+        bool follows = false, beaten = false;
+        for (int i = 1; i <= d.HandCount[0]; ++i) {
+            const qint16 answer = d.OpponentHand[i];
+            if (answer != game::kEmptySlot && answer != 0 && game::Suitof(answer) == game::Suitof(lead)) {
+                follows = true;
+                beaten = beaten || game::FollowerWins(lead, answer, d.TrumpSuit);
+            }
+        }
+        for (int i = 1; i <= d.HandCount[0] && !follows; ++i) {
+            const qint16 answer = d.OpponentHand[i];
+            beaten = beaten || (answer != game::kEmptySlot && answer != 0 && game::FollowerWins(lead, answer, d.TrumpSuit));
+        }
+        if (!beaten)
+            unbeaten = s;
+    }
+    ASSERT_NE(unbeaten, 0) << "the deal has no lead the computer cannot beat";
+    const QPoint onPile(20, 20);
+    const int spread = int(table::Services.Table.Width) - 4;
+    // The pile is empty before the lead: nothing to review.
+    QTest::mousePress(form->DiscardArea, Qt::LeftButton, {}, onPile);
+    EXPECT_EQ(scores::Board.TrickReviewActive, 0);
+    EXPECT_NE(form->DiscardArea->width(), spread);
+    QTest::mouseRelease(form->DiscardArea, Qt::LeftButton, {}, onPile);
+    testsupport::AnswerFirstButton([&] { Drag(unbeaten, TableInHand()); });
+    ASSERT_EQ(d.PlayerTricks, 1);
+    ASSERT_EQ(d.PlayedCount, 2);
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    QTest::mousePress(form->DiscardArea, Qt::LeftButton, {}, onPile);
+    EXPECT_EQ(scores::Board.TrickReviewActive, -1);
+    EXPECT_EQ(form->DiscardArea->width(), spread) << "the trick spread over the table";
+    QTest::mouseRelease(form->DiscardArea, Qt::LeftButton, {}, onPile);
+    EXPECT_EQ(scores::Board.TrickReviewActive, 0);
+    EXPECT_NE(form->DiscardArea->width(), spread);
+}
+
 TEST_F(MouseTest, ADoubleClickOnTheHandActsOnceAndTheNextReleaseIsSkipped)
 {
     auto& d = game::Deal;
