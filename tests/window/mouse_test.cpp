@@ -1146,6 +1146,37 @@ TEST_F(MouseTest, HoldingThePileReviewsAsSoonAsTheFirstTrickLiesOnIt)
     EXPECT_NE(form->DiscardArea->width(), spread);
 }
 
+// A right press on the hand while the computer's lead is still flying is held; released once the
+// card has landed, it plays the card under the pointer, whatever was pressed on the table before.
+TEST_F(MouseTest, ARightPressDuringTheComputersLeadPlaysTheCardWhenReleasedAfterIt)
+{
+    auto& d = game::Deal;
+    DragAsByDefault();
+    d.GameNumber = 2; // the computer leads the second game
+    QTest::mouseClick(form->Table, Qt::LeftButton, {}, QPoint(form->Table->width() / 2, 5));
+    bool pressedInFlight = false;
+    QTimer watcher;
+    watcher.setInterval(0);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (!pressedInFlight && table::FloatCardArea().Visible) {
+            pressedInFlight = true;
+            QTest::mousePress(form->PlayerArea, Qt::RightButton, {}, OnSlot(1));
+        }
+    });
+    watcher.start();
+    ClickDeal();
+    watcher.stop();
+    ASSERT_TRUE(pressedInFlight);
+    ASSERT_TRUE(testsupport::PumpUntil([] { return !table::FloatCardArea().Visible && game::Deal.MustWait == 0; }));
+    ASSERT_EQ(d.PlayedCount, 1);
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    const qint16 slot = FirstLegalSlot();
+    const qint16 card = d.PlayerHand[slot];
+    testsupport::AnswerFirstButton([&] { QTest::mouseRelease(form->PlayerArea, Qt::RightButton, {}, OnSlot(slot)); });
+    EXPECT_EQ(game::PlayerSeq(card), 0) << "the card under the pointer is played";
+    EXPECT_TRUE(PackIsWhole());
+}
+
 TEST_F(MouseTest, ADoubleClickOnTheHandActsOnceAndTheNextReleaseIsSkipped)
 {
     auto& d = game::Deal;
