@@ -2,6 +2,7 @@
 // resize lays it out again.
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
+#include "tests/support/speechlines.h"
 #include "tests/support/table.h"
 
 #include "cards/services.h"
@@ -303,6 +304,42 @@ TEST_F(MainFormTest, AStartShowsTheSurfaceAndClothPicturesOrPlainColoursThePerso
                 EXPECT_EQ(rgb(table.pixel(p)), rgb(want)) << "the cloth at " << p.x() << "," << p.y();
             }
         }
+        TearDown();
+    }
+}
+
+// A start with speech on greets the person in two voices: the host welcomes them to the game,
+// then the computer says hello. With speech turned off the start says nothing.
+TEST_F(MainFormTest, AStartWithSpeechOnIsGreetedByTheHostAndThenTheComputer)
+{
+    struct Case {
+        const char* what;
+        qint16 mode; // the stored speech mode: 1 the terse wordings (always the first), 0 off
+        QStringList said;
+    };
+    const Case cases[] = {
+        {"speech on, terse", 1, {"0:Welcome ", "1:Hello "}},
+        {"speech off", 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        prefs::IniWrite("Player", "SpeechEngine", audio::kWordLibrary, qint16(-1));
+        prefs::IniWrite("Player", "SpeechModeType", c.mode, qint16(2));
+        QStringList said;
+        {
+            testsupport::SpeechLines lines;
+            window::MainForm form;
+            form.Form_Load();
+            RunUntil([] { return window::Main.StartupDone != 0; });
+            ASSERT_EQ(window::Main.StartupDone, -1);
+            // The lines with words in them (the engine is also handed blank ones, which sound
+            // as nothing), up to the greetings.
+            for (const QString& line : lines.Said())
+                if (!line.mid(2).trimmed().isEmpty() && said.size() < 2)
+                    said << line;
+        }
+        EXPECT_EQ(said.join('|').toStdString(), c.said.join('|').toStdString());
         TearDown();
     }
 }

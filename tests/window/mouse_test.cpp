@@ -9,6 +9,7 @@
 #include "cards/state.h"
 #include "audio/state.h"
 #include "commands/assist.h"
+#include "commands/menutable.h"
 #include "commands/state.h"
 #include "game/cards.h"
 #include "game/rules.h"
@@ -23,6 +24,7 @@
 #include "prefs/mask.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
+#include "scores/endrnd.h"
 #include "scores/entry.h"
 #include "scores/restart.h"
 #include "scores/state.h"
@@ -1053,6 +1055,126 @@ TEST_F(MouseTest, HoldingThePileReviewsTheTricksAndHoldingTheComputersHandPeeksA
     QTest::mousePress(form->OpponentArea, Qt::LeftButton, {}, onHand);
     EXPECT_EQ(d.OpponentHandFaceUp, 0) << "no peek without its preference";
     QTest::mouseRelease(form->OpponentArea, Qt::LeftButton, {}, onHand);
+}
+
+// The View menu's Review Tricks spreads the tricks over the table while its window is open; once
+// the window is closed the pile is back as it was, and holding the pile reviews them again.
+TEST_F(MouseTest, ReviewTricksSpreadsTheTricksWhileItsWindowIsOpenAndThenThePileIsBack)
+{
+    auto& d = game::Deal;
+    ClickDeal();
+    testsupport::AnswerFirstButton([&] { Drag(FirstLegalSlot(), TableInHand()); });
+    ASSERT_GE(d.PlayerTricks + d.OpponentTricks, 1);
+    const QRect pile = form->DiscardArea->geometry();
+    const QImage pileShown = form->DiscardArea->Pic().Image().copy();
+    const int spread = int(table::Services.Table.Width) - 4;
+    ASSERT_NE(pile.width(), spread);
+    emit commands::TopMenu("menuView")->aboutToShow();
+    ASSERT_TRUE(commands::IsEnabled("menuReviewTricks"));
+    QList<int> widthsWhileOpen;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* review = qobject_cast<scores::EndRnd*>(w);
+            if (!review)
+                return false;
+            widthsWhileOpen << form->DiscardArea->width();
+            review->Command1->click();
+            return true;
+        },
+        [&] { commands::Item("menuReviewTricks")->trigger(); });
+    EXPECT_EQ(widthsWhileOpen, QList<int>({spread})) << "one window, over the spread tricks";
+    EXPECT_EQ(form->DiscardArea->geometry(), pile) << "the pile back in its place";
+    EXPECT_TRUE(form->DiscardArea->Pic().Image() == pileShown) << "the pile drawn as before";
+    // Held, the pile spreads until its release.
+    const QPoint onPile(20, 20);
+    QTest::mousePress(form->DiscardArea, Qt::LeftButton, {}, onPile);
+    EXPECT_EQ(form->DiscardArea->width(), spread);
+    QTest::mouseRelease(form->DiscardArea, Qt::LeftButton, {}, onPile);
+    EXPECT_EQ(form->DiscardArea->geometry(), pile);
+    EXPECT_TRUE(form->DiscardArea->Pic().Image() == pileShown);
+}
+
+// Holding the trick pile reviews the tricks as soon as the first trick lies on it. The person
+// leads a card none of the computer's cards beats, so the pile holds just that trick when their
+// turn comes again.
+TEST_F(MouseTest, HoldingThePileReviewsAsSoonAsTheFirstTrickLiesOnIt)
+{
+    auto& d = game::Deal;
+    // A fixed deal in which the person leads and holds such a card: the computer must follow
+    // suit when it can, and only then may it trump.
+    d.DealSeed = 1;
+    ClickDeal();
+    ASSERT_EQ(d.PlayedCount, 0);
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    qint16 unbeaten = 0;
+    for (qint16 s = 1; s <= d.HandCount[1] && unbeaten == 0; ++s) {
+        if (game::PlayRefusal(game::kPerson, s) != 0)
+            continue;
+        const qint16 lead = d.PlayerHand[s];
+        bool follows = false, beaten = false;
+        for (int i = 1; i <= d.HandCount[0]; ++i) {
+            const qint16 answer = d.OpponentHand[i];
+            if (answer != game::kEmptySlot && answer != 0 && game::Suitof(answer) == game::Suitof(lead)) {
+                follows = true;
+                beaten = beaten || game::FollowerWins(lead, answer, d.TrumpSuit);
+            }
+        }
+        for (int i = 1; i <= d.HandCount[0] && !follows; ++i) {
+            const qint16 answer = d.OpponentHand[i];
+            beaten = beaten || (answer != game::kEmptySlot && answer != 0 && game::FollowerWins(lead, answer, d.TrumpSuit));
+        }
+        if (!beaten)
+            unbeaten = s;
+    }
+    ASSERT_NE(unbeaten, 0) << "the deal has no lead the computer cannot beat";
+    const QPoint onPile(20, 20);
+    const int spread = int(table::Services.Table.Width) - 4;
+    // The pile is empty before the lead: nothing to review.
+    QTest::mousePress(form->DiscardArea, Qt::LeftButton, {}, onPile);
+    EXPECT_EQ(scores::Board.TrickReviewActive, 0);
+    EXPECT_NE(form->DiscardArea->width(), spread);
+    QTest::mouseRelease(form->DiscardArea, Qt::LeftButton, {}, onPile);
+    testsupport::AnswerFirstButton([&] { Drag(unbeaten, TableInHand()); });
+    ASSERT_EQ(d.PlayerTricks, 1);
+    ASSERT_EQ(d.PlayedCount, 2);
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    QTest::mousePress(form->DiscardArea, Qt::LeftButton, {}, onPile);
+    EXPECT_EQ(scores::Board.TrickReviewActive, -1);
+    EXPECT_EQ(form->DiscardArea->width(), spread) << "the trick spread over the table";
+    QTest::mouseRelease(form->DiscardArea, Qt::LeftButton, {}, onPile);
+    EXPECT_EQ(scores::Board.TrickReviewActive, 0);
+    EXPECT_NE(form->DiscardArea->width(), spread);
+}
+
+// A right press on the hand while the computer's lead is still flying is held; released once the
+// card has landed, it plays the card under the pointer, whatever was pressed on the table before.
+TEST_F(MouseTest, ARightPressDuringTheComputersLeadPlaysTheCardWhenReleasedAfterIt)
+{
+    auto& d = game::Deal;
+    DragAsByDefault();
+    d.GameNumber = 2; // the computer leads the second game
+    QTest::mouseClick(form->Table, Qt::LeftButton, {}, QPoint(form->Table->width() / 2, 5));
+    bool pressedInFlight = false;
+    QTimer watcher;
+    watcher.setInterval(0);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (!pressedInFlight && table::FloatCardArea().Visible) {
+            pressedInFlight = true;
+            QTest::mousePress(form->PlayerArea, Qt::RightButton, {}, OnSlot(1));
+        }
+    });
+    watcher.start();
+    ClickDeal();
+    watcher.stop();
+    ASSERT_TRUE(pressedInFlight);
+    ASSERT_TRUE(testsupport::PumpUntil([] { return !table::FloatCardArea().Visible && game::Deal.MustWait == 0; }));
+    ASSERT_EQ(d.PlayedCount, 1);
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    const qint16 slot = FirstLegalSlot();
+    const qint16 card = d.PlayerHand[slot];
+    testsupport::AnswerFirstButton([&] { QTest::mouseRelease(form->PlayerArea, Qt::RightButton, {}, OnSlot(slot)); });
+    EXPECT_EQ(game::PlayerSeq(card), 0) << "the card under the pointer is played";
+    EXPECT_TRUE(PackIsWhole());
 }
 
 TEST_F(MouseTest, ADoubleClickOnTheHandActsOnceAndTheNextReleaseIsSkipped)

@@ -341,6 +341,20 @@ TEST_F(TutorialPanelLook, TheExplanationIsPlainAndTheNotesItalicOnLightYellow)
                 bare = {x, y};
     ASSERT_NE(bare, QPoint(-1, -1));
     EXPECT_EQ(QColor(shot.pixel(panel->mapTo(form.get(), bare))).name(), QColor(255, 255, 192).name());
+
+    // The buttons stand in a row at the bottom right: Help, Stop and Next from the left, 6 pixels
+    // apart, Next 4 pixels in from the bar's right end and each 4 pixels above the panel's bottom.
+    const QPushButton* help = window::TutorialButton(0);
+    const QPushButton* stop = window::TutorialButton(1);
+    const QPushButton* next = window::TutorialButton(2);
+    ASSERT_TRUE(help && stop);
+    EXPECT_EQ(next->x() + next->width(), int(table::Services.StatusBar.Width) - 4);
+    EXPECT_EQ(stop->x() + stop->width() + 6, next->x());
+    EXPECT_EQ(help->x() + help->width() + 6, stop->x());
+    for (const QPushButton* b : {help, stop, next}) {
+        EXPECT_EQ(b->parentWidget(), panel) << b->text().toStdString();
+        EXPECT_EQ(b->y() + b->height(), panel->height() - 4) << b->text().toStdString();
+    }
     window::CloseTutorialPanel();
 }
 
