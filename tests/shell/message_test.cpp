@@ -547,7 +547,8 @@ TEST_F(ProgramTest, AnsweringABoxCutsItsWordsShortOnlyWhenSpeechMayBeInterrupted
         }
         prefs::Prefs.SpeechInterrupt = r.interrupt;
         shell::App.DialogSpeechVoice = 0;
-        shell::App.DialogSpeechText = "Let's meet again soon";
+        // Words long enough to go on well past the answer on a busy machine.
+        shell::App.DialogSpeechText = QString("Let's meet again soon. ").repeated(8).trimmed();
         bool heardWhileOpen = false;
         OneBox("Play again?", "Corvane Duel",
                [&](shell::Dialog*) { heardWhileOpen = platform::SpeechSamplesPlaying(); });
