@@ -343,6 +343,34 @@ TEST_F(TableSeenOnce, TheDealtHandTurnsOverWithRoundedCorners)
     EXPECT_EQ(inside, black);
 }
 
+// The dealt hand is turned over on its way: the floating strip folds to its edge and opens again,
+// and the picture it sets off with (the row of backs) is not the one it lands with (the faces).
+TEST_F(TableSeenOnce, TheDealtHandTurnsOverOnItsWay)
+{
+    AnimatedDeal();
+    auto& d = game::Deal;
+    QStringList shown; // each different picture of the strip, in order
+    int fullHeight = 0, lowest = 0;
+    platform::SetClockForTests([&] {
+        // The strip is wider than two cards; a single card floats on other ways.
+        if (cards::Services.FloatMoving && d.HandCount[1] > 0 && !d.DealInProgress
+            && form->picFloatCard->width() > 2 * cards::Services.CardWidth) {
+            const QString now = testsupport::PixelHash(cards::FloatPic().Image());
+            if (shown.isEmpty() || shown.last() != now)
+                shown << now;
+            const int h = form->picFloatCard->height();
+            fullHeight = qMax(fullHeight, h);
+            lowest = lowest == 0 ? h : qMin(lowest, h);
+        }
+        return 1000 + (reads += 5);
+    });
+    ClickDeal();
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    ASSERT_FALSE(shown.isEmpty()) << "the hand was not seen on its way";
+    EXPECT_LT(lowest, fullHeight / 2) << "the strip never folded towards its edge";
+    EXPECT_NE(shown.first(), shown.last());
+}
+
 INSTANTIATE_TEST_SUITE_P(Game, TableInMotion, ::testing::Range(0, int(std::size(kMotions))),
                          [](const ::testing::TestParamInfo<int>& info) { return std::string(kMotions[info.param].name); });
 

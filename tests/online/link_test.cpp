@@ -26,6 +26,8 @@
 #include "scores/state.h"
 #include "shell/message.h"
 #include "shell/state.h"
+#include "strategy/autoplay.h"
+#include "strategy/state.h"
 #include "window/mouseact.h"
 #include "table/state.h"
 
@@ -413,6 +415,44 @@ INSTANTIATE_TEST_SUITE_P(Online, WholeDeal,
                                  .arg(std::get<1>(info.param))
                                  .toStdString();
                          });
+
+// The autopilot plays this side of an online deal by itself, every card and every stock card,
+// and goes on until the session ends: the partner receives all of this side's cards, and the
+// autopilot stops only once the partner has left.
+TEST_F(OnlineTest, TheAutopilotPlaysThisSidesWholeDealAndStopsWithTheSession)
+{
+    Peer peer;
+    Drive([&] {
+        peer.Start({"--role", "host", "--port", QString::number(port), "--level", "1", "--tricks", "26", "--name", "Bob",
+                    "--online-name", "Bob Online"},
+                   LogFile("wire.txt"));
+        ASSERT_TRUE(PumpUntil([&] { return peer.Has("LISTENING"); }));
+        online::Link.GameLink.GuestMode = 1;
+        online::Link.Comm.CommFormActive = -1; // the connection window stands open
+        online::ConnectAsGuest("127.0.0.1", QString::number(port));
+        ASSERT_TRUE(PumpUntil([&] {
+            return online::Link.OnlineConnected && game::Deal.PlayStatus == game::kPersonPlays && !game::Deal.MustWait;
+        })) << answers.captions.join(" | ").toStdString();
+        // The partner is told to leave once it has played the deal out.
+        QTimer watch;
+        bool told = false;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!told && peer.Has("PLAYED")) {
+                told = true;
+                peer.Tell("LEAVE");
+            }
+        });
+        watch.start(1);
+        strategy::OnlineAutoLoop(true);
+        watch.stop();
+        ASSERT_FALSE(online::Link.OnlineConnected) << "the autopilot stopped while the session went on";
+        ASSERT_TRUE(PumpUntil([&] { return peer.process.state() == QProcess::NotRunning; }));
+    });
+    peer.Read();
+    EXPECT_TRUE(peer.Has("PLAYED 26")) << peer.lines.join(" | ").toStdString();
+    EXPECT_EQ(strategy::Auto.AutoPlayActive, 0);
+    EXPECT_EQ(shell::App.FaultCount, 0);
+}
 
 // ---- The hello on the wire, exactly.
 

@@ -12,6 +12,8 @@
 #include "window/state.h"
 #include "strategy/state.h"
 #include "tests/support/fixture.h"
+#include "tests/support/speechlines.h"
+#include "platform/sound.h"
 
 #include <QApplication>
 #include <QDir>
@@ -522,6 +524,38 @@ TEST_F(ProgramTest, TheBoxLendsItsButtonWordsToVoiceAndGivesTheDialogUnderItsOwn
     OneBox("Save the game?", "Corvane Duel", [](shell::Dialog*) {});
     EXPECT_EQ(v.VoiceDialogOpen, 0);
     EXPECT_EQ(v.SpeechDialogOpen, 0);
+}
+
+// The box says its words as it opens; a person who lets speech be interrupted hears them cut off
+// by the answer, any other hears them to their end.
+TEST_F(ProgramTest, AnsweringABoxCutsItsWordsShortOnlyWhenSpeechMayBeInterrupted)
+{
+    struct Row {
+        const char* name;
+        qint16 interrupt;
+        bool heardAfter;
+    };
+    for (const Row& r : {Row{"interrupted", -1, false}, Row{"left to finish", 0, true}}) {
+        SCOPED_TRACE(r.name);
+        testsupport::SpeechOnWithTheWordLibrary();
+        prefs::Prefs.SoundEnabled = -1;
+        auto& c = audio::Audio.SpeechCurrent;
+        for (int s = 0; s < 2; ++s) {
+            c.Speed[s] = 215;
+            c.Pitch[s] = 55;
+            c.Volume[s] = 128;
+        }
+        prefs::Prefs.SpeechInterrupt = r.interrupt;
+        shell::App.DialogSpeechVoice = 0;
+        // Words long enough to go on well past the answer on a busy machine.
+        shell::App.DialogSpeechText = QString("Let's meet again soon. ").repeated(8).trimmed();
+        bool heardWhileOpen = false;
+        OneBox("Play again?", "Corvane Duel",
+               [&](shell::Dialog*) { heardWhileOpen = platform::SpeechSamplesPlaying(); });
+        EXPECT_TRUE(heardWhileOpen);
+        EXPECT_EQ(platform::SpeechSamplesPlaying(), r.heardAfter);
+        EXPECT_TRUE(testsupport::PumpUntil([] { return !platform::SpeechSamplesPlaying(); }));
+    }
 }
 
 // A box answered in the first pass of events after it appears (inside its own opening) took no

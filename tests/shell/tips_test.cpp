@@ -3,6 +3,8 @@
 // when no window opens at all. The tips the game ships are checked against its help pages.
 #include "tests/support/fixture.h"
 #include "tests/support/prefswindow.h"
+#include "tests/support/kept.h"
+#include "tests/support/pixels.h"
 
 #include "commands/state.h"
 #include "online/state.h"
@@ -210,6 +212,23 @@ TEST_F(Tips, TheReferenceDecidesTheButtons)
     const QRect panel = shell::TipWindow()->Labelx->geometry();
     const QPoint below(panel.center().x(), panel.bottom() - 6);
     EXPECT_EQ(shot.pixelColor(below * shot.devicePixelRatio()), QColor(254, 251, 218));
+}
+
+// Beside the tip stands a lit bulb on a tilted square, marked with a red exclamation mark: its
+// picture is the one kept beside the tests (tips/bulb.txt; saved under build/screens/ to look at).
+TEST_F(Tips, TheTipStandsBesideALitBulbMarkedInRed)
+{
+    WriteTips({"Z:2015|Kept"});
+    shell::LoadTips();
+    shell::nexttip();
+    ASSERT_NE(shell::TipWindow(), nullptr);
+    const QImage bulb = shell::TipWindow()->Image1->pixmap().toImage();
+    ASSERT_FALSE(bulb.isNull());
+    QDir().mkpath(testsupport::BuildFolder() + "/screens");
+    bulb.save(testsupport::BuildFolder() + "/screens/tip-bulb.png");
+    // The middle of the mark's stroke is red.
+    EXPECT_EQ(bulb.pixelColor(19, 12), QColor(160, 0, 0));
+    testsupport::CompareWithKept("tips/bulb.txt", testsupport::PixelHash(bulb) + '\n');
 }
 
 // A tips file edited by hand: a tip whose reference is no 16-bit number is damaged and left out;

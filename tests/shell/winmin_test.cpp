@@ -10,6 +10,7 @@
 #include "commands/state.h"
 #include "game/state.h"
 #include "platform/instance.h"
+#include "platform/sound.h"
 #include "platform/tray.h"
 #include "platform/windows.h"
 #include "prefs/state.h"
@@ -377,7 +378,15 @@ TEST_F(Sleeping, TheFirstRestoreAfterAHiddenStartBringsTheWindowOntoTheScreen)
     table::MoveMain(table::RealScreenWidth() + 15, table::MainTopTwips(), table::MainWidthTwips(),
                     table::MainHeightTwips());
     table::Display.Sizes.MainWindowLeft = 300;
+    // The window comes back with the welcome, which plays on while the person uses the window.
+    const QString welcome = shell::App.DataFolder + "/long-welcome.wav";
+    ASSERT_TRUE(testsupport::WriteQuietTrack(welcome, 10));
+    prefs::Prefs.SoundWelcome = welcome;
+    prefs::Prefs.SoundEnabled = -1;
+    shell::App.SoundAvailable = -1;
     shell::RestoreFromTray();
+    EXPECT_EQ(platform::WaveFilePlaying().toStdString(), welcome.toStdString());
+    EXPECT_TRUE(testsupport::PumpUntil([] { return !platform::SoundPlaying(); }));
     EXPECT_EQ(window::Main.StartHiddenMode, 0);
     EXPECT_EQ(table::MainLeftTwips(), 300);
     // A later sleep and restore leaves the window where it is.

@@ -2,6 +2,7 @@
 // quickly and quietly for whole games with the invariants checked between moves; AutoStep
 // stepped by its status-bar controls and left "As Was" or "As Is"; the online loop.
 #include "tests/support/fixture.h"
+#include "tests/support/home.h"
 #include "tests/support/pixels.h"
 #include "tests/support/table.h"
 #include "scores/scoreboard.h"
@@ -242,6 +243,48 @@ TEST_F(AutoPlayTest, AQuickSpellGivesBackDisplaySettingsThePersonHadOff)
     EXPECT_EQ(p.QuickDisplay, 0);
     EXPECT_EQ(p.NoAnimation, 0);
     EXPECT_EQ(p.QuickDeal, 0);
+}
+
+// The automatic player keeps its games on a score sheet of its own: once it is stopped the person's
+// own record is back, so the person's next save writes the person's games and deals, not its.
+TEST_F(AutoPlayTest, ThePersonsOwnScoreboardIsBackAfterTheSpell)
+{
+    auto& d = game::Deal;
+    auto& a = strategy::Auto;
+    const QString file = scores::ScoreboardPath("Ada");
+    QFile::remove(scores::GameInProgressPath("Ada"));
+    // Two games and three deals of the game in progress.
+    testsupport::WriteAll(file, "52,31,3,90,64,41\r\n"
+                                "0,0,5,11000,50,50\r\n"
+                                "-1,-1,-1,-1,-1,-2\r\n"
+                                "52,1234567890,4,12000,3,1\r\n"
+                                "52,1234567890,2,12001,2,2\r\n"
+                                "52,1234567890,5,40000,0,4\r\n");
+    scores::LoadPlayerScoreboard();
+    ASSERT_EQ(scores::Board.GamesWon + scores::Board.GamesLost, 2);
+    scores::SaveScoreboard(1);
+    const QByteArray before = testsupport::ReadAll(file);
+
+    bool stopped = false;
+    QTimer watch; // runs at every pass of the play loop's event pump
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!a.AutoPlayActive || stopped || d.PlayStatus != game::kPersonPlays)
+            return;
+        stopped = true;
+        table::ProcessAPButton(3, 1);
+    });
+    Answers answers;
+    watch.start();
+    testsupport::WithModalDriver(std::ref(answers), [] { commands::StartAutomaticPlay(true, false); });
+    watch.stop();
+    ASSERT_TRUE(stopped) << "the spell played and was stopped";
+    ASSERT_EQ(prefs::Prefs.PlayerName, "Ada");
+
+    QFile::remove(file);
+    scores::SaveScoreboard(1);
+    EXPECT_EQ(testsupport::ReadAll(file), before);
+    EXPECT_EQ(shell::App.FaultCount, 0);
 }
 
 // Before automatic play takes the table, a scoreboard with unsaved deals is offered for saving;

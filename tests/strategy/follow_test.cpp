@@ -249,6 +249,12 @@ TEST_F(StrategyTest, LowNonTrumpPrefersALowLosingSingletonAtMasterOnly)
     PrepareLead(game::kComputer, 5);
     EXPECT_EQ(CardAt(game::kComputer, strategy::LowNonTrump()), C("4S"));
 
+    // Two such singletons of one value: the one of the first suit goes, clubs before spades,
+    // wherever they lie in the hand.
+    SetHand(game::kComputer, {C("8H"), C("4S"), C("KH"), C("4C"), C("9D"), C("10D")});
+    PrepareLead(game::kComputer, 5);
+    EXPECT_EQ(CardAt(game::kComputer, strategy::LowNonTrump()), C("4C"));
+
     // A singleton 9 does not qualify: the lowest plain card goes instead.
     SetHand(game::kComputer, {C("9C"), C("KH"), C("6D"), C("5D")});
     PrepareLead(game::kComputer, 5);

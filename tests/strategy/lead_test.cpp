@@ -74,6 +74,30 @@ TEST_F(StrategyTest, FirstHalfLeadThrowsLowWhenTheStockCardIsNotWorthIt)
     EXPECT_EQ(CardAt(game::kComputer, strategy::BestLeadPhase1()), C("2D"));
 }
 
+// A stock card that every card the computer has not seen beats is worth nothing: no skill spends a
+// card on it, nor a skill outside the levels (a hand-edited store), which keeps the start's
+// thresholds; the computer leads low instead.
+TEST_F(StrategyTest, FirstHalfLeadSpendsNothingOnAStockCardEveryUnseenCardBeats)
+{
+    for (const int skill : {1, 2, 3, 4, 5, 9}) {
+        SCOPED_TRACE(skill);
+        ClearTable(4, 1);
+        SetHand(game::kComputer, {C("JS"), C("10S"), C("JH"), C("3D"), C("2D")});
+        SetHand(game::kPerson, {C("KC"), C("AC")}); // the only cards the computer has not seen
+        SetStockCard(C("QC"));
+        const std::set<qint16> placed = {C("JS"), C("10S"), C("JH"), C("3D"), C("2D"), C("KC"), C("AC"), C("QC")};
+        int played = 0;
+        for (int n = 1; n <= 52; ++n)
+            if (!placed.count(qint16(n * 10)))
+                Played(played++ % 2 ? game::kComputer : game::kPerson, qint16(n * 10));
+        ASSERT_EQ(played % 2, 0);
+        strategy::Auto = strategy::AutoState{};
+        PrepareLead(game::kComputer, skill);
+        ASSERT_EQ(strategy::Desirability(C("QC")), 0);
+        EXPECT_EQ(CardAt(game::kComputer, strategy::BestLeadPhase1()), C("2D"));
+    }
+}
+
 TEST_F(StrategyTest, FirstHalfLeadAtCarefreeIsTheRepeatablePick)
 {
     SetUpStockLead({C("2C"), C("3C"), C("6C")});
