@@ -238,6 +238,15 @@ protected:
         testsupport::WithModalDriver(std::ref(answers), body);
     }
     QString LogFile(const QString& name) { return dir.filePath(name); }
+    // Once the partner listens, joins its game as a guest of the given mode, as the open
+    // connection window does.
+    void JoinTheListeningPartner(Peer& peer, qint16 guestMode = 1)
+    {
+        ASSERT_TRUE(PumpUntil([&] { return peer.Has("LISTENING"); }));
+        online::Link.GameLink.GuestMode = guestMode;
+        online::Link.Comm.CommFormActive = -1; // the connection window stands open
+        online::ConnectAsGuest("127.0.0.1", QString::number(port));
+    }
     // A private forum in the folder with one host listed and chosen by the person, as a guest
     // sees it in the forum's window: the host's entry is named, its file is whatever the test
     // leaves in the folder.
@@ -346,10 +355,7 @@ TEST_P(WholeDeal, BothSidesHoldTheSameCardsAndPlayItToTheEnd)
             peer.Start(QStringList{"--role", "guest"} + common, LogFile("wire.txt"));
         } else {
             peer.Start(QStringList{"--role", "host"} + common, LogFile("wire.txt"));
-            ASSERT_TRUE(PumpUntil([&] { return peer.Has("LISTENING"); }));
-            online::Link.GameLink.GuestMode = 1;
-            online::Link.Comm.CommFormActive = -1; // the connection window stands open
-            online::ConnectAsGuest("127.0.0.1", QString::number(port));
+            ASSERT_NO_FATAL_FAILURE(JoinTheListeningPartner(peer));
         }
         ASSERT_TRUE(PumpUntil([&] {
             return online::Link.OnlineConnected && game::Deal.PlayStatus == game::kPersonPlays && !game::Deal.MustWait;
@@ -426,10 +432,7 @@ TEST_F(OnlineTest, TheAutopilotPlaysThisSidesWholeDealAndStopsWithTheSession)
         peer.Start({"--role", "host", "--port", QString::number(port), "--level", "1", "--tricks", "26", "--name", "Bob",
                     "--online-name", "Bob Online"},
                    LogFile("wire.txt"));
-        ASSERT_TRUE(PumpUntil([&] { return peer.Has("LISTENING"); }));
-        online::Link.GameLink.GuestMode = 1;
-        online::Link.Comm.CommFormActive = -1; // the connection window stands open
-        online::ConnectAsGuest("127.0.0.1", QString::number(port));
+        ASSERT_NO_FATAL_FAILURE(JoinTheListeningPartner(peer));
         ASSERT_TRUE(PumpUntil([&] {
             return online::Link.OnlineConnected && game::Deal.PlayStatus == game::kPersonPlays && !game::Deal.MustWait;
         })) << answers.captions.join(" | ").toStdString();
@@ -645,10 +648,7 @@ TEST_F(OnlineTest, AnAcceptedForumGuestTakesTheHostsEntryOffTheForum)
     Peer peer;
     Drive([&] {
         peer.Start({"--role", "host", "--port", QString::number(port), "--name", "Bob"}, LogFile("forum-guest.txt"));
-        ASSERT_TRUE(PumpUntil([&] { return peer.Has("LISTENING"); }));
-        online::Link.GameLink.GuestMode = 2;
-        online::Link.Comm.CommFormActive = -1;
-        online::ConnectAsGuest("127.0.0.1", QString::number(port));
+        ASSERT_NO_FATAL_FAILURE(JoinTheListeningPartner(peer, 2));
         ASSERT_TRUE(PumpUntil([&] { return online::Link.OnlineConnected || peer.process.state() == QProcess::NotRunning; }))
             << answers.captions.join(" | ").toStdString();
     });

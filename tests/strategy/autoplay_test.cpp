@@ -43,6 +43,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolBar>
+#include <functional>
 #include <set>
 
 namespace {
@@ -122,6 +123,28 @@ struct Answers {
         return false;
     }
 };
+
+// Starts the quick spell through the player window and presses Stop at the first pass of the play
+// loop's event pump that finds the person to play, after `atStop`; whether Stop was pressed.
+bool StopTheSpellAtThePersonsFirstTurn(const std::function<void()>& atStop = {})
+{
+    bool stopped = false;
+    QTimer watch; // runs at every pass of the play loop's event pump
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!strategy::Auto.AutoPlayActive || stopped || game::Deal.PlayStatus != game::kPersonPlays)
+            return;
+        if (atStop)
+            atStop();
+        stopped = true;
+        table::ProcessAPButton(3, 1);
+    });
+    Answers answers;
+    watch.start();
+    testsupport::WithModalDriver(std::ref(answers), [] { commands::StartAutomaticPlay(true, false); });
+    watch.stop();
+    return stopped;
+}
 
 TEST_F(AutoPlayTest, QuicklyAndQuietlyWholeGamesKeepTheRulesAndGiveThePersonBackHisGame)
 {
@@ -217,27 +240,14 @@ TEST_F(AutoPlayTest, CancellingThePlayerWindowStartsNothing)
 // person who had them off finds them off again once it is stopped.
 TEST_F(AutoPlayTest, AQuickSpellGivesBackDisplaySettingsThePersonHadOff)
 {
-    auto& d = game::Deal;
     auto& p = prefs::Prefs;
     auto& a = strategy::Auto;
     p.QuickDisplay = 0;
     p.NoAnimation = 0;
     p.QuickDeal = 0;
-    bool inForce = false, stopped = false;
-    QTimer watch; // runs at every pass of the play loop's event pump
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!a.AutoPlayActive || stopped || d.PlayStatus != game::kPersonPlays)
-            return;
-        inForce = p.QuickDisplay && p.NoAnimation && p.QuickDeal;
-        stopped = true;
-        table::ProcessAPButton(3, 1);
-    });
-    Answers answers;
-    watch.start();
-    testsupport::WithModalDriver(std::ref(answers), [] { commands::StartAutomaticPlay(true, false); });
-    watch.stop();
-    ASSERT_TRUE(stopped) << "the spell played and was stopped";
+    bool inForce = false;
+    ASSERT_TRUE(StopTheSpellAtThePersonsFirstTurn([&] { inForce = p.QuickDisplay && p.NoAnimation && p.QuickDeal; }))
+        << "the spell played and was stopped";
     EXPECT_TRUE(inForce) << "the quick spell's own settings were in force while it played";
     EXPECT_EQ(a.AutoPlayActive, 0);
     EXPECT_EQ(p.QuickDisplay, 0);
@@ -249,8 +259,6 @@ TEST_F(AutoPlayTest, AQuickSpellGivesBackDisplaySettingsThePersonHadOff)
 // own record is back, so the person's next save writes the person's games and deals, not its.
 TEST_F(AutoPlayTest, ThePersonsOwnScoreboardIsBackAfterTheSpell)
 {
-    auto& d = game::Deal;
-    auto& a = strategy::Auto;
     const QString file = scores::ScoreboardPath("Ada");
     QFile::remove(scores::GameInProgressPath("Ada"));
     // Two games and three deals of the game in progress.
@@ -265,20 +273,7 @@ TEST_F(AutoPlayTest, ThePersonsOwnScoreboardIsBackAfterTheSpell)
     scores::SaveScoreboard(1);
     const QByteArray before = testsupport::ReadAll(file);
 
-    bool stopped = false;
-    QTimer watch; // runs at every pass of the play loop's event pump
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!a.AutoPlayActive || stopped || d.PlayStatus != game::kPersonPlays)
-            return;
-        stopped = true;
-        table::ProcessAPButton(3, 1);
-    });
-    Answers answers;
-    watch.start();
-    testsupport::WithModalDriver(std::ref(answers), [] { commands::StartAutomaticPlay(true, false); });
-    watch.stop();
-    ASSERT_TRUE(stopped) << "the spell played and was stopped";
+    ASSERT_TRUE(StopTheSpellAtThePersonsFirstTurn()) << "the spell played and was stopped";
     ASSERT_EQ(prefs::Prefs.PlayerName, "Ada");
 
     QFile::remove(file);

@@ -47,6 +47,30 @@ protected:
         DealUnderWay();
     }
     int ColumnX() { return int(table::Services.DiscardArea.Width) - (cards::Services.CardWidth - 1); }
+    // Where the floating card first stood as the person's hand left for the stock, and what its
+    // face showed there.
+    struct FirstLeaving {
+        double left = -1;
+        QRgb shown = 0;
+    };
+    // Shows the person's hand as it lies and sends what is left of it to the stock.
+    FirstLeaving HandLeavesForTheStock()
+    {
+        table::SetVisible(table::Services.PlayerArea, true);
+        cards::SetSlices();
+        cards::AdjustPlayerDisplay();
+        cards::ShowPlayer(true);
+        FirstLeaving first;
+        LookingAtEachReading(
+            [&] {
+                if (cards::Services.FloatMoving && first.left < 0) {
+                    first.left = table::FloatCardArea().Left;
+                    first.shown = cards::FloatPic().Image().pixel(20, 40) | 0xFF000000u;
+                }
+            },
+            [] { cards::ReturnCardsToStock(); });
+        return first;
+    }
 };
 
 TEST_F(TrickTest, AWonTrickSlidesTurnsAndLandsOnItsWinnersPile)
@@ -413,27 +437,14 @@ TEST_F(TrickTest, ASingleCardLeftReturnsFromWhereItLies)
         d.HandCount[0] = r.computerHolds;
         d.OpponentLiveCount = 0;
         d.StockPosition = 27;
-        table::SetVisible(t.PlayerArea, true);
-        cards::SetSlices();
-        cards::AdjustPlayerDisplay();
-        cards::ShowPlayer(true);
-        double startLeft = -1;
-        QRgb shown = 0;
-        LookingAtEachReading(
-            [&] {
-                if (cards::Services.FloatMoving && startLeft < 0) {
-                    startLeft = table::FloatCardArea().Left;
-                    shown = cards::FloatPic().Image().pixel(20, 40) | 0xFF000000u;
-                }
-            },
-            [] { cards::ReturnCardsToStock(); });
+        const FirstLeaving first = HandLeavesForTheStock();
         // Putting the hand in order may have moved the card: it leaves from where it lies then.
         int slot = 1;
         while (slot < r.count && d.PlayerHand[slot] != 140)
             ++slot;
         ASSERT_EQ(d.PlayerHand[slot], 140);
-        EXPECT_EQ(startLeft, t.PlayerArea.Left + d.PlayerHandLeft + (slot - 1) * d.PlayerHandWidth[1]);
-        EXPECT_EQ(shown, FacePixel(140, 20, 40)) << std::hex << shown;
+        EXPECT_EQ(first.left, t.PlayerArea.Left + d.PlayerHandLeft + (slot - 1) * d.PlayerHandWidth[1]);
+        EXPECT_EQ(first.shown, FacePixel(140, 20, 40)) << std::hex << first.shown;
         EXPECT_EQ(d.HandCount[1], 0);
         EXPECT_FALSE(t.PlayerArea.Visible);
         EXPECT_FALSE(table::FloatCardArea().Visible);
@@ -455,21 +466,9 @@ TEST_F(TrickTest, ThePersonsHandClosesUpAndItsTopCardLeavesFaceUp)
     d.HandCount[1] = 6;
     d.PlayerLiveCount = 3;
     d.OpponentLiveCount = 0;
-    table::SetVisible(t.PlayerArea, true);
-    cards::SetSlices();
-    cards::AdjustPlayerDisplay();
-    cards::ShowPlayer(true);
-    double startLeft = -1;
-    QRgb shown = 0;
-    LookingAtEachReading(
-        [&] {
-            if (cards::Services.FloatMoving && startLeft < 0) {
-                startLeft = table::FloatCardArea().Left;
-                shown = cards::FloatPic().Image().pixel(20, 40) | 0xFF000000u;
-            }
-        },
-        [] { cards::ReturnCardsToStock(); });
-    EXPECT_EQ(startLeft, t.PlayerArea.Left + d.PlayerHandLeft);
+    const FirstLeaving first = HandLeavesForTheStock();
+    EXPECT_EQ(first.left, t.PlayerArea.Left + d.PlayerHandLeft);
+    const QRgb shown = first.shown;
     EXPECT_TRUE(shown == FacePixel(140, 20, 40) || shown == FacePixel(260, 20, 40) || shown == FacePixel(330, 20, 40))
         << std::hex << shown;
     EXPECT_EQ(d.HandCount[1], 0);
