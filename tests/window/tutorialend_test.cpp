@@ -18,6 +18,7 @@
 #include "shell/message.h"
 #include "strategy/autoplay.h"
 #include "strategy/state.h"
+#include "table/apbuttons.h"
 #include "table/areas.h"
 #include "table/state.h"
 #include "table/windowsize.h"
@@ -259,6 +260,54 @@ TEST_F(TutorialEnd, ATutorialStoppedAtItsOverviewLeavesTheCardSizeAlone)
     ASSERT_EQ(texts.filter("Before we start").size(), 1) << texts.join("|").toStdString();
     EXPECT_TRUE(testsupport::PumpUntil([] { return strategy::Auto.TutorialActive == 0; }));
     EXPECT_EQ(cards::Services.CardWidth, cardWidth) << texts.join("|").toStdString();
+}
+
+// AutoStep chosen from its menu in a deal: its own box, then a pause at the person's turn, with
+// the person's card not yet played; Stop and "As Was" leave the hand as it was.
+TEST_F(TutorialEnd, AutoStepFromItsMenuPausesAtThePersonsTurn)
+{
+    auto& d = game::Deal;
+    auto& a = strategy::Auto;
+    ClickDeal();
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    const std::vector<qint16> hand = HandOfThePerson();
+    QString shownAtStop;
+    QTimer stopper;
+    stopper.setInterval(5);
+    QObject::connect(&stopper, &QTimer::timeout, [&] {
+        if (!shownAtStop.isEmpty() || !a.AutoPlayActive || d.PlayStatus != game::kPersonPlays)
+            return;
+        // Paused for a step, or playing on without one: either way the status says which, and Stop ends it.
+        if (a.AutoStepRunning || (a.AutoPlayPaused && table::Services.ButtonStates[0] != 2))
+            return;
+        if (!a.AutoPlayPaused && d.StatusText.startsWith("AutoStep"))
+            return;
+        shownAtStop = d.StatusText;
+        table::ProcessAPButton(3, 1);
+    });
+    QStringList texts;
+    QStringList others;
+    stopper.start();
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            if (auto* box = qobject_cast<shell::Dialog*>(w)) {
+                texts << testsupport::BoxText(box);
+                box->Command1[0]->click(); // the start, and "As Was" at the end
+                return true;
+            }
+            // Any other window (AutoPlay's choice of player) is noted and put away.
+            others << w->windowTitle();
+            w->hide();
+            return true;
+        },
+        [] { commands::Item("menuautostep")->trigger(); });
+    stopper.stop();
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return !a.AutoPlayActive; }));
+    EXPECT_EQ(texts.value(0), "Ready to start AutoStep.\n\nUse the status-bar buttons for control.");
+    EXPECT_EQ(texts.value(1), "Finished.  Resume your game.");
+    EXPECT_TRUE(others.isEmpty()) << others.join("|").toStdString();
+    EXPECT_EQ(shownAtStop, "AutoStep Paused: (Player's Turn)");
+    EXPECT_EQ(HandOfThePerson(), hand);
 }
 
 // AutoPlay plays games of its own, each from a seed of its own: when it stops, the person's
