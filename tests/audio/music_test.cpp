@@ -8,6 +8,7 @@
 #include "audio/sounds.h"
 #include "audio/state.h"
 #include "commands/state.h"
+#include "platform/pointer.h"
 #include "platform/sound.h"
 #include "prefs/state.h"
 #include "table/state.h"
@@ -80,10 +81,18 @@ TEST_F(MusicTest, ATrackStartsStopsAndArmsTheTimerWithItsLength)
 {
     // What the "Music Status" menu items are told: playing once the track plays, not once it stops.
     std::vector<bool> menus;
-    audio::Neighbours.ShowMusicPlaying = [&](bool playing) { menus.push_back(playing); };
     auto unhook = qScopeGuard([] { audio::Neighbours.ShowMusicPlaying = nullptr; });
     const QString track = Track("theme.mp3", "shuffle");
+    // The plain pointers, so the wait while the track opens shows as the hourglass shape itself.
+    prefs::Prefs.StandardPointers = -1;
+    std::vector<int> shapes;
+    audio::Neighbours.ShowMusicPlaying = [&](bool playing) {
+        menus.push_back(playing);
+        shapes.push_back(platform::ProgramPointerShape());
+    };
     audio::StartMusic(track);
+    EXPECT_EQ(shapes, std::vector<int>({platform::kShapeHourglass}));
+    EXPECT_EQ(platform::ProgramPointerShape(), platform::kShapeDefault) << "the wait is over once the track plays";
     EXPECT_EQ(Audio.Music.MusicNowPlaying, track);
     EXPECT_NEAR(Audio.Music.MusicLength, 720, 5);
     EXPECT_TRUE(audio::MusicTimerActive());
@@ -127,6 +136,7 @@ TEST_F(MusicTest, WithMusicOffOrAnUnplayableFileNothingChanges)
         {"missing file", true, folder_ + "/gone.mid"},
         {"a format the mixer cannot play", true, folder_ + "/song.wma"},
     };
+    prefs::Prefs.StandardPointers = -1;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         Audio.Music.MusicNowPlaying = "before";
@@ -139,6 +149,7 @@ TEST_F(MusicTest, WithMusicOffOrAnUnplayableFileNothingChanges)
         EXPECT_EQ(Audio.Music.MusicNowPlaying, "before");
         EXPECT_FALSE(platform::MusicPlaying());
         EXPECT_EQ(commands::Menus.Mutes.AudioMuteFlags[0], 0);
+        EXPECT_EQ(platform::ProgramPointerShape(), platform::kShapeDefault) << "no wait pointer is left behind";
         // A file not there or not playable is the player's to mend, not a fault to print.
         EXPECT_EQ(g_warnings.join('\n').toStdString(), "");
         Audio.Music.MusicNowPlaying.clear();

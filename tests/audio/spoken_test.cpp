@@ -121,6 +121,15 @@ TEST_F(SpokenTest, CommandWordsReachTheirActions)
          true, none},
         {"stock names no card to play", {"Play", "Ace", "Stock", "OK"}, true, true, 3, 0, "Play Ace Stock ", 3, true, none},
         {"junk changes nothing", {"Junk"}, true, true, 3, 0, "", 3, false, none},
+        {"two cards named one after the other", {"Ace", "Spades", "Queen", "Spades"}, true, true, 3, 0,
+         "Ace Spades Queen Spades ...", 3, false, none},
+        {"two ranks before their suit", {"Ace", "King", "Hearts"}, true, true, 3, 0, "Ace King Hearts ...", 3, false, none},
+        {"a rank after that suit is refused", {"Ace", "King", "Hearts", "Queen"}, true, true, 3, 0,
+         "Ace King Hearts Queen ", 3, true, none},
+        {"two suits before their rank", {"Hearts", "Spades", "Ace"}, true, true, 3, 0, "Hearts Spades Ace ...", 3, false,
+         none},
+        {"a suit after that rank is refused", {"Hearts", "Spades", "Ace", "Clubs"}, true, true, 3, 0,
+         "Hearts Spades Ace Clubs ", 3, true, none},
         {"a word that is no command word", {"Banana"}, true, true, 3, 0, "", 3, false, none},
     };
     for (const Row& r : rows) {
