@@ -124,12 +124,14 @@ TEST_F(SpokenTest, CommandWordsReachTheirActions)
         {"two cards named one after the other", {"Ace", "Spades", "Queen", "Spades"}, true, true, 3, 0,
          "Ace Spades Queen Spades ...", 3, false, none},
         {"two ranks before their suit", {"Ace", "King", "Hearts"}, true, true, 3, 0, "Ace King Hearts ...", 3, false, none},
-        {"a rank after that suit is refused", {"Ace", "King", "Hearts", "Queen"}, true, true, 3, 0,
-         "Ace King Hearts Queen ", 3, true, none},
+        // Refused though the hand holds both cards the words could name (an ace, and the ace of hearts).
+        {"a rank after that suit is refused", {"Ace", "King", "Hearts", "Ace"}, true, true, 3, 0,
+         "Ace King Hearts Ace ", 3, true, none},
         {"two suits before their rank", {"Hearts", "Spades", "Ace"}, true, true, 3, 0, "Hearts Spades Ace ...", 3, false,
          none},
-        {"a suit after that rank is refused", {"Hearts", "Spades", "Ace", "Clubs"}, true, true, 3, 0,
-         "Hearts Spades Ace Clubs ", 3, true, none},
+        // Refused though the hand holds both cards the words could name (a club, and the ace of hearts).
+        {"a suit after that rank is refused", {"Clubs", "Spades", "Ace", "Hearts"}, true, true, 3, 0,
+         "Clubs Spades Ace Hearts ", 3, true, none},
         {"a word that is no command word", {"Banana"}, true, true, 3, 0, "", 3, false, none},
     };
     for (const Row& r : rows) {
