@@ -11,6 +11,7 @@
 #include "cards/state.h"
 #include "game/state.h"
 #include "prefs/state.h"
+#include "strategy/state.h"
 #include "table/areas.h"
 #include "table/state.h"
 
@@ -19,7 +20,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <string>
 #include <initializer_list>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -158,8 +161,27 @@ TEST_F(FramesTest, WonTricksGoToTheirWinnersPiles)
 
 // The box of four cards lying face down at the end of the hand is lifted and turned over, and
 // the hand closes up over its gap.
-TEST_F(FramesTest, TheBoxIsTurnedOverAndTheHandClosesUp)
+// The box turns over the same way in the person's own play and in automatic play that a person
+// watches: AutoPlay and the tutorial as they run, and AutoStep once its Stop is asked for.
+struct WhoPlays {
+    const char* name;
+    qint16 active, requested, autoPlay, tutorial;
+};
+
+void PrintTo(const WhoPlays& w, std::ostream* out)
 {
+    *out << w.name;
+}
+
+class BoxFramesTest : public FramesTest, public ::testing::WithParamInterface<WhoPlays> {};
+
+TEST_P(BoxFramesTest, TheBoxIsTurnedOverAndTheHandClosesUp)
+{
+    auto& a = strategy::Auto;
+    a.AutoPlayActive = GetParam().active;
+    a.AutoPlayRequested = GetParam().requested;
+    a.AutoPlayMode = GetParam().autoPlay;
+    a.TutorialActive = GetParam().tutorial;
     auto& d = game::Deal;
     Lay(d.PlayerHand, d.HandCount[1], d.PlayerLiveCount,
         {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 999, 999, 999, 999, 120, 130, 140, 150});
@@ -177,6 +199,12 @@ TEST_F(FramesTest, TheBoxIsTurnedOverAndTheHandClosesUp)
     cards::ShowOpponent(1);
     ExpectFramesAsKept("box", [] { cards::FlipPlayerBox(); });
 }
+
+INSTANTIATE_TEST_SUITE_P(Players, BoxFramesTest,
+                         ::testing::Values(WhoPlays{"ThePerson", 0, 0, 0, 0}, WhoPlays{"AutoPlay", -1, -1, -1, 0},
+                                           WhoPlays{"TheTutorial", -1, -1, 0, -1},
+                                           WhoPlays{"AutoStepAfterStop", -1, 0, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // At the end of a deal everything goes back to the stock: the computer's unanswered lead, the
 // won tricks, the person's staggered hand (levelled and closed up first) and the computer's hand.
