@@ -13,6 +13,7 @@
 #include "shell/state.h"
 
 #include <QBuffer>
+#include <utility>
 #include <QCoreApplication>
 #include <QImage>
 #include <QUrl>
@@ -279,6 +280,13 @@ TEST_F(Help, APageShowsPicturesOfItsOwnFolderOnly)
         QFile big(help + "/big.png");
         ASSERT_TRUE(big.resize(64 * 1024 * 1024));
     }
+    // The same at the most a help file may hold, and a byte past it.
+    for (const auto& [name, size] : {std::pair<QString, qint64>{"full.png", platform::kHelpResourceLimit},
+                                     {"over.png", platform::kHelpResourceLimit + 1}}) {
+        testsupport::WriteAll(help + "/" + name, png);
+        QFile file(help + "/" + name);
+        ASSERT_TRUE(file.resize(size));
+    }
     // A pipe in the folder with a picture waiting in it; this end stays open, so a read would
     // find the picture.
     ASSERT_EQ(::mkfifo(QFile::encodeName(help + "/pipe.png").constData(), 0600), 0);
@@ -300,6 +308,8 @@ TEST_F(Help, APageShowsPicturesOfItsOwnFolderOnly)
         {"a link in the folder to a picture elsewhere", "link.png", false},
         {"a pipe in the folder", "pipe.png", false},
         {"a picture bigger than any", "big.png", false},
+        {"a picture as big as a help file may be", "full.png", true},
+        {"a picture a byte bigger", "over.png", false},
     };
     QString topics;
     for (size_t i = 0; i < std::size(rows); ++i) {
