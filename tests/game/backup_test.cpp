@@ -198,7 +198,8 @@ TEST_F(Backups, APipeUnderABackupsNameRestoresNothingAndIsNotWaitedOn)
 // Rows of hand-made damage to a good file: which line, what it becomes, the result.
 struct Damage {
     const char* name;
-    int line;             // 0-based; -1 appends
+    int line;             // 0-based; -1 appends; -2, -3 and -4 are the trump suit's and the trick counts'
+                          // lines
     const char* value;    // nullptr removes the line
     qint16 result;
 };
@@ -217,6 +218,9 @@ const Damage kDamage[] = {
     {"a word among the cards", 12, "Ace", game::kBackupCorrupt},
     {"a blank line", 12, "", game::kBackupCorrupt},
     {"a trump suit of 5", -2, "5", game::kBackupCorrupt},
+    {"the person's trick count below zero", -3, "-1", game::kBackupCorrupt},
+    {"the computer's trick count below zero", -4, "-1", game::kBackupCorrupt},
+    {"the computer's trick count beyond its table", -4, "31", game::kBackupCorrupt},
 };
 
 TEST_F(Backups, DamagedFilesGiveTheirResultAndLeaveTheGameAsItWas)
@@ -229,10 +233,15 @@ TEST_F(Backups, DamagedFilesGiveTheirResultAndLeaveTheGameAsItWas)
     // The trump suit's line: three lines before the score-entry count, which the 140 spare
     // values follow.
     const int trumpLine = 249 - 140 - 1 - 3;
+    // The trick counts, the person's then the computer's, follow the two hands and the stock,
+    // each of those after its count.
+    const int computerHeld = good[10].toInt();
+    const int personHeld = good[16 + computerHeld].toInt();
+    const int tricksLine = 21 + computerHeld + personHeld + good[20 + computerHeld + personHeld].toInt();
     for (const Damage& c : kDamage) {
         SCOPED_TRACE(c.name);
         auto lines = good;
-        const int at = c.line == -2 ? trumpLine : c.line;
+        const int at = c.line == -2 ? trumpLine : c.line == -3 ? tricksLine : c.line == -4 ? tricksLine + 1 : c.line;
         if (at == -1)
             lines.append(c.value);
         else if (!c.value)
