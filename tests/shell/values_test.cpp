@@ -62,6 +62,8 @@ TEST(ValueHelpers, RightFormatPadsToThePatternLength)
     const Row rows[] = {
         {42, "###0", "  42"}, {42, "00000", "00042"}, {123456, "#0", "123456"}, {0, "#0", " 0"},
         {7, "######0", "      7"}, {12345, "####0", "12345"},
+        // A league's average can fall below zero: the sign stands before the digits.
+        {-42, "####0", "  -42"}, {-42, "00000", "-00042"}, {-0.4, "#0", " 0"}, {-1.6, "#0", "-2"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.pattern);
