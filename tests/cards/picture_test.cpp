@@ -141,6 +141,23 @@ TEST(PictureTest, NegativeExtentsOfTheSourcesSizeMirrorEachPixel)
     }
 }
 
+// A mirrored stretch to another size is scaled as well as turned: it covers the whole new extent,
+// the source's first column at the anchor.
+TEST(PictureTest, ANegativeExtentOfAnotherSizeMirrorsAndScales)
+{
+    Picture src(2, 1);
+    SetPixel(src, 0, 0, qRgb(255, 0, 0));
+    SetPixel(src, 1, 0, qRgb(0, 0, 255));
+    Picture dst(10, 1, kWhite);
+    StretchBlt(dst, 7, 0, -4, 1, src, 0, 0, 2, 1, SRCCOPY);
+    for (int x = 4; x <= 7; ++x)
+        EXPECT_NE(PixelAt(dst, x, 0), kWhite) << x;
+    EXPECT_EQ(PixelAt(dst, 3, 0), kWhite);
+    EXPECT_EQ(PixelAt(dst, 8, 0), kWhite);
+    EXPECT_GT(qRed(PixelAt(dst, 7, 0)), qBlue(PixelAt(dst, 7, 0))) << "the first column at the anchor";
+    EXPECT_GT(qBlue(PixelAt(dst, 4, 0)), qRed(PixelAt(dst, 4, 0)));
+}
+
 TEST(PictureTest, TransparentCopyKeepsTheDestinationUnderTheKeyColour)
 {
     const QRgb key = qRgb(255, 0, 255);
