@@ -31,6 +31,7 @@
 #include "strategy/state.h"
 #include "table/apbuttons.h"
 #include "table/services.h"
+#include "table/state.h"
 #include "window/mouseact.h"
 #include "window/state.h"
 
@@ -1359,6 +1360,8 @@ TEST_P(DealEnd, ScoresTheDealAndDecidesTheGame)
     auto& speech = audio::Audio.SpeechCurrent;
     speech.Engine = audio::kVoiceControl; // no voice of it is set up: each line is handed over, none spoken
     speech.Mode = 1;                      // the terse wordings
+    // The last answer could still be taken back as the deal ends; once it has ended, it cannot.
+    table::SetCanUndo(true);
     testsupport::SeenBoxes seen;
     QStringList said;
     {
@@ -1366,6 +1369,7 @@ TEST_P(DealEnd, ScoresTheDealAndDecidesTheGame)
         seen = testsupport::PressFirstButtons([] { game::EndRound(false); });
         said = lines.Said();
     }
+    EXPECT_EQ(table::Services.CanUndo, 0) << "Undo is no longer offered";
     // The deal's result is said first, in the winner's voice (the computer's for a tie).
     EXPECT_EQ(said.value(0).toStdString(), c.said) << said.join('|').toStdString();
 
