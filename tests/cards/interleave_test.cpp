@@ -292,6 +292,31 @@ TEST_P(InterleaveTest, WithTrueSlidesACardComingDownMovingRightTakesTheColumnUnd
     }
 }
 
+// With true slides, a card taken out past the hand's left end and brought back right over the
+// first card stays under it: the gap opens only once the card has moved on by the slices shown.
+TEST_P(InterleaveTest, WithTrueSlidesACardBroughtBackFromLeftOfTheHandStaysUnderTheFirstCard)
+{
+    auto& d = game::Deal;
+    auto& area = table::Services.PlayerArea;
+    auto& f = table::FloatCardArea();
+    prefs::Prefs.TrueSlide = -1;
+    const int left = d.PlayerHandLeft;
+    d.PressedHandPosition = kDragged;
+    table::Move(f, area.Left + left + (kDragged - 1) * kSpacing, area.Top + kOver, 71, 96);
+    cards::ShowFloatCard(kHand[kDragged]);
+    cards::SuperSlideInit(left + (kDragged - 1) * kSpacing, kDragged, kDragged, true);
+    ASSERT_TRUE(cards::Services.SuperSlideActive);
+    for (int x : {-80, -4}) {
+        SCOPED_TRACE(x);
+        qint16 pressed = kDragged;
+        cards::SuperSlidePrepare(pressed, area.Left + left + x, area.Top + kOver);
+        cards::SuperSlideApply(4, true);
+        EXPECT_EQ(cards::Services.SlideGapColumn, 0);
+    }
+    EXPECT_EQ(PixelOf(area, left + 5, kRow), Face(kHand[1], 5, kRow - Stagger(1))) << "the first card lies on top";
+    cards::HideFloatCard();
+}
+
 // Marking one card redraws just that card: the cards after it still show, as a whole redraw of
 // the hand shows them.
 TEST_P(InterleaveTest, MarkingOneCardLeavesTheCardsAfterItShowing)
