@@ -12,6 +12,7 @@
 #include "cards/services.h"
 #include "game/backupfile.h"
 #include "game/flow.h"
+#include "game/pauses.h"
 #include "game/rules.h"
 #include "platform/clock.h"
 #include "prefs/state.h"
@@ -313,6 +314,31 @@ TEST_F(TableSeenOnce, ThePackGoesToTheDealerFaceDown)
     ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
     EXPECT_GT(frames, 5) << "the pack was not seen on its way";
     EXPECT_EQ(shown.size(), 1) << frames << " frames";
+}
+
+// Laid out at the centre for the deal, the pack rests there a moment before it glides to the
+// dealer's side: the time it lies still is read on the test clock.
+TEST_F(TableSeenOnce, ThePackRestsAtTheCentreBeforeItGoesToTheDealer)
+{
+    AnimatedDeal();
+    auto& d = game::Deal;
+    const auto& cs = cards::Services;
+    qint64 first = -1, last = -1;
+    platform::SetClockForTests([&] {
+        const qint64 now = 1000 + (reads += 5);
+        // The pack floats at the centre, its box put away, and has not set off yet.
+        if (d.StockPosition == 1 && d.HandCount[1] == 0 && !cs.DeckBoxVisible && !cs.FloatMoving
+            && cs.FloatCardVisible) {
+            if (first < 0)
+                first = now;
+            last = now;
+        }
+        return now;
+    });
+    ClickDeal();
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    ASSERT_GE(first, 0) << "the pack was not seen at the centre";
+    EXPECT_GE(last - first, game::kDealSettlePause);
 }
 
 // The dealt hand is turned over in one floating strip; with true corners its corners are rounded
