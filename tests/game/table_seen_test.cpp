@@ -14,6 +14,7 @@
 #include "game/flow.h"
 #include "game/pauses.h"
 #include "game/rules.h"
+#include "scores/entry.h"
 #include "platform/clock.h"
 #include "prefs/state.h"
 #include "shell/state.h"
@@ -339,6 +340,29 @@ TEST_F(TableSeenOnce, ThePackRestsAtTheCentreBeforeItGoesToTheDealer)
     ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
     ASSERT_GE(first, 0) << "the pack was not seen at the centre";
     EXPECT_GE(last - first, game::kDealSettlePause);
+}
+
+// A deal replayed from the second half of the last: once dealt, the score sheet shows the first
+// half's sheet, with no points row left from the deal that was in play.
+TEST_F(TableSeenOnce, ADealReplayedFromTheSecondHalfLeavesNoPointsRowOnTheSheet)
+{
+    prefs::Prefs.AllTricks = 0;
+    prefs::Prefs.ScoreByRound = 0;
+    ClickDeal();
+    auto& d = game::Deal;
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    d.Phase = 2; // the second half, its points row on the sheet
+    d.PlayerRoundPoints = 3;
+    scores::RedrawScoresheet();
+    table::Area& sheet = table::Services.Scoresheet;
+    const QString inPlay = testsupport::PixelHash(table::Pic(sheet).Image());
+    testsupport::AnswerFirstButton([] { game::ClickmenuRestartRound(true); });
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    ASSERT_EQ(d.Phase, 1);
+    const QString dealt = testsupport::PixelHash(table::Pic(sheet).Image());
+    EXPECT_NE(dealt, inPlay);
+    scores::RedrawScoresheet(); // the sheet as the first half draws it
+    EXPECT_EQ(testsupport::PixelHash(table::Pic(sheet).Image()), dealt);
 }
 
 // The dealt hand is turned over in one floating strip; with true corners its corners are rounded
