@@ -1884,6 +1884,56 @@ TEST_F(OnlineTest, TheStatusBoxTellsTheLastAndBestRoundTripOfAPacket)
     EXPECT_TRUE(online::Link.OnlineConnected);
 }
 
+// Below level 4 the receipt of the packet just sent ends the wait for it: the status box says the
+// link is ready again. A receipt that names another packet does not.
+TEST_F(OnlineTest, BelowLevelFourTheReceiptOfThePacketSentEndsTheWait)
+{
+    QTcpServer silent;
+    QTcpSocket* far = ConnectLevelFourHost(silent);
+    ASSERT_TRUE(far);
+    online::Link.GameLink.LinkLevel = 3;
+    QString heard;
+    QObject::connect(far, &QTcpSocket::readyRead, [&] { heard += QString::fromLatin1(far->readAll()); });
+    auto status = [] {
+        QString line;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                auto* box = qobject_cast<shell::Dialog*>(w);
+                if (!box)
+                    return false;
+                for (const QString& l : testsupport::BoxText(box).split("\r\n"))
+                    if (l.startsWith("Status:"))
+                        line = l;
+                box->Command1[0]->click();
+                return true;
+            },
+            [] { online::ClickOnlineStatus(); });
+        return line.toStdString();
+    };
+    BoxAnswers boxes;
+    testsupport::WithModalDriver(std::ref(boxes), [&] {
+        online::IPSend("MA", "TRUE");
+        ASSERT_TRUE(PumpUntil([&] { return heard.contains("MA=TRUE"); })) << heard.toStdString();
+    });
+    const qint16 sent = online::Link.Frame.LastSentSeq;
+    EXPECT_EQ(status(), "Status: Waiting for read receipt");
+    testsupport::WithModalDriver(std::ref(boxes), [&] {
+        far->write(QString("~M5/%1%xR=%2\r\n").arg(sent).arg(sent + 1).toLatin1());
+        far->write("~M5/1%Dr=\r\n"); // a packet behind it, to know the receipt was read
+        far->flush();
+        ASSERT_TRUE(PumpUntil([] { return online::Link.GameLink.DealRendezvous != 0; }));
+    });
+    EXPECT_EQ(status(), "Status: Waiting for read receipt") << "a receipt for another packet";
+    testsupport::WithModalDriver(std::ref(boxes), [&] {
+        far->write(QString("~M5/%1%xR=%1\r\n").arg(sent).toLatin1());
+        far->flush();
+        ASSERT_TRUE(PumpUntil([] { return !online::Link.Frame.AwaitingReceipt; })) << heard.toStdString();
+    });
+    online::Link.GameLink.DealRendezvous = 0;
+    EXPECT_EQ(status(), "Status: Ready");
+    EXPECT_EQ(boxes.captions, QStringList{});
+}
+
 // The receipt of the partner's packet at level 4 waits for the partner's confirmation: it is
 // sent again every 2t until the minute is up, and then the session ends with its box. t is 200 ms
 // with no round trip measured: 150 copies in all.
