@@ -312,6 +312,8 @@ TEST_F(TextFiles, WithoutAReaderThePersonIsTold)
     }
     // Callers read 2 as "not found" (and 31 as "nothing to open it with").
     EXPECT_EQ(shell::LaunchFile(shell::App.DataFolder + "/missing.txt"), 2);
+    // A name with a drive letter before a colon is a file name, not a web address: missing too.
+    EXPECT_EQ(shell::LaunchFile("c:missing.txt"), 2);
 }
 
 // With nothing on the desktop to open a text file, the editor the person named in VISUAL, or
