@@ -1115,6 +1115,30 @@ TEST_F(OnlineTest, ControlCharactersInAGuestsNameShowReplacedInTheAcceptanceBoxA
     EXPECT_EQ(head.toStdString(), "A_B_C_D___E");
 }
 
+// The guest's address is taken from its hello even when no machine name stands before it: it is
+// the address the status box names for the guest.
+TEST_F(OnlineTest, AGuestsAddressIsTakenFromAHelloWithoutAMachineName)
+{
+    answers.press["Corvane Duel - Guest Acceptance"] = "Decline";
+    QString host;
+    answers.onShown = [&](const QString&) {
+        if (host.isEmpty())
+            host = online::Link.GameLink.TargetHost;
+    };
+    Drive([&] {
+        online::ClickOnlineDirectConnect();
+        RawGuest guest;
+        ASSERT_TRUE(guest.Join(port));
+        guest.socket.write("~M5/xL=4%Eve~M5/PF=0");
+        guest.socket.flush();
+        ASSERT_TRUE(PumpUntil([&] { return guest.Received().contains("PF="); }));
+        guest.socket.write("~M5/HC=(203.0.113.9:54001)Eve");
+        guest.socket.flush();
+        ASSERT_TRUE(PumpUntil([&] { return answers.captions.contains("Corvane Duel - Guest Acceptance"); }));
+    });
+    EXPECT_EQ(host, "203.0.113.9");
+}
+
 // ---- Only the person's own press lets a guest in or agrees for them.
 
 // Escape, as the window's close button also does: the box closes without a press.
