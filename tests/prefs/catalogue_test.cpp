@@ -373,6 +373,21 @@ TEST_F(CatalogueTest, MusicSettingHoldsOnOffAndThePlayMethod)
     EXPECT_EQ(Prefs.MusicOn, 0);
 }
 
+// Only 99, the automatic choice, is worked out from the colours; any other stored effect code is
+// read and saved back as it stands.
+TEST_F(CatalogueTest, AStoredEffectCodeOtherThanAutomaticIsSavedAsItIs)
+{
+    for (const char* name : {"TableEffect", "MatEffect"}) {
+        SCOPED_TRACE(name);
+        NewRun();
+        Prefs.PlayerName = "Ann";
+        platform::RegSetValue(PlayerKey("Ann"), name, "100");
+        Read();
+        SaveOptions();
+        EXPECT_EQ(platform::RegGetValue(PlayerKey("Ann"), name).value_or("absent"), "100");
+    }
+}
+
 TEST_F(CatalogueTest, MissingMusicIsSwitchedOffFromTheNextReading)
 {
     // Music on with no file named while a default is there, or a named file gone with no
