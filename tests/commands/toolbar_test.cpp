@@ -314,6 +314,8 @@ TEST_F(Toolbar, EachButtonOpensItsOwnWindow)
         {"Online Guest", {"Connect To Corvane Duel Host (Direct)"}},
         {"Online Forum", {"Corvane Duel Online Forum"}},
         {"Online Host", {"Wait For Corvane Duel Guest (Direct)"}},
+        // Exit asks first; its box's last button keeps the program running.
+        {"Exit", {"Exit Corvane Duel"}},
     };
     for (const auto& [key, windows] : rows) {
         SCOPED_TRACE(key);
