@@ -1115,6 +1115,20 @@ TEST_F(OnlineTest, ControlCharactersInAGuestsNameShowReplacedInTheAcceptanceBoxA
     EXPECT_EQ(head.toStdString(), "A_B_C_D___E");
 }
 
+// The host a guest types is found by its address or its name, as the machine's own names find it;
+// only an IPv4 address will do.
+TEST_F(OnlineTest, AHostTypedByAddressOrNameIsFound)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"192.0.2.7", "192.0.2.7"}, {"127.0.0.1", "127.0.0.1"}, {"localhost", "127.0.0.1"},
+        {"", ""}, {"::1", ""},
+    };
+    for (const auto& [typed, found] : rows) {
+        SCOPED_TRACE(typed);
+        EXPECT_EQ(platform::ResolveHost(typed), QString(found));
+    }
+}
+
 // The guest's address is taken from its hello even when no machine name stands before it: it is
 // the address the status box names for the guest.
 TEST_F(OnlineTest, AGuestsAddressIsTakenFromAHelloWithoutAMachineName)
