@@ -152,6 +152,17 @@ protected:
     }
 
     // The colour of a card's face at a point of its own picture.
+    // The person presses the card of slot kDragged and lifts it a little: the slide begins.
+    static void PickUpTheDraggedCard()
+    {
+        const auto& area = table::Services.PlayerArea;
+        const int left = game::Deal.PlayerHandLeft;
+        game::Deal.PressedHandPosition = kDragged;
+        table::Move(table::FloatCardArea(), area.Left + left + (kDragged - 1) * kSpacing, area.Top + kOver, 71, 96);
+        cards::ShowFloatCard(kHand[kDragged]);
+        cards::SuperSlideInit(left + (kDragged - 1) * kSpacing, kDragged, kDragged, true);
+        ASSERT_TRUE(cards::Services.SuperSlideActive);
+    }
     static QRgb Face(qint16 card, int x, int y)
     {
         cards::SetImageCoords(card);
@@ -190,11 +201,7 @@ TEST_P(InterleaveTest, ADragAcrossTheHandPassesBetweenTheCards)
     ASSERT_NE(marked, Face(kHand[kMarked], 59 - (kMarked - 1) * kSpacing, kRow - Stagger(kMarked)));
 
     // Picked up from its slot, as the first mouse move of a drag does.
-    d.PressedHandPosition = kDragged;
-    table::Move(f, area.Left + left + (kDragged - 1) * kSpacing, area.Top + kOver, 71, 96);
-    cards::ShowFloatCard(kHand[kDragged]);
-    cards::SuperSlideInit(left + (kDragged - 1) * kSpacing, kDragged, kDragged, true);
-    ASSERT_TRUE(cards::Services.SuperSlideActive);
+    ASSERT_NO_FATAL_FAILURE(PickUpTheDraggedCard());
 
     // Beside the points, the whole hand area at each position is compared with the pictures kept
     // beside the tests.
@@ -262,7 +269,6 @@ TEST_P(InterleaveTest, WithTrueSlidesACardComingDownMovingRightTakesTheColumnUnd
 {
     auto& d = game::Deal;
     auto& area = table::Services.PlayerArea;
-    auto& f = table::FloatCardArea();
     prefs::Prefs.TrueSlide = -1;
     const int left = d.PlayerHandLeft;
     const struct {
@@ -275,11 +281,7 @@ TEST_P(InterleaveTest, WithTrueSlidesACardComingDownMovingRightTakesTheColumnUnd
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.x);
-        d.PressedHandPosition = kDragged;
-        table::Move(f, area.Left + left + (kDragged - 1) * kSpacing, area.Top + kOver, 71, 96);
-        cards::ShowFloatCard(kHand[kDragged]);
-        cards::SuperSlideInit(left + (kDragged - 1) * kSpacing, kDragged, kDragged, true);
-        ASSERT_TRUE(cards::Services.SuperSlideActive);
+        ASSERT_NO_FATAL_FAILURE(PickUpTheDraggedCard());
         // Lifted clear above the hand left of where it comes down, then down over the hand and a
         // little further down.
         for (QPoint p : {QPoint(r.x - 40, kClear), QPoint(r.x, kOver), QPoint(r.x, kOver + 4)}) {
@@ -298,14 +300,9 @@ TEST_P(InterleaveTest, WithTrueSlidesACardBroughtBackFromLeftOfTheHandStaysUnder
 {
     auto& d = game::Deal;
     auto& area = table::Services.PlayerArea;
-    auto& f = table::FloatCardArea();
     prefs::Prefs.TrueSlide = -1;
     const int left = d.PlayerHandLeft;
-    d.PressedHandPosition = kDragged;
-    table::Move(f, area.Left + left + (kDragged - 1) * kSpacing, area.Top + kOver, 71, 96);
-    cards::ShowFloatCard(kHand[kDragged]);
-    cards::SuperSlideInit(left + (kDragged - 1) * kSpacing, kDragged, kDragged, true);
-    ASSERT_TRUE(cards::Services.SuperSlideActive);
+    ASSERT_NO_FATAL_FAILURE(PickUpTheDraggedCard());
     for (int x : {-80, -4}) {
         SCOPED_TRACE(x);
         qint16 pressed = kDragged;

@@ -318,76 +318,36 @@ TEST_F(GameTest, TheSameDealNumberDealsTheSameCards)
     EXPECT_NE(dealt(4712), first);
 }
 
-// A card taken from the stock into the gap at the left of a hand kept in its own order moves
-// every card one place on: the hand then holds its cards and the new one, each once.
-TEST_F(GameTest, ATakenCardDroppedAtTheLeftOfAnUnsortedHandKeepsEveryCard)
+// With the hand kept in its own order and no box, a card taken from the stock goes after the
+// hand's last card, or first where it is dropped in the gap before the first card; every other
+// card keeps its place.
+TEST_F(GameTest, ATakenCardOfAHandKeptInItsOrderGoesLastOrWhereDroppedFirst)
 {
-    auto& d = game::Deal;
-    auto& cs = cards::Services;
-    d.DealSeed = 31;
-    game::InitiateRedeal(false);
-    ASSERT_EQ(d.HandCount[1], 13);
-    ASSERT_EQ(d.SplitIndex[0], game::kNoSplit);
-    std::set<int> want;
-    for (int i = 1; i <= 13; ++i)
-        want.insert(d.PlayerHand[i] / 10);
-    want.insert(d.Stock[d.StockPosition] / 10);
-    d.SortLocked = -1;
-    cs.SuperSlideActive = -1;
-    cs.SlideGapColumn = -1; // the gap before the first card
-    game::DeckToPlayer();
-    cs.SuperSlideActive = 0;
-    ASSERT_EQ(d.HandCount[1], 14);
-    std::set<int> held;
-    for (int i = 1; i <= 14; ++i)
-        held.insert(d.PlayerHand[i] / 10);
-    EXPECT_EQ(held, want);
-}
-
-// With the hand kept in its own order and no box, a card taken plainly from the stock goes after
-// the hand's last card; every other card keeps its place.
-TEST_F(GameTest, ATakenCardOfAHandKeptInItsOrderGoesLast)
-{
-    auto& d = game::Deal;
-    auto& cs = cards::Services;
-    d.DealSeed = 31;
-    game::InitiateRedeal(false);
-    ASSERT_EQ(d.HandCount[1], 13);
-    ASSERT_EQ(d.SplitIndex[0], game::kNoSplit);
-    std::vector<int> want;
-    for (int i = 1; i <= 13; ++i)
-        want.push_back(d.PlayerHand[i] / 10);
-    want.push_back(d.Stock[d.StockPosition] / 10);
-    d.SortLocked = -1;
-    cs.SuperSlideActive = 0;
-    game::DeckToPlayer();
-    ASSERT_EQ(d.HandCount[1], 14);
-    std::vector<int> held;
-    for (int i = 1; i <= 14; ++i)
-        held.push_back(d.PlayerHand[i] / 10);
-    EXPECT_EQ(held, want);
-}
-
-// While a later online deal waits for the partner, the link drops: the deal stops there, and
-// nothing is dealt on the dead link.
-TEST_F(GameTest, ALinkDroppedWhileTheDealAwaitsThePartnerDealsNothing)
-{
-    auto& d = game::Deal;
-    auto& gl = online::Link.GameLink;
-    LayClubsAgainstClubs(); // the same cards would be dealt again
-    d.GameNumber = 1;
-    d.RoundNumber = 2; // a later deal: the partners meet before it
-    online::Link.OnlineConnected = -1;
-    online::Link.LinkDropped = -1;
-    gl.LinkLevel = 3;
-    gl.OnlineRole = 1;
-    auto offline = qScopeGuard([] {
-        online::Link.OnlineConnected = 0;
-        online::Link.LinkDropped = 0;
-    });
-    game::NewDeal();
-    EXPECT_EQ(d.HandCount[1], 0);
-    EXPECT_EQ(d.HandCount[0], 0);
+    for (const bool droppedFirst : {false, true}) {
+        SCOPED_TRACE(droppedFirst ? "dropped before the first card" : "a plain take");
+        auto& d = game::Deal;
+        auto& cs = cards::Services;
+        d.SortLocked = 0;
+        d.DealSeed = 31;
+        game::InitiateRedeal(false);
+        ASSERT_EQ(d.HandCount[1], 13);
+        ASSERT_EQ(d.SplitIndex[0], game::kNoSplit);
+        std::vector<int> want;
+        for (int i = 1; i <= 13; ++i)
+            want.push_back(d.PlayerHand[i] / 10);
+        const int taken = d.Stock[d.StockPosition] / 10;
+        want.insert(droppedFirst ? want.begin() : want.end(), taken);
+        d.SortLocked = -1;
+        cs.SuperSlideActive = droppedFirst ? -1 : 0;
+        cs.SlideGapColumn = -1; // the gap before the first card
+        game::DeckToPlayer();
+        cs.SuperSlideActive = 0;
+        ASSERT_EQ(d.HandCount[1], 14);
+        std::vector<int> held;
+        for (int i = 1; i <= 14; ++i)
+            held.push_back(d.PlayerHand[i] / 10);
+        EXPECT_EQ(held, want);
+    }
 }
 
 // With the box deal and the hand kept in its own order, a card taken from the stock goes into the

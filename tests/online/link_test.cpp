@@ -1779,6 +1779,25 @@ INSTANTIATE_TEST_SUITE_P(Online, ForbiddenPartnerCard,
 
 // This side as a connected level-4 host, its partner a socket of the test's that answers nothing
 // by itself; null when the connection could not be made.
+// The line of the Online Status box that starts with `start`, the box closed with OK.
+std::string StatusBoxLine(const QString& start)
+{
+    QString line;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            for (const QString& l : testsupport::BoxText(box).split("\r\n"))
+                if (l.startsWith(start))
+                    line = l;
+            box->Command1[0]->click();
+            return true;
+        },
+        [] { online::ClickOnlineStatus(); });
+    return line.toStdString();
+}
+
 QTcpSocket* ConnectLevelFourHost(QTcpServer& silent)
 {
     if (!silent.listen(QHostAddress::LocalHost, 0))
@@ -1879,22 +1898,7 @@ TEST_F(OnlineTest, TheStatusBoxTellsTheLastAndBestRoundTripOfAPacket)
         }
         far->flush();
     });
-    auto statusLevel = [] {
-        QString line;
-        testsupport::WithModalDriver(
-            [&](QWidget* w) {
-                auto* box = qobject_cast<shell::Dialog*>(w);
-                if (!box)
-                    return false;
-                for (const QString& l : testsupport::BoxText(box).split("\r\n"))
-                    if (l.startsWith("Protocol level:"))
-                        line = l;
-                box->Command1[0]->click();
-                return true;
-            },
-            [] { online::ClickOnlineStatus(); });
-        return line.toStdString();
-    };
+    auto statusLevel = [] { return StatusBoxLine("Protocol level:"); };
     BoxAnswers boxes;
     testsupport::WithModalDriver(std::ref(boxes), [&] {
         // The partner's own packet first, receipted and confirmed: its number is the one a
@@ -1932,22 +1936,7 @@ TEST_F(OnlineTest, BelowLevelFourTheReceiptOfThePacketSentEndsTheWait)
     online::Link.GameLink.LinkLevel = 3;
     QString heard;
     QObject::connect(far, &QTcpSocket::readyRead, [&] { heard += QString::fromLatin1(far->readAll()); });
-    auto status = [] {
-        QString line;
-        testsupport::WithModalDriver(
-            [&](QWidget* w) {
-                auto* box = qobject_cast<shell::Dialog*>(w);
-                if (!box)
-                    return false;
-                for (const QString& l : testsupport::BoxText(box).split("\r\n"))
-                    if (l.startsWith("Status:"))
-                        line = l;
-                box->Command1[0]->click();
-                return true;
-            },
-            [] { online::ClickOnlineStatus(); });
-        return line.toStdString();
-    };
+    auto status = [] { return StatusBoxLine("Status:"); };
     BoxAnswers boxes;
     testsupport::WithModalDriver(std::ref(boxes), [&] {
         online::IPSend("MA", "TRUE");
