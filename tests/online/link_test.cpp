@@ -1777,8 +1777,6 @@ INSTANTIATE_TEST_SUITE_P(Online, ForbiddenPartnerCard,
 
 // ---- Resends under the test clock.
 
-// This side as a connected level-4 host, its partner a socket of the test's that answers nothing
-// by itself; null when the connection could not be made.
 // The line of the Online Status box that starts with `start`, the box closed with OK.
 std::string StatusBoxLine(const QString& start)
 {
@@ -1798,6 +1796,8 @@ std::string StatusBoxLine(const QString& start)
     return line.toStdString();
 }
 
+// This side as a connected level-4 host, its partner a socket of the test's that answers nothing
+// by itself; null when the connection could not be made.
 QTcpSocket* ConnectLevelFourHost(QTcpServer& silent)
 {
     if (!silent.listen(QHostAddress::LocalHost, 0))
