@@ -11,6 +11,7 @@
 #include "platform/pointer.h"
 #include "platform/sound.h"
 #include "prefs/state.h"
+#include "table/areas.h"
 #include "table/state.h"
 #include "tests/support/home.h"
 #include "tests/support/pipe.h"
@@ -19,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLoggingCategory>
+#include <QMainWindow>
 #include <QScopeGuard>
 #include <QElapsedTimer>
 #include <QFile>
@@ -90,9 +92,15 @@ TEST_F(MusicTest, ATrackStartsStopsAndArmsTheTimerWithItsLength)
         menus.push_back(playing);
         shapes.push_back(platform::ProgramPointerShape());
     };
+    // A pointer the main window was given of its own, as over its frame, goes with the wait too.
+    QMainWindow main;
+    main.setCursor(Qt::WaitCursor);
+    table::RegisterMainWindow(&main, nullptr);
+    const auto forget = qScopeGuard([] { table::RegisterMainWindow(nullptr, nullptr); });
     audio::StartMusic(track);
     EXPECT_EQ(shapes, std::vector<int>({platform::kShapeHourglass}));
     EXPECT_EQ(platform::ProgramPointerShape(), platform::kShapeDefault) << "the wait is over once the track plays";
+    EXPECT_EQ(main.cursor().shape(), Qt::ArrowCursor) << "the window shows the system's pointer again";
     EXPECT_EQ(Audio.Music.MusicNowPlaying, track);
     EXPECT_NEAR(Audio.Music.MusicLength, 720, 5);
     EXPECT_TRUE(audio::MusicTimerActive());
@@ -248,6 +256,32 @@ TEST_F(MusicTest, AtTheEndOfATrackTheTimerStartsTheNextOne)
     prefs::Prefs.MusicPlayMethod = 0;
     audio::MusicTimer_Timer();
     EXPECT_TRUE(Audio.Music.MusicNowPlaying.isEmpty()) << "single play stops at the end";
+}
+
+// A track whose length cannot be told plays on through the timer's ticks, paused or not, and the
+// next one follows once it has really ended.
+TEST_F(MusicTest, ATrackOfUnknownLengthMovesOnOnlyOnceItHasEnded)
+{
+    const QString a = folder_ + "/a.mp3", b = folder_ + "/b.mp3";
+    for (const QString& track : {a, b})
+        ASSERT_TRUE(testsupport::WriteRecognitionWav(track, std::vector<qint16>(3 * platform::kRecognitionRate, 0)));
+    prefs::Prefs.Music = a;
+    prefs::Prefs.MusicPlayMethod = 2; // cycle play: a, then b
+    audio::StartMusic(a);
+    Audio.Music.MusicLength = -1; // as a decoder that cannot tell the length leaves it
+    audio::MusicTimer_Timer();
+    EXPECT_EQ(Audio.Music.MusicNowPlaying, a) << "still playing";
+    EXPECT_TRUE(platform::MusicPlaying());
+    audio::PauseMusic();
+    audio::MusicTimer_Timer();
+    EXPECT_EQ(Audio.Music.MusicNowPlaying, a) << "paused";
+    EXPECT_TRUE(audio::MusicIsPaused());
+    audio::ResumeMusic();
+    PlayToTheEnd();
+    audio::MusicTimer_Timer();
+    EXPECT_EQ(Audio.Music.MusicNowPlaying, b) << "ended";
+    EXPECT_TRUE(platform::MusicPlaying());
+    audio::StopMusic();
 }
 
 // The timer runs on its own in the event loop: at the end of a track it waits while a card is in

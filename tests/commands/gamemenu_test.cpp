@@ -21,6 +21,7 @@
 #include "table/services.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
@@ -76,9 +77,11 @@ protected:
         });
     }
 
-    // Chooses the item, answering "Are You Sure?" with Yes or No and any other box with its
-    // first button; true when the question was asked.
-    static bool ChooseAnswering(const char* item, bool yes, QStringList* boxes = nullptr)
+    enum Answer { kNo, kYes, kReturnKey };
+    // Chooses the item, answering "Are You Sure?" with No, Yes, or the Return key (which answers
+    // with the box's default button), and any other box with its first button; true when the
+    // question was asked.
+    static bool ChooseAnswering(const char* item, Answer answer, QStringList* boxes = nullptr)
     {
         bool asked = false;
         testsupport::WithModalDriver(
@@ -90,7 +93,15 @@ protected:
                 asked = asked || question;
                 if (boxes)
                     *boxes << box->windowTitle() + "|" + testsupport::BoxText(box);
-                box->Command1[question && !yes ? 1 : 0]->click();
+                if (question && answer == kReturnKey) {
+                    EXPECT_TRUE(testsupport::PumpUntil([&] { return box->isActiveWindow(); }));
+                    QWidget* focus = QApplication::focusWidget();
+                    QTest::keyClick(focus ? focus : box, Qt::Key_Return);
+                    if (box->isVisible())
+                        box->Command1[1]->click(); // Return answered nothing: "No", and the game stays
+                    return true;
+                }
+                box->Command1[question && answer == kNo ? 1 : 0]->click();
                 return true;
             },
             [&] { ChooseItem("menuGame", item); });
@@ -122,7 +133,7 @@ TEST_F(GameMenu, NoKeepsTheGameReplayDealsItAgainAndANewGameDealsAFreshPack)
 
     // "No" to the question: the game stays on the table as it is.
     for (const char* item : {"menuDeal", "menuRestartgame"}) {
-        EXPECT_TRUE(ChooseAnswering(item, false)) << item;
+        EXPECT_TRUE(ChooseAnswering(item, kNo)) << item;
         EXPECT_EQ(Mine(), mineNow) << item;
         EXPECT_EQ(Theirs(), theirsNow) << item;
         EXPECT_EQ(d.PlayedCount, played) << item;
@@ -130,7 +141,7 @@ TEST_F(GameMenu, NoKeepsTheGameReplayDealsItAgainAndANewGameDealsAFreshPack)
     }
 
     // "Yes": the game again from its first deal.
-    EXPECT_TRUE(ChooseAnswering("menuRestartgame", true));
+    EXPECT_TRUE(ChooseAnswering("menuRestartgame", kYes));
     EXPECT_EQ(Mine(), mine);
     EXPECT_EQ(Theirs(), theirs);
     EXPECT_TRUE(doctorOffered());
@@ -138,12 +149,12 @@ TEST_F(GameMenu, NoKeepsTheGameReplayDealsItAgainAndANewGameDealsAFreshPack)
 
     // A new game is dealt from a fresh pack, and the next new game from another: not the pack of
     // the game before it, nor the same pack every time.
-    EXPECT_TRUE(ChooseAnswering("menuDeal", true));
+    EXPECT_TRUE(ChooseAnswering("menuDeal", kYes));
     EXPECT_EQ(Mine().size(), mine.size());
     EXPECT_NE(Mine(), mine);
     EXPECT_TRUE(testsupport::PackIsWhole());
     const std::vector<int> firstNew = Mine();
-    EXPECT_TRUE(ChooseAnswering("menuDeal", true));
+    EXPECT_TRUE(ChooseAnswering("menuDeal", kReturnKey)) << "Return answers Yes";
     EXPECT_EQ(Mine().size(), mine.size());
     EXPECT_NE(Mine(), firstNew);
     EXPECT_NE(Mine(), mine);
@@ -154,7 +165,7 @@ TEST_F(GameMenu, NoKeepsTheGameReplayDealsItAgainAndANewGameDealsAFreshPack)
     const std::vector<int> fresh = Mine(), freshTheirs = Theirs();
     PlayACard();
     ASSERT_NE(Mine(), fresh);
-    EXPECT_FALSE(ChooseAnswering("menuRestartgame", false));
+    EXPECT_FALSE(ChooseAnswering("menuRestartgame", kNo));
     EXPECT_EQ(Mine(), fresh);
     EXPECT_EQ(Theirs(), freshTheirs);
     EXPECT_EQ(d.PlayedCount, 0);
@@ -203,7 +214,7 @@ TEST_F(GameMenu, ReplicateRefusesAnUnrecordedGameAndOtherwiseRedealsWithTheRecor
     audio::Audio.SpeechCurrent.Mode = 0; // no spoken comments in place of the bell
     int rings = platform::WarningSoundsGiven();
     QStringList boxes;
-    EXPECT_FALSE(ChooseAnswering("menuReplicate", true, &boxes));
+    EXPECT_FALSE(ChooseAnswering("menuReplicate", kYes, &boxes));
     EXPECT_EQ(boxes, QStringList("Replicate Previous Game|The previous game is not replicable because it was\n"
                                  "played with an earlier version of Corvane Duel."));
     EXPECT_EQ(platform::WarningSoundsGiven(), rings + 1);
@@ -213,14 +224,14 @@ TEST_F(GameMenu, ReplicateRefusesAnUnrecordedGameAndOtherwiseRedealsWithTheRecor
     record(52, 4321);
     boxes.clear();
     rings = platform::WarningSoundsGiven();
-    EXPECT_TRUE(ChooseAnswering("menuReplicate", false, &boxes));
+    EXPECT_TRUE(ChooseAnswering("menuReplicate", kNo, &boxes));
     EXPECT_EQ(boxes, QStringList("Replicate Previous Game|Are You Sure?"));
     EXPECT_EQ(platform::WarningSoundsGiven(), rings);
     unchanged("No");
 
     // "Yes": the first deal again from the cards as they lie, the recorded seed for the rest.
     boxes.clear();
-    EXPECT_TRUE(ChooseAnswering("menuReplicate", true, &boxes));
+    EXPECT_TRUE(ChooseAnswering("menuReplicate", kYes, &boxes));
     EXPECT_EQ(boxes, QStringList("Replicate Previous Game|Are You Sure?"));
     EXPECT_EQ(Mine(), mine);
     EXPECT_EQ(Theirs(), theirs);

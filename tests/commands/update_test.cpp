@@ -115,6 +115,9 @@ TEST_F(Update, OnlySecureAddressesOrThisMachineAreRead)
         {"http://localhost/pellmoor/cvbld.txt", true},            {"http://[::1]/cvbld.txt", true},
         {"http://updates.example.org/pellmoor/cvbld.txt", false}, {"ftp://updates.example.org/cvbld.txt", false},
         {"file:///etc/passwd", false},                            {"not an address", false},
+        // Plain http to an address that is not this machine's.
+        {"http://192.0.2.7/cvbld.txt", false},                    {"http://0.0.0.0:8080/cvbld.txt", false},
+        {"http://[2001:db8::7]/cvbld.txt", false},
     };
     for (const auto& [address, allowed] : rows)
         EXPECT_EQ(platform::AddressAllowed(address), allowed) << address;

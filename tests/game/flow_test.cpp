@@ -19,6 +19,7 @@
 #include "online/link.h"
 #include "online/state.h"
 #include "platform/sockets.h"
+#include "platform/sound.h"
 #include "platform/clock.h"
 #include "prefs/state.h"
 #include "shell/waits.h"
@@ -50,6 +51,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -357,15 +359,18 @@ TEST_F(GameTest, ATakenCardOfABoxHandKeptInItsOrderGoesAfterTheChosenCard)
 {
     struct Row {
         const char* name;
-        qint16 chosen;       // the slot chosen in the main part
+        qint16 chosen;       // the slot chosen in the main part; kGap: the box's first, empty, place
         bool beforeTheFirst; // dropped in the gap before the first card
         int at;              // where the new card stands among the main part's cards, from 0
     };
+    constexpr qint16 kGap = -1;
     const Row rows[] = {
         {"after the third card", 3, false, 3},
         {"after the first card", 1, false, 1},
         {"after the last card", 11, false, 11},
         {"before the first card", 5, true, 0},
+        // The place of the last card played, when a new layout has moved the box onto it.
+        {"on the box's first place", kGap, false, 11},
     };
     auto& d = game::Deal;
     auto& cs = cards::Services;
@@ -382,7 +387,7 @@ TEST_F(GameTest, ATakenCardOfABoxHandKeptInItsOrderGoesAfterTheChosenCard)
         const std::vector<int> box = gametest::CardsOf(d.PlayerHand + split - 1, d.HandCount[1] - split + 1);
         const int taken = d.Stock[d.StockPosition];
         d.SortLocked = -1;
-        d.SelectedHandPosition = r.chosen;
+        d.SelectedHandPosition = r.chosen == kGap ? split : r.chosen;
         cs.SuperSlideActive = r.beforeTheFirst ? -1 : 0;
         cs.SlideGapColumn = r.beforeTheFirst ? -1 : 0;
         game::DeckToPlayer();
@@ -1440,6 +1445,16 @@ TEST_F(GameTest, TheAnswersToPlayAnotherAtTheEndOfAGame)
             endings.push_back(d.TerminateAfterGame);
         };
         shell::Neighbours.ShowScoreboard = [&] { ++scoreWindows; };
+        // In the last row the won game's sound is heard: the question shows while it plays.
+        const bool heard = &r == &rows[std::size(rows) - 1];
+        const QString winSound = shell::App.DataFolder + "/long-win.wav";
+        if (heard) {
+            ASSERT_TRUE(testsupport::WriteRecognitionWav(winSound, std::vector<qint16>(6 * platform::kRecognitionRate, 0)));
+            prefs::Prefs.SoundGameWin = winSound;
+            prefs::Prefs.SoundEnabled = -1;
+            shell::App.SoundAvailable = -1;
+        }
+        QString playingWhenAsked;
         QStringList captions;
         size_t pressed = 0;
         bool openAfterScores = false;
@@ -1452,6 +1467,8 @@ TEST_F(GameTest, TheAnswersToPlayAnotherAtTheEndOfAGame)
                 auto* box = qobject_cast<shell::Dialog*>(w);
                 if (!box)
                     return false;
+                if (captions.isEmpty())
+                    playingWhenAsked = platform::WaveFilePlaying();
                 captions << box->windowTitle();
                 const int button = r.buttons[std::min(pressed++, r.buttons.size() - 1)];
                 box->Command1[button - 1]->click();
@@ -1471,6 +1488,10 @@ TEST_F(GameTest, TheAnswersToPlayAnotherAtTheEndOfAGame)
         EXPECT_EQ(d.GameNumber, 4);
         EXPECT_EQ(d.RoundNumber, 1);
         EXPECT_EQ(d.GameEndBoxShowing, 0);
+        if (heard) {
+            EXPECT_EQ(playingWhenAsked.toStdString(), winSound.toStdString()) << "asked while the win sound plays";
+            EXPECT_TRUE(testsupport::PumpUntil([] { return !platform::SoundPlaying(); }));
+        }
         game::Neighbours = {};
         shell::Neighbours = {};
     }

@@ -28,6 +28,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -224,6 +225,45 @@ protected:
         p.NoFlip = 0;
         game::Deal.DealSeed = 4711;
     }
+    // Deals and plays two tricks; the number of clock readings at which a card on the table
+    // showed marked: seen through the red highlight, its white all gone red.
+    int ReadingsWithAMarkedCardInTwoTricks()
+    {
+        prefs::Prefs.CardHiliteColor = 0x0000FF; // red
+        auto& d = game::Deal;
+        const int W = cards::Services.CardWidth - 1, H = cards::Services.CardHeight;
+        int marked = 0;
+        platform::SetClockForTests([&] {
+            if (d.PlayedCount > 0 && d.PlayedCount % 2 == 0) {
+                const QImage& shown = table::Pic(table::Services.DiscardArea).Image();
+                for (int top : {0, H + 2}) { // the two cards' places, at the area's right
+                    int red = 0, white = 0, looked = 0;
+                    for (int y = top + 4; y < std::min(top + H - 4, shown.height()); y += 2)
+                        for (int x = std::max(shown.width() - W + 4, 0); x < shown.width() - 4; x += 2) {
+                            const QRgb c = shown.pixel(x, y) | 0xFF000000u;
+                            ++looked;
+                            red += qRed(c) > 0 && qGreen(c) == 0 && qBlue(c) == 0;
+                            white += c == 0xFFFFFFFFu;
+                        }
+                    if (looked > 0 && white == 0 && 3 * red > looked)
+                        ++marked;
+                }
+            }
+            return 1000 + (reads += 5);
+        });
+        ClickDeal();
+        EXPECT_EQ(d.PlayStatus, game::kPersonPlays);
+        for (int trick = 1; trick <= 2; ++trick) {
+            const qint16 slot = testsupport::FirstLegalSlot();
+            EXPECT_NE(slot, 0);
+            if (slot == 0)
+                break;
+            d.SelectedHandPosition = slot;
+            testsupport::AnswerFirstButton([] { game::PlayerDiscard(); });
+        }
+        EXPECT_GE(d.PlayerTricks + d.OpponentTricks, 2);
+        return marked;
+    }
 };
 
 class TableInMotion : public testsupport::QuickTableTest, public ::testing::WithParamInterface<int> {
@@ -419,6 +459,21 @@ TEST_F(TableSeenOnce, TheDealtHandTurnsOverOnItsWay)
     ASSERT_FALSE(shown.isEmpty()) << "the hand was not seen on its way";
     EXPECT_LT(lowest, fullHeight / 2) << "the strip never folded towards its edge";
     EXPECT_NE(shown.first(), shown.last());
+}
+
+// Without animation, the trick's winning card shows marked for a moment before the trick is
+// gathered; with animation it flies to its pile instead, unmarked.
+TEST_F(TableSeenOnce, WithoutAnimationTheTricksWinningCardShowsMarked)
+{
+    prefs::Prefs.NoAnimation = -1;
+    prefs::Prefs.QuickDisplay = 0;
+    EXPECT_GT(ReadingsWithAMarkedCardInTwoTricks(), 0);
+}
+
+TEST_F(TableSeenOnce, WithAnimationTheTricksWinningCardFliesUnmarked)
+{
+    AnimatedDeal();
+    EXPECT_EQ(ReadingsWithAMarkedCardInTwoTricks(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Game, TableInMotion, ::testing::Range(0, int(std::size(kMotions))),

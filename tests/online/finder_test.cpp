@@ -119,6 +119,21 @@ TEST_F(HelperLink, AListingSpeaksTheDialogueAndASecondOneResumesWithConn)
     EXPECT_TRUE(PumpUntil([&] { return platform::ChildExitCode(helper) != platform::kStillActive; }));
 }
 
+// Closing once the helper has come in, before the forum session is open, still tells it to shut
+// and ends it.
+TEST_F(HelperLink, ClosingBeforeTheForumSessionOpensStillShutsTheHelper)
+{
+    UseFakeHelper({"BYE"});
+    ASSERT_TRUE(online::LocalIPOpen());
+    ASSERT_FALSE(online::Link.ForumSessionOpen);
+    const qint64 helper = online::Link.Finder.HelperProcessId;
+    ASSERT_NE(helper, 0);
+    online::FTPClose();
+    EXPECT_EQ(Got(), QStringList{"SHUT"});
+    EXPECT_FALSE(online::Link.HelperLinkOpen);
+    EXPECT_TRUE(PumpUntil([&] { return platform::ChildExitCode(helper) != platform::kStillActive; }));
+}
+
 // A listing cancelled before it began takes the helper's pending answer and then tells it to shut.
 TEST_F(HelperLink, ACancelledListingTellsTheHelperToShutOnceItHasAnswered)
 {

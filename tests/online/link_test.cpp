@@ -580,7 +580,8 @@ INSTANTIATE_TEST_SUITE_P(Online, Agreement,
                          ::testing::Values(AgreementRow{"Equal", 65, 65, "accept", true, 65},
                                            AgreementRow{"GuestAccepts", 64, 32, "accept", true, 64},
                                            AgreementRow{"GuestCounters", 64, 32, "counter", true, 32},
-                                           AgreementRow{"GuestLeaves", 64, 32, "disconnect", false, 0}),
+                                           AgreementRow{"GuestLeaves", 64, 32, "disconnect", false, 0},
+                                           AgreementRow{"EveryRuleOnBothSides", 255, 255, "accept", true, 255}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- A forum host's entry once its guest has come.
@@ -1815,6 +1816,29 @@ QTcpSocket* ConnectLevelFourHost(QTcpServer& silent)
     link.GameLink.LinkLevel = 4;
     link.Frame.LinkTerminator = online::kCrLf;
     return silent.nextPendingConnection();
+}
+
+// A session after one that ran at level 4 starts again at level 0: its hello is read with no line
+// ending cut off, so a name's last control character stays, shown replaced.
+TEST_F(OnlineTest, TheHelloAfterALevelFourSessionKeepsANamesLastControlCharacter)
+{
+    {
+        QTcpServer silent;
+        ASSERT_TRUE(ConnectLevelFourHost(silent));
+        online::IPClose();
+    }
+    answers.press["Corvane Duel - Guest Acceptance"] = "Decline";
+    Drive([&] {
+        online::ClickOnlineDirectConnect();
+        RawGuest guest;
+        ASSERT_TRUE(guest.Join(port));
+        ASSERT_TRUE(guest.Greet());
+        guest.Send("~M5/HC=eve (127.0.0.1:1)Eve\r");
+        ASSERT_TRUE(PumpUntil([&] { return answers.captions.contains("Corvane Duel - Guest Acceptance"); }));
+    });
+    const int box = int(answers.captions.indexOf("Corvane Duel - Guest Acceptance"));
+    ASSERT_GE(box, 0);
+    EXPECT_TRUE(answers.texts[box].contains("Your opponent is \"Eve_\"")) << answers.texts[box].toStdString();
 }
 
 TEST_F(OnlineTest, ALevelFourPacketIsSentAgainOnTimeAndTheWaitGivesUpAfterAMinute)

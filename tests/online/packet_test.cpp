@@ -103,6 +103,7 @@ TEST(Frame, AddressTextsDecode)
         {"10.0.0.2", "10.0.0.2", -1},
         {"host.example", "", -1},
         {"127.0.0.1:99999", "127.0.0.1", -1},
+        {"127.0.0.1:123456", "127.0.0.1", -1}, // too long to be a port
     };
     for (const Row& r : rows) {
         const DecodedAddress a = DecodeFiledAddress(r.text);

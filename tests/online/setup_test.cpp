@@ -256,6 +256,11 @@ TEST_F(Addresses, APageLargerThanTheLimitIsSkipped)
     server.Page("small.html", "<p> 192.0.2.78 </p>");
     online::Link.Options.EchoPages = {server.Url("big.html"), server.Url("small.html")};
     EXPECT_EQ(online::GetPublicIP(), "192.0.2.78");
+    // A page of exactly 64 KiB is still read.
+    const QByteArray address = " 192.0.2.79 ";
+    server.Page("edge.html", QByteArray(64 * 1024 - address.size(), ' ') + address);
+    online::Link.Options.EchoPages = {server.Url("edge.html"), server.Url("small.html")};
+    EXPECT_EQ(online::GetPublicIP(), "192.0.2.79");
 }
 
 TEST_F(Addresses, ThePublicAddressIsAskedOnceEveryThreeMinutesAcrossAWrappingTickCount)
@@ -1352,12 +1357,15 @@ TEST_F(Agreement, InAlignmentModeBoxesThatDifferFromTheHostAreColouredAndClearGi
 }
 
 // The Preference Alignment item settles the rules this side offers online, even after an
-// alignment with a host earlier in the run left the window in its agreement mode.
+// alignment with a host earlier in the run left the window in its agreement mode; what the
+// person ticks there is kept in their settings.
 TEST_F(Agreement, ThePreferenceItemOpensTheOfferedRulesEvenAfterAnAlignment)
 {
     online::FillOnlineNeighbours();
     online::Link.Masks.PrefNegMode = 1; // as an alignment with a host leaves it
+    prefs::IniWrite(prefs::Prefs.PlayerName, "OnlinePrefs", 1 + 2 + 16, -1);
     QString title, frame;
+    bool wasTicked = false;
     testsupport::WithModalDriver(
         [&](QWidget* w) {
             auto* window = dynamic_cast<online::PrefNeg*>(w);
@@ -1366,12 +1374,16 @@ TEST_F(Agreement, ThePreferenceItemOpensTheOfferedRulesEvenAfterAnAlignment)
             QApplication::setActiveWindow(window); // as the window system does when it opens
             title = window->windowTitle();
             frame = window->Frame1->title();
+            wasTicked = window->Check2[1]->isChecked();
+            window->ClrButt->click();
             window->OKButt->click();
             return true;
         },
         [] { online::ClickOnlinePrefs(); });
     EXPECT_EQ(title, "Corvane Duel - Online Alignment Preferences");
     EXPECT_EQ(frame, "Preferred Deal/Rule Options");
+    EXPECT_TRUE(wasTicked) << "the window opens with the stored choices";
+    EXPECT_EQ(prefs::IniReadLong(prefs::Prefs.PlayerName, "OnlinePrefs", -1), 0) << "the cleared boxes are stored";
 }
 
 TEST_F(Agreement, ClosingWithoutOkLeavesTheMaskAsItWas)
@@ -1555,6 +1567,12 @@ TEST_F(FolderForum, NamesFromOutsideNeverReachOtherFiles)
     online::FTPRemoveHost(escape);
     EXPECT_FALSE(online::FTPReserveHost(escape));
     EXPECT_TRUE(QFile::exists(outside.path() + "/victim.cvh"));
+    // Nor a file in a folder under the forum's.
+    ASSERT_TRUE(QDir(forum.path()).mkdir("sub"));
+    testsupport::WriteAll(forum.path() + "/sub/victim.cvh", "keep");
+    online::FTPRemoveHost("sub/victim.cvh");
+    EXPECT_FALSE(online::FTPReserveHost("sub/victim.cvh"));
+    EXPECT_TRUE(QFile::exists(forum.path() + "/sub/victim.cvh"));
     Touch("notes.txt");
     online::FTPRemoveHost("notes.txt");
     EXPECT_TRUE(Files().contains("notes.txt"));
@@ -2054,6 +2072,46 @@ TEST_F(ForumWindow, WithdrawStopsListeningOnTheGamePort)
     });
     EXPECT_EQ(stranger.error(), QAbstractSocket::ConnectionRefusedError) << stranger.errorString().toStdString();
     EXPECT_EQ(boxes.join(" | ").toStdString(), "");
+}
+
+// A waiting host who presses Hide goes back to the table still listed in the forum and still
+// listening for a guest.
+TEST_F(ForumWindow, HideLeavesTheHostListedAndListening)
+{
+    enum { Start, Hosting, Hidden } step = Start;
+    const QDeadlineTimer hung(testsupport::kHungMs);
+    bool hideUsable = false;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            if (AnswerBox(w))
+                return true;
+            auto* f = qobject_cast<online::CommForm*>(w);
+            if (!f)
+                return false;
+            const auto& g = online::Link.GameLink;
+            if (step == Start && f->BeHost->isVisible() && f->BeHost->isEnabled() && f->BeHost->text() == "Be A Host") {
+                step = Hosting;
+                Press(f->BeHost);
+            } else if (step == Hosting && f->StopDiscon->text() == "Withdraw" && f->StopDiscon->isVisible() && !g.HostPending &&
+                       f->BeHost->text() == "Hide") {
+                hideUsable = f->BeHost->isVisible() && f->BeHost->isEnabled();
+                step = Hidden;
+                if (hideUsable)
+                    Press(f->BeHost);
+                else
+                    f->close(); // fails below
+            } else if (hung.hasExpired()) {
+                f->close(); // a hung test ends, and fails below
+            }
+            return true;
+        },
+        [] { online::ClickOnlineFind(); });
+    ASSERT_EQ(step, Hidden);
+    EXPECT_TRUE(hideUsable) << "the waiting host can press Hide";
+    EXPECT_EQ(Files().join(" ").toStdString(), online::Link.Options.OwnEntryName.toStdString());
+    EXPECT_EQ(online::SocketState(), 2) << "still listening for a guest";
+    EXPECT_EQ(boxes.join(" | ").toStdString(), "");
+    online::FTPClose(); // withdraws the entry
 }
 
 // A person whose online name was never set gets this machine's name at the first online

@@ -61,6 +61,31 @@ TEST_F(FloatTest, AMoveEndsAtItsTargetAndLeavesNoMovingFlag)
     EXPECT_GT(reads - before, 30);
 }
 
+// On a machine that stalls during a move, the card keeps to the move's time: the frames that come
+// late are left out, but the first and the last are shown.
+TEST_F(FloatTest, LateFramesAreLeftOutButNotTheFirstOrTheLast)
+{
+    Lift(330, 100, 150);
+    const QPoint start = form->picFloatCard->pos();
+    QList<QPoint> seen{start};
+    qint64 stall = 0;
+    platform::SetClockForTests([&] {
+        const QPoint now = form->picFloatCard->pos();
+        if (now != seen.last())
+            seen << now;
+        if (now != start)
+            stall = 100000; // the machine stalls once the first frame shows
+        return Reading() + stall;
+    });
+    cards::MoveFloatCard(1, false, 400, 300);
+    platform::SetClockForTests([this] { return Reading(); });
+    if (form->picFloatCard->pos() != seen.last())
+        seen << form->picFloatCard->pos();
+    ASSERT_EQ(seen.size(), 3) << "the start, the first frame and the target only";
+    EXPECT_NE(seen[1], QPoint(400, 300));
+    EXPECT_EQ(seen[2], QPoint(400, 300));
+}
+
 TEST_F(FloatTest, NoAnimationOrAHiddenCardChangesNothing)
 {
     Lift(330, 100, 150);

@@ -59,7 +59,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, HandFit,
                          ::testing::Values(Fit{72, 600, 13, 18, 4, 156},  // fits: the default spread
                                            Fit{72, 600, 30, 17, 5, 18},   // 612 > 600: 20, 19, 18, 17
                                            Fit{72, 400, 20, 16, 5, 12},   // 12.5 rounds to 12
-                                           Fit{90, 600, 26, 19, 5, 18})); // 23 raised to 24 first
+                                           Fit{90, 600, 26, 19, 5, 18},   // 23 raised to 24 first
+                                           // A restored game's hand of many places: 12, even, is kept.
+                                           Fit{58, 636, 49, 12, 4, 2}));
 
 TEST_F(TableTest, AnAreaNarrowerThanItsSlotsStillGetsASpacing)
 {
@@ -466,6 +468,27 @@ TEST_F(HandDrawing, AHandWithoutABoxShowsEveryFaceWhateverTheBoxFlag)
             EXPECT_EQ(PixelOf(area, SlotX(s) + 6, 50), Face(cards[s], 6, 50)) << "slot " << s;
         EXPECT_EQ(PixelOf(area, SlotX(5) + 60, 50), Face(140, 60, 50));
     }
+}
+
+// Once the computer's box is played out, its hand closes up and looks just as the same cards
+// dealt without a box: centred in its place, the emptied places gone.
+TEST_F(HandDrawing, TheComputersHandClosesUpWhenItsBoxIsPlayedOut)
+{
+    auto& d = game::Deal;
+    auto& area = table::Services.OpponentArea;
+    Deal({20}, {30, 40, 50, 60, 170, 180});
+    cards::ShowOpponent(1);
+    const QImage dealtWithoutABox = table::Pic(area).Image();
+    const qint16 E = game::kEmptySlot;
+    Deal({20}, {30, 40, 50, 60, E, E, E, E, 170, 180});
+    d.OpponentLiveCount = 6;
+    d.OpponentRemovedCount = 4;
+    d.SplitIndex[1] = 5;
+    cards::ShowOpponent(1);
+    ASSERT_NE(table::Pic(area).Image(), dealtWithoutABox);
+    cards::CollapseOpponentBox();
+    EXPECT_EQ(d.HandCount[0], 6);
+    EXPECT_TRUE(table::Pic(area).Image() == dealtWithoutABox);
 }
 
 TEST_F(HandDrawing, CollapsingAnUnsplitComputerHandChangesNothing)
