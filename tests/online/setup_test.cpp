@@ -1950,6 +1950,36 @@ protected:
         box->Command1[0]->click();
         return true;
     }
+    // Runs the Find command and drives its window: presses "Be A Host" once offered and, once the
+    // host waits (Withdraw shown, Hide offered), hands the window to `waiting` for its next step;
+    // from then on the window is closed as soon as `done` says so, or when the test hangs. True
+    // when the host was seen waiting.
+    bool HostThen(const std::function<void(online::CommForm*)>& waiting, const std::function<bool()>& done)
+    {
+        enum { Start, Hosting, Waiting } step = Start;
+        const QDeadlineTimer hung(testsupport::kHungMs);
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                if (AnswerBox(w))
+                    return true;
+                auto* f = qobject_cast<online::CommForm*>(w);
+                if (!f)
+                    return false;
+                if (step == Start && f->BeHost->isVisible() && f->BeHost->isEnabled() && f->BeHost->text() == "Be A Host") {
+                    step = Hosting;
+                    Press(f->BeHost);
+                } else if (step == Hosting && f->StopDiscon->text() == "Withdraw" && f->StopDiscon->isVisible()
+                           && !online::Link.GameLink.HostPending && f->BeHost->text() == "Hide") {
+                    step = Waiting;
+                    waiting(f);
+                } else if ((step == Waiting && done()) || hung.hasExpired()) {
+                    f->close(); // a hung test ends, and fails on what it finds
+                }
+                return true;
+            },
+            [] { online::ClickOnlineFind(); });
+        return step == Waiting;
+    }
     QSet<QWidget*> seen;
     // A loopback port whose next one is free too, for this side's end of a connection to it;
     // `server`, when given, is left listening on the port. 0 when none was found.
@@ -2020,35 +2050,14 @@ protected:
 // port any more, so a stranger's connection is refused and brings no box.
 TEST_F(ForumWindow, WithdrawStopsListeningOnTheGamePort)
 {
-    enum { Start, Hosting, Withdrawn, Closing } step = Start;
-    const QDeadlineTimer hung(testsupport::kHungMs);
     bool listened = false;
     QStringList shownAfter;
-    testsupport::WithModalDriver(
-        [&](QWidget* w) {
-            if (AnswerBox(w))
-                return true;
-            auto* f = qobject_cast<online::CommForm*>(w);
-            if (!f)
-                return false;
-            const auto& g = online::Link.GameLink;
-            if (step == Start && f->BeHost->isVisible() && f->BeHost->isEnabled() && f->BeHost->text() == "Be A Host") {
-                step = Hosting;
-                Press(f->BeHost);
-            } else if (step == Hosting && f->StopDiscon->text() == "Withdraw" && f->StopDiscon->isVisible() && !g.HostPending) {
-                listened = online::SocketState() == 2;
-                step = Withdrawn;
-                Press(f->StopDiscon, [&, f] { shownAfter = Box(); });
-            } else if (step == Withdrawn && !shownAfter.isEmpty()) {
-                step = Closing;
-                f->close();
-            } else if (hung.hasExpired()) {
-                f->close(); // a hung test ends, and fails below
-            }
-            return true;
+    ASSERT_TRUE(HostThen(
+        [&](online::CommForm* f) {
+            listened = online::SocketState() == 2;
+            Press(f->StopDiscon, [&] { shownAfter = Box(); });
         },
-        [] { online::ClickOnlineFind(); });
-    ASSERT_EQ(step, Closing);
+        [&] { return !shownAfter.isEmpty(); }));
     EXPECT_TRUE(listened) << "the host listened while it waited";
     EXPECT_EQ(shownAfter.join(" | ").toStdString(), "There are no hosts waiting online.");
     EXPECT_EQ(Files().join(" ").toStdString(), "");
@@ -2078,35 +2087,14 @@ TEST_F(ForumWindow, WithdrawStopsListeningOnTheGamePort)
 // listening for a guest.
 TEST_F(ForumWindow, HideLeavesTheHostListedAndListening)
 {
-    enum { Start, Hosting, Hidden } step = Start;
-    const QDeadlineTimer hung(testsupport::kHungMs);
     bool hideUsable = false;
-    testsupport::WithModalDriver(
-        [&](QWidget* w) {
-            if (AnswerBox(w))
-                return true;
-            auto* f = qobject_cast<online::CommForm*>(w);
-            if (!f)
-                return false;
-            const auto& g = online::Link.GameLink;
-            if (step == Start && f->BeHost->isVisible() && f->BeHost->isEnabled() && f->BeHost->text() == "Be A Host") {
-                step = Hosting;
+    ASSERT_TRUE(HostThen(
+        [&](online::CommForm* f) {
+            hideUsable = f->BeHost->isVisible() && f->BeHost->isEnabled();
+            if (hideUsable)
                 Press(f->BeHost);
-            } else if (step == Hosting && f->StopDiscon->text() == "Withdraw" && f->StopDiscon->isVisible() && !g.HostPending &&
-                       f->BeHost->text() == "Hide") {
-                hideUsable = f->BeHost->isVisible() && f->BeHost->isEnabled();
-                step = Hidden;
-                if (hideUsable)
-                    Press(f->BeHost);
-                else
-                    f->close(); // fails below
-            } else if (hung.hasExpired()) {
-                f->close(); // a hung test ends, and fails below
-            }
-            return true;
         },
-        [] { online::ClickOnlineFind(); });
-    ASSERT_EQ(step, Hidden);
+        [&] { return !hideUsable; }));
     EXPECT_TRUE(hideUsable) << "the waiting host can press Hide";
     EXPECT_EQ(Files().join(" ").toStdString(), online::Link.Options.OwnEntryName.toStdString());
     EXPECT_EQ(online::SocketState(), 2) << "still listening for a guest";

@@ -11,8 +11,10 @@
 #include "audio/listen.h"
 #include "audio/music.h"
 #include "audio/state.h"
+#include "cards/services.h"
 #include "cards/sheet.h"
 #include "commands/toolbar.h"
+#include "commands/viewcmds.h"
 #include "game/flow.h"
 #include "game/state.h"
 #include "game/status.h"
@@ -22,6 +24,7 @@
 #include "platform/picture.h"
 #include "platform/recognition.h"
 #include "platform/sound.h"
+#include "prefs/sizes.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
 #include "prefsdialog/config.h"
@@ -1361,6 +1364,65 @@ TEST_F(PrefsWindow, AWindowSizeAppliedKeepsTheCardSizeChosenWithIt)
     EXPECT_EQ(prefs::IniReadInteger(p.PlayerName, "CardSize", 0), 4);
 }
 
+// A card size applied on its own is what the table draws with and what the settings file keeps.
+TEST_F(PrefsWindow, ACardSizeAppliedAloneIsDrawnAndStored)
+{
+    const auto form = MainWindowWaitingForStart();
+    ASSERT_TRUE(form);
+    auto& p = prefs::Prefs;
+    ASSERT_NE(table::Display.CardSizeInUse, 1);
+    WithWindow([&](ConfigForm* f) {
+        ShowSection(f, 2);
+        f->cboCardSize->setCurrentIndex(f->cboCardSize->findText("Small"));
+        ASSERT_EQ(f->cboCardSize->currentText(), "Small");
+        QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+        QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(cards::Services.CardWidth, prefs::kCardWidths[1]);
+    EXPECT_EQ(p.CardSizeSmall, -1);
+    EXPECT_EQ(table::Display.CardSizeInUse, 1);
+    EXPECT_EQ(prefs::IniReadInteger(p.PlayerName, "CardSize", 0), 1);
+}
+
+// Music applied from a folder of two tunes can be skipped to the other one from Music Status.
+TEST_F(PrefsWindow, MusicAppliedFromAFolderOfTwoTunesOffersSkip)
+{
+    auto& p = prefs::Prefs;
+    const QString folder = testsupport::TempHome() + "/two-tunes";
+    QDir().mkpath(folder);
+    for (const char* name : {"a.mp3", "b.mp3"})
+        ASSERT_TRUE(testsupport::WriteRecognitionWav(folder + "/" + name, std::vector<qint16>(60 * platform::kRecognitionRate, 0)));
+    p.MusicOn = -1;
+    p.Music = folder + "/a.mp3";
+    p.MusicPlayMethod = 0;
+    p.MusicFilesAvailable = 0; // as read before the second tune was added
+    WithWindow([](ConfigForm* f) {
+        ShowSection(f, 7);
+        QTest::mouseClick(f->optMusic[1], Qt::LeftButton, {}, QPoint(6, f->optMusic[1]->height() / 2));
+        QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+        QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    });
+    QStringList buttons;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            for (QPushButton* b : box->Command1)
+                if (b && b->isVisible())
+                    buttons << b->text();
+            for (QPushButton* b : box->Command1)
+                if (b && b->isVisible() && b->text() == "OK") {
+                    b->click();
+                    break;
+                }
+            return true;
+        },
+        [] { commands::clickmenuMusicNowPlaying(); });
+    EXPECT_TRUE(buttons.contains("Skip")) << buttons.join(",").toStdString();
+    audio::StopMusic();
+}
+
 TEST_F(PrefsWindow, PreviewShowsTheDefaultColoursOnTheTableAndCancelTakesThemBack)
 {
     const auto form = MainWindowWaitingForStart();
@@ -2222,6 +2284,7 @@ TEST_F(PrefsWindow, ApplySaysWhenSpeechIsTurnedOnOrOff)
         bool enabledAfter = false;
         QString wording;
         WithWindow([&](ConfigForm* f) {
+            EXPECT_EQ(f->optnum[43]->isEnabled(), r.mode > 0) << "\"Stop when interrupted\" as the window opens";
             r.change(f);
             enabledAfter = f->optnum[71]->isChecked();
             wording = f->spchmode->currentText();

@@ -123,6 +123,14 @@ TEST_F(Halls, OnlyLostAndTiedGamesHaveNoWinningMargins)
     EXPECT_TRUE(text.contains("Losing Margins:"));
 }
 
+// A loss too wide for a narrowest record still shows the losing margins with its widest.
+TEST_F(Halls, AHugeLossStillShowsTheLosingMargins)
+{
+    Board("ann.cvs", Games({{0, 10000}}));
+    const QString text = scores::HallOfFameText();
+    EXPECT_TRUE(text.contains("Losing Margins:\r\n    Widest: Ann lost by 10000 points in game 1")) << text.toStdString();
+}
+
 TEST_F(Halls, AWordInAScoreboardIsReportedAndNoBoxShown)
 {
     Board("ann.cvs", "52,100,2,9000,abc,3\r\n-1,-1,-1,-1,-1,-1\r\n");

@@ -344,6 +344,13 @@ TEST_F(Scoreboard, DealsThatFillTheCountersToTheirEdgeAreRead)
         {"the person's total at 32767", "-1,-1,-1,-1,-1,-1\r\n52,31,4,95,30000,1\r\n52,32,4,96,2767,1\r\n", 32767, 2, 4},
         {"the opponent's total at 32767", "-1,-1,-1,-1,-1,-1\r\n52,31,4,95,1,30000\r\n52,32,4,96,1,2767\r\n", 2, 32767, 4},
         {"a skill of 32767", "-1,-1,-1,-1,-1,-1\r\n52,31,32767,95,3,1\r\n", 3, 1, 32767},
+        // Blank lines are read: a file of exactly 8 MiB is within the size a scoreboard may have.
+        {"a file of exactly 8 MiB",
+         [] {
+             const QByteArray deal = "-1,-1,-1,-1,-1,-1\r\n52,31,4,95,3,1\r\n";
+             return deal + QByteArray(8 * 1024 * 1024 - deal.size(), '\n');
+         }(),
+         3, 1, 4},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);

@@ -11,6 +11,7 @@
 #include "commands/assist.h"
 #include "commands/menutable.h"
 #include "commands/state.h"
+#include "commands/viewcmds.h"
 #include "game/cards.h"
 #include "game/rules.h"
 #include "game/state.h"
@@ -68,6 +69,17 @@ using testsupport::ProgramTest;
 
 class MouseTest : public testsupport::QuickTableTest {
 protected:
+    // The pixels inside a panel of the status bar, `width` wide from `left`.
+    static QList<QRgb> BarPanel(int left, int width)
+    {
+        auto& t = table::Services;
+        QList<QRgb> pixels;
+        const QImage& bar = table::Pic(t.StatusBar).Image();
+        for (int x = left + 1; x < left + width; ++x)
+            for (int y = 4; y < t.ButtonSize + 1; ++y)
+                pixels << (bar.pixel(x, y) | 0xFF000000u);
+        return pixels;
+    }
     QPoint BarButton(int k) const
     {
         const auto& t = table::Services;
@@ -248,14 +260,7 @@ TEST_F(MouseTest, WithTheScoresOnTheStatusBarTheDealButtonLeavesThemShowing)
     scores::CheckScoremasts();
     ASSERT_EQ(form->windowTitle().toStdString(), "Corvane Duel by Pellmoor Games (Tournament #7)");
     prefs::ClearOptions(); // the tournament ends, as going online ends it
-    const auto panel = [&] {
-        QList<QRgb> pixels;
-        const QImage& bar = table::Pic(t.StatusBar).Image();
-        for (int x = t.StockCounterRight + 1; x < t.StockCounterRight + t.CounterPanelWidth; ++x)
-            for (int y = 4; y < t.ButtonSize + 1; ++y)
-                pixels << (bar.pixel(x, y) | 0xFF000000u);
-        return pixels;
-    };
+    const auto panel = [&] { return BarPanel(t.StockCounterRight, t.CounterPanelWidth); };
     ClickDeal();
     ASSERT_EQ(game::Deal.PlayStatus, game::kPersonPlays);
     const QList<QRgb> shown = panel();
@@ -263,6 +268,28 @@ TEST_F(MouseTest, WithTheScoresOnTheStatusBarTheDealButtonLeavesThemShowing)
     EXPECT_EQ(shown, panel()) << "the scores as they are drawn";
     EXPECT_GT(QSet<QRgb>(shown.begin(), shown.end()).size(), 1) << "the panel has writing on it";
     EXPECT_EQ(form->windowTitle().toStdString(), "Corvane Duel by Pellmoor Games");
+}
+
+// Reset Scoreboard during a game whose goal was raised shows the fresh goal at once: the panel
+// holds what a fresh drawing of the goal gives, not the raised goal it showed.
+TEST_F(MouseTest, ResetScoreboardShowsTheFreshGoalOnTheStatusBar)
+{
+    auto& t = table::Services;
+    auto& d = game::Deal;
+    const auto goal = [&] { return BarPanel(t.CounterPanelLeft, t.PanelThird); };
+    ClickDeal();
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    // Both sides passed 50 in earlier deals, so the goal shown is raised.
+    d.PlayerGameTotal = 55;
+    d.OpponentGameTotal = 52;
+    d.PointsGoal = game::GetPointsGoal(55, 52);
+    table::DrawButtonDown(14);
+    const QList<QRgb> raised = goal();
+    testsupport::AnswerFirstButton([] { commands::ClickmenuClearScoreboard(); }); // "Are You Sure?": Yes
+    const QList<QRgb> shown = goal();
+    EXPECT_NE(shown, raised) << "the raised goal still shows after the reset";
+    table::DrawButtonDown(14);
+    EXPECT_EQ(shown, goal()) << "the goal as it is drawn now";
 }
 
 // The start button shows itself held while the press lasts (its label written anew), and the
