@@ -263,7 +263,10 @@ INSTANTIATE_TEST_SUITE_P(
         LeadCase{"second card kept under the top, a diamond after it", 4, 5, {"AC", "10C", "4C", "3D"},
                  {"KC", "3C", "2C", "5D"}, "10C"},
         LeadCase{"second card kept under the top, a trump after it", 4, 5, {"AC", "10C", "4C", "2H"},
-                 {"KC", "3C", "2C", "5H", "5D"}, "10C"}),
+                 {"KC", "3C", "2C", "5H", "5D"}, "10C"},
+        // Of the cards under the top, the highest is the second card, wherever it stands in hand.
+        LeadCase{"second card the higher of two under the top", 4, 5, {"AC", "10C", "5C", "4C"},
+                 {"KC", "3C", "2C", "5D"}, "10C"}),
     CaseName<LeadCase>);
 
 TEST_F(StrategyTest, LastResortAtMasterLeadsFromTheFirstLongestSuit)
