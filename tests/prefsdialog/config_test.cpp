@@ -2230,6 +2230,10 @@ TEST_F(PrefsWindow, TheQuickSetPresetsSwitchTheirGroups)
         row.Start();
         WithWindow([&](ConfigForm* f) {
             ShowSection(f, 16);
+            // Return on a preset button is no press: nothing changes until it is clicked.
+            const bool applyBefore = f->cmdApply->isEnabled();
+            QTest::keyClick(row.Button(f), Qt::Key_Return);
+            EXPECT_EQ(f->cmdApply->isEnabled(), applyBefore) << "after Return";
             QTest::mouseClick(row.Button(f), Qt::LeftButton);
             for (const auto& [box, on] : row.Values)
                 EXPECT_EQ(f->optnum[box]->isChecked(), on) << "box " << box;

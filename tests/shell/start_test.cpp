@@ -31,6 +31,7 @@
 #include "window/mainform.h"
 #include "window/state.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
@@ -294,6 +295,41 @@ TEST_F(Finishing, EscapeOnTheWelcomeBoxesSkipsBothOffers)
     EXPECT_EQ(window::Main.WelcomeChoice, 1) << "\"Skip\"";
     EXPECT_EQ(strategy::Auto.TutorialActive, 0);
     EXPECT_EQ(prefs::Prefs.PlayerName, "Player");
+}
+
+// Return takes the highlighted button: on the offer to rename it is "Rename", and the player
+// window comes up.
+TEST_F(Finishing, ReturnOnTheRenameOfferOpensThePlayerWindow)
+{
+    window::Main.FirstStartPending = -1;
+    prefs::Prefs.PlayerName = "Player";
+    int welcomes = 0;
+    bool playerWindow = false;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            if (auto* form = dynamic_cast<scores::SwitchForm*>(w)) {
+                playerWindow = true;
+                form->cmdAddCancel->click();
+                return true;
+            }
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            if (box->windowTitle() == "Welcome To Corvane Duel" && ++welcomes == 2) {
+                EXPECT_TRUE(testsupport::PumpUntil([&] { return box->isActiveWindow(); }));
+                QWidget* focus = QApplication::focusWidget();
+                QTest::keyClick(focus ? focus : box, Qt::Key_Return);
+                if (box->isVisible())
+                    box->Command1[1]->click(); // Return answered nothing: "Skip"
+            } else {
+                QTest::keyClick(box, Qt::Key_Escape); // no tutorial
+            }
+            return true;
+        },
+        [] { shell::FinishLoading(); });
+    EXPECT_EQ(welcomes, 2);
+    EXPECT_TRUE(playerWindow) << "Return pressed \"Rename\"";
+    EXPECT_EQ(prefs::Prefs.PlayerName, "Player") << "the player window was left with Cancel";
 }
 
 TEST_F(Finishing, TheWelcomeBoxesComeBeforeTheTutorialTheyStartAndNeverDuringIt)
