@@ -1950,13 +1950,11 @@ protected:
         box->Command1[0]->click();
         return true;
     }
-    // Runs the Find command and drives its window: presses "Be A Host" once offered and, once the
-    // host waits (Withdraw shown, Hide offered), hands the window to `waiting` for its next step;
-    // from then on the window is closed as soon as `done` says so, or when the test hangs. True
-    // when the host was seen waiting.
-    bool HostThen(const std::function<void(online::CommForm*)>& waiting, const std::function<bool()>& done)
+    // Runs the Find command, answering the program's boxes with their first button, and shows its
+    // window to `look` at each pass; when `look` takes no step once a hung test's limit has passed,
+    // the window is closed, and the test fails on what it finds.
+    void DriveFind(const std::function<bool(online::CommForm*)>& look)
     {
-        enum { Start, Hosting, Waiting } step = Start;
         const QDeadlineTimer hung(testsupport::kHungMs);
         testsupport::WithModalDriver(
             [&](QWidget* w) {
@@ -1965,19 +1963,33 @@ protected:
                 auto* f = qobject_cast<online::CommForm*>(w);
                 if (!f)
                     return false;
-                if (step == Start && f->BeHost->isVisible() && f->BeHost->isEnabled() && f->BeHost->text() == "Be A Host") {
-                    step = Hosting;
-                    Press(f->BeHost);
-                } else if (step == Hosting && f->StopDiscon->text() == "Withdraw" && f->StopDiscon->isVisible()
-                           && !online::Link.GameLink.HostPending && f->BeHost->text() == "Hide") {
-                    step = Waiting;
-                    waiting(f);
-                } else if ((step == Waiting && done()) || hung.hasExpired()) {
-                    f->close(); // a hung test ends, and fails on what it finds
-                }
+                if (!look(f) && hung.hasExpired())
+                    f->close();
                 return true;
             },
             [] { online::ClickOnlineFind(); });
+    }
+    // Presses "Be A Host" once offered and, once the host waits (Withdraw shown, Hide offered),
+    // hands the window to `waiting` for its next step; from then on the window is closed as soon
+    // as `done` says so. True when the host was seen waiting.
+    bool HostThen(const std::function<void(online::CommForm*)>& waiting, const std::function<bool()>& done)
+    {
+        enum { Start, Hosting, Waiting } step = Start;
+        DriveFind([&](online::CommForm* f) {
+            if (step == Start && f->BeHost->isVisible() && f->BeHost->isEnabled() && f->BeHost->text() == "Be A Host") {
+                step = Hosting;
+                Press(f->BeHost);
+            } else if (step == Hosting && f->StopDiscon->text() == "Withdraw" && f->StopDiscon->isVisible()
+                       && !online::Link.GameLink.HostPending && f->BeHost->text() == "Hide") {
+                step = Waiting;
+                waiting(f);
+            } else if (step == Waiting && done()) {
+                f->close();
+            } else {
+                return false;
+            }
+            return true;
+        });
         return step == Waiting;
     }
     QSet<QWidget*> seen;
@@ -2016,32 +2028,24 @@ protected:
     bool ConnectOnce(const std::function<void()>& during = {}, const std::function<void()>& after = {})
     {
         enum { Start, Connecting, Over, Closing } step = Start;
-        const QDeadlineTimer hung(testsupport::kHungMs);
-        testsupport::WithModalDriver(
-            [&](QWidget* w) {
-                if (AnswerBox(w))
-                    return true;
-                auto* f = qobject_cast<online::CommForm*>(w);
-                if (!f)
-                    return false;
-                if (step == Start && f->Request->isVisible() && f->Request->isEnabled() && online::Link.Finder.SelectedHost == 1) {
-                    step = Connecting;
-                    Press(f->Request, [&] {
-                        step = Over;
-                        if (after)
-                            after();
-                    });
-                } else if (step == Connecting && during) {
-                    during();
-                } else if (step == Over) {
-                    step = Closing;
-                    f->close();
-                } else if (hung.hasExpired()) {
-                    f->close();
-                }
-                return true;
-            },
-            [] { online::ClickOnlineFind(); });
+        DriveFind([&](online::CommForm* f) {
+            if (step == Start && f->Request->isVisible() && f->Request->isEnabled() && online::Link.Finder.SelectedHost == 1) {
+                step = Connecting;
+                Press(f->Request, [&] {
+                    step = Over;
+                    if (after)
+                        after();
+                });
+            } else if (step == Connecting && during) {
+                during();
+            } else if (step == Over) {
+                step = Closing;
+                f->close();
+            } else {
+                return false;
+            }
+            return true;
+        });
         return step == Closing;
     }
 };
@@ -2112,17 +2116,10 @@ TEST_F(ForumWindow, AnUndefinedOnlineNameBecomesTheMachinesNameAndIsKept)
     for (const auto& [stored, kept] : rows) {
         SCOPED_TRACE(stored.toStdString());
         prefs::IniWriteString(prefs::Prefs.PlayerName, "OnlineName", stored, stored + "X");
-        testsupport::WithModalDriver(
-            [&](QWidget* w) {
-                if (AnswerBox(w))
-                    return true;
-                auto* f = qobject_cast<online::CommForm*>(w);
-                if (!f)
-                    return false;
-                f->close();
-                return true;
-            },
-            [] { online::ClickOnlineFind(); });
+        DriveFind([](online::CommForm* f) {
+            f->close();
+            return true;
+        });
         EXPECT_EQ(online::Link.Options.OnlineName, kept);
         online::Link.Options.OnlineName.clear();
         online::OnlineOptionsRead();
