@@ -1,6 +1,7 @@
 // The Game menu's dealing commands on the loaded main window, chosen as a person chooses them:
 // a replay deals the game again from its first deal, a new game deals a fresh pack, and "No" to
 // the question before either leaves the game on the table as it is.
+#include "tests/support/keys.h"
 #include "tests/support/table.h"
 
 #include "audio/state.h"
@@ -21,7 +22,6 @@
 #include "table/services.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
@@ -94,10 +94,7 @@ protected:
                 if (boxes)
                     *boxes << box->windowTitle() + "|" + testsupport::BoxText(box);
                 if (question && answer == kReturnKey) {
-                    EXPECT_TRUE(testsupport::PumpUntil([&] { return box->isActiveWindow(); }));
-                    QWidget* focus = QApplication::focusWidget();
-                    QTest::keyClick(focus ? focus : box, Qt::Key_Return);
-                    if (box->isVisible())
+                    if (!testsupport::PressReturn(box))
                         box->Command1[1]->click(); // Return answered nothing: "No", and the game stays
                     return true;
                 }

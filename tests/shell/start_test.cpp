@@ -2,6 +2,7 @@
 // build's date code; and the splash window's place and its two faces.
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
+#include "tests/support/keys.h"
 #include "tests/support/speechlines.h"
 
 #include "audio/state.h"
@@ -31,7 +32,6 @@
 #include "window/mainform.h"
 #include "window/state.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
@@ -316,10 +316,7 @@ TEST_F(Finishing, ReturnOnTheRenameOfferOpensThePlayerWindow)
             if (!box)
                 return false;
             if (box->windowTitle() == "Welcome To Corvane Duel" && ++welcomes == 2) {
-                EXPECT_TRUE(testsupport::PumpUntil([&] { return box->isActiveWindow(); }));
-                QWidget* focus = QApplication::focusWidget();
-                QTest::keyClick(focus ? focus : box, Qt::Key_Return);
-                if (box->isVisible())
+                if (!testsupport::PressReturn(box))
                     box->Command1[1]->click(); // Return answered nothing: "Skip"
             } else {
                 QTest::keyClick(box, Qt::Key_Escape); // no tutorial
