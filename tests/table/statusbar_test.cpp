@@ -536,16 +536,18 @@ TEST_F(StatusBarTest, TheCentreButtonShowsItsCaptionInItsColour)
         int item;
         QRgb colour;     // 0: nothing drawn
         qint16 dealShown;
+        const char* caption = "";
+        bool bold = false;
     };
     const Row rows[] = {
-        {"the deal button", [&] { t.WaitingForStart = -1; }, 998, kGreen, -1},
+        {"the deal button", [&] { t.WaitingForStart = -1; }, 998, kGreen, -1, "Deal", true},
         // The cut's captions leave the Deal flag as it was.
-        {"the cut", [&] { t.WaitingForStart = -1; d.CutState = 1; }, 998, kCyan, -1},
-        {"the cut made", [&] { d.CutState = 2; }, 995, kRed, -1},
-        {"the cut again", [&] { d.CutState = 3; }, 995, kCyan, -1},
-        {"stop automatic play", [&] { a.AutoPlayActive = a.AutoPlayMode = -1; }, 999, kRed, 0},
-        {"automatic play stopping", [&] { a.AutoPlayActive = a.AutoPlayMode = -1; }, 997, kRed, 0},
-        {"the tutorial", [&] { a.TutorialActive = a.AutoPlayRequested = -1; }, 999, kYellow, 0},
+        {"the cut", [&] { t.WaitingForStart = -1; d.CutState = 1; }, 998, kCyan, -1, "Cut For Deal"},
+        {"the cut made", [&] { d.CutState = 2; }, 995, kRed, -1, "Wait!"},
+        {"the cut again", [&] { d.CutState = 3; }, 995, kCyan, -1, "Cut Again"},
+        {"stop automatic play", [&] { a.AutoPlayActive = a.AutoPlayMode = -1; }, 999, kRed, 0, "Stop AutoPlay"},
+        {"automatic play stopping", [&] { a.AutoPlayActive = a.AutoPlayMode = -1; }, 997, kRed, 0, "Please Wait"},
+        {"the tutorial", [&] { a.TutorialActive = a.AutoPlayRequested = -1; }, 999, kYellow, 0, "Tutorial Mode"},
         {"the tutorial not running", [&] { a.TutorialActive = -1; }, 999, 0, -1},
     };
     for (const Row& r : rows) {
@@ -561,6 +563,14 @@ TEST_F(StatusBarTest, TheCentreButtonShowsItsCaptionInItsColour)
         EXPECT_EQ(inside, r.colour ? r.colour : PixelOf(Bar(), 1, 1));
         EXPECT_EQ(PixelOf(Bar(), right - 1, t.ButtonSize - 1), r.colour ? r.colour : PixelOf(Bar(), 1, 1));
         EXPECT_EQ(t.DealButtonShown, r.dealShown);
+        if (r.colour) {
+            // The caption, centred on the row of buttons.
+            QFont font = table::StatusBarFont();
+            font.setBold(r.bold);
+            const double w = QFontMetricsF(font, &BarPic().Image()).horizontalAdvance(r.caption);
+            EXPECT_TRUE(ShowsText(left, right, r.colour, r.caption, left + (right - left + 2 - w) / 2, CaptionTop(),
+                                  kBlack, &font));
+        }
     }
     // "Please Wait" switches pauses and animation off for the rest of the run.
     const auto& p = prefs::Prefs;
@@ -608,6 +618,55 @@ TEST_F(StatusBarTest, AButtonShowsItsPictureAndPressedMovesItsFace)
         t.ButtonStates[b] = 0;
         table::DrawButtonDown(b);
         EXPECT_EQ(BarPic().Image(), before);
+    }
+}
+
+// During automatic play the row shows its own faces: pause or resume, step, stop, speed and sound.
+// Before a pause the first button shows nothing; the step button marks a step that waits.
+TEST_F(StatusBarTest, DuringAutomaticPlayTheButtonsShowTheirOwnFaces)
+{
+    auto& t = table::Services;
+    auto& a = strategy::Auto;
+    const platform::Picture& sheet = table::Display.Buttons;
+    struct Row {
+        const char* what;
+        bool paused, stepStop;
+        int item;
+        int col, row; // the cell of the standard group; col -1: nothing drawn
+    };
+    const Row rows[] = {
+        {"running: the first button", false, false, 1, -1, 0},
+        {"running: step", false, false, 2, 1, 5},
+        {"running: stop", false, false, 3, 2, 5},
+        {"running: speed", false, false, 4, 0, 5},
+        {"running: sound", false, false, 5, 4, 5},
+        {"paused: resume", true, false, 1, 3, 5},
+        {"paused: step", true, false, 2, 4, 4},
+        {"paused at a step", true, true, 2, 4, 3},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        TearDown();
+        SetUp();
+        a.AutoPlayActive = a.AutoPlayMode = -1;
+        a.AutoPlayPaused = r.paused ? -1 : 0;
+        a.AutoStepStop = r.stepStop ? -1 : 0;
+        const QImage before = BarPic().Image().copy();
+        table::DrawButtonUp(r.item);
+        if (r.col < 0) {
+            EXPECT_EQ(BarPic().Image(), before);
+            continue;
+        }
+        const int S = t.ButtonSize;
+        const int icon = std::min(13, S - 4);
+        const int margin = (S - 4 - icon) / 2;
+        const int x = t.ButtonsLeft + (r.item - 1) * (S + 2) + 2 + margin;
+        int wrong = 0;
+        for (int j = 0; j < icon; ++j)
+            for (int i = 0; i < icon; ++i)
+                wrong += PixelOf(Bar(), x + i, margin + 4 + j)
+                         != (sheet.Image().pixel(235 + r.col * 15 + 1 + i, r.row * 15 + 1 + j) | kBlack);
+        EXPECT_EQ(wrong, 0) << "pixels of the face unlike its cell";
     }
 }
 
