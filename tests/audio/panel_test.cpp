@@ -9,6 +9,7 @@
 #include "prefs/state.h"
 #include "prefs/store.h"
 #include "shell/pointer.h"
+#include "shell/state.h"
 #include "tests/support/speechlines.h"
 
 #include <QCheckBox>
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -294,6 +296,17 @@ TEST_F(SpeechPanelTest, TheTestButtonShowsTheWaitPointerUntilItsLineHasStarted)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the normal pointer is back";
     EXPECT_EQ(Audio.Speech.WSSpeaking, -1) << "the test line speaks";
     EXPECT_EQ(Audio.Sounds.SoundKindPlaying, audio::kWordLibraryPlaying);
+    audio::WaitForQuiet();
+    // With the program's own pointers the pointing picture is back, not the wait's.
+    prefs::Prefs.StandardPointers = 0;
+    shell::SetMousePointer(96);
+    audio::xspchtest(1);
+    const QCursor* shown = QGuiApplication::overrideCursor();
+    ASSERT_NE(shown, nullptr);
+    const QImage pointing =
+        QImage(shell::App.ProgramFolder + "/Cursors/mousepoint.png").convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(pointing.isNull());
+    EXPECT_EQ(shown->pixmap().toImage().convertToFormat(QImage::Format_ARGB32), pointing);
     audio::WaitForQuiet();
 }
 

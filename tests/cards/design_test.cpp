@@ -152,6 +152,8 @@ TEST_F(DesignFilesTest, DesignListHoldsCustomThenProgramDesigns)
     for (const char* f : {"Standard2.txt", "Nocturne2.txt", "Nocturne3.txt"})
         Write(program + "/Cards/Layouts/" + f, {"' no backs named", "BackName2 = Only Two"});
     Write(program + "/Cards/Layouts/Standard2.txt", {"BackName1 = Blue", "DeckName = x", "BackName2 = Red"});
+    // A folder named like a layout file is no design.
+    ASSERT_TRUE(QDir().mkpath(data + "/CustomCards/Layouts/Grid2.txt"));
     LoadCardDesignNames();
     ASSERT_EQ(Sheet.DesignCount, 5);
     EXPECT_TRUE(Sheet.DesignNamesLoaded);
