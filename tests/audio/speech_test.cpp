@@ -267,18 +267,23 @@ TEST_F(AudioTest, TheWaitForQuietLastsUntilTheSpeechServiceHasSaidItsLine)
     auto& c = Audio.SpeechCurrent;
     c.Engine = audio::kVoiceControl;
     c.Mode = 2;
-    c.VoiceNumber[0] = 1;
     c.Volume[0] = 100;
     c.Pitch[0] = 0;
     c.Speed[0] = 0;
-    const qsizetype before = HeardBySpeechService().size();
-    audio::SpeakOut(0, "I am dealing the cards now");
-    ASSERT_EQ(Audio.Sounds.SoundKindPlaying, audio::kVoiceControlPlaying);
-    EXPECT_TRUE(platform::VoiceControlSpeaking()) << "the line is under way";
-    audio::WaitForQuiet();
-    EXPECT_FALSE(platform::VoiceControlSpeaking()) << "the wait ended before the line did";
-    EXPECT_EQ(Audio.Sounds.SoundKindPlaying, audio::kNothingPlaying);
-    EXPECT_GT(Loudest(HeardBySpeechService().mid(before)), 1000) << "the line was heard";
+    // The first voice of the list and the last: each line is said in the voice chosen.
+    for (const int voice : {1, int(Audio.Speech.MS4VoiceCount)}) {
+        SCOPED_TRACE(voice);
+        c.VoiceNumber[0] = qint16(voice);
+        const qsizetype before = HeardBySpeechService().size();
+        audio::SpeakOut(0, "I am dealing the cards now");
+        ASSERT_EQ(Audio.Sounds.SoundKindPlaying, audio::kVoiceControlPlaying);
+        EXPECT_EQ(platform::VoiceControlMode(), voice) << "the voice the service speaks in";
+        EXPECT_TRUE(platform::VoiceControlSpeaking()) << "the line is under way";
+        audio::WaitForQuiet();
+        EXPECT_FALSE(platform::VoiceControlSpeaking()) << "the wait ended before the line did";
+        EXPECT_EQ(Audio.Sounds.SoundKindPlaying, audio::kNothingPlaying);
+        EXPECT_GT(Loudest(HeardBySpeechService().mid(before)), 1000) << "the line was heard";
+    }
     audio::CheckWSEngineClosed();
 }
 
@@ -971,15 +976,29 @@ TEST_F(AudioTest, OneVoiceEndingLeavesTheOtherSpeaking)
 
 TEST_F(AudioTest, AnEngineThatCannotStartStaysSilentAndIsNotWaitedFor)
 {
-    // The voice control with a voice number that names no voice.
-    Audio.SpeechCurrent.Engine = audio::kVoiceControl;
-    Audio.SpeechCurrent.Mode = 2;
-    Audio.SpeechCurrent.VoiceNumber[0] = 0;
-    game::Deal.MustWait = -1;
-    audio::SpeakOut(0, "Hello");
-    EXPECT_EQ(Audio.Speech.MS4Speaking, 0);
-    EXPECT_EQ(Audio.Sounds.SoundKindPlaying, audio::kNothingPlaying);
-    EXPECT_EQ(game::Deal.MustWait, -1) << "the busy flag found is put back";
+    // Each engine with a voice number that names no voice.
+    const struct {
+        const char* what;
+        int engine;
+        int speaker;
+        qint16 voice;
+    } rows[] = {
+        {"the voice control", audio::kVoiceControl, 0, 0},
+        {"the voice pair", audio::kVoicePair, 1, 999},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        Audio.SpeechCurrent.Engine = qint16(r.engine);
+        Audio.SpeechCurrent.Mode = 2;
+        Audio.SpeechCurrent.VoiceNumber[r.speaker] = r.voice;
+        game::Deal.MustWait = -1;
+        audio::SpeakOut(r.speaker, "Hello");
+        EXPECT_EQ(Audio.Speech.MS4Speaking, 0);
+        EXPECT_EQ(Audio.Speech.MS5Speaking, 0) << "a voice that never started is not waited for";
+        EXPECT_EQ(Audio.Speech.MS5VoiceSpeaking[r.speaker], 0);
+        EXPECT_EQ(Audio.Sounds.SoundKindPlaying, audio::kNothingPlaying);
+        EXPECT_EQ(game::Deal.MustWait, -1) << "the busy flag found is put back";
+    }
 }
 
 TEST_F(AudioTest, EnginesAreFoundOnlyWithASoundDevice)
