@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <utility>
 #include <cmath>
@@ -235,6 +236,26 @@ TEST_F(CardTest, IndexLettersFollowTheIndexStyle)
             }
         }
     }
+}
+
+// A layout may start the index letter on the corner's last row: that one row still shows.
+TEST_F(CardTest, AnIndexLetterStartingOnTheCornersLastRowShowsThatRow)
+{
+    ASSERT_TRUE(Load(72));
+    const auto reload = qScopeGuard([] {
+        Sheet.Picture2Source.clear();
+        Sheet.BuiltSheetKey.clear();
+    });
+    DesignParams& d = Sheet.Design;
+    d.CardIndNumY = d.CornerHeight;
+    const Strip st;
+    // A pixel of ink in the first row of the letter "2", which the shipped pictures leave clear.
+    const QPoint two = st.At(0, 0);
+    constexpr QRgb kInk = 0xFF123456u;
+    platform::SetPixel(Sheet.Picture2, two.x() + st.S / 2, two.y(), kInk);
+    DrawCard(2, 4, 2); // the two of spades
+    const int X = (d.CornerWidth - st.S) / 2 + 1;
+    EXPECT_EQ(platform::PixelAt(Sheet.Picture1, X + st.S / 2, d.CornerHeight) | kBlack, kInk);
 }
 
 TEST_F(CardTest, PipsStandWhereTheLayoutValuesPutThem)
