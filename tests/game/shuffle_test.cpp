@@ -223,6 +223,8 @@ TEST_F(GameTest, ThePartnersBadSeedBreaksTheLinkAndLeavesThePack)
     struct Row { const char* name; double partnerSeed; qint16 droppedBefore; };
     const Row rows[] = {
         {"a bad seed", -42, 0},
+        {"a seed past the largest the shuffle takes", 1e15, 0},
+        {"a seed with a fraction", 611.5, 0},
         {"the link dropped before any seed came", 0, -1},
     };
     for (const Row& r : rows) {
