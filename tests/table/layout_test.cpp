@@ -227,6 +227,13 @@ TEST_F(TableTest, TheStockShowsWhereTheDealLastRecordedIt)
     cards::ShowDeckBack(1);
     EXPECT_EQ(form->DeckBox->geometry().topLeft(), laidOut + QPoint(200, 50));
     EXPECT_EQ(QPointF(t.DeckBox.Left, t.DeckBox.Top), QPointF(laidOut + QPoint(200, 50)));
+    // The deal moves the stock up or down only (to the dealer's side): it moves, whatever the
+    // new top is, even the very number its left already holds.
+    const int top = cards::Services.DeckBoxLeft;
+    ASSERT_NE(top, laidOut.y() + 50);
+    cards::Services.DeckBoxTop = qint16(top);
+    cards::ShowDeckBack(1);
+    EXPECT_EQ(form->DeckBox->geometry().topLeft(), QPoint(laidOut.x() + 200, top));
 }
 
 // A master font the status bar can show at its size is kept as it is; one below the smallest size

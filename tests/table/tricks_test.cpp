@@ -300,6 +300,36 @@ TEST_F(TrickTest, ACardTakenOffTheStockHasRoundCornersOverTheStock)
     }
 }
 
+// At the end of the deal, with the turn not animated (no flip, or no animation at all), the stock's
+// card is turned up under a float card lifted off the stock for a moment: one card over the stock,
+// not the deal's wider strip.
+TEST_F(TrickTest, TheStockCardTurnedUpAfterTheDealLiftsOneCard)
+{
+    const int W = cards::Services.CardWidth - 1, H = cards::Services.CardHeight;
+    struct Case { const char* what; qint16 noFlip; qint16 noAnimation; };
+    const Case cases[] = {{"no flip", -1, 0}, {"no animation", 0, -1}};
+    for (const Case c : cases) {
+        SCOPED_TRACE(c.what);
+        prefs::Prefs.NoFlip = c.noFlip;
+        prefs::Prefs.NoAnimation = c.noAnimation;
+        game::Deal.PlayStatus = game::kSettingUp;
+        game::Deal.PlayerHandWidth[1] = 14; // the person's hand spread at a usual step
+        const QPoint stock = form->DeckBox->geometry().topLeft();
+        std::vector<QRect> shown;
+        LookingAtEachReading(
+            [&] {
+                if (form->picFloatCard->isVisible()
+                    && (shown.empty() || shown.back() != form->picFloatCard->geometry()))
+                    shown.push_back(form->picFloatCard->geometry());
+            },
+            [] { cards::ShowTopDeckCard(); });
+        ASSERT_FALSE(shown.empty()) << "the lifted card was never on screen";
+        for (const QRect& r : shown)
+            EXPECT_EQ(r, QRect(stock, QSize(W, H)));
+        EXPECT_FALSE(form->picFloatCard->isVisible());
+    }
+}
+
 // A cut card leaves the pack as its back and turns over on its way to its side of the pack:
 // the first picture of it on the move is the back.
 TEST_F(TrickTest, ACutCardLeavesThePackFaceDown)
