@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -151,18 +152,19 @@ protected:
         cards::ShowPlayer(true);
     }
 
-    // The colour of a card's face at a point of its own picture.
-    // The person presses the card of slot kDragged and lifts it a little: the slide begins.
-    static void PickUpTheDraggedCard()
+    // The person presses the card of a slot (kDragged unless told) and lifts it a little: the
+    // slide begins.
+    static void PickUpTheDraggedCard(int slot = kDragged)
     {
         const auto& area = table::Services.PlayerArea;
         const int left = game::Deal.PlayerHandLeft;
-        game::Deal.PressedHandPosition = kDragged;
-        table::Move(table::FloatCardArea(), area.Left + left + (kDragged - 1) * kSpacing, area.Top + kOver, 71, 96);
-        cards::ShowFloatCard(kHand[kDragged]);
-        cards::SuperSlideInit(left + (kDragged - 1) * kSpacing, kDragged, kDragged, true);
+        game::Deal.PressedHandPosition = qint16(slot);
+        table::Move(table::FloatCardArea(), area.Left + left + (slot - 1) * kSpacing, area.Top + kOver, 71, 96);
+        cards::ShowFloatCard(kHand[slot]);
+        cards::SuperSlideInit(left + (slot - 1) * kSpacing, qint16(slot), qint16(slot), true);
         ASSERT_TRUE(cards::Services.SuperSlideActive);
     }
+    // The colour of a card's face at a point of its own picture.
     static QRgb Face(qint16 card, int x, int y)
     {
         cards::SetImageCoords(card);
@@ -174,6 +176,14 @@ protected:
     {
         const int staggered[9] = {0, 48, 48, 32, 32, 16, 16, 0, 0};
         return GetParam().staggered ? staggered[slot] : 0;
+    }
+    // The colour a point of the hand area should show: the face of the card the slot now holds,
+    // wherever that card was dealt to.
+    QRgb SlotFace(int slot, int x, int y) const
+    {
+        const qint16 card = game::Deal.PlayerHand[slot];
+        const int dealt = int(std::find(kHand + 1, kHand + 9, card) - kHand);
+        return Face(card, x - (slot - 1) * kSpacing, y - Stagger(dealt));
     }
 };
 
@@ -246,6 +256,64 @@ TEST_P(InterleaveTest, ADragAcrossTheHandPassesBetweenTheCards)
     const QString name = QString("hand-interleave-%1-end").arg(GetParam().name);
     seen << name + ' ' + HandHash(name);
     testsupport::CompareWithKept(QString("interleave-%1.txt").arg(GetParam().name), seen.join('\n') + '\n');
+}
+
+// The hand's last card dragged out: the card before it is now the last shown and shows whole,
+// out to its right edge, whether the dragged card is carried right of its own slot or lifted
+// clear above the hand.
+TEST_P(InterleaveTest, WithTheLastCardDraggedTheCardBeforeItShowsWhole)
+{
+    auto& area = table::Services.PlayerArea;
+    const int left = game::Deal.PlayerHandLeft;
+    constexpr int kLast = 8;
+    ASSERT_NO_FATAL_FAILURE(PickUpTheDraggedCard(kLast));
+    const struct {
+        int x;     // the dragged card's left edge from the hand's first slot
+        int top;   // its top from the hand area's top
+        int point; // a point of the 2 of hearts' right part, clear of the dragged card
+    } positions[] = {
+        {160, kOver, 150},
+        {126, kClear, 168},
+    };
+    for (const auto& p : positions) {
+        qint16 pressed = kLast;
+        cards::SuperSlidePrepare(pressed, area.Left + left + p.x, area.Top + p.top);
+        cards::SuperSlideApply(4, true);
+        EXPECT_EQ(PixelOf(area, left + p.point, kRow), SlotFace(kLast - 1, p.point, kRow))
+            << "card at " << p.x << ", " << p.top << ": point " << p.point << " should show slot " << kLast - 1;
+    }
+    cards::HideFloatCard();
+}
+
+// A card let go between two cards with the gap open goes in there: the hand shows its new order
+// at once all along, not only around the card, while the card settles into its place.
+TEST_P(InterleaveTest, ACardDroppedInTheGapShowsTheHandInItsNewOrderAtOnce)
+{
+    auto& d = game::Deal;
+    auto& area = table::Services.PlayerArea;
+    auto& f = table::FloatCardArea();
+    const int left = d.PlayerHandLeft;
+    d.SplitIndex[0] = game::kNoSplit;
+    ASSERT_NO_FATAL_FAILURE(PickUpTheDraggedCard());
+    // Carried right over the 2 of hearts and under the 5 of hearts.
+    qint16 pressed = kDragged;
+    cards::SuperSlidePrepare(pressed, area.Left + left + 112, area.Top + kOver);
+    cards::SuperSlideApply(4, true);
+    ASSERT_EQ(cards::Services.SlideGapColumn, 7);
+    // Let go there, as a drop on the 2 of hearts is carried out: the card goes right after it, the
+    // cards between move one place left, and the hand is composed anew around the card.
+    const qint16 card = d.PlayerHand[kDragged];
+    cards::ShiftPlayerCards(kDragged, 7);
+    ASSERT_EQ(d.PlayerHand[7], card);
+    cards::Services.DragSlot = 7;
+    qint16 next = 8;
+    cards::SuperSlidePrepare(next, f.Left, f.Top + Stagger(kDragged));
+    cards::SuperSlideApply(1, false);
+    // Left of the card, away from it: each slot shows the card it now holds.
+    for (const Point& q : std::vector<Point>{{5, 1}, {20, 2}, {45, 3}, {60, 4}, {80, 5}, {100, 6}})
+        EXPECT_EQ(PixelOf(area, left + q.x, q.y), SlotFace(q.shows, q.x, q.y))
+            << "point " << q.x << " should show slot " << q.shows;
+    cards::HideFloatCard();
 }
 
 // A packet wider than a card does not pass between the cards: it follows the pointer whole.

@@ -345,6 +345,54 @@ TEST_F(FloatTest, EveryFrameOfATurnRedrawsOnlyTheInteriorTheLastToo)
         EXPECT_EQ(FloatPixel(x, H - 1), nearFace.pixel(x, H - 1) | 0xFF000000u) << x;
 }
 
+// While a card turns side over side, every frame it narrows or widens to shows a black edge on both
+// sides, the narrowest one too: the slower rates have more frames, down to one 3 pixels wide that
+// holds a single column of face between its two edges.
+TEST_F(FloatTest, EveryFrameOfASideTurnShowsABlackEdgeOnBothSides)
+{
+    prefs::Prefs.TrueCorners = 0;
+    const int W = cards::Services.CardWidth - 1;
+    const int H = cards::Services.CardHeight;
+    // Two faces with no black pixel, so an edge is black only where an outline is drawn.
+    platform::Picture far;
+    far.Load(TestPattern(W, H, 2));
+    platform::BitBlt(cards::Sheet.CardImages, cards::BackSheetX(), cards::BackSheetY(), W, H, far, 0, 0,
+                     platform::SRCCOPY);
+    platform::Picture near;
+    near.Load(TestPattern(W, H, 1));
+    const struct {
+        qint16 rate;
+        int narrowest; // the narrowest frame shown
+    } cases[] = {{2, 14}, {7, 3}, {8, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        prefs::Prefs.AnimationRate = c.rate;
+        Lift(330, 100, 150);
+        platform::BitBlt(cards::FloatPic(), 0, 0, W, H, near, 0, 0, platform::SRCCOPY);
+        cards::SetFlipInfo(1, 1, 999);
+        int narrowest = W;
+        QStringList unedged;
+        LookingAtEachReading(
+            [&] {
+                const int w = form->picFloatCard->width();
+                if (w >= W || w < 1)
+                    return;
+                narrowest = std::min(narrowest, w);
+                const QImage& shown = form->picFloatCard->Pic().Image();
+                for (int x : {0, w - 1})
+                    if ((shown.pixel(x, 40) | 0xFF000000u) != qRgb(0, 0, 0))
+                        unedged << QString("%1 wide: column %2").arg(w).arg(x);
+            },
+            [] { cards::MoveFloatCard(1, true, 300, 200); });
+        ASSERT_EQ(QPointF(F().Left, F().Top), QPointF(300, 200));
+        EXPECT_EQ(narrowest, c.narrowest);
+        unedged.removeDuplicates();
+        EXPECT_TRUE(unedged.isEmpty()) << "frames without their black edge: " << unedged.join("; ").toStdString();
+        cards::HideFloatCard();
+    }
+    prefs::Prefs.AnimationRate = 2;
+}
+
 // The pack glides from its place to a new one: a card is seen on its way at places between the two,
 // and at the end the pack stands at the new place with no card left floating.
 TEST_F(FloatTest, ThePackGlidesToItsNewPlace)
