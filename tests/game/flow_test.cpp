@@ -17,6 +17,7 @@
 #include "game/status.h"
 #include "online/gamesend.h"
 #include "online/link.h"
+#include "online/neighbours.h"
 #include "online/state.h"
 #include "platform/sockets.h"
 #include "platform/sound.h"
@@ -1313,6 +1314,53 @@ TEST_P(PartnerForbiddenMove, EndsTheSessionUnplayed)
 INSTANTIATE_TEST_SUITE_P(Rules, PartnerForbiddenMove,
                          ::testing::Values(ForbiddenMove{"ADiamondOnTheLedClubWhileHoldingAClub", false, true, 140},
                                            ForbiddenMove{"ABoxCardLedWhileCardsOutsideTheBoxAreLive", true, false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The chat window and the partner's card: a chat asked for while the card goes to the table is
+// held, so no modal window stops the card half way, and opens once the card is laid; without
+// one asked for, no chat window opens at all.
+struct ChatDuringMove {
+    const char* name;
+    bool pressed;     // the person asks for the chat while the partner's card is being played
+    int openedAfter;  // chat windows open once the move is done
+};
+
+class PartnerMoveChat : public PartnerMove, public ::testing::WithParamInterface<ChatDuringMove> {};
+
+TEST_P(PartnerMoveChat, OpensOnlyOnceThePartnersCardIsLaid)
+{
+    const ChatDuringMove c = GetParam();
+    const auto& gl = online::Link.GameLink;
+    int opened = 0;
+    online::Neighbours.ShowChatWindow = [&] { ++opened; };
+    bool pressed = false;
+    int openedAtPress = -1;
+    QTimer press;
+    press.setInterval(0);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        // The move was taken and its card has left the partner's hand.
+        if (!c.pressed || pressed || gl.AwaitingPeerMove || game::Deal.PlayedCount != 1)
+            return;
+        pressed = true;
+        online::ClickOnlineChat();
+        openedAtPress = opened;
+    });
+    press.start();
+    EXPECT_TRUE(Move("DS140/"));
+    press.stop();
+    EXPECT_EQ(game::Deal.PlayedCards[1], 141);
+    if (c.pressed) {
+        ASSERT_TRUE(pressed) << "no events were passed on while the partner's card was played";
+        EXPECT_EQ(openedAtPress, 0) << "the chat window opened with the partner's card on its way";
+    }
+    EXPECT_EQ(opened, c.openedAfter);
+    EXPECT_FALSE(gl.ChatPending) << "a chat asked for is not left waiting";
+    EXPECT_TRUE(online::Link.OnlineConnected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chat, PartnerMoveChat,
+                         ::testing::Values(ChatDuringMove{"AskedForWhileTheCardIsPlayed", true, 1},
+                                           ChatDuringMove{"NotAskedFor", false, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
