@@ -26,6 +26,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QRect>
 #include <QSet>
 #include <QTimer>
 #include <algorithm>
@@ -474,6 +475,41 @@ TEST_F(TableSeenOnce, WithAnimationTheTricksWinningCardFliesUnmarked)
 {
     AnimatedDeal();
     EXPECT_EQ(ReadingsWithAMarkedCardInTwoTricks(), 0);
+}
+
+// When the computer wins a trick, its card slides down onto the person's and its place is left
+// as bare as the cloth: at the slowest pace the slide's last steps uncover the place's bottom row,
+// which shows the same one colour as the row above it, no edge of the card left behind.
+TEST_F(TableSeenOnce, TheComputersTrickSlidesDownLeavingNoEdgeBehind)
+{
+    AnimatedDeal();
+    prefs::Prefs.AnimationRate = 8; // the slowest: fifty steps a move
+    prefs::Prefs.MatEffect = 0;     // a cleared place is one colour
+    auto& d = game::Deal;
+    const int W = cards::Services.CardWidth - 1, H = cards::Services.CardHeight;
+    int uncovered = 0, edges = 0;
+    // A millisecond a reading, so no step of the slide is dropped as late.
+    platform::SetClockForTests([&] {
+        const QRect place(form->DiscardArea->mapTo(form.get(), QPoint(form->DiscardArea->width() - W, 0)), QSize(W, H));
+        const QRect card(form->picFloatCard->mapTo(form.get(), QPoint(0, 0)), form->picFloatCard->size());
+        // The winning card on its way down from the computer's place, below its bottom row and
+        // not yet on the person's card.
+        if (cards::Services.FloatMoving && d.PlayedCount > 0 && d.PlayedCount % 2 == 0 && card.left() == place.left()
+            && card.top() > place.bottom() && card.top() < place.top() + form->DiscardArea->height() - H) {
+            ++uncovered;
+            const QImage shown = form->grab().toImage();
+            for (int x = place.left(); x <= place.right(); ++x)
+                edges += shown.pixel(x, place.bottom()) != shown.pixel(x, place.bottom() - 1);
+        }
+        return 1000 + ++reads;
+    });
+    ClickDeal();
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    d.SelectedHandPosition = testsupport::FirstLegalSlot();
+    testsupport::AnswerFirstButton([] { game::PlayerDiscard(); });
+    ASSERT_EQ(d.OpponentTricks, 1);
+    EXPECT_GT(uncovered, 0) << "the computer's place was never seen uncovered";
+    EXPECT_EQ(edges, 0) << "pixels of the card's edge stayed on the table";
 }
 
 INSTANTIATE_TEST_SUITE_P(Game, TableInMotion, ::testing::Range(0, int(std::size(kMotions))),
