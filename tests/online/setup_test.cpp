@@ -25,16 +25,19 @@
 #include "online/state.h"
 #include "platform/clock.h"
 #include "platform/help.h"
+#include "platform/picture.h"
 #include "platform/sockets.h"
 #include "prefs/mask.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
+#include "scores/entry.h"
 #include "scores/state.h"
 #include "shell/error.h"
 #include "shell/help.h"
 #include "shell/message.h"
 #include "shell/pointer.h"
 #include "shell/state.h"
+#include "table/areas.h"
 #include "table/services.h"
 #include "window/icons.h"
 #include "window/mainform.h"
@@ -798,6 +801,84 @@ TEST_F(Parking, TheStartButtonWaitingAtTheParkTakesThePointerOnTheShownTable)
     const QPoint deal(t.ButtonsLeft + t.ButtonCount * (t.ButtonSize + 2) / 2, 3 + t.ButtonSize / 2);
     EXPECT_LE(std::abs(at.x() - deal.x()), t.ButtonSize) << at.x() << "," << at.y();
     EXPECT_LE(std::abs(at.y() - deal.y()), t.ButtonSize) << at.x() << "," << at.y();
+    form.reset();
+    window::Main.MainLoaded = 0;
+}
+
+// The online games are counted afresh: the games won and lost offline stay with the parked
+// offline game, and once the first online deal is dealt the sheet's top line shows none of
+// either, drawn as a fresh scoreboard's.
+TEST_F(Parking, TheFirstOnlineDealsSheetShowsNoGamesWonOrLost)
+{
+    qint64 now = 2;
+    platform::SetClockForTests([&] { return now += 5; });
+    auto form = testsupport::LoadFreshMainWindow();
+    ASSERT_TRUE(form);
+    testsupport::UseQuickPlay();
+    auto& t = table::Services;
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return t.WaitingForStart != 0; }));
+    ASSERT_TRUE(prefs::Prefs.SheetScores) << "the sheet carries the games won and lost";
+    ASSERT_EQ(game::Deal.HandCount[1], 0) << "no cards dealt before the online deal";
+    auto& b = scores::Board;
+    b.GamesWon = b.GamesLost = 0;
+    scores::RedrawScoresheet();
+    const QImage fresh = table::Pic(t.Scoresheet).Image().copy();
+    // The top line reaches down to the rule under it: the first row below the edge drawn whole
+    // in one colour that is not the sheet's own.
+    const QRgb back = fresh.pixel(1, fresh.height() - 2);
+    int ruleY = 0;
+    for (int y = 1; y < fresh.height() && !ruleY; ++y) {
+        bool whole = fresh.pixel(1, y) != back;
+        for (int x = 2; whole && x < fresh.width() - 1; ++x)
+            whole = fresh.pixel(x, y) == fresh.pixel(1, y);
+        if (whole)
+            ruleY = y;
+    }
+    ASSERT_GT(ruleY, 1);
+    const auto topLine = [&] { return table::Pic(t.Scoresheet).Image().copy(0, 0, fresh.width(), ruleY); };
+    const QImage none = topLine();
+    b.GamesWon = 3;
+    b.GamesLost = 2;
+    scores::RedrawScoresheet();
+    ASSERT_NE(topLine(), none) << "the offline games show on the sheet";
+
+    // A guest joined this host; it leaves once the first deal's cards are on the table.
+    QTcpServer partnerEnd;
+    ASSERT_TRUE(partnerEnd.listen(QHostAddress::LocalHost, 0));
+    online::ConnectSocketEvents();
+    auto& w = platform::Winsock();
+    w.LocalPort = 0;
+    w.RemoteHost = "127.0.0.1";
+    w.RemotePort = partnerEnd.serverPort();
+    ASSERT_TRUE(w.Connect());
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return partnerEnd.hasPendingConnections() && online::SocketState() == 7; }));
+    QTcpSocket* far = partnerEnd.nextPendingConnection();
+    auto& link = online::Link;
+    link.OnlineConnected = -1;
+    link.GameLink.OnlineRole = 1;
+    link.Options.OnlineMinDialog = -1; // no box stands between the start and the cards
+    QImage dealt;
+    testsupport::AnswerFirstButton([&] {
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (dealt.isNull() && game::Deal.HandCount[1] > 0) {
+                dealt = topLine();
+                far->write("~M5/EX=OK");
+                far->flush();
+            }
+        });
+        watch.start(1);
+        online::DoFirstOnlineDeal();
+        testsupport::PumpUntil([&] { return !dealt.isNull() || !link.OnlineConnected; });
+        watch.stop();
+        if (link.OnlineConnected) {
+            far->write("~M5/EX=OK");
+            far->flush();
+        }
+        testsupport::PumpUntil([&] { return !link.OnlineConnected; });
+    });
+    ASSERT_FALSE(dealt.isNull()) << "the online deal was never dealt";
+    EXPECT_EQ(dealt, none);
     form.reset();
     window::Main.MainLoaded = 0;
 }
