@@ -1797,6 +1797,30 @@ std::string StatusBoxLine(const QString& start)
     return line.toStdString();
 }
 
+// The list of packets behind the status box's Detail button (diagnostic mode), both boxes closed
+// with OK once read; empty when the box offers no Detail.
+QString StatusDetail()
+{
+    QString list;
+    int boxes = 0;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            if (++boxes == 1 && box->Command1[1]->isVisible() && box->Command1[1]->text() == "Detail") {
+                box->Command1[1]->click();
+                return true;
+            }
+            if (boxes > 1)
+                list = testsupport::BoxText(box);
+            box->Command1[0]->click();
+            return true;
+        },
+        [] { online::ClickOnlineStatus(); });
+    return list;
+}
+
 // This side as a connected level-4 host, its partner a socket of the test's that answers nothing
 // by itself; null when the connection could not be made.
 QTcpSocket* ConnectLevelFourHost(QTcpServer& silent)
@@ -1883,7 +1907,8 @@ TEST_F(OnlineTest, ALevelFourPacketIsSentAgainOnTimeAndTheWaitGivesUpAfterAMinut
 
 // In diagnostic mode the status box tells the round trip of the last packet, from its sending to
 // its receipt, and the best so far. A duplicate of the partner's last packet, answered with a
-// receipt meanwhile, is no end of that round trip.
+// receipt meanwhile, is no end of that round trip. Its Detail list shows the packets received
+// as well as those sent.
 TEST_F(OnlineTest, TheStatusBoxTellsTheLastAndBestRoundTripOfAPacket)
 {
     QTcpServer silent;
@@ -1946,6 +1971,12 @@ TEST_F(OnlineTest, TheStatusBoxTellsTheLastAndBestRoundTripOfAPacket)
         ASSERT_TRUE(PumpUntil([&] { return heard.contains("~M5/3%xZ=3"); })) << heard.toStdString();
     });
     EXPECT_EQ(statusLevel(), "Protocol level: 4 at 500/250 millisecs") << heard.toStdString();
+    // The list behind Detail holds the packets received beside those sent: the partner's own
+    // packet, and its receipts on the lines of the packets they answer.
+    const QStringList detail = StatusDetail().split("\r\n");
+    for (const char* line : {"In:(1):Dr=", "Out:(1):MA=TRUE", "       Received receipt for 1.  Sent confirmation",
+                             "       Received receipt for 2.  Sent confirmation"})
+        EXPECT_TRUE(detail.contains(line)) << line << " not in:\n" << detail.join("\n").toStdString();
     EXPECT_EQ(boxes.captions, QStringList{});
     EXPECT_TRUE(online::Link.OnlineConnected);
 }
@@ -1984,6 +2015,54 @@ TEST_F(OnlineTest, BelowLevelFourTheReceiptOfThePacketSentEndsTheWait)
     EXPECT_EQ(status(), "Status: Ready");
     EXPECT_EQ(boxes.captions, QStringList{});
 }
+
+// Below level 2 the partner's answer to a chat line or a move is any text of the game's family,
+// even a link id alone, ours or another of the family's: it ends the wait for the acknowledgement
+// and the status box says the link is ready. A stranger's text is no answer.
+struct AckTextRow {
+    const char* name;
+    const char* text; // the partner's whole text, in one write
+    bool endsTheWait;
+};
+
+class AckText : public OnlineTest, public ::testing::WithParamInterface<AckTextRow> {};
+
+TEST_P(AckText, EndsTheWaitBelowLevelTwoOnlyIfOfTheGamesFamily)
+{
+    const AckTextRow r = GetParam();
+    QTcpServer silent;
+    QTcpSocket* far = ConnectLevelFourHost(silent);
+    ASSERT_TRUE(far);
+    auto& link = online::Link;
+    auto& f = link.Frame;
+    link.GameLink.LinkLevel = 1;
+    f.LinkTerminator.clear();
+    QString heard;
+    QObject::connect(far, &QTcpSocket::readyRead, [&] { heard += QString::fromLatin1(far->readAll()); });
+    Drive([&] {
+        online::IPSend("CV", "hi");
+        ASSERT_TRUE(PumpUntil([&] { return heard.contains("~M5/CV=hi"); })) << heard.toStdString();
+    });
+    ASSERT_EQ(StatusBoxLine("Status:"), "Status: Waiting for acknowledgement");
+    Drive([&] {
+        const qint64 written = far->write(r.text);
+        far->flush();
+        // Taken in, and no pass over held text still to come.
+        ASSERT_TRUE(PumpUntil([&] {
+            return platform::Winsock().BytesTaken() == written && platform::Winsock().BytesWaiting() == 0 && f.ReceiveDepth == 0
+                   && !f.ArrivalsHeld && !f.RerunQueued;
+        }));
+    });
+    EXPECT_EQ(StatusBoxLine("Status:"), r.endsTheWait ? "Status: Ready" : "Status: Waiting for acknowledgement");
+    EXPECT_TRUE(link.OnlineConnected);
+    EXPECT_EQ(answers.captions, QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, AckText,
+                         ::testing::Values(AckTextRow{"OurLinkIdAlone", "~M5", true},
+                                           AckTextRow{"AnotherLinkIdOfTheFamilyAlone", "~M4", true},
+                                           AckTextRow{"AStrangersText", "abc", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The receipt of the partner's packet at level 4 waits for the partner's confirmation: it is
 // sent again every 2t until the minute is up, and then the session ends with its box. t is 200 ms
@@ -2200,6 +2279,49 @@ TEST_F(OnlineTest, WithTheChatWindowOpenPacketsAreReceiptedAndTheSessionStaysUp)
     EXPECT_TRUE(link.GameLink.OpponentAwaitsMove[0]) << "the move's packet was taken";
     EXPECT_TRUE(link.OnlineConnected);
     EXPECT_FALSE(answers.captions.contains("Connection Timed Out")) << answers.captions.join(" | ").toStdString();
+}
+
+// Levels 2 and 3 never send a packet again, so one that comes while another is handled is kept
+// and taken once that handling ends: here the partner's second chat line comes in a pass of
+// events while the open chat window shows its first. Both lines show, and both are receipted.
+TEST_F(OnlineTest, AChatLineThatComesWhileAnotherIsHandledShowsOnceThatHandlingEnds)
+{
+    QTcpServer silent;
+    QTcpSocket* far = ConnectLevelFourHost(silent);
+    ASSERT_TRUE(far);
+    auto& link = online::Link;
+    auto& f = link.Frame;
+    link.GameLink.LinkLevel = 3;
+    AnsweringPartner partner(far);
+    struct KeptNeighbours {
+        online::NeighbourCalls kept = online::Neighbours;
+        ~KeptNeighbours() { online::Neighbours = kept; }
+    } keptNeighbours;
+    int shown = 0;
+    online::Neighbours.CommFormVisible = [] { return true; };
+    online::Neighbours.ChatShow = [&] {
+        if (++shown > 1)
+            return;
+        partner.Write("~M5/2%CV=second\r\n");
+        EXPECT_TRUE(PumpUntil([&] { return partner.AllTaken(); })) << "the second line never came in";
+    };
+    Drive([&] {
+        partner.Write("~M5/1%CV=first\r\n");
+        ASSERT_TRUE(PumpUntil([&] {
+            return (shown > 0 && partner.AllTaken() && platform::Winsock().BytesWaiting() == 0 && f.ReceiveDepth == 0
+                    && !f.ArrivalsHeld && !f.RerunQueued)
+                   || !link.OnlineConnected;
+        }));
+        ASSERT_EQ(link.Comm.ChatHistoryCount, 2) << "the line that came during the other's handling was lost";
+        EXPECT_TRUE(PumpUntil([&] { return partner.heard.contains("~M5/2%xR=2\r\n") || !link.OnlineConnected; }))
+            << partner.heard.toStdString();
+    });
+    EXPECT_EQ(link.Comm.ChatHistoryText[1], "first");
+    EXPECT_EQ(link.Comm.ChatHistoryText[2], "second");
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(partner.heard.contains("~M5/1%xR=1\r\n")) << partner.heard.toStdString();
+    EXPECT_TRUE(link.OnlineConnected);
+    EXPECT_EQ(answers.captions, QStringList{});
 }
 
 // A packet whose payload is longer than any the game sends is dropped whole: a chat line of one
