@@ -23,6 +23,7 @@
 #include "shell/waits.h"
 #include "strategy/state.h"
 #include "strategy/tutorial.h"
+#include "table/areas.h"
 #include "table/services.h"
 #include "window/mouseact.h"
 
@@ -323,7 +324,8 @@ void NewDeal()
                 cards::SetFlipInfo(d.HandCount[1], 1, d.PlayerHand[1]);
                 cards::MoveFloatCard(0, true, t.PlayerArea.Left + d.PlayerHandLeft, t.PlayerArea.Top);
                 cards::ShowPlayer(false);
-                t.PlayerArea.Visible = -1;
+                // Shown before the floating card goes, so the hand's strip is never bare between.
+                table::SetVisible(t.PlayerArea, true);
                 cards::HideFloatCard();
                 shell::WaitForSilence();
                 audio::PlaySoundEffect(p.SoundCardPlace, false, false);

@@ -186,7 +186,8 @@ TEST_F(TableTest, TheStockCounterNamesTheSecondHalfAsItBegins)
 }
 
 // The dealt hand is turned over on the spot: it rides in the floating card, first as a row of the
-// chosen backs a hand step apart, while the person's area is hidden; then it shows face up.
+// chosen backs a hand step apart, while the person's area is hidden; then it shows face up, already
+// there when the floating card is put away, with no blank moment before the areas are next synced.
 class RevealTest : public TableTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(RevealTest, TheDealtHandTurnsOverFromItsBacks)
@@ -207,12 +208,23 @@ TEST_P(RevealTest, TheDealtHandTurnsOverFromItsBacks)
         bool areaShown = true;
         QRgb backs[3] = {};
         QRgb want = 0;
+        bool put = false; // the floating card put away after carrying the hand
+        QRgb firstShown = 0;
     } seen;
+    // Areas moved only by their models would show at the next sync: kept off, they show only if
+    // they were placed.
+    form->AreaSync.stop();
     QTimer watch;
     watch.setInterval(0);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         const auto& f = table::FloatCardArea();
         const double strip = box ? 10 * d.PlayerHandStep + cards::DrawnCardWidth() : d.PlayerHandWidth[0];
+        if (seen.done && !seen.put && !f.Visible) {
+            seen.put = true;
+            const QImage shot = form->centralWidget()->grab().toImage();
+            const int x = int(t.PlayerArea.Left) + d.PlayerHandLeft + 8;
+            seen.firstShown = shot.pixel(x, int(t.PlayerArea.Top) + 60) | 0xFF000000u;
+        }
         if (seen.done || !f.Visible || d.PlayerLiveCount == 0 || f.Width != strip)
             return;
         seen.done = true;
@@ -236,8 +248,10 @@ TEST_P(RevealTest, TheDealtHandTurnsOverFromItsBacks)
     EXPECT_TRUE(t.PlayerArea.Visible);
     EXPECT_FALSE(table::FloatCardArea().Visible);
     cards::SetImageCoords(d.PlayerHand[1]);
-    EXPECT_EQ(PixelOf(t.PlayerArea, d.PlayerHandLeft + 8, 60),
-              SheetPixel(cards::Sheet.SheetX + 8, cards::Sheet.SheetY + 60));
+    const QRgb firstFace = SheetPixel(cards::Sheet.SheetX + 8, cards::Sheet.SheetY + 60);
+    EXPECT_EQ(PixelOf(t.PlayerArea, d.PlayerHandLeft + 8, 60), firstFace);
+    ASSERT_TRUE(seen.put) << "the floating card was never put away";
+    EXPECT_EQ(seen.firstShown, firstFace) << "the first card shows in the window as the floating card goes";
 }
 
 INSTANTIATE_TEST_SUITE_P(Deals, RevealTest, ::testing::Bool(),
