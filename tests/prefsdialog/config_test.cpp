@@ -31,6 +31,7 @@
 #include "prefsdialog/configform.h"
 #include "prefsdialog/handlers.h"
 #include "prefsdialog/options.h"
+#include "prefsdialog/selector.h"
 #include "prefsdialog/show.h"
 #include "prefsdialog/state.h"
 #include "shell/error.h"
@@ -2763,6 +2764,52 @@ TEST_F(PrefsWindow, TheCardBackSectionShowsTheCustomBackAsItsFileHoldsIt)
         QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
     });
     EXPECT_EQ(shown, QColor(Qt::blue));
+}
+
+// A picture chosen with Browse shows in the preview beside the option at once, while the section
+// stays open, not only when the section is next shown.
+TEST_F(PrefsWindow, ACustomBackChosenWithBrowseShowsAtOnce)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString back = folder.filePath("back.bmp");
+    const QString other = folder.filePath("other.bmp");
+    QImage picture(60, 80, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(back));
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(other));
+    prefs::Prefs.CustomCardFile = back;
+    auto previewColour = [](ConfigForm* f) {
+        const QPixmap preview = f->CardBack[1]->pixmap();
+        return preview.isNull() ? QColor() : preview.toImage().pixelColor(35, 48);
+    };
+    QColor before, after;
+    bool chosen = false;
+    WithWindow([&](ConfigForm* f) {
+        ShowSection(f, 3);
+        before = previewColour(f);
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                auto* s = qobject_cast<prefsdialog::Selector*>(w);
+                if (!s || chosen)
+                    return false;
+                chosen = true;
+                const auto rows = s->filList->findItems("other.bmp", Qt::MatchExactly);
+                if (!rows.isEmpty()) {
+                    const QRect r = s->filList->visualItemRect(rows.first());
+                    QTest::mouseClick(s->filList->viewport(), Qt::LeftButton, {}, r.center());
+                }
+                QTest::mouseClick(s->cmdExit, Qt::LeftButton);
+                return true;
+            },
+            [&] { QTest::mouseClick(f->Command13, Qt::LeftButton); });
+        after = previewColour(f);
+        QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+    });
+    ASSERT_TRUE(chosen) << "the selector never showed";
+    EXPECT_EQ(before, QColor(Qt::red));
+    EXPECT_EQ(after, QColor(Qt::green));
 }
 
 TEST_F(PrefsWindow, TheTreeShowsGroupTextsAndTogglesGroups)
