@@ -62,7 +62,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMap>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -552,6 +554,16 @@ TEST_F(PrefsWindow, AStandardBackPickedIsPreviewedAndStored)
                     return false;
         return true;
     };
+    // A back's cell of a sheet as the preview should show it: at its own size, 71 by 96, pixel
+    // for pixel on white, seen inside the frame.
+    const auto atOwnSize = [](const QImage& sheet, int x, int y) {
+        QImage want(71, 96, QImage::Format_RGB32);
+        want.fill(Qt::white);
+        QPainter painter(&want);
+        painter.drawImage(0, 0, sheet.copy(x, y, 71, 96));
+        painter.end();
+        return want.copy(1, 1, 69, 94);
+    };
     WithWindow([&](ConfigForm* f) {
         ShowSection(f, 3);
         ASSERT_TRUE(f->optCardBack[0]->isChecked());
@@ -559,6 +571,9 @@ TEST_F(PrefsWindow, AStandardBackPickedIsPreviewedAndStored)
         ASSERT_GE(f->Combo1->count(), 4);
         f->Combo1->setCurrentIndex(1);
         const QImage second = preview(f);
+        // The design's own backs stand in the card sheet's fifth row, one card place each from
+        // the third place on: back 2 is in the fourth.
+        EXPECT_EQ(second, atOwnSize(cards::Sheet.CardImages.Image(), 3 * 72, 4 * 96));
         f->Combo1->setCurrentIndex(2);
         const QImage third = preview(f);
         EXPECT_FALSE(blank(second));
@@ -566,10 +581,12 @@ TEST_F(PrefsWindow, AStandardBackPickedIsPreviewedAndStored)
         EXPECT_NE(second, third);
         QTest::mouseClick(f->cmdApply, Qt::LeftButton);
         EXPECT_EQ(prefs::Prefs.CardPicture, 3);
-        // After the Apply the backs come from the card sheet: still shown, still each its own.
+        // After the Apply the backs come from the card sheet: still shown, still each its own,
+        // back 4 at its own size from the sixth place.
         f->Combo1->setCurrentIndex(3);
         const QImage fourth = preview(f);
         EXPECT_FALSE(blank(fourth));
+        EXPECT_EQ(fourth, atOwnSize(cards::Sheet.CardImages.Image(), 5 * 72, 4 * 96));
         f->Combo1->setCurrentIndex(2);
         EXPECT_FALSE(blank(preview(f)));
         EXPECT_NE(preview(f), fourth);
@@ -987,7 +1004,17 @@ TEST_F(PrefsWindow, APanelWithoutItsDeviceSaysSoInPlaceOfItsChoices)
 
 TEST_F(PrefsWindow, MusicClearUnticksMusicAndApplyStoresNoFile)
 {
-    WithWindow([](ConfigForm* f) {
+    // A tune in a folder of its own, which the selector opened on "[none]" shows: it starts on
+    // the working folder.
+    const QString folder = QDir(testsupport::TempHome()).filePath("browsed");
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString track = QDir(folder).filePath("theme.mp3");
+    ASSERT_TRUE(QFile::copy(shell::App.ProgramFolder + "/Sounds/card.wav", track));
+    const QString keptCwd = QDir::currentPath();
+    const auto restoreCwd = qScopeGuard([&] { QDir::setCurrent(keptCwd); });
+    ASSERT_TRUE(QDir::setCurrent(folder));
+    WithWindow([&](ConfigForm* f) {
         ShowSection(f, 7);
         ASSERT_TRUE(f->optnum[4]->isChecked());
         QTest::mouseClick(f->Command17, Qt::LeftButton);
@@ -995,6 +1022,30 @@ TEST_F(PrefsWindow, MusicClearUnticksMusicAndApplyStoresNoFile)
         EXPECT_FALSE(f->Command19->isEnabled());
         EXPECT_FALSE(f->optnum[4]->isChecked());
         EXPECT_TRUE(f->cmdApply->isEnabled());
+        // A file browsed for after the clearing can be tried at once.
+        bool selectorShown = false;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                auto* list = w->findChild<QListWidget*>("filList");
+                if (w == f || !list || selectorShown)
+                    return false;
+                selectorShown = true;
+                EXPECT_EQ(list->count(), 1);
+                if (list->count() > 0)
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                      list->visualItemRect(list->item(0)).center());
+                QTest::mouseClick(w->findChild<QPushButton*>("cmdExit"), Qt::LeftButton);
+                return true;
+            },
+            [&] { QTest::mouseClick(f->Command18, Qt::LeftButton); });
+        ASSERT_TRUE(selectorShown);
+        EXPECT_EQ(f->txtMusicFileName->text(), track);
+        EXPECT_TRUE(f->Command19->isEnabled());
+        audio::StopMusic();
+        // Cleared again, the box names no file and its test is greyed once more.
+        QTest::mouseClick(f->Command17, Qt::LeftButton);
+        EXPECT_EQ(f->txtMusicFileName->text(), "[none]");
+        EXPECT_FALSE(f->Command19->isEnabled());
         QTest::mouseClick(f->cmdApply, Qt::LeftButton);
         QTest::mouseClick(f->cmdOK, Qt::LeftButton);
     });
