@@ -147,7 +147,8 @@ void Type(scores::SwitchForm* f, const QString& text)
 }
 
 // The start-up asks only when it must: an empty folder makes "Player", one player is taken
-// whatever was stored, a stored last player is taken only when a file spells it exactly.
+// whatever was stored, a stored last player is taken only when a file spells it exactly. A window
+// that offers no player chooses nobody: no scoreboard is made and nothing is stored.
 TEST_F(Players, TheStartAsksOnlyWhenItCannotChoose)
 {
     struct Row {
@@ -158,15 +159,18 @@ TEST_F(Players, TheStartAsksOnlyWhenItCannotChoose)
         const char* pending;
         bool window;
         const char* player;   // after the start (the window, when shown, picks its first option)
+        const char* stored;   // the stored last player after the start, "" when nobody was chosen
     };
     const Row rows[] = {
-        {"an empty folder", {}, -1, "", "", false, "Player"},
-        {"one player, another stored and named", {"bob.cvs"}, -1, "Ann", "Ann", false, "Bob"},
-        {"two, the stored one listed", {"ann.cvs", "bob.cvs"}, -1, "Bob", "", false, "Bob"},
-        {"two, stored in another case", {"ann.cvs", "bob.cvs"}, -1, "bob", "", true, "Ann"},
-        {"two, resuming off", {"ann.cvs", "bob.cvs"}, 0, "Bob", "", true, "Ann"},
-        {"two, a sibling named one", {"ann.cvs", "bob.cvs"}, 0, "", "Bob", false, "Bob"},
-        {"a parked copy beside one player", {"ann.cvsoff", "bob.cvs"}, -1, "Bob", "", false, "Bob"},
+        {"an empty folder", {}, -1, "", "", false, "Player", "Player"},
+        {"one player, another stored and named", {"bob.cvs"}, -1, "Ann", "Ann", false, "Bob", "Bob"},
+        {"two, the stored one listed", {"ann.cvs", "bob.cvs"}, -1, "Bob", "", false, "Bob", "Bob"},
+        {"two, stored in another case", {"ann.cvs", "bob.cvs"}, -1, "bob", "", true, "Ann", "Ann"},
+        {"two, resuming off", {"ann.cvs", "bob.cvs"}, 0, "Bob", "", true, "Ann", "Ann"},
+        {"two, a sibling named one", {"ann.cvs", "bob.cvs"}, 0, "", "Bob", false, "Bob", "Bob"},
+        {"a parked copy beside one player", {"ann.cvsoff", "bob.cvs"}, -1, "Bob", "", false, "Bob", "Bob"},
+        // Files but no player among them: Select can still be pressed with every option "(Unused)".
+        {"a parked copy and a name no file may carry", {"ann.cvsoff", "c d.cvs"}, 0, "", "", true, "Player", ""},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -176,14 +180,21 @@ TEST_F(Players, TheStartAsksOnlyWhenItCannotChoose)
         prefs::Prefs.PlayerName = "Player";
         prefs::IniWriteString(prefs::kProduct, "LastPlayer", r.lastPlayer, "@");
         window::Main.PendingPlayerName = r.pending;
+        // Names an earlier listing left behind: the window's current list alone may be chosen from.
+        scores::Board.Players.WindowPlayers = {QStringLiteral("Ann"), QStringLiteral("Bob")};
         Person person;
         person.steps = {[](scores::SwitchForm* f) { Click(f->cmdOK); }};
         person.Run([] { scores::SwitchPlayers(1); });
         EXPECT_EQ(person.windowsSeen, r.window ? 1 : 0);
         EXPECT_EQ(prefs::Prefs.PlayerName, QString(r.player));
-        // The chosen player's scoreboard is loaded, and it is the stored last player now.
-        EXPECT_TRUE(Exists(QString(r.player).toLower() + ".cvs"));
-        EXPECT_EQ(prefs::IniReadString(prefs::kProduct, "LastPlayer", ""), QString(r.player));
+        // The chosen player's scoreboard is loaded, made if it was missing, and it is the stored
+        // last player now; with nobody chosen the folder keeps just what it held.
+        QStringList files = r.files;
+        if (*r.stored && !files.contains(QString(r.stored).toLower() + ".cvs"))
+            files << QString(r.stored).toLower() + ".cvs";
+        files.sort();
+        EXPECT_EQ(QDir(shell::App.DataFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
+        EXPECT_EQ(prefs::IniReadString(prefs::kProduct, "LastPlayer", ""), QString(r.stored));
         EXPECT_FALSE(game::Deal.PlayerJustSwitched);
     }
 }
