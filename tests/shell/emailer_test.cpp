@@ -69,6 +69,7 @@ protected:
         QStringList texts; // what each box said
         QList<bool> windowUnderBox; // whether the window still stood when each box came
         bool otherWindowOpen = false; // another of the program's windows, open all along
+        QStringList kinds; // each box as it looks: the program's own, or the desktop's plain or error box
     };
     Outcome Create(qint16 purpose, const QString& report = QString(), const QString& attachment = QString())
     {
@@ -80,19 +81,25 @@ protected:
         BoxCloser closer;
         QStringList texts;
         QList<bool> under;
+        QStringList kinds;
         WithModalDriver(
             [&](QWidget* w) {
                 if (qobject_cast<shell::Emailer*>(w))
                     return false;
-                if (auto* own = qobject_cast<shell::Dialog*>(w))
+                if (auto* own = qobject_cast<shell::Dialog*>(w)) {
                     texts << own->Label1[0]->text();
-                else if (auto* standard = qobject_cast<QMessageBox*>(w))
+                    kinds << "own";
+                } else if (auto* standard = qobject_cast<QMessageBox*>(w)) {
                     texts << standard->text();
+                    kinds << (standard->icon() == QMessageBox::Critical ? "standard error" : "standard");
+                } else {
+                    kinds << "other";
+                }
                 under << window.isVisible();
                 return closer(w);
             },
             [&] { window.Command1->click(); });
-        return {closer.titles, window.isVisible(), texts, under, other.isVisible()};
+        return {closer.titles, window.isVisible(), texts, under, other.isVisible(), kinds};
     }
     QString bin, record;
     QByteArray savedPath;
@@ -121,6 +128,9 @@ TEST_F(Mail, EachPurposeHandsOverItsOwnEmail)
         EXPECT_EQ(o.boxes, QStringList({"Email Created"}));
         // The hand-off opens the mail program; nothing is in an outbox until the person sends it.
         EXPECT_EQ(o.texts, QStringList({"Your message has been handed to your e-mail program."}));
+        // The error report's note is the desktop's own plain box: the program's box may be held
+        // back (a tutorial, another box up) when something has gone wrong.
+        EXPECT_EQ(o.kinds, QStringList{r.boxKind});
         // The window is gone before the note comes; the program's other windows stay.
         EXPECT_EQ(o.windowUnderBox, QList<bool>{false});
         EXPECT_TRUE(o.otherWindowOpen);
@@ -131,11 +141,18 @@ TEST_F(Mail, EachPurposeHandsOverItsOwnEmail)
 
 TEST_F(Mail, AFailedHandOffKeepsTheWindowOpen)
 {
-    struct Row { const char* name; int code; bool installed; qint16 purpose; const char* box; };
+    // Only the error report's text is on the clipboard, so only its failure says to paste it.
+    struct Row { const char* name; int code; bool installed; qint16 purpose; const char* box; const char* kind; const char* text; };
     const Row rows[] = {
-        {"no mail program set up, error report", 3, true, shell::kEmailErrorReport, "Email Creation Failure"},
-        {"no hand-off at all", 0, false, shell::kEmailToMaker, "Email Creation Failure"},
-        {"the mail program failed", 4, true, shell::kEmailDiagnosticFile, "Email Abandoned"},
+        {"no mail program set up, error report", 3, true, shell::kEmailErrorReport, "Email Creation Failure",
+         "standard error",
+         "Attempt to create MAPI email automatically was not successful.\r\n\r\nPlease create a new email by your "
+         "normal method, and use\r\nEdit/Paste to include the necessary text."},
+        {"no hand-off at all", 0, false, shell::kEmailToMaker, "Email Creation Failure", "own",
+         "Attempt to create MAPI email automatically was not successful.\r\n\r\nPlease create a new email by your "
+         "normal method."},
+        {"the mail program failed", 4, true, shell::kEmailDiagnosticFile, "Email Abandoned", "own",
+         "Creation of MAPI email was abandoned.\r\n\r\nPlease create the email by your normal method."},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -147,6 +164,8 @@ TEST_F(Mail, AFailedHandOffKeepsTheWindowOpen)
         const Outcome o = Create(r.purpose);
         qputenv("PATH", (bin + ":" + savedPath).toLocal8Bit());
         EXPECT_EQ(o.boxes, QStringList({r.box}));
+        EXPECT_EQ(o.kinds, QStringList({r.kind}));
+        EXPECT_EQ(o.texts, QStringList({r.text}));
         EXPECT_EQ(o.windowUnderBox, QList<bool>{true});
         EXPECT_TRUE(o.otherWindowOpen);
         EXPECT_TRUE(o.windowOpen);

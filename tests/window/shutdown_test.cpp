@@ -6,6 +6,7 @@
 #include "tests/support/speechlines.h"
 #include "tests/support/table.h"
 
+#include "commands/menus.h"
 #include "commands/state.h"
 #include "game/siblings.h"
 #include "game/state.h"
@@ -32,9 +33,11 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 
@@ -123,47 +126,78 @@ protected:
         testsupport::QuickTableTest::SetUp();
         GTEST_FLAG_SET(death_test_style, "threadsafe");
     }
+    // Puts a sibling program (Larkhill Cribbage, target 2) in the program folder that starts and
+    // ends at once.
+    void PlaceSibling()
+    {
+        const QString folder = testsupport::TempHome() + "/siblingfolder";
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        shell::App.ProgramFolder = folder;
+        QFile sibling(folder + "/" + game::kSiblingPrograms[2].ProgramFile);
+        ASSERT_TRUE(sibling.open(QIODevice::WriteOnly));
+        sibling.write("#!/bin/sh\nexit 0\n");
+        sibling.close();
+        sibling.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // Runs an end that ends the process, answering its boxes with their first button, and says on
+    // the error stream whether the table is grey or in colour once the program has begun to end.
+    void EndTellingTheTable(const std::function<void()>& end)
+    {
+        bool told = false;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (told || !shell::App.ProgramEnding)
+                return;
+            told = true;
+            const QImage cloth = form->Table->grab().toImage();
+            int coloured = 0;
+            for (int y = 0; y < cloth.height(); y += 4)
+                for (int x = 0; x < cloth.width(); x += 4) {
+                    const QColor c = cloth.pixelColor(x, y);
+                    if (c.red() != c.green() || c.green() != c.blue())
+                        ++coloured;
+                }
+            std::fprintf(stderr, "table %s\n", coloured == 0 ? "grey" : "in colour");
+        });
+        watch.start();
+        testsupport::AnswerFirstButton(end);
+    }
 };
 
 TEST_F(SiblingSwitchEnd, TheWindowIsGreyWhileTheSiblingStarts)
 {
-    const QString folder = testsupport::TempHome() + "/siblingfolder";
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    shell::App.ProgramFolder = folder;
+    PlaceSibling();
     platform::SetOtherWindowLister({});
-    QFile sibling(folder + "/" + game::kSiblingPrograms[2].ProgramFile);
-    ASSERT_TRUE(sibling.open(QIODevice::WriteOnly));
-    sibling.write("#!/bin/sh\nexit 0\n");
-    sibling.close();
-    sibling.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     commands::Menus.SwitchTarget = 2;
     commands::Menus.SwitchPlayerName = "Ann";
 
-    EXPECT_EXIT(
-        {
-            // Once the program has begun to end, what the hand and the table look like.
-            bool told = false;
-            QTimer watch;
-            watch.setInterval(0);
-            QObject::connect(&watch, &QTimer::timeout, [&] {
-                if (told || !shell::App.ProgramEnding)
-                    return;
-                told = true;
-                const QImage cloth = form->Table->grab().toImage();
-                int coloured = 0;
-                for (int y = 0; y < cloth.height(); y += 4)
-                    for (int x = 0; x < cloth.width(); x += 4) {
-                        const QColor c = cloth.pixelColor(x, y);
-                        if (c.red() != c.green() || c.green() != c.blue())
-                            ++coloured;
-                    }
-                std::fprintf(stderr, "table %s\n", coloured == 0 ? "grey" : "in colour");
-            });
-            watch.start();
-            testsupport::AnswerFirstButton([&] { form->Form_QueryUnload(window::kClosedByPerson); });
-        },
-        ::testing::ExitedWithCode(0), "table grey");
+    EXPECT_EXIT(EndTellingTheTable([&] { form->Form_QueryUnload(window::kClosedByPerson); }),
+                ::testing::ExitedWithCode(0), "table grey");
+}
+
+// The end by the menus greys the window only while a sibling still has to start: one already open
+// simply comes forward, and the tray's Terminate switches to nothing, so the table stays in colour
+// to the last.
+TEST_F(SiblingSwitchEnd, TheMenusEndGreysTheWindowOnlyForASiblingStillToStart)
+{
+    PlaceSibling();
+    prefs::Prefs.ExitMode = 0; // Exit ends the program rather than sleeping
+    const QList<platform::TopWindow> siblingOpen = {{7, "Larkhill Cribbage by Pellmoor Games", true}};
+    struct Row { const char* name; QList<platform::TopWindow> others; std::function<void()> end; const char* seen; };
+    const Row rows[] = {
+        {"Switch To, the sibling still to start", {}, [] { commands::SiblingSwitch_Click(2); }, "table grey"},
+        {"Switch To, the sibling already open", siblingOpen, [] { commands::SiblingSwitch_Click(2); }, "table in colour"},
+        {"Terminate from the tray", {}, [] { commands::mPopExit_Click(); }, "table in colour"},
+    };
+    auto lister = qScopeGuard([] { platform::SetOtherWindowLister({}); });
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const QList<platform::TopWindow> others = r.others;
+        platform::SetOtherWindowLister([others] { return others; });
+        EXPECT_EXIT(EndTellingTheTable(r.end), ::testing::ExitedWithCode(0), r.seen);
+    }
 }
 
 // The person's close, with speech on, ends with the host's spoken goodbye (the goodbye sound is
