@@ -264,6 +264,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {"KC", "3C", "2C", "5D"}, "10C"},
         LeadCase{"second card kept under the top, a trump after it", 4, 5, {"AC", "10C", "4C", "2H"},
                  {"KC", "3C", "2C", "5H", "5D"}, "10C"},
+        // The low card weighed against the other side's middle cards is the suit's own too: the
+        // 5 of clubs tops the 4, so the 10 stays, and the last resort leads from the clubs.
+        LeadCase{"second card refused, a diamond after it", 4, 5, {"AC", "10C", "4C", "3D"},
+                 {"KC", "5C", "2C", "5D"}, "AC"},
         // Of the cards under the top, the highest is the second card, wherever it stands in hand.
         LeadCase{"second card the higher of two under the top", 4, 5, {"AC", "10C", "5C", "4C"},
                  {"KC", "3C", "2C", "5D"}, "10C"}),
@@ -320,6 +324,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "KD", "3D"},
         RuleCase{"below Expert the suit the other side lacks is not cashed", 4, 2, {"3D", "KD", "5C"}, {"9C", "4S"},
                  "3D", "KD"},
+        // A single card of such a suit is led as well, ahead of the last resort's first club.
+        RuleCase{"a lone card of a suit the other side cannot follow is led", 4, 3, {"3C", "KD", "5C"},
+                 {"9C", "4S", "6S"}, "KD", "3C"},
         // The other side's single trump is the ace: the lowest trump draws it.
         RuleCase{"a lone high trump is drawn with the lowest trump", 4, 4, {"9H", "5H", "7H"}, {"AH", "2C"}, "5H",
                  "9H"},
