@@ -102,23 +102,32 @@ TEST_F(Sleeping, MinimisingFollowsTheMinimiseChoice)
     // Without a notification area the icon choice keeps the taskbar button, so the window can
     // always be found again; the background choice has neither.
     const Row rows[] = {{0, true}, {1, !platform::TrayAvailable()}, {2, false}};
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.minState);
-        prefs::Prefs.MinState = r.minState;
-        form->setWindowState(Qt::WindowNoState);
-        shell::ResizeCheck();
-        ASSERT_TRUE(Style() & platform::WS_EX_APPWINDOW);
-        Minimise();
-        EXPECT_EQ(bool(Style() & platform::WS_EX_APPWINDOW), r.taskbar);
-        EXPECT_EQ(form->isVisible(), r.taskbar);
-        EXPECT_EQ(platform::TrayTipText(shell::App.TrayIconData.szTip), QString("Corvane Duel (Minimized)"));
-        EXPECT_FALSE(platform::TrayIconShown());
-        // Back to normal: the button returns and the icon goes.
-        form->setWindowState(Qt::WindowNoState);
-        shell::ResizeCheck();
-        EXPECT_TRUE(Style() & platform::WS_EX_APPWINDOW);
-        EXPECT_EQ(shell::App.ExitToTrayPending, 0);
-    }
+    // The toolbar is as the person left it whatever the window goes through: one turned off stays
+    // off, one turned on is back with the window.
+    auto* bar = form->addToolBar("Toolbar");
+    for (const Row& r : rows)
+        for (const bool barOn : {false, true}) {
+            SCOPED_TRACE(r.minState);
+            SCOPED_TRACE(barOn ? "toolbar on" : "toolbar off");
+            prefs::Prefs.MinState = r.minState;
+            form->show();
+            bar->setVisible(barOn);
+            form->setWindowState(Qt::WindowNoState);
+            shell::ResizeCheck();
+            ASSERT_TRUE(Style() & platform::WS_EX_APPWINDOW);
+            EXPECT_EQ(bar->isVisibleTo(form.get()), barOn);
+            Minimise();
+            EXPECT_EQ(bool(Style() & platform::WS_EX_APPWINDOW), r.taskbar);
+            EXPECT_EQ(form->isVisible(), r.taskbar);
+            EXPECT_EQ(platform::TrayTipText(shell::App.TrayIconData.szTip), QString("Corvane Duel (Minimized)"));
+            EXPECT_FALSE(platform::TrayIconShown());
+            // Back to normal: the button returns and the icon goes.
+            form->setWindowState(Qt::WindowNoState);
+            shell::ResizeCheck();
+            EXPECT_TRUE(Style() & platform::WS_EX_APPWINDOW);
+            EXPECT_EQ(shell::App.ExitToTrayPending, 0);
+            EXPECT_EQ(bar->isVisibleTo(form.get()), barOn);
+        }
 }
 
 TEST_F(Sleeping, ASecondHideChangesNothingAndKeepsTheSavedStyle)
