@@ -240,7 +240,7 @@ TEST_F(MusicFixture, TheProgressFollowsTheMusicUntilItFinishes)
 {
     // A decoder that cannot tell the length leaves it unknown: the box must not divide by it.
     audio::Audio.Music.MusicLength = -1;
-    QString unknown, paused, finished;
+    QString unknown, nearlyFive, paused, finished;
     qint32 pausedAt = -1;
     bool pauseEnabledAtEnd = true;
     Steps steps;
@@ -252,6 +252,14 @@ TEST_F(MusicFixture, TheProgressFollowsTheMusicUntilItFinishes)
             // Far enough in for the share of the length to show.
             if (audio::MusicPlayed() < 2000)
                 return false;
+            // A length a tenth of a second short of five minutes is shown in whole seconds.
+            audio::Audio.Music.MusicLength = 299900;
+            return true;
+        },
+        [&](shell::Dialog* box) {
+            if (!LastLine(box).contains("% of 4 min"))
+                return false;
+            nearlyFive = LastLine(box).section("% of ", 1);
             audio::Audio.Music.MusicLength = 185000;
             QTest::mouseClick(box->Command1[1], Qt::LeftButton);
             return true;
@@ -281,6 +289,7 @@ TEST_F(MusicFixture, TheProgressFollowsTheMusicUntilItFinishes)
     ASSERT_FALSE(steps.hung);
     const QString head = "Folder: " + folder + "\n\nMode:  Repeat Play\nFile:      song.mid\n\n";
     EXPECT_EQ(unknown, head + "Playing: 0% of 0 min 0 sec");
+    EXPECT_EQ(nearlyFive, "4 min 59 sec");
     ASSERT_GE(pausedAt, 0);
     EXPECT_EQ(paused, head + "Paused: " + QString::number(qint64(pausedAt) * 100 / 185000) + "% of 3 min 5 sec");
     // The file last seen stays named; two blanks before the word.
