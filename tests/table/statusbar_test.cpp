@@ -374,6 +374,12 @@ TEST_F(StatusBarTest, AnEmptyStatusTextOrTheStartPointerLeavesTheMessagePanelAsI
         table::DrawButtonDown(10);
         EXPECT_TRUE(ShowsText(left, right, kPanel, "Dealing...", left + 3, CaptionTop()));
     }
+    // Drawing the whole table again (a size change, a return to the game) keeps that panel too;
+    // between deals, as no cards are dealt here.
+    d.StatusText = "";
+    d.DealPending = -1;
+    table::RedrawDisplay();
+    EXPECT_TRUE(ShowsText(left, right, kPanel, "Dealing...", left + 3, CaptionTop())) << "after the whole redraw";
 }
 
 TEST_F(StatusBarTest, TheRoundCounterCarriesTheTrumpSymbolOnlyInATrumpDeal)
