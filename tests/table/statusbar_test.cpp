@@ -55,6 +55,18 @@ double Width(const QString& text)
     return QFontMetricsF(table::StatusBarFont(), &BarPic().Image()).horizontalAdvance(text);
 }
 
+// How many pixels of the icon-sized square at (x, y) of the bar differ from the square at
+// (cellX, cellY) of the buttons' picture sheet.
+int PixelsUnlikeSheet(int x, int y, int size, int cellX, int cellY)
+{
+    const QImage& sheet = table::Display.Buttons.Image();
+    int wrong = 0;
+    for (int j = 0; j < size; ++j)
+        for (int i = 0; i < size; ++i)
+            wrong += PixelOf(Bar(), x + i, y + j) != (sheet.pixel(cellX + i, cellY + j) | kBlack);
+    return wrong;
+}
+
 // The y at which a panel's caption starts: vertically centred in the box from 3 to ButtonSize + 1.
 int CaptionTop()
 {
@@ -633,7 +645,6 @@ TEST_F(StatusBarTest, DuringAutomaticPlayTheButtonsShowTheirOwnFaces)
 {
     auto& t = table::Services;
     auto& a = strategy::Auto;
-    const platform::Picture& sheet = table::Display.Buttons;
     struct Row {
         const char* what;
         bool paused, stepStop;
@@ -667,12 +678,8 @@ TEST_F(StatusBarTest, DuringAutomaticPlayTheButtonsShowTheirOwnFaces)
         const int icon = std::min(13, S - 4);
         const int margin = (S - 4 - icon) / 2;
         const int x = t.ButtonsLeft + (r.item - 1) * (S + 2) + 2 + margin;
-        int wrong = 0;
-        for (int j = 0; j < icon; ++j)
-            for (int i = 0; i < icon; ++i)
-                wrong += PixelOf(Bar(), x + i, margin + 4 + j)
-                         != (sheet.Image().pixel(235 + r.col * 15 + 1 + i, r.row * 15 + 1 + j) | kBlack);
-        EXPECT_EQ(wrong, 0) << "pixels of the face unlike its cell";
+        EXPECT_EQ(PixelsUnlikeSheet(x, margin + 4, icon, 235 + r.col * 15 + 1, r.row * 15 + 1), 0)
+            << "pixels of the face unlike its cell";
     }
 }
 
@@ -683,7 +690,6 @@ TEST_F(StatusBarTest, EachCardSizeTakesTheButtonsFromItsOwnGroupOfPictures)
 {
     auto& t = table::Services;
     auto& p = prefs::Prefs;
-    const platform::Picture& sheet = table::Display.Buttons;
     struct Row {
         const char* name;
         qint16 large, huge;
@@ -710,22 +716,16 @@ TEST_F(StatusBarTest, EachCardSizeTakesTheButtonsFromItsOwnGroupOfPictures)
         ASSERT_EQ(icon, r.icon) << "the bar holds the whole icon";
         table::DrawButtonUp(2);
         const int x = t.ButtonsLeft + (S + 2) + 2 + margin;
-        int wrong = 0;
-        for (int j = 0; j < icon; ++j)
-            for (int i = 0; i < icon; ++i)
-                wrong += PixelOf(Bar(), x + i, margin + 4 + j) != (sheet.Image().pixel(r.left + r.pitch + 1 + i, 1 + j) | kBlack);
-        EXPECT_EQ(wrong, 0) << "pixels of the hint button's face unlike its cell";
+        EXPECT_EQ(PixelsUnlikeSheet(x, margin + 4, icon, r.left + r.pitch + 1, 1), 0)
+            << "pixels of the hint button's face unlike its cell";
         // The trump symbol right of the round counter, at its full icon size.
         auto& d = game::Deal;
         d.TrumpSuit = 2;
         table::ClearStatusBar();
         table::DrawButtonDown(16);
         const int symbol = t.ButtonsRight + table::RoundEven(Width("Round: 1"));
-        wrong = 0;
-        for (int j = 0; j < r.icon; ++j)
-            for (int i = 0; i < r.icon; ++i)
-                wrong += PixelOf(Bar(), symbol + i, 4 + j) != (sheet.Image().pixel(r.left + 2 * r.pitch + 1 + i, 2 * r.pitch + j) | kBlack);
-        EXPECT_EQ(wrong, 0) << "pixels of the trump symbol unlike its cell";
+        EXPECT_EQ(PixelsUnlikeSheet(symbol, 4, r.icon, r.left + 2 * r.pitch + 1, 2 * r.pitch), 0)
+            << "pixels of the trump symbol unlike its cell";
         d.TrumpSuit = 0;
     }
 }
