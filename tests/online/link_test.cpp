@@ -581,7 +581,9 @@ INSTANTIATE_TEST_SUITE_P(Online, Agreement,
                                            AgreementRow{"GuestAccepts", 64, 32, "accept", true, 64},
                                            AgreementRow{"GuestCounters", 64, 32, "counter", true, 32},
                                            AgreementRow{"GuestLeaves", 64, 32, "disconnect", false, 0},
-                                           AgreementRow{"EveryRuleOnBothSides", 255, 255, "accept", true, 255}),
+                                           // A guest asking for every rule is read and answered; the deal is
+                                           // played by the host's rules, which the partner script can play.
+                                           AgreementRow{"AGuestWithEveryRuleAccepts", 64, 255, "accept", true, 64}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- A forum host's entry once its guest has come.
