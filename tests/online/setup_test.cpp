@@ -657,6 +657,20 @@ protected:
         for (const QString& f : QDir(shell::App.MakerFolder).entryList(QDir::Files))
             QFile::remove(shell::App.MakerFolder + "/" + f);
     }
+    // The real main window, loaded afresh with quick play, its start button waiting; the clock
+    // moves 5 ms a reading. Empty when the button never came.
+    std::unique_ptr<window::MainForm> ShownTableAwaitingTheStartButton()
+    {
+        platform::SetClockForTests([this] { return now += 5; });
+        auto form = testsupport::LoadFreshMainWindow();
+        if (!form)
+            return form;
+        testsupport::UseQuickPlay();
+        if (!testsupport::PumpUntil([] { return table::Services.WaitingForStart != 0; }))
+            form.reset();
+        return form;
+    }
+    qint64 now = 2;
     void Deal(double seed)
     {
         game::Deal.DealSeed = seed;
@@ -771,13 +785,9 @@ TEST_F(Parking, TheStartButtonWaitingAtTheParkIsShownAgainWithEmptyHands)
 // and its prompt is spoken.
 TEST_F(Parking, TheStartButtonWaitingAtTheParkTakesThePointerOnTheShownTable)
 {
-    qint64 now = 2;
-    platform::SetClockForTests([&] { return now += 5; });
-    auto form = testsupport::LoadFreshMainWindow();
+    auto form = ShownTableAwaitingTheStartButton();
     ASSERT_TRUE(form);
-    testsupport::UseQuickPlay();
     auto& t = table::Services;
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return t.WaitingForStart != 0; }));
     testsupport::PressFirstButtons([] { online::OfflineGameState(1, 1); });
     ASSERT_EQ(t.WaitingForStart, 0);
     // Another player took the seat while the session ran, and the pointer was left in a corner.
@@ -810,13 +820,9 @@ TEST_F(Parking, TheStartButtonWaitingAtTheParkTakesThePointerOnTheShownTable)
 // either, drawn as a fresh scoreboard's.
 TEST_F(Parking, TheFirstOnlineDealsSheetShowsNoGamesWonOrLost)
 {
-    qint64 now = 2;
-    platform::SetClockForTests([&] { return now += 5; });
-    auto form = testsupport::LoadFreshMainWindow();
+    auto form = ShownTableAwaitingTheStartButton();
     ASSERT_TRUE(form);
-    testsupport::UseQuickPlay();
     auto& t = table::Services;
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return t.WaitingForStart != 0; }));
     ASSERT_TRUE(prefs::Prefs.SheetScores) << "the sheet carries the games won and lost";
     ASSERT_EQ(game::Deal.HandCount[1], 0) << "no cards dealt before the online deal";
     auto& b = scores::Board;
