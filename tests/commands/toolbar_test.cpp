@@ -26,8 +26,10 @@
 #include "prefsdialog/configform.h"
 #include "prefsdialog/state.h"
 #include "shell/message.h"
+#include "shell/start.h"
 #include "shell/state.h"
 #include "strategy/state.h"
+#include "table/layout.h"
 #include "table/state.h"
 #include "window/mainform.h"
 
@@ -392,6 +394,41 @@ TEST_F(Toolbar, EachPlayerKeepsAnArrangementOfEachBar)
     prefs::Prefs.PlayerName = "Casey";
     UseBar(false);
     EXPECT_EQ(commands::ToolbarKeys(), caseyShort);
+}
+
+// Showing the bar from the View menu lays the player's stored arrangement over it at the layout
+// that follows; later layouts (each resize) leave the bar as it stands, even when another copy of
+// the game has since stored another arrangement for the same player.
+TEST_F(Toolbar, TheStoredArrangementIsLaidOverTheBarOnlyAsItIsShown)
+{
+    shell::FillNeighbours();
+    prefs::Prefs.EnableToolbar = -1;
+    const auto storeWithFirst = [](const char* key) {
+        QList<int> order;
+        for (const auto& b : commands::ToolButtons())
+            order << b.Built;
+        order.move(order.indexOf(commands::FindButton(key)->Built), 0);
+        QString record = "corvane-bar 1:";
+        for (int i = 0; i < order.size(); ++i)
+            record += (i ? "," : "") + QString::number(order[i]);
+        prefs::RegistryWrite("Corvane Duel\\Short Toolbar", "Casey", prefs::IniValue(record));
+    };
+    storeWithFirst("Exit");
+    // The View menu, opened (which names the item by the bar's state) and its item chosen.
+    const auto chooseFromView = [] {
+        commands::ClickmenuView();
+        commands::Item("menuenabletoolbar")->trigger();
+    };
+    chooseFromView();
+    ASSERT_FALSE(commands::ToolbarVisible());
+    chooseFromView();
+    ASSERT_TRUE(commands::ToolbarVisible());
+    EXPECT_EQ(commands::ToolbarKeys().first(), "Exit");
+
+    storeWithFirst("Help");
+    table::AdjustTableLayout(); // as every resize of the window does
+    EXPECT_EQ(commands::ToolbarKeys().first(), "Exit");
+    EXPECT_EQ(BarShows().first(), "Exit");
 }
 
 // A stored arrangement is laid over the bar only when it is one of ours and names each of the
