@@ -2682,6 +2682,36 @@ TEST_F(PrefsWindow, TheChangeButtonShowsTheChosenColourAndOKKeepsIt)
     EXPECT_EQ(p.CardHiliteColor, 0);
 }
 
+// The colour chooser belongs to the Preferences window that asked for it (it opens over it and
+// stays above it), also when the button is pressed while another program has the focus.
+TEST_F(PrefsWindow, TheColourChooserBelongsToThePreferencesWindow)
+{
+    for (const bool inFront : {true, false}) {
+        SCOPED_TRACE(inFront ? "the program in front" : "another program in front");
+        const QWidget* owner = nullptr;
+        bool opened = false;
+        WithWindow([&](ConfigForm* f) {
+            ShowSection(f, 1);
+            QTest::mouseClick(f->optColor[0], Qt::LeftButton, {}, QPoint(6, 6));
+            QApplication::setActiveWindow(inFront ? f : nullptr);
+            testsupport::WithModalDriver(
+                [&](QWidget* w) {
+                    auto* chooser = qobject_cast<QColorDialog*>(w);
+                    if (!chooser)
+                        return false;
+                    opened = true;
+                    owner = chooser->parentWidget();
+                    EXPECT_EQ(owner, f);
+                    chooser->reject();
+                    return true;
+                },
+                [&] { QTest::mouseClick(f->Command2, Qt::LeftButton); });
+            QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+        });
+        EXPECT_TRUE(opened);
+    }
+}
+
 TEST_F(PrefsWindow, AColourAndALayoutChangeInOneApplyKeepTheColour)
 {
     const QStringList reported = ReportedWhile([] { WithWindow([](ConfigForm* f) {
