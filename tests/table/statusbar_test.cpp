@@ -604,6 +604,25 @@ TEST_F(StatusBarTest, TheCentreButtonShowsItsCaptionInItsColour)
     EXPECT_EQ(t.ButtonStates[1], 0);
 }
 
+// While stepped automatic play stops, the pointer leaving the bar from the button it was on
+// leaves the red "Please Wait" whole: the button's highlight is not wiped across it.
+TEST_F(StatusBarTest, LeavingTheBarWhileAutomaticPlayStopsLeavesPleaseWaitWhole)
+{
+    auto& t = table::Services;
+    strategy::Auto.AutoPlayActive = -1; // stepped: the mode stays 0
+    table::RedrawStatusBar(true);
+    platform::PictureBox* box = table::BoxOf(Bar());
+    const int S = t.ButtonSize;
+    QTest::mouseMove(box, QPoint(t.ButtonsLeft + 2 * (S + 2) + S / 2, 3 + S / 2));
+    ASSERT_EQ(t.HiliteButton, 3);
+    table::DrawButtonUp(997);
+    ASSERT_EQ(PixelOf(Bar(), t.ButtonsLeft + 2 * (S + 2), S - 1), kRed);
+    const QImage before = BarPic().Image().copy();
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(box, &leave);
+    EXPECT_EQ(BarPic().Image(), before);
+}
+
 TEST_F(StatusBarTest, AButtonShowsItsPictureAndPressedMovesItsFace)
 {
     auto& t = table::Services;
