@@ -14,6 +14,7 @@
 #include "shell/error.h"
 #include "shell/log.h"
 #include "shell/message.h"
+#include "shell/neighbours.h"
 #include "shell/pointer.h"
 #include "shell/state.h"
 #include "shell/waits.h"
@@ -1055,6 +1056,9 @@ void IPLinkDisconnect(bool show)
         FTPClose();
         const qint16 role = g.OnlineRole;
         IPReset();
+        // The drop is handled here: a box still up must not catch the ended link as a new drop,
+        // which would stop the next offline deal.
+        shell::Knock(shell::Neighbours.SetEventCatcher, false);
         g.OnlineRole = role;
         g.HostWaiting = 0;
         if (show)

@@ -35,6 +35,7 @@
 #include "shell/error.h"
 #include "shell/help.h"
 #include "shell/message.h"
+#include "shell/start.h"
 #include "shell/pointer.h"
 #include "shell/state.h"
 #include "table/areas.h"
@@ -887,6 +888,61 @@ TEST_F(Parking, TheFirstOnlineDealsSheetShowsNoGamesWonOrLost)
     EXPECT_EQ(dealt, none);
     form.reset();
     window::Main.MainLoaded = 0;
+}
+
+// The partner leaves while a box of this side is up (the event catcher runs under it): by the time
+// the box is closed the drop has been handled whole, so the next offline deal is dealt and the
+// person can play, nothing taking the program for still leaving a link.
+TEST_F(Parking, APartnerWhoLeavesWhileABoxIsUpLeavesTheNextOfflineDealWhole)
+{
+    shell::FillNeighbours();
+    window::Icons* icons = window::IconsWindow();
+    ASSERT_TRUE(icons);
+    QTcpServer partnerEnd;
+    ASSERT_TRUE(partnerEnd.listen(QHostAddress::LocalHost, 0));
+    online::ConnectSocketEvents();
+    auto& w = platform::Winsock();
+    w.LocalPort = 0;
+    w.RemoteHost = "127.0.0.1";
+    w.RemotePort = partnerEnd.serverPort();
+    ASSERT_TRUE(w.Connect());
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return partnerEnd.hasPendingConnections() && online::SocketState() == 7; }));
+    QTcpSocket* far = partnerEnd.nextPendingConnection();
+    auto& link = online::Link;
+    link.OnlineConnected = -1;
+    link.GameLink.OnlineRole = 1;
+    QStringList captions;
+    bool left = false;
+    testsupport::WithModalDriver(
+        [&](QWidget* shown) {
+            auto* box = qobject_cast<shell::Dialog*>(shown);
+            if (!box)
+                return false;
+            if (!captions.contains(box->windowTitle()))
+                captions << box->windowTitle();
+            if (box->windowTitle() == "Corvane Duel - Offline") {
+                box->Command1[0]->click();
+            } else if (!left) {
+                // The status box is up, with the event catcher running under it: the partner leaves.
+                if (!icons->EventCatcher.isActive())
+                    return false;
+                left = true;
+                far->write("~M5/EX=OK");
+                far->flush();
+            } else if (!link.OnlineConnected && !icons->EventCatcher.isActive()) {
+                box->Command1[0]->click();
+            }
+            return true;
+        },
+        [&] {
+            online::ClickOnlineStatus();
+            ASSERT_TRUE(left);
+            ASSERT_FALSE(link.OnlineConnected);
+            // Back offline, the next deal (any late box is answered too).
+            Deal(31);
+        });
+    EXPECT_EQ(game::Deal.DealPending, 0);
+    EXPECT_EQ(link.GameLink.DeferredDrop[0], 0);
 }
 
 // The partner left in the middle of an online deal: the offline table gets its start button
