@@ -21,6 +21,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -269,6 +270,55 @@ TEST_F(SheetDrawing, AnEndedGamesTotalIsRuledOffOnceMore)
     EXPECT_GE(running, 1);
     EXPECT_EQ(rules(true), running + 1);
     d.GameEnded = 0;
+}
+
+// The sheet's headings, the games won and lost (where the sheet shows them) and the game's number,
+// stand in the middle of the sheet, each above its rule.
+TEST_F(SheetDrawing, TheHeadingsStandInTheMiddleOfTheSheet)
+{
+    UseCards(72);
+    SizeWindow(800, 600);
+    auto& p = prefs::Prefs;
+    p.PlayerName = "Ann";
+    scores::Board.GamesWon = 12;
+    scores::Board.GamesLost = 3;
+    game::Deal.GameNumber = 16;
+    for (const bool games : {false, true}) {
+        SCOPED_TRACE(games ? "with the games" : "the game's number alone");
+        p.SheetScores = games ? -1 : 0;
+        scores::RedrawScoresheet();
+        const QImage sheet = table::Pic(table::Services.Scoresheet).Image().copy();
+        const QRgb back = sheet.pixel(sheet.width() / 4, sheet.height() - 3);
+        const int W = sheet.width();
+        // The inked stretch of each band of rows between the rules, from the top.
+        struct Band {
+            int left = 1 << 20, right = -1;
+        };
+        std::vector<Band> bands(1);
+        for (int y = 0; y < sheet.height() && int(bands.size()) <= 2; ++y) {
+            // A rule, or the sheet's edge, runs the whole width.
+            bool rule = true;
+            for (int x = 2; x < W - 2 && rule; ++x)
+                rule = sheet.pixel(x, y) != back;
+            if (rule) {
+                if (bands.back().right >= 0)
+                    bands.emplace_back();
+                continue;
+            }
+            for (int x = 2; x < W - 2; ++x)
+                if (sheet.pixel(x, y) != back) {
+                    bands.back().left = std::min(bands.back().left, x);
+                    bands.back().right = std::max(bands.back().right, x);
+                }
+        }
+        const int headings = games ? 2 : 1;
+        ASSERT_GT(int(bands.size()), headings);
+        for (int i = 0; i < headings; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_GE(bands[i].right, 0);
+            EXPECT_NEAR(bands[i].left, W - 1 - bands[i].right, 3);
+        }
+    }
 }
 
 // The two banners over the table show the games won and lost only where no other place does:
