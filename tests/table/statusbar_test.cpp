@@ -24,6 +24,7 @@
 #include "table/statusbar.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
 #include <QFont>
@@ -621,6 +622,20 @@ TEST_F(StatusBarTest, LeavingTheBarWhileAutomaticPlayStopsLeavesPleaseWaitWhole)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(box, &leave);
     EXPECT_EQ(BarPic().Image(), before);
+}
+
+// During automatic play the pointer that leaves the bar shows the wait pointer (the hourglass,
+// not the arrow with one): nothing the person points at answers.
+TEST_F(StatusBarTest, DuringAutomaticPlayThePointerLeavingTheBarShowsTheWait)
+{
+    strategy::Auto.AutoPlayActive = strategy::Auto.AutoPlayMode = -1;
+    prefs::Prefs.StandardPointers = -1;
+    table::RedrawStatusBar(true);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(table::BoxOf(Bar()), &leave);
+    const QCursor* shown = QGuiApplication::overrideCursor();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->shape(), Qt::WaitCursor);
 }
 
 TEST_F(StatusBarTest, AButtonShowsItsPictureAndPressedMovesItsFace)
