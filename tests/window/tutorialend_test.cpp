@@ -262,6 +262,42 @@ TEST_F(TutorialEnd, ATutorialStoppedAtItsOverviewLeavesTheCardSizeAlone)
     EXPECT_EQ(cards::Services.CardWidth, cardWidth) << texts.join("|").toStdString();
 }
 
+// A tutorial that ran without its panel gives the person's cards back as it closes: the table is
+// put away before the sheet of cards is built again, so while the build lets the window repaint,
+// no hand, stock or opponent of the tutorial shows.
+TEST_F(TutorialEnd, ClosingWithoutItsPanelPutsTheTableAwayBeforeTheCardsAreBuilt)
+{
+    auto& p = prefs::Prefs;
+    p.CardDeckDesign = "Standard";
+    p.CardBackDesign = "Nocturne"; // a back of another design: the sheet is built again
+    prefs::SwitchToRegularCards(true);
+    prefs::SaveOptions();
+    ClickDeal();
+    auto& t = table::Services;
+    const auto shown = [](table::Area& area) {
+        const QWidget* box = table::BoxOf(area);
+        return box && box->isVisible();
+    };
+    ASSERT_TRUE(shown(t.PlayerArea) && shown(t.OpponentArea) && shown(t.DeckBox));
+    auto& a = strategy::Auto;
+    a.TutorialUnderbarMode = 0; // no panel: the screen had no room for it
+    a.TutorialActive = -1;      // as at the tutorial's end
+    cards::Sheet.LoadedLayoutFile.clear();
+    std::vector<bool> duringBuild;
+    QTimer repaint;
+    repaint.setInterval(0);
+    QObject::connect(&repaint, &QTimer::timeout, [&] {
+        if (duringBuild.empty() && !cards::Sheet.LoadedLayoutFile.isEmpty())
+            duringBuild = {shown(t.PlayerArea), shown(t.OpponentArea), shown(t.DeckBox)};
+    });
+    repaint.start();
+    window::CloseTutorialPanel();
+    repaint.stop();
+    a.TutorialActive = 0;
+    ASSERT_EQ(duringBuild.size(), 3u) << "the build let no event through";
+    EXPECT_EQ(duringBuild, (std::vector<bool>{false, false, false}));
+}
+
 // AutoStep chosen from its menu in a deal: its own box, then a pause at the person's turn, with
 // the person's card not yet played; Stop and "As Was" leave the hand as it was.
 TEST_F(TutorialEnd, AutoStepFromItsMenuPausesAtThePersonsTurn)
