@@ -14,6 +14,8 @@
 #include "cards/services.h"
 #include "cards/sheet.h"
 #include "commands/toolbar.h"
+#include "table/windowsize.h"
+#include "table/sizes.h"
 #include "commands/viewcmds.h"
 #include "game/flow.h"
 #include "game/state.h"
@@ -1414,6 +1416,40 @@ TEST_F(PrefsWindow, AWindowSizeAppliedKeepsTheCardSizeChosenWithIt)
     EXPECT_EQ(p.CardSizeRegular, 0);
     EXPECT_EQ(table::Display.CardSizeInUse, 4);
     EXPECT_EQ(prefs::IniReadInteger(p.PlayerName, "CardSize", 0), 4);
+}
+
+// On a screen too short for standard cards under a toolbar at the top, the 640x480 window has
+// only small cards; moving the toolbar to the left, with no list touched, makes room, and the card
+// size list offers "Standard" again at the next opening.
+TEST_F(PrefsWindow, AToolbarMovedLeftOnAShortScreenOffersStandardCardsAgain)
+{
+    const auto form = MainWindowWaitingForStart();
+    ASSERT_TRUE(form);
+    auto& p = prefs::Prefs;
+    table::Display.Screen = {800, 500, 800, 470};
+    table::SetScreenRes();
+    table::SwitchToRes640();
+    table::SetCardLimits();
+    ASSERT_TRUE(commands::ToolbarVisible());
+    ASSERT_EQ(p.LeftToolbar, 0);
+    const auto offered = [&] {
+        bool standard = false;
+        WithWindow([&](ConfigForm* f) {
+            ClickNode(f, "Screen");
+            ShowSection(f, 2);
+            standard = f->cboCardSize->findText("Standard") >= 0;
+            QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+        });
+        return standard;
+    };
+    WithWindow([&](ConfigForm* f) {
+        ClickNode(f, "Screen");
+        ShowSection(f, 0);
+        ClickBox(f, 34);
+        QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    });
+    ASSERT_EQ(p.LeftToolbar, -1);
+    EXPECT_TRUE(offered());
 }
 
 // A card size applied on its own is what the table draws with and what the settings file keeps.
