@@ -85,6 +85,11 @@ TEST_F(PointerTest, MovesLandOnTheStockTheHandSlotAndTheStartButton)
     Park();
     window::AutoMouseToStart();
     EXPECT_EQ(Where(), QPoint(-1 + 40 + (6 * 22 + 10) / 2, 560 + 11));
+    // The same middle of the start button with the bar's left edge on the next pixel.
+    Park();
+    table::Services.StatusBar.Left = 0;
+    window::AutoMouseToStart();
+    EXPECT_EQ(Where(), QPoint(0 + 40 + (6 * 22 + 10) / 2, 560 + 11));
 }
 
 TEST_F(PointerTest, NoMoveToTheTableWithAutoMouseOffOrDuringAutomaticPlay)
