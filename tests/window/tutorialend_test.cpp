@@ -20,6 +20,9 @@
 #include "strategy/state.h"
 #include "table/apbuttons.h"
 #include "table/areas.h"
+#include "table/statusbar.h"
+#include "table/services.h"
+#include "table/arith.h"
 #include "table/state.h"
 #include "table/windowsize.h"
 #include "window/mainform.h"
@@ -27,6 +30,7 @@
 
 #include <QAction>
 #include <QColor>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPixmap>
 #include <QLabel>
@@ -223,6 +227,21 @@ TEST_F(TutorialEnd, ThePersonsDealAfterTheTutorialIsNotTheTutorials)
     ASSERT_TRUE(seen.stopped) << seen.texts.join("|").toStdString();
     ASSERT_EQ(seen.stock.size(), 52u);
     ASSERT_TRUE(testsupport::PumpUntil([] { return table::Services.WaitingForStart != 0; }));
+    {
+        // The bar drawn whole again before the next deal (as AutoStep's start does) shows
+        // "Round: 1" with no trump symbol: the tutorial's trump belongs to no deal on the table.
+        auto& t = table::Services;
+        ASSERT_GE(game::Deal.TrumpSuit, 1);
+        t.WaitingForStart = 0;
+        table::RedrawStatusBar(true);
+        const QImage bar = table::Pic(t.StatusBar).Image();
+        const double width = QFontMetricsF(table::StatusBarFont(), &bar).horizontalAdvance("Round: 1");
+        const QRgb panel = bar.pixel(int(t.ButtonsRight + t.PanelThird) - 3, 10);
+        const int symbol = int(t.ButtonsRight) + table::RoundEven(width);
+        for (int x = symbol; x < symbol + 13; ++x)
+            EXPECT_EQ(bar.pixel(x, 10), panel) << x;
+        t.WaitingForStart = -1;
+    }
     ClickDeal();
     const auto& d = game::Deal;
     ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
