@@ -12,6 +12,7 @@
 #include "commands/menutable.h"
 #include "commands/state.h"
 #include "commands/viewcmds.h"
+#include "game/flow.h"
 #include "game/cards.h"
 #include "game/rules.h"
 #include "game/state.h"
@@ -470,6 +471,22 @@ TEST_F(MouseTest, UnderPlayProtectionAReleaseAsksFirstAndPlaysOnlyOnTheAnswer)
         EXPECT_EQ(d.PlayedCount, played) << "the middle button plays nothing under play protection";
         EXPECT_NE(game::PlayerSeq(c.on), 0);
     }
+}
+
+// A press the bar ignored (the whole pack laid out on the table) is no press of a button: released
+// on that button once the bar answers again, before any other press or hover, it does nothing.
+TEST_F(MouseTest, AReleaseAfterAPressTheBarIgnoredDoesNothing)
+{
+    auto& d = game::Deal;
+    testsupport::AnswerFirstButton([] { game::ClickButtonToStart(); });
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    d.MustWait = 0;
+    cards::Services.CardsShownOnTable = -1;
+    QTest::mousePress(form->picStatusBar, Qt::LeftButton, {}, BarButton(1));
+    cards::Services.CardsShownOnTable = 0;
+    const testsupport::SeenBoxes seen = testsupport::PressButton(
+        0, [&] { QTest::mouseRelease(form->picStatusBar, Qt::LeftButton, {}, BarButton(1)); });
+    EXPECT_EQ(seen.captions.join("|").toStdString(), "");
 }
 
 // A bar button acts at its release only when the release comes on the button that was pressed:
