@@ -672,6 +672,24 @@ protected:
         return form;
     }
     qint64 now = 2;
+    // This side as a host with a guest joined at the other end of the link: the guest's end of
+    // the connection, or null when it could not be made.
+    static QTcpSocket* HostWithAGuest(QTcpServer& partnerEnd)
+    {
+        if (!partnerEnd.listen(QHostAddress::LocalHost, 0))
+            return nullptr;
+        online::ConnectSocketEvents();
+        auto& w = platform::Winsock();
+        w.LocalPort = 0;
+        w.RemoteHost = "127.0.0.1";
+        w.RemotePort = partnerEnd.serverPort();
+        if (!w.Connect()
+            || !testsupport::PumpUntil([&] { return partnerEnd.hasPendingConnections() && online::SocketState() == 7; }))
+            return nullptr;
+        online::Link.OnlineConnected = -1;
+        online::Link.GameLink.OnlineRole = 1;
+        return partnerEnd.nextPendingConnection();
+    }
     void Deal(double seed)
     {
         game::Deal.DealSeed = seed;
@@ -851,18 +869,9 @@ TEST_F(Parking, TheFirstOnlineDealsSheetShowsNoGamesWonOrLost)
 
     // A guest joined this host; it leaves once the first deal's cards are on the table.
     QTcpServer partnerEnd;
-    ASSERT_TRUE(partnerEnd.listen(QHostAddress::LocalHost, 0));
-    online::ConnectSocketEvents();
-    auto& w = platform::Winsock();
-    w.LocalPort = 0;
-    w.RemoteHost = "127.0.0.1";
-    w.RemotePort = partnerEnd.serverPort();
-    ASSERT_TRUE(w.Connect());
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return partnerEnd.hasPendingConnections() && online::SocketState() == 7; }));
-    QTcpSocket* far = partnerEnd.nextPendingConnection();
+    QTcpSocket* far = HostWithAGuest(partnerEnd);
+    ASSERT_TRUE(far);
     auto& link = online::Link;
-    link.OnlineConnected = -1;
-    link.GameLink.OnlineRole = 1;
     link.Options.OnlineMinDialog = -1; // no box stands between the start and the cards
     QImage dealt;
     testsupport::AnswerFirstButton([&] {
@@ -899,18 +908,9 @@ TEST_F(Parking, APartnerWhoLeavesWhileABoxIsUpLeavesTheNextOfflineDealWhole)
     window::Icons* icons = window::IconsWindow();
     ASSERT_TRUE(icons);
     QTcpServer partnerEnd;
-    ASSERT_TRUE(partnerEnd.listen(QHostAddress::LocalHost, 0));
-    online::ConnectSocketEvents();
-    auto& w = platform::Winsock();
-    w.LocalPort = 0;
-    w.RemoteHost = "127.0.0.1";
-    w.RemotePort = partnerEnd.serverPort();
-    ASSERT_TRUE(w.Connect());
-    ASSERT_TRUE(testsupport::PumpUntil([&] { return partnerEnd.hasPendingConnections() && online::SocketState() == 7; }));
-    QTcpSocket* far = partnerEnd.nextPendingConnection();
+    QTcpSocket* far = HostWithAGuest(partnerEnd);
+    ASSERT_TRUE(far);
     auto& link = online::Link;
-    link.OnlineConnected = -1;
-    link.GameLink.OnlineRole = 1;
     QStringList captions;
     bool left = false;
     testsupport::WithModalDriver(
