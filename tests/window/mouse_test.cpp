@@ -935,6 +935,37 @@ TEST_F(MouseTest, ACardLetGoJustAboveItsOwnPlaceDropsTowardsItsPlaceNotWhereItSl
     EXPECT_TRUE(PackIsWhole());
 }
 
+// With true slides the gap trails the card: carried right along the hand and back over its own
+// place, the card leaves the gap a few columns to the right; let go there low over the hand, it
+// drops into that gap, right after the card left of it, not back on its old place.
+TEST_F(MouseTest, WithTrueSlidesACardLetGoOverItsOwnPlaceDropsIntoTheGapLeftOpen)
+{
+    auto& d = game::Deal;
+    const auto& cs = cards::Services;
+    const auto& f = table::FloatCardArea();
+    ClickDeal();
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    ASSERT_GE(d.HandCount[1], 9);
+    DragAsByDefault();
+    prefs::Prefs.TrueSlide = -1;
+    const int n = d.HandCount[1];
+    const qint16 moved = d.PlayerHand[1];
+    const QPoint from = OnSlot(1);
+    QTest::mousePress(form->PlayerArea, Qt::LeftButton, {}, from);
+    MoveInSteps(from, OnSlot(8));
+    MoveInSteps(OnSlot(8), from);
+    ASSERT_TRUE(f.Visible);
+    const int gap = cs.SlideGapColumn;
+    ASSERT_GT(gap, 1) << "the gap stayed right of the card's own place";
+    ASSERT_LT(gap, n);
+    const qint16 atGap = d.PlayerHand[gap];
+    QTest::mouseRelease(form->PlayerArea, Qt::LeftButton, {}, from);
+    EXPECT_FALSE(f.Visible);
+    EXPECT_EQ(d.PlayerHand[gap] / 10, moved / 10) << "the card took the gap's place";
+    EXPECT_EQ(d.PlayerHand[gap - 1] / 10, atGap / 10);
+    EXPECT_TRUE(PackIsWhole());
+}
+
 // With animation on, a dragged card lifted clear of the hand is drawn whole in front of the hand
 // and the table; brought back low over the hand it slides between the cards: the rows that stick
 // out above the hand stay in front, the rest lies over the cards left of its column and under the
