@@ -290,6 +290,12 @@ bool BackupValuesSound(const DealState& d, QString* fault)
     for (int i = 1; i <= d.PlayedCount; ++i)
         if (!IsCardCode(d.PlayedCards[i]) || !held.insert(d.PlayedCards[i] / 10).second)
             return Fail(fault, QString("played card %1").arg(i));
+    // Each hand keeps a slot for every card it may still take from the stock: a taken card goes
+    // into the slot after the hand's last.
+    const int inStock = d.StockPosition > d.PackSize ? 0 : d.PackSize - d.StockPosition + 1;
+    for (int side = 0; side < 2; ++side)
+        if (d.HandCount[side] + (inStock + 1) / 2 > kHandSlots)
+            return Fail(fault, "hand slots");
     for (qint16 split : d.SplitIndex)
         if (split != kNoSplit && (split < 1 || split > kHandSlots))
             return Fail(fault, "box split");

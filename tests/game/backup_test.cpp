@@ -383,8 +383,9 @@ TEST_F(Backups, LongUnsortedHandsAreNoFault)
     EXPECT_EQ(d.PlayerLiveCount, 15);
 }
 
-// A hand may reach its last slot: the card there is read back and still binds the person to
-// follow its suit.
+// A hand may reach its last slot once the stock is taken: the card there is read back and still
+// binds the person to follow its suit. While the stock still holds cards for that hand to take,
+// there is no slot left for them, and the file is refused as damaged.
 TEST_F(Backups, AHandFillingEverySlotKeepsItsLastCardInPlay)
 {
     Deal(3); // one diamond
@@ -405,6 +406,10 @@ TEST_F(Backups, AHandFillingEverySlotKeepsItsLastCardInPlay)
     std::copy(std::begin(cards), std::end(cards), s.PlayerHand + 58);
     s.HandCount[1] = 70;
     s.PlayerRemovedCount = 57;
+    ASSERT_LE(s.StockPosition, s.PackSize) << "the stock still holds cards";
+    WriteAll(gameFile, game::FormatBackup(s));
+    EXPECT_EQ(game::ReadBackup(1), game::kBackupCorrupt);
+    s.StockPosition = qint16(s.PackSize + 1); // the stock taken
     WriteAll(gameFile, game::FormatBackup(s));
     ASSERT_EQ(game::ReadBackup(1), game::kBackupRestored);
     EXPECT_EQ(d.HandCount[1], 70);
