@@ -8,12 +8,14 @@
 #include "table/layout.h"
 #include "table/windowsize.h"
 #include "table/state.h"
+#include "game/state.h"
 #include "window/state.h"
 #include "tests/support/fixture.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -331,6 +333,43 @@ TEST_F(WindowSizeTest, RestoredFromMaximisedTheWindowTakesBackItsCustomSize)
     EXPECT_EQ(WindowPx().size(), QSize(900, 650));
     EXPECT_EQ(sizes.WindowSizeCustomActive, -1);
     EXPECT_EQ(table::Display.LastResizeState, 0);
+}
+
+// A resize that comes while the restored window's stock slides to the waiting start button (a
+// late notice from the window system) is handled as any other: the window takes back its custom
+// size, not the size of the notice.
+TEST_F(WindowSizeTest, AResizeDuringTheStocksSlideAfterARestoreIsHandled)
+{
+    window::Main.StartupDone = -1;
+    auto& p = prefs::Prefs;
+    p.DesignHasAllSizes = -1;
+    p.PlayerName = "Ann";
+    Screen(1600, 1200, 1600, 1160);
+    p.CustomWidth = 900;
+    p.CustomHeight = 650;
+    table::SwitchToResCustom();
+    table::ResizeWindow(2);
+    table::MoveMain(0, 0, 1600 * 15, 1160 * 15);
+    auto& sizes = table::Display.Sizes;
+    sizes.WindowSizeCustomActive = 0;
+    sizes.WindowSizeHeight = -1;
+    // The start button waits, and the stock slides to it, animated.
+    table::Services.WaitingForStart = -1;
+    table::Services.StartPointerMoved = -1;
+    game::Deal.CutState = 0;
+    p.NoAnimation = 0;
+    p.QuickDeal = 0;
+    p.NewGameDealCut = 0;
+    p.TableEffect = 0;
+    bool came = false;
+    QTimer::singleShot(0, [&] {
+        came = true;
+        table::MoveMain(0, 0, 1000 * 15, 700 * 15);
+        table::ResizeWindow(0); // as the window's resize handler does
+    });
+    table::ResizeWindow(0);
+    ASSERT_TRUE(came) << "no event came through during the restore";
+    EXPECT_EQ(WindowPx().size(), QSize(900, 650));
 }
 
 } // namespace
