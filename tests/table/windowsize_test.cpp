@@ -36,6 +36,24 @@ protected:
         table::Display.Screen = {w, h, aw, ah};
         table::SetScreenRes();
     }
+    // A window of Ann's custom size 900x650, maximised on a 1600x1200 screen whose task bar takes
+    // 40 px at the bottom: it fills what the task bar leaves and holds no size of its own.
+    void MaximisedFromACustomSize()
+    {
+        window::Main.StartupDone = -1;
+        auto& p = prefs::Prefs;
+        p.DesignHasAllSizes = -1;
+        p.PlayerName = "Ann";
+        Screen(1600, 1200, 1600, 1160);
+        p.CustomWidth = 900;
+        p.CustomHeight = 650;
+        table::SwitchToResCustom();
+        table::ResizeWindow(2);
+        table::MoveMain(0, 0, 1600 * 15, 1160 * 15);
+        auto& sizes = table::Display.Sizes;
+        sizes.WindowSizeCustomActive = 0;
+        sizes.WindowSizeHeight = -1;
+    }
     QRect WindowPx() const
     {
         return QRect(table::MainLeftTwips() / 15, table::MainTopTwips() / 15, table::MainWidthTwips() / 15,
@@ -315,20 +333,8 @@ TEST_F(WindowSizeTest, TheSmallestPresetTakesRegularCardsOrStaysWhereItCannot)
 // A window restored from maximised takes back the person's own size it had before.
 TEST_F(WindowSizeTest, RestoredFromMaximisedTheWindowTakesBackItsCustomSize)
 {
-    window::Main.StartupDone = -1;
-    prefs::Prefs.DesignHasAllSizes = -1;
-    prefs::Prefs.PlayerName = "Ann";
-    Screen(1600, 1200, 1600, 1160); // task bar 40 px at the bottom
-    prefs::Prefs.CustomWidth = 900;
-    prefs::Prefs.CustomHeight = 650;
-    table::SwitchToResCustom();
-    table::ResizeWindow(2);
-    // Maximised, the window fills what the task bar leaves of the screen and holds no size of
-    // its own.
-    table::MoveMain(0, 0, 1600 * 15, 1160 * 15);
+    MaximisedFromACustomSize();
     auto& sizes = table::Display.Sizes;
-    sizes.WindowSizeCustomActive = 0;
-    sizes.WindowSizeHeight = -1;
     table::ResizeWindow(0);
     EXPECT_EQ(WindowPx().size(), QSize(900, 650));
     EXPECT_EQ(sizes.WindowSizeCustomActive, -1);
@@ -340,19 +346,8 @@ TEST_F(WindowSizeTest, RestoredFromMaximisedTheWindowTakesBackItsCustomSize)
 // size, not the size of the notice.
 TEST_F(WindowSizeTest, AResizeDuringTheStocksSlideAfterARestoreIsHandled)
 {
-    window::Main.StartupDone = -1;
+    MaximisedFromACustomSize();
     auto& p = prefs::Prefs;
-    p.DesignHasAllSizes = -1;
-    p.PlayerName = "Ann";
-    Screen(1600, 1200, 1600, 1160);
-    p.CustomWidth = 900;
-    p.CustomHeight = 650;
-    table::SwitchToResCustom();
-    table::ResizeWindow(2);
-    table::MoveMain(0, 0, 1600 * 15, 1160 * 15);
-    auto& sizes = table::Display.Sizes;
-    sizes.WindowSizeCustomActive = 0;
-    sizes.WindowSizeHeight = -1;
     // The start button waits, and the stock slides to it, animated.
     table::Services.WaitingForStart = -1;
     table::Services.StartPointerMoved = -1;
