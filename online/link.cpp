@@ -580,7 +580,9 @@ bool SequenceSaysNew(const QString& code, int n, QString& answer)
     if (code == "xZ") {
         if (n == f.LastReceivedSeq) {
             f.AwaitingConfirm = 0;
-            Log("In:", f.LastSentSeq, "xZ", QString::number(f.LastSentSeq));
+            // The number confirmed, not the program's own last: before the program has sent
+            // anything that is 0, which the packet list reads as a confirmation only assumed.
+            Log("In:", f.LastSentSeq, "xZ", QString::number(n));
         }
         return false;
     }

@@ -1976,7 +1976,10 @@ TEST_F(OnlineTest, TheStatusBoxTellsTheLastAndBestRoundTripOfAPacket)
     // The list behind Detail holds the packets received beside those sent: the partner's own
     // packet, and its receipts on the lines of the packets they answer.
     const QStringList detail = StatusDetail().split("\r\n");
-    for (const char* line : {"In:(1):Dr=", "Out:(1):MA=TRUE", "       Received receipt for 1.  Sent confirmation",
+    // The partner's confirmation of the first receipt is a real one, though the program had sent
+    // nothing of its own yet.
+    for (const char* line : {"In:(1):Dr=", "       Sent receipt for 1.  Received confirmation",
+                             "Out:(1):MA=TRUE", "       Received receipt for 1.  Sent confirmation",
                              "       Received receipt for 2.  Sent confirmation"})
         EXPECT_TRUE(detail.contains(line)) << line << " not in:\n" << detail.join("\n").toStdString();
     EXPECT_EQ(boxes.captions, QStringList{});
