@@ -5,12 +5,15 @@
 #include "tests/support/home.h"
 #include "tests/support/speechlines.h"
 #include "tests/support/table.h"
+#include "tests/support/wav.h"
 
+#include "audio/state.h"
 #include "commands/menus.h"
 #include "commands/state.h"
 #include "game/siblings.h"
 #include "game/state.h"
 #include "platform/registry.h"
+#include "platform/sound.h"
 #include "platform/windows.h"
 #include "prefs/safemode.h"
 #include "prefs/state.h"
@@ -219,6 +222,41 @@ TEST_F(ShutDown, ThePersonsCloseWithSpeechOnSaysGoodbye)
         },
         ::testing::ExitedWithCode(0),
         "said 0:(Goodbye|Come back soon|Until next time|We're always open|See you again|Drop by any time)");
+}
+
+// Without speech the person's close plays the goodbye sound, then the exit sound, and the window
+// goes on answering while each plays: the end waits for the sound at each pass of its events, not
+// inside the player, so a long exit sound never freezes the window. Each sound heard is written
+// out at the first pass that finds it playing, since the close ends the program.
+TEST_F(ShutDown, ThePersonsCloseWithoutSpeechPlaysGoodbyeThenTheExitSoundWithTheWindowAnswering)
+{
+    // Sounds of their own, long enough that a pass of events finds each still playing.
+    const QString goodbye = shell::App.DataFolder + "/goodbye-long.wav";
+    const QString exit = shell::App.DataFolder + "/exit-long.wav";
+    const auto quiet = [](int ms) { return std::vector<qint16>(size_t(platform::kRecognitionRate) * ms / 1000, 0); };
+    ASSERT_TRUE(testsupport::WriteRecognitionWav(goodbye, quiet(1500)));
+    ASSERT_TRUE(testsupport::WriteRecognitionWav(exit, quiet(2500)));
+    prefs::Prefs.NoRUSure = -1;
+    prefs::Prefs.SoundEnabled = -1;
+    prefs::Prefs.SoundGoodbye = goodbye;
+    prefs::Prefs.SoundExit = exit;
+    shell::App.SoundAvailable = -1;
+    audio::Audio.SpeechCurrent.Mode = 0;
+    EXPECT_EXIT(
+        {
+            QString last;
+            QTimer watch;
+            watch.setInterval(0);
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                const QString playing = platform::WaveFilePlaying();
+                if (!playing.isEmpty() && playing != last)
+                    std::fprintf(stderr, "heard %s\n", qPrintable(QFileInfo(playing).fileName()));
+                last = playing;
+            });
+            watch.start();
+            testsupport::AnswerFirstButton([&] { form->Form_QueryUnload(window::kClosedByPerson); });
+        },
+        ::testing::ExitedWithCode(0), "heard goodbye-long.wav\nheard exit-long.wav\n");
 }
 
 TEST_F(ShutDown, TheCloseIsRefusedWhileTheComputerPlaysTheGameEndsOrTheProgramEnds)
