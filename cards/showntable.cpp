@@ -112,8 +112,11 @@ void SelectedCardOnTable(double x, double y)
         auto& d = game::Deal;
         const int column = int(std::floor(x / StepX()));
         const int row = int(std::floor(y / StepY()));
-        const int suit = qMin(row + 1, kRows);
-        const int value = qMin(column + 1, kColumns);
+        // The table keeps the release of a press it took, also when the pointer has left it: a
+        // point before the grid maps to its first cells, as one past it maps to its last, and
+        // never to a card that does not exist.
+        const int suit = qBound(1, row + 1, kRows);
+        const int value = qBound(1, column + 1, kColumns);
         const int n = 13 * (suit - 1) + value;
         if (d.SelectedHandPosition == 0 || game::PlayerSeq(qint16(n * 10)) > 0)
             return;

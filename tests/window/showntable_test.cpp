@@ -1,6 +1,7 @@
 // The all-cards view's exchange on a laid stock: where the grid card was (stock, the computer's
 // hand, a card the computer led) it is replaced by the hand card, markers stay with their
-// slots, a card already held changes nothing, and points past the grid map to its last cells.
+// slots, a card already held changes nothing, and points past the grid map to its last cells
+// (before it, to its first).
 // On the real window: a card dragged from the hand onto the grid is exchanged and the view stays
 // open with the grid redrawn; a release on the table with nothing selected closes it.
 #include "tests/support/fixture.h"
@@ -104,6 +105,13 @@ INSTANTIATE_TEST_SUITE_P(Cells, ShownTableTest, ::testing::Values(
     // Half a pixel short of the king's column and of the hearts' row: still the queen of spades,
     // from stock position 38, which takes the two of clubs.
     ExchangeCase{"JustShortOfTheLastColumnAndRow", 11.985, 2.982, Code(3, 12, 2), Code(3, 12), Code(1, 4), Code(4, 13),
+                 Code(4, 12, 1), 0},
+    // A release dragged above and left of the grid (the table still gets it, at negative
+    // coordinates): the ace of clubs, the first cell, from stock position 1; no made-up card.
+    ExchangeCase{"AboveAndLeftOfTheGrid", -1.5, -2, Code(1, 1, 2), Code(1, 1), Code(1, 4), Code(4, 13), Code(4, 12, 1), 0},
+    // Left of the grid on the hearts' row: the ace of hearts, from stock position 40, not a card
+    // of the row above.
+    ExchangeCase{"LeftOfTheGridOnTheHeartsRow", -0.5, 3.2, Code(4, 1, 2), Code(4, 1), Code(1, 4), Code(4, 13),
                  Code(4, 12, 1), 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
