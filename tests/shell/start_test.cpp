@@ -166,6 +166,42 @@ TEST_F(ProgramTest, AClosingCopyLetsGoOfItsLock)
     QDir(runtime).removeRecursively();
 }
 
+// With no lock to be had (its path taken by a folder), the start says so in a box that Enter
+// answers, as OK is its only button, and runs on as the only copy.
+TEST_F(ProgramTest, WithNoLockToBeHadTheStartSaysSoAndEnterAnswersTheBox)
+{
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    const QString runtime = testsupport::TempHome() + "/lockless-runtime";
+    QDir(runtime).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(runtime + "/" + shell::kMutexName + ".lock"));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    QStringList texts, unanswered;
+    bool running = true;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            for (QLabel* l : box->findChildren<QLabel*>())
+                texts << l->text();
+            QTest::keyClick(box, Qt::Key_Return);
+            if (box->isVisible()) {
+                unanswered << box->windowTitle();
+                box->Command1[0]->click();
+            }
+            return true;
+        },
+        [&] { running = shell::AppAlreadyRunning(); });
+    shell::CloseMutex();
+    qputenv("XDG_RUNTIME_DIR", saved);
+    QDir(runtime).removeRecursively();
+    EXPECT_FALSE(running);
+    EXPECT_TRUE(texts.join('\n').contains(QString(shell::kNoLockMessage).section('\n', 0, 0)))
+        << texts.join('\n').toStdString();
+    EXPECT_EQ(unanswered, QStringList{});
+}
+
 TEST_F(Finishing, TheAddOnPackNoticeComesTwiceAndAnUnreadableBuildDoesNotStopTheStart)
 {
     struct Row { const char* stored; bool notice; bool reminder; const char* after; };
