@@ -427,6 +427,30 @@ TEST_F(Players, TheNameFrameHoldsItsControlsInTheirPlacesAtEveryDensity)
     table::Display.TwipsPerPixelX = table::Display.TwipsPerPixelY = 15;
 }
 
+// Switch Players' buttons stand in one row under the list, in whole pixels of the screen's
+// density: at 15 twips a pixel and at 7, where a twip more or less moves a button by a pixel.
+TEST_F(Players, TheListsButtonsStandInOneRowAtEveryDensity)
+{
+    struct Row {
+        qint16 per;
+        QRect ok, remove, cancel;
+    };
+    const Row rows[] = {
+        {15, {12, 174, 55, 25}, {78, 174, 55, 25}, {144, 174, 55, 25}},
+        {7, {25, 372, 117, 53}, {167, 372, 117, 53}, {308, 372, 117, 53}},
+    };
+    scores::Board.Players.SwitchFormMode = 3;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.per);
+        table::Display.TwipsPerPixelX = table::Display.TwipsPerPixelY = r.per;
+        scores::SwitchForm f;
+        EXPECT_EQ(f.cmdOK->geometry(), r.ok);
+        EXPECT_EQ(f.cmdRemove->geometry(), r.remove);
+        EXPECT_EQ(f.cmdCancel->geometry(), r.cancel);
+    }
+    table::Display.TwipsPerPixelX = table::Display.TwipsPerPixelY = 15;
+}
+
 // The player window is as tall as what it shows: the list of players with its buttons, and the
 // list with the name frame below it while a name is typed, back to the list alone when the name is
 // given up or taken. Whole pixels of the screen's density: 15 twips a pixel (96 dots an inch), 17
