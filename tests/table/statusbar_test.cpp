@@ -1180,9 +1180,8 @@ TEST_F(StatusBarTest, TheUndoButtonShowsWhetherATurnCanBeTakenBack)
     auto& d = game::Deal;
     const int x = t.ButtonsLeft + 2 * (t.ButtonSize + 2);
     // Cell (0, 10) when a turn backup exists, (1, 10) otherwise; the standard group's pitch is 15.
-    auto undoFace = [&](int col) {
-        return PixelOf(Bar(), x + 2 + 6, 4 + 6) == (table::Display.Buttons.Image().pixel(235 + col * 15 + 1 + 6, 150 + 1 + 6) | kBlack);
-    };
+    // The whole icon is compared: the two faces share most of their pixels.
+    auto undoFace = [&](int col) { return PixelsUnlikeSheet(x + 2, 4, 13, 235 + col * 15 + 1, 150 + 1) == 0; };
     d.PreviousBackupTurn = 4;
     table::SetCanUndo(true);
     EXPECT_EQ(t.CanUndo, -1);
@@ -1197,6 +1196,19 @@ TEST_F(StatusBarTest, TheUndoButtonShowsWhetherATurnCanBeTakenBack)
     table::SetCanUndo(true);
     EXPECT_EQ(t.CanUndo, -1);
     EXPECT_TRUE(undoFace(1));
+    // Offline the computer's turn changes the face as any other turn does.
+    strategy::Auto.TutorialActive = 0;
+    d.WhoseTurn = game::kComputer;
+    d.PlayStatus = game::kComputer;
+    table::SetCanUndo(true);
+    EXPECT_TRUE(undoFace(0));
+    // Online, while the partner moves, only the flag changes.
+    online::Link.OnlineConnected = -1;
+    d.PreviousBackupTurn = -99;
+    table::SetCanUndo(false);
+    online::Link.OnlineConnected = 0;
+    EXPECT_EQ(t.CanUndo, 0);
+    EXPECT_TRUE(undoFace(0));
 }
 
 TEST_F(StatusBarTest, TheStartButtonPlacesTheStockOnTheSideOfWhoeverLeads)
