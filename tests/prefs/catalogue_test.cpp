@@ -6,6 +6,8 @@
 #include "prefs/options.h"
 #include "prefs/sizes.h"
 #include "prefs/store.h"
+#include "table/areas.h"
+#include "table/services.h"
 #include "table/state.h"
 #include "window/mainform.h"
 #include "window/state.h"
@@ -565,6 +567,37 @@ TEST_F(CatalogueTest, WindowAndCardSizesFollowTheStoredCodes)
     };
     for (const SizeRow& r : rows)
         ReadSizes(r);
+}
+
+// Each card size needs a window at least as high as its cards fit in, beside the menu bar and
+// the toolbar: a custom window one pixel lower takes the next size down. (Regular cards fit every
+// window from the smallest, 480 pixels high, up.)
+TEST_F(CatalogueTest, EachCardSizeNeedsTheWindowHeightItFitsIn)
+{
+    struct Row {
+        const char* stored;
+        int height;
+        qint16 cardSize;
+    };
+    const Row rows[] = {
+        {"3", 555, 3}, {"3", 554, 2}, {"4", 690, 4}, {"4", 689, 3},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "card size " << r.stored << ", " << r.height << " pixels high");
+        NewRun();
+        QFile::remove(platform::RegistryFile());
+        platform::RegForgetCache();
+        Prefs.PlayerName = "Ann";
+        const QString key = PlayerKey("Ann");
+        const int bars = int(table::ToolBarTopOffset() + table::MenuBarOffset());
+        platform::RegSetValue(key, "Resolution", "0");
+        platform::RegSetValue(key, "CustomWidth", "900");
+        platform::RegSetValue(key, "CustomHeight", QString::number(r.height + bars));
+        platform::RegSetValue(key, "CardSize", r.stored);
+        Read();
+        EXPECT_EQ(table::Display.Sizes.WindowSizeHeight, r.height + bars);
+        EXPECT_EQ(CurrentCardSize(), r.cardSize);
+    }
 }
 
 // A new player's window size depends on the screen the program starts on, so each case runs this
