@@ -691,6 +691,7 @@ void ReceiveText(const QString& incoming)
                         IPSend("WG", kLinkId);
                     g.AckAwaited = 0;
                     ListenAgainAsHost();
+                    ShownGuestLeft(); // a guest being decided on that is turned away has left
                     g.PacketInProgress = 0;
                     return;
                 }

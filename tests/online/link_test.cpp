@@ -1277,7 +1277,7 @@ void Press(shell::Dialog* box, const QString& button)
 
 struct GuestLeavesRow {
     const char* name;
-    bool farewell; // an FS before the connection goes; else it just closes
+    const char* parting; // what the guest sends as it goes (a farewell, stray text); null: it just closes
 };
 
 class ShownGuestLeaves : public OnlineTest, public ::testing::WithParamInterface<GuestLeavesRow> {};
@@ -1304,8 +1304,8 @@ TEST_P(ShownGuestLeaves, TheBoxClosesTheHostListensAtOnceAndAcceptLetsNobodyElse
                 return true;
             }
             left = true;
-            if (r.farewell)
-                first.Send("~M5/FS=OK");
+            if (r.parting)
+                first.Send(r.parting);
             else
                 first.socket.disconnectFromHost();
             // Waits for the leave to be handled, not just heard: on a busy machine the socket can
@@ -1348,7 +1348,9 @@ TEST_P(ShownGuestLeaves, TheBoxClosesTheHostListensAtOnceAndAcceptLetsNobodyElse
 }
 
 INSTANTIATE_TEST_SUITE_P(Online, ShownGuestLeaves,
-                         ::testing::Values(GuestLeavesRow{"SaysFarewell", true}, GuestLeavesRow{"ConnectionCloses", false}),
+                         ::testing::Values(GuestLeavesRow{"SaysFarewell", "~M5/FS=OK"}, GuestLeavesRow{"ConnectionCloses", nullptr},
+                                           // Text of no game: the host turns the guest away as it would a stranger.
+                                           GuestLeavesRow{"SendsStrayText", "GET / HTTP/1.0\r\n\r\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct AfterDeclineRow {
