@@ -194,6 +194,14 @@ TEST(PlatformMetafile, EveryKindOfBitmapRecordPaintsItsBitmapWhereItSays)
          {"wwrg", "wwbw", "wwww"}},
         {"bits to the device", Wmf().Record(0x020C, extent).Record(0x0D33, ToDeviceAt(0, 1, Dib24())).Bytes(),
          {"wwww", "rgww", "bwww"}},
+        // Part of the bitmap: its left column, then its bottom row (source rows count from the
+        // bitmap's bottom), each at its own size.
+        {"stretched copy of the left column",
+         Wmf().Record(0x020C, extent).Record(0x0B41, Rop() + Wmf::words({2, 1, 0, 0, 2, 1, 0, 0}) + Dib24()).Bytes(),
+         {"rwww", "bwww", "wwww"}},
+        {"stretched copy of the bottom row",
+         Wmf().Record(0x020C, extent).Record(0x0B41, Rop() + Wmf::words({1, 2, 0, 0, 1, 2, 1, 1}) + Dib24()).Bytes(),
+         {"wwww", "wbww", "wwww"}},
         {"old header with two colours", Wmf().Record(0x020C, extent).Record(0x0940, BitBltAt(1, 0, DibCore1())).Bytes(),
          {"wrkw", "wkrw", "wwww"}},
         {"eight bits with a short colour table",
