@@ -4,6 +4,8 @@
 #include "prefs/options.h"
 #include "tests/prefs/prefs_fixture.h"
 
+#include <utility>
+
 namespace {
 
 using namespace prefstest;
@@ -89,6 +91,12 @@ TEST_F(MaskTest, ClearingSwitchesOffTheRulesButNotTheTrumpRules)
     EXPECT_EQ(Prefs.QuickDisplay, -1);
     ClearOptions();
     EXPECT_EQ(Prefs.TournamentSequenceCode, -7);
+    // The first tournament ends as well; no tournament stays none.
+    for (const auto& [before, after] : {std::pair<qint16, qint16>{1, -1}, {0, 0}}) {
+        Prefs.TournamentSequenceCode = before;
+        ClearOptions();
+        EXPECT_EQ(Prefs.TournamentSequenceCode, after) << before;
+    }
 }
 
 TEST_F(MaskTest, CountingCountsTheGroupAndTheTournamentCodeWheneverSet)
