@@ -1874,6 +1874,9 @@ TEST_F(MouseTest, TheLastButtonOfAWaitingHostStopsTheWaitOnlyOnYes)
         const char* boxes; // the captions of the boxes seen, in order
     } rows[] = {{"No", 1, true, "Stop Waiting As Host"},
                 {"Yes", 0, false, "Stop Waiting As Host // Corvane Duel - Offline"}};
+    // The person's own display choices, which a host that had a partner gives up for the session.
+    auto& p = prefs::Prefs;
+    p.QuickDisplay = p.NoAnimation = p.QuickDeal = 0;
     for (const auto& r : rows) {
         SCOPED_TRACE(r.answer);
         game::Deal.MustWait = 0;
@@ -1883,6 +1886,15 @@ TEST_F(MouseTest, TheLastButtonOfAWaitingHostStopsTheWaitOnlyOnYes)
         EXPECT_EQ(hostListens(), r.stillWaiting);
         EXPECT_EQ(lastButtonSays(), r.stillWaiting ? " Stop waiting as host" : "");
     }
+    // A host that never had a partner keeps the person's display choices as they were, and going
+    // offline gives back what waiting greyed: the tutorial, and the table's own Preferences item,
+    // which no menu's opening works out afresh.
+    EXPECT_EQ(p.QuickDisplay, 0);
+    EXPECT_EQ(p.NoAnimation, 0);
+    EXPECT_EQ(p.QuickDeal, 0);
+    emit commands::TopMenu("menuAssistant")->aboutToShow();
+    EXPECT_TRUE(commands::Item("menututorial")->isEnabled());
+    EXPECT_TRUE(commands::Item("menuPopPreferences")->isEnabled());
 }
 
 } // namespace
