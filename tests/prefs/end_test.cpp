@@ -88,6 +88,20 @@ TEST_F(EndTest, TheWindowPositionIsStoredInTwipsWhenTheWindowStandsNormally)
     window::Main.MainLoaded = 0;
 }
 
+// An end during the start, before the window has been placed where it belongs, stores no
+// position for the next start to take.
+TEST_F(EndTest, AWindowStillStartingStoresNoPosition)
+{
+    window::MainForm form;
+    window::Main.MainLoaded = 0;
+    form.show();
+    form.move(120, 80);
+    QCoreApplication::processEvents();
+    shell::EndProgram();
+    EXPECT_EQ(Stored("LastMainLeft"), "-1");
+    EXPECT_EQ(Stored("LastMainTop"), "-1");
+}
+
 TEST_F(EndTest, TheEndStopsTheMainWindowsTimersAndItsInput)
 {
     window::MainForm form;
