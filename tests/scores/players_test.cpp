@@ -401,17 +401,21 @@ TEST_F(Players, AddingWithTheLastPlayersPreferencesMarksTheInheritance)
     }
 }
 
-// The name frame and its controls stand where they were designed, in whole pixels of the screen's
-// density: at 15 twips a pixel and at 7 (a screen of about 200 dots an inch).
-TEST_F(Players, TheNameFrameHoldsItsControlsInTheirPlacesAtEveryDensity)
+// The name frame and its controls, and the list's row of buttons, stand where they were designed,
+// in whole pixels of the screen's density: at 15 twips a pixel and at 7 (a screen of about 200
+// dots an inch), where a twip more or less moves a control by a pixel.
+TEST_F(Players, TheWindowsControlsStandInTheirPlacesAtEveryDensity)
 {
     struct Row {
         qint16 per;
         QRect frame, name, ok, cancel, check;
+        QRect listOk, listRemove, listCancel; // Switch Players' buttons, in one row under the list
     };
     const Row rows[] = {
-        {15, {12, 174, 211, 117}, {42, 30, 127, 19}, {40, 60, 55, 25}, {114, 60, 55, 25}, {28, 92, 173, 13}},
-        {7, {25, 372, 452, 250}, {90, 64, 272, 40}, {85, 128, 117, 53}, {244, 128, 117, 53}, {60, 197, 370, 27}},
+        {15, {12, 174, 211, 117}, {42, 30, 127, 19}, {40, 60, 55, 25}, {114, 60, 55, 25}, {28, 92, 173, 13},
+         {12, 174, 55, 25}, {78, 174, 55, 25}, {144, 174, 55, 25}},
+        {7, {25, 372, 452, 250}, {90, 64, 272, 40}, {85, 128, 117, 53}, {244, 128, 117, 53}, {60, 197, 370, 27},
+         {25, 372, 117, 53}, {167, 372, 117, 53}, {308, 372, 117, 53}},
     };
     scores::Board.Players.SwitchFormMode = 3;
     for (const Row& r : rows) {
@@ -423,30 +427,9 @@ TEST_F(Players, TheNameFrameHoldsItsControlsInTheirPlacesAtEveryDensity)
         EXPECT_EQ(f.cmdAddOK->geometry(), r.ok);
         EXPECT_EQ(f.cmdAddCancel->geometry(), r.cancel);
         EXPECT_EQ(f.Check1->geometry(), r.check);
-    }
-    table::Display.TwipsPerPixelX = table::Display.TwipsPerPixelY = 15;
-}
-
-// Switch Players' buttons stand in one row under the list, in whole pixels of the screen's
-// density: at 15 twips a pixel and at 7, where a twip more or less moves a button by a pixel.
-TEST_F(Players, TheListsButtonsStandInOneRowAtEveryDensity)
-{
-    struct Row {
-        qint16 per;
-        QRect ok, remove, cancel;
-    };
-    const Row rows[] = {
-        {15, {12, 174, 55, 25}, {78, 174, 55, 25}, {144, 174, 55, 25}},
-        {7, {25, 372, 117, 53}, {167, 372, 117, 53}, {308, 372, 117, 53}},
-    };
-    scores::Board.Players.SwitchFormMode = 3;
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.per);
-        table::Display.TwipsPerPixelX = table::Display.TwipsPerPixelY = r.per;
-        scores::SwitchForm f;
-        EXPECT_EQ(f.cmdOK->geometry(), r.ok);
-        EXPECT_EQ(f.cmdRemove->geometry(), r.remove);
-        EXPECT_EQ(f.cmdCancel->geometry(), r.cancel);
+        EXPECT_EQ(f.cmdOK->geometry(), r.listOk);
+        EXPECT_EQ(f.cmdRemove->geometry(), r.listRemove);
+        EXPECT_EQ(f.cmdCancel->geometry(), r.listCancel);
     }
     table::Display.TwipsPerPixelX = table::Display.TwipsPerPixelY = 15;
 }
