@@ -94,6 +94,15 @@ QFont BoldSans()
     return f;
 }
 
+// A host that no longer waits takes no guest: the game port stops listening, and the watchdog
+// that would listen again stops with it.
+void StopListeningAsHost()
+{
+    shell::Knock(Neighbours.SetHostWaitingTimer, false);
+    Link.GameLink.HostWaitingTimerOn = 0;
+    IPClose();
+}
+
 } // namespace
 
 void ChatBox::paintEvent(QPaintEvent*)
@@ -390,6 +399,7 @@ void CommForm::BeHost_Click()
         // The listing greyed the button; a waiting host needs it as "Hide".
         BeHost->setEnabled(true);
         if (g.HostPending != -1) {
+            StopListeningAsHost(); // cancelled while the entry was being published
             g.HostWaiting = 0;
             shell::Knock(Neighbours.CheckOnlineButtons);
             RedrawOnlineButton();
@@ -457,6 +467,10 @@ void CommForm::StopDiscon_Click()
             shell::SetMousePointer(96);
             if (Link.HelperLinkOpen && (!g.HostWaiting || g.HostPending)) {
                 g.HostPending = 0;
+                // A listing under way may still be owed the helper's answer: it comes in first,
+                // as two texts sent back to back reach the helper as one it cannot read.
+                if (g.AckAwaited)
+                    WaitForHelperReply();
                 g.AckAwaited = 0;
                 if (!Link.Options.OwnEntryName.isEmpty())
                     FTPRemoveHost(Link.Options.OwnEntryName);
@@ -465,13 +479,9 @@ void CommForm::StopDiscon_Click()
             close();
         } else if (caption == "Withdraw") {
             BeHost->hide();
-            // A host that has withdrawn takes no guest: the game port stops listening, and the
-            // watchdog that would listen again stops with it. That comes first: taking the
-            // entries away passes events with the helper, and a guest taken in meanwhile would
-            // be cut off with the offline game still parked.
-            shell::Knock(Neighbours.SetHostWaitingTimer, false);
-            g.HostWaitingTimerOn = 0;
-            IPClose();
+            // That comes first: taking the entries away passes events with the helper, and a
+            // guest taken in meanwhile would be cut off with the offline game still parked.
+            StopListeningAsHost();
             FTPRemoveHostEntries(Link.Options.OwnEntryName);
             g.HostWaiting = 0;
             shell::Knock(Neighbours.CheckOnlineButtons);

@@ -258,6 +258,34 @@ TEST_P(InterleaveTest, ADragAcrossTheHandPassesBetweenTheCards)
     testsupport::CompareWithKept(QString("interleave-%1.txt").arg(GetParam().name), seen.join('\n') + '\n');
 }
 
+// A card between the hand's cards glides up clear of the hand and back down: at each end it is cut
+// as the place it reached wants, whole in front when clear, only its top left in front when over
+// the hand, however it started.
+TEST_P(InterleaveTest, AGlidingCardEndsCutAsItsNewPlaceWants)
+{
+    auto& area = table::Services.PlayerArea;
+    auto& f = table::FloatCardArea();
+    const int left = game::Deal.PlayerHandLeft;
+    prefs::Prefs.NoAnimation = 0;
+    ASSERT_NO_FATAL_FAILURE(PickUpTheDraggedCard());
+    qint16 pressed = kDragged;
+    cards::SuperSlidePrepare(pressed, area.Left + left + 40, area.Top + kOver);
+    cards::SuperSlideApply(4, true);
+    ASSERT_EQ(f.Height, 10);
+
+    cards::MoveFloatCard(1, false, area.Left + left + 40, area.Top + kClear);
+    EXPECT_EQ(QPointF(f.Left, f.Top), QPointF(area.Left + left + 40, area.Top + kClear));
+    EXPECT_EQ(f.Height, 96) << "clear of the hand the whole card shows";
+    EXPECT_TRUE(FloatInFront());
+    const QImage whole = cards::FloatPic().Image();
+    EXPECT_EQ(whole.pixel(35, 90) | 0xFF000000u, Face(kHand[kDragged], 35, 90)) << "the card's foot shows";
+
+    cards::MoveFloatCard(1, false, area.Left + left + 40, area.Top + kOver);
+    EXPECT_EQ(f.Height, 10) << "over the hand only the part above it is left in front";
+    EXPECT_EQ(PixelOf(area, left + 51, kRow), Face(kHand[kDragged], 11, kRow - kOver))
+        << "the rest shows between the cards";
+}
+
 // The hand's last card dragged out: the card before it is now the last shown and shows whole,
 // out to its right edge, whether the dragged card is carried right of its own slot or lifted
 // clear above the hand.

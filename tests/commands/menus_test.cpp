@@ -20,6 +20,7 @@
 #include "platform/help.h"
 #include "platform/process.h"
 #include "platform/sound.h"
+#include "shell/end.h"
 #include "shell/help.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
@@ -707,7 +708,7 @@ TEST_F(MenuTable, OnlyTheOwnScoreboardLeavesNoPlayerItemsAndNoSeparator)
     EXPECT_FALSE(commands::IsVisible("none123"));
 }
 
-TEST_F(MenuTable, EnableMenusLeavesTheBarGreyWhileOnline)
+TEST_F(MenuTable, EnableMenusLeavesTheBarGreyWhileOnlineAndOnceTheEndingClosesAccess)
 {
     commands::DisableMenus();
     EXPECT_FALSE(commands::IsEnabled("menuGame"));
@@ -717,11 +718,19 @@ TEST_F(MenuTable, EnableMenusLeavesTheBarGreyWhileOnline)
     online::Link.OnlineConnected = 0;
     commands::EnableMenus();
     EXPECT_TRUE(commands::IsEnabled("menuGame"));
-    // Once the ending has closed access nothing comes back.
-    commands::DisableMenus();
-    shell::App.AccessClosed = -1;
+    // The ending closes access: the bar and the buttons grey, and nothing brings them back.
+    const auto buttonEnabled = [](const QString& key) {
+        const commands::ToolButton* b = commands::FindButton(key);
+        return b && b->Enabled;
+    };
+    commands::SetAllToolButtonsEnabled(true);
+    ASSERT_TRUE(buttonEnabled("Exit"));
+    shell::CloseAccess();
+    EXPECT_FALSE(commands::IsEnabled("menuGame"));
+    EXPECT_FALSE(buttonEnabled("Exit"));
     commands::EnableMenus();
     EXPECT_FALSE(commands::IsEnabled("menuGame"));
+    EXPECT_FALSE(buttonEnabled("Exit"));
 }
 
 // ---- Clicks, through the items' own actions.

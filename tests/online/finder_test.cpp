@@ -567,6 +567,39 @@ TEST_F(RealHelper, WithdrawRefusesGuestsBeforeTheEntriesGo)
     EXPECT_FALSE(online::Link.GameLink.HostWaiting);
 }
 
+// Cancel pressed while a new host's first listing still runs: the entry just published is taken
+// back, the helper ends, and the program no longer waits as a host nor listens for a guest.
+TEST_F(RealHelper, CancelDuringTheNewHostsListingTakesTheEntryBack)
+{
+    online::FTPGetHostList(false);
+    ASSERT_TRUE(online::Link.ForumSessionOpen);
+    auto& g = online::Link.GameLink;
+    auto* f = online::LoadedCommForm();
+    auto& local = platform::LocalWinsock();
+    const auto handler = local.DataArrival;
+    QStringList listed;
+    QString caption;
+    local.DataArrival = [&](qint64 bytes) {
+        handler(bytes);
+        // The entry is out and the listing under way: the person presses Cancel, which comes
+        // from the event loop like a click.
+        if (listed.isEmpty() && g.HostWaiting && g.HostPending) {
+            listed = Files();
+            caption = f->StopDiscon->text();
+            QTimer::singleShot(0, f, [f] { f->StopDiscon_Click(); });
+        }
+    };
+    f->BeHost_Click();
+    local.DataArrival = handler;
+    EXPECT_EQ(listed, QStringList{online::Link.Options.OwnEntryName});
+    EXPECT_EQ(caption, "Cancel");
+    EXPECT_EQ(Files(), QStringList{});
+    EXPECT_FALSE(g.HostWaiting);
+    EXPECT_FALSE(online::Link.HelperLinkOpen);
+    EXPECT_EQ(online::Link.Finder.HelperProcessId, 0);
+    EXPECT_TRUE(Refused(54001)) << "the game port still takes guests";
+}
+
 TEST_F(RealHelper, AWrongPasswordFailsTheListing)
 {
     online::Link.Options.PrivateServer.replace("pw12345ab", "wrongpass");

@@ -33,6 +33,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QCoreApplication>
+#include <QScrollBar>
 #include <QTest>
 #include <functional>
 #include <ostream>
@@ -328,6 +329,34 @@ TEST_F(SelectorTest, OpeningAFolderChoosesItsFirstMatchingFile)
         EXPECT_EQ(selection, r.selection);
         EXPECT_EQ(play, QString(r.play));
     }
+}
+
+// A folder opened from far down a scrolled folder list shows its list from the top: the chain of
+// folders above it stays in sight, not scrolled away above the open folder.
+TEST_F(SelectorTest, AFolderOpenedFromFarDownShowsItsListFromTheTop)
+{
+    const QString start = Make("long/start.wav");
+    for (int i = 0; i < 40; ++i) {
+        QDir().mkpath(root_ + QString("/long/s%1").arg(i, 2, 10, QChar('0')));
+        QDir().mkpath(root_ + QString("/long/s39/t%1").arg(i, 2, 10, QChar('0')));
+    }
+    int topRow = -1;
+    QString top, folder;
+    Open("Sound Effect", kSoundFilter, start, [&](Selector* s) {
+        QScrollBar* bar = s->dirList->verticalScrollBar();
+        ASSERT_GT(bar->maximum(), 0) << "the list fits its view: nothing to scroll";
+        bar->setValue(bar->maximum());
+        OpenFolder(s, root_ + "/long/s39");
+        folder = s->dirList->Path;
+        ASSERT_GT(bar->maximum(), 0) << "the new list fits its view: nothing to scroll";
+        const QModelIndex first = s->dirList->indexAt(QPoint(5, 2));
+        topRow = first.row();
+        top = first.data().toString();
+        QTest::mouseClick(s->cmdCancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(folder, root_ + "/long/s39");
+    EXPECT_EQ(topRow, 0);
+    EXPECT_EQ(top, "/");
 }
 
 // Typing a folder's name moves the highlight to it; leaving the list opens it.

@@ -69,12 +69,13 @@ protected:
 
 TEST_F(Tips, OnlyLinesFlaggedZOrEAreTipsAndTheFirstProductMarkIsFilledIn)
 {
-    WriteTips({"Z:2015|One <gn> and <gn>", "e:lower-case e", "X:an X", "EZ:both flags", "xE:E after x",
+    WriteTips({"Z:2015|One <gn> and <gn>", "e:lower-case e", "X:an X", "EZ:<gn> first, both flags", "xE:E after x",
                "no colon Z E", "", "ab:cd:Z only the first colon counts", "Z:plain", "E:the last line"});
     shell::LoadTips();
     EXPECT_TRUE(App.TipsLoaded);
     EXPECT_EQ(App.TipCount, 5);
-    EXPECT_EQ(App.TipTexts.mid(1), QStringList({"2015|One Corvane Duel and <gn>", "both flags", "E after x", "plain",
+    EXPECT_EQ(App.TipTexts.mid(1), QStringList({"2015|One Corvane Duel and <gn>", "Corvane Duel first, both flags",
+                                                 "E after x", "plain",
                                                  "the last line"}));
     EXPECT_EQ(App.TipShownCounts, QList<qint16>(6, 0));
     EXPECT_EQ(App.TipShowLimit, 1);
