@@ -1567,6 +1567,13 @@ TEST_F(Agreement, OnlyAReturnFromTheProgramsOwnWindowLoadsTheBoxesAgain)
     testsupport::PumpPastTimer(0); // what the change of window posted has run
     EXPECT_FALSE(w.Check2[6]->isChecked());
     EXPECT_TRUE(w.Check2[5]->isChecked());
+    // That return is spent: a later trip out of the program keeps a new tick again.
+    w.Check2[6]->setChecked(true);
+    QApplication::setActiveWindow(nullptr);
+    testsupport::PumpPastTimer(0); // what the change of window posted has run
+    QApplication::setActiveWindow(&w);
+    testsupport::PumpPastTimer(0); // what the change of window posted has run
+    EXPECT_TRUE(w.Check2[6]->isChecked());
 }
 
 // ---------------------------------------------------------------- folder mode and the host list
