@@ -232,6 +232,20 @@ TEST_F(AudioTest, CuttingSpeechShortNeedsTheInterruptPreference)
     EXPECT_FALSE(platform::SpeechSamplesPlaying());
 }
 
+// Closing the word library (a player's options read again, the program's end) lets a line that
+// is playing finish and then stops the library, each time a line was spoken since.
+TEST_F(AudioTest, ClosingTheWordLibraryEndsTheLineEachTime)
+{
+    UseWordLibrary();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        audio::SpeakOut(0, "My trick");
+        ASSERT_TRUE(platform::SpeechSamplesPlaying());
+        audio::CheckWSEngineClosed();
+        EXPECT_FALSE(platform::SpeechSamplesPlaying()) << "the line plays on past the library's close";
+    }
+}
+
 // The speech service plays into the test home's recording sound device (HearSpeechService), so
 // what it said can be measured there. It comes with the game's packages.
 TEST_F(AudioTest, TheSpeechServiceSpeaksALineOutLoud)
