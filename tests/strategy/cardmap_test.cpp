@@ -69,6 +69,12 @@ TEST_F(StrategyTest, ClosedBoxesAreSeenOnlyByTheirOwner)
     D.PlayerBoxActive = 0;
     strategy::LoadCardMap();
     EXPECT_EQ(MapOf(C("JD")), strategy::MapPersonHidden);
+    // So is a box played out before it was turned, its flag still up: no box is left to hide.
+    D.SplitIndex[0] = game::kNoSplit;
+    D.PlayerBoxActive = -1;
+    strategy::LoadCardMap();
+    EXPECT_EQ(MapOf(C("2D")), strategy::MapPersonHidden);
+    EXPECT_EQ(MapOf(C("JD")), strategy::MapPersonHidden);
 }
 
 // No trumps; the computer decides. Everything but the listed cards has been seen.
