@@ -405,6 +405,30 @@ TEST_F(Sleeping, TheFirstRestoreAfterAHiddenStartBringsTheWindowOntoTheScreen)
     EXPECT_EQ(table::MainLeftTwips(), 300);
 }
 
+// A hidden start plays no music; the first waking starts the person's music file, except with
+// random play, which waking leaves silent.
+TEST_F(Sleeping, WakingFromAHiddenStartStartsTheMusicFileUnlessPlayIsRandom)
+{
+    const QString track = testsupport::TempHome() + "/wake-song.mid";
+    ASSERT_TRUE(testsupport::WriteQuietTrack(track, 60));
+    struct Row { qint16 method; bool plays; };
+    for (const Row r : {Row{2, true}, Row{3, false}}) {
+        SCOPED_TRACE(r.method);
+        window::Main.StartHiddenMode = -1;
+        prefs::Prefs.ExitMode = 0;
+        prefs::Prefs.MusicOn = -1;
+        prefs::Prefs.Music = track;
+        prefs::Prefs.MusicPlayMethod = r.method;
+        ASSERT_TRUE(shell::SleepExit());
+        shell::ExittoTaskbar();
+        ASSERT_TRUE(audio::Audio.Music.MusicNowPlaying.isEmpty());
+        shell::RestoreFromTray();
+        EXPECT_EQ(audio::Audio.Music.MusicNowPlaying, r.plays ? track : QString());
+        audio::StopMusic();
+        window::Main.StartHiddenMode = 0;
+    }
+}
+
 TEST_F(ProgramTest, WindowSearchTakesTheHighestMatchingHandle)
 {
     platform::SetOtherWindowLister([] {
