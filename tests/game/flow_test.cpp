@@ -1071,6 +1071,52 @@ TEST_F(GameTest, TheCutDecidesWhoDealsAndKeepsTheReplaySeed)
     QLoggingCategory::setFilterRules("");
 }
 
+// The cut's prompt asks for a cut; after a tied cut it asks for another.
+TEST_F(GameTest, TheCutsPromptAsksForACutAndAfterATieForAnother)
+{
+    auto& c = audio::Audio.SpeechCurrent;
+    c.Engine = audio::kVoiceControl; // no voice of it is set up: each line is handed over, none spoken
+    c.Mode = 2;
+    shell::App.SoundAvailable = -1;
+    auto& d = game::Deal;
+    prefs::Prefs.NewGameDealCut = -1;
+    d.GameNumber = 1;
+    d.RoundNumber = 1;
+    d.DealSeed = 4242;
+    QStringList promptAtPress;
+    {
+        testsupport::SpeechLines lines;
+        QTimer press;
+        press.setInterval(0);
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            if (d.CutState != 1 && d.CutState != 3)
+                return;
+            const QStringList said = lines.Said();
+            promptAtPress << (said.isEmpty() ? QString() : said.last().trimmed());
+            // The first cut ties (two sevens), the second does not (a king against a two).
+            const int values[2][2] = {{7, 7}, {13, 2}};
+            const int round = int(promptAtPress.size()) - 1;
+            for (int side = 0; side < 2 && round < 2; ++side) {
+                const int position = side == 0 ? 13 : 26;
+                for (int i = 1; i <= 52; ++i)
+                    if (game::Valueof(d.Stock[i]) == values[round][side] && i != 13 && i != 26) {
+                        std::swap(d.Stock[i], d.Stock[position]);
+                        break;
+                    }
+            }
+            d.CutState = 2;
+        });
+        press.start();
+        game::NewDeal();
+        press.stop();
+    }
+    ASSERT_EQ(promptAtPress.size(), 2) << promptAtPress.join(" | ").toStdString();
+    const QStringList first = {"0:Cut", "0:Cut for deal", "0:Cut the cards", "0:Please cut"};
+    const QStringList again = {"0:Cut", "0:Cut again", "0:Once more", "0:Recut the cards"};
+    EXPECT_TRUE(first.contains(promptAtPress[0])) << promptAtPress[0].toStdString();
+    EXPECT_TRUE(again.contains(promptAtPress[1])) << promptAtPress[1].toStdString();
+}
+
 struct StartCase {
     qint16 starter;
     qint16 round;
