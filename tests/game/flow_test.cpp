@@ -40,6 +40,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QMainWindow>
+#include <QRegularExpression>
 #include "platform/picturebox.h"
 #include "table/areas.h"
 #include <QDeadlineTimer>
@@ -1071,8 +1072,9 @@ TEST_F(GameTest, TheCutDecidesWhoDealsAndKeepsTheReplaySeed)
     QLoggingCategory::setFilterRules("");
 }
 
-// The cut's prompt asks for a cut; after a tied cut it asks for another.
-TEST_F(GameTest, TheCutsPromptAsksForACutAndAfterATieForAnother)
+// What is said over a cut: the prompt asks for a cut; a tie is told and the prompt then asks for
+// another; the computer, cutting higher, says it deals.
+TEST_F(GameTest, TheCutIsToldAsItGoesATieAndAnotherCutToTheComputersDeal)
 {
     auto& c = audio::Audio.SpeechCurrent;
     c.Engine = audio::kVoiceControl; // no voice of it is set up: each line is handed over, none spoken
@@ -1083,7 +1085,8 @@ TEST_F(GameTest, TheCutsPromptAsksForACutAndAfterATieForAnother)
     d.GameNumber = 1;
     d.RoundNumber = 1;
     d.DealSeed = 4242;
-    QStringList promptAtPress;
+    QStringList said;
+    int presses = 0;
     {
         testsupport::SpeechLines lines;
         QTimer press;
@@ -1091,30 +1094,43 @@ TEST_F(GameTest, TheCutsPromptAsksForACutAndAfterATieForAnother)
         QObject::connect(&press, &QTimer::timeout, [&] {
             if (d.CutState != 1 && d.CutState != 3)
                 return;
-            const QStringList said = lines.Said();
-            promptAtPress << (said.isEmpty() ? QString() : said.last().trimmed());
-            // The first cut ties (two sevens), the second does not (a king against a two).
-            const int values[2][2] = {{7, 7}, {13, 2}};
-            const int round = int(promptAtPress.size()) - 1;
-            for (int side = 0; side < 2 && round < 2; ++side) {
+            // The first cut ties (two sevens); in the second the computer's king beats a two.
+            const int values[2][2] = {{7, 7}, {2, 13}};
+            for (int side = 0; side < 2 && presses < 2; ++side) {
                 const int position = side == 0 ? 13 : 26;
                 for (int i = 1; i <= 52; ++i)
-                    if (game::Valueof(d.Stock[i]) == values[round][side] && i != 13 && i != 26) {
+                    if (game::Valueof(d.Stock[i]) == values[presses][side] && i != 13 && i != 26) {
                         std::swap(d.Stock[i], d.Stock[position]);
                         break;
                     }
             }
+            ++presses;
             d.CutState = 2;
         });
         press.start();
         game::NewDeal();
         press.stop();
+        // Without the engine's stress marks, which some wordings carry.
+        for (QString line : lines.Said())
+            said << line.remove(QRegularExpression(R"(\\+emp\\+)")).simplified();
     }
-    ASSERT_EQ(promptAtPress.size(), 2) << promptAtPress.join(" | ").toStdString();
-    const QStringList first = {"0:Cut", "0:Cut for deal", "0:Cut the cards", "0:Please cut"};
-    const QStringList again = {"0:Cut", "0:Cut again", "0:Once more", "0:Recut the cards"};
-    EXPECT_TRUE(first.contains(promptAtPress[0])) << promptAtPress[0].toStdString();
-    EXPECT_TRUE(again.contains(promptAtPress[1])) << promptAtPress[1].toStdString();
+    ASSERT_EQ(presses, 2);
+    EXPECT_EQ(d.GameStarter, game::kPerson) << "the computer deals";
+    // Each step's line, in order, as one of its wordings.
+    const QList<QStringList> due = {
+        {"0:Cut", "0:Cut for deal", "0:Cut the cards", "0:Please cut"},
+        {"0:Tied", "0:Tied cut", "0:Both the same", "0:No winner"},
+        {"0:Cut", "0:Cut again", "0:Once more", "0:Recut the cards"},
+        {"1:Mine", "1:My deal", "1:Me to deal", "1:I am dealing", "1:I deal this"},
+    };
+    qsizetype at = 0;
+    for (const QStringList& wordings : due) {
+        while (at < said.size() && !wordings.contains(said[at]))
+            ++at;
+        EXPECT_LT(at, said.size()) << "never said, in its place: " << wordings.join(" / ").toStdString() << "\nsaid: "
+                                   << said.join(" | ").toStdString();
+        ++at;
+    }
 }
 
 struct StartCase {
