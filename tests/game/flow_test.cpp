@@ -450,6 +450,17 @@ TEST_F(GameTest, SwapAndPartnerCardLookUp)
     if (!held) {
         EXPECT_EQ(game::NormalizeOppCardNum(150), 150);
     }
+
+    // Hands of different sizes trade their sizes too, and neither comes out with a box.
+    const std::vector<int> computerNow(d.OpponentHand + 1, d.OpponentHand + 14);
+    d.HandCount[1] = 12;
+    game::SwapCards();
+    EXPECT_EQ(d.HandCount[1], 13);
+    EXPECT_EQ(d.HandCount[0], 12);
+    EXPECT_EQ(std::vector<int>(d.PlayerHand + 1, d.PlayerHand + 14), computerNow);
+    EXPECT_EQ(d.PlayerLiveCount, 13);
+    EXPECT_EQ(d.OpponentLiveCount, 11);
+    EXPECT_EQ(d.SplitIndex[0], game::kNoSplit);
 }
 
 TEST_F(GameTest, TheComputerWinsAndTakesTheFaceUpCard)
