@@ -14,6 +14,7 @@
 #include "scores/players.h"
 #include "shell/neighbours.h"
 #include "shell/splash.h"
+#include "shell/values.h"
 #include "tests/prefs/prefs_fixture.h"
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
@@ -675,6 +676,28 @@ TEST_F(CatalogueTest, AfterTheLastNormalSizeTheLeftEdgeIsKeptInTwipsAcross)
     // The 1024 x 768 size stands centred on the 1600-pixel screen: 288 pixels from its left.
     EXPECT_EQ(table::Display.Sizes.MainWindowLeft, 288 * 12);
     EXPECT_EQ(table::Display.Sizes.WindowSizeHeight, -1);
+    window::Main.MainLoaded = 0;
+}
+
+// The player's stored font is the table's font as soon as the player's preferences are read.
+TEST_F(CatalogueTest, TheStoredMasterFontDressesTheTableOnceRead)
+{
+    window::MainForm form;
+    window::Main.MainLoaded = -1;
+    QString chosen;
+    for (const QString& f : QFontDatabase::families())
+        if (f != form.font().family() && shell::LegalFontName(f)) {
+            chosen = f;
+            break;
+        }
+    if (chosen.isEmpty())
+        GTEST_SKIP() << "this machine has a single font family";
+    table::Display.MasterFontName = form.font().family();
+    platform::RegSetValue(PlayerKey("Ann"), "MasterFontName", chosen);
+    Read();
+    EXPECT_EQ(table::Display.MasterFontName, chosen);
+    ASSERT_NE(table::MainWidget(), nullptr);
+    EXPECT_EQ(table::MainWidget()->font().family(), chosen);
     window::Main.MainLoaded = 0;
 }
 
