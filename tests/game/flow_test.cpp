@@ -1730,6 +1730,47 @@ TEST_F(GameTest, TheDealFinishedBeforeASleepEndsInTheSleepOnce)
     EXPECT_EQ(d.RoundNumber, 6) << "each end of a deal dealt the next";
 }
 
+// The end-of-deal box comes up while the deal's sound still plays: the person does not wait for
+// the sound's end.
+TEST_F(GameTest, TheEndOfDealBoxShowsWhileTheDealsSoundPlays)
+{
+    auto& d = game::Deal;
+    auto& p = prefs::Prefs;
+    const QString sound = shell::App.DataFolder + "/long-round-win.wav";
+    ASSERT_TRUE(testsupport::WriteRecognitionWav(sound, std::vector<qint16>(10 * platform::kRecognitionRate, 0)));
+    p.SoundRoundWin = sound;
+    p.SoundEnabled = -1;
+    shell::App.SoundAvailable = -1;
+    audio::Audio.SpeechCurrent.Mode = 0;
+    d.DealSeed = 8;
+    d.GameNumber = 3;
+    d.RoundNumber = 4;
+    d.PlayerRoundPoints = 7;
+    d.OpponentRoundPoints = 4;
+    d.PlayerGameTotal = d.OpponentGameTotal = 10;
+    bool shown = false;
+    QString playingAtBox;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            if (auto* endOfDeal = qobject_cast<scores::EndRnd*>(w)) {
+                if (!shown)
+                    playingAtBox = platform::WaveFilePlaying();
+                shown = true;
+                endOfDeal->Command1->click();
+                return true;
+            }
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            box->Command1[0]->click();
+            return true;
+        },
+        [] { game::EndRound(false); });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(playingAtBox, sound);
+    EXPECT_TRUE(testsupport::PumpUntil([] { return !platform::SoundPlaying(); }));
+}
+
 INSTANTIATE_TEST_SUITE_P(Results, DealEnd, ::testing::Values(
     EndCase{"TiedDealPlaysTheWinSound", 6, 6, 10, 10, 0, 0, false, "roundwin.wav", "Tied", false, "", "", "1:Tied Round "},
     EndCase{"LostDeal", 4, 9, 10, 10, 0, 0, false, "roundlose.wav", "Lost", false, "", "", "1:My round "},
