@@ -2,6 +2,8 @@
 // reader on hand-made and damaged files, a read that fails leaving the game untouched, and a
 // write that never changes the game on the table.
 #include "tests/game/game_fixture.h"
+#include "scores/details.h"
+#include "scores/entry.h"
 #include "tests/support/home.h"
 #include "tests/support/pipe.h"
 #include "tests/support/wav.h"
@@ -510,6 +512,10 @@ TEST_F(Backups, SavingWhileTheAnswerCanBeTakenBackWritesThePositionBeforeItAndKe
         Deal(8080);
         auto& d = game::Deal;
         AnswerTheLead();
+        // The trick is scored (every trick counts) while the answer can still be taken back.
+        prefs::Prefs.AllTricks = -1;
+        scores::AddScoreEntry(game::kPerson, "Trick", 1, d.PlayedCards[2], d.PlayedCards[1]);
+        ++d.PlayerRoundPoints;
         const QByteArray live = game::FormatBackup(d);
 
         r.write();
@@ -518,6 +524,8 @@ TEST_F(Backups, SavingWhileTheAnswerCanBeTakenBackWritesThePositionBeforeItAndKe
         EXPECT_EQ(game::ReadBackup(1), game::kBackupRestored);
         EXPECT_EQ(d.PlayedCount, 0);
         EXPECT_EQ(gametest::CardsOf(d.PlayerHand, d.HandCount[1]).size(), 13u);
+        EXPECT_EQ(scores::RoundDetailsText().toStdString(), "No points scored yet.") << "the trick's score taken back too";
+        prefs::Prefs.AllTricks = 0;
     }
 }
 
