@@ -29,6 +29,7 @@
 #include "prefs/sizes.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
+#include "scores/entry.h"
 #include "prefsdialog/config.h"
 #include "prefsdialog/configform.h"
 #include "prefsdialog/handlers.h"
@@ -570,6 +571,7 @@ TEST_F(PrefsWindow, AStandardBackPickedIsPreviewedAndStored)
         ShowSection(f, 3);
         ASSERT_TRUE(f->optCardBack[0]->isChecked());
         ASSERT_TRUE(f->Combo1->isEnabled());
+        EXPECT_FALSE(f->Command13->isEnabled()) << "a standard back has no file to browse for";
         ASSERT_GE(f->Combo1->count(), 4);
         f->Combo1->setCurrentIndex(1);
         const QImage second = preview(f);
@@ -1684,6 +1686,16 @@ TEST_F(CardsOnTheTable, TheThreeDChoiceReframesTheTableAtApply)
 {
     prefsdialog::SetTreeEquivs();
     ClickDeal();
+    // The scores in no other place: the banners show the names and the games won.
+    auto& p = prefs::Prefs;
+    p.SheetScores = p.StatusScores = p.TitleBarScores = 0;
+    scores::CheckScoremasts();
+    // What a banner shows inside its frame.
+    const auto inside = [](table::Area& a) {
+        return table::Pic(a).Image().copy(1, 1, table::RoundEven(a.Width) - 2, table::RoundEven(a.Height) - 2);
+    };
+    const QImage shownLeft = inside(table::Display.Banner[0]), shownRight = inside(table::Display.Banner[1]);
+    ASSERT_TRUE(table::Display.Banner[1].Visible);
     const auto bottomRight = [](table::Area& a) {
         return table::Pic(a).Image().pixel(table::RoundEven(a.Width) - 1, table::RoundEven(a.Height) - 1);
     };
@@ -1710,6 +1722,9 @@ TEST_F(CardsOnTheTable, TheThreeDChoiceReframesTheTableAtApply)
                 EXPECT_EQ(bottomRight(*a), flat ? black : white);
                 EXPECT_EQ(topLeft(*a), black);
             }
+            // Reframed, the banners keep what they showed.
+            EXPECT_EQ(inside(table::Display.Banner[0]), shownLeft);
+            EXPECT_EQ(inside(table::Display.Banner[1]), shownRight);
             QTest::mouseClick(f->cmdOK, Qt::LeftButton);
         });
     }
