@@ -1513,6 +1513,30 @@ TEST_F(PrefsWindow, MusicAppliedFromAFolderOfTwoTunesOffersSkip)
     audio::StopMusic();
 }
 
+// Music switched off while its tune plays stops the tune at Apply, with the same file still
+// chosen.
+TEST_F(PrefsWindow, MusicSwitchedOffStopsTheTuneAtApply)
+{
+    auto& p = prefs::Prefs;
+    const QString track = testsupport::TempHome() + "/long-tune.mp3";
+    ASSERT_TRUE(testsupport::WriteRecognitionWav(track, std::vector<qint16>(60 * platform::kRecognitionRate, 0)));
+    p.MusicOn = -1;
+    p.Music = track;
+    p.MusicPlayMethod = 0;
+    audio::StartMusic(track);
+    ASSERT_EQ(audio::Audio.Music.MusicNowPlaying, track) << "the silent driver plays music";
+    WithWindow([](ConfigForm* f) {
+        ShowSection(f, 7);
+        ASSERT_TRUE(f->optnum[4]->isChecked());
+        ClickBox(f, 4);
+        QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+        QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(p.MusicOn, 0);
+    EXPECT_EQ(audio::Audio.Music.MusicNowPlaying, QString());
+    audio::StopMusic();
+}
+
 TEST_F(PrefsWindow, PreviewShowsTheDefaultColoursOnTheTableAndCancelTakesThemBack)
 {
     const auto form = MainWindowWaitingForStart();
