@@ -1754,6 +1754,27 @@ TEST_F(CardsOnTheTable, TheThreeDChoiceReframesTheTableAtApply)
     }
 }
 
+// A new highlight colour shows at Preview on the hand's marked cards, the last card too.
+TEST_F(CardsOnTheTable, ANewHighlightColourShowsAtPreviewOnTheHandsMarkedLastCard)
+{
+    ClickDeal();
+    auto& d = game::Deal;
+    auto& area = table::Services.PlayerArea;
+    ASSERT_NE(prefs::Prefs.CardHiliteColor, 0);
+    d.PlayerHilites[d.HandCount[1]] = -1;
+    cards::ShowPlayer(true);
+    const QImage before = table::Pic(area).Image();
+    WithWindow([&](ConfigForm* f) {
+        ShowSection(f, 1);
+        QTest::mouseClick(f->optColor[8], Qt::LeftButton, {}, QPoint(6, 6));
+        ASSERT_EQ(f->Command1->text(), "Black");
+        QTest::mouseClick(f->Command1, Qt::LeftButton);
+        QTest::mouseClick(f->Preview, Qt::LeftButton);
+        EXPECT_NE(table::Pic(area).Image(), before) << "the marked card keeps the old colour";
+        QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+    });
+}
+
 // Locking the hand's order in the preferences locks it at Apply; a later Apply of something
 // else leaves the lock as the person has since set it from the status bar.
 TEST_F(CardsOnTheTable, TheSortLockFollowsItsBoxOnlyWhenTheBoxChanged)
