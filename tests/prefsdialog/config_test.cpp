@@ -11,6 +11,7 @@
 #include "audio/listen.h"
 #include "audio/music.h"
 #include "audio/state.h"
+#include "cards/hands.h"
 #include "cards/services.h"
 #include "cards/sheet.h"
 #include "commands/toolbar.h"
@@ -2005,6 +2006,30 @@ INSTANTIATE_TEST_SUITE_P(Table, BoxAppliedMidDeal, ::testing::Range(0, int(std::
                          [](const ::testing::TestParamInfo<int>& info) {
                              return QString(kTableBoxRows[info.param].Name).replace('-', '_').toStdString();
                          });
+
+// The hand in an order of the person's own, the sort not locked: an Apply that lays the table out
+// anew (here the toolbar switched off) keeps that order.
+TEST_F(CardsOnTheTable, AnApplyThatLaysTheTableOutAnewKeepsTheHandsOrder)
+{
+    prefsdialog::SetTreeEquivs();
+    ClickDeal();
+    auto& d = game::Deal;
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    d.SortLocked = 0;
+    // The first card moved to the end, as a drop right of the row moves it.
+    cards::ShiftPlayerCards(1, d.HandCount[1]);
+    cards::AdjustPlayerDisplay();
+    cards::ShowPlayer(true);
+    const std::vector<qint16> arranged(d.PlayerHand + 1, d.PlayerHand + d.HandCount[1] + 1);
+    WithWindow([&](ConfigForm* f) {
+        ShowPageOfBox(f, 38);
+        ASSERT_TRUE(f->optnum[38]->isChecked());
+        ClickBox(f, 38);
+        QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+        QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(std::vector<qint16>(d.PlayerHand + 1, d.PlayerHand + d.HandCount[1] + 1), arranged);
+}
 
 // ---- Screen and Cards panels.
 
