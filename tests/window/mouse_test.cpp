@@ -547,6 +547,32 @@ TEST_F(MouseTest, ABarButtonActsOnlyWhenReleasedOnTheButtonPressed)
     }
 }
 
+// The sort button, pressed with a played card's place still in the hand, closes the hand up and
+// lays it out anew: it shows as the hand laid out afresh shows.
+TEST_F(MouseTest, TheSortButtonLaysTheClosedUpHandOutAnew)
+{
+    auto& d = game::Deal;
+    ClickDeal();
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    d.SortLocked = 0;
+    d.MustWait = 0;
+    // The third card has been played: its place stays empty until the hand is sorted.
+    d.PlayerHand[3] = game::kEmptySlot;
+    d.PlayerRemovedCount = 1;
+    d.PlayerLiveCount = qint16(d.HandCount[1] - 1);
+    cards::AdjustPlayerDisplay();
+    cards::ShowPlayer(true);
+    const qint16 held = d.HandCount[1];
+    testsupport::AnswerFirstButton([&] {
+        QTest::mouseClick(form->picStatusBar, Qt::LeftButton, {}, BarButton(5));
+    });
+    ASSERT_EQ(d.HandCount[1], held - 1) << "the sort closed the hand up";
+    const QImage shown = table::Pic(table::Services.PlayerArea).Image();
+    cards::AdjustPlayerDisplay();
+    cards::ShowPlayer(true);
+    EXPECT_EQ(shown, table::Pic(table::Services.PlayerArea).Image());
+}
+
 // The align button slides the hand between its two shapes when animation is on (the hand is seen
 // at steps between the two), and changes it at once when animation is off.
 TEST_F(MouseTest, TheAlignButtonSlidesTheHandOnlyWithAnimation)
