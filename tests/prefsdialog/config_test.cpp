@@ -1327,6 +1327,46 @@ ShownColours ColoursOnTable()
             table::Pic(s.Rules).BackColor()};
 }
 
+// Another picture browsed for the window's background, already shown, is what the window shows
+// after Apply.
+TEST_F(PrefsWindow, AnotherBackgroundPictureBrowsedForShowsAtApply)
+{
+    const auto form = MainWindowWaitingForStart();
+    ASSERT_TRUE(form);
+    auto& p = prefs::Prefs;
+    const QString folder = shell::App.ProgramFolder + "/Effects";
+    p.TableEffect = -1;
+    p.TableEffectFile = folder + "/Mahogany.wmf";
+    table::Display.MainEffectLoaded = 0;
+    table::RedisplayColors();
+    const QRgb before = ColoursOnTable().MainPixel;
+    bool picked = false;
+    WithWindow([&](ConfigForm* f) {
+        ShowSection(f, 1);
+        ShowSection(f, 0);
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                auto* list = w->findChild<QListWidget*>("filList");
+                if (w == f || !list || picked)
+                    return false;
+                for (int i = 0; i < list->count(); ++i)
+                    if (list->item(i)->text() == "GreenCloth.wmf") {
+                        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                          list->visualItemRect(list->item(i)).center());
+                        picked = true;
+                    }
+                QTest::mouseClick(w->findChild<QPushButton*>("cmdExit"), Qt::LeftButton);
+                return true;
+            },
+            [&] { QTest::mouseClick(f->Command6, Qt::LeftButton); });
+        QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+        QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    });
+    ASSERT_TRUE(picked) << "the selector did not list the other picture";
+    EXPECT_EQ(p.TableEffectFile, folder + "/GreenCloth.wmf");
+    EXPECT_NE(ColoursOnTable().MainPixel, before) << "the window still shows the old picture";
+}
+
 // With the scores in the title bar, a new skill applied names the opponent anew in the title.
 TEST_F(PrefsWindow, ASkillAppliedRenamesTheOpponentInTheTitleBarScores)
 {
