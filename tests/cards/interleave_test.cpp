@@ -258,6 +258,28 @@ TEST_P(InterleaveTest, ADragAcrossTheHandPassesBetweenTheCards)
     testsupport::CompareWithKept(QString("interleave-%1.txt").arg(GetParam().name), seen.join('\n') + '\n');
 }
 
+// Over the empty places of played cards the card goes in after the card before them: the
+// insertion column steps back over the empty places to the last card held.
+TEST_P(InterleaveTest, OverPlayedCardsPlacesTheCardGoesInAfterTheCardBeforeThem)
+{
+    auto& d = game::Deal;
+    auto& area = table::Services.PlayerArea;
+    d.PlayerHand[5] = d.PlayerHand[6] = game::kEmptySlot;
+    d.PlayerRemovedCount = 2;
+    d.PlayerLiveCount = 6;
+    cards::ShowPlayer(true);
+    ASSERT_NO_FATAL_FAILURE(PickUpTheDraggedCard());
+    const int left = d.PlayerHandLeft;
+    // Right across the hand a column at a time, the card's left edge over slots 3 to 7.
+    const struct { int x; int column; } steps[] = {{40, 3}, {58, 4}, {76, 4}, {94, 4}, {112, 7}};
+    for (const auto& step : steps) {
+        qint16 pressed = kDragged;
+        cards::SuperSlidePrepare(pressed, area.Left + left + step.x, area.Top + kOver);
+        cards::SuperSlideApply(4, true);
+        EXPECT_EQ(cards::Services.SlideGapColumn, step.column) << "card at " << step.x;
+    }
+}
+
 // A card between the hand's cards glides up clear of the hand and back down: at each end it is cut
 // as the place it reached wants, whole in front when clear, only its top left in front when over
 // the hand, however it started.
