@@ -1771,6 +1771,56 @@ TEST_F(GameTest, TheEndOfDealBoxShowsWhileTheDealsSoundPlays)
     EXPECT_TRUE(testsupport::PumpUntil([] { return !platform::SoundPlaying(); }));
 }
 
+// Online, a deal's end that the person goes on from keeps the session and goes on to the next
+// deal: the link is still whole when that deal waits for the partner's seed.
+TEST_F(GameTest, OnlineADealsEndGoesOnToTheNextDealWithTheSessionWhole)
+{
+    auto& d = game::Deal;
+    auto& gl = online::Link.GameLink;
+    d.DealSeed = 8;
+    d.GameNumber = 3;
+    d.RoundNumber = 4;
+    d.PlayerRoundPoints = 7;
+    d.OpponentRoundPoints = 4;
+    d.PlayerGameTotal = d.OpponentGameTotal = 10;
+    online::Link.OnlineConnected = -1;
+    gl.OnlineRole = 1;
+    gl.LinkLevel = 3;
+    gl.OnlineDealSeed = 0;
+    bool answered = false, waitedForSeed = false;
+    qint16 droppedThen = 0;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        // The next deal waits for the partner's seed: the session as it stands, then the link
+        // broken so that the wait ends.
+        if (answered && !waitedForSeed && d.RoundNumber == 5 && gl.OnlineDealSeed == 0) {
+            waitedForSeed = true;
+            droppedThen = online::Link.LinkDropped;
+            online::Link.LinkDropped = -1;
+        }
+    });
+    watch.start();
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            if (auto* endOfDeal = qobject_cast<scores::EndRnd*>(w)) {
+                answered = true;
+                endOfDeal->Command1->click();
+                return true;
+            }
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            box->Command1[0]->click();
+            return true;
+        },
+        [] { game::EndRound(false); });
+    watch.stop();
+    EXPECT_TRUE(answered);
+    ASSERT_TRUE(waitedForSeed) << "the next deal was never begun";
+    EXPECT_EQ(droppedThen, 0) << "the session was ended at the deal's end";
+}
+
 INSTANTIATE_TEST_SUITE_P(Results, DealEnd, ::testing::Values(
     EndCase{"TiedDealPlaysTheWinSound", 6, 6, 10, 10, 0, 0, false, "roundwin.wav", "Tied", false, "", "", "1:Tied Round "},
     EndCase{"LostDeal", 4, 9, 10, 10, 0, 0, false, "roundlose.wav", "Lost", false, "", "", "1:My round "},
