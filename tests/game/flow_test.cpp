@@ -1730,32 +1730,26 @@ TEST_F(GameTest, TheDealFinishedBeforeASleepEndsInTheSleepOnce)
     EXPECT_EQ(d.RoundNumber, 6) << "each end of a deal dealt the next";
 }
 
-// The end-of-deal box comes up while the deal's sound still plays: the person does not wait for
-// the sound's end.
-TEST_F(GameTest, TheEndOfDealBoxShowsWhileTheDealsSoundPlays)
+// The fourth deal of game 3 ends, won by the person 7 to 4, with the game not yet over.
+void EndTheFourthDeal()
 {
     auto& d = game::Deal;
-    auto& p = prefs::Prefs;
-    const QString sound = shell::App.DataFolder + "/long-round-win.wav";
-    ASSERT_TRUE(testsupport::WriteRecognitionWav(sound, std::vector<qint16>(10 * platform::kRecognitionRate, 0)));
-    p.SoundRoundWin = sound;
-    p.SoundEnabled = -1;
-    shell::App.SoundAvailable = -1;
-    audio::Audio.SpeechCurrent.Mode = 0;
     d.DealSeed = 8;
     d.GameNumber = 3;
     d.RoundNumber = 4;
     d.PlayerRoundPoints = 7;
     d.OpponentRoundPoints = 4;
     d.PlayerGameTotal = d.OpponentGameTotal = 10;
-    bool shown = false;
-    QString playingAtBox;
+}
+
+// Runs the end of the deal, `atBox` called as the end-of-deal box shows before it is answered;
+// every box is answered with its first button.
+void AnswerTheDealsEnd(const std::function<void()>& atBox)
+{
     testsupport::WithModalDriver(
         [&](QWidget* w) {
             if (auto* endOfDeal = qobject_cast<scores::EndRnd*>(w)) {
-                if (!shown)
-                    playingAtBox = platform::WaveFilePlaying();
-                shown = true;
+                atBox();
                 endOfDeal->Command1->click();
                 return true;
             }
@@ -1766,6 +1760,27 @@ TEST_F(GameTest, TheEndOfDealBoxShowsWhileTheDealsSoundPlays)
             return true;
         },
         [] { game::EndRound(false); });
+}
+
+// The end-of-deal box comes up while the deal's sound still plays: the person does not wait for
+// the sound's end.
+TEST_F(GameTest, TheEndOfDealBoxShowsWhileTheDealsSoundPlays)
+{
+    auto& p = prefs::Prefs;
+    const QString sound = shell::App.DataFolder + "/long-round-win.wav";
+    ASSERT_TRUE(testsupport::WriteRecognitionWav(sound, std::vector<qint16>(10 * platform::kRecognitionRate, 0)));
+    p.SoundRoundWin = sound;
+    p.SoundEnabled = -1;
+    shell::App.SoundAvailable = -1;
+    audio::Audio.SpeechCurrent.Mode = 0;
+    EndTheFourthDeal();
+    bool shown = false;
+    QString playingAtBox;
+    AnswerTheDealsEnd([&] {
+        if (!shown)
+            playingAtBox = platform::WaveFilePlaying();
+        shown = true;
+    });
     EXPECT_TRUE(shown);
     EXPECT_EQ(playingAtBox, sound);
     EXPECT_TRUE(testsupport::PumpUntil([] { return !platform::SoundPlaying(); }));
@@ -1777,12 +1792,7 @@ TEST_F(GameTest, OnlineADealsEndGoesOnToTheNextDealWithTheSessionWhole)
 {
     auto& d = game::Deal;
     auto& gl = online::Link.GameLink;
-    d.DealSeed = 8;
-    d.GameNumber = 3;
-    d.RoundNumber = 4;
-    d.PlayerRoundPoints = 7;
-    d.OpponentRoundPoints = 4;
-    d.PlayerGameTotal = d.OpponentGameTotal = 10;
+    EndTheFourthDeal();
     online::Link.OnlineConnected = -1;
     gl.OnlineRole = 1;
     gl.LinkLevel = 3;
@@ -1801,20 +1811,7 @@ TEST_F(GameTest, OnlineADealsEndGoesOnToTheNextDealWithTheSessionWhole)
         }
     });
     watch.start();
-    testsupport::WithModalDriver(
-        [&](QWidget* w) {
-            if (auto* endOfDeal = qobject_cast<scores::EndRnd*>(w)) {
-                answered = true;
-                endOfDeal->Command1->click();
-                return true;
-            }
-            auto* box = qobject_cast<shell::Dialog*>(w);
-            if (!box)
-                return false;
-            box->Command1[0]->click();
-            return true;
-        },
-        [] { game::EndRound(false); });
+    AnswerTheDealsEnd([&] { answered = true; });
     watch.stop();
     EXPECT_TRUE(answered);
     ASSERT_TRUE(waitedForSeed) << "the next deal was never begun";

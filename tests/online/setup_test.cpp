@@ -1549,12 +1549,15 @@ TEST_F(Agreement, OnlyAReturnFromTheProgramsOwnWindowLoadsTheBoxesAgain)
     w.show();
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.Check2[5]->isChecked(); }, testsupport::kHungMs)); // the first activation
+    const auto outOfTheProgramAndBack = [&] {
+        QApplication::setActiveWindow(nullptr);
+        testsupport::PumpPastTimer(0); // what the change of window posted has run
+        QApplication::setActiveWindow(&w);
+        testsupport::PumpPastTimer(0);
+    };
     w.Check2[6]->setChecked(true);
     // Focus leaves the program and comes back: the person's tick stays.
-    QApplication::setActiveWindow(nullptr);
-    testsupport::PumpPastTimer(0); // what the change of window posted has run
-    QApplication::setActiveWindow(&w);
-    testsupport::PumpPastTimer(0); // what the change of window posted has run
+    outOfTheProgramAndBack();
     EXPECT_TRUE(w.Check2[6]->isChecked());
     // One of the program's own windows over it and closed again: the boxes load afresh.
     {
@@ -1569,10 +1572,7 @@ TEST_F(Agreement, OnlyAReturnFromTheProgramsOwnWindowLoadsTheBoxesAgain)
     EXPECT_TRUE(w.Check2[5]->isChecked());
     // That return is spent: a later trip out of the program keeps a new tick again.
     w.Check2[6]->setChecked(true);
-    QApplication::setActiveWindow(nullptr);
-    testsupport::PumpPastTimer(0); // what the change of window posted has run
-    QApplication::setActiveWindow(&w);
-    testsupport::PumpPastTimer(0); // what the change of window posted has run
+    outOfTheProgramAndBack();
     EXPECT_TRUE(w.Check2[6]->isChecked());
 }
 
