@@ -845,10 +845,29 @@ int HeardSpanMs(const QByteArray& samples)
     return first < 0 ? 0 : int((last - first) * 1000 / 16000);
 }
 
+// Milliseconds of sound louder than quiet speech, counted in steps of 10 ms: the pauses between
+// words do not count, nor any silence the sound server puts in when the machine is too busy to
+// feed it, nor the quiet between the line and another test's sound on the shared server.
+int LoudMs(const QByteArray& samples)
+{
+    const auto* s = reinterpret_cast<const qint16*>(samples.constData());
+    const qsizetype count = samples.size() / 2;
+    constexpr qsizetype kWindow = 160; // 10 ms at 16 kHz
+    int loud = 0;
+    for (qsizetype w = 0; w < count; w += kWindow)
+        for (qsizetype i = w; i < std::min(count, w + kWindow); ++i)
+            if (qAbs(s[i]) > 1000) {
+                loud += 10;
+                break;
+            }
+    return loud;
+}
+
 // Says a line with the pair's first voice at `speed` and waits until the recorder has heard it to
 // its end. Gives how long the line was heard (ms) and how many end notices came meanwhile.
 struct HeardLine {
     int spanMs = 0;
+    int loudMs = 0;
     int endNotices = 0;
 };
 HeardLine SpeakAndHear(const SinkRecorder& recorder, const int& ended, int speed, const QString& line)
@@ -862,6 +881,7 @@ HeardLine SpeakAndHear(const SinkRecorder& recorder, const int& ended, int speed
     EXPECT_TRUE(PumpUntil([&] { return HeardToItsEnd(recorder.Heard(), before); })) << "the line is heard: " << line.toStdString();
     heard.endNotices = ended - endedBefore;
     heard.spanMs = HeardSpanMs(recorder.Heard().mid(before));
+    heard.loudMs = LoudMs(recorder.Heard().mid(before));
     return heard;
 }
 
@@ -901,17 +921,18 @@ TEST_F(AudioTest, ThePairSpeaksAWholeLineAtEverySpeed)
     platform::VoicePairEvents([](int) {}, [&](int) { ++ended; });
     SinkRecorder recorder;
     ASSERT_TRUE(recorder.Listening()) << "parec records the sound server's output";
-    int slowestSpan = 0;
+    int slowestLoud = 0;
     for (int speed = -10; speed <= 10; ++speed) {
         SCOPED_TRACE(speed);
         const HeardLine heard = SpeakAndHear(recorder, ended, speed, "<pitch absmiddle=\"0\">Hello there for kal");
         EXPECT_EQ(heard.endNotices, 1) << "one end notice a line";
-        const int span = heard.spanMs;
-        EXPECT_GT(span, 300) << "the whole line is heard";
+        EXPECT_GT(heard.spanMs, 300) << "the whole line is heard";
+        // Compared by the time the words sound, which a busy machine's gaps in the output do
+        // not lengthen.
         if (speed == -10)
-            slowestSpan = span;
+            slowestLoud = heard.loudMs;
         if (speed == 10) {
-            EXPECT_LT(span, slowestSpan) << "the fastest speed says it sooner than the slowest";
+            EXPECT_LT(heard.loudMs, slowestLoud) << "the fastest speed says it sooner than the slowest";
         }
     }
 }
