@@ -479,8 +479,8 @@ void CommForm::StopDiscon_Click()
             close();
         } else if (caption == "Withdraw") {
             BeHost->hide();
-            // That comes first: taking the entries away passes events with the helper, and a
-            // guest taken in meanwhile would be cut off with the offline game still parked.
+            // Listening stops first: taking the entries away passes events with the helper, and
+            // a guest taken in meanwhile would be cut off with the offline game still parked.
             StopListeningAsHost();
             FTPRemoveHostEntries(Link.Options.OwnEntryName);
             g.HostWaiting = 0;
