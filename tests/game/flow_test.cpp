@@ -973,6 +973,18 @@ TEST_F(GameTest, TheStarterBoxSaysWhoDealtAndWhoseTurnItIs)
     }
 }
 
+// Lays a card of the value at a cut position (13 the person's, 26 the computer's) by swapping it
+// within the pack, never taking the other cut card.
+void LayCutCard(int position, int value)
+{
+    auto& d = game::Deal;
+    for (int i = 1; i <= 52; ++i)
+        if (game::Valueof(d.Stock[i]) == value && i != 13 && i != 26) {
+            std::swap(d.Stock[i], d.Stock[position]);
+            return;
+        }
+}
+
 // The cut for deal: in an even game the computer turns its card up before the person is asked to
 // cut; the higher card deals and the other side starts, whoever started before; a tie cuts again.
 // The deal after the cut is the kept replay seed's.
@@ -1031,14 +1043,6 @@ TEST_F(GameTest, TheCutDecidesWhoDealsAndKeepsTheReplaySeed)
         qint16 personCut = 0, computerCut = 0;
         int presses = 0;
         bool computerShownAtPress = false;
-        // Lays a card of the value at the position by swapping it within the pack.
-        const auto lay = [&](int position, int value) {
-            for (int i = 1; i <= 52; ++i)
-                if (game::Valueof(d.Stock[i]) == value && i != 13 && i != 26) {
-                    std::swap(d.Stock[i], d.Stock[position]);
-                    return;
-                }
-        };
         QTimer press;
         press.setInterval(0);
         QObject::connect(&press, &QTimer::timeout, [&] {
@@ -1046,8 +1050,8 @@ TEST_F(GameTest, TheCutDecidesWhoDealsAndKeepsTheReplaySeed)
                 if (presses == 0)
                     computerShownAtPress = table::Services.OpponentArea.Visible != 0;
                 if (r.personValue && presses == 0) {
-                    lay(13, r.personValue);
-                    lay(26, r.computerValue);
+                    LayCutCard(13, r.personValue);
+                    LayCutCard(26, r.computerValue);
                 }
                 personCut = d.Stock[13];
                 computerCut = d.Stock[26];
@@ -1107,13 +1111,9 @@ TEST_F(GameTest, TheCutIsToldAsItGoesATieAndAnotherCutToTheComputersDeal)
                 return;
             // The first cut ties (two sevens); in the second the computer's king beats a two.
             const int values[2][2] = {{7, 7}, {2, 13}};
-            for (int side = 0; side < 2 && presses < 2; ++side) {
-                const int position = side == 0 ? 13 : 26;
-                for (int i = 1; i <= 52; ++i)
-                    if (game::Valueof(d.Stock[i]) == values[presses][side] && i != 13 && i != 26) {
-                        std::swap(d.Stock[i], d.Stock[position]);
-                        break;
-                    }
+            if (presses < 2) {
+                LayCutCard(13, values[presses][0]);
+                LayCutCard(26, values[presses][1]);
             }
             ++presses;
             d.CutState = 2;

@@ -383,33 +383,12 @@ TEST_F(TableSeenOnce, ThePackRestsAtTheCentreBeforeItGoesToTheDealer)
     EXPECT_GE(last - first, game::kDealSettlePause);
 }
 
-// Once the second half begins the stock counter says so at once: it shows what the whole status
-// bar drawn afresh shows, no longer the empty stock's count.
+// Once the second half begins the stock counter says so at once.
 TEST_F(TableSeenOnce, TheStockCounterNamesTheSecondHalfAsItBegins)
 {
     ClickDeal();
-    auto& d = game::Deal;
-    auto& t = table::Services;
-    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
-    ASSERT_GT(t.StockCounterWidth, 0);
-    const auto counter = [&] {
-        const QImage& bar = table::Pic(t.StatusBar).Image();
-        QList<QRgb> pixels;
-        for (int x = t.StockCounterLeft + 2; x < t.StockCounterLeft + t.StockCounterWidth - 2; ++x)
-            for (int y = 3; y < t.ButtonSize - 2; ++y)
-                pixels << bar.pixel(x, y);
-        return pixels;
-    };
-    // The stock has run out: the counter shows its count.
-    d.StockPosition = qint16(d.PackSize + 1);
-    table::DrawButtonDown(15);
-    const QList<QRgb> emptyStock = counter();
-    testsupport::AnswerFirstButton([] { game::SetPhase2(); });
-    ASSERT_EQ(d.Phase, 2);
-    const QList<QRgb> shown = counter();
-    EXPECT_NE(shown, emptyStock) << "the second half is named, not the stock's count";
-    table::RedrawStatusBar(true);
-    EXPECT_EQ(shown, counter()) << "the counter as the status bar draws it";
+    ASSERT_EQ(game::Deal.PlayStatus, game::kPersonPlays);
+    testsupport::ExpectTheStockCounterToNameTheSecondHalf();
 }
 
 // A deal replayed from the second half of the last: once dealt, the score sheet shows the first

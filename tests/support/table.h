@@ -1,11 +1,14 @@
 #pragma once
 // Shared by the tests that play on the real table: a main window loaded as a returning person's
 // start would load it, and the check that the pack is whole.
+#include "game/flow.h"
 #include "game/rules.h"
 #include "game/state.h"
 #include "platform/clock.h"
 #include "platform/registry.h"
 #include "prefs/state.h"
+#include "table/areas.h"
+#include "table/services.h"
 #include "table/state.h"
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
@@ -13,6 +16,7 @@
 #include "window/state.h"
 
 #include <QFile>
+#include <QList>
 #include <QPoint>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -116,6 +120,34 @@ inline ::testing::AssertionResult PackIsWhole()
     if (seen.size() != 52)
         return ::testing::AssertionFailure() << seen.size() << " cards instead of 52";
     return ::testing::AssertionSuccess();
+}
+
+// With a deal on the table: the stock is set run out, then the second half begins. Once it does
+// the stock counter says so at once: what it shows then is what the whole status bar drawn afresh
+// shows, and no longer the empty stock's count.
+inline void ExpectTheStockCounterToNameTheSecondHalf()
+{
+    auto& d = game::Deal;
+    auto& t = table::Services;
+    ASSERT_GT(t.StockCounterWidth, 0);
+    const auto counter = [&] {
+        const QImage& bar = table::Pic(t.StatusBar).Image();
+        QList<QRgb> pixels;
+        for (int x = t.StockCounterLeft + 2; x < t.StockCounterLeft + t.StockCounterWidth - 2; ++x)
+            for (int y = 3; y < t.ButtonSize - 2; ++y)
+                pixels << (bar.pixel(x, y) | 0xFF000000u);
+        return pixels;
+    };
+    // The stock has run out: the counter shows its count.
+    d.StockPosition = qint16(d.PackSize + 1);
+    table::DrawButtonDown(15);
+    const QList<QRgb> emptyStock = counter();
+    AnswerFirstButton([] { game::SetPhase2(); });
+    ASSERT_EQ(d.Phase, 2);
+    const QList<QRgb> shown = counter();
+    EXPECT_NE(shown, emptyStock) << "the second half is named, not the stock's count";
+    table::RedrawStatusBar(true);
+    EXPECT_EQ(shown, counter()) << "the counter as the status bar draws it";
 }
 
 } // namespace testsupport

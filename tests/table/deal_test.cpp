@@ -1,6 +1,7 @@
 // A seeded deal played by calls with the main window loaded and animation on, under a clock
 // that steps a millisecond per reading; screenshots at the start, in the middle and at the end.
 #include "tests/table/table_fixture.h"
+#include "tests/support/table.h"
 
 #include "cards/copy.h"
 #include "cards/floatcard.h"
@@ -153,36 +154,16 @@ TEST_F(TableTest, EachCardDealtToThePersonLiesInTheHandAsItLands)
     EXPECT_EQ(seen.fourth, seen.tableAt) << "nothing yet past the third card";
 }
 
-// Once the second half begins the stock counter says so at once: what it shows then is what the
-// whole status bar drawn afresh shows, and no longer the empty stock's count.
+// Once the second half begins the stock counter says so at once.
 TEST_F(TableTest, TheStockCounterNamesTheSecondHalfAsItBegins)
 {
     auto& d = game::Deal;
-    auto& t = table::Services;
     prefs::Prefs.NoAnimation = -1;
     prefs::Prefs.QuickDeal = -1;
     SizeWindow(800, 600);
     d.DealSeed = 4242;
     testsupport::AnswerFirstButton([] { game::InitiateRedeal(false); });
-    ASSERT_GT(t.StockCounterWidth, 0);
-    // The stock has run out: the counter shows its count.
-    d.StockPosition = qint16(d.PackSize + 1);
-    table::DrawButtonDown(15);
-    const auto counter = [&] {
-        QList<QRgb> pixels;
-        for (int x = t.StockCounterLeft + 2; x < t.StockCounterLeft + t.StockCounterWidth - 2; ++x)
-            for (int y = 3; y < t.ButtonSize - 2; ++y)
-                pixels << PixelOf(t.StatusBar, x, y);
-        return pixels;
-    };
-    const QList<QRgb> emptyStock = counter();
-
-    testsupport::AnswerFirstButton([] { game::SetPhase2(); });
-    ASSERT_EQ(d.Phase, 2);
-    const QList<QRgb> shown = counter();
-    table::RedrawStatusBar(true);
-    EXPECT_EQ(shown, counter()) << "the counter as the status bar draws it";
-    EXPECT_NE(shown, emptyStock) << "the second half is named, not the stock's count";
+    testsupport::ExpectTheStockCounterToNameTheSecondHalf();
 }
 
 // The dealt hand is turned over on the spot: it rides in the floating card, first as a row of the
