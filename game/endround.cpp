@@ -46,6 +46,7 @@ QString SignedText(int n)
 void EndRound(bool flag)
 {
     shell::Trap("Gamectrl:EndRound", [] {
+        ActionScope action;
         auto& d = Deal;
         auto& p = prefs::Prefs;
         auto& b = scores::Board;

@@ -63,6 +63,18 @@ void OpponentDiscard();
 void OpponentTakeCard();
 void HiliteDiscard(int row, qint16 card);
 void ClearMustWait();
+// A game action under way, from its outermost start to its outermost end however deeply its
+// steps nest (a send, the stock cards' flight, the trick's and the deal's end, a box of the
+// flow). A partner's leave, or this side's, that comes meanwhile waits for that end: only then
+// is the session ended and the offline game put back, once.
+class ActionScope {
+public:
+    ActionScope();
+    ~ActionScope();
+    ActionScope(const ActionScope&) = delete;
+    ActionScope& operator=(const ActionScope&) = delete;
+};
+bool ActionUnderWay();
 
 // End of a trick, of a deal and of a game.
 void EndTrick();

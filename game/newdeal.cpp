@@ -97,6 +97,7 @@ void InitializeGame()
 void InitiateRedeal(bool keepCards)
 {
     shell::Trap("Gamectrl:InitiateRedeal", [=] {
+        ActionScope action;
         auto& d = Deal;
         scores::Board.ScoreboardOutdated = -1;
         scores::Board.RoundCount = 0;
@@ -113,6 +114,7 @@ void InitiateRedeal(bool keepCards)
 void NewDeal()
 {
     shell::Trap("Gamectrl:NewDeal", [] {
+        ActionScope action;
         auto& d = Deal;
         auto& t = table::Services;
         auto& gl = online::Link.GameLink;

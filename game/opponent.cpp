@@ -109,6 +109,7 @@ bool AwaitPartnerMove()
 bool OpponentsTurn()
 {
     return shell::Trap("Oppnent:OpponentsTurn", []() -> bool {
+        ActionScope action;
         auto& d = Deal;
         auto& gl = online::Link.GameLink;
         d.MustWait = -1;
@@ -331,21 +332,54 @@ void HiliteDiscard(int row, qint16 card)
     }, row, card);
 }
 
+namespace {
+
+// Ends the session that a leave asked to end while an action was under way.
+void RunDeferredDrop()
+{
+    auto& gl = online::Link.GameLink;
+    const qint16 kind = gl.DeferredDrop[0];
+    if (kind == 0)
+        return;
+    const bool show = gl.DeferredDrop[1] != 0;
+    gl.DeferredDrop[0] = 0;
+    if (kind == 1) {
+        if (online::Link.OnlineConnected)
+            online::IPSend("EX", "OK");
+        online::Link.LinkDropped = -1;
+    }
+    online::IPLinkDisconnect(kind == 1 && show);
+}
+
+} // namespace
+
+ActionScope::ActionScope()
+{
+    ++Game.ActionDepth;
+}
+
+ActionScope::~ActionScope()
+{
+    if (--Game.ActionDepth > 0)
+        return;
+    Game.ActionDepth = 0;
+    if (online::Link.GameLink.DeferredDrop[0] != 0)
+        ClearMustWait();
+}
+
+bool ActionUnderWay()
+{
+    return Game.ActionDepth > 0;
+}
+
 void ClearMustWait()
 {
     shell::Trap("General:ClearMustWait", [] {
         auto& d = Deal;
         auto& gl = online::Link.GameLink;
-        if (gl.DeferredDrop[0] == 1) {
-            if (online::Link.OnlineConnected)
-                online::IPSend("EX", "OK");
-            online::Link.LinkDropped = -1;
-            gl.DeferredDrop[0] = 0;
-            online::IPLinkDisconnect(gl.DeferredDrop[1] != 0);
-        } else if (gl.DeferredDrop[0] != 0) {
-            gl.DeferredDrop[0] = 0;
-            online::IPLinkDisconnect(false);
-        }
+        // An inner step's end is not the action's: the leave waits for the outermost end.
+        if (!ActionUnderWay())
+            RunDeferredDrop();
         if (!strategy::Auto.AutoPlayActive) {
             d.MustWait = 0;
             commands::Menus.MenuBusy = 0;

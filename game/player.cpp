@@ -31,6 +31,7 @@ namespace game {
 void PlayerDiscard()
 {
     shell::Trap("Playr:PlayerDiscard", [] {
+        ActionScope action;
         auto& d = Deal;
         auto& t = table::Services;
         auto& cs = cards::Services;

@@ -65,6 +65,7 @@ qint16 WhoStartsGame(qint16 gameNumber)
 void StartRound(bool flag)
 {
     shell::Trap("Gamectrl:StartRound", [] {
+        ActionScope action;
         Deal.RedealSameCards = 0;
         NewDeal();
     }, flag);
@@ -116,6 +117,7 @@ void ShowStarter(qint16 side)
 void ClickButtonToStart()
 {
     shell::Trap("Gamectrl:ClickButtonToStart", [] {
+        ActionScope action;
         auto& d = Deal;
         d.MustWait = -1;
         table::Services.WaitingForStart = 0;

@@ -188,6 +188,9 @@ struct UndoCopyState {
 struct GameState {
     DealState Deal;
     UndoCopyState PlayerUndoCopy;
+    // How many steps of the game action under way run one inside another; 0 when none runs.
+    // Apart from the deal, so that no undo copy or backup of the deal carries it.
+    qint16 ActionDepth = 0;
 };
 
 extern GameState Game;

@@ -29,6 +29,7 @@ namespace game {
 void DeckToPlayer()
 {
     shell::Trap("Playr:DeckToPlayer", [] {
+        ActionScope action;
         auto& d = Deal;
         auto& cs = cards::Services;
         auto& t = table::Services;
@@ -218,6 +219,7 @@ void DeckToPlayer()
 void DeckToOpponent()
 {
     shell::Trap("Carddisp:DeckToOpponent", [] {
+        ActionScope action;
         auto& d = Deal;
         auto& t = table::Services;
         const auto& p = prefs::Prefs;

@@ -24,6 +24,7 @@ namespace game {
 void EndTrick()
 {
     shell::Trap("Gamectrl:EndTrick", [] {
+        ActionScope action;
         auto& d = Deal;
         auto& t = table::Services;
         const auto& p = prefs::Prefs;

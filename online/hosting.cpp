@@ -275,9 +275,13 @@ void AgreeGuestPrefs()
 void DoFirstOnlineDeal()
 {
     shell::Trap("IPLink:DoFirstOnlineDeal", [] {
+        game::ActionScope action;
         auto& g = G();
         auto& d = game::Deal;
         auto& f = Link.Frame;
+        // A partner gone before the deal could start leaves nothing to park the offline game for.
+        if (!Link.OnlineConnected || Link.LinkDropped)
+            return;
         g.FirstDealStarted = -1;
         OfflineGameState(1, 1);
         prefs::OnlinePrefsDecode(Link.Masks.OnlinePrefsAgreed[0]);

@@ -22,9 +22,16 @@
 #include "table/services.h"
 #include "table/statusbar.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <deque>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace online {
 
@@ -71,6 +78,13 @@ qint32 BaseWait()
 void HurryAction()
 {
     auto& p = prefs::Prefs;
+    auto& s = Link.OnlineSession;
+    if (!s.Hurried) {
+        s.Hurried = -1;
+        s.UnhurriedPrefs[0] = p.QuickDisplay;
+        s.UnhurriedPrefs[1] = p.NoAnimation;
+        s.UnhurriedPrefs[2] = p.QuickDeal;
+    }
     p.QuickDisplay = -1;
     p.NoAnimation = -1;
     p.QuickDeal = -1;
@@ -111,6 +125,7 @@ bool IPNeedsAck(const QString& code)
 void IPSend(const QString& code, const QString& payload)
 {
     shell::Trap("IPLink:IPSend", [&] {
+        game::ActionScope action;
         auto& f = F();
         auto& g = G();
         const int level = g.LinkLevel;
@@ -418,6 +433,14 @@ std::deque<std::function<void()>>& WindowsToOpen()
     static std::deque<std::function<void()>> waiting;
     return waiting;
 }
+// What a window of the link's leads to once it has closed (the first deal after its box): run
+// when the window's call has returned, so that it never holds the one window slot.
+std::function<void()>& NextAfterWindow()
+{
+    static std::function<void()> next;
+    return next;
+}
+
 void OpenWaitingWindows();
 // A zero-delay pass that opens the waiting windows; one that comes inside a handling or while
 // such a window stands open leaves them for its end.
@@ -462,12 +485,75 @@ void HoldText(const QString& text)
     f.ArrivalsHeld = -1;
 }
 
-// One packet handling more for as long as it lives; the text held during it is taken up once the
-// outermost one ends.
+// The person's clicks, keys and shortcuts that come in a pass of events inside a packet's handling
+// wait for the handling to end: a window they open would otherwise stand open inside it, and no
+// packet would be handled or receipted until it closed. Input to a window opened within the
+// handling (a loop of its own) is that window's, and goes through.
+class InputHold : public QObject {
+public:
+    int loopLevel = 0; // the event loops running as the outermost handling began
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        if (F().ReceiveDepth == 0 || !PersonsInput(event->type()) || thread()->loopLevel() > loopLevel)
+            return false;
+        held_.push_back({QPointer<QObject>(target), std::unique_ptr<QEvent>(event->clone())});
+        return true;
+    }
+    // Hands what was held to its targets, in the order it came.
+    void Release()
+    {
+        auto held = std::move(held_);
+        held_.clear();
+        for (auto& h : held)
+            if (h.target)
+                QCoreApplication::postEvent(h.target, h.event.release());
+    }
+
+private:
+    static bool PersonsInput(QEvent::Type type)
+    {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            return false;
+        }
+    }
+    struct Held {
+        QPointer<QObject> target;
+        std::unique_ptr<QEvent> event;
+    };
+    std::vector<Held> held_;
+};
+
+InputHold* HeldInput()
+{
+    static InputHold* hold = [] {
+        auto* h = new InputHold; // lives as long as the program
+        if (auto* app = QCoreApplication::instance()) {
+            h->moveToThread(app->thread());
+            app->installEventFilter(h);
+        }
+        return h;
+    }();
+    return hold;
+}
+
+// One packet handling more for as long as it lives; the text and the person's input held during
+// it are taken up once the outermost one ends.
 struct HandlingDepth {
     qint16 keptTaken;
     HandlingDepth() : keptTaken(F().ArrivalsTaken)
     {
+        if (F().ReceiveDepth == 0)
+            HeldInput()->loopLevel = HeldInput()->thread()->loopLevel();
         ++F().ReceiveDepth;
         // The handling's own boxes and waits take what comes, as ever; only its sends hold it.
         F().ArrivalsTaken = -1;
@@ -477,6 +563,7 @@ struct HandlingDepth {
         F().ArrivalsTaken = keptTaken;
         if (--F().ReceiveDepth <= 0) {
             F().ReceiveDepth = 0;
+            HeldInput()->Release();
             PassHeldText();
             QueueWindowPass();
         }
@@ -496,6 +583,14 @@ void OpenAfterHandling(std::function<void()> open)
         OpenWaitingWindows();
     else
         QueueWindowPass();
+}
+
+void AfterWindow(std::function<void()> next)
+{
+    if (F().LinkWindowOpen)
+        NextAfterWindow() = std::move(next);
+    else
+        next();
 }
 
 void TellAfterHandling(std::function<void()> tell)
@@ -520,6 +615,10 @@ void OpenWaitingWindows()
         f.LinkWindowOpen = -1;
         shell::Trap("IPLink:OpenAfterHandling", [&] { open(); });
         f.LinkWindowOpen = 0;
+        if (NextAfterWindow()) {
+            const std::function<void()> next = std::exchange(NextAfterWindow(), nullptr);
+            shell::Trap("IPLink:AfterWindow", [&] { next(); });
+        }
     }
 }
 
@@ -739,7 +838,9 @@ void ReceiveText(const QString& incoming)
             }
         }
         if (g.DeferredDrop[0] == 2) {
-            game::ClearMustWait();
+            // Inside a game action the action's own end runs the leave.
+            if (!game::ActionUnderWay())
+                game::ClearMustWait();
             g.PacketInProgress = 0;
         }
         QueueRerun();
@@ -810,7 +911,8 @@ void WatchHello()
         }
         const qint64 now = platform::TickCount();
         // A packet in hand is finished first; the next look closes the connection.
-        if (g.HelloWaitStart == 0 || g.GuestDeciding || F().ReceiveDepth > 0 || now - g.HelloWaitStart <= g.HelloLimitMs)
+        const qint64 limit = g.GuestDecisionTimed ? g.GuestDecisionLimitMs : g.HelloLimitMs;
+        if (g.HelloWaitStart == 0 || g.GuestDeciding || F().ReceiveDepth > 0 || now - g.HelloWaitStart <= limit)
             return;
         g.HelloWaitStart = 0;
         g.AckAwaited = 0;
@@ -836,6 +938,7 @@ void Winsock_ConnectionRequest()
             ++g.ConnectionNumber;
         if (SocketState() == 7 && g.OnlineRole == 1 && g.HostWaiting && !Link.OnlineConnected) {
             g.HelloWaitStart = came == 0 ? 1 : came;
+            g.GuestDecisionTimed = 0;
             HelloWatch().start();
         }
     });
@@ -981,7 +1084,8 @@ void IPReset()
         f.ReceiveRemainder.clear();
         f.ArrivalsHeld = 0;
         f.BestRoundTripTime = -1;
-        G().HelloWaitStart = 0;
+        g.HelloWaitStart = 0;
+        g.GuestDecisionTimed = 0;
         g.FirstOnlineDealSide = 0;
         g.OpponentAwaitsMove[0] = g.OpponentAwaitsMove[1] = 0;
         g.OpponentMoveWait = 0;
@@ -1023,7 +1127,9 @@ void IPLinkDisconnect(bool show)
 {
     shell::Trap("IPLink:IPLinkDisconnect", [&] {
         auto& g = G();
+        auto& session = Link.OnlineSession;
         const bool wasConnected = Link.OnlineConnected != 0;
+        const bool parked = session.ParkedThisSession != 0;
         shell::Knock(Neighbours.UnloadCommForm);
         CloseLink(true);
         Pump();
@@ -1054,6 +1160,18 @@ void IPLinkDisconnect(bool show)
                 table::RedrawStatusBar(true);
                 game::SetPlayStatus(game::Deal.PlayStatus);
                 shell::SetMousePointer(96);
+            }
+        }
+        // The parked preferences, put back, are the person's own; without them the hurry is
+        // undone here, or it would outlive the session (and be saved with the player).
+        if (session.Hurried) {
+            session.Hurried = 0;
+            const bool restored = parked && !session.ParkedThisSession;
+            if (!restored) {
+                auto& p = prefs::Prefs;
+                p.QuickDisplay = session.UnhurriedPrefs[0];
+                p.NoAnimation = session.UnhurriedPrefs[1];
+                p.QuickDeal = session.UnhurriedPrefs[2];
             }
         }
         FTPClose();
@@ -1095,7 +1213,9 @@ void IPLinkDroppedByThem(const QString& cause)
             audio::SpeakOut(0, "Your opponent has disconnected.");
             notice("Your opponent has disconnected.\r\n\r\nYou are no longer online.", kOffline);
         }
-        if (game::Deal.MustWait) {
+        // Inside a game action the session ends once that action has ended: ended here, the
+        // rest of the action would play on over the offline game put back.
+        if (game::Deal.MustWait || game::ActionUnderWay()) {
             HurryAction();
             g.DeferredDrop[0] = 2;
         } else {
@@ -1112,7 +1232,7 @@ void IPLinkPrepareDrop(bool show)
         if (SocketState() != 7)
             d.MustWait = 0;
         audio::SpeakOut(0, "Disconnecting");
-        if (d.MustWait && d.PlayStatus != game::kComputerPlays) {
+        if ((d.MustWait && d.PlayStatus != game::kComputerPlays) || game::ActionUnderWay()) {
             HurryAction();
             g.DeferredDrop[0] = 1;
             g.DeferredDrop[1] = show ? -1 : 0;

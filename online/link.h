@@ -35,6 +35,10 @@ void OpenAfterHandling(std::function<void()> open);
 // the offline game is back): dropped unopened once this side closes the link again itself (it
 // listens anew, the program ends).
 void TellAfterHandling(std::function<void()> tell);
+// Runs next once the window of the link's now open has closed and its call returned (at once when
+// none is open): what the window leads to (the first deal) never holds the window slot, so the
+// chat window and the notices the link keeps for later can open meanwhile.
+void AfterWindow(std::function<void()> next);
 // While it lives, pumps hand arriving text over to its handling (take true, a wait for the
 // partner) or hold it until the packet in hand is done (take false, the pass after a send).
 class ArrivalsGate {

@@ -6,6 +6,7 @@
 #include "online/neighbours.h"
 #include "online/packet.h"
 #include "online/state.h"
+#include "platform/clock.h"
 #include "platform/sockets.h"
 #include "prefs/mask.h"
 #include "prefs/state.h"
@@ -161,6 +162,13 @@ void IPDataReceived()
                     m.OnlinePrefsWorking = Link.Options.OnlinePrefs;
                     IPSend("xL", "4%" + prefs::Prefs.PlayerName);
                     IPSend("PF", QString::number(m.OnlinePrefsWorking));
+                    // Answered, the guest may put the difference to its person: the time for
+                    // that runs from here, once a connection (a second PF gives no more).
+                    if (g.HelloWaitStart != 0 && !g.GuestDecisionTimed && SocketState() == 7) {
+                        const qint64 now = platform::TickCount();
+                        g.HelloWaitStart = now == 0 ? 1 : now;
+                        g.GuestDecisionTimed = -1;
+                    }
                 } else if (guest && !g.HelloExchanged) {
                     g.HelloExchanged = -1;
                     m.OnlinePrefsPeer = mask;
@@ -445,7 +453,7 @@ void AskAboutGuest(const QString& contingency, qint32 shown)
     // would ever remove it.
     FTPRemoveHostEntries(Link.Options.OwnEntryName);
     FTPClose();
-    DoFirstOnlineDeal();
+    AfterWindow(DoFirstOnlineDeal);
 }
 
 void FirstDealOnGuest(const QString& payload)
@@ -485,7 +493,7 @@ void AskToDeal(double seed)
     }
     IPSend("AK", "DEAL");
     g.OnlineDealSeed = seed;
-    DoFirstOnlineDeal();
+    AfterWindow(&DoFirstOnlineDeal);
 }
 
 } // namespace

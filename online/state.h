@@ -112,6 +112,11 @@ struct GameLinkState {
     // given up at their 5-second limit, and five seconds for the hello's own packets.
     qint32 HelloLimitMs = 60000;
     qint64 HelloWaitStart = 0;     // when the connection that owes its hello came; 0 when none does
+    // Once the host has answered a guest's PF with its own, the guest's person may be reading the
+    // agreement box (and adjusting): that decision has a bound of its own, counted from the
+    // answer, still short enough that a stranger cannot hold the slot for long.
+    qint32 GuestDecisionLimitMs = 300000;
+    qint16 GuestDecisionTimed = 0; // the bound in force is the decision's, not the hello's
 };
 
 // The connection and chat window's state and the chat lines.
@@ -196,6 +201,11 @@ struct OnlineSessionState {
     // and the online game has its own.
     qint16 ParkedGameNumber = 0;
     qint16 ParkedRoundNumber = 0;
+    // A leave inside a game action hurries the action's rest: the person's quick display, no
+    // animation and quick deal as they stood before, put back as the session ends unless the
+    // parked offline preferences come back instead.
+    qint16 Hurried = 0;
+    qint16 UnhurriedPrefs[3] = {};
 };
 
 struct LinkState {

@@ -5,6 +5,7 @@
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
 
+#include "game/backup.h"
 #include "game/backupfile.h"
 #include "game/cards.h"
 #include "game/flow.h"
@@ -39,6 +40,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QMap>
 #include <QProcess>
 #include <QPushButton>
@@ -898,11 +900,11 @@ print("DONE", flush=True)
 
 // ---- A connection that owes its hello holds the host's only slot for a limited time.
 
-// The hello is over once the host shows the guest's HC in its acceptance box: a greeting alone
-// (xL and PF, which the host answers) does not end the limit. The limit is the program's own,
-// a minute: the slowest guest of this program says its hello 55 s after connecting (a forum
-// claim answered at the end of the helper's 30 s reply wait, then five echo pages each given up
-// at 5 s).
+// The hello is over once the host shows the guest's HC in its acceptance box. The limit is the
+// program's own, a minute: the slowest guest of this program says its hello 55 s after connecting
+// (a forum claim answered at the end of the helper's 30 s reply wait, then five echo pages each
+// given up at 5 s). Once the host has answered the guest's PF, the guest's person may be reading
+// the agreement box: from that answer the guest has five minutes for its HC instead.
 struct HelloLimitRow {
     const char* name;
     bool greetFirst;  // the guest greets (xL, PF) as soon as it has connected
@@ -964,7 +966,10 @@ INSTANTIATE_TEST_SUITE_P(Online, HelloLimit,
                                            HelloLimitRow{"TheSlowestGuestOfThisProgram", false, 55000, true},
                                            HelloLimitRow{"GreetedAndHelloAtTheLimit", true, 60000, true},
                                            HelloLimitRow{"SilencePastTheLimit", false, 60001, false},
-                                           HelloLimitRow{"AGreetingWithoutItsHelloPastTheLimit", true, 60001, false}),
+                                           HelloLimitRow{"AGreetedGuestsPersonReadsPastTheHelloLimit", true, 60001, true},
+                                           HelloLimitRow{"AGreetedGuestAnswersAtFourMinutesFiftyNine", true, 299000, true},
+                                           HelloLimitRow{"AGreetedGuestSilentPastFiveMinutes", true, 301000, false},
+                                           HelloLimitRow{"SilencePastFiveMinutes", false, 301000, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- A direct guest whose host refused the connection and who chose to wait.
@@ -3560,4 +3565,255 @@ TEST_F(OnlineTest, APartnerWhoLeavesMidDealLeavesTheOfflineTableAsItStood)
     // test is about was not taken.
     if (!waitedInsideOwnMove)
         GTEST_SKIP() << "the partner's leave came outside this side's own move this time: the table was checked, that road was not";
+}
+
+// ---- A game action is under way from its outermost start to its outermost end.
+
+// The partner leaves while a step nested in a game action runs: the session ends only once the
+// outermost step has ended, however often an inner step ends first, and a session that had
+// parked nothing gives back the display settings that the leave hurried.
+TEST_F(OnlineTest, ALeaveInsideANestedActionEndsTheSessionOnceTheOutermostStepEnds)
+{
+    auto& p = prefs::Prefs;
+    p.QuickDisplay = 0;
+    p.NoAnimation = 0;
+    p.QuickDeal = 0;
+    QTcpServer silent;
+    QTcpSocket* far = ConnectLevelFourHost(silent);
+    ASSERT_TRUE(far);
+    auto& link = online::Link;
+    AnsweringPartner partner(far);
+    bool upAfterInnerEnd = false;
+    Drive([&] {
+        {
+            game::ActionScope outer;
+            {
+                game::ActionScope inner;
+                partner.Write("~M5/1%EX=OK\r\n");
+                ASSERT_TRUE(PumpUntil([&] { return link.LinkDropped != 0 && link.Frame.ReceiveDepth == 0; }));
+                game::ClearMustWait(); // an inner step ends its own part
+            }
+            upAfterInnerEnd = link.OnlineConnected != 0;
+        }
+        ASSERT_TRUE(PumpUntil([&] { return answers.Count("Your opponent has disconnected.") > 0; }));
+    });
+    EXPECT_TRUE(upAfterInnerEnd) << "the session ended inside the action";
+    EXPECT_FALSE(link.OnlineConnected);
+    EXPECT_EQ(online::SocketState(), 0);
+    EXPECT_EQ(p.QuickDisplay, 0) << "the hurry outlived the session";
+    EXPECT_EQ(p.NoAnimation, 0);
+    EXPECT_EQ(p.QuickDeal, 0);
+    EXPECT_FALSE(game::ActionUnderWay());
+    EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString();
+}
+
+// What a person sees of a game at rest: each hand, the cards on the table, the scores, the
+// status line and the start button.
+struct TableAtRest {
+    std::vector<int> person, computer, played;
+    std::vector<int> scores;
+    std::string status;
+    std::vector<int> flow; // the play status, the deal waiting, the start button waiting
+    bool operator==(const TableAtRest&) const = default;
+};
+
+void PrintTo(const TableAtRest& t, std::ostream* os)
+{
+    const auto list = [os](const char* name, const std::vector<int>& v) {
+        *os << name << ":";
+        for (int x : v)
+            *os << " " << x;
+        *os << "; ";
+    };
+    list("person", t.person);
+    list("computer", t.computer);
+    list("played", t.played);
+    list("scores", t.scores);
+    list("flow", t.flow);
+    *os << "status: \"" << t.status << "\"";
+}
+
+TableAtRest SeeTable()
+{
+    const auto& d = game::Deal;
+    const auto& b = scores::Board;
+    TableAtRest t;
+    t.person = gametest::CardsOf(d.PlayerHand, d.HandCount[1]);
+    t.computer = gametest::CardsOf(d.OpponentHand, d.HandCount[0]);
+    for (int i = 1; i <= d.PlayedCount; ++i)
+        t.played.push_back(d.PlayedCards[i]);
+    t.scores = {d.PlayerRoundPoints, d.OpponentRoundPoints, d.PlayerGameTotal, d.OpponentGameTotal,
+                b.PlayerRunningTotal, b.OpponentRunningTotal, d.PlayerTricks, d.OpponentTricks};
+    t.status = d.StatusText.toStdString();
+    t.flow = {d.PlayStatus, d.DealPending, table::Services.WaitingForStart};
+    return t;
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+}
+
+// The partner leaves at one moment of the first online deal: as its guest takes the deal's seed
+// (the host's first-deal box is up), as this side's card reaches it (this side is inside its
+// send, its card's flight or the trick's end), as this side says it waits on the partner's lead,
+// or at the deal's last card (the deal's end). It says it leaves, or just closes its end.
+struct LeaveMomentRow {
+    const char* name;
+    const char* leaveOn;  // the program's packet, and its count, at which the partner leaves
+    const char* by;       // "exit" or "close"
+    bool animated;        // cards fly and pauses run: the leave can come inside a flight
+};
+
+void PrintTo(const LeaveMomentRow& r, std::ostream* os) { *os << r.name; }
+
+class PartnerLeavesAtAnyMoment : public OnlineTest, public ::testing::WithParamInterface<LeaveMomentRow> {};
+
+TEST_P(PartnerLeavesAtAnyMoment, TheOfflineGameComesBackAsItWasParked)
+{
+    const LeaveMomentRow r = GetParam();
+    auto& d = game::Deal;
+    auto& p = prefs::Prefs;
+    p.AutoRestore = -1;
+    p.NoTurnSave = -1;
+    // The person's offline game: a deal under way, one card played.
+    game::InitiateRedeal(false);
+    ASSERT_TRUE(PumpUntil([&] { return d.PlayStatus == game::kPersonPlays && !d.MustWait; }));
+    gametest::PlaySlot(gametest::LegalPersonSlots().front());
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    game::KeepGameInProgress();
+    const QString keptFile = game::BackupFileName(1, d.BackupTurn);
+    const QByteArray keptBytes = FileBytes(keptFile);
+    const TableAtRest parked = SeeTable();
+    if (r.animated) {
+        p.QuickDisplay = 0;
+        p.NoAnimation = 0;
+        p.QuickDeal = 0;
+        d.QuickDisplayNow = 0;
+    }
+    const std::vector<qint16> display = {p.QuickDisplay, p.NoAnimation, p.QuickDeal};
+    Peer peer;
+    Drive([&] {
+        online::ClickOnlineDirectConnect();
+        peer.Start(QStringList{"--role", "guest", "--port", QString::number(port), "--level", "4", "--tricks", "26",
+                               "--leave-on", r.leaveOn, "--leave-by", r.by},
+                   LogFile("wire.txt"));
+        ASSERT_TRUE(PumpUntil([&] { return online::Link.OnlineConnected || peer.Has("LEFT"); }));
+        PlayProgramSide(peer);
+        ASSERT_TRUE(PumpUntil([&] { return answers.Count("Your offline game has been restored.") > 0; }))
+            << answers.texts.join(" | ").toStdString();
+        ASSERT_TRUE(PumpUntil([] { return !game::ActionUnderWay() && !game::Deal.MustWait; }));
+    });
+    EXPECT_TRUE(peer.Has("LEFT")) << "the partner never left";
+    EXPECT_FALSE(online::Link.OnlineConnected);
+    EXPECT_EQ(SeeTable(), parked);
+    EXPECT_EQ(answers.Count("Your offline game has been restored."), 1);
+    EXPECT_EQ(FileBytes(keptFile).toStdString(), keptBytes.toStdString()) << "the game in progress on disk changed";
+    EXPECT_EQ((std::vector<qint16>{p.QuickDisplay, p.NoAnimation, p.QuickDeal}), display);
+    EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Online, PartnerLeavesAtAnyMoment,
+    ::testing::Values(LeaveMomentRow{"AsTheFirstDealsSeedComes", "DF:1", "exit", false},
+                      LeaveMomentRow{"AsTheFirstDealsSeedComesByClosing", "DF:1", "close", false},
+                      LeaveMomentRow{"AtThisSidesFirstCard", "OR:1", "exit", true},
+                      LeaveMomentRow{"AtThisSidesFirstCardByClosing", "OR:1", "close", true},
+                      LeaveMomentRow{"AsThisSideWaitsOnALead", "MA:5", "exit", false},
+                      LeaveMomentRow{"InTheFirstHalf", "OR:6", "exit", false},
+                      LeaveMomentRow{"AtTheFirstHalfsLastTrick", "OR:13", "exit", false},
+                      LeaveMomentRow{"InTheSecondHalfByClosing", "OR:20", "close", false},
+                      LeaveMomentRow{"AtTheDealsLastCard", "OR:26", "exit", false},
+                      LeaveMomentRow{"AtTheDealsLastCardByClosing", "OR:26", "close", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The person's input that comes inside a packet's handling waits for the handling's end.
+
+// A click on a button of the person's that opens a box comes in the pass of events that ends a
+// chat line's handling: the box opens only once that handling is over, and while it stands open
+// the partner's next packet is handled and receipted.
+TEST_F(OnlineTest, AClickInAHandlingsPassOpensItsBoxAfterTheHandlingAndPacketsGoOnMeanwhile)
+{
+    QTcpServer silent;
+    QTcpSocket* far = ConnectLevelFourHost(silent);
+    ASSERT_TRUE(far);
+    auto& link = online::Link;
+    AnsweringPartner partner(far);
+    QPushButton button("Scores");
+    button.resize(80, 30);
+    button.show();
+    QDialog box;
+    int opened = 0;
+    bool openedInAHandling = false;
+    QObject::connect(&button, &QPushButton::clicked, [&] {
+        ++opened;
+        openedInAHandling = link.Frame.ReceiveDepth > 0;
+        platform::RunModal(box);
+    });
+    // The chat line's handling shows it in the open chat window; the click comes meanwhile.
+    const online::NeighbourCalls kept = online::Neighbours;
+    online::Neighbours.CommFormVisible = [] { return true; };
+    online::Neighbours.ChatShow = [&] {
+        const QPointF at = QRectF(button.rect()).center();
+        QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonPress, at, button.mapToGlobal(at),
+                                                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonRelease, at, button.mapToGlobal(at),
+                                                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    };
+    bool receiptedWhileOpen = false;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            if (w != &box)
+                return answers(w);
+            if (!box.isVisible())
+                return false;
+            partner.Write("~M5/2%MA=TRUE\r\n");
+            receiptedWhileOpen = PumpUntil([&] { return partner.heard.contains("~M5/2%xR=2"); });
+            box.hide();
+            return true;
+        },
+        [&] {
+            partner.Write("~M5/1%CV=hello\r\n");
+            ASSERT_TRUE(PumpUntil([&] { return opened > 0 && !box.isVisible(); })) << "the box never opened";
+        });
+    online::Neighbours = kept;
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(openedInAHandling) << "the box opened inside the chat line's handling";
+    EXPECT_TRUE(receiptedWhileOpen) << partner.heard.toStdString();
+    EXPECT_TRUE(link.GameLink.OpponentAwaitsMove[0]) << "the partner's packet was not handled while the box was open";
+    EXPECT_EQ(link.Comm.ChatHistoryText[1], "hello");
+    EXPECT_TRUE(link.OnlineConnected);
+}
+
+// ---- The first deal does not hold the link's window slot.
+
+// While the host's first deal waits for its guest in the "Awaiting Confirmation" box, a window
+// that the link opens after a handling (the chat window, a notice) can open: the deal runs after
+// the acceptance box's call has returned, not inside it.
+TEST_F(OnlineTest, WhileTheFirstDealWaitsForItsGuestTheLinksWindowsCanOpen)
+{
+    answers.leave.clear();
+    answers.press["Awaiting Confirmation"] = "Disconnect";
+    bool openedWhileTheDealWaits = false;
+    bool asked = false;
+    answers.onShown = [&](const QString& text) {
+        if (asked || !text.startsWith("The game will commence"))
+            return;
+        asked = true;
+        online::OpenAfterHandling([&] {
+            openedWhileTheDealWaits = shell::App.MessageBoxUp && shell::App.DialogCaption == "Awaiting Confirmation";
+        });
+    };
+    Drive([&] {
+        online::ClickOnlineDirectConnect();
+        RawGuest guest;
+        ASSERT_TRUE(guest.Join(port));
+        ASSERT_TRUE(guest.Greet()) << guest.Received().toStdString();
+        guest.Hello();
+        ASSERT_TRUE(PumpUntil([&] { return guest.Received().contains("DF="); })) << guest.Received().toStdString();
+        ASSERT_TRUE(PumpUntil([&] { return asked && !online::Link.OnlineConnected && !game::ActionUnderWay(); }));
+    });
+    EXPECT_TRUE(openedWhileTheDealWaits) << "the window waited for the first deal's set-up";
+    EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString();
 }

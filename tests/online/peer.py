@@ -98,6 +98,12 @@ class Link:
         self.inbox = []
         self.closed = False
         self.sent_slots = {}
+        # Leave at once as the count-th packet of the code comes, wherever the program then is:
+        # "exit" says EX and stays to answer until the program closes, "close" just closes.
+        self.leave_code = ""
+        self.leave_count = 0
+        self.leave_by = "exit"
+        self.left = False
 
     def note(self, way, text):
         if self.log:
@@ -210,10 +216,28 @@ class Link:
         if self.level < 2 and code in ("CV", "DN"):
             self.write(self.frame(0, "AK", "OK"))
         self.inbox.append((code, payload))
+        if not self.left and code == self.leave_code:
+            self.leave_count -= 1
+            if self.leave_count <= 0:
+                self.leave()
+
+    def leave(self):
+        self.left = True
+        print("LEFT", flush=True)
+        if self.leave_by == "close":
+            try:
+                self.sock.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+            self.closed = True
+        else:
+            self.send("EX", "OK")
 
     def wait_for(self, codes, timeout=HUNG, keep=False):
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
+            if self.left:
+                return None, None
             for i, (code, payload) in enumerate(self.inbox):
                 if code in codes:
                     del self.inbox[i]
@@ -382,6 +406,10 @@ def main():
     ap.add_argument("--chat-mid", default="", help="a chat line sent before the middle trick of the deal")
     ap.add_argument("--leave-at-lead", type=int, default=0,
                     help="leave (EX) instead of leading, at the first lead after this many tricks")
+    ap.add_argument("--leave-on", default="",
+                    help="CODE:N: leave at once as the N-th packet of that code comes from the program")
+    ap.add_argument("--leave-by", choices=["exit", "close"], default="exit",
+                    help="how --leave-on leaves: exit says EX and answers on, close closes the connection")
     ap.add_argument("--then", choices=["leave", "stay", "close"], default="leave",
                     help="leave: send the leave once a line comes on the input")
     ap.add_argument("--log", default="")
@@ -403,6 +431,9 @@ def main():
         sock = socket.create_connection(("127.0.0.1", a.port), timeout=HUNG)
     sock.setblocking(True)
     link = Link(sock, log, a.resend_after)
+    if a.leave_on:
+        code, _, count = a.leave_on.partition(":")
+        link.leave_code, link.leave_count, link.leave_by = code, int(count or 1), a.leave_by
     peer = Peer(a, link)
     ok = peer.hello_as_host() if a.role == "host" else peer.hello_as_guest()
     print("HELLO " + ("OK" if ok else "ENDED") + " LEVEL %d" % link.level, flush=True)
@@ -414,7 +445,7 @@ def main():
             if code == "CV":
                 print("CHAT " + payload, flush=True)
         print("PLAYED %d" % played, flush=True)
-    if ok and peer.left:
+    if link.left or (ok and peer.left):
         end = time.monotonic() + HUNG
         while time.monotonic() < end and not link.closed:
             link.pump(0.05)
