@@ -968,6 +968,30 @@ void HostWaitingTimer_Timer()
     });
 }
 
+namespace {
+
+// A link that ends under a game action (the partner's copy closed, the connection failed) ends
+// the session at the action's outermost end, as the partner's leave does; the first deal's wait
+// for its guest is over.
+bool LeaveAtActionEnd()
+{
+    if (!game::ActionUnderWay() || !Link.OnlineConnected)
+        return false;
+    auto& g = G();
+    Link.LinkDropped = -1;
+    HurryAction();
+    if (g.DeferredDrop[0] == 0)
+        g.DeferredDrop[0] = 2;
+    g.OnlineDealConfirmed[0] = -1;
+    if (shell::App.MessageBoxUp && shell::App.DialogCaption == "Awaiting Confirmation" && F().LastSentCode == "DF") {
+        shell::CloseMessageBox();
+        shell::App.MessageBoxUp = 0;
+    }
+    return true;
+}
+
+} // namespace
+
 void Winsock_Close()
 {
     shell::Trap("IPLink:Winsock_Close", [] {
@@ -993,8 +1017,8 @@ void Winsock_Close()
             };
             TellAfterHandling(notice);
         }
-        // The box may have run the end already.
-        if (!Link.LinkDropped)
+        // The box may have run the end already; inside a game action, the action's end runs it.
+        if (!Link.LinkDropped && !LeaveAtActionEnd())
             IPLinkDisconnect(false);
     });
 }
@@ -1026,7 +1050,8 @@ void Winsock_Error(int number)
             };
             TellAfterHandling(failureNotice);
         }
-        IPLinkDisconnect(false);
+        if (!LeaveAtActionEnd())
+            IPLinkDisconnect(false);
     }, number);
 }
 
