@@ -734,6 +734,28 @@ TEST_F(RealHelper, AGuestsHelloDuringTheNewHostsListingDeletesTheWindowOnlyAfter
     EXPECT_EQ(online::SocketState(), 0);
 }
 
+// The "ACK" that ends a listing has no answer, so the game's next text can reach the helper
+// joined to it: the helper still answers that text.
+TEST_F(RealHelper, ATextJoinedToTheLastAckOfAListingIsAnswered)
+{
+    online::FTPGetHostList(false);
+    ASSERT_TRUE(online::Link.ForumSessionOpen);
+    const QString bea = "10d0d0d7c54001XBea.cvh";
+    testsupport::WriteAll(forum + "/" + bea, "x");
+    auto& fd = online::Link.Finder;
+    online::LocalIPSend("LIST");
+    ASSERT_TRUE(online::WaitForHelperReply());
+    ASSERT_EQ(fd.HelperReply, bea);
+    online::LocalIPSend("ACK");
+    ASSERT_TRUE(online::WaitForHelperReply());
+    ASSERT_EQ(fd.HelperReply, "<end filelist>");
+    platform::LocalWinsock().SendData(("ACKREMH" + bea).toLatin1());
+    fd.AwaitingReply = -1;
+    ASSERT_TRUE(online::WaitForHelperReply());
+    EXPECT_EQ(fd.HelperReply, "DONE");
+    EXPECT_EQ(Files(), QStringList{});
+}
+
 TEST_F(RealHelper, AWrongPasswordFailsTheListing)
 {
     online::Link.Options.PrivateServer.replace("pw12345ab", "wrongpass");
