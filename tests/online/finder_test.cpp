@@ -7,6 +7,7 @@
 #include "online/commform.h"
 #include "online/finder.h"
 #include "online/link.h"
+#include "online/neighbours.h"
 #include "online/state.h"
 #include "platform/clock.h"
 #include "platform/process.h"
@@ -683,6 +684,8 @@ TEST_P(ClaimLeftDuringTheListing, EndsTheListingWholeAndTheEntryIsListedAgain)
     ASSERT_EQ(fd.HostCount, 1) << Box().join(" | ").toStdString();
     EXPECT_EQ(fd.HostList[1].EntryName, own);
     EXPECT_EQ(fd.HostList[1].HostState, -2);
+    // The waiting host's watchdog would listen again in the next test.
+    online::Neighbours.SetHostWaitingTimer(false);
     g.HostWaiting = 0;
     online::IPClose();
 }
