@@ -95,15 +95,36 @@ QFont BoldSans()
 }
 
 // A host that no longer waits takes no guest: the game port stops listening, and the watchdog
-// that would listen again stops with it.
+// that would listen again stops with it. A guest the person is deciding on, or a session under
+// way, is no waiting host's to cut: only the session's end closes it, and gives the offline game
+// back.
 void StopListeningAsHost()
 {
     shell::Knock(Neighbours.SetHostWaitingTimer, false);
     Link.GameLink.HostWaitingTimerOn = 0;
+    if (Link.OnlineConnected || Link.GameLink.GuestDeciding)
+        return;
     IPClose();
 }
 
 } // namespace
+
+// The passes of events inside one of the window's handlers may unload the window (a guest's
+// hello does): it is deleted only once the outermost of its handlers has returned.
+class HandlerScope {
+public:
+    explicit HandlerScope(CommForm* form) : form_(form) { ++form_->handlersRunning_; }
+    ~HandlerScope()
+    {
+        if (--form_->handlersRunning_ == 0 && form_->unloaded_)
+            form_->deleteLater();
+    }
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+
+private:
+    CommForm* form_;
+};
 
 void ChatBox::paintEvent(QPaintEvent*)
 {
@@ -294,6 +315,7 @@ void CommForm::showEvent(QShowEvent* e)
 
 void CommForm::Form_Activate()
 {
+    const HandlerScope scope(this);
     shell::Trap("CommForm:Form_Activate", [this] {
         auto& c = Link.Comm;
         // The online button that opened the window keeps no highlight under the window.
@@ -384,6 +406,7 @@ void CommForm::reject()
 
 void CommForm::BeHost_Click()
 {
+    const HandlerScope scope(this);
     shell::Trap("CommForm:BeHost_Click", [this] {
         auto& g = Link.GameLink;
         if (BeHost->text() == "Hide") {
@@ -399,7 +422,7 @@ void CommForm::BeHost_Click()
         // The listing greyed the button; a waiting host needs it as "Hide".
         BeHost->setEnabled(true);
         if (g.HostPending != -1) {
-            StopListeningAsHost(); // cancelled while the entry was being published
+            // Cancelled while the entry was being published; Cancel stopped the listening.
             g.HostWaiting = 0;
             shell::Knock(Neighbours.CheckOnlineButtons);
             RedrawOnlineButton();
@@ -411,6 +434,7 @@ void CommForm::BeHost_Click()
 
 void CommForm::ButtButton_Click()
 {
+    const HandlerScope scope(this);
     shell::Trap("CommForm:ButtButton_Click", [this] {
         if (Link.Comm.CommFormMode == 2) {
             FTPGetHostList(false);
@@ -429,6 +453,7 @@ void CommForm::ButtButton_Click()
 
 void CommForm::Request_Click()
 {
+    const HandlerScope scope(this);
     shell::Trap("CommForm:Request_Click", [this] {
         auto& g = Link.GameLink;
         if (Link.Comm.CommFormMode == 2) {
@@ -449,6 +474,7 @@ void CommForm::Request_Click()
 
 void CommForm::StopDiscon_Click()
 {
+    const HandlerScope scope(this);
     shell::Trap("CommForm:StopDiscon_Click", [this] {
         auto& c = Link.Comm;
         auto& g = Link.GameLink;
@@ -461,17 +487,17 @@ void CommForm::StopDiscon_Click()
                 FTPGetHostList(true);
                 return;
             }
+            // A new host stops listening first, as Withdraw does: each talk with the helper below
+            // passes events, and a guest taken in meanwhile would be cut off later. Closing the
+            // port resets the link, so the cancel is marked after it.
+            if (Link.HelperLinkOpen && g.HostPending)
+                StopListeningAsHost();
             c.CommFormClosed = -1;
             ConverseHist->ListLines = {BoxLine{"Cancelling forum interaction.  This make take a brief moment.", QColor(0, 0, 255)}};
             ConverseHist->update();
             shell::SetMousePointer(96);
             if (Link.HelperLinkOpen && (!g.HostWaiting || g.HostPending)) {
                 g.HostPending = 0;
-                // A listing under way may still be owed the helper's answer: it comes in first,
-                // as two texts sent back to back reach the helper as one it cannot read.
-                if (g.AckAwaited)
-                    WaitForHelperReply();
-                g.AckAwaited = 0;
                 if (!Link.Options.OwnEntryName.isEmpty())
                     FTPRemoveHost(Link.Options.OwnEntryName);
                 StopHelper();
@@ -518,7 +544,9 @@ void UnloadCommForm()
         form->close();
     Link.Comm.CommFormActive = 0;
     g_form = nullptr;
-    form->deleteLater();
+    form->unloaded_ = true;
+    if (form->handlersRunning_ == 0)
+        form->deleteLater();
 }
 
 void CommFormSetup(int mode)

@@ -76,6 +76,12 @@ private:
     void PutBackChatState();
     qint16 savedMustWait_ = 0;
     qint16 savedPointer_ = 96;
+    // How many of the window's own handlers run at this moment, one inside another, and whether
+    // the window was unloaded meanwhile: it is deleted once the outermost one has returned.
+    int handlersRunning_ = 0;
+    bool unloaded_ = false;
+    friend class HandlerScope;
+    friend void UnloadCommForm();
 };
 
 // The window, loaded on first use; LoadedCommForm is null when it is not loaded.

@@ -39,7 +39,7 @@ constexpr char kTrailer[] = " the Forum Server, please try later.";
 constexpr char kBuiltInForum[] = "";
 
 FinderState& Fd() { return Link.Finder; }
-qint16& AwaitingReply() { return Link.GameLink.AckAwaited; } // the second flag of LinkDropped
+qint16& AwaitingReply() { return Fd().AwaitingReply; }
 
 void Print(const QString& line) { shell::Knock(Neighbours.ConversePrint, line); }
 void Clear() { shell::Knock(Neighbours.ConverseClear); }
@@ -180,7 +180,11 @@ bool LocalIPOpen()
     return true;
 }
 
-void LocalIPSend(const QString& text)
+namespace {
+
+// Sends one text once the one before has its answer. Only the "ACK" that ends a listing goes
+// unanswered: nothing may wait for an answer to it, not even in the pass of events after it.
+void SendToHelper(const QString& text, bool answered)
 {
     auto& w = platform::LocalWinsock();
     if (w.State() == 7) {
@@ -189,13 +193,20 @@ void LocalIPSend(const QString& text)
         if (w.State() == 7) {
             qCDebug(lcOnline) << "to the helper:" << (text.startsWith("OPEN") ? "OPEN" + prefs::MaskForumPassword(text.mid(4)) : text);
             w.SendData(text.toLatin1());
-            AwaitingReply() = -1;
+            AwaitingReply() = answered ? -1 : 0;
             shell::GoDoEvents();
             return;
         }
     }
     LostConnection();
     AwaitingReply() = 0;
+}
+
+} // namespace
+
+void LocalIPSend(const QString& text)
+{
+    SendToHelper(text, true);
 }
 
 bool WaitForHelperReply()
@@ -210,6 +221,30 @@ bool WaitForHelperReply()
     }
     return true;
 }
+
+namespace {
+
+// One exchange of its own with the helper: a text and its answer, empty when none came. It may
+// start in a pass of events of another exchange (a guest that leaves during a listing has the
+// entry put back): the answer owed to that one comes in first, since two texts sent back to
+// back reach the helper as one, and an answer that one has not read yet is handed back to it.
+QString HelperExchange(const QString& text)
+{
+    auto& fd = Fd();
+    const bool inHandAnswered = !AwaitingReply() || WaitForHelperReply();
+    if (!inHandAnswered)
+        return QString();
+    const QString inHand = fd.HelperReply;
+    fd.HelperReply.clear();
+    LocalIPSend(text);
+    QString reply;
+    if (WaitForHelperReply())
+        reply = fd.HelperReply;
+    fd.HelperReply = inHand;
+    return reply;
+}
+
+} // namespace
 
 void LocalIPClose()
 {
@@ -340,9 +375,7 @@ void FTPGetHostList(bool keepLog)
                     Print(c.ForumScanDone ? "Rescanning..." : "Retrieving waiting hosts...");
                     LocalIPSend("LIST");
                 } else if (reply == "<end filelist>") {
-                    LocalIPSend("ACK");
-                    // No answer follows this one.
-                    AwaitingReply() = 0;
+                    SendToHelper("ACK", false);
                     if (fd.HostCount == -1)
                         fd.HostCount = 0;
                     break;
@@ -416,16 +449,13 @@ bool FTPAddHost()
                 shell::ShowMessage("Your connection has dropped.", 2, "OK", "", "", "", 1, "Connection Lost");
                 return false;
             }
-            AwaitingReply() = 0;
             if (!g.HostPending) {
                 o.OwnEntryName.clear();
                 return false;
             }
-            LocalIPSend("ADDH" + o.OwnEntryName);
-            if (!WaitForHelperReply())
+            const QString reply = HelperExchange("ADDH" + o.OwnEntryName);
+            if (reply.isEmpty())
                 return false;
-            const QString reply = Fd().HelperReply;
-            Fd().HelperReply.clear();
             if (reply == "FAIL" && g.HostPending) {
                 shell::ShowMessage("Unable to add host.  Reason Unknown.", 2, "OK", "", "", "", 1, "Connection Failure");
                 return false;
@@ -465,12 +495,8 @@ void FTPRemoveHost(const QString& entry)
 {
     shell::Trap("FTP:FTPRemoveHost", [&] {
         if (HelperMode()) {
-            if (!Link.ForumSessionOpen)
-                return;
-            AwaitingReply() = 0;
-            LocalIPSend("REMH" + entry);
-            WaitForHelperReply();
-            Fd().HelperReply.clear();
+            if (Link.ForumSessionOpen)
+                HelperExchange("REMH" + entry);
             return;
         }
         if (SafeEntryFile(entry))
@@ -483,9 +509,7 @@ void FTPRemoveHostEntries(const QString& entry)
     shell::Trap("FTP:FTPRemoveHostEntries", [&] {
         if (entry.isEmpty())
             return;
-        AwaitingReply() = 0;
         FTPRemoveHost(entry);
-        AwaitingReply() = 0;
         FTPRemoveHost(FTPBackupName(entry));
     }, entry);
 }
@@ -494,15 +518,7 @@ namespace {
 
 bool HelperClaim(const QString& command, const QString& entry)
 {
-    if (!Link.ForumSessionOpen)
-        return false;
-    AwaitingReply() = 0;
-    LocalIPSend(command + entry);
-    if (!WaitForHelperReply())
-        return false;
-    const QString reply = Fd().HelperReply;
-    Fd().HelperReply.clear();
-    return reply == "DONE";
+    return Link.ForumSessionOpen && HelperExchange(command + entry) == "DONE";
 }
 
 } // namespace
@@ -545,9 +561,7 @@ void FTPClose()
                     FTPRemoveHostEntries(o.OwnEntryName);
                     shell::GoDoEvents();
                 }
-                AwaitingReply() = 0;
-                LocalIPSend("SHUT");
-                WaitForHelperReply();
+                HelperExchange("SHUT");
                 EndHelper();
                 LocalIPClose();
                 Link.HelperLinkOpen = 0;
@@ -562,9 +576,7 @@ void FTPClose()
 void StopHelper()
 {
     shell::Trap("FTP:StopHelper", [] {
-        AwaitingReply() = 0;
-        LocalIPSend("SHUT");
-        WaitForHelperReply();
+        HelperExchange("SHUT");
         EndHelper();
         LocalIPClose();
         Link.HelperLinkOpen = 0;

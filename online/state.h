@@ -179,6 +179,9 @@ struct HostEntry {
 
 struct FinderState {
     QString HelperReply;
+    // A text sent to the helper still owes its answer. The helper's own: no event of the game
+    // link sets or clears it.
+    qint16 AwaitingReply = 0;
     qint64 HelperProcessId = 0;
     HostEntry HostList[101];         // 1 to HostCount; 0 stays empty
     qint16 HostCount = 0;            // -1 while a listing runs and after a failed one

@@ -7,6 +7,7 @@
 #include "online/commform.h"
 #include "online/finder.h"
 #include "online/link.h"
+#include "online/neighbours.h"
 #include "online/state.h"
 #include "platform/clock.h"
 #include "platform/process.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTcpServer>
@@ -26,6 +28,7 @@
 #include <QThread>
 
 #include <arpa/inet.h>
+#include <memory>
 #include <cerrno>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -182,7 +185,7 @@ TEST_F(HelperLink, FailuresEndTheListingWithTheirLine)
         EXPECT_FALSE(online::LoadedCommForm()->Request->isEnabled());
         if (QString(r.line).startsWith("Lost")) {
             EXPECT_FALSE(online::Link.HelperLinkOpen);
-            EXPECT_EQ(online::Link.GameLink.AckAwaited, 0);
+            EXPECT_EQ(online::Link.Finder.AwaitingReply, 0);
         }
         if (online::Link.Finder.HelperProcessId)
             platform::EndChild(online::Link.Finder.HelperProcessId);
@@ -568,7 +571,9 @@ TEST_F(RealHelper, WithdrawRefusesGuestsBeforeTheEntriesGo)
 }
 
 // Cancel pressed while a new host's first listing still runs: the entry just published is taken
-// back, the helper ends, and the program no longer waits as a host nor listens for a guest.
+// back, the helper ends, and the program no longer waits as a host nor listens for a guest. The
+// game port closes before Cancel talks to the helper, whose every answer passes events: a guest
+// that comes meanwhile is refused, never taken in and later cut off with the offline game parked.
 TEST_F(RealHelper, CancelDuringTheNewHostsListingTakesTheEntryBack)
 {
     online::FTPGetHostList(false);
@@ -579,25 +584,179 @@ TEST_F(RealHelper, CancelDuringTheNewHostsListingTakesTheEntryBack)
     const auto handler = local.DataArrival;
     QStringList listed;
     QString caption;
+    bool cancelling = false;
+    int probes = 0, refused = 0;
     local.DataArrival = [&](qint64 bytes) {
         handler(bytes);
+        if (cancelling && probes == 0) {
+            ++probes;
+            refused += Refused(54001);
+        }
         // The entry is out and the listing under way: the person presses Cancel, which comes
         // from the event loop like a click.
         if (listed.isEmpty() && g.HostWaiting && g.HostPending) {
             listed = Files();
             caption = f->StopDiscon->text();
-            QTimer::singleShot(0, f, [f] { f->StopDiscon_Click(); });
+            QTimer::singleShot(0, f, [&, f] {
+                cancelling = true;
+                f->StopDiscon_Click();
+            });
         }
     };
     f->BeHost_Click();
     local.DataArrival = handler;
     EXPECT_EQ(listed, QStringList{online::Link.Options.OwnEntryName});
     EXPECT_EQ(caption, "Cancel");
+    EXPECT_EQ(probes, 1) << "the helper answered while Cancel ran";
+    EXPECT_EQ(refused, 1) << "a guest was taken in while Cancel talked to the helper";
     EXPECT_EQ(Files(), QStringList{});
     EXPECT_FALSE(g.HostWaiting);
     EXPECT_FALSE(online::Link.HelperLinkOpen);
     EXPECT_EQ(online::Link.Finder.HelperProcessId, 0);
     EXPECT_TRUE(Refused(54001)) << "the game port still takes guests";
+}
+
+// A guest reaches the new host and claims its entry, then leaves before its hello while the
+// host's first listing runs and the helper still owes the listing an answer. Putting the entry
+// back waits for that answer and leaves it to the listing: the listing ends whole, the helper
+// stays, and the next listing shows the entry again. The guest closes, or the program turns away
+// its text as a stranger's.
+struct LeaveRow {
+    const char* name;
+    bool stranger;
+};
+
+class ClaimLeftDuringTheListing : public RealHelper, public ::testing::WithParamInterface<LeaveRow> {};
+
+TEST_P(ClaimLeftDuringTheListing, EndsTheListingWholeAndTheEntryIsListedAgain)
+{
+    online::FTPGetHostList(false);
+    ASSERT_TRUE(online::Link.ForumSessionOpen);
+    auto& g = online::Link.GameLink;
+    auto& fd = online::Link.Finder;
+    auto* f = online::LoadedCommForm();
+    auto& local = platform::LocalWinsock();
+    const auto arrival = local.DataArrival;
+    QTcpSocket guest;
+    enum { Publishing, Claimed, Left } step = Publishing;
+    local.DataArrival = [&](qint64 bytes) {
+        arrival(bytes);
+        const QString own = online::Link.Options.OwnEntryName;
+        if (step == Publishing && g.HostPending && !g.HostWaiting) {
+            step = Claimed;
+            guest.connectToHost(QHostAddress::LocalHost, 54001);
+            PumpUntil([&] { return guest.state() == QAbstractSocket::ConnectedState && online::SocketState() == 7; });
+            QFile::rename(forum + "/" + own, forum + "/" + online::FTPBackupName(own));
+        } else if (step == Claimed && g.HostWaiting && fd.HostCount == -1) {
+            step = Left;
+            if (GetParam().stranger) {
+                guest.write("GET / HTTP/1.0\r\n\r\n");
+                guest.flush();
+            } else {
+                guest.abort();
+            }
+        }
+    };
+    // Only a hung listing lasts this long: it is cancelled and every wait gives up, so that the
+    // test ends and fails.
+    const auto now = std::make_shared<qint64>(2);
+    platform::SetClockForTests([now] { return *now; });
+    QTimer hung;
+    hung.setSingleShot(true);
+    QObject::connect(&hung, &QTimer::timeout, [now] {
+        *now += 3600000;
+        online::Link.Comm.CommFormClosed = -1;
+    });
+    hung.start(testsupport::kHungMs);
+    f->BeHost_Click();
+    local.DataArrival = arrival;
+    ASSERT_EQ(step, Left);
+    const QString own = online::Link.Options.OwnEntryName;
+    EXPECT_GE(fd.HostCount, 0) << Box().join(" | ").toStdString();
+    EXPECT_EQ(Files(), QStringList{own}) << "the claim was given back during the listing";
+    EXPECT_EQ(online::SocketState(), 2) << "listening for the next guest";
+    EXPECT_TRUE(online::Link.HelperLinkOpen);
+    EXPECT_TRUE(online::Link.ForumSessionOpen);
+    EXPECT_EQ(platform::ChildExitCode(fd.HelperProcessId), platform::kStillActive);
+    // The next listing, in step with the helper, lists the host's own entry.
+    online::FTPGetHostList(false);
+    EXPECT_TRUE(hung.isActive()) << "a listing hung";
+    ASSERT_EQ(fd.HostCount, 1) << Box().join(" | ").toStdString();
+    EXPECT_EQ(fd.HostList[1].EntryName, own);
+    EXPECT_EQ(fd.HostList[1].HostState, -2);
+    // The waiting host's watchdog would listen again in the next test.
+    online::Neighbours.SetHostWaitingTimer(false);
+    g.HostWaiting = 0;
+    online::IPClose();
+}
+
+INSTANTIATE_TEST_SUITE_P(Finder, ClaimLeftDuringTheListing,
+                         ::testing::Values(LeaveRow{"TheGuestCloses", false}, LeaveRow{"ItsTextIsAStrangers", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A guest says its whole hello while the new host's first listing runs: the acceptance box takes
+// the window away while the Be A Host button's handling still runs under the listing, and the
+// window is deleted only once that handling has returned. The person disconnects, and the entry
+// goes.
+TEST_F(RealHelper, AGuestsHelloDuringTheNewHostsListingDeletesTheWindowOnlyAfterItsButton)
+{
+    online::FTPGetHostList(false);
+    ASSERT_TRUE(online::Link.ForumSessionOpen);
+    auto& g = online::Link.GameLink;
+    QPointer<online::CommForm> f = online::LoadedCommForm();
+    bool returned = false;
+    bool deletedInside = false;
+    QObject watch;
+    QObject::connect(f.data(), &QObject::destroyed, &watch, [&] { deletedInside = !returned; });
+    auto& local = platform::LocalWinsock();
+    const auto arrival = local.DataArrival;
+    QTcpSocket guest;
+    bool greeted = false;
+    local.DataArrival = [&](qint64 bytes) {
+        arrival(bytes);
+        if (!greeted && g.HostWaiting && online::Link.Finder.HostCount == -1) {
+            greeted = true;
+            guest.connectToHost(QHostAddress::LocalHost, 54001);
+            PumpUntil([&] { return guest.state() == QAbstractSocket::ConnectedState && online::SocketState() == 7; });
+            guest.write("~M5/xL=0%Eve~M5/PF=0~M5/HC=eve (127.0.0.1:1)Eve");
+            guest.flush();
+            // Until the person has answered the box and the host no longer waits.
+            PumpUntil([&] { return !g.HostWaiting; });
+        }
+    };
+    const auto boxes = testsupport::PressFirstButtons([&] {
+        f->BeHost_Click();
+        returned = true;
+    });
+    local.DataArrival = arrival;
+    EXPECT_EQ(boxes.captions, (QStringList{"Corvane Duel - Guest Acceptance", "Corvane Duel - Offline"}));
+    EXPECT_FALSE(deletedInside) << "the window was deleted while its button's handling ran";
+    EXPECT_TRUE(PumpUntil([&] { return f.isNull(); })) << "the unloaded window is deleted";
+    EXPECT_EQ(Files(), QStringList{});
+    EXPECT_FALSE(g.HostWaiting);
+    EXPECT_EQ(online::SocketState(), 0);
+}
+
+// The "ACK" that ends a listing has no answer, so the game's next text can reach the helper
+// joined to it: the helper still answers that text.
+TEST_F(RealHelper, ATextJoinedToTheLastAckOfAListingIsAnswered)
+{
+    online::FTPGetHostList(false);
+    ASSERT_TRUE(online::Link.ForumSessionOpen);
+    const QString bea = "10d0d0d7c54001XBea.cvh";
+    testsupport::WriteAll(forum + "/" + bea, "x");
+    auto& fd = online::Link.Finder;
+    online::LocalIPSend("LIST");
+    ASSERT_TRUE(online::WaitForHelperReply());
+    ASSERT_EQ(fd.HelperReply, bea);
+    online::LocalIPSend("ACK");
+    ASSERT_TRUE(online::WaitForHelperReply());
+    ASSERT_EQ(fd.HelperReply, "<end filelist>");
+    platform::LocalWinsock().SendData(("ACKREMH" + bea).toLatin1());
+    fd.AwaitingReply = -1;
+    ASSERT_TRUE(online::WaitForHelperReply());
+    EXPECT_EQ(fd.HelperReply, "DONE");
+    EXPECT_EQ(Files(), QStringList{});
 }
 
 TEST_F(RealHelper, AWrongPasswordFailsTheListing)
