@@ -278,6 +278,10 @@ INSTANTIATE_TEST_SUITE_P(
         WireRow{"AtLevelOneAMoveWaitsForTheAnswerToTheChatLine", 1, 0, 0,
                 {Send("", "CV=a"), Then("~M5/CV=a"), Send("", "MA=TRUE"), Then("", "~M5/AK=OK"), Then("~M5/MA=TRUE")}, ""},
         WireRow{"AtLevelOneAChatLineDoesNotWait", 1, 0, 0, {Send("", "CV=a"), Then("~M5/CV=a"), Send("", "CV=b"), Then("~M5/CV=b")}, ""},
+        // A confirmation is handed over only below level 2, from a partner at level 4: this side
+        // goes to level 4 with it (its terminator comes with the first deal).
+        WireRow{"BelowLevelTwoAConfirmationRaisesTheLevelToFour", 1, 0, 0,
+                {Then("", "~M5/xZ="), Send("", "MA=TRUE"), Then("~M5/1%MA=TRUE", "~M5/1%xR=1"), Then("~M5/1%xZ=1")}, ""},
         // A numbered packet at level 0 comes from a partner that has switched already: this side
         // switches too, receipts it and numbers its own packets.
         WireRow{"AtLevelZeroANumberedPacketRaisesTheLevel", 0, 0, 0,
