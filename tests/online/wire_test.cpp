@@ -175,7 +175,8 @@ protected:
             Fail(QString("step %1: the program sent %2, not %3").arg(next).arg(Visible(since), Visible(expected)));
             return;
         }
-        if (expected.isEmpty() && !Settled())
+        // What the person sees is looked at once the program has done all it does before it waits.
+        if ((expected.isEmpty() || s->shown) && !Settled())
             return;
         if (s->shown && Shown() != s->shown) {
             Fail(QString("step %1: the person sees \"%2\", not \"%3\"").arg(next).arg(Shown(), s->shown));
