@@ -10,6 +10,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -65,6 +66,7 @@ struct SocketControl::Parts {
     QPointer<QTcpSocket> socket;
     QByteArray received;
     qint64 taken = 0;        // bytes read from the present connection
+    qint64 sent = 0;         // bytes written to it
     bool failed = false;     // the last operation ended in an error: state 9 until closed
     bool arrivalQueued = false;
     int lastState = 0;
@@ -97,6 +99,7 @@ struct SocketControl::Parts {
     {
         socket = s;
         taken = 0;
+        sent = 0;
         QObject::connect(s, &QTcpSocket::readyRead, &server, [this, s] {
             if (s != socket)
                 return;
@@ -256,7 +259,7 @@ bool SocketControl::Connect()
 void SocketControl::SendData(const QByteArray& data)
 {
     if (p_->socket && p_->socket->state() == QAbstractSocket::ConnectedState)
-        p_->socket->write(data);
+        p_->sent += std::max<qint64>(p_->socket->write(data), 0);
 }
 
 QByteArray SocketControl::GetData()
@@ -271,6 +274,11 @@ QByteArray SocketControl::GetData()
 qint64 SocketControl::BytesTaken() const
 {
     return p_->taken;
+}
+
+qint64 SocketControl::BytesSent() const
+{
+    return p_->sent;
 }
 
 qint64 SocketControl::BytesWaiting() const

@@ -37,6 +37,7 @@ public:
     QByteArray GetData();             // everything received so far
     qint64 BytesWaiting() const;
     qint64 BytesTaken() const;        // read from the present connection since it was made
+    qint64 BytesSent() const;         // written to the present connection since it was made
     void Close();
 
     // Events; each runs from the event loop, never inside another socket call.

@@ -2,6 +2,7 @@
 // link, as host and as guest at every level; the wire of the hello byte for byte; resends under
 // a clock the test drives; and a flood of random and mutated packets.
 #include "tests/game/game_fixture.h"
+#include "tests/online/online_fixture.h"
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
 
@@ -1828,27 +1829,6 @@ QString StatusDetail()
         },
         [] { online::ClickOnlineStatus(); });
     return list;
-}
-
-// This side as a connected level-4 host, its partner a socket of the test's that answers nothing
-// by itself; null when the connection could not be made.
-QTcpSocket* ConnectLevelFourHost(QTcpServer& silent)
-{
-    if (!silent.listen(QHostAddress::LocalHost, 0))
-        return nullptr;
-    auto& w = platform::Winsock();
-    w.LocalPort = 0;
-    w.RemoteHost = "127.0.0.1";
-    w.RemotePort = silent.serverPort();
-    if (!w.Connect()
-        || !PumpUntil([&] { return silent.hasPendingConnections() && online::SocketState() == 7; }))
-        return nullptr;
-    auto& link = online::Link;
-    link.OnlineConnected = -1;
-    link.GameLink.OnlineRole = 1;
-    link.GameLink.LinkLevel = 4;
-    link.Frame.LinkTerminator = online::kCrLf;
-    return silent.nextPendingConnection();
 }
 
 // A session after one that ran at level 4 starts again at level 0: its hello is read with no line
