@@ -16,7 +16,6 @@
 #include "table/state.h"
 #include "table/statusbar.h"
 #include "table/arith.h"
-#include "window/state.h"
 
 #include <QApplication>
 #include <cmath>
@@ -138,8 +137,9 @@ void SwitchToPreset(const char* where, int width, int height, qint16 WindowSizeS
 // The program's own way out of the maximised state, on the way to a size it then gives the
 // window. The window system hands the new size over later: meanwhile the window's resize
 // handler, raised at once by the change of state, leaves the still maximised size alone (busy),
-// and the resize handling here is told that the window is normal, or that later notice would be
-// taken for the person's restore and switch the window back to its size before it was maximised.
+// and the resize handling here is told that the window is normal: the switch then moves and
+// sizes it, and that later notice is not taken for the person's restore, which would switch the
+// window back to its size before it was maximised.
 void LeaveMaximised()
 {
     {
@@ -376,10 +376,9 @@ void CheckWindowBounds(int W, int H)
         }
         if (!p.PrefsReloading)
             CheckMainEffect(4, double(width) / g.TwipsPerPixelX, double(height) / g.TwipsPerPixelY);
-        // The state the window's resize handling saw last: a window just brought out of the
-        // maximised state above is normal and takes the new size; one that the window system
-        // is restoring keeps the size it is given.
-        if (window::Main.LastWindowState != 2) {
+        // A window just brought out of the maximised state above is normal and takes the new
+        // size; one that the window system is restoring keeps the size it is given.
+        if (g.LastResizeState != 2) {
             MoveMain(left, top, width, height);
             RefreshMain();
         }
