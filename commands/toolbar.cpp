@@ -232,6 +232,35 @@ void Add(ToolButton b)
     g_order.push_back(b.Built);
 }
 
+// The bar runs the whole length of its side of the client area: set when it is shown, and
+// again whenever the client area changes size, so a grown window shows the buttons that the
+// smaller one had to fold behind the bar's extension arrow.
+void FitToClient()
+{
+    if (!g_bar)
+        return;
+    const QWidget* client = g_bar->parentWidget();
+    const int width = client ? client->width() : 0;
+    const int height = client ? client->height() : 0;
+    if (g_bar->orientation() == Qt::Vertical)
+        g_bar->setGeometry(0, 0, kToolbarThickness, height);
+    else
+        g_bar->setGeometry(0, 0, width, kToolbarThickness);
+}
+
+class FollowClient : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Resize)
+            FitToClient();
+        return false;
+    }
+};
+
 QString BarKey(const char* sub)
 {
     return QString(kProductKey) + "\\" + sub;
@@ -268,6 +297,7 @@ void LoadToolBar()
             // window's toolbar events decide.
             bar->setContextMenuPolicy(Qt::PreventContextMenu);
             bar->hide();
+            w->Client()->installEventFilter(new FollowClient(bar));
             g_bar = bar;
         }
         g_pictures = QImage();
@@ -438,14 +468,8 @@ void ShowToolbar()
         Menus.Entries.ToolbarShown = true;
         if (!g_bar)
             return;
-        QWidget* client = g_bar->parentWidget();
-        if (prefs::Prefs.LeftToolbar) {
-            g_bar->setOrientation(Qt::Vertical);
-            g_bar->setGeometry(0, 0, kToolbarThickness, client ? client->height() : 0);
-        } else {
-            g_bar->setOrientation(Qt::Horizontal);
-            g_bar->setGeometry(0, 0, client ? client->width() : 0, kToolbarThickness);
-        }
+        g_bar->setOrientation(prefs::Prefs.LeftToolbar ? Qt::Vertical : Qt::Horizontal);
+        FitToClient();
         FlattenToolbar();
         g_bar->show();
         g_bar->raise();

@@ -134,6 +134,21 @@ void SwitchToPreset(const char* where, int width, int height, qint16 WindowSizeS
         before.Restore();
 }
 
+// The program's own way out of the maximised state, on the way to a size it then gives the
+// window. The window system hands the new size over later: meanwhile the window's resize
+// handler, raised at once by the change of state, leaves the still maximised size alone (busy),
+// and the resize handling here is told that the window is normal: the switch then moves and
+// sizes it, and that later notice is not taken for the person's restore, which would switch the
+// window back to its size before it was maximised.
+void LeaveMaximised()
+{
+    {
+        HeldFlag ownMove(Display.Sizes.ResizeInProgress);
+        SetMainWindowState(0);
+    }
+    Display.LastResizeState = 0;
+}
+
 } // namespace
 
 // ---- Screen.
@@ -208,7 +223,7 @@ void SwitchToResCustom()
         const qint32 top = RoundEven((RealScreenHeight() - height) / 2.0);
         const qint32 left = RoundEven((RealScreenWidth() - width) / 2.0);
         if (MainWindowState() == 2)
-            SetMainWindowState(0);
+            LeaveMaximised();
         {
             HeldFlag frozen(Display.Sizes.DrawingSuspended);
             MoveMain(left, top, width, height);
@@ -356,11 +371,13 @@ void CheckWindowBounds(int W, int H)
         const qint16 keptBusy = Display.Sizes.ResizeInProgress;
         Display.Sizes.ResizeInProgress = -1;
         if (MainWindowState() == 2) {
-            SetMainWindowState(0);
+            LeaveMaximised();
             RefreshMain();
         }
         if (!p.PrefsReloading)
             CheckMainEffect(4, double(width) / g.TwipsPerPixelX, double(height) / g.TwipsPerPixelY);
+        // A window just brought out of the maximised state above is normal and takes the new
+        // size; one that the window system is restoring keeps the size it is given.
         if (g.LastResizeState != 2) {
             MoveMain(left, top, width, height);
             RefreshMain();

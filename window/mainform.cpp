@@ -1150,7 +1150,9 @@ void MainForm::Form_Resize()
         const int state = table::MainWindowState();
         if (state != 1)
             table::SetCardLimits();
-        if (state == 0 && m.LastWindowState == 2)
+        // A restore that the program makes itself, on its way to a size of the list, is checked
+        // once the window has that size: the size here is still the maximised one.
+        if (state == 0 && m.LastWindowState == 2 && !d.Sizes.ResizeInProgress)
             table::CheckResizeOK();
         // A window parked off the screen comes back in the middle of the work area.
         if (state == 0 && table::MainLeftTwips() <= -10000)

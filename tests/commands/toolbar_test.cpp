@@ -993,4 +993,61 @@ TEST_F(ToolbarEvents, TheAskingButtonsAskAndTheMusicButtonPausesAndResumes)
     EXPECT_FALSE(Checked("Music"));
 }
 
+// The bar runs the whole length of its side of the window, as the window grows or shrinks: each
+// button it has room for is on show inside the window, and only where the room runs out do the
+// rest fold behind the bar's arrow.
+TEST_F(Toolbar, TheBarFollowsTheWindowAsItGrowsAndShrinks)
+{
+    const struct {
+        bool left;
+        bool full;
+        QSize from;
+        QSize to;
+    } rows[] = {
+        {false, false, {640, 480}, {1024, 768}}, {false, true, {1024, 768}, {640, 480}},
+        {true, false, {640, 480}, {1024, 768}},  {true, false, {1024, 768}, {640, 480}},
+    };
+    form->show();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(QString("%1 %2 bar, %3x%4 to %5x%6")
+                         .arg(r.left ? "left" : "top", r.full ? "full" : "short")
+                         .arg(r.from.width()).arg(r.from.height()).arg(r.to.width()).arg(r.to.height())
+                         .toStdString());
+        QWidget* client = form->Client();
+        const auto resized = [&](QSize size) {
+            form->resize(size);
+            return testsupport::PumpUntil([&] { return form->size() == size; });
+        };
+        ASSERT_TRUE(resized(r.from));
+        UseBar(r.full);
+        prefs::Prefs.LeftToolbar = r.left ? -1 : 0;
+        commands::MoveToolBarPosition();
+        ASSERT_TRUE(resized(r.to));
+        QApplication::processEvents();
+
+        QToolBar* bar = commands::Toolbar();
+        ASSERT_NE(bar, nullptr);
+        const int room = r.left ? client->height() : client->width();
+        EXPECT_EQ(r.left ? bar->height() : bar->width(), room);
+        const QSize whole = bar->sizeHint();
+        const bool fits = (r.left ? whole.height() : whole.width()) <= room;
+        int onShow = 0;
+        for (QAction* a : bar->actions()) {
+            QWidget* button = bar->widgetForAction(a);
+            if (!a->isVisible() || a->isSeparator() || !button)
+                continue;
+            if (fits)
+                EXPECT_TRUE(button->isVisible()) << a->objectName().toStdString();
+            if (button->isVisible()) {
+                ++onShow;
+                const QRect shown(button->mapTo(client, QPoint(0, 0)), button->size());
+                EXPECT_TRUE(client->rect().contains(shown)) << a->objectName().toStdString();
+            }
+        }
+        EXPECT_GT(onShow, 0);
+        const auto* arrow = bar->findChild<QToolButton*>("qt_toolbar_ext_button");
+        EXPECT_EQ(arrow && arrow->isVisible(), !fits);
+    }
+}
+
 } // namespace

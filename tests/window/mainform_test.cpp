@@ -21,6 +21,7 @@
 #include "table/layout.h"
 #include "shell/state.h"
 #include "table/areas.h"
+#include "table/sizes.h"
 #include "table/windowsize.h"
 #include "table/state.h"
 #include "window/mainform.h"
@@ -28,6 +29,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -390,6 +392,76 @@ TEST_F(MainFormTest, MaximisingRemembersThePresetAndRestoringSwitchesBack)
         EXPECT_EQ(table::Display.Sizes.WindowSizeHeight, r.height);
         EXPECT_EQ(table::Display.LastResizeState, 0);
         EXPECT_EQ(table::Display.Sizes.ResizeInProgress, 0);
+    }
+}
+
+// Passes events until the window system has answered the program's last moves of the window:
+// one more pass leaves the window where it stands.
+void Settle(const QWidget& w)
+{
+    QRect was;
+    do {
+        was = w.geometry();
+        QApplication::processEvents();
+    } while (w.geometry() != was);
+}
+
+// After "Maximized" from the size list, or the window's own maximise button, a size picked from
+// the list gives the window that size: the window system's late word of the restore does not
+// put it back at the size it had before, and the list offers no size the person never made.
+TEST_F(MainFormTest, AfterMaximisedASizeFromTheListGivesThatSize)
+{
+    window::MainForm form;
+    form.Form_Load();
+    RunUntil([] { return window::Main.StartupDone != 0; });
+    prefs::Prefs.PlayerName = "Ann";
+    prefs::Prefs.CustomWidth = 900;
+    prefs::Prefs.CustomHeight = 650;
+    table::SetmenuresCustomCaption();
+    const auto outer = [] { return QSize(qRound(table::MainWidthPx()), qRound(table::MainHeightPx())); };
+    const auto listShows = [] {
+        QComboBox sizes;
+        table::SetScreenSizeControl({nullptr, &sizes, false, 0});
+        QStringList entries;
+        for (int i = 0; i < sizes.count(); ++i)
+            entries << sizes.itemText(i);
+        return entries.join(", ") + " | " + sizes.currentText();
+    };
+    const struct {
+        const char* way;
+        int from; // list entries, 1-based
+        int to;
+        QSize size;
+    } rows[] = {
+        {"list", 1, 2, {800, 600}},
+        {"button", 1, 2, {800, 600}},
+        {"list", 3, 2, {800, 600}},
+        {"button", 2, 1, {640, 480}},
+        {"list", 1, 5, {900, 650}},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.way) + " " + std::to_string(r.from) + " to " + std::to_string(r.to));
+        table::SwitchRes(r.from);
+        Settle(form);
+        ASSERT_FALSE(form.isMaximized());
+        const QSize before = outer();
+        if (std::string(r.way) == "list") {
+            table::SwitchToResMax();
+            table::RedrawDisplay();
+        } else {
+            form.setWindowState(Qt::WindowMaximized);
+        }
+        Settle(form);
+        ASSERT_TRUE(form.isMaximized());
+        ASSERT_NE(outer(), before);
+        table::SwitchRes(r.to);
+        Settle(form);
+        EXPECT_FALSE(form.isMaximized());
+        EXPECT_EQ(outer(), r.size);
+        const QString picked = r.to == 5 ? QString("Custom (900 x 650)")
+                                         : QString("%1x%2").arg(r.size.width()).arg(r.size.height());
+        EXPECT_EQ(listShows().toStdString(),
+                  ("640x480, 800x600, 1024x768, 1280x1024, Custom (900 x 650), Maximized | " + picked).toStdString());
     }
 }
 
