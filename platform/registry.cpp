@@ -496,7 +496,7 @@ int RemoveStaleStoreTemporaries(const QDateTime& before)
         return 0;
     const QString target = WriteTarget(RegistryFile());
     if (target.isEmpty())
-        return 0;
+        return 0; // links in a ring: no store's folder to look in
     const QFileInfo store(target);
     const QString stem = kStoreTemporaryStem;
     QDir folder = store.absoluteDir();
