@@ -161,8 +161,12 @@ void ShowTricks(int mode)
             if (mode == 1) {
                 if (d.PlayedCount % 2 == 1)
                     PutImageDiscard(d.OpponentLiveCount < d.PlayerLiveCount ? 1 : 2, d.PlayedCards[d.PlayedCount]);
+                const double before = area.Width;
                 area.Width = t.Table.Width - 4;
                 table::Place(area);
+                // The widened part lies on the mat too: it shows the table's own cloth or colour.
+                if (area.Width > before)
+                    table::BoxClear(area, before, 0, area.Width - before, area.Height, prefs::Prefs.MatColor);
                 d.TrickPileStep = qint16(RoundEven(area.Width / (2.0 * n) * 1.5));
                 if (dw / 2.5 >= d.TrickPileStep)
                     d.TrickPileStep = qint16(RoundEven(dw / 2.5));

@@ -80,7 +80,9 @@ void ClickmenuReviewTricks(int mode)
             table::ClearDiscard(false);
             if (g_trickAreaWidth > 0)
                 area.Width = g_trickAreaWidth;
-            cards::ShowTricks(4);
+            // Between rounds the piles have gone back into the stock: the mat stays bare.
+            if (!game::Deal.DealPending)
+                cards::ShowTricks(4);
             table::Refresh(area);
         }
     }, mode);

@@ -279,11 +279,20 @@ void Fresh()
         Load();
 }
 
-// A store that is a link is written where the link points, and the link stays.
+// The system itself gives up on a path after this many links.
+constexpr int kMostLinks = 40;
+
+// A store that is a link, or a link to a link, is written at the end of the chain, and every link
+// stays. Empty for a chain that never ends (links in a ring): there is no file to write.
 QString WriteTarget(const QString& file)
 {
-    const QFileInfo info(file);
-    return info.isSymLink() ? info.symLinkTarget() : file;
+    QFileInfo info(file);
+    for (int links = 0; info.isSymLink(); ++links) {
+        if (links == kMostLinks)
+            return {};
+        info.setFile(info.symLinkTarget());
+    }
+    return info.filePath();
 }
 
 bool Flush()
@@ -301,6 +310,8 @@ bool Flush()
     // in one rename. A person's own files beside the store ("registry.ini.backup") never have such
     // a name, so the sweep at start can tell our leftovers from them.
     const QString target = WriteTarget(file);
+    if (target.isEmpty())
+        return false;
     QTemporaryFile out(QFileInfo(target).absolutePath() + '/' + kStoreTemporaryStem + "XXXXXX");
     if (!out.open())
         return false;
@@ -483,7 +494,10 @@ int RemoveStaleStoreTemporaries(const QDateTime& before)
 {
     if (!before.isValid())
         return 0;
-    const QFileInfo store(WriteTarget(RegistryFile()));
+    const QString target = WriteTarget(RegistryFile());
+    if (target.isEmpty())
+        return 0; // links in a ring: no store's folder to look in
+    const QFileInfo store(target);
     const QString stem = kStoreTemporaryStem;
     QDir folder = store.absoluteDir();
     int removed = 0;

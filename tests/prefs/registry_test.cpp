@@ -1,6 +1,7 @@
 #include "platform/registry.h"
 #include "tests/prefs/prefs_fixture.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -235,6 +236,91 @@ TEST_F(RegistryTest, ASaveThatCannotBeWrittenWholeKeepsTheOldFileAndReportsFailu
         EXPECT_EQ(RegGetValue(kKey, "Keep").value_or(""), "yes");
         EXPECT_FALSE(RegGetValue(kKey, "Big").has_value());
     }
+}
+
+// A person may keep the store as a link to a link (say into a folder of their own files): every
+// write lands in the file at the chain's end, beside which the new file is made, and each link of
+// the chain stays a link.
+TEST_F(RegistryTest, AStoreBehindAChainOfTwoLinksIsWrittenAtTheChainsEnd)
+{
+    const QString file = platform::RegistryFile();
+    const QString mine = testsupport::TempHome() + "/mine";
+    const QString middle = mine + "/links/corvane.ini";
+    const QString real = mine + "/files/corvane-store.ini";
+    struct Row { const char* what; QString first; QString second; };
+    const Row rows[] = {
+        {"both links name their targets whole", middle, real},
+        {"both links name their targets from their own folders", "", "../files/corvane-store.ini"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        QDir(mine).removeRecursively();
+        QFile::remove(file);
+        WriteFile(real, "[" + kKey.toUtf8() + "]\nKeep=yes\n");
+        QDir().mkpath(QFileInfo(middle).absolutePath());
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        const QString first = r.first.isEmpty() ? QDir(QFileInfo(file).absolutePath()).relativeFilePath(middle) : r.first;
+        ASSERT_EQ(::symlink(QFile::encodeName(r.second).constData(), QFile::encodeName(middle).constData()), 0);
+        ASSERT_EQ(::symlink(QFile::encodeName(first).constData(), QFile::encodeName(file).constData()), 0);
+        platform::RegForgetCache();
+        ASSERT_EQ(RegGetValue(kKey, "Keep").value_or(""), "yes");
+
+        for (const char* round : {"1", "2"}) {
+            ASSERT_TRUE(RegSetValue(kKey, "Round", round));
+            EXPECT_TRUE(QFileInfo(file).isSymLink());
+            EXPECT_TRUE(QFileInfo(middle).isSymLink());
+            const QByteArray held = ReadAll(real);
+            EXPECT_TRUE(held.contains("\nKeep=yes\n")) << held.toStdString();
+            EXPECT_TRUE(held.contains(QByteArray("\nRound=") + round + "\n")) << held.toStdString();
+        }
+        EXPECT_EQ(QFileInfo(real).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+        // Nothing of the write is left anywhere along the chain.
+        for (const QString& folder : {QFileInfo(file).absolutePath(), mine + "/links", mine + "/files"})
+            EXPECT_EQ(QDir(folder).entryList({"*corvane-write*"}, QDir::AllEntries | QDir::Hidden | QDir::System),
+                      QStringList());
+        platform::RegForgetCache();
+        EXPECT_EQ(RegGetValue(kKey, "Round").value_or(""), "2");
+    }
+    QFile::remove(file);
+    QDir(mine).removeRecursively();
+}
+
+// Links that lead round in a ring end in no file: a write has nothing to replace and fails at
+// once, the sweep at start finds nothing of ours, and the links stay as the person made them.
+TEST_F(RegistryTest, AStoreBehindARingOfLinksIsNeverWrittenAndTheLinksStay)
+{
+    const QString file = platform::RegistryFile();
+    const QString other = testsupport::TempHome() + "/mine/links/corvane.ini";
+    QFile::remove(file);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QDir().mkpath(QFileInfo(other).absolutePath());
+    ASSERT_TRUE(QFile::link(other, file));
+    ASSERT_TRUE(QFile::link(file, other));
+    // An old file of the write's name in the folder the program was started from is not the
+    // store's: the sweep leaves it.
+    const QString started = testsupport::TempHome() + "/mine/started";
+    const QString stray = WriteFile(started + "/registry.ini.corvane-write-a1b2c3");
+    {
+        QFile f(stray);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    }
+    const int code = InChild([&] {
+        if (::chdir(QFile::encodeName(started).constData()) != 0)
+            return 22;
+        platform::RegForgetCache();
+        if (RegSetValue(kKey, "New", "1"))
+            return 20;
+        if (platform::RemoveStaleStoreTemporaries(QDateTime::currentDateTime().addSecs(60)) != 0)
+            return 21;
+        return 0;
+    });
+    EXPECT_EQ(code, 0); // -1: the write or the sweep went round the ring for ever; 20: a write "succeeded"
+    EXPECT_TRUE(QFileInfo(file).isSymLink());
+    EXPECT_TRUE(QFileInfo(other).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(stray));
+    QFile::remove(file);
+    QDir(testsupport::TempHome() + "/mine").removeRecursively();
 }
 
 TEST_F(RegistryTest, AKeyWithTwentyThousandValuesReadsWhole)

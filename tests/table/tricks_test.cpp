@@ -15,9 +15,11 @@
 #include "game/status.h"
 #include "platform/clock.h"
 #include "prefs/state.h"
+#include "scores/state.h"
 #include "shell/message.h"
 #include "shell/state.h"
 #include "table/areas.h"
+#include "table/arith.h"
 #include "table/backgrounds.h"
 #include "table/state.h"
 
@@ -25,6 +27,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 
 #include <cmath>
 #include <string>
@@ -180,6 +183,97 @@ TEST_F(TrickTest, TheReviewSpreadWidensTheAreaWithAStepOfAtLeastTwoFifthsOfACard
     cards::ShowTricks(1);
     EXPECT_EQ(d.TrickPileStep, 28); // 71 / 2.5 rounded
     testsupport::CompareWithKept("trickspread.txt", seen);
+}
+
+// The review spread lies on the table's own mat, inside its edge, whatever the window's size;
+// once it ends, the trick area shows what it showed before: the piles while a deal is under way,
+// the bare mat between rounds, after the piles went back into the stock.
+TEST_F(TrickTest, TheReviewLiesOnTheMatAndLeavesNothingBehind)
+{
+    auto& d = game::Deal;
+    auto& t = table::Services;
+    enum Moment { kDealUnderWay, kBetweenRoundsGatheredSliding, kBetweenRoundsGatheredAtOnce };
+    struct Row { const char* what; int width, height; bool cloth; Moment moment; };
+    const Row rows[] = {
+        {"640x480, a deal under way", 640, 480, true, kDealUnderWay},
+        {"640x480, between rounds", 640, 480, true, kBetweenRoundsGatheredSliding},
+        {"800x600, a deal under way", 800, 600, true, kDealUnderWay},
+        {"800x600, between rounds", 800, 600, true, kBetweenRoundsGatheredSliding},
+        {"800x600, between rounds, gathered without animation", 800, 600, true, kBetweenRoundsGatheredAtOnce},
+        {"800x600, a plain mat, between rounds", 800, 600, false, kBetweenRoundsGatheredSliding},
+        {"1024x768, a deal under way", 1024, 768, true, kDealUnderWay},
+        {"1024x768, between rounds", 1024, 768, true, kBetweenRoundsGatheredSliding},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        SizeWindow(r.width, r.height);
+        DealUnderWay();
+        auto& g = table::Display;
+        prefs::Prefs.MatEffect = r.cloth ? -1 : 0;
+        prefs::Prefs.NoAnimation = r.moment == kBetweenRoundsGatheredAtOnce ? -1 : 0;
+        g.picTableCloth.Load(tabletest::TestPattern(29, 31, 7));
+        g.MatEffectLoaded = -1;
+        table::CheckTableEffect(4);
+        // Three tricks of the half on their piles.
+        for (int i = 1; i <= 6; ++i)
+            d.PlayedCards[i] = qint16(10 * i + 1);
+        d.PlayedCount = 6;
+        d.TrickWinners[1] = d.TrickWinners[3] = game::kComputer;
+        d.TrickWinners[2] = game::kPerson;
+        d.OpponentTricks = 2;
+        d.PlayerTricks = 1;
+        d.WhoseTurn = game::kPerson;
+        d.DealPending = 0;
+        cards::ShowTricks(4);
+        table::Refresh(t.DiscardArea);
+        if (r.moment != kDealUnderWay) {
+            // The next deal has begun: its cards went back into the stock, and the start button waits.
+            d.DealPending = -1;
+            if (r.moment == kBetweenRoundsGatheredSliding)
+                cards::RemoveTricks();
+            else
+                table::ClearDiscard(true);
+            d.WhoseTurn = 0;
+            d.StockPosition = -1;
+        }
+        QApplication::processEvents();
+        auto shown = [&] { return form->centralWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        const QImage before = shown();
+        // The mat inside its sunken edge, in the window's picture.
+        const QRect mat = QRect(table::RoundEven(t.Table.Left), table::RoundEven(t.Table.Top),
+                                table::RoundEven(t.Table.Width), table::RoundEven(t.Table.Height))
+                              .adjusted(1, 1, -1, -1);
+
+        const QPoint onPile(20, 20);
+        QTest::mousePress(form->DiscardArea, Qt::LeftButton, {}, onPile);
+        ASSERT_EQ(scores::Board.TrickReviewActive, -1);
+        const QImage during = shown();
+        const QRect spread = form->DiscardArea->geometry();
+        tabletest::SaveScreen(QString("table-review-%1x%2-%3").arg(r.width).arg(r.height).arg(int(r.moment)));
+        EXPECT_GT(spread.width(), t.Table.Width / 2 + cards::Services.CardWidth) << "the tricks are spread";
+        EXPECT_TRUE(mat.contains(spread)) << "the spread inside the mat's edge";
+        int outside = 0, offMat = 0;
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x)
+                outside += !mat.contains(x, y) && during.pixel(x, y) != before.pixel(x, y);
+        EXPECT_EQ(outside, 0) << "pixels changed beyond the mat";
+        // Above and below the spread cards the widened area shows the mat just as the table does.
+        const int H = cards::Services.CardHeight;
+        const int band = H / 6;
+        for (int x = spread.left(); x <= spread.right(); ++x)
+            for (int y : {spread.top(), spread.top() + band - 1, spread.bottom() - band + 1, spread.bottom()})
+                offMat += during.pixel(x, y) != before.pixel(x, y);
+        EXPECT_EQ(offMat, 0) << "pixels of the spread's ground that differ from the mat";
+
+        QTest::mouseRelease(form->DiscardArea, Qt::LeftButton, {}, onPile);
+        ASSERT_EQ(scores::Board.TrickReviewActive, 0);
+        const QImage after = shown();
+        int changed = 0;
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x)
+                changed += after.pixel(x, y) != before.pixel(x, y);
+        EXPECT_EQ(changed, 0) << "pixels that differ from before the review";
+    }
 }
 
 TEST_F(TrickTest, AGameOfThirtyTricksSpreadsToItsLastCard)
