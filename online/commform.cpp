@@ -253,13 +253,15 @@ CommForm::CommForm()
     conlab2->hide();
     hostlab = new QLabel("Host's IP Address:", this);
     hostlab->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Place(hostlab, 8, 253, 105, 17);
+    // The captions end where designed, by their boxes; they reach further left, so that the whole
+    // caption shows in a face wider than the design's.
+    Place(hostlab, 2, 253, 111, 17);
     HostingIP = new QLineEdit("localhost", this);
     HostingIP->setObjectName("HostingIP");
     Place(HostingIP, 120, 251, 129, 19);
     hostlab2 = new QLabel(" Port:", this);
     hostlab2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Place(hostlab2, 8, 276, 105, 17);
+    Place(hostlab2, 2, 276, 111, 17);
     HostingPort = new QLineEdit(this);
     HostingPort->setObjectName("HostingPort");
     Place(HostingPort, 120, 274, 73, 19);
@@ -566,8 +568,8 @@ void CommFormSetup(int mode)
                 w->show();
             f->HostingIP->move(120, 21);
             f->HostingPort->move(120, 44);
-            f->hostlab->move(8, 23);
-            f->hostlab2->move(8, 46);
+            f->hostlab->move(2, 23);
+            f->hostlab2->move(2, 46);
             f->Request->move(256, 18);
             f->Request->show();
             f->StopDiscon->move(256, 53);

@@ -263,6 +263,11 @@ void ConfigForm::BuildWindow()
         b->setPalette(p);
         Option2[row.Index] = b;
     }
+    // The column starts inside the frame, below its title: this style draws the border lower
+    // than the design's did.
+    const int below = qMax(0, Frame43->contentsRect().top() - Px(kOptionColumn[0].Top));
+    for (const OptionRow& row : kOptionColumn)
+        Option2[row.Index]->move(Option2[row.Index]->x(), Option2[row.Index]->y() + below);
     Option2[18] = new QRadioButton("Dummy", Frame43);
     Option2[18]->setObjectName("Option2_18");
     Option2[18]->setGeometry(Tw(840, 120, 1410, 195));

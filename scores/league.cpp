@@ -96,10 +96,11 @@ void LeagueTable::Form_Load()
         Headings->setGeometry(0, boxTop - int(1.3 * th), TwipsX(kWindowWidth), th);
         Headings->Back = palette().color(QPalette::Window).rgb();
         const QRgb ink = palette().color(QPalette::WindowText).rgb();
-        Headings->Print("Player", boxLeft + ScaledX(kListLeftPx + 25), 0, ink);
+        // The heading line spans the window: each heading stands over its column of the box.
+        Headings->Print("Player", ScaledX(kListLeftPx + 25), 0, ink);
         const std::pair<const char*, int> heads[] = {{"Won", 95}, {"Lost", 135}, {"For", 185}, {"Against", 245}, {"Average", 310}};
         for (const auto& [text, end] : heads)
-            Headings->PrintEnding(text, boxLeft + ScaledX(kListLeftPx + end), 0, ink);
+            Headings->PrintEnding(text, ScaledX(kListLeftPx + end), 0, ink);
 
         // Sized to the players before the rows are read, so a fault leaves a window that fits.
         const int n = int(PlayerList().size());

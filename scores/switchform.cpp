@@ -77,7 +77,10 @@ SwitchForm::SwitchForm()
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
     shell::HelpOnF1(this, [this] { return HelpTopic; });
-    QFont bold = font();
+    // The window's small 8.25-point dialog face: at the desktop's larger default size the captions
+    // would be cut at their designed widths.
+    QFont bold("MS Sans Serif");
+    bold.setPointSizeF(8.25);
     bold.setBold(true);
     setFont(bold);
     QFont plain = font();

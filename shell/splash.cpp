@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
@@ -61,14 +62,31 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, const QFont& font, const
     return l;
 }
 
-// The designed fonts are not on every system, and a stand-in may run wider: a text that would not
-// fit its label is set smaller until it does, rather than cut off.
+// The designed fonts are not on every system, and a stand-in may run wider or taller: a text that
+// would not fit its label is set smaller until it does, rather than cut off.
 void FitText(QLabel* label)
 {
     QFont f = label->font();
-    while (f.pointSizeF() > 6 && QFontMetrics(f).horizontalAdvance(label->text()) > label->width())
+    // The ink of the text, centred on its line as the label centres it, stays within the label.
+    const auto fits = [&] {
+        const QFontMetricsF m(f);
+        const QRectF ink = m.tightBoundingRect(label->text());
+        const double baseline = (label->height() - m.height()) / 2 + m.ascent();
+        return m.horizontalAdvance(label->text()) <= label->width() && baseline + ink.top() >= 0
+            && baseline + ink.bottom() <= label->height();
+    };
+    while (f.pointSizeF() > 6 && !fits())
         f.setPointSizeF(f.pointSizeF() - 0.5);
     label->setFont(f);
+}
+
+// The lowest lines were designed to run past the window's foot, into a border this window does not
+// have: they end a pixel short of its edge, so that their text is centred in what shows and keeps
+// clear of the edge.
+void KeepInside(QWidget* w, int height)
+{
+    if (w->geometry().bottom() >= height - 1)
+        w->resize(w->width(), height - 1 - w->y());
 }
 
 } // namespace
@@ -139,7 +157,9 @@ void Intro::Form_Load()
         PlaceInTwips(Label5, 3840, 3720, 1995, 255);
         PlaceInTwips(Label3[1], 30, 3720, 4275, 225);
         PlaceInTwips(Command2, 2520, 3000, 915, 375);
-        for (QLabel* l : {Label1[0], Label1[1], Label1[2], Label1[3], weblab, lblLoading})
+        for (QLabel* l : {lblLoading, Label3[0], Label5, Label3[1]})
+            KeepInside(l, height());
+        for (QLabel* l : {Label1[0], Label1[1], Label1[2], Label1[3], weblab, lblLoading, Label3[0], Label5, Label3[1]})
             FitText(l);
         App.SplashShowing = -1;
         if (App.AboutBoxMode) {

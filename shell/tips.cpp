@@ -298,7 +298,8 @@ TipDay::TipDay()
     cmdClose->setGeometry(Twips(4560, 1860, 1095, 375));
 
     Check1 = new QCheckBox("Show \"Tip Of The Day\" automatically", this);
-    Check1->setGeometry(Twips(120, 2040, 3795, 195));
+    // Two pixels taller than designed: the desktop's face needs them for its descenders.
+    Check1->setGeometry(Twips(120, 2040, 3795, 225));
     Check1->setChecked(true);
 
     const QRect close = cmdClose->geometry();

@@ -125,6 +125,17 @@ void CardDist::Form_Load()
         }
         painter.end();
         Picture1->setPixmap(grid);
+        // The suits' letters drawn as the grid's rows are, each on the line of its row: a label's
+        // own line pitch would let them drift from the rows.
+        QPixmap letters(Label2->size());
+        letters.fill(palette().color(QPalette::Window));
+        QPainter lettering(&letters);
+        lettering.setFont(Label2->font());
+        lettering.setPen(palette().color(QPalette::WindowText));
+        for (int suit = 1; suit <= 4; ++suit)
+            lettering.drawText(0, (suit - 1) * 2 * metrics.height() + metrics.ascent(), QString("CDSH").at(suit - 1));
+        lettering.end();
+        Label2->setPixmap(letters);
         if (prefs::Prefs.AutoDialog && !strategy::Auto.AutoPlayActive)
             QCursor::setPos(Command1->mapToGlobal(Command1->rect().center()));
     });
