@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -208,75 +209,87 @@ TEST_F(PrefsWindow, ALayoutWithFewerBacksSelectsTheLastOne)
     delete f;
 }
 
-// The Card Back section shows the custom back as its picture file holds it when the section is
-// chosen, a picture changed meanwhile included.
+// The Card Back section shows the custom back as its picture file holds it, however the picture
+// changes: painted anew while another section is in front, it shows when the section is chosen;
+// another picture chosen with Browse shows at once, while the section stays open, not only when
+// the section is next shown.
 TEST_F(PrefsWindow, TheCardBackSectionShowsTheCustomBackAsItsFileHoldsIt)
 {
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString file = folder.filePath("back.bmp");
-    QImage picture(60, 80, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    ASSERT_TRUE(picture.save(file));
-    prefs::Prefs.CustomCardFile = file;
-    QColor shown;
-    WithWindow([&](ConfigForm* f) {
-        ShowSection(f, 0);
-        picture.fill(Qt::blue);
-        picture.save(file);
-        ShowSection(f, 3);
-        const QPixmap preview = f->CardBack[1]->pixmap();
-        if (!preview.isNull())
-            shown = preview.toImage().pixelColor(35, 48);
-        QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
-    });
-    EXPECT_EQ(shown, QColor(Qt::blue));
-}
-
-// A picture chosen with Browse shows in the preview beside the option at once, while the section
-// stays open, not only when the section is next shown.
-TEST_F(PrefsWindow, ACustomBackChosenWithBrowseShowsAtOnce)
-{
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString back = folder.filePath("back.bmp");
-    const QString other = folder.filePath("other.bmp");
-    QImage picture(60, 80, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    ASSERT_TRUE(picture.save(back));
-    picture.fill(Qt::green);
-    ASSERT_TRUE(picture.save(other));
-    prefs::Prefs.CustomCardFile = back;
-    auto previewColour = [](ConfigForm* f) {
+    const auto paint = [](const QString& file, Qt::GlobalColor colour) {
+        QImage picture(60, 80, QImage::Format_RGB32);
+        picture.fill(colour);
+        return picture.save(file);
+    };
+    const auto previewColour = [](ConfigForm* f) {
         const QPixmap preview = f->CardBack[1]->pixmap();
         return preview.isNull() ? QColor() : preview.toImage().pixelColor(35, 48);
     };
-    QColor before, after;
-    bool chosen = false;
-    WithWindow([&](ConfigForm* f) {
-        ShowSection(f, 3);
-        before = previewColour(f);
-        testsupport::WithModalDriver(
-            [&](QWidget* w) {
-                auto* s = qobject_cast<prefsdialog::Selector*>(w);
-                if (!s || chosen)
-                    return false;
-                chosen = true;
-                const auto rows = s->filList->findItems("other.bmp", Qt::MatchExactly);
-                if (!rows.isEmpty()) {
-                    const QRect r = s->filList->visualItemRect(rows.first());
-                    QTest::mouseClick(s->filList->viewport(), Qt::LeftButton, {}, r.center());
-                }
-                QTest::mouseClick(s->cmdExit, Qt::LeftButton);
-                return true;
-            },
-            [&] { QTest::mouseClick(f->Command13, Qt::LeftButton); });
-        after = previewColour(f);
-        QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
-    });
-    ASSERT_TRUE(chosen) << "the selector never showed";
-    EXPECT_EQ(before, QColor(Qt::red));
-    EXPECT_EQ(after, QColor(Qt::green));
+    // The back's picture is red, another picture in its folder green.
+    struct Row {
+        const char* What;
+        bool SeenFirst; // the section shown, and its preview read, before the change
+        // Changes the picture with the window open and leaves the Card Back section in front;
+        // false when the change could not be made.
+        std::function<bool(ConfigForm*, const QString& back)> Change;
+        Qt::GlobalColor After;
+    };
+    const Row rows[] = {
+        {"the picture painted anew while another section is in front", false,
+         [&](ConfigForm* f, const QString& back) {
+             ShowSection(f, 0);
+             const bool painted = paint(back, Qt::blue);
+             ShowSection(f, 3);
+             return painted;
+         },
+         Qt::blue},
+        {"another picture chosen with Browse", true,
+         [](ConfigForm* f, const QString&) {
+             bool chosen = false;
+             testsupport::WithModalDriver(
+                 [&](QWidget* w) {
+                     auto* s = qobject_cast<prefsdialog::Selector*>(w);
+                     if (!s || chosen)
+                         return false;
+                     chosen = true;
+                     const auto found = s->filList->findItems("other.bmp", Qt::MatchExactly);
+                     if (!found.isEmpty()) {
+                         const QRect r = s->filList->visualItemRect(found.first());
+                         QTest::mouseClick(s->filList->viewport(), Qt::LeftButton, {}, r.center());
+                     }
+                     QTest::mouseClick(s->cmdExit, Qt::LeftButton);
+                     return true;
+                 },
+                 [&] { QTest::mouseClick(f->Command13, Qt::LeftButton); });
+             return chosen;
+         },
+         Qt::green},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.What);
+        EveryBoxClickable();
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        const QString back = folder.filePath("back.bmp");
+        ASSERT_TRUE(paint(back, Qt::red));
+        ASSERT_TRUE(paint(folder.filePath("other.bmp"), Qt::green));
+        prefs::Prefs.CustomCardFile = back;
+        QColor before, after;
+        bool changed = false;
+        WithWindow([&](ConfigForm* f) {
+            if (r.SeenFirst) {
+                ShowSection(f, 3);
+                before = previewColour(f);
+            }
+            changed = r.Change(f, back);
+            after = previewColour(f);
+            QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+        });
+        ASSERT_TRUE(changed) << "the picture could not be changed";
+        if (r.SeenFirst) {
+            EXPECT_EQ(before, QColor(Qt::red));
+        }
+        EXPECT_EQ(after, QColor(r.After));
+    }
 }
 
 } // namespace
