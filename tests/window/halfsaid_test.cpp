@@ -11,6 +11,7 @@
 #include "game/cards.h"
 #include "game/rules.h"
 #include "game/state.h"
+#include "game/status.h"
 #include "prefs/state.h"
 #include "scores/state.h"
 #include "table/state.h"

@@ -8,6 +8,7 @@
 #include "commands/state.h"
 #include "commands/toolbar.h"
 #include "game/state.h"
+#include "game/status.h"
 #include "prefs/state.h"
 #include "table/state.h"
 #include "window/mainform.h"
