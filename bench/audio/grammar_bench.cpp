@@ -9,9 +9,9 @@
 #include "platform/recognition.h"
 
 #include "bench/support/bench_main.h"
+#include "tests/support/wavfile.h"
 
 #include <QByteArray>
-#include <QDataStream>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStringList>
@@ -41,20 +41,8 @@ QTemporaryDir& Scratch()
 QString QuietCapture()
 {
     const QString path = Scratch().path() + "/quiet.wav";
-    QFile f(path);
-    if (f.exists() || !f.open(QIODevice::WriteOnly))
-        return path;
-    const quint32 bytes = platform::kRecognitionRate / 5 * 2;
-    QDataStream w(&f);
-    w.setByteOrder(QDataStream::LittleEndian);
-    f.write("RIFF");
-    w << quint32(36 + bytes);
-    f.write("WAVEfmt ");
-    w << quint32(16) << quint16(1) << quint16(1) << quint32(platform::kRecognitionRate)
-      << quint32(platform::kRecognitionRate * 2) << quint16(2) << quint16(16);
-    f.write("data");
-    w << bytes;
-    f.write(QByteArray(int(bytes), '\0'));
+    if (!QFile::exists(path))
+        testsupport::WriteRecognitionWav(path, std::vector<qint16>(platform::kRecognitionRate / 5, 0));
     return path;
 }
 

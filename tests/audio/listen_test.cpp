@@ -33,12 +33,7 @@ namespace {
 
 using audio::Audio;
 
-void WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+using testsupport::WriteFile;
 
 class ListenTest : public testsupport::ProgramTest {
 protected:
@@ -303,15 +298,7 @@ TEST_F(ListenTest, ResetDeletesThePersonalFileOnlyAfterYes)
     EXPECT_FALSE(QFile::exists(grammar));
     EXPECT_TRUE(QFile::exists(words));
     // The second button is "No": the word list stays.
-    testsupport::WithModalDriver(
-        [](QWidget* w) {
-            auto* box = qobject_cast<shell::Dialog*>(w);
-            if (!box)
-                return false;
-            box->Command1[1]->click();
-            return true;
-        },
-        [] { audio::SpeechTrainReset(); });
+    testsupport::PressButton(1, [] { audio::SpeechTrainReset(); });
     EXPECT_TRUE(QFile::exists(words));
     // With no file the question is asked and "Yes" changes nothing.
     seen = testsupport::PressFirstButtons([] { audio::SpeechGramReset(); });

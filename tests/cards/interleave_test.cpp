@@ -457,25 +457,41 @@ TEST_P(InterleaveTest, MarkingOneCardLeavesTheCardsAfterItShowing)
 }
 
 // A card let go over the table glides back to its own slot and still shows its own face there.
+// The pack's first card (code 10, a club) goes back to the clubs' row of a staggered hand, as any
+// other club does.
 TEST_P(InterleaveTest, ACardLetGoAwayFromTheHandGoesBackFaceUp)
 {
+    struct Row {
+        const char* name;
+        int slot;
+        qint16 card;
+    };
+    const Row rows[] = {
+        {"a card as dealt", kDragged, kHand[kDragged]},
+        {"the pack's first card", 1, 10},
+    };
     auto& d = game::Deal;
     auto& area = table::Services.PlayerArea;
     auto& f = table::FloatCardArea();
-    const int left = d.PlayerHandLeft;
-    d.PressedHandPosition = kDragged;
-    window::Main.PressedCard = kHand[kDragged];
-    // An earlier turn of the stock's top card, to its back, is still set up.
-    cards::SetFlipInfo(1, 1, 999);
-    table::Move(f, area.Left + left + 100, area.Top - 150, 71, 96);
-    cards::ShowFloatCard(kHand[kDragged]);
-    ASSERT_FALSE(cards::Services.SuperSlideActive);
-    cards::ReturnFloatCardToPlayer();
-    EXPECT_EQ(QPointF(f.Left, f.Top), QPointF(area.Left + left + (kDragged - 1) * kSpacing, area.Top + Stagger(kDragged)));
-    EXPECT_TRUE(f.Visible);
-    const QImage shown = cards::FloatPic().Image();
-    for (QPoint q : {QPoint(10, 30), QPoint(40, 60), QPoint(65, 90)})
-        EXPECT_EQ(shown.pixel(q) | 0xFF000000u, Face(kHand[kDragged], q.x(), q.y())) << q.x() << "," << q.y();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        d.PlayerHand[r.slot] = r.card;
+        cards::ShowPlayer(true);
+        const int left = d.PlayerHandLeft;
+        d.PressedHandPosition = qint16(r.slot);
+        window::Main.PressedCard = r.card;
+        // An earlier turn of the stock's top card, to its back, is still set up.
+        cards::SetFlipInfo(1, 1, 999);
+        table::Move(f, area.Left + left + 100, area.Top - 150, 71, 96);
+        cards::ShowFloatCard(r.card);
+        ASSERT_FALSE(cards::Services.SuperSlideActive);
+        cards::ReturnFloatCardToPlayer();
+        EXPECT_EQ(QPointF(f.Left, f.Top), QPointF(area.Left + left + (r.slot - 1) * kSpacing, area.Top + Stagger(r.slot)));
+        EXPECT_TRUE(f.Visible);
+        const QImage shown = cards::FloatPic().Image();
+        for (QPoint q : {QPoint(10, 30), QPoint(40, 60), QPoint(65, 90)})
+            EXPECT_EQ(shown.pixel(q) | 0xFF000000u, Face(r.card, q.x(), q.y())) << q.x() << "," << q.y();
+    }
 }
 
 // A card dropped where the slot after it holds no card (a card played from there) takes that place
@@ -518,25 +534,6 @@ TEST_F(TableTest, ACardDroppedOnAnEmptyPlaceTakesItUnlessThePlaceIsInTheGap)
         EXPECT_EQ(d.SplitIndex[0], r.boxEnds ? game::kNoSplit : r.split);
     }
     d.SplitIndex[0] = game::kNoSplit;
-}
-
-// The pack's first card (code 10, a club) let go over the table glides back to the clubs' row of a
-// staggered hand, as any other club does.
-TEST_P(InterleaveTest, ThePacksFirstCardLetGoGoesBackToItsSuitsRow)
-{
-    auto& d = game::Deal;
-    auto& area = table::Services.PlayerArea;
-    auto& f = table::FloatCardArea();
-    d.PlayerHand[1] = 10;
-    cards::ShowPlayer(true);
-    const int left = d.PlayerHandLeft;
-    d.PressedHandPosition = 1;
-    window::Main.PressedCard = 10;
-    cards::SetFlipInfo(1, 1, 999);
-    table::Move(f, area.Left + left + 100, area.Top - 150, 71, 96);
-    cards::ShowFloatCard(10);
-    cards::ReturnFloatCardToPlayer();
-    EXPECT_EQ(QPointF(f.Left, f.Top), QPointF(area.Left + left, area.Top + Stagger(1)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, InterleaveTest,

@@ -65,21 +65,10 @@ protected:
     // Runs the ending, pressing the given button (1 to 4) of each of the program's boxes.
     QStringList EndPressing(int mode, int button)
     {
+        const testsupport::SeenBoxes boxes = testsupport::PressButton(button - 1, [mode] { shell::EndSession(mode); });
         QStringList seen;
-        testsupport::WithModalDriver(
-            [&](QWidget* w) {
-                auto* box = qobject_cast<shell::Dialog*>(w);
-                if (!box)
-                    return false;
-                QStringList buttons;
-                for (QPushButton* b : box->Command1)
-                    if (b && !b->text().isEmpty())
-                        buttons << b->text();
-                seen << box->windowTitle() + "|" + buttons.join(",");
-                box->Command1[button - 1]->click();
-                return true;
-            },
-            [mode] { shell::EndSession(mode); });
+        for (qsizetype i = 0; i < boxes.captions.size(); ++i)
+            seen << boxes.captions[i] + "|" + boxes.buttons[i];
         return seen;
     }
 };
@@ -297,11 +286,7 @@ TEST_F(Ending, TheSwitchingEndSaysWhichGameComesNext)
         prefs::Prefs.PlayerName = "Casey";
         scores::NewScoreboard("Casey");
         prefs::Prefs.NoRUSure = -1;
-        shell::App.SoundAvailable = -1;
-        auto& c = audio::Audio.SpeechCurrent;
-        audio::Audio.Speech.SpeechEnginesPresent[0] = audio::Audio.Speech.SpeechEnginesPresent[audio::kWordLibrary] = true;
-        c.Engine = audio::kWordLibrary;
-        c.Mode = 2;
+        testsupport::SpeechOnWithTheWordLibrary();
         commands::Menus.SwitchTarget = 6;
         QStringList spoken;
         {
@@ -340,17 +325,8 @@ TEST_F(Ending, ASwitchThatDoesNotHappenLeavesNoTargetPending)
         prefs::Prefs.NoRUSure = 0;
         prefs::Prefs.ExitMode = 0;
         const int bells = platform::WarningSoundsGiven();
-        QStringList seen;
-        testsupport::WithModalDriver(
-            [&](QWidget* w) {
-                auto* box = qobject_cast<shell::Dialog*>(w);
-                if (!box)
-                    return false;
-                seen << box->windowTitle();
-                box->Command1[c.button - 1]->click();
-                return true;
-            },
-            [] { commands::SiblingSwitch_Click(6); });
+        const QStringList seen =
+            testsupport::PressButton(c.button - 1, [] { commands::SiblingSwitch_Click(6); }).captions;
         EXPECT_EQ(seen.size(), c.boxes) << seen.join("|").toStdString();
         if (c.boxes)
             EXPECT_EQ(seen.value(0), QString("Switch To Quillmere Hearts"));
@@ -382,17 +358,7 @@ TEST_F(Ending, ExitWithSleepChosenSleepsOnYesAndStaysUpOnNo)
         p.AutoRestore = 0;
         commands::Menus.MenuBusy = 0;
         commands::Menus.SwitchTarget = 0;
-        QStringList seen;
-        testsupport::WithModalDriver(
-            [&](QWidget* w) {
-                auto* box = qobject_cast<shell::Dialog*>(w);
-                if (!box)
-                    return false;
-                seen << box->windowTitle();
-                box->Command1[r.button - 1]->click();
-                return true;
-            },
-            [] { commands::ClickmenuQuit(); });
+        const QStringList seen = testsupport::PressButton(r.button - 1, [] { commands::ClickmenuQuit(); }).captions;
         EXPECT_EQ(seen, QStringList("Exit and Sleep"));
         EXPECT_EQ(form->isVisible(), r.shownAfter);
         EXPECT_FALSE(shell::App.EndingRequested);

@@ -2,6 +2,7 @@
 // own calls for that state and the opening of every menu. The expected values are written out
 // here, item by item, and compared with what the items on the window show.
 #include "tests/support/fixture.h"
+#include "tests/support/programwindows.h"
 #include "tests/support/wav.h"
 
 #include "commands/assist.h"
@@ -1265,27 +1266,8 @@ TEST_F(MenuTable, EachItemOpensItsOwnWindowsAndWritesWhatItNames)
         SCOPED_TRACE(r.item);
         prefs::IniWrite(prefs::kProduct, "CheckSprec", -1, 99);
         window::Main.CheckSprec = -1;
-        QStringList seen;
-        testsupport::WithModalDriver(
-            [&](QWidget* w) {
-                if (auto* box = qobject_cast<shell::Dialog*>(w)) {
-                    seen << box->windowTitle() + "|" + testsupport::BoxText(box);
-                    box->Command1[r.answer]->click();
-                } else if (auto* review = qobject_cast<scores::EndRnd*>(w)) {
-                    seen << review->windowTitle(); // only its OK closes it
-                    review->Command1->click();
-                } else if (auto* players = dynamic_cast<scores::SwitchForm*>(w)) {
-                    seen << players->windowTitle();
-                    players->cmdCancel->click();
-                } else if (auto* dlg = qobject_cast<QDialog*>(w)) {
-                    seen << dlg->windowTitle();
-                    dlg->reject();
-                } else {
-                    seen << w->windowTitle();
-                    w->close();
-                }
-                return true;
-            },
+        const QStringList seen = testsupport::WindowsSeen(
+            {.button = [&](const shell::Dialog*) { return r.answer; }, .own = testsupport::CancelProgramWindow},
             [&] { Click(r.item); });
         EXPECT_EQ(seen.join(" // ").toStdString(), r.windows.join(" // ").toStdString());
         EXPECT_EQ(prefs::IniReadInteger(prefs::kProduct, "CheckSprec", 5), r.speechCheck);
@@ -1295,17 +1277,7 @@ TEST_F(MenuTable, EachItemOpensItsOwnWindowsAndWritesWhatItNames)
 
     // Pressing on the trick pile spreads the tricks and letting go puts them back: no window opens.
     for (int mode : {1, 2}) {
-        QStringList seen;
-        testsupport::WithModalDriver(
-            [&](QWidget* w) {
-                seen << w->windowTitle();
-                if (auto* review = qobject_cast<scores::EndRnd*>(w))
-                    review->Command1->click();
-                else
-                    w->close();
-                return true;
-            },
-            [&] { commands::ClickmenuReviewTricks(mode); });
+        const QStringList seen = testsupport::WindowsSeen({}, [&] { commands::ClickmenuReviewTricks(mode); });
         EXPECT_EQ(seen.join(" // ").toStdString(), "") << mode;
     }
 

@@ -2,6 +2,8 @@
 // bar, the button state, which clicks act while the program is busy, and the bar's own mouse events.
 #include "tests/support/fixture.h"
 #include "tests/support/prefswindow.h"
+#include "tests/support/programwindows.h"
+#include "tests/support/speechlines.h"
 
 #include "audio/listen.h"
 #include "audio/music.h"
@@ -319,40 +321,23 @@ TEST_F(Toolbar, EachButtonOpensItsOwnWindow)
         // Exit asks first; its box's last button keeps the program running.
         {"Exit", {"Exit Corvane Duel"}},
     };
+    // Each box is answered with its last button; a window is noted once it is the active one, as a
+    // person first sees it.
+    const auto lastButton = [](const shell::Dialog* box) {
+        int last = 0;
+        for (int i = 0; i < 4; ++i)
+            if (box->Command1[i] && box->Command1[i]->isVisible())
+                last = i;
+        return last;
+    };
+    const testsupport::WindowAnswers answers{
+        .button = lastButton, .boxText = false, .onceActive = true, .own = testsupport::CancelProgramWindow};
     for (const auto& [key, windows] : rows) {
         SCOPED_TRACE(key);
         QAction* action = BarAction(key);
         ASSERT_NE(action, nullptr);
         ASSERT_TRUE(action->isEnabled());
-        QStringList seen;
-        testsupport::WithModalDriver(
-            [&](QWidget* w) {
-                // A window may name itself only once it is the active one, as a person first sees it.
-                EXPECT_TRUE(testsupport::PumpUntil([&] { return w->isActiveWindow(); })) << w->windowTitle().toStdString();
-                if (auto* box = qobject_cast<shell::Dialog*>(w)) {
-                    seen << box->windowTitle();
-                    int last = 0;
-                    for (int i = 0; i < 4; ++i)
-                        if (box->Command1[i] && box->Command1[i]->isVisible())
-                            last = i;
-                    box->Command1[last]->click();
-                } else if (auto* config = dynamic_cast<prefsdialog::ConfigForm*>(w)) {
-                    // Its caption goes on to name the player whose preferences it holds.
-                    seen << config->windowTitle().section(" for ", 0, 0);
-                    config->cmdCancel->click();
-                } else if (auto* players = dynamic_cast<scores::SwitchForm*>(w)) {
-                    seen << players->windowTitle();
-                    players->cmdCancel->click();
-                } else if (auto* dlg = qobject_cast<QDialog*>(w)) {
-                    seen << dlg->windowTitle();
-                    dlg->reject();
-                } else {
-                    seen << w->windowTitle();
-                    w->close();
-                }
-                return true;
-            },
-            [&] { action->trigger(); });
+        const QStringList seen = testsupport::WindowsSeen(answers, [&] { action->trigger(); });
         EXPECT_EQ(seen.join(" // ").toStdString(), windows.join(" // ").toStdString());
         EXPECT_EQ(shell::App.FaultCount, 0);
     }
@@ -845,14 +830,9 @@ TEST_F(ToolbarEvents, TheMuteButtonsSilenceWhatTheyNameAndFollowTheMusicWindow)
 {
     // The music procedures reach the buttons through their door, as start-up fills it.
     audio::Neighbours.CheckMuteButtons = [] { commands::CheckMuteButtons(); };
-    shell::App.SoundAvailable = -1;
     prefs::Prefs.SoundEnabled = -1;
     prefs::Prefs.MusicOn = -1;
-    auto& speech = audio::Audio.SpeechCurrent;
-    audio::Audio.Speech.SpeechEnginesPresent[0] = true;
-    audio::Audio.Speech.SpeechEnginesPresent[audio::kWordLibrary] = true;
-    speech.Engine = audio::kWordLibrary;
-    speech.Mode = 2;
+    testsupport::SpeechOnWithTheWordLibrary();
     audio::Audio.Listen.SpeechRecAvailable = -1;
     prefs::Prefs.SpeechRecBeta = -1;
     commands::CheckSoundButts();

@@ -44,19 +44,8 @@ QList<qint16> Hand(const qint16* cards, int count)
     return hand;
 }
 
-class Walkthrough : public testsupport::ProgramTest {
+class Walkthrough : public testsupport::EarlierStartTest {
 protected:
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        QFile::remove(platform::RegistryFile());
-        testsupport::SeedEarlierStart(testsupport::TempHome());
-        platform::RegForgetCache();
-        table::Display.Sizes = table::WindowSizeState{};
-        table::Display.Screen = {1280, 1024, 1280, 1024};
-    }
-    void TearDown() override { window::Main.MainLoaded = 0; }
-
     // A menu item chosen as a person chooses it: its menu opens first.
     static void Choose(const char* menu, const char* item)
     {

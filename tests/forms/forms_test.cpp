@@ -8,6 +8,7 @@
 #include "tests/support/pixels.h"
 #include "tests/support/fixture.h"
 #include "tests/support/kept.h"
+#include "tests/support/prefswindow.h"
 
 #include "audio/state.h"
 #include "online/commform.h"
@@ -313,13 +314,6 @@ QString StepOver(QWidget* window, const std::function<void()>& step)
     return boxes;
 }
 
-QString ShowSection(prefsdialog::ConfigForm* f, int section)
-{
-    return StepOver(f, [&] {
-        QTest::mouseClick(f->Option2[section], Qt::LeftButton, {}, QPoint(8, f->Option2[section]->height() / 2));
-    });
-}
-
 TEST_F(Forms, ThePreferencesWindowOnEachPageLooksAsRecorded)
 {
     // Every device there, so that each page shows its controls.
@@ -336,7 +330,7 @@ TEST_F(Forms, ThePreferencesWindowOnEachPageLooksAsRecorded)
         testsupport::PumpPastTimer(0);
         text += Describe("prefs-opened", f);
         for (int section = 0; section < 20; ++section) {
-            text += ShowSection(f, section);
+            text += StepOver(f, [&] { testsupport::ShowSection(f, section); });
             testsupport::PumpPastTimer(0);
             const QString page = QString("prefs-page-%1").arg(section, 2, 10, QChar('0'));
             const QString shown = Describe(page, f);
@@ -412,7 +406,7 @@ TEST_F(Forms, TheSpeechPageWithEnginesInstalledLooksAsRecorded)
     WithModal([] { prefsdialog::ShowConfig(); }, [&](QWidget* w) {
         auto* f = dynamic_cast<prefsdialog::ConfigForm*>(w);
         ASSERT_NE(f, nullptr);
-        ShowSection(f, 8);
+        StepOver(f, [&] { testsupport::ShowSection(f, 8); });
         testsupport::PumpPastTimer(0);
         const QString opened = Describe("speech", f);
         text += opened;

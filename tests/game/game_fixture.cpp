@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <set>
 
@@ -32,6 +34,16 @@ void GameTest::SetUp()
 void GameTest::TearDown()
 {
     platform::SetClockForTests({});
+}
+
+void TurnsTest::SetUp()
+{
+    GameTest::SetUp();
+    prefs::Prefs.PlayerName = "Casey";
+    folder = shell::App.MakerFolder + "/Turn Data/";
+    QDir().mkpath(folder);
+    for (const QString& f : QDir(folder).entryList(QDir::Files))
+        QFile::remove(folder + f);
 }
 
 std::vector<int> CardsOf(const qint16* hand, int count)

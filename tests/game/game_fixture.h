@@ -20,6 +20,14 @@ protected:
     qint64 now = 1000;
 };
 
+// For the tests of a deal's turn files: Casey plays, and the folder the files go in ("Turn Data"
+// in the maker folder) is there and empty.
+class TurnsTest : public GameTest {
+protected:
+    void SetUp() override;
+    QString folder; // ends in "/"
+};
+
 // Every card code 10..520 of a hand table slots 1..count that holds a card.
 std::vector<int> CardsOf(const qint16* hand, int count);
 

@@ -4,6 +4,7 @@
 #include "tests/game/game_fixture.h"
 #include "tests/strategy/selfplay.h"
 #include "tests/support/home.h"
+#include "tests/support/speechlines.h"
 
 #include "audio/speech.h"
 #include "audio/state.h"
@@ -54,12 +55,9 @@ TEST_F(HeardGame, TheDealsEffectsAndCommentsAreHeard)
     p.SoundGameWin = sounds + "plwngame.wav";
     p.SoundGameLose = sounds + "pllsgame.wav";
     p.SoundEnabled = -1;
-    shell::App.SoundAvailable = -1;
     // The word library speaks through the same sound output.
+    testsupport::SpeechOnWithTheWordLibrary();
     auto& c = audio::Audio.SpeechCurrent;
-    audio::Audio.Speech.SpeechEnginesPresent[0] = audio::Audio.Speech.SpeechEnginesPresent[audio::kWordLibrary] = true;
-    c.Engine = audio::kWordLibrary;
-    c.Mode = 2;
     for (int speaker = 0; speaker < 2; ++speaker) {
         c.Speed[speaker] = 215;
         c.Pitch[speaker] = 55;

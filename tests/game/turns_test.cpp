@@ -29,20 +29,9 @@
 
 namespace {
 
-using gametest::GameTest;
 
-class Turns : public GameTest {
+class Turns : public gametest::TurnsTest {
 protected:
-    void SetUp() override
-    {
-        GameTest::SetUp();
-        prefs::Prefs.PlayerName = "Casey";
-        folder = shell::App.MakerFolder + "/Turn Data/";
-        QDir().mkpath(folder);
-        for (const QString& f : QDir(folder).entryList(QDir::Files))
-            QFile::remove(folder + f);
-    }
-
     QStringList TurnFiles() const { return QDir(folder).entryList({"*.cvt"}, QDir::Files, QDir::Name); }
 
     // Plays the person's first legal card until the deal in progress has ended. `atEnd` answers
@@ -76,8 +65,6 @@ protected:
             });
         return boxes;
     }
-
-    QString folder;
 };
 
 std::vector<int> Sorted(std::vector<int> cards)

@@ -38,22 +38,13 @@ protected:
     {
         auto& d = game::Deal;
         d.DealSeed = seed;
-        QStringList texts;
-        testsupport::WithModalDriver(
-            [&](QWidget* w) {
-                auto* box = qobject_cast<shell::Dialog*>(w);
-                if (!box)
-                    return false;
-                texts << testsupport::BoxText(box);
-                box->Command1[box->Command1[2]->isVisible() ? 2 : 0]->click();
-                return true;
-            },
-            [&] {
-                game::InitiateRedeal(false);
-                for (int i = 0; i < 2 && d.PlayStatus == game::kPersonPlays; ++i)
-                    strategy::DoHint(1);
-            });
-        return texts;
+        return testsupport::PressChosenButton([](const shell::Dialog* box) { return box->Command1[2]->isVisible() ? 2 : 0; },
+                                              [&] {
+                                                  game::InitiateRedeal(false);
+                                                  for (int i = 0; i < 2 && d.PlayStatus == game::kPersonPlays; ++i)
+                                                      strategy::DoHint(1);
+                                              })
+            .texts;
     }
 };
 

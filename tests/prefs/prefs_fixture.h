@@ -14,6 +14,7 @@
 #include "table/windowsize.h"
 #include "table/state.h"
 #include "tests/support/fixture.h"
+#include "tests/support/home.h"
 
 #include <QDialog>
 #include <QDir>
@@ -37,24 +38,12 @@ inline void PrintTo(const QStringList& l, std::ostream* os)
 
 namespace prefstest {
 
-inline QString WriteFile(const QString& path, const QByteArray& bytes = "x")
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(bytes);
-    return path;
-}
+using testsupport::ReadAll;
+using testsupport::WriteFile;
 
 inline QString MusicFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
-}
-
-inline QByteArray ReadAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 inline const char* const kSounds[] = {"plenter.wav", "plexit.wav", "plwngame.wav", "pllsgame.wav", "plwnrnd.wav",

@@ -210,19 +210,7 @@ TEST_F(GameTest, EachButtonOfTheEndOfDealWindowLeavesItsRequest)
     }
 }
 
-class ReturnDialog : public GameTest {
-protected:
-    void SetUp() override
-    {
-        GameTest::SetUp();
-        prefs::Prefs.PlayerName = "Casey";
-        folder = shell::App.MakerFolder + "/Turn Data/";
-        QDir().mkpath(folder);
-        for (const QString& f : QDir(folder).entryList(QDir::Files))
-            QFile::remove(folder + f);
-    }
-    QString folder;
-};
+class ReturnDialog : public gametest::TurnsTest {};
 
 // The window takes its width and height each from its own direction's pixels, so on a screen
 // whose pixels are not square every control still lies inside it, OK and Cancel side by side.

@@ -35,13 +35,7 @@ protected:
     }
 };
 
-void WriteFile(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
+using testsupport::WriteFile;
 
 TEST_F(HelpWebLink, TakingAWebLinkStartsNoOtherProgram)
 {

@@ -340,32 +340,40 @@ TEST_F(Players, OnlyOwnBoxesReactivateTheWindow)
     EXPECT_EQ(person.boxes, QStringList({"Please use letters and numbers only (no spaces)"}));
 }
 
-// Twelve entries fill the player list: Add is refused with a note. A damaged scoreboard kept
-// aside ("lou.cvs.bad") is no entry: with eleven players beside it a name can still be added.
+// Twelve entries fill the player list, whoever plays: Add is refused with a note and the name
+// frame stays shut. A damaged scoreboard kept aside ("lou.cvs.bad") is no entry: with eleven
+// players beside it a name can still be added.
 TEST_F(Players, TheListIsFullAtTwelveEntriesAndADamagedFileKeptAsideIsNone)
 {
     const QStringList eleven = {"ann.cvs", "bob.cvs", "cat.cvs", "dan.cvs", "eve.cvs", "fay.cvs",
                                 "gus.cvs", "hal.cvs", "ivy.cvs", "jon.cvs", "kim.cvs"};
+    QStringList numbered;
+    for (int i = 0; i < 12; ++i)
+        numbered << QString("p%1.cvs").arg(i, 2, 10, QChar('0'));
     struct Row {
         const char* name;
-        const char* twelfth;
+        QStringList files;
+        const char* player;
         QStringList boxes;
         bool adding;
     };
     const Row rows[] = {
-        {"twelve players", "lou.cvs", {"Remove a player before adding another."}, false},
-        {"eleven players and a damaged file", "lou.cvs.bad", {}, true},
+        {"twelve players", eleven + QStringList{"lou.cvs"}, "Ann", {"Remove a player before adding another."}, false},
+        {"twelve numbered players", numbered, "P00", {"Remove a player before adding another."}, false},
+        {"eleven players and a damaged file", eleven + QStringList{"lou.cvs.bad"}, "Ann", {}, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         SetUp();
-        MakePlayers(eleven + QStringList{r.twelfth});
-        prefs::Prefs.PlayerName = "Ann";
+        MakePlayers(r.files);
+        prefs::Prefs.PlayerName = r.player;
         Person person;
         bool adding = false;
+        bool frameOpened = false;
         person.steps = {[&](scores::SwitchForm* f) { Click(f->cmdAdd); },
                         [&](scores::SwitchForm* f) {
                             adding = f->cmdAddCancel->isVisible();
+                            frameOpened = f->Frame2->isVisible();
                             if (adding)
                                 Click(f->cmdAddCancel);
                         },
@@ -373,6 +381,7 @@ TEST_F(Players, TheListIsFullAtTwelveEntriesAndADamagedFileKeptAsideIsNone)
         person.Run([] { scores::SwitchPlayers(3); });
         EXPECT_EQ(person.boxes, r.boxes);
         EXPECT_EQ(adding, r.adding);
+        EXPECT_EQ(frameOpened, r.adding);
     }
 }
 
@@ -587,24 +596,6 @@ TEST_F(Players, TheTwelvePlayersStandInTwoColumnsOfSixAtEveryDensity)
         EXPECT_FALSE(person.options.contains(scores::kUnusedOption)) << person.options.join('|').toStdString();
     }
     table::Display.TwipsPerPixelX = table::Display.TwipsPerPixelY = 15;
-}
-
-// A full list refuses another player; renaming is not limited by it.
-TEST_F(Players, TwelveEntriesFillTheList)
-{
-    QStringList files;
-    for (int i = 0; i < 12; ++i)
-        files << QString("p%1.cvs").arg(i, 2, 10, QChar('0'));
-    MakePlayers(files);
-    prefs::Prefs.PlayerName = "P00";
-    Person person;
-    bool frameOpened = true;
-    person.steps = {[&](scores::SwitchForm* f) { Click(f->cmdAdd); },
-                    [&](scores::SwitchForm* f) { frameOpened = f->Frame2->isVisible(); },
-                    [](scores::SwitchForm* f) { Click(f->cmdCancel); }};
-    person.Run([] { scores::SwitchPlayers(3); });
-    EXPECT_EQ(person.boxes, QStringList({"Remove a player before adding another."}));
-    EXPECT_FALSE(frameOpened);
 }
 
 // Rename moves both files to the new lower-case name, replaces the preference section and the

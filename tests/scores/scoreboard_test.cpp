@@ -372,15 +372,7 @@ TEST_F(Scoreboard, NoToTheCorruptQuestionEndsTheSessionAndLeavesTheFile)
     WriteAll(file, damaged);
     int endMode = 0;
     scores::Neighbours.EndSession = [&](int mode) { endMode = mode; };
-    testsupport::WithModalDriver(
-        [](QWidget* w) {
-            auto* box = qobject_cast<shell::Dialog*>(w);
-            if (!box)
-                return false;
-            box->Command1[1]->click();
-            return true;
-        },
-        [] { scores::LoadPlayerScoreboard(); });
+    testsupport::PressButton(1, [] { scores::LoadPlayerScoreboard(); });
     EXPECT_EQ(endMode, 999);
     EXPECT_EQ(ReadAll(file), damaged);
     EXPECT_FALSE(QFileInfo::exists(scores::DamagedScoreboardPath("Robin")));

@@ -43,6 +43,7 @@
 namespace {
 
 using testsupport::ProgramTest;
+using testsupport::WriteFile;
 
 class Help : public ProgramTest {
 protected:
@@ -56,13 +57,6 @@ protected:
     {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-    static void WriteFile(const QString& path, const QString& text)
-    {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text.toUtf8());
     }
 };
 
@@ -230,7 +224,7 @@ TEST_F(Help, TopicsAreNumbersWhenTheyReadAsNumbersAndPageNamesOtherwise)
                                     "topic|A_B C.htm|Three words|\ntopic|Two.htm|Two|\ncontext|2002|Two.htm\n"
                                     "topic|Bare.htm|Bare\ncontext|2147483647|Bare.htm\n"); // a topic line without its keyword field
     for (const char* page : {"Introduction.htm", "Card_Backs.htm", "A_B C.htm", "Two.htm", "Bare.htm"})
-        WriteFile(help + "/" + page, QString("<html><body><h1>%1</h1></body></html>").arg(page));
+        WriteFile(help + "/" + page, QString("<html><body><h1>%1</h1></body></html>").arg(page).toUtf8());
     shell::App.ProgramFolder = program.path();
     shell::CheckCanDoHTMLHelp();
     ASSERT_NE(shell::App.HtmlHelpAvailable, 0);
@@ -316,9 +310,10 @@ TEST_F(Help, APageShowsPicturesOfItsOwnFolderOnly)
         const QString page = QString("Picture%1.htm").arg(i);
         topics += QString("topic|%1|%2|\n").arg(page, rows[i].name);
         WriteFile(help + "/" + page, QString("<html><body><h1>%1</h1><p><img src=\"%2\" width=\"40\" height=\"40\"></p></body></html>")
-                                         .arg(rows[i].name, rows[i].src.toHtmlEscaped()));
+                                         .arg(rows[i].name, rows[i].src.toHtmlEscaped())
+                                         .toUtf8());
     }
-    WriteFile(help + "/topics.txt", topics);
+    WriteFile(help + "/topics.txt", topics.toUtf8());
     for (size_t i = 0; i < std::size(rows); ++i) {
         const Row& r = rows[i];
         SCOPED_TRACE(r.name);
@@ -388,7 +383,7 @@ TEST_F(Help, ALinkLeadsToPagesOfTheFolderOnly)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        WriteFile(help + "/Start.htm", "<html><body><h1>Start</h1><p><a href=\"" + r.href.toHtmlEscaped() + "\">go</a></p></body></html>");
+        WriteFile(help + "/Start.htm", ("<html><body><h1>Start</h1><p><a href=\"" + r.href.toHtmlEscaped() + "\">go</a></p></body></html>").toUtf8());
         ASSERT_TRUE(platform::HtmlHelp(help, platform::HH_DISPLAY_TOPIC, "Start.htm"));
         platform::HelpWindow* w = platform::HelpWindowLoaded();
         ASSERT_NE(w, nullptr);
@@ -477,7 +472,7 @@ TEST_F(Help, WithoutHelpPagesTheDownloadIsOfferedAndNothingOpens)
     ASSERT_TRUE(program.isValid());
     // The download helper stands in as a script that notes the command line it was given.
     const QString noted = program.path() + "/noted.txt";
-    WriteFile(program.path() + "/retriever.exe", "#!/bin/sh\necho \"$@\" > '" + noted + "'\n");
+    WriteFile(program.path() + "/retriever.exe", ("#!/bin/sh\necho \"$@\" > '" + noted + "'\n").toUtf8());
     QFile::setPermissions(program.path() + "/retriever.exe", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     shell::App.ProgramFolder = program.path();
     shell::CheckCanDoHTMLHelp();
@@ -528,7 +523,7 @@ TEST_F(Help, TheWindowsPanesListsAndButtonsFollowWhatThePersonDoes)
                                     "context|2001|Second.htm\n");
     for (const char* page : {"First", "Second", "Third"})
         WriteFile(help + "/" + page + ".htm",
-                  QString("<html><body><h1>%1</h1><p><a name=\"end\">End</a></p></body></html>").arg(page));
+                  QString("<html><body><h1>%1</h1><p><a name=\"end\">End</a></p></body></html>").arg(page).toUtf8());
     // Opened at its contents: no page yet, so neither Back nor Forward can be pressed.
     ASSERT_TRUE(platform::HtmlHelp(help, platform::HH_DISPLAY_TOC, QString()));
     platform::HelpWindow* w = platform::HelpWindowLoaded();

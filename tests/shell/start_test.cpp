@@ -84,9 +84,7 @@ TEST_F(ProgramTest, WithDealsStartingByThemselvesTheFirstDealIsOnTheTableAtTheSt
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         testsupport::ResetProgramState();
-        QFile::remove(platform::RegistryFile());
-        testsupport::SeedEarlierStart(testsupport::TempHome());
-        platform::RegForgetCache();
+        testsupport::StoreOfAnEarlierStart();
         for (const char* name : {"AutoStart", "QuickDeal", "NoAnimation", "NoStartReminder"})
             prefs::IniWrite("Player", name, name == QString("AutoStart") ? r.stored : -1, 99);
         // The deal's pauses pass at once: the clock runs on by itself.

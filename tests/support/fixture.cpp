@@ -1,7 +1,12 @@
 #include "tests/support/fixture.h"
 
+#include "tests/support/home.h"
+
+#include "platform/registry.h"
 #include "scores/endrnd.h"
 #include "shell/message.h"
+#include "table/state.h"
+#include "window/state.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -67,22 +72,41 @@ void AnswerFirstButton(const std::function<void()>& body)
     PressFirstButtons(body);
 }
 
+namespace {
+
+// Notes a box as SeenBoxes holds it.
+void Note(SeenBoxes& seen, const QString& caption, const QString& text, const QStringList& buttons)
+{
+    seen.captions << caption;
+    seen.texts << text;
+    seen.buttons << buttons.join(",");
+}
+
+QStringList LabelledButtons(const shell::Dialog* box)
+{
+    QStringList labels;
+    for (const QPushButton* b : box->Command1)
+        if (b && !b->text().isEmpty())
+            labels << b->text();
+    return labels;
+}
+
+} // namespace
+
 SeenBoxes PressFirstButtons(const std::function<void()>& body)
 {
     SeenBoxes seen;
     WithModalDriver(
         [&](QWidget* w) {
             if (auto* endOfDeal = qobject_cast<scores::EndRnd*>(w)) {
-                seen.captions << endOfDeal->windowTitle();
-                seen.texts << endOfDeal->Label1->text();
+                Note(seen, endOfDeal->windowTitle(), endOfDeal->Label1->text(), {endOfDeal->Command1->text()});
                 endOfDeal->Command1->click();
                 return true;
             }
             auto* box = qobject_cast<shell::Dialog*>(w);
             if (!box)
                 return false;
-            seen.captions << box->windowTitle();
-            seen.texts << BoxText(box);
+            Note(seen, box->windowTitle(), BoxText(box), LabelledButtons(box));
             box->Command1[0]->click();
             return true;
         },
@@ -92,19 +116,72 @@ SeenBoxes PressFirstButtons(const std::function<void()>& body)
 
 SeenBoxes PressButton(int index, const std::function<void()>& body)
 {
+    return PressChosenButton([index](const shell::Dialog*) { return index; }, body);
+}
+
+SeenBoxes PressChosenButton(const std::function<int(const shell::Dialog*)>& choose, const std::function<void()>& body)
+{
     SeenBoxes seen;
     WithModalDriver(
         [&](QWidget* w) {
             auto* box = qobject_cast<shell::Dialog*>(w);
             if (!box)
                 return false;
-            seen.captions << box->windowTitle();
-            seen.texts << BoxText(box);
-            box->Command1[index]->click();
+            Note(seen, box->windowTitle(), BoxText(box), LabelledButtons(box));
+            box->Command1[choose(box)]->click();
             return true;
         },
         body);
     return seen;
+}
+
+QStringList WindowsSeen(const WindowAnswers& answers, const std::function<void()>& body)
+{
+    QStringList seen;
+    WithModalDriver(
+        [&](QWidget* w) {
+            if (answers.onceActive) {
+                EXPECT_TRUE(PumpUntil([&] { return w->isActiveWindow(); })) << w->windowTitle().toStdString();
+            }
+            if (auto* box = qobject_cast<shell::Dialog*>(w)) {
+                seen << box->windowTitle() + (answers.boxText ? "|" + BoxText(box) : QString());
+                box->Command1[answers.button(box)]->click();
+            } else if (auto* review = qobject_cast<scores::EndRnd*>(w)) {
+                seen << review->windowTitle(); // only its OK closes it
+                review->Command1->click();
+            } else if (const QString own = answers.own ? answers.own(w) : QString(); !own.isNull()) {
+                seen << own;
+            } else if (auto* dlg = qobject_cast<QDialog*>(w)) {
+                seen << dlg->windowTitle();
+                dlg->reject();
+            } else {
+                seen << w->windowTitle();
+                w->close();
+            }
+            return true;
+        },
+        body);
+    return seen;
+}
+
+void StoreOfAnEarlierStart()
+{
+    QFile::remove(platform::RegistryFile());
+    SeedEarlierStart(TempHome());
+    platform::RegForgetCache();
+}
+
+void EarlierStartTest::SetUp()
+{
+    ProgramTest::SetUp();
+    StoreOfAnEarlierStart();
+    table::Display.Sizes = table::WindowSizeState{};
+    table::Display.Screen = {1280, 1024, 1280, 1024};
+}
+
+void EarlierStartTest::TearDown()
+{
+    window::Main.MainLoaded = 0;
 }
 
 bool PumpUntil(const std::function<bool()>& done, int ms)

@@ -39,16 +39,38 @@ QString BoxText(const shell::Dialog* box);
 // Runs `body`, answering each of the program's own message boxes with its first button.
 void AnswerFirstButton(const std::function<void()>& body);
 
-// The program's own boxes seen while a body ran: their captions and their whole texts.
+// The program's own boxes seen while a body ran: their captions, their whole texts and their
+// labelled buttons (each box's joined with ",").
 struct SeenBoxes {
     QStringList captions;
     QStringList texts;
+    QStringList buttons;
 };
 // Runs `body`, answering each of the program's own boxes with its first button, and says which.
 SeenBoxes PressFirstButtons(const std::function<void()>& body);
 // Runs `body`, answering each of the program's own message boxes with the button at `index`
 // (0 is the first), and says which.
 SeenBoxes PressButton(int index, const std::function<void()>& body);
+// As PressButton, with the button chosen for each box as it comes (its index, 0 the first).
+SeenBoxes PressChosenButton(const std::function<int(const shell::Dialog*)>& choose, const std::function<void()>& body);
+
+// How WindowsSeen answers and notes the windows that open.
+struct WindowAnswers {
+    // The button pressed in each of the program's boxes (its index, 0 the first).
+    std::function<int(const shell::Dialog*)> button = [](const shell::Dialog*) { return 0; };
+    // A box is noted by its caption, "|" and its whole text; without, by its caption alone.
+    bool boxText = true;
+    // A window is noted only once it is the active one, as a person first sees it (a window that
+    // names itself later fails the test).
+    bool onceActive = false;
+    // Windows of the caller's own kinds: closes one and says how it is noted; a null text leaves
+    // the window to the rules of WindowsSeen.
+    std::function<QString(QWidget*)> own;
+};
+// Runs `body`, closing every window that opens meanwhile and noting each, in order: the program's
+// boxes answered as `answers` says, the end-of-deal window with its OK, a window `answers.own`
+// knows as it says, any other dialog with Escape and any other window with its close box.
+QStringList WindowsSeen(const WindowAnswers& answers, const std::function<void()>& body);
 
 // The limit of a wait for a condition: so long that only a hung test reaches it, however slow or
 // busy the machine. A wait's verdict comes from its condition, never from this limit.
@@ -93,6 +115,18 @@ QString BuildFolder();
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override { ResetProgramState(); }
+};
+
+// Replaces the store with a fresh one of a program that has started before, so that a start asks
+// nothing: a start left unfinished by an earlier test must not ask about an abnormal end.
+void StoreOfAnEarlierStart();
+
+// For the tests that load the main window as the start does: a fresh store of an earlier start,
+// no window sizes kept, and a screen of 1280 x 1024.
+class EarlierStartTest : public ProgramTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
 };
 
 } // namespace testsupport

@@ -151,6 +151,13 @@ void WriteAll(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
+QString WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    WriteAll(path, bytes);
+    return path;
+}
+
 namespace {
 
 // The speech service's own program, or one of the module programs it starts to speak with.

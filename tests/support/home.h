@@ -36,6 +36,9 @@ QString InstallCopy(const QString& where, bool devMarker, const QStringList& lea
 QByteArray ReadAll(const QString& path);
 // Replaces a file's content; a failed write fails the test.
 void WriteAll(const QString& path, const QByteArray& bytes);
+// Writes a file whole, making its folder first when it is missing; a failed write fails the test.
+// Returns the path.
+QString WriteFile(const QString& path, const QByteArray& bytes = "x");
 
 // The speech service's processes (the service and its modules) started for `home` or a home
 // inside it, found by the home their environment names, that have not ended.

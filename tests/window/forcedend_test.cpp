@@ -31,18 +31,7 @@ using testsupport::WriteAll;
 
 constexpr int kCarriedOn = 77; // the child's code when the program went on after the answer
 
-class ForcedEnd : public testsupport::ProgramTest {
-protected:
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        QFile::remove(platform::RegistryFile());
-        testsupport::SeedEarlierStart(testsupport::TempHome());
-        platform::RegForgetCache();
-        table::Display.Sizes = table::WindowSizeState{};
-        table::Display.Screen = {1280, 1024, 1280, 1024};
-    }
-};
+class ForcedEnd : public testsupport::EarlierStartTest {};
 
 // Runs `body` as the program would, answering "No" in the damaged-scoreboard box; any window that
 // opens after that answer, or a return from `body`, shows that the program carried on.

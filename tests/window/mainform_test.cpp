@@ -65,21 +65,7 @@ void ExpectClothInASunkenBorder(const window::MainForm& form)
             << "the cloth at " << p.x() << "," << p.y();
 }
 
-class MainFormTest : public ProgramTest {
-protected:
-    void SetUp() override
-    {
-        ProgramTest::SetUp();
-        // Each test starts the program on a fresh store: a start left unfinished by the test
-        // before must not ask this one about an abnormal end.
-        QFile::remove(platform::RegistryFile());
-        testsupport::SeedEarlierStart(testsupport::TempHome());
-        platform::RegForgetCache();
-        table::Display.Sizes = table::WindowSizeState{};
-        table::Display.Screen = {1280, 1024, 1280, 1024};
-    }
-    void TearDown() override { window::Main.MainLoaded = 0; }
-};
+class MainFormTest : public testsupport::EarlierStartTest {};
 
 TEST_F(MainFormTest, StartUpDrawsTheTableWithItsAreasInPlace)
 {

@@ -109,17 +109,10 @@ protected:
         });
         // The tutorial's boxes: "Start", then "Next >>" past the overview, and "OK" at the end.
         stopper.start();
-        testsupport::WithModalDriver(
-            [&](QWidget* w) {
-                auto* box = qobject_cast<shell::Dialog*>(w);
-                if (!box)
-                    return false;
-                const QString text = testsupport::BoxText(box);
-                seen.texts << text;
-                box->Command1[text.startsWith("Before we start") ? 2 : 0]->click();
-                return true;
-            },
-            [] { commands::Item("menututorial")->trigger(); });
+        seen.texts = testsupport::PressChosenButton(
+                         [](const shell::Dialog* box) { return testsupport::BoxText(box).startsWith("Before we start") ? 2 : 0; },
+                         [] { commands::Item("menututorial")->trigger(); })
+                         .texts;
         stopper.stop();
         return seen;
     }
@@ -264,18 +257,11 @@ TEST_F(TutorialEnd, ATutorialStoppedAtItsOverviewLeavesTheCardSizeAlone)
     ASSERT_TRUE(testsupport::PumpUntil([] { return table::Services.WaitingForStart != 0; }));
 
     // Again, and "Stop" in the overview's box.
-    QStringList texts;
-    testsupport::WithModalDriver(
-        [&](QWidget* w) {
-            auto* box = qobject_cast<shell::Dialog*>(w);
-            if (!box)
-                return false;
-            const QString text = testsupport::BoxText(box);
-            texts << text;
-            box->Command1[text.startsWith("Before we start") ? 1 : 0]->click();
-            return true;
-        },
-        [] { commands::Item("menututorial")->trigger(); });
+    const QStringList texts =
+        testsupport::PressChosenButton(
+            [](const shell::Dialog* box) { return testsupport::BoxText(box).startsWith("Before we start") ? 1 : 0; },
+            [] { commands::Item("menututorial")->trigger(); })
+            .texts;
     ASSERT_EQ(texts.filter("Before we start").size(), 1) << texts.join("|").toStdString();
     EXPECT_TRUE(testsupport::PumpUntil([] { return strategy::Auto.TutorialActive == 0; }));
     EXPECT_EQ(cards::Services.CardWidth, cardWidth) << texts.join("|").toStdString();
