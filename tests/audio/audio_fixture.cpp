@@ -17,7 +17,12 @@
 
 namespace testsupport {
 
-TestSoundServer::TestSoundServer() : settings_(QDir::homePath() + "/.config/pulse/client.conf") {}
+TestSoundServer::TestSoundServer() : TestSoundServer(QString::fromLocal8Bit(qgetenv("CORVANE_TEST_SOUND_SERVER"))) {}
+
+TestSoundServer::TestSoundServer(const QString& address)
+    : settings_(QDir::homePath() + "/.config/pulse/client.conf"), address_(address)
+{
+}
 
 TestSoundServer::~TestSoundServer()
 {
@@ -27,10 +32,9 @@ TestSoundServer::~TestSoundServer()
 
 bool TestSoundServer::VoicePair()
 {
-    const QByteArray server = qgetenv("CORVANE_TEST_SOUND_SERVER");
-    if (!server.isEmpty()) {
+    if (!address_.isEmpty()) {
         QDir().mkpath(QFileInfo(settings_).absolutePath());
-        WriteAll(settings_, "default-server = " + server + "\nautospawn = no\n");
+        WriteAll(settings_, "default-server = " + address_.toLocal8Bit() + "\nautospawn = no\n");
         named_ = true;
         QProcess::execute("pactl", {"set-sink-mute", "@DEFAULT_SINK@", "0"});
     }

@@ -25,6 +25,8 @@ bool PumpUntilDone(const std::function<bool()>& done);
 class TestSoundServer {
 public:
     TestSoundServer();
+    // Names the server at `address` instead ("unix:<socket>"); an empty address names none.
+    explicit TestSoundServer(const QString& address);
     ~TestSoundServer();
     TestSoundServer(const TestSoundServer&) = delete;
     TestSoundServer& operator=(const TestSoundServer&) = delete;
@@ -33,6 +35,7 @@ public:
 
 private:
     QString settings_;
+    QString address_;
     bool named_ = false;
 };
 

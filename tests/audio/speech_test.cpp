@@ -24,6 +24,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
@@ -786,13 +788,55 @@ TEST(SpeechServiceDeathTest, AServiceThatHasEndedLeavesTheGameRunning)
         testing::ExitedWithCode(0), "");
 }
 
-// Records what the test run's sound server plays, as 16-bit mono samples at 16 kHz.
+// A sound server of the test's own, with one silent sink, for as long as this lives: what is
+// recorded from it is the test's own speech, never another test's sound on a shared server.
+class OwnSoundServer {
+public:
+    OwnSoundServer()
+    {
+        if (!folder_.isValid() || QStandardPaths::findExecutable("pulseaudio").isEmpty())
+            return;
+        const QString socket = folder_.path() + "/native";
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", folder_.path());
+        env.insert("HOME", folder_.path());
+        server_.setProcessEnvironment(env);
+        server_.setStandardOutputFile(QProcess::nullDevice());
+        server_.setStandardErrorFile(QProcess::nullDevice());
+        server_.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                                     "--load=module-null-sink sink_name=quiet",
+                                     "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket});
+        if (server_.waitForStarted(testsupport::kHungAfterMs)
+            && PumpUntil([&] { return QFileInfo::exists(socket) || server_.state() != QProcess::Running; })
+            && server_.state() == QProcess::Running)
+            address_ = "unix:" + socket;
+    }
+    ~OwnSoundServer()
+    {
+        if (server_.state() == QProcess::NotRunning)
+            return;
+        server_.terminate();
+        if (!server_.waitForFinished(testsupport::kHungAfterMs))
+            server_.kill();
+    }
+    OwnSoundServer(const OwnSoundServer&) = delete;
+    OwnSoundServer& operator=(const OwnSoundServer&) = delete;
+    // "unix:<socket>"; empty when no server could start here.
+    const QString& Address() const { return address_; }
+
+private:
+    QTemporaryDir folder_{QDir::tempPath() + "/corvane-sound-XXXXXX"};
+    QProcess server_;
+    QString address_;
+};
+
+// Records what the sound server at `address` plays, as 16-bit mono samples at 16 kHz.
 class SinkRecorder {
 public:
-    SinkRecorder()
+    explicit SinkRecorder(const QString& address)
     {
-        recorder_.start("parec", {"--raw", "--format=s16le", "--channels=1", "--rate=16000", "--latency-msec=20",
-                                  "--device=@DEFAULT_MONITOR@"});
+        recorder_.start("parec", {"--server=" + address, "--raw", "--format=s16le", "--channels=1", "--rate=16000",
+                                  "--latency-msec=20", "--device=@DEFAULT_MONITOR@"});
         QObject::connect(&recorder_, &QProcess::readyReadStandardOutput,
                          [this] { heard_ += recorder_.readAllStandardOutput(); });
     }
@@ -847,7 +891,7 @@ int HeardSpanMs(const QByteArray& samples)
 
 // Milliseconds of sound louder than quiet speech, counted in steps of 10 ms: the pauses between
 // words do not count, nor any silence the sound server puts in when the machine is too busy to
-// feed it, nor the quiet between the line and another test's sound on the shared server.
+// feed it.
 int LoudMs(const QByteArray& samples)
 {
     const auto* s = reinterpret_cast<const qint16*>(samples.constData());
@@ -890,15 +934,16 @@ HeardLine SpeakAndHear(const SinkRecorder& recorder, const int& ended, int speed
 // voice says is recorded from the server's output and must not be silence.
 TEST_F(AudioTest, EachVoiceOfThePairSpeaksALineToTheEnd)
 {
-    TestSoundServer sound;
-    if (!sound.VoicePair())
-        GTEST_SKIP() << "Qt's audio output finds no sound device here (it needs a running sound server)";
+    OwnSoundServer server;
+    TestSoundServer sound(server.Address());
+    if (server.Address().isEmpty() || !sound.VoicePair())
+        GTEST_SKIP() << "no sound server of the test's own here, or Qt's audio output finds no sound device";
     ASSERT_FALSE(platform::VoicePairVoices().isEmpty());
     int endedVoice = -1;
     platform::VoicePairEvents([](int) {}, [&](int v) { endedVoice = v; });
     for (int voice = 0; voice < 2; ++voice) {
         SCOPED_TRACE(voice);
-        SinkRecorder recorder;
+        SinkRecorder recorder(server.Address());
         ASSERT_TRUE(recorder.Listening()) << "parec records the sound server's output";
         endedVoice = -1;
         ASSERT_TRUE(platform::VoicePairSpeak(voice, 0, 0, 100, "<pitch absmiddle=\"0\">That trick is <emph>mine</emph>"));
@@ -914,12 +959,13 @@ TEST_F(AudioTest, EachVoiceOfThePairSpeaksALineToTheEnd)
 // heard for no more than the first tenth of a second.
 TEST_F(AudioTest, ThePairSpeaksAWholeLineAtEverySpeed)
 {
-    TestSoundServer sound;
-    if (!sound.VoicePair())
-        GTEST_SKIP() << "Qt's audio output finds no sound device here (it needs a running sound server)";
+    OwnSoundServer server;
+    TestSoundServer sound(server.Address());
+    if (server.Address().isEmpty() || !sound.VoicePair())
+        GTEST_SKIP() << "no sound server of the test's own here, or Qt's audio output finds no sound device";
     int ended = 0;
     platform::VoicePairEvents([](int) {}, [&](int) { ++ended; });
-    SinkRecorder recorder;
+    SinkRecorder recorder(server.Address());
     ASSERT_TRUE(recorder.Listening()) << "parec records the sound server's output";
     int slowestLoud = 0;
     for (int speed = -10; speed <= 10; ++speed) {
@@ -941,12 +987,13 @@ TEST_F(AudioTest, ThePairSpeaksAWholeLineAtEverySpeed)
 // elements is heard for as long as the word alone, not for the names of the elements read out.
 TEST_F(AudioTest, ThePairSaysTheWordsOfItsLineAndNeverItsMarkup)
 {
-    TestSoundServer sound;
-    if (!sound.VoicePair())
-        GTEST_SKIP() << "Qt's audio output finds no sound device here (it needs a running sound server)";
+    OwnSoundServer server;
+    TestSoundServer sound(server.Address());
+    if (server.Address().isEmpty() || !sound.VoicePair())
+        GTEST_SKIP() << "no sound server of the test's own here, or Qt's audio output finds no sound device";
     int ended = 0;
     platform::VoicePairEvents([](int) {}, [&](int) { ++ended; });
-    SinkRecorder recorder;
+    SinkRecorder recorder(server.Address());
     ASSERT_TRUE(recorder.Listening()) << "parec records the sound server's output";
     const int plain = SpeakAndHear(recorder, ended, 0, "Mine").spanMs;
     const QString wrap = "<emph><prosody rate=\"slow\" volume=\"loud\">%1</prosody></emph><break strength=\"medium\"/>";
@@ -954,7 +1001,7 @@ TEST_F(AudioTest, ThePairSaysTheWordsOfItsLineAndNeverItsMarkup)
     EXPECT_GT(plain, 100) << "the word is heard";
     EXPECT_GT(marked, 100) << "the word is heard";
     // Read out, the elements' names would add about half a minute of speech. The margin stands
-    // for other tests' sound on the shared server, which the recorder hears as well.
+    // for the gaps a busy machine leaves in the server's output, which the span counts.
     EXPECT_LT(marked, plain + 12000) << "plain " << plain << " ms, marked " << marked << " ms";
 }
 

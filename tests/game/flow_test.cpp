@@ -1290,7 +1290,7 @@ TEST_F(PartnerMove, ThePartnerIsToldItsMoveIsAwaitedAndThenTaken)
     sock.RemotePort = partner.serverPort();
     sock.LocalPort = 0;
     ASSERT_TRUE(sock.Connect());
-    const QDeadlineTimer limit(60000); // a safety net only: each wait ends on its condition
+    const QDeadlineTimer limit(testsupport::kHungMs); // a safety net only: each wait ends on its condition
     const auto pumpUntil = [&](const std::function<bool()>& done) {
         while (!done() && !limit.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

@@ -508,8 +508,8 @@ TEST_F(ProgramTest, AWaitingHostsButtonStartsItsWatchdogAndBlinks)
     g.HostWaitingTimerOn = -1;
     g.HostWaitingTimerTag = "1";
     table::Neighbours.StartHostWaitingTimer();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return g.HostWaitingTimerTag == "-1"; }, 60000)) << "no beat turned the button over";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return g.HostWaitingTimerTag == "1"; }, 60000)) << "the button kept one look";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return g.HostWaitingTimerTag == "-1"; }, testsupport::kHungMs)) << "no beat turned the button over";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return g.HostWaitingTimerTag == "1"; }, testsupport::kHungMs)) << "the button kept one look";
     online::Neighbours.SetHostWaitingTimer(false);
     g.HostWaiting = 0;
     g.HostWaitingTimerOn = 0;

@@ -7,6 +7,8 @@
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace stest;
 using strategy::Auto;
@@ -112,53 +114,62 @@ TEST_F(StrategyTest, ACardSeenInTheOtherHandMayBeHeldButIsNotUnseen)
     EXPECT_EQ(strategy::Desirability(C("QS")), 100 - 100 * 1 / 3);
 }
 
-// The worth of a card against the one card the computer has not seen, hearts trumps: 0 when that
-// card is the more desirable to hold, 100 when it is not. Below Champion a low trump is worth less
-// than a plain picture card or ace; from Champion up a trump weighs by a margin that depends on
-// how many trumps the computer holds.
+// Whether the computer plays for the stock card, worth to it what the one card it has not seen is
+// not, hearts trumps. The person leads the 5 of diamonds; the computer beats it with its 9 when the
+// stock card is the dearer of the two to hold, and throws its 2 when the unseen card is. Below
+// Champion a low trump is worth less than a plain picture card or ace; from Champion up a trump
+// weighs by a margin that depends on how many trumps the computer holds (its 3, 4 and 5 of hearts,
+// as many as the row says).
 struct WorthCase {
-    const char* card;
+    const char* stock;
     const char* unseen;
     int skill;
     int trumpsHeld;
-    int worth;
+    const char* reply;
 };
 
 void PrintTo(const WorthCase& c, std::ostream* os)
 {
-    *os << c.card << " against " << c.unseen << " at skill " << c.skill << ", " << c.trumpsHeld << " trumps held";
+    *os << c.stock << " on the stock against " << c.unseen << " at skill " << c.skill << ", " << c.trumpsHeld
+        << " trumps held";
 }
 
 class WorthTest : public StrategyTest, public ::testing::WithParamInterface<WorthCase> {};
 
-TEST_P(WorthTest, AgainstTheOneUnseenCard)
+TEST_P(WorthTest, TheComputerPlaysForTheStockCardOnlyWhenItIsTheDearer)
 {
     const WorthCase& c = GetParam();
     ClearTable(4, 1);
-    SetHand(game::kComputer, {C(c.card), C("2D")});
-    SetStockCard(C("3S"));
-    KnowAllBut({C(c.unseen)}, {});
+    auto& D = game::Deal;
+    int n = 0;
+    for (const char* card : {"2D", "9D", "3H", "4H", "5H"}) {
+        if (n == 2 + c.trumpsHeld)
+            break;
+        D.OpponentHand[++n] = C(card);
+    }
+    D.HandCount[0] = D.OpponentLiveCount = qint16(n);
+    SetStockCard(C(c.stock));
+    KnowAllBut({C(c.unseen)}, {C("5D")});
+    Played(game::kPerson, C("5D"));
     ToMove(game::kComputer, c.skill);
-    strategy::LoadCardMap();
-    Auto.OwnCount[4] = qint16(c.trumpsHeld);
-    EXPECT_EQ(strategy::Desirability(C(c.card)), c.worth) << c.card << " against " << c.unseen;
+    EXPECT_EQ(CardAt(game::kComputer, Choose()), C(c.reply));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Trumps, WorthTest,
     ::testing::Values(
         // Plain cards against plain cards: by value, whatever the suit.
-        WorthCase{"JC", "QC", 2, 3, 0}, WorthCase{"JC", "AS", 2, 3, 0}, WorthCase{"JC", "9S", 2, 3, 100},
+        WorthCase{"JC", "QC", 2, 3, "2D"}, WorthCase{"JC", "AS", 2, 3, "2D"}, WorthCase{"JC", "9S", 2, 3, "9D"},
         // Below Champion.
-        WorthCase{"JC", "10H", 2, 3, 100}, WorthCase{"JC", "JH", 2, 3, 0}, WorthCase{"10C", "2H", 2, 3, 0},
-        WorthCase{"9H", "QC", 2, 3, 0}, WorthCase{"9H", "JC", 2, 3, 100}, WorthCase{"10H", "AC", 2, 3, 100},
-        WorthCase{"10H", "2H", 2, 3, 100}, WorthCase{"10H", "JH", 2, 3, 0},
+        WorthCase{"JC", "10H", 2, 3, "9D"}, WorthCase{"JC", "JH", 2, 3, "2D"}, WorthCase{"10C", "2H", 2, 3, "2D"},
+        WorthCase{"9H", "QC", 2, 3, "2D"}, WorthCase{"9H", "JC", 2, 3, "9D"}, WorthCase{"10H", "AC", 2, 3, "9D"},
+        WorthCase{"10H", "2H", 2, 3, "9D"}, WorthCase{"10H", "JH", 2, 3, "2D"},
         // From Champion up, with trumps to spare: a trump is worth eight values more.
-        WorthCase{"AC", "6H", 5, 3, 100}, WorthCase{"AC", "7H", 5, 3, 0}, WorthCase{"AC", "7H", 4, 2, 0},
-        WorthCase{"7H", "AC", 5, 3, 100}, WorthCase{"6H", "AC", 4, 3, 0},
+        WorthCase{"AC", "6H", 5, 3, "9D"}, WorthCase{"AC", "7H", 5, 3, "2D"}, WorthCase{"AC", "7H", 4, 2, "2D"},
+        WorthCase{"7H", "AC", 5, 3, "9D"}, WorthCase{"6H", "AC", 4, 3, "2D"},
         // A lone trump is worth four values less.
-        WorthCase{"8C", "QH", 5, 1, 100}, WorthCase{"8C", "KH", 5, 1, 0}, WorthCase{"QH", "7C", 5, 1, 100},
-        WorthCase{"QH", "8C", 5, 1, 0}));
+        WorthCase{"8C", "QH", 5, 1, "9D"}, WorthCase{"8C", "KH", 5, 1, "2D"}, WorthCase{"QH", "7C", 5, 1, "9D"},
+        WorthCase{"QH", "8C", 5, 1, "2D"}));
 
 TEST_F(StrategyTest, ThePersonKnowsEveryCardOfAHandLongerThanTheComputers)
 {
@@ -194,62 +205,89 @@ TEST_F(StrategyTest, WinChanceScoresByTheFirstRuleThatApplies)
     EXPECT_EQ(strategy::GetProbWin(C("5C")), 90);   // clubs expected, none higher
 }
 
-// One position for each rung of the win chance, first half with hearts trumps and the computer
-// deciding. The computer holds `own`, the person `person` unseen by it, `unseen` lie in the stock
-// face down, and every other card has been played. Where a count is expected in the other hand
-// it is the count scaled by that hand's share of the cards the computer cannot place.
+// One position for each rung of the win chance, first half with hearts trumps: the ace of clubs
+// lies on the stock, dear enough to every skill for the computer to lead a card for it. It spends
+// the card it holds with the best chance of winning the trick, the first of equals, when that
+// chance reaches its skill's least (45 at Standard, 50 at Champion, 55 at Novice); else it throws
+// its lowest plain card. The computer holds `own` in that order, the person `person` unseen by it,
+// `unseen` lie in the stock face down, and every other card has been played. Where a count is
+// expected in the other hand it is the count scaled by that hand's share of the cards the computer
+// cannot place.
 struct ChanceCase {
     const char* name;
     std::vector<const char*> own;
     std::vector<const char*> person;
     std::vector<const char*> unseen;
-    const char* card;
-    int chance;
+    std::vector<std::pair<int, const char*>> leads; // skill, the card led
 };
 
 class WinChanceTest : public StrategyTest, public ::testing::WithParamInterface<ChanceCase> {};
 
-TEST_P(WinChanceTest, EachRungGivesItsScore)
+TEST_P(WinChanceTest, TheCardSpentIsTheLikeliestToWin)
 {
     const ChanceCase& c = GetParam();
-    ClearTable(4, 1);
-    auto& D = game::Deal;
-    int n = 0;
-    for (const char* card : c.own)
-        D.OpponentHand[++n] = C(card);
-    D.HandCount[0] = D.OpponentLiveCount = qint16(n);
-    n = 0;
-    for (const char* card : c.person)
-        D.PlayerHand[++n] = C(card);
-    D.HandCount[1] = D.PlayerLiveCount = qint16(n);
-    SetStockCard(C("10C"));
-    std::set<qint16> unseen;
-    for (const char* card : c.unseen)
-        unseen.insert(C(card));
-    KnowAllBut(unseen, {});
-    ASSERT_EQ(D.HandCount[1], qint16(c.person.size())) << "no card went face up into the person's hand";
-    ToMove(game::kComputer, 2);
-    strategy::LoadCardMap();
-    EXPECT_EQ(strategy::GetProbWin(C(c.card)), c.chance) << c.name;
+    for (const auto& [skill, lead] : c.leads) {
+        SCOPED_TRACE(skill);
+        ClearTable(4, 1);
+        auto& D = game::Deal;
+        int n = 0;
+        for (const char* card : c.own)
+            D.OpponentHand[++n] = C(card);
+        D.HandCount[0] = D.OpponentLiveCount = qint16(n);
+        n = 0;
+        for (const char* card : c.person)
+            D.PlayerHand[++n] = C(card);
+        D.HandCount[1] = D.PlayerLiveCount = qint16(n);
+        SetStockCard(C("AC"));
+        std::set<qint16> unseen;
+        for (const char* card : c.unseen)
+            unseen.insert(C(card));
+        KnowAllBut(unseen, {});
+        ASSERT_EQ(D.HandCount[1], qint16(c.person.size())) << "no card went face up into the person's hand";
+        ToMove(game::kComputer, skill);
+        EXPECT_EQ(CardAt(game::kComputer, Choose()), C(lead)) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rungs, WinChanceTest,
     ::testing::Values(
         // The king, one of three cards the computer cannot place, is expected in the other hand
-        // one time in three: rounded, none expected, but one may be there.
-        ChanceCase{"a higher card that may be held", {"QS", "AH"}, {"4D"}, {"KS", "3D"}, "QS", 50},
-        ChanceCase{"two higher cards that may be held", {"JS", "AH"}, {"4D"}, {"KS", "QS", "3D", "2D"}, "JS", 49},
-        // A lower club that may be held but is not expected: the suit may be followed.
-        ChanceCase{"the suit may be followed", {"5C", "AH"}, {"4D"}, {"2C", "3D"}, "5C", 82},
-        ChanceCase{"the suit may be followed by two cards", {"5C", "AH", "9D", "8D"}, {"4D"}, {"2C", "3C", "3D", "2D"},
-                   "5C", 83},
-        // No club about, and the other hand holds two trumps: two expected to trump the card.
-        ChanceCase{"trumps expected in the other hand", {"5C", "AS", "9D"}, {"2H", "3H"}, {}, "5C", 49},
-        ChanceCase{"one trump expected in the other hand", {"5C", "AS"}, {"2H"}, {}, "5C", 50},
-        // No club about; a trump that may be held is not expected.
-        ChanceCase{"a trump that may be held", {"5C", "AS"}, {"4D"}, {"2H", "3D"}, "5C", 80},
-        ChanceCase{"two trumps that may be held", {"5C", "AS"}, {"4D"}, {"2H", "3H", "3D", "2D"}, "5C", 79}),
+        // one time in three: rounded, none expected, but one may be there. The queen's chance is
+        // 50: Champion spends it, Novice throws the 2 of diamonds, which both diamonds about beat.
+        ChanceCase{"a higher card that may be held", {"QS", "2D", "AH", "AS"}, {"4D"}, {"KS", "3D"}, {{4, "QS"}, {1, "2D"}}},
+        // Two higher spades about give the jack 49, as they give the 9: Standard spends the jack,
+        // the first of the two, and Champion spends neither and throws the 9.
+        ChanceCase{"two higher cards that may be held", {"JS", "9S", "AH", "AD"}, {"4D"}, {"KS", "QS", "3D", "2D"},
+                   {{2, "JS"}, {4, "9S"}}},
+        // A lower club that may be held but is not expected: the suit may be followed, which makes
+        // the 5 of clubs likelier to win (82) than the 6 of spades, which a trump that may be held
+        // could beat (80).
+        ChanceCase{"the suit may be followed", {"6S", "5C", "AH"}, {"4D"}, {"2C", "3D", "2H"}, {{2, "5C"}, {5, "5C"}}},
+        // Two lower clubs about (83) are better still than one lower spade (82).
+        ChanceCase{"the suit may be followed by two cards", {"6S", "5C", "AH"}, {"4D"},
+                   {"2S", "2C", "3C", "3D", "2D"}, {{2, "5C"}, {4, "5C"}}},
+        // Eight lower spades that may be held, one of them in the other hand, none expected
+        // there: the queen of spades (89) is less likely to win than the queen of diamonds, nine of
+        // whose lower cards may be held and one is expected, which the other hand must follow with
+        // (90).
+        ChanceCase{"lower cards expected in the other hand", {"QS", "QD", "AH", "AD"}, {"2S"},
+                   {"3S", "4S", "5S", "6S", "7S", "8S", "9S", "2D", "3D", "4D", "5D", "6D", "7D", "8D", "9D", "10D"},
+                   {{2, "QD"}, {4, "QD"}}},
+        // No club about, and the other hand holds two trumps: two expected to trump the card, a
+        // chance of 49. Standard spends it; Champion throws the 2 of diamonds, which the person's
+        // 4 beats.
+        ChanceCase{"trumps expected in the other hand", {"5C", "2D", "AS", "AD"}, {"2H", "3H", "4D"}, {},
+                   {{2, "5C"}, {4, "2D"}}},
+        // One trump expected: 50, which Champion spends and Novice does not.
+        ChanceCase{"one trump expected in the other hand", {"5C", "2D", "AS"}, {"2H", "4D"}, {},
+                   {{4, "5C"}, {1, "2D"}}},
+        // No club about; a trump that may be held is not expected (80): likelier to win than the
+        // queen of spades, which the king that may be held beats (50).
+        ChanceCase{"a trump that may be held", {"QS", "5C", "AH"}, {"4D"}, {"KS", "2H", "3D"}, {{2, "5C"}, {5, "5C"}}},
+        // Two trumps that may be held (79) leave the club likelier to win than the queen.
+        ChanceCase{"two trumps that may be held", {"QS", "5C", "AH"}, {"4D"}, {"KS", "2H", "3H", "3D", "2D"},
+                   {{2, "5C"}, {4, "5C"}}}),
     [](const ::testing::TestParamInfo<ChanceCase>& info) {
         std::string name = info.param.name;
         for (char& ch : name)

@@ -739,27 +739,25 @@ TEST_F(PanelTest, FiveEventsWaitingAreToldBeforeTheSixthJoinsThem)
     window::CloseTutorialPanel();
 }
 
-// "Next >>" leaves one of two texts in the explanation label, chosen by TutorialContinuing,
-// which the press then clears.
-TEST_F(PanelTest, NextLeavesTheTextThatTutorialContinuingChooses)
+// "Next >>" replaces the explanation with "Tutorial is advancing ...", clears the rule note and
+// greys itself until the next explanation; a later press does the same again.
+TEST_F(PanelTest, NextLeavesTheAdvancingTextAndClearsTheNote)
 {
     auto& a = strategy::Auto;
     QPushButton* next = OpenPanel();
     ASSERT_TRUE(next);
-    struct Case {
-        qint16 continuing;
-        const char* label;
-    };
-    for (const Case& c : {Case{0, "Tutorial is advancing ..."}, Case{-1, "Continuing..."}, Case{0, "Tutorial is advancing ..."}}) {
-        SCOPED_TRACE(c.label);
-        a.TutorialContinuing = c.continuing;
+    for (const char* explanation : {"The opponent dealt", "The round was tied"}) {
+        SCOPED_TRACE(explanation);
         a.TutorialNextShown = -1;
+        a.TutorialLabel[0] = explanation;
         a.TutorialLabel[1] = "a rule note";
+        window::ShowTutorialLabels();
+        ASSERT_EQ(window::TutorialLabel(0)->text(), explanation);
         next->setEnabled(true);
         QTest::mouseClick(next, Qt::LeftButton);
-        EXPECT_EQ(window::TutorialLabel(0)->text().toStdString(), c.label);
+        EXPECT_EQ(window::TutorialLabel(0)->text().toStdString(), "Tutorial is advancing ...");
         EXPECT_EQ(window::TutorialLabel(1)->text(), "");
-        EXPECT_EQ(a.TutorialContinuing, 0);
+        EXPECT_FALSE(next->isEnabled()) << "Next waits for the next explanation";
         EXPECT_EQ(a.TutorialNextShown, 0) << "the explanation's wait ends";
     }
     window::CloseTutorialPanel();

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -145,6 +146,47 @@ TEST_F(Window, InASmallFontTheFramesKeepTheirLeastWidth)
         for (QGroupBox* frame : {w.Frame1, w.Frame2})
             EXPECT_GE(frame->width(), 217) << frame->title().toStdString();
         EXPECT_EQ(w.Label1->width(), w.Frame2->geometry().right() - w.Frame1->x() + 1);
+    }
+    QApplication::setFont(kept);
+}
+
+// The first row of `picture` holding ink (a dark, opaque pixel), or -1 when none does.
+int FirstInkedRow(const QImage& picture)
+{
+    const QImage p = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x) {
+            const QRgb c = p.pixel(x, y);
+            if (qAlpha(c) > 128 && qGray(c) < 128)
+                return y;
+        }
+    return -1;
+}
+
+// Each explanation reads from the top of its place, however high the layout makes that place: at
+// every common font size its first line stands where the same text drawn from the top-left of the
+// same place puts it, not a pixel lower.
+TEST_F(Window, AtEveryCommonFontSizeTheExplanationsStartAtTheTop)
+{
+    const QFont kept = QApplication::font();
+    for (const int points : {8, 9, 10, 11, 12, 14}) {
+        SCOPED_TRACE(points);
+        QApplication::setFont(QFont(kept.family(), points));
+        uninstall::Main w;
+        w.Form_Load();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (QLabel* l : {w.Label2, w.Label3}) {
+            QImage drawn(l->size(), QImage::Format_ARGB32);
+            drawn.fill(Qt::white);
+            QPainter p(&drawn);
+            p.setFont(l->font());
+            p.setPen(Qt::black);
+            p.drawText(l->contentsRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, l->text());
+            p.end();
+            const int top = FirstInkedRow(drawn);
+            ASSERT_GE(top, 0) << "the text draws";
+            EXPECT_EQ(FirstInkedRow(l->grab().toImage()), top) << l->text().left(20).toStdString();
+        }
     }
     QApplication::setFont(kept);
 }
