@@ -386,6 +386,10 @@ void IPWaitForAck()
 void IPGiveUpWait()
 {
     shell::Trap("IPLink:IPGiveUpWait", [] {
+        // Nothing is awaited any more: the leave's own packet, sent once the action in hand has
+        // ended, waits for no receipt of what the partner never answered.
+        F().AwaitingReceipt = 0;
+        F().AwaitingConfirm = 0;
         // Only the box waits for the person: the wait ends and the session with it at once, so
         // the partner is told now, not once somebody has read the box.
         TellAfterHandling([] {

@@ -127,6 +127,8 @@ void CardDist::Form_Load()
         Picture1->setPixmap(grid);
         // The suits' letters drawn as the grid's rows are, each on the line of its row: a label's
         // own line pitch would let them drift from the rows.
+        // As tall as the grid, so that the last row's letter is whole whatever the font's pitch.
+        Label2->resize(Label2->width(), Picture1->height());
         QPixmap letters(Label2->size());
         letters.fill(palette().color(QPalette::Window));
         QPainter lettering(&letters);

@@ -62,6 +62,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -412,6 +413,13 @@ QStringList GridLinesUp(QWidget* w)
     if (columns.size() != 13 || suitRows.size() != 4 || letterRows.size() != 4)
         return {QString("card distribution: %1 rank headings, %2 rows of entries, %3 row letters")
                     .arg(columns.size()).arg(suitRows.size()).arg(letterRows.size())};
+    // The four letters stand as tall as one another: a letter cut off at the foot of its place is shorter.
+    const int tallest = std::max({letterRows[0].second - letterRows[0].first, letterRows[1].second - letterRows[1].first,
+                                  letterRows[2].second - letterRows[2].first, letterRows[3].second - letterRows[3].first});
+    for (int suit = 0; suit < 4; ++suit)
+        if (letterRows[size_t(suit)].second - letterRows[size_t(suit)].first < tallest - 1)
+            lines << QString("card distribution: the letter %1 is cut, %2 pixels high of %3")
+                         .arg(kSuits[suit]).arg(letterRows[size_t(suit)].second - letterRows[size_t(suit)].first).arg(tallest);
     for (int suit = 0; suit < 4; ++suit) {
         const auto [top, bottom] = suitRows[size_t(suit)];
         const auto [letterTop, letterBottom] = letterRows[size_t(suit)];

@@ -274,13 +274,18 @@ TEST_F(PrefsWindow, TheNavigatorsListTheSectionsAndTheSwitchKeepsTheSectionShown
         EXPECT_TRUE(f->Panel[7]->isVisible());
         EXPECT_EQ(f->labprefhead->text(), "Music Preferences");
         EXPECT_EQ(checkedSections(f), QList<int>({7}));
+        // The column keeps its designed spacing, moved down as one so that its first button
+        // starts inside the frame, below the frame's title.
+        const int below = f->Option2[column[0].section]->geometry().top() - column[0].place.top();
+        EXPECT_GE(below, 0);
+        EXPECT_GE(f->Option2[column[0].section]->geometry().top(), f->Frame43->contentsRect().top());
         int previousTop = -1;
         for (const auto& c : column) {
             SCOPED_TRACE(c.caption);
             QRadioButton* b = f->Option2[c.section];
             EXPECT_TRUE(b->isVisible());
             EXPECT_EQ(b->text(), c.caption);
-            EXPECT_EQ(b->geometry(), c.place);
+            EXPECT_EQ(b->geometry(), c.place.translated(0, below));
             EXPECT_GT(b->geometry().top(), previousTop);
             previousTop = b->geometry().top();
             EXPECT_EQ(b->palette().color(QPalette::WindowText).name(), c.colour);

@@ -397,3 +397,20 @@ TEST_F(CardDistOverTheTable, EnterClosesTheWindowAsDoneDoes)
 }
 
 } // namespace
+
+namespace {
+
+// The suits' letters stand whole beside their rows at the font the window draws them with, the
+// last one too: its place reaches as far down as the grid's last row.
+TEST(CardDistLetters, TheLastRowsLetterIsWholeAtTheWindowsFont)
+{
+    window::CardDist w;
+    w.Form_Load();
+    const QFontMetrics metrics(w.Label2->font());
+    // C, D, S and H stand on their base line: none reaches below it.
+    const int lastRowFoot = 3 * 2 * metrics.height() + metrics.ascent() + 1;
+    EXPECT_GE(w.Label2->height(), lastRowFoot) << "the H of the last row is cut at its foot";
+    EXPECT_GE(w.Label2->height(), qMin(w.Picture1->height(), lastRowFoot));
+}
+
+} // namespace
