@@ -671,7 +671,8 @@ TEST_F(OnlineTest, AGuestWhoseHostWasClaimedMeanwhileIsToldSoAndGreetsNobody)
     testsupport::WriteAll(forum.filePath("127d0d0d1c54001XBea.cvp"), "x"); // the other guest's claim
     ForumWithOneHostChosen(forum, entry, "Bea");
     QTcpServer host;
-    ASSERT_TRUE(host.listen(QHostAddress::LocalHost, 0));
+    // The guest binds the port after the host's own: both must be free.
+    ASSERT_TRUE(host.listen(QHostAddress::LocalHost, FreePortPair()));
     QString heard;
     QObject::connect(&host, &QTcpServer::newConnection, [&] {
         QTcpSocket* s = host.nextPendingConnection();
@@ -1438,7 +1439,10 @@ struct LoopbackHost {
     // The program, a guest of a host whose rule mask it does not share, joins and says hello.
     void Join()
     {
-        ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+        // The guest binds the port after the host's own: both must be free.
+        const quint16 pair = FreePortPair();
+        ASSERT_NE(pair, 0);
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost, pair));
         online::Link.Options.OnlinePrefs = 64;
         online::Link.GameLink.GuestMode = 1;
         online::Link.Comm.CommFormActive = -1;
