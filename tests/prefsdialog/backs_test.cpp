@@ -1,6 +1,7 @@
 // The card backs chosen in the Preferences window: the standard backs of a design, the designs
 // linked or not, and the custom back's picture.
 #include "tests/prefsdialog/prefsdialog_fixture.h"
+#include "tests/support/prefswindow.h"
 #include "tests/support/fixture.h"
 
 #include "cards/sheet.h"
@@ -29,7 +30,7 @@ namespace {
 using prefsdialog::ConfigForm;
 using prefsdialogtest::EveryBoxClickable;
 using prefsdialogtest::WithWindow;
-using prefsdialogtest::ShowSection;
+using testsupport::ShowSection;
 using prefsdialogtest::ClickBox;
 using prefsdialogtest::PrefsWindow;
 

@@ -1,6 +1,7 @@
 // The Colors section: each colour target's sample and choices, the colour chooser opened by
 // Change, and a colour applied together with a new layout.
 #include "tests/prefsdialog/prefsdialog_fixture.h"
+#include "tests/support/prefswindow.h"
 #include "tests/support/fixture.h"
 
 #include "prefs/state.h"
@@ -16,7 +17,7 @@ namespace {
 
 using prefsdialog::ConfigForm;
 using prefsdialogtest::WithWindow;
-using prefsdialogtest::ShowSection;
+using testsupport::ShowSection;
 using prefsdialogtest::PrefsWindow;
 using prefsdialogtest::ReportedWhile;
 

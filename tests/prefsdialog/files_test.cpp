@@ -1,6 +1,7 @@
 // The file boxes of the Preferences window: the Browse buttons, the Sound and Music panels' Test,
 // Clear and play-method choices, and the names the person types.
 #include "tests/prefsdialog/prefsdialog_fixture.h"
+#include "tests/support/prefswindow.h"
 #include "tests/support/fixture.h"
 #include "tests/support/table.h"
 
@@ -29,7 +30,7 @@ namespace {
 using prefsdialog::ConfigForm;
 using prefsdialogtest::EveryBoxClickable;
 using prefsdialogtest::WithWindow;
-using prefsdialogtest::ShowSection;
+using testsupport::ShowSection;
 using prefsdialogtest::PrefsWindow;
 using prefsdialogtest::TypeInto;
 

@@ -1,6 +1,7 @@
 // The Microphone panel: what it says without recognition, the personal files it edits and
 // resets, and Apply starting listening afresh.
 #include "tests/prefsdialog/prefsdialog_fixture.h"
+#include "tests/support/prefswindow.h"
 #include "tests/support/fixture.h"
 #include "tests/support/wav.h"
 
@@ -25,7 +26,7 @@ namespace {
 using prefsdialog::ConfigForm;
 using prefsdialogtest::EveryBoxClickable;
 using prefsdialogtest::WithWindow;
-using prefsdialogtest::ShowSection;
+using testsupport::ShowSection;
 using prefsdialogtest::ClickBox;
 using prefsdialogtest::PrefsWindow;
 

@@ -1,5 +1,6 @@
 // The Online panel: filled from the online options and handing them back.
 #include "tests/prefsdialog/prefsdialog_fixture.h"
+#include "tests/support/prefswindow.h"
 #include "tests/support/fixture.h"
 
 #include "online/neighbours.h"
@@ -17,7 +18,7 @@ namespace {
 using prefsdialog::ConfigForm;
 using prefsdialogtest::EveryBoxClickable;
 using prefsdialogtest::WithWindow;
-using prefsdialogtest::ShowSection;
+using testsupport::ShowSection;
 using prefsdialogtest::PrefsWindow;
 using prefsdialogtest::TypeInto;
 

@@ -1,4 +1,5 @@
 #include "tests/prefsdialog/prefsdialog_fixture.h"
+#include "tests/support/prefswindow.h"
 #include "tests/support/table.h"
 
 #include "audio/state.h"
@@ -74,12 +75,6 @@ void WithWindow(const std::function<void(ConfigForm*)>& steps)
         [] { prefsdialog::ShowConfig(); });
     EXPECT_TRUE(ran);
     EXPECT_FALSE(hung) << "the window was still open after " << testsupport::kHungMs << " ms";
-}
-
-void ShowSection(ConfigForm* f, int section)
-{
-    QTest::mouseClick(f->Option2[section], Qt::LeftButton, {}, QPoint(8, f->Option2[section]->height() / 2));
-    ASSERT_TRUE(f->Panel[section]->isVisible()) << section;
 }
 
 void ClickNode(ConfigForm* f, const QString& text)
@@ -255,7 +250,7 @@ const std::span<const BoxRow> kBoxRows(kBoxRowTable);
 void FlipBox(ConfigForm* f, const BoxRow& row)
 {
     if (row.Section >= 0)
-        ShowSection(f, row.Section);
+        testsupport::ShowSection(f, row.Section);
     const bool was = f->optnum[row.Box]->isChecked();
     if (row.ByCode) {
         f->optnum[row.Box]->setEnabled(true);

@@ -35,8 +35,6 @@ void EveryBoxClickable();
 // modal wait, so that one fault cannot hold up the tests after it.
 void WithWindow(const std::function<void(ConfigForm*)>& steps);
 
-void ShowSection(ConfigForm* f, int section);
-
 // Clicks a section's or a group's entry in the tree, as the person does.
 void ClickNode(ConfigForm* f, const QString& text);
 

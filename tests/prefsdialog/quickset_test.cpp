@@ -1,6 +1,7 @@
 // QuickSet: each preset changes boxes as clicks would, the rules acting between its steps; and
 // what Apply says when the presets or the Speech box turn speech on or off.
 #include "tests/prefsdialog/prefsdialog_fixture.h"
+#include "tests/support/prefswindow.h"
 #include "tests/support/fixture.h"
 #include "tests/support/speechlines.h"
 
@@ -25,7 +26,7 @@ namespace {
 using prefsdialog::ConfigForm;
 using prefsdialogtest::EveryBoxClickable;
 using prefsdialogtest::WithWindow;
-using prefsdialogtest::ShowSection;
+using testsupport::ShowSection;
 using prefsdialogtest::ClickBox;
 using prefsdialogtest::PrefsWindow;
 

@@ -1,6 +1,7 @@
 // The rules between the boxes: a click on one box changes or locks the boxes it governs, and the
 // opening settles stored values that break them.
 #include "tests/prefsdialog/prefsdialog_fixture.h"
+#include "tests/support/prefswindow.h"
 #include "tests/support/fixture.h"
 
 #include "game/state.h"
@@ -23,7 +24,7 @@ using prefsdialog::ConfigForm;
 using prefs::PrefsState;
 using prefsdialogtest::EveryBoxClickable;
 using prefsdialogtest::WithWindow;
-using prefsdialogtest::ShowSection;
+using testsupport::ShowSection;
 using prefsdialogtest::ClickBox;
 using prefsdialogtest::BoxRow;
 using prefsdialogtest::kBoxRows;

@@ -1,6 +1,7 @@
 // The Screen and Cards panels: the master font and its "shrink to fit" box, and the card resize
 // choice.
 #include "tests/prefsdialog/prefsdialog_fixture.h"
+#include "tests/support/prefswindow.h"
 #include "tests/support/fixture.h"
 
 #include "prefs/state.h"
@@ -19,7 +20,7 @@ namespace {
 using prefsdialog::ConfigForm;
 using prefsdialogtest::EveryBoxClickable;
 using prefsdialogtest::WithWindow;
-using prefsdialogtest::ShowSection;
+using testsupport::ShowSection;
 using prefsdialogtest::PrefsWindow;
 
 // A font of one bitmap size (16 pixels), which no point size below it can draw smaller: the

@@ -1,6 +1,7 @@
 // The Preferences window's boxes and other controls, each stored by Apply and OK and put back by
 // Cancel, whatever the others hold, and stored values no control can show brought into range.
 #include "tests/prefsdialog/prefsdialog_fixture.h"
+#include "tests/support/prefswindow.h"
 #include "tests/support/fixture.h"
 
 #include "prefs/state.h"
@@ -22,7 +23,7 @@ using prefs::PrefsState;
 using S = PrefsState;
 using prefsdialogtest::EveryBoxClickable;
 using prefsdialogtest::WithWindow;
-using prefsdialogtest::ShowSection;
+using testsupport::ShowSection;
 using prefsdialogtest::ClickBox;
 using prefsdialogtest::BoxRow;
 using prefsdialogtest::kBoxRows;

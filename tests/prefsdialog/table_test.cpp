@@ -2,6 +2,7 @@
 // window and card sizes, music, the colour test on the status bar and the boxes that change the
 // table mid-deal.
 #include "tests/prefsdialog/prefsdialog_fixture.h"
+#include "tests/support/prefswindow.h"
 #include "tests/support/pixels.h"
 #include "tests/support/fixture.h"
 #include "tests/support/kept.h"
@@ -54,7 +55,7 @@ namespace {
 
 using prefsdialog::ConfigForm;
 using prefsdialogtest::WithWindow;
-using prefsdialogtest::ShowSection;
+using testsupport::ShowSection;
 using prefsdialogtest::ClickNode;
 using prefsdialogtest::ClickBox;
 using prefsdialogtest::PrefsWindow;

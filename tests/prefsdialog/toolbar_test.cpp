@@ -1,5 +1,6 @@
 // The toolbar's record of the arrangement loaded on it, as the toolbar's boxes change.
 #include "tests/prefsdialog/prefsdialog_fixture.h"
+#include "tests/support/prefswindow.h"
 #include "tests/support/fixture.h"
 
 #include "prefs/store.h"
@@ -15,7 +16,7 @@ namespace {
 using prefsdialog::ConfigForm;
 using prefsdialogtest::EveryBoxClickable;
 using prefsdialogtest::WithWindow;
-using prefsdialogtest::ShowSection;
+using testsupport::ShowSection;
 using prefsdialogtest::ClickBox;
 using prefsdialogtest::PrefsWindow;
 

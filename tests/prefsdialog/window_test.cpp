@@ -1,6 +1,7 @@
 // The Preferences window as a whole: its sections, headers and help, the two navigators, the
 // layout of every section, the pointer at the opening, and every way out of it.
 #include "tests/prefsdialog/prefsdialog_fixture.h"
+#include "tests/support/prefswindow.h"
 #include "tests/support/fixture.h"
 
 #include "game/flow.h"
@@ -41,7 +42,7 @@ namespace {
 using prefsdialog::ConfigForm;
 using prefsdialogtest::EveryBoxClickable;
 using prefsdialogtest::WithWindow;
-using prefsdialogtest::ShowSection;
+using testsupport::ShowSection;
 using prefsdialogtest::ClickBox;
 using prefsdialogtest::ExpectLaidOut;
 using prefsdialogtest::PrefsWindow;
