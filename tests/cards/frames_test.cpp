@@ -1,12 +1,15 @@
 // The table's moving pictures, frame by frame: the hand staggered and levelled, a won trick going
 // to its pile, the box turned, the cards gathered at the end of a deal. Every change a person
 // would see (where the floating card stands, what it and each area of the table show) is one
-// line, compared with the lines kept beside the tests; some frames are saved to look at.
+// line, compared with the lines kept beside the tests; some frames are saved to look at. Each
+// test also says in plain words where the cards end up, so a kept line that no longer matches
+// comes with the reason a person would give.
 #include "tests/support/kept.h"
 #include "tests/table/table_fixture.h"
 
 #include "cards/floatcard.h"
 #include "cards/hands.h"
+#include "game/cards.h"
 #include "cards/services.h"
 #include "cards/state.h"
 #include "game/state.h"
@@ -19,6 +22,8 @@
 #include <QImage>
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <initializer_list>
@@ -28,7 +33,21 @@
 
 namespace {
 
+using tabletest::FacePixel;
+using tabletest::PixelOf;
+using tabletest::SheetPixel;
 using tabletest::TableTest;
+
+// A card as a person names it, for the messages.
+std::string Named(qint16 card)
+{
+    return card >= 10 && card < 530 ? game::DescribeCard(card).toStdString() : "no card";
+}
+
+QRgb BackPixel(int x, int y)
+{
+    return SheetPixel(cards::BackSheetX() + x, cards::BackSheetY() + y);
+}
 
 // One surface the person sees: its name, its area and the last picture seen of it.
 struct Surface {
@@ -56,6 +75,22 @@ protected:
             hand[++count] = c;
             live += c != 999;
         }
+    }
+    // How far below the top of the person's hand area the card in `slot` shows its face, found
+    // by its pixels in the slot's own column; -1 when its face shows nowhere there.
+    static int FaceTop(qint16 slot)
+    {
+        const auto& d = game::Deal;
+        auto& area = table::Services.PlayerArea;
+        const qint16 card = d.PlayerHand[slot];
+        if (card < 10 || card >= 530)
+            return -1;
+        const int x = int(std::nearbyint(d.PlayerHandLeft + (slot - 1) * d.PlayerHandWidth[1])) + 8;
+        const QRgb a = FacePixel(card, 8, 8), b = FacePixel(card, 9, 9);
+        for (int y = 0; y + 10 <= int(area.Height); ++y)
+            if (PixelOf(area, x, y + 8) == a && PixelOf(area, x + 1, y + 9) == b)
+                return y;
+        return -1;
     }
     // Runs `steps`, noting a line (with the time) at every reading of the clock at which anything
     // seen changed, and compares the lines with those kept under `name`.
@@ -119,6 +154,12 @@ protected:
 // Turned on, the staggered hand sinks suit by suit, clubs most; turned off, it rises level again.
 TEST_F(FramesTest, TheHandSinksIntoItsStaggerAndRisesLevelAgain)
 {
+    // Each suit stands a sixth of the card's height (16 px of 96) lower than the suit after it.
+    ASSERT_EQ(cards::Services.CardHeight, 96);
+    const struct {
+        qint16 card;
+        int sunk;
+    } kHand[] = {{20, 48}, {50, 48}, {150, 32}, {180, 32}, {280, 16}, {310, 16}, {410, 0}, {440, 0}};
     auto& d = game::Deal;
     Lay(d.PlayerHand, d.HandCount[1], d.PlayerLiveCount, {20, 50, 150, 180, 280, 310, 410, 440});
     table::SetVisible(table::Services.PlayerArea, true);
@@ -127,12 +168,28 @@ TEST_F(FramesTest, TheHandSinksIntoItsStaggerAndRisesLevelAgain)
     cards::SetSlices();
     cards::AdjustPlayerDisplay();
     cards::ShowPlayer(true);
-    ExpectFramesAsKept("stagger", [] {
+    std::vector<int> staggered, level;
+    const auto tops = [] {
+        std::vector<int> at;
+        for (qint16 slot = 1; slot <= game::Deal.HandCount[1]; ++slot)
+            at.push_back(FaceTop(slot));
+        return at;
+    };
+    ExpectFramesAsKept("stagger", [&] {
         cards::Services.HandStaggered = -1;
         cards::SlideStagger(100);
+        staggered = tops();
         cards::SlideStagger(0);
         cards::Services.HandStaggered = 0;
+        level = tops();
     });
+    ASSERT_EQ(staggered.size(), std::size(kHand));
+    ASSERT_EQ(level.size(), std::size(kHand));
+    for (size_t i = 0; i < std::size(kHand); ++i) {
+        EXPECT_EQ(staggered[i], kHand[i].sunk) << "at the end of the stagger the " << Named(kHand[i].card)
+                                               << " should stand " << kHand[i].sunk << " px below the hand's top";
+        EXPECT_EQ(level[i], 0) << "levelled again, the " << Named(kHand[i].card) << " should stand at the hand's top";
+    }
 }
 
 // A won trick leaves the trick column for the edge on its winner's side, turns over and lands
@@ -140,6 +197,22 @@ TEST_F(FramesTest, TheHandSinksIntoItsStaggerAndRisesLevelAgain)
 TEST_F(FramesTest, WonTricksGoToTheirWinnersPiles)
 {
     auto& d = game::Deal;
+    auto& area = table::Services.DiscardArea;
+    // The piles lie 18 px in from the trick area's left edge, each trick 2 px right of the one
+    // before; the person's pile a sixth of a card above the area's middle, the computer's five
+    // sixths. A pile shows a card back; the place of a pile with no trick shows the bare mat.
+    ASSERT_EQ(cards::Services.CardHeight, 96);
+    const int middle = int(area.Height) / 2;
+    struct Pile {
+        const char* whose;
+        int x, y;
+    };
+    const Pile personFirst{"the person's pile", 18, middle - 16}, computerSecond{"the computer's pile", 20, middle - 80};
+    // Looked at where the two piles do not overlap: the person's pile low, the computer's high.
+    const auto showsBack = [&](const Pile& p, int below) {
+        return PixelOf(area, p.x + 10, p.y + below) == BackPixel(10, below);
+    };
+    bool firstOnPerson = false, firstOnComputer = true, floatAfterFirst = true;
     d.PlayedCards[1] = 331;
     d.PlayedCards[2] = 142;
     d.PlayedCount = 2;
@@ -148,6 +221,9 @@ TEST_F(FramesTest, WonTricksGoToTheirWinnersPiles)
         cards::PutImageDiscard(2, 140);
         cards::FloatCardToTrick(game::kPerson);
         cards::PutImageTrick(2, 0, true);
+        firstOnPerson = showsBack(personFirst, 60);
+        firstOnComputer = showsBack(computerSecond, 5);
+        floatAfterFirst = table::FloatCardArea().Visible;
         d.PlayerTricks = 1;
         d.PlayedCards[3] = 52;
         d.PlayedCards[4] = 411;
@@ -157,6 +233,13 @@ TEST_F(FramesTest, WonTricksGoToTheirWinnersPiles)
         cards::FloatCardToTrick(game::kComputer);
         cards::PutImageTrick(1, 1, true);
     });
+    EXPECT_TRUE(firstOnPerson) << "the person's trick should end as a back on " << personFirst.whose;
+    EXPECT_FALSE(firstOnComputer) << "the person's trick should leave " << computerSecond.whose << " bare";
+    EXPECT_FALSE(floatAfterFirst) << "the person's trick should be on its pile, not still in flight";
+    EXPECT_TRUE(showsBack(computerSecond, 5)) << "the computer's trick should end as a back on " << computerSecond.whose
+                                              << ", 2 px right of the first trick";
+    EXPECT_TRUE(showsBack(personFirst, 60)) << "the person's trick should still lie on " << personFirst.whose;
+    EXPECT_FALSE(table::FloatCardArea().Visible) << "the computer's trick should be on its pile, not still in flight";
 }
 
 // The box of four cards lying face down at the end of the hand is lifted and turned over, and
@@ -197,7 +280,33 @@ TEST_P(BoxFramesTest, TheBoxIsTurnedOverAndTheHandClosesUp)
     cards::AdjustOpponentDisplay(1);
     cards::ShowPlayer(true);
     cards::ShowOpponent(1);
+    // Before: the hand's last four cards, the box, lie face down.
+    for (qint16 slot = 16; slot <= 19; ++slot)
+        ASSERT_EQ(PixelOf(table::Services.PlayerArea,
+                          int(std::nearbyint(d.PlayerHandLeft + (slot - 1) * d.PlayerHandWidth[1])) + 8, 8),
+                  BackPixel(8, 8))
+            << "place " << slot << " should show the box's back before it turns";
     ExpectFramesAsKept("box", [] { cards::FlipPlayerBox(); });
+    // After: the box's four cards show their faces, and the hand has closed up over its gap: its
+    // fifteen cards stand in fifteen places side by side, level, none left empty.
+    EXPECT_EQ(d.HandCount[1], 15) << "the hand should reach over fifteen places once closed up";
+    std::vector<qint16> held;
+    for (qint16 slot = 1; slot <= d.HandCount[1]; ++slot) {
+        EXPECT_EQ(FaceTop(slot), 0) << "place " << slot << " should show the face of the " << Named(d.PlayerHand[slot]);
+        held.push_back(d.PlayerHand[slot]);
+    }
+    std::sort(held.begin(), held.end());
+    const std::vector<qint16> dealt{10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150};
+    EXPECT_EQ(held, dealt) << "the hand should hold the eleven cards and the box's four";
+    for (qint16 card : {120, 130, 140, 150})
+        EXPECT_NE(std::find(d.PlayerHand + 1, d.PlayerHand + d.HandCount[1] + 1, card), d.PlayerHand + d.HandCount[1] + 1)
+            << "the box's " << Named(card) << " should show face up in the hand";
+    auto& area = table::Services.PlayerArea;
+    const int past = int(std::nearbyint(d.PlayerHandLeft + (d.HandCount[1] - 1) * d.PlayerHandWidth[1]))
+        + cards::Services.CardWidth + 4;
+    ASSERT_LT(past, int(area.Width));
+    EXPECT_EQ(PixelOf(area, past, 8), table::Pic(area).BackColor() | 0xFF000000u)
+        << "right of the closed-up hand the area should be bare";
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, BoxFramesTest,
@@ -234,7 +343,25 @@ TEST_F(FramesTest, TheCardsGoBackToTheStockAtTheEndOfADeal)
     cards::ShowOpponent(1);
     cards::ShowTricks(4);
     cards::PutImageDiscard(1, 330);
+    // The pixels of the trick area that do not show the bare mat.
+    const auto covered = [&] {
+        const QImage tricks = table::Pic(t.DiscardArea).Image();
+        const QRgb mat = table::Pic(t.DiscardArea).BackColor() | 0xFF000000u;
+        int n = 0;
+        for (int y = 0; y < tricks.height(); ++y)
+            for (int x = 0; x < tricks.width(); ++x)
+                n += (tricks.pixel(x, y) | 0xFF000000u) != mat;
+        return n;
+    };
+    ASSERT_GT(covered(), 0) << "the lead and the piles should show before they go";
     ExpectFramesAsKept("gathered", [] { cards::ReturnCardsToStock(); });
+    // Afterwards no hand shows, no card is in flight, the trick area is the bare mat and the
+    // stock shows.
+    EXPECT_FALSE(t.PlayerArea.Visible) << "the person's hand should be gone to the stock";
+    EXPECT_FALSE(t.OpponentArea.Visible) << "the computer's hand should be gone to the stock";
+    EXPECT_FALSE(table::FloatCardArea().Visible) << "no card should be left in flight";
+    EXPECT_EQ(covered(), 0) << "the trick area should be the bare mat: the lead and both piles gone to the stock";
+    EXPECT_TRUE(t.DeckBox.Visible) << "the stock the cards went to should show";
 }
 
 } // namespace
