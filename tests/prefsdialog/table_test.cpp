@@ -13,10 +13,12 @@
 #include "audio/state.h"
 #include "cards/hands.h"
 #include "cards/services.h"
+#include "commands/menutable.h"
 #include "commands/toolbar.h"
 #include "table/windowsize.h"
 #include "table/sizes.h"
 #include "commands/viewcmds.h"
+#include "game/cards.h"
 #include "game/flow.h"
 #include "game/state.h"
 #include "game/status.h"
@@ -34,6 +36,7 @@
 #include "table/arith.h"
 #include "table/colours.h"
 #include "table/state.h"
+#include "table/statusbar.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -42,6 +45,10 @@
 #include <QFrame>
 #include <QImage>
 #include <QListWidget>
+#include <QList>
+#include <QPair>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -654,23 +661,115 @@ TEST_F(CardsOnTheTable, ABackDesignAndFaceUpCardsShowOnTheOpponentsHandAtApply)
 
 // Each box that changes the table, ticked or unticked mid-deal and applied: the whole main
 // window afterwards (its pixels, its title and status text, the hands' order, the opponent's
-// cards face up or not, the toolbar's place) as kept beside the tests. The same seeded deal
-// starts every row.
+// cards face up or not, the toolbar's place, what its menus, toolbar and status-bar buttons
+// offer) as kept beside the tests. The same seeded deal starts every row.
 struct TableBoxRow {
     const char* Name;
     int Box;
     std::function<void()> Before; // preferences set before the deal, when the row needs them
 };
 
-// The main window's menu entries that cannot be chosen now, by name.
-QString DisabledMenus(const QWidget* form)
+// A menu entry's or a box's text as it reads: the marked letter's & taken out, && shown as &.
+QString Plain(QString text)
 {
-    QStringList off;
-    for (const QAction* a : form->findChildren<QAction*>())
-        if (!a->objectName().isEmpty() && !a->isEnabled())
-            off << a->objectName();
-    off.sort();
-    return off.join(',');
+    text.replace("&&", QChar(1));
+    text.remove('&');
+    text.replace(QChar(1), "&");
+    return text;
+}
+
+// One entry of a menu or a button of the toolbar as a person sees it: its text, then how it looks.
+QString EntrySeen(const QString& text, const QAction* a)
+{
+    QString seen = text;
+    if (a->isCheckable() && a->isChecked())
+        seen += " (pressed)";
+    if (!a->isEnabled())
+        seen += " (greyed)";
+    return seen;
+}
+
+// A menu as it opens: its shown entries in order, a "-" where separators part them (the menu
+// draws one where several meet and none at its ends).
+QString MenuSeen(const QMenu* menu)
+{
+    QStringList seen;
+    for (const QAction* a : menu->actions()) {
+        if (!a->isVisible())
+            continue;
+        if (a->isSeparator()) {
+            if (!seen.isEmpty() && seen.last() != "-")
+                seen << "-";
+            continue;
+        }
+        seen << EntrySeen(Plain(a->text()), a);
+    }
+    while (!seen.isEmpty() && seen.last() == "-")
+        seen.removeLast();
+    return seen.join(", ");
+}
+
+// What the person can read off the menus and bars of the main window, where it shows first:
+// each menu of the menu bar and the two menus that pop up, the toolbar's buttons by their tips
+// while the toolbar shows, and the tips of the status bar's buttons while the bar shows. The
+// menus are read as the Apply left them, before a menu's own opening renames or greys entries
+// again, so that what the Apply itself does to them shows.
+using Controls = QList<QPair<QString, QString>>;
+
+Controls ControlsSeen(window::MainForm* form)
+{
+    Controls seen;
+    for (const QAction* top : form->menuBar()->actions())
+        if (top->isVisible() && top->menu())
+            seen.append({"menu " + Plain(top->text()), (top->isEnabled() ? "" : "(greyed) ") + MenuSeen(top->menu())});
+    if (const QMenu* m = commands::TopMenu("menupopup"))
+        seen.append({"right-click menu", MenuSeen(m)});
+    if (const QMenu* m = commands::TopMenu("mPopupSys"))
+        seen.append({"tray icon menu", MenuSeen(m)});
+    if (commands::ToolbarVisible()) {
+        QStringList buttons;
+        for (const QAction* a : commands::Toolbar()->actions())
+            if (a->isVisible())
+                buttons << (a->isSeparator() ? QString("|") : EntrySeen(a->toolTip(), a));
+        seen.append({"toolbar", buttons.join(' ')});
+    }
+    auto& t = table::Services;
+    if (t.StatusBar.Visible) {
+        const qint16 pointedAt = t.HiliteButton;
+        QStringList tips;
+        for (int n = 1; n <= t.StatusButtonCount; ++n) {
+            t.HiliteButton = qint16(n);
+            const QString tip = table::ButtonDescText().trimmed();
+            tips << (tip.isEmpty() ? QString("(no tip)") : tip);
+        }
+        t.HiliteButton = pointedAt;
+        seen.append({"status-bar buttons' tips", tips.join(" / ")});
+    }
+    return seen;
+}
+
+QString Lookup(const Controls& controls, const QString& where)
+{
+    for (const auto& [w, what] : controls)
+        if (w == where)
+            return what;
+    return "not shown";
+}
+
+// A card as the person reads it; a code that carries a mark beside the card keeps it, and a
+// place left empty shows as "-".
+QString CardSeen(qint16 card)
+{
+    if (card == game::kEmptySlot)
+        return "-";
+    if (card < 10 || card >= 530)
+        return QString("[%1]").arg(card);
+    static const char* const kRanks[] = {"", "", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", "A"};
+    static const char* const kSuits[] = {"", "\u2663", "\u2666", "\u2660", "\u2665"};
+    QString seen = QString::fromUtf8(kRanks[game::Valueof(card)]) + QString::fromUtf8(kSuits[game::Suitof(card)]);
+    if (card % 10)
+        seen += QString("[%1]").arg(card);
+    return seen;
 }
 
 const TableBoxRow kTableBoxRows[] = {
@@ -715,7 +814,9 @@ protected:
     {
         QuickTableTest::SetUp();
     }
-    // What the person sees and reads on the main window, as one line after its pixels' hash.
+    // What the person sees and reads on the main window, in lines after its pixels' hash: its
+    // title and status text, the hands, the toolbar's place, and what its menus and bars offer.
+    // The first look lists every menu and bar; later looks only those that changed since.
     QString Seen(const QString& name)
     {
         // The layouts the change asked for (the toolbar's above all) are done before the
@@ -728,19 +829,35 @@ protected:
         const auto& d = game::Deal;
         QStringList hand, opponent;
         for (int i = 1; i <= d.HandCount[1]; ++i)
-            hand << QString::number(d.PlayerHand[i]);
+            hand << CardSeen(d.PlayerHand[i]);
         for (int i = 1; i <= d.HandCount[0]; ++i)
-            opponent << QString::number(d.OpponentHand[i]);
+            opponent << CardSeen(d.OpponentHand[i]);
         const QToolBar* bar = commands::Toolbar();
-        return name + ' ' + testsupport::PixelHash(shot) + "\n  title=" + form->windowTitle()
-               + " | message=" + d.StatusText + " | you " + hand.join(',') + " | me " + opponent.join(',')
-               + QString(" | face-up=%1 | toolbar=%2 | sort-locked=%3 | goal=%4")
-                     .arg(d.OpponentHandFaceUp)
-                     .arg(!commands::ToolbarVisible() ? "hidden" : bar->orientation() == Qt::Vertical ? "left" : "top")
-                     .arg(d.SortLocked)
-                     .arg(d.PointsGoal)
-               + "\n  menus off: " + DisabledMenus(form.get());
+        QString seen = name + ' ' + testsupport::PixelHash(shot) + "\n  title=" + form->windowTitle()
+                       + " | message=" + d.StatusText
+                       + QString(" | toolbar=%1 | goal=%2")
+                             .arg(!commands::ToolbarVisible() ? "hidden" : bar->orientation() == Qt::Vertical ? "left" : "top")
+                             .arg(d.PointsGoal)
+                       + "\n  you: " + hand.join(' ') + "\n  me (face " + (d.OpponentHandFaceUp ? "up" : "down")
+                       + "): " + opponent.join(' ');
+        const Controls controls = ControlsSeen(form.get());
+        const bool first = firstControls.isEmpty();
+        if (first)
+            firstControls = controls;
+        QStringList changed;
+        for (const Controls& from : {controls, firstControls})
+            for (const auto& [where, what] : from) {
+                const QString now = Lookup(controls, where);
+                const QString line = where + ": " + now;
+                if ((first || now != Lookup(firstControls, where)) && !changed.contains(line))
+                    changed << line;
+            }
+        if (changed.isEmpty())
+            return seen + "\n  menus and bars as at first";
+        return seen + "\n  " + (first ? "menus and bars:" : "menus and bars changed since the first look:")
+               + "\n    " + changed.join("\n    ");
     }
+    Controls firstControls;
 };
 
 // Turns the window to the page that holds the box, by way of another page so that the page is
@@ -768,10 +885,12 @@ TEST_P(BoxAppliedMidDeal, TheMainWindowShowsTheChangeAsKept)
     ASSERT_EQ(game::Deal.PlayStatus, game::kPersonPlays) << "a deal under way";
     QStringList lines{Seen("before")};
     bool was = false;
+    QString caption;
     WithWindow([&](ConfigForm* f) {
         ShowPageOfBox(f, row.Box);
         ASSERT_TRUE(f->optnum[row.Box]->isEnabled());
         was = f->optnum[row.Box]->isChecked();
+        caption = Plain(f->optnum[row.Box]->text()).trimmed();
         ClickBox(f, row.Box);
         QTest::mouseClick(f->cmdApply, Qt::LeftButton);
         lines << Seen(QString(row.Name) + "-applied");
@@ -781,7 +900,7 @@ TEST_P(BoxAppliedMidDeal, TheMainWindowShowsTheChangeAsKept)
         return;
     const QString afterOk = Seen(QString(row.Name) + "-after-ok");
     lines << afterOk;
-    lines << QString("box %1 was %2").arg(row.Box).arg(was ? "ticked" : "clear");
+    lines << QString("the box \"%1\" was %2").arg(caption, was ? "ticked" : "clear");
     // The box flipped back and Cancel pressed: the window stays as the OK left it.
     WithWindow([&](ConfigForm* f) {
         ShowPageOfBox(f, row.Box);
