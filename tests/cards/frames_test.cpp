@@ -93,8 +93,9 @@ protected:
         return -1;
     }
     // Runs `steps`, noting a line (with the time) at every reading of the clock at which anything
-    // seen changed, and compares the lines with those kept under `name`.
-    void ExpectFramesAsKept(const QString& name, const std::function<void()>& steps)
+    // seen changed, and returns the lines; `name` names the saved frames. A test checks in words
+    // where the cards ended, then compares the lines with those kept, as its last statement.
+    QString FramesOf(const QString& name, const std::function<void()>& steps)
     {
         auto& t = table::Services;
         std::vector<Surface> surfaces;
@@ -146,8 +147,8 @@ protected:
         look();
         LookingAtEachReading(look, steps);
         look();
-        ASSERT_GT(lines.size(), 2) << "nothing moved";
-        testsupport::CompareWithKept("frames-" + name + ".txt", lines.join('\n') + '\n');
+        EXPECT_GT(lines.size(), 2) << "nothing moved";
+        return lines.join('\n') + '\n';
     }
 };
 
@@ -162,6 +163,8 @@ TEST_F(FramesTest, TheHandSinksIntoItsStaggerAndRisesLevelAgain)
     } kHand[] = {{20, 48}, {50, 48}, {150, 32}, {180, 32}, {280, 16}, {310, 16}, {410, 0}, {440, 0}};
     auto& d = game::Deal;
     Lay(d.PlayerHand, d.HandCount[1], d.PlayerLiveCount, {20, 50, 150, 180, 280, 310, 410, 440});
+    for (size_t i = 0; i < std::size(kHand); ++i)
+        ASSERT_EQ(d.PlayerHand[i + 1], kHand[i].card);
     table::SetVisible(table::Services.PlayerArea, true);
     cards::Services.HandStaggered = 0;
     cards::SetPlayerStagger(0);
@@ -175,7 +178,7 @@ TEST_F(FramesTest, TheHandSinksIntoItsStaggerAndRisesLevelAgain)
             at.push_back(FaceTop(slot));
         return at;
     };
-    ExpectFramesAsKept("stagger", [&] {
+    const QString frames = FramesOf("stagger", [&] {
         cards::Services.HandStaggered = -1;
         cards::SlideStagger(100);
         staggered = tops();
@@ -190,6 +193,7 @@ TEST_F(FramesTest, TheHandSinksIntoItsStaggerAndRisesLevelAgain)
                                                << " should stand " << kHand[i].sunk << " px below the hand's top";
         EXPECT_EQ(level[i], 0) << "levelled again, the " << Named(kHand[i].card) << " should stand at the hand's top";
     }
+    testsupport::CompareWithKept("frames-stagger.txt", frames);
 }
 
 // A won trick leaves the trick column for the edge on its winner's side, turns over and lands
@@ -216,7 +220,7 @@ TEST_F(FramesTest, WonTricksGoToTheirWinnersPiles)
     d.PlayedCards[1] = 331;
     d.PlayedCards[2] = 142;
     d.PlayedCount = 2;
-    ExpectFramesAsKept("tricks", [&] {
+    const QString frames = FramesOf("tricks", [&] {
         cards::PutImageDiscard(1, 330);
         cards::PutImageDiscard(2, 140);
         cards::FloatCardToTrick(game::kPerson);
@@ -240,6 +244,7 @@ TEST_F(FramesTest, WonTricksGoToTheirWinnersPiles)
                                               << ", 2 px right of the first trick";
     EXPECT_TRUE(showsBack(personFirst, 60)) << "the person's trick should still lie on " << personFirst.whose;
     EXPECT_FALSE(table::FloatCardArea().Visible) << "the computer's trick should be on its pile, not still in flight";
+    testsupport::CompareWithKept("frames-tricks.txt", frames);
 }
 
 // The box of four cards lying face down at the end of the hand is lifted and turned over, and
@@ -286,27 +291,30 @@ TEST_P(BoxFramesTest, TheBoxIsTurnedOverAndTheHandClosesUp)
                           int(std::nearbyint(d.PlayerHandLeft + (slot - 1) * d.PlayerHandWidth[1])) + 8, 8),
                   BackPixel(8, 8))
             << "place " << slot << " should show the box's back before it turns";
-    ExpectFramesAsKept("box", [] { cards::FlipPlayerBox(); });
+    const QString frames = FramesOf("box", [] { cards::FlipPlayerBox(); });
     // After: the box's four cards show their faces, and the hand has closed up over its gap: its
     // fifteen cards stand in fifteen places side by side, level, none left empty.
     EXPECT_EQ(d.HandCount[1], 15) << "the hand should reach over fifteen places once closed up";
     std::vector<qint16> held;
     for (qint16 slot = 1; slot <= d.HandCount[1]; ++slot) {
-        EXPECT_EQ(FaceTop(slot), 0) << "place " << slot << " should show the face of the " << Named(d.PlayerHand[slot]);
-        held.push_back(d.PlayerHand[slot]);
+        const qint16 card = d.PlayerHand[slot];
+        EXPECT_EQ(FaceTop(slot), 0) << "place " << slot << " should show the face of the " << Named(card)
+                                    << (card >= 120 && card <= 150 ? ", turned over from the box" : "");
+        held.push_back(card);
     }
     std::sort(held.begin(), held.end());
     const std::vector<qint16> dealt{10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150};
     EXPECT_EQ(held, dealt) << "the hand should hold the eleven cards and the box's four";
-    for (qint16 card : {120, 130, 140, 150})
-        EXPECT_NE(std::find(d.PlayerHand + 1, d.PlayerHand + d.HandCount[1] + 1, card), d.PlayerHand + d.HandCount[1] + 1)
-            << "the box's " << Named(card) << " should show face up in the hand";
     auto& area = table::Services.PlayerArea;
     const int past = int(std::nearbyint(d.PlayerHandLeft + (d.HandCount[1] - 1) * d.PlayerHandWidth[1]))
         + cards::Services.CardWidth + 4;
-    ASSERT_LT(past, int(area.Width));
-    EXPECT_EQ(PixelOf(area, past, 8), table::Pic(area).BackColor() | 0xFF000000u)
-        << "right of the closed-up hand the area should be bare";
+    if (past < int(area.Width)) {
+        EXPECT_EQ(PixelOf(area, past, 8), table::Pic(area).BackColor() | 0xFF000000u)
+            << "right of the closed-up hand the area should be bare";
+    } else {
+        ADD_FAILURE() << "the closed-up hand should end short of the area's right edge";
+    }
+    testsupport::CompareWithKept("frames-box.txt", frames);
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, BoxFramesTest,
@@ -354,7 +362,7 @@ TEST_F(FramesTest, TheCardsGoBackToTheStockAtTheEndOfADeal)
         return n;
     };
     ASSERT_GT(covered(), 0) << "the lead and the piles should show before they go";
-    ExpectFramesAsKept("gathered", [] { cards::ReturnCardsToStock(); });
+    const QString frames = FramesOf("gathered", [] { cards::ReturnCardsToStock(); });
     // Afterwards no hand shows, no card is in flight, the trick area is the bare mat and the
     // stock shows.
     EXPECT_FALSE(t.PlayerArea.Visible) << "the person's hand should be gone to the stock";
@@ -362,6 +370,7 @@ TEST_F(FramesTest, TheCardsGoBackToTheStockAtTheEndOfADeal)
     EXPECT_FALSE(table::FloatCardArea().Visible) << "no card should be left in flight";
     EXPECT_EQ(covered(), 0) << "the trick area should be the bare mat: the lead and both piles gone to the stock";
     EXPECT_TRUE(t.DeckBox.Visible) << "the stock the cards went to should show";
+    testsupport::CompareWithKept("frames-gathered.txt", frames);
 }
 
 } // namespace
