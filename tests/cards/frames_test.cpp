@@ -298,9 +298,13 @@ TEST_P(BoxFramesTest, TheBoxIsTurnedOverAndTheHandClosesUp)
     std::vector<qint16> held;
     for (qint16 slot = 1; slot <= d.HandCount[1]; ++slot) {
         const qint16 card = d.PlayerHand[slot];
+        held.push_back(card);
+        if (card < 10 || card >= 530) {
+            ADD_FAILURE() << "place " << slot << " is left empty: the hand should close up over the box's gap";
+            continue;
+        }
         EXPECT_EQ(FaceTop(slot), 0) << "place " << slot << " should show the face of the " << Named(card)
                                     << (card >= 120 && card <= 150 ? ", turned over from the box" : "");
-        held.push_back(card);
     }
     std::sort(held.begin(), held.end());
     const std::vector<qint16> dealt{10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140, 150};

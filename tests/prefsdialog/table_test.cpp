@@ -890,7 +890,7 @@ TEST_P(BoxAppliedMidDeal, TheMainWindowShowsTheChangeAsKept)
         ShowPageOfBox(f, row.Box);
         ASSERT_TRUE(f->optnum[row.Box]->isEnabled());
         was = f->optnum[row.Box]->isChecked();
-        caption = Plain(f->optnum[row.Box]->text()).trimmed();
+        caption = Plain(f->optnum[row.Box]->text()).simplified();
         ClickBox(f, row.Box);
         QTest::mouseClick(f->cmdApply, Qt::LeftButton);
         lines << Seen(QString(row.Name) + "-applied");
