@@ -816,7 +816,8 @@ protected:
     }
     // What the person sees and reads on the main window, in lines after its pixels' hash: its
     // title and status text, the hands, the toolbar's place, and what its menus and bars offer.
-    // The first look lists every menu and bar; later looks only those that changed since.
+    // The first look lists every menu and bar, one to a line; a later look lists, on one line so
+    // that a look keeps its number of lines, only those that changed since.
     QString Seen(const QString& name)
     {
         // The layouts the change asked for (the toolbar's above all) are done before the
@@ -852,10 +853,11 @@ protected:
                 if ((first || now != Lookup(firstControls, where)) && !changed.contains(line))
                     changed << line;
             }
+        if (first)
+            return seen + "\n  menus and bars:\n    " + changed.join("\n    ");
         if (changed.isEmpty())
             return seen + "\n  menus and bars as at first";
-        return seen + "\n  " + (first ? "menus and bars:" : "menus and bars changed since the first look:")
-               + "\n    " + changed.join("\n    ");
+        return seen + "\n  menus and bars changed since the first look: " + changed.join(" // ");
     }
     Controls firstControls;
 };
