@@ -11,6 +11,9 @@
 #include "game/state.h"
 #include "window/state.h"
 #include "tests/support/fixture.h"
+#include "tests/support/table.h"
+#include "table/backgrounds.h"
+#include "platform/picture.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -365,6 +368,36 @@ TEST_F(WindowSizeTest, AResizeDuringTheStocksSlideAfterARestoreIsHandled)
     table::ResizeWindow(0);
     ASSERT_TRUE(came) << "no event came through during the restore";
     EXPECT_EQ(WindowPx().size(), QSize(900, 650));
+}
+
+// Waiting for the start the table shows its mat. A switch of the preset size, the background
+// pictures off, leaves the mat showing at the new size: the window is not left bare where the
+// table stands.
+class PresetSwitchOnTheTable : public testsupport::QuickTableTest {};
+
+TEST_F(PresetSwitchOnTheTable, TheMatStillShowsAfterTheSwitch)
+{
+    auto& p = prefs::Prefs;
+    p.TableEffect = p.MatEffect = 0;
+    table::CheckMainEffect(4, -1, -1);
+    table::CheckTableEffect(4);
+    table::RefreshMain();
+    const QRgb mat = platform::FromColorRef(p.MatColor) | 0xFF000000u;
+    struct Row {
+        const char* size;
+        void (*switchTo)();
+    };
+    const Row rows[] = {{"800", table::SwitchToRes800}, {"1024", table::SwitchToRes1024}, {"800 again", table::SwitchToRes800}};
+    for (const Row& r : rows) {
+        r.switchTo();
+        QApplication::processEvents();
+        const QWidget* table = table::BoxOf(table::Services.Table);
+        ASSERT_TRUE(table && table->isVisible()) << r.size;
+        // Low in the middle of the table, below the pack.
+        const QPoint at = table->mapTo(form.get(), QPoint(table->width() / 2, table->height() * 3 / 4));
+        const QImage shown = form->screen()->grabWindow(form->winId()).toImage();
+        EXPECT_EQ(QColor(shown.pixel(at) | 0xFF000000u).name(), QColor(mat).name()) << r.size;
+    }
 }
 
 } // namespace
