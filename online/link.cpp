@@ -981,20 +981,37 @@ bool LeaveAtActionEnd()
 {
     if (!game::ActionUnderWay() || !Link.OnlineConnected)
         return false;
-    auto& g = G();
     Link.LinkDropped = -1;
     HurryAction();
-    if (g.DeferredDrop[0] == 0)
-        g.DeferredDrop[0] = 2;
-    g.OnlineDealConfirmed[0] = -1;
-    if (shell::App.MessageBoxUp && shell::App.DialogCaption == "Awaiting Confirmation" && F().LastSentCode == "DF") {
-        shell::CloseMessageBox();
-        shell::App.MessageBoxUp = 0;
-    }
+    DeferLeave(2, false);
+    G().OnlineDealConfirmed[0] = -1;
+    CloseAwaitingConfirmation();
     return true;
 }
 
 } // namespace
+
+bool DeferLeave(qint16 kind, bool show)
+{
+    auto& pending = G().DeferredDrop;
+    const bool linkGone = Link.LinkDropped || !Link.OnlineConnected;
+    // The person's own leave never stands over the partner's; the partner's stands over the
+    // person's only once the link has gone, when nothing can be sent any more.
+    if ((kind == 1 && pending[0] == 2) || (kind == 2 && pending[0] == 1 && !linkGone) || pending[0] == kind)
+        return pending[0] == kind;
+    pending[0] = kind;
+    pending[1] = kind == 1 && show ? -1 : 0;
+    return true;
+}
+
+bool CloseAwaitingConfirmation()
+{
+    if (!shell::App.MessageBoxUp || shell::App.DialogCaption != "Awaiting Confirmation" || F().LastSentCode != "DF")
+        return false;
+    shell::CloseMessageBox();
+    shell::App.MessageBoxUp = 0;
+    return true;
+}
 
 void Winsock_Close()
 {
@@ -1246,7 +1263,7 @@ void IPLinkDroppedByThem(const QString& cause)
         // rest of the action would play on over the offline game put back.
         if (game::Deal.MustWait || game::ActionUnderWay()) {
             HurryAction();
-            g.DeferredDrop[0] = 2;
+            DeferLeave(2, false);
         } else {
             IPLinkDisconnect(false);
         }
@@ -1263,8 +1280,7 @@ void IPLinkPrepareDrop(bool show)
         audio::SpeakOut(0, "Disconnecting");
         if ((d.MustWait && d.PlayStatus != game::kComputerPlays) || game::ActionUnderWay()) {
             HurryAction();
-            g.DeferredDrop[0] = 1;
-            g.DeferredDrop[1] = show ? -1 : 0;
+            DeferLeave(1, show);
             return;
         }
         if (Link.OnlineConnected) {

@@ -66,6 +66,11 @@ void IPReset();
 void IPLinkDisconnect(bool show);
 void IPLinkDroppedByThem(const QString& cause);
 void IPLinkPrepareDrop(bool show);
+// Puts a leave off to the end of the game action under way (1 this side's, with its notice when
+// `show`; 2 the partner's); says whether that leave is the one now pending.
+bool DeferLeave(qint16 kind, bool show);
+// Closes the first deal's "Awaiting Confirmation" box if it is up; says whether it was.
+bool CloseAwaitingConfirmation();
 QString IPDecodeFiledAddress(const QString& text);
 // The socket's state: 0 closed, 2 listening, 6 connecting, 7 connected, 8 closing, 9 error.
 int SocketState();

@@ -233,12 +233,9 @@ void IPDataReceived()
         } else if (code == "AK") {
             if (payload == "DEAL")
                 g.FirstDealAcknowledged = -1;
-            if (shell::App.MessageBoxUp && shell::App.DialogCaption == "Awaiting Confirmation" && f.LastSentCode == "DF") {
-                shell::CloseMessageBox();
+            // The deal's set-up, waiting in that box, tells the person once this handling is over.
+            if (CloseAwaitingConfirmation())
                 g.OnlineDealConfirmed[0] = -1;
-                shell::App.MessageBoxUp = 0;
-                // The deal's set-up, waiting in that box, tells the person once this handling is over.
-            }
         } else if (code == "MA") {
             if (connected) {
                 if (payload == "FALSE") {
@@ -275,10 +272,7 @@ void IPDataReceived()
 
             }
         } else if (code == "EX") {
-            if (shell::App.MessageBoxUp && shell::App.DialogCaption == "Awaiting Confirmation" && f.LastSentCode == "DF") {
-                shell::CloseMessageBox();
-                shell::App.MessageBoxUp = 0;
-            }
+            CloseAwaitingConfirmation();
             if (g.OnlineRole == 1 || g.OnlineRole == 2) {
                 shell::Knock(Neighbours.UnloadCommForm);
                 IPLinkDroppedByThem("EX");

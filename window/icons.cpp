@@ -81,8 +81,8 @@ void Icons::EventCatcher_Timer()
     shell::Trap("Icons:EventCatcher_Timer", [this] {
         if (online::DoIPActionsAndDropPending()) {
             EventCatcher.stop();
-            online::Link.GameLink.DeferredDrop[0] = 2;
-            online::Link.LinkEndCause = 2; // dropped by the partner
+            if (online::DeferLeave(2, false))
+                online::Link.LinkEndCause = 2; // dropped by the partner
         }
     });
 }

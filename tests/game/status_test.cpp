@@ -11,6 +11,7 @@
 #include "shell/warning.h"
 #include "game/state.h"
 #include "game/status.h"
+#include "online/link.h"
 #include "online/state.h"
 #include "platform/sound.h"
 #include "prefs/state.h"
@@ -266,6 +267,43 @@ TEST_F(GameTest, AnEndOfTheLinkPutOffIsCarriedOutWithItsOwnNotice)
         gl.DeferredDrop[0] = r.kind;
         gl.DeferredDrop[1] = r.show;
         const auto seen = testsupport::PressFirstButtons([] { game::ClearMustWait(); });
+        EXPECT_EQ(seen.texts.join(" | ").toStdString(), r.texts.join(" | ").toStdString());
+        EXPECT_EQ(gl.DeferredDrop[0], 0);
+    }
+}
+
+// Two leaves inside one game action end the session once, with the notices of the leave that
+// stands: the person's Disconnect pressed after the partner has gone adds no notice of its own,
+// and a partner who goes after the person's Disconnect leaves nothing to send.
+TEST_F(GameTest, TwoLeavesInOneActionEndTheSessionOnceWithTheNoticesOfTheOneThatStands)
+{
+    struct Row {
+        const char* name;
+        bool partnerFirst;
+        QStringList texts;
+    };
+    const QString partnerGone = "Your opponent has disconnected.\r\n\r\nYou are no longer online.";
+    const Row rows[] = {
+        {"the partner leaves, then the person presses Disconnect", true, {partnerGone}},
+        {"the person presses Disconnect, then the partner leaves", false, {partnerGone}},
+    };
+    auto& gl = online::Link.GameLink;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        online::Link.OnlineConnected = 0; // nothing goes on the wire in this test
+        online::Link.LinkDropped = 0;
+        gl.DisconnectNoticeShown = 0;
+        const auto seen = testsupport::PressFirstButtons([&] {
+            game::ActionScope action;
+            if (r.partnerFirst) {
+                online::IPLinkDroppedByThem("EX");
+                online::IPLinkPrepareDrop(true);
+            } else {
+                online::IPLinkPrepareDrop(true);
+                online::IPLinkDroppedByThem("EX");
+            }
+            EXPECT_NE(gl.DeferredDrop[0], 0) << "the session ends at the action's end, not inside it";
+        });
         EXPECT_EQ(seen.texts.join(" | ").toStdString(), r.texts.join(" | ").toStdString());
         EXPECT_EQ(gl.DeferredDrop[0], 0);
     }
