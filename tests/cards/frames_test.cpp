@@ -6,12 +6,14 @@
 // comes with the reason a person would give.
 #include "tests/support/kept.h"
 #include "tests/table/table_fixture.h"
+#include "tests/support/fixture.h"
 
 #include "cards/floatcard.h"
 #include "cards/hands.h"
 #include "game/cards.h"
 #include "cards/services.h"
 #include "cards/state.h"
+#include "game/flow.h"
 #include "game/state.h"
 #include "prefs/state.h"
 #include "strategy/state.h"
@@ -376,5 +378,65 @@ TEST_F(FramesTest, TheCardsGoBackToTheStockAtTheEndOfADeal)
     EXPECT_TRUE(t.DeckBox.Visible) << "the stock the cards went to should show";
     testsupport::CompareWithKept("frames-gathered.txt", frames);
 }
+
+// A dealt hand turns over on the spot as a row of backs a hand step apart: as it starts to turn,
+// its last card's back shows whole, as every other card's does, with or without the box and at
+// every card size.
+struct Reveal {
+    const char* name;
+    int card;
+    bool box;
+};
+
+void PrintTo(const Reveal& r, std::ostream* out)
+{
+    *out << r.name;
+}
+
+class RevealRowTest : public TableTest, public ::testing::WithParamInterface<Reveal> {};
+
+TEST_P(RevealRowTest, TheTurningHandShowsItsLastBackWhole)
+{
+    const Reveal r = GetParam();
+    auto& d = game::Deal;
+    auto& p = prefs::Prefs;
+    p.NoAnimation = 0;
+    p.NoFlip = 0;
+    p.QuickDeal = 0;
+    p.BoxDeal = r.box ? -1 : 0;
+    UseCards(r.card);
+    SizeWindow(800, 600);
+    d.DealSeed = 4242;
+    QImage strip;
+    int step = 0;
+    LookingAtEachReading(
+        [&] {
+            const auto& f = table::FloatCardArea();
+            if (!strip.isNull() || !cards::Services.FloatMoving || !f.Visible || f.Width <= cards::DrawnCardWidth())
+                return;
+            strip = cards::FloatPic().Image().copy(0, 0, int(f.Width), int(f.Height));
+            step = d.PlayerHandStep;
+        },
+        [] { testsupport::AnswerFirstButton([] { game::InitiateRedeal(false); }); });
+    ASSERT_FALSE(strip.isNull()) << "the hand never turned over in the floating card";
+    const int W = cards::DrawnCardWidth();
+    const int H = cards::Services.CardHeight;
+    const int last = (strip.width() - W) / step;
+    ASSERT_EQ(last * step + W, strip.width()) << "the strip is not a row of cards a hand step apart";
+    // The strip's own rounded corners are left out: the last card carries its right-hand ones.
+    auto corner = [&](int x, int y) { return x >= W - 2 && (y <= 1 || y >= H - 2); };
+    int wrong = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (!corner(x, y) && (strip.pixel(last * step + x, y) | 0xFF000000u)
+                != tabletest::SheetPixel(cards::BackSheetX() + x, cards::BackSheetY() + y) && ++wrong <= 3)
+                ADD_FAILURE() << "the last back differs at (" << x << ", " << y << ")";
+    EXPECT_EQ(wrong, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deals, RevealRowTest,
+                         ::testing::Values(Reveal{"Plain58", 58, false}, Reveal{"Plain72", 72, false},
+                                           Reveal{"Box72", 72, true}, Reveal{"Box90", 90, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -78,8 +78,15 @@ TEST(MetafileTest, LoaderReadsMetafilesBitmapsAndPngByContent)
     // A picture whose name says another kind is read as what it holds.
     ASSERT_TRUE(img.save(dir.filePath("png-named.jpg"), "PNG"));
     ASSERT_TRUE(img.save(dir.filePath("png-named.gif"), "PNG"));
-    for (const char* name : {"Pic.WMF", "pic.bmp", "pic.png", "png-named.jpg", "png-named.gif"})
+    // A name the bitmap reader takes for a headerless bitmap.
+    ASSERT_TRUE(img.save(dir.filePath("png-named.dib"), "PNG"));
+    for (const char* name : {"Pic.WMF", "pic.bmp", "pic.png", "png-named.jpg", "png-named.gif", "png-named.dib"})
         EXPECT_EQ(LoadPictureFile(dir.filePath(name)), img) << name;
+    // A bitmap of 256 colours (which the loader's own decoder leaves to the reader) under the
+    // other name bitmaps go by.
+    const QImage few = img.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+    ASSERT_TRUE(few.save(dir.filePath("colours256.dib"), "BMP"));
+    EXPECT_EQ(LoadPictureFile(dir.filePath("colours256.dib")), few.convertToFormat(QImage::Format_RGB32));
     EXPECT_TRUE(LoadPictureFile(dir.filePath("missing.bmp")).isNull());
     EXPECT_TRUE(LoadPictureFile(dir.path()).isNull()); // a folder is no picture
 }
@@ -130,6 +137,9 @@ TEST(MetafileTest, BitmapsReadAsTheImageReaderReadsThem)
     gap.insert(54, QByteArray(8, '\x11'));                                   // bits further on
     qToLittleEndian<quint32>(62, gap.data() + 10);
     check("gap.bmp", gap);
+    QByteArray noPlanes = plain;
+    qToLittleEndian<quint16>(0, noPlanes.data() + 26);                       // no colour planes: damaged
+    check("noplanes.bmp", noPlanes);
     // Wider than any picture the program draws: refused, as every other kind of picture is.
     const QByteArray wide = bmpOf(Sample(1457, 1));
     QFile wideFile(dir.filePath("wide.bmp"));
