@@ -2,13 +2,13 @@
 // local web server.
 #include "tests/online/setup_fixture.h"
 #include "tests/support/fixture.h"
+#include "tests/support/home.h"
 
 #include "online/address.h"
 #include "online/link.h"
 #include "online/state.h"
 #include "platform/clock.h"
 #include "shell/state.h"
-#include "tests/support/home.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,5 +1,6 @@
 // The chat window: opened by the partner's line or the person's command, and left again.
 #include "tests/support/fixture.h"
+#include "tests/support/table.h"
 
 #include "game/state.h"
 #include "online/commands.h"
@@ -11,7 +12,6 @@
 #include "prefs/store.h"
 #include "shell/pointer.h"
 #include "shell/state.h"
-#include "tests/support/table.h"
 
 #include <QApplication>
 #include <QHostAddress>
@@ -89,12 +89,14 @@ TEST_F(ChatWindow, LeavingGivesBackTheWaitsBusyFlagAndPointer)
         online::CommFormSetup(3);
         auto* f = online::LoadedCommForm();
         f->show();
-        QApplication::processEvents();
+        testsupport::PumpUntil([&] { return game::Deal.MustWait == 0 && shell::App.CurrentPointerCode == 96; });
         EXPECT_EQ(game::Deal.MustWait, 0) << way.name;
         EXPECT_EQ(shell::App.CurrentPointerCode, 96) << way.name;
         const QPointer<online::CommForm> kept = f;
         way.leave(f);
-        QApplication::processEvents();
+        testsupport::PumpUntil([&] {
+            return !(kept && kept->isVisible()) && game::Deal.MustWait == -1 && shell::App.CurrentPointerCode == 98;
+        });
         EXPECT_FALSE(kept && kept->isVisible()) << way.name;
         EXPECT_EQ(game::Deal.MustWait, -1) << way.name;
         EXPECT_EQ(shell::App.CurrentPointerCode, 98) << way.name;
@@ -198,7 +200,11 @@ TEST_P(ChatAfterSend, OpensOnceTheSendIsOverOnlyWhenAsked)
             g.SendInProgress = 0;
             for (int step = 0; step < 3; ++step)
                 online::DoIPActionsAndDropPending();
-            testsupport::PumpPastTimer(50);
+            // Asked, the window opens; never asked, nothing is awaited.
+            if (asked)
+                testsupport::PumpUntil([&] { return shown > 0; });
+            else
+                testsupport::PumpPastTimer(50);
         });
     EXPECT_EQ(shownDuringSend, 0);
     EXPECT_EQ(shown, asked ? 1 : 0);

@@ -1,5 +1,6 @@
 // The window to join a host directly, driven as a person drives it.
 #include "tests/support/fixture.h"
+#include "tests/support/table.h"
 
 #include "online/commands.h"
 #include "online/commform.h"
@@ -8,7 +9,6 @@
 #include "prefs/state.h"
 #include "prefs/store.h"
 #include "shell/message.h"
-#include "tests/support/table.h"
 
 #include <QByteArray>
 #include <QHostAddress>

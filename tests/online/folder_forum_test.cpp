@@ -1,6 +1,8 @@
 // The partner finder in folder mode: the entry files, the host list and the finder's window.
 #include "tests/online/setup_fixture.h"
 #include "tests/support/fixture.h"
+#include "tests/support/home.h"
+#include "tests/support/table.h"
 
 #include "online/neighbours.h"
 #include "online/commform.h"
@@ -12,8 +14,6 @@
 #include "table/services.h"
 #include "table/state.h"
 #include "table/statusbar.h"
-#include "tests/support/home.h"
-#include "tests/support/table.h"
 
 #include <QApplication>
 #include <QColor>

@@ -1,6 +1,7 @@
 // A forum host's entry in the folder while a guest claims it, comes, or goes.
 #include "tests/online/link_fixture.h"
 #include "tests/support/fixture.h"
+#include "tests/support/home.h"
 
 #include "game/state.h"
 #include "game/status.h"
@@ -8,7 +9,6 @@
 #include "online/link.h"
 #include "online/state.h"
 #include "platform/clock.h"
-#include "tests/support/home.h"
 
 #include <QDir>
 #include <QFile>

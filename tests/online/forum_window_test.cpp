@@ -1,6 +1,7 @@
 // The Find A Partner window driven by its buttons, as a person uses it.
 #include "tests/online/setup_fixture.h"
 #include "tests/support/fixture.h"
+#include "tests/support/table.h"
 
 #include "online/commands.h"
 #include "online/commform.h"
@@ -12,7 +13,6 @@
 #include "prefs/store.h"
 #include "shell/message.h"
 #include "window/icons.h"
-#include "tests/support/table.h"
 
 #include <QDeadlineTimer>
 #include <QHostAddress>
@@ -180,14 +180,17 @@ protected:
 TEST_F(ForumWindow, WithdrawStopsListeningOnTheGamePort)
 {
     bool listened = false;
+    bool watchdogBeat = false;
     QStringList shownAfter;
     ASSERT_TRUE(HostThen(
         [&](online::CommForm* f) {
             listened = online::SocketState() == 2;
+            watchdogBeat = window::IconsWindow()->HostWaitingTimer.isActive();
             Press(f->StopDiscon, [&] { shownAfter = Box(); });
         },
         [&] { return !shownAfter.isEmpty(); }));
     EXPECT_TRUE(listened) << "the host listened while it waited";
+    EXPECT_TRUE(watchdogBeat) << "the waiting host had no watchdog";
     EXPECT_EQ(shownAfter.join(" | ").toStdString(), "There are no hosts waiting online.");
     EXPECT_EQ(Files().join(" ").toStdString(), "");
     EXPECT_FALSE(online::Link.GameLink.HostWaiting);
@@ -196,7 +199,8 @@ TEST_F(ForumWindow, WithdrawStopsListeningOnTheGamePort)
     QTcpSocket stranger;
     testsupport::WithModalDriver([&](QWidget* w) { return AnswerBox(w); }, [&] {
         // The waiting host's watchdog, which would listen again, stopped with the withdrawal.
-        testsupport::PumpPastTimer(3 * window::kHostWaitingMs);
+        EXPECT_FALSE(window::IconsWindow()->HostWaitingTimer.isActive()) << "the watchdog still beats";
+        EXPECT_EQ(online::Link.GameLink.HostWaitingTimerOn, 0);
         EXPECT_EQ(online::SocketState(), 0);
         stranger.connectToHost(QHostAddress::LocalHost, 54001);
         ASSERT_TRUE(testsupport::PumpUntil([&] {

@@ -180,7 +180,7 @@ TEST_P(HostLeavesDuringTheAsk, NoDealAndThePersonIsTold)
                 return;
             write("~M5/DF=1234567");
             ASSERT_TRUE(PumpUntil([&] { return left && !online::Link.OnlineConnected; }));
-            testsupport::PumpPastTimer(100);
+            ASSERT_TRUE(SettleHandling()); // what waited for the handling's end has opened
         });
     // One box tells that the session is over, and it says why.
     EXPECT_EQ(order.filter("online").size(), 1) << order.join(" | ").toStdString();

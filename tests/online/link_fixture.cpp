@@ -254,6 +254,51 @@ std::vector<int> OnlineTest::PartnerCards()
     return cards;
 }
 
+void OnlineTest::ConnectLevelFourPartner()
+{
+    // The last connection's partner end goes first, with what listened to it.
+    answering.reset();
+    far = nullptr;
+    if (partnerServer) {
+        partnerServer.reset();
+        online::IPClose();
+    }
+    partnerServer = std::make_unique<QTcpServer>();
+    partnerWritten = 0;
+    far = ConnectLevelFourHost(*partnerServer);
+    ASSERT_TRUE(far) << "the level-4 partner could not be connected";
+}
+
+AnsweringPartner& OnlineTest::AnswerAsAPartner()
+{
+    if (!answering)
+        answering = std::make_unique<AnsweringPartner>(far);
+    return *answering;
+}
+
+void OnlineTest::PartnerWrites(const QByteArray& bytes)
+{
+    partnerWritten += far->write(bytes);
+    far->flush();
+}
+
+void OnlineTest::StepClock(qint64 step)
+{
+    platform::SetClockForTests([this, step] { return now += step; });
+}
+
+bool OnlineTest::SettleHandling()
+{
+    return PumpUntil([this] {
+        const auto& f = online::Link.Frame;
+        const auto& w = platform::Winsock();
+        const qint64 written = partnerWritten + (answering ? answering->written : 0);
+        const bool taken = online::SocketState() != 7 || (w.BytesTaken() == written && w.BytesWaiting() == 0);
+        return taken && f.ReceiveDepth == 0 && !f.ArrivalsHeld && !f.RerunQueued && !f.LinkWindowPassQueued
+               && !f.LinkWindowOpen;
+    });
+}
+
 std::vector<int> Numbers(const QString& line)
 {
     std::vector<int> v;

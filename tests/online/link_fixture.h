@@ -20,6 +20,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "online/neighbours.h"
@@ -29,6 +30,8 @@ namespace onlinetest {
 using testsupport::ProgramTest;
 using testsupport::PumpFor;
 using testsupport::PumpUntil;
+
+struct AnsweringPartner;
 
 // A free port whose next one is free too (a guest binds the port after its host's); 0 for none.
 quint16 FreePortPair();
@@ -89,6 +92,29 @@ protected:
     void PlayProgramSide(Peer& peer);
     // The partner's cards as this side dealt them: the partner's hand and what it played.
     std::vector<int> PartnerCards();
+
+    // ---- The opening most link tests share: this side a connected level-4 host, its partner's
+    // end a socket of the test's (`far`) that answers nothing by itself.
+    // Connects; a second call drops the first connection and makes another. Call it under
+    // ASSERT_NO_FATAL_FAILURE.
+    void ConnectLevelFourPartner();
+    // The partner's end answers as a partner does (AnsweringPartner), from now on.
+    AnsweringPartner& AnswerAsAPartner();
+    // Writes on the partner's end, as a partner that answers nothing writes.
+    void PartnerWrites(const QByteArray& bytes);
+    // The program's clock moves `step` ms at each reading, from `now`.
+    void StepClock(qint64 step);
+    // The handling of what the partner wrote is over: every byte written on its end has been
+    // taken in (or the link has closed), no handling runs, no pass over held text is still to
+    // come, and the windows that waited for the handling's end have opened. Pumps until then;
+    // false when that never came.
+    bool SettleHandling();
+
+    std::unique_ptr<QTcpServer> partnerServer;
+    QTcpSocket* far = nullptr;
+    std::unique_ptr<AnsweringPartner> answering;
+    qint64 partnerWritten = 0; // bytes written on the partner's end by PartnerWrites
+    qint64 now = 0;            // the program's clock under StepClock
 
     QTemporaryDir dir;
     quint16 port = 0;

@@ -1,6 +1,8 @@
 // Parking the offline game for a session and restoring it after, with the boxes' texts.
 #include "tests/game/game_fixture.h"
 #include "tests/support/fixture.h"
+#include "tests/support/speechlines.h"
+#include "tests/support/table.h"
 
 #include "audio/state.h"
 #include "game/backupfile.h"
@@ -23,8 +25,6 @@
 #include "window/icons.h"
 #include "window/mainform.h"
 #include "table/state.h"
-#include "tests/support/speechlines.h"
-#include "tests/support/table.h"
 
 #include <QCursor>
 #include <QDir>

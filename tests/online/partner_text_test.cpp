@@ -27,12 +27,9 @@ using namespace onlinetest;
 // A partner that asks for the deal's seed again ("Rs") is sent it as the whole number it is.
 TEST_F(OnlineTest, APartnerThatAsksForTheSeedAgainIsSentItAsAWholeNumber)
 {
-    QTcpServer silent;
-    QTcpSocket* far = ConnectLevelFourHost(silent);
-    ASSERT_TRUE(far);
-    qint64 now = 0;
-    platform::SetClockForTests([&] { return now += 10; });
-    AnsweringPartner partner(far);
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
+    StepClock(10);
+    AnsweringPartner& partner = AnswerAsAPartner();
     online::Link.GameLink.OnlineDealSeed = 4242;
     BoxAnswers boxes;
     testsupport::WithModalDriver(std::ref(boxes), [&] {
@@ -47,9 +44,7 @@ TEST_F(OnlineTest, APartnerThatAsksForTheSeedAgainIsSentItAsAWholeNumber)
 // character past the limit is neither shown nor acknowledged, while one at the limit is both.
 TEST_F(OnlineTest, APacketLongerThanTheLimitIsDroppedAndOneAtTheLimitIsTaken)
 {
-    QTcpServer silent;
-    QTcpSocket* far = ConnectLevelFourHost(silent);
-    ASSERT_TRUE(far);
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
     auto& link = online::Link;
     link.GameLink.LinkLevel = 1; // plain packets, each chat line acknowledged with "AK"
     link.Frame.LinkTerminator.clear();
@@ -64,15 +59,14 @@ TEST_F(OnlineTest, APacketLongerThanTheLimitIsDroppedAndOneAtTheLimitIsTaken)
             return true;
         },
         [&] {
-            far->write("~M5/CV=" + QByteArray(online::kMaxPayload + 1, 'x') + "~M5/CV=" + QByteArray(online::kMaxPayload, 'y'));
-            far->flush();
+            PartnerWrites("~M5/CV=" + QByteArray(online::kMaxPayload + 1, 'x') + "~M5/CV=" + QByteArray(online::kMaxPayload, 'y'));
             // The line at the limit comes second: once it shows, and is acknowledged, both were read.
             ASSERT_TRUE(PumpUntil([&] {
                 const auto& c = link.Comm;
                 return c.ChatHistoryCount > 0 && c.ChatHistoryText[c.ChatHistoryCount].startsWith('y')
                        && heard.contains("AK=");
             }));
-            PumpUntil([&] { return !link.GameLink.PacketInProgress; });
+            ASSERT_TRUE(SettleHandling());
         });
     ASSERT_EQ(link.Comm.ChatHistoryCount, 1);
     EXPECT_TRUE(link.Comm.ChatHistoryText[1].startsWith("yyy")) << link.Comm.ChatHistoryText[1].left(10).toStdString();
@@ -111,27 +105,30 @@ TEST_P(EmptyPass, DoesNothing)
             << "the guest was dropped before the box: " << answers.captions.join(" | ").toStdString();
         return;
     }
-    QTcpServer silent;
-    QTcpSocket* far = ConnectLevelFourHost(silent);
-    ASSERT_TRUE(far);
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
     online::Link.GameLink.LinkLevel = qint16(r.level);
-    // The clock moves 1 ms a reading; the test notes where it stood when the packet came.
-    qint64 now = 0;
-    platform::SetClockForTests([&] { return ++now; });
-    AnsweringPartner partner(far);
-    qint64 arrived = -1;
-    QObject::connect(far, &QTcpSocket::readyRead, [&] {
-        if (arrived < 0 && partner.heard.contains("CV=after"))
-            arrived = now;
+    AnsweringPartner& partner = AnswerAsAPartner();
+    // The clock moves 1 ms a reading. The send's readings before its packet is written are
+    // counted: a send that waits for the rest of a packet reads it at every pass of that wait,
+    // until its two seconds are over.
+    bool inSend = false;
+    int readsBeforeTheWrite = 0;
+    qint64 writtenBefore = 0;
+    platform::SetClockForTests([&] {
+        if (inSend && platform::Winsock().BytesSent() == writtenBefore)
+            ++readsBeforeTheWrite;
+        return ++now;
     });
-    qint64 sent = 0;
     Drive([&] {
         online::ReceiveText(QString());
-        sent = now;
+        writtenBefore = platform::Winsock().BytesSent();
+        inSend = true;
         online::IPSend("CV", "after");
-        ASSERT_TRUE(PumpUntil([&] { return arrived >= 0; })) << partner.heard.toStdString();
+        inSend = false;
+        ASSERT_TRUE(PumpUntil([&] { return partner.heard.contains("CV=after"); })) << partner.heard.toStdString();
     });
-    EXPECT_LT(arrived - sent, 2000) << "the send waited for an unfinished packet that was never there";
+    // A send that goes at once reads the clock once or twice before its packet is written.
+    EXPECT_LE(readsBeforeTheWrite, 5) << "the send waited for an unfinished packet that was never there";
     EXPECT_TRUE(online::Link.OnlineConnected);
 }
 
@@ -162,29 +159,21 @@ class PartnerText : public OnlineTest, public ::testing::WithParamInterface<Part
 TEST_P(PartnerText, IsAnsweredAsItsPartnerExpects)
 {
     const PartnerTextRow r = GetParam();
-    QTcpServer silent;
-    QTcpSocket* far = ConnectLevelFourHost(silent);
-    ASSERT_TRUE(far);
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
     auto& link = online::Link;
     auto& f = link.Frame;
     link.GameLink.LinkLevel = qint16(r.level);
     f.LinkTerminator = r.level >= 3 ? online::kCrLf : "";
     link.GameLink.OnlineDealSeed = r.seed;
-    qint64 now = 0;
-    platform::SetClockForTests([&] { return now += 10; });
-    AnsweringPartner partner(far);
-    // Everything written has been read and handled, and no pass over held text is still to come.
-    auto idle = [&] {
-        return (partner.AllTaken() && platform::Winsock().BytesWaiting() == 0 && f.ReceiveDepth == 0 && !f.ArrivalsHeld
-                && !f.RerunQueued)
-               || !link.OnlineConnected;
-    };
+    StepClock(10);
+    AnsweringPartner& partner = AnswerAsAPartner();
     Drive([&] {
         for (size_t i = 0; i < r.pieces.size(); ++i) {
             if (i + 1 == r.pieces.size() && *r.ownLine)
                 online::IPSend("CV", r.ownLine);
             partner.Write(r.pieces[i]);
-            ASSERT_TRUE(PumpUntil(idle));
+            // Everything written has been read and handled, and no pass over held text is still to come.
+            ASSERT_TRUE(SettleHandling());
         }
         ASSERT_EQ(bool(link.GameLink.OpponentAwaitsMove[0]), r.moveTaken);
         ASSERT_TRUE(PumpUntil([&] { return partner.heard.contains(r.lastReceipt) || !link.OnlineConnected; }))
@@ -215,8 +204,17 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(OnlineTest, FramesBeforeTheLevelIsSetLeaveNoSendWaitingAtLevelTwo)
 {
     prefs::Prefs.FullHonors = -1; // a rule variation of the person's: parking it shows a box
+    // The clock moves 1 ms a reading. From the early frames on, the readings made while a packet
+    // is held unfinished are counted: a send that waits for the rest of one reads the clock at
+    // every pass of that wait, until its two seconds are over.
     qint64 now = 0;
-    platform::SetClockForTests([&] { return ++now; });
+    bool counting = false;
+    int readsWhileHeld = 0;
+    platform::SetClockForTests([&] {
+        if (counting && online::Link.Frame.IncompletePacketHeld)
+            ++readsWhileHeld;
+        return ++now;
+    });
     LoopbackHost lh;
     qint64 written = 0;
     auto write = [&](const QString& text) {
@@ -224,7 +222,7 @@ TEST_F(OnlineTest, FramesBeforeTheLevelIsSetLeaveNoSendWaitingAtLevelTwo)
         lh.host->flush();
     };
     bool early = false;
-    qint64 answeredAt = -1, arrivedAt = -1;
+    bool arrived = false;
     testsupport::WithModalDriver(
         [&](QWidget* w) {
             auto* box = qobject_cast<shell::Dialog*>(w);
@@ -235,7 +233,7 @@ TEST_F(OnlineTest, FramesBeforeTheLevelIsSetLeaveNoSendWaitingAtLevelTwo)
                 EXPECT_TRUE(PumpUntil([&] { return lh.Read().contains("1%xR=1"); })) << lh.Read().toStdString();
                 write("~M5/2%Dr=0");
                 PumpUntil([&] { return platform::Winsock().BytesTaken() == written; });
-                answeredAt = now;
+                counting = true;
             }
             return answers(w);
         },
@@ -253,15 +251,15 @@ TEST_F(OnlineTest, FramesBeforeTheLevelIsSetLeaveNoSendWaitingAtLevelTwo)
             })) << answers.captions.join(" | ").toStdString();
             ASSERT_TRUE(early) << answers.captions.join(" | ").toStdString();
             QObject::connect(lh.host, &QTcpSocket::readyRead, [&] {
-                if (arrivedAt < 0 && lh.Read().contains("CV=ready"))
-                    arrivedAt = now;
+                if (!arrived && lh.Read().contains("CV=ready"))
+                    arrived = true;
             });
             online::IPSend("CV", "ready");
-            ASSERT_TRUE(PumpUntil([&] { return arrivedAt >= 0; })) << lh.Read().toStdString();
+            ASSERT_TRUE(PumpUntil([&] { return arrived; })) << lh.Read().toStdString();
         });
     EXPECT_EQ(online::Link.GameLink.LinkLevel, 2);
     EXPECT_TRUE(lh.Read().contains("2%xR=2")) << "the frame that came early was taken: " << lh.Read().toStdString();
-    EXPECT_LT(arrivedAt - answeredAt, 2000) << "a send waited for a packet that was whole";
+    EXPECT_EQ(readsWhileHeld, 0) << "a send waited for a packet that was whole";
 }
 
 } // namespace

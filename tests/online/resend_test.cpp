@@ -69,11 +69,8 @@ QString StatusDetail()
 // ending cut off, so a name's last control character stays, shown replaced.
 TEST_F(OnlineTest, TheHelloAfterALevelFourSessionKeepsANamesLastControlCharacter)
 {
-    {
-        QTcpServer silent;
-        ASSERT_TRUE(ConnectLevelFourHost(silent));
-        online::IPClose();
-    }
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
+    online::IPClose();
     answers.press["Corvane Duel - Guest Acceptance"] = "Decline";
     Drive([&] {
         online::ClickOnlineDirectConnect();
@@ -94,15 +91,13 @@ TEST_F(OnlineTest, ALevelFourPacketIsSentAgainOnTimeAndTheWaitGivesUpAfterAMinut
     for (const qint16 before : {qint16(0), qint16(1), qint16(8)}) {
         const QString copy = QString("~M5/%1%MA=TRUE").arg(before + 1);
         SCOPED_TRACE(copy.toStdString());
-        QTcpServer silent;
-        QTcpSocket* far = ConnectLevelFourHost(silent);
-        ASSERT_TRUE(far);
+        ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
         auto& link = online::Link;
         link.Frame.LastSentSeq = before;
 
         // Each reading of the clock moves it on 10 ms; the test records when each copy arrives.
-        qint64 now = 0;
-        platform::SetClockForTests([&] { return now += 10; });
+        now = 0;
+        StepClock(10);
         std::vector<qint64> arrivals;
         QString heard;
         QObject::connect(far, &QTcpSocket::readyRead, [&] {
@@ -134,9 +129,7 @@ TEST_F(OnlineTest, ALevelFourPacketIsSentAgainOnTimeAndTheWaitGivesUpAfterAMinut
 // as well as those sent.
 TEST_F(OnlineTest, TheStatusBoxTellsTheLastAndBestRoundTripOfAPacket)
 {
-    QTcpServer silent;
-    QTcpSocket* far = ConnectLevelFourHost(silent);
-    ASSERT_TRUE(far);
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
     shell::App.DiagnosticMode = -1;
     auto& o = online::Link.Options;
     o.OnlineName = "Ann";
@@ -155,28 +148,25 @@ TEST_F(OnlineTest, TheStatusBoxTellsTheLastAndBestRoundTripOfAPacket)
         // Its own packet's receipt is confirmed.
         if (heard.count("~M5/1%xR=1\r\n") > confirmed) {
             ++confirmed;
-            far->write("~M5/1%xZ=1\r\n");
+            PartnerWrites("~M5/1%xZ=1\r\n");
         }
         const int seq = answered + 1;
         if (heard.contains(QString("~M5/%1%MA=TRUE\r\n").arg(seq))) {
             answered = seq;
             if (echo) {
                 now += 100;
-                far->write("~M5/1%Dr=\r\n");
-                far->flush();
+                PartnerWrites("~M5/1%Dr=\r\n");
             }
             now += delay;
-            far->write(QString("~M5/%1%xR=%1\r\n").arg(seq).toLatin1());
+            PartnerWrites(QString("~M5/%1%xR=%1\r\n").arg(seq).toLatin1());
         }
-        far->flush();
     });
     auto statusLevel = [] { return StatusBoxLine("Protocol level:"); };
     BoxAnswers boxes;
     testsupport::WithModalDriver(std::ref(boxes), [&] {
         // The partner's own packet first, receipted and confirmed: its number is the one a
         // duplicate carries.
-        far->write("~M5/1%Dr=\r\n");
-        far->flush();
+        PartnerWrites("~M5/1%Dr=\r\n");
         ASSERT_TRUE(PumpUntil([&] { return confirmed == 1 && !online::Link.Frame.AwaitingConfirm; }));
         delay = 350;
         online::IPSend("MA", "TRUE");
@@ -211,9 +201,7 @@ TEST_F(OnlineTest, TheStatusBoxTellsTheLastAndBestRoundTripOfAPacket)
 // link is ready again. A receipt that names another packet does not.
 TEST_F(OnlineTest, BelowLevelFourTheReceiptOfThePacketSentEndsTheWait)
 {
-    QTcpServer silent;
-    QTcpSocket* far = ConnectLevelFourHost(silent);
-    ASSERT_TRUE(far);
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
     online::Link.GameLink.LinkLevel = 3;
     QString heard;
     QObject::connect(far, &QTcpSocket::readyRead, [&] { heard += QString::fromLatin1(far->readAll()); });
@@ -226,15 +214,13 @@ TEST_F(OnlineTest, BelowLevelFourTheReceiptOfThePacketSentEndsTheWait)
     const qint16 sent = online::Link.Frame.LastSentSeq;
     EXPECT_EQ(status(), "Status: Waiting for read receipt");
     testsupport::WithModalDriver(std::ref(boxes), [&] {
-        far->write(QString("~M5/%1%xR=%2\r\n").arg(sent).arg(sent + 1).toLatin1());
-        far->write("~M5/1%Dr=\r\n"); // a packet behind it, to know the receipt was read
-        far->flush();
+        PartnerWrites(QString("~M5/%1%xR=%2\r\n").arg(sent).arg(sent + 1).toLatin1());
+        PartnerWrites("~M5/1%Dr=\r\n"); // a packet behind it, to know the receipt was read
         ASSERT_TRUE(PumpUntil([] { return online::Link.GameLink.DealRendezvous != 0; }));
     });
     EXPECT_EQ(status(), "Status: Waiting for read receipt") << "a receipt for another packet";
     testsupport::WithModalDriver(std::ref(boxes), [&] {
-        far->write(QString("~M5/%1%xR=%1\r\n").arg(sent).toLatin1());
-        far->flush();
+        PartnerWrites(QString("~M5/%1%xR=%1\r\n").arg(sent).toLatin1());
         ASSERT_TRUE(PumpUntil([] { return !online::Link.Frame.AwaitingReceipt; })) << heard.toStdString();
     });
     online::Link.GameLink.DealRendezvous = 0;
@@ -256,9 +242,7 @@ class AckText : public OnlineTest, public ::testing::WithParamInterface<AckTextR
 TEST_P(AckText, EndsTheWaitBelowLevelTwoOnlyIfOfTheGamesFamily)
 {
     const AckTextRow r = GetParam();
-    QTcpServer silent;
-    QTcpSocket* far = ConnectLevelFourHost(silent);
-    ASSERT_TRUE(far);
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
     auto& link = online::Link;
     auto& f = link.Frame;
     link.GameLink.LinkLevel = 1;
@@ -271,13 +255,9 @@ TEST_P(AckText, EndsTheWaitBelowLevelTwoOnlyIfOfTheGamesFamily)
     });
     ASSERT_EQ(StatusBoxLine("Status:"), "Status: Waiting for acknowledgement");
     Drive([&] {
-        const qint64 written = far->write(r.text);
-        far->flush();
+        PartnerWrites(r.text);
         // Taken in, and no pass over held text still to come.
-        ASSERT_TRUE(PumpUntil([&] {
-            return platform::Winsock().BytesTaken() == written && platform::Winsock().BytesWaiting() == 0 && f.ReceiveDepth == 0
-                   && !f.ArrivalsHeld && !f.RerunQueued;
-        }));
+        ASSERT_TRUE(SettleHandling());
     });
     EXPECT_EQ(StatusBoxLine("Status:"), r.endsTheWait ? "Status: Ready" : "Status: Waiting for acknowledgement");
     EXPECT_TRUE(link.OnlineConnected);
@@ -295,18 +275,14 @@ INSTANTIATE_TEST_SUITE_P(Online, AckText,
 // with no round trip measured: 150 copies in all.
 TEST_F(OnlineTest, ALevelFourReceiptIsSentAgainUntilConfirmedAndTheWaitGivesUpAfterAMinute)
 {
-    QTcpServer silent;
-    QTcpSocket* far = ConnectLevelFourHost(silent);
-    ASSERT_TRUE(far);
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
     auto& link = online::Link;
-    qint64 now = 0;
-    platform::SetClockForTests([&] { return now += 10; });
+    StepClock(10);
     QString heard;
     QObject::connect(far, &QTcpSocket::readyRead, [&] { heard += QString::fromLatin1(far->readAll()); });
     BoxAnswers boxes;
     testsupport::WithModalDriver(std::ref(boxes), [&] {
-        far->write("~M5/1%MA=TRUE\r\n");
-        far->flush();
+        PartnerWrites("~M5/1%MA=TRUE\r\n");
         ASSERT_TRUE(PumpUntil([&] { return !link.OnlineConnected && !boxes.captions.isEmpty(); }));
     });
     EXPECT_EQ(heard.count("~M5/1%xR=1\r\n"), 150) << heard.left(200).toStdString();
@@ -318,22 +294,18 @@ TEST_F(OnlineTest, ALevelFourReceiptIsSentAgainUntilConfirmedAndTheWaitGivesUpAf
 // as usual.
 TEST_F(OnlineTest, APlainPacketAtLevelFourIsTakenWithoutAReceipt)
 {
-    QTcpServer silent;
-    QTcpSocket* far = ConnectLevelFourHost(silent);
-    ASSERT_TRUE(far);
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
     auto& link = online::Link;
     // A wait for a confirmation that never comes would give up within the test: each reading
     // of the clock moves it on 10 ms.
-    qint64 now = 0;
-    platform::SetClockForTests([&] { return now += 10; });
+    StepClock(10);
     QString heard;
     bool confirmed = false;
     QObject::connect(far, &QTcpSocket::readyRead, [&] {
         heard += QString::fromLatin1(far->readAll());
         if (!confirmed && heard.contains("~M5/1%xR=1")) {
             confirmed = true;
-            far->write("~M5/1%xZ=1\r\n");
-            far->flush();
+            PartnerWrites("~M5/1%xZ=1\r\n");
         }
     });
     BoxAnswers boxes;
@@ -341,14 +313,12 @@ TEST_F(OnlineTest, APlainPacketAtLevelFourIsTakenWithoutAReceipt)
         // Unterminated, as a partner still at level 0 sends it, while the first deal takes such
         // text as it comes.
         link.Frame.AcceptUnterminated = -1;
-        far->write("~M5/AK=DEAL");
-        far->flush();
+        PartnerWrites("~M5/AK=DEAL");
         ASSERT_TRUE(PumpUntil([&] {
             return (link.GameLink.FirstDealAcknowledged && !link.GameLink.PacketInProgress) || !link.OnlineConnected;
         }));
         link.Frame.AcceptUnterminated = 0;
-        far->write("~M5/1%MA=TRUE\r\n");
-        far->flush();
+        PartnerWrites("~M5/1%MA=TRUE\r\n");
         ASSERT_TRUE(PumpUntil([&] { return confirmed || !link.OnlineConnected; }));
         PumpUntil([&] { return !link.Frame.AwaitingConfirm || !link.OnlineConnected; });
     });

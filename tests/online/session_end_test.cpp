@@ -79,9 +79,7 @@ class PartnerLeaves : public OnlineTest, public ::testing::WithParamInterface<Le
 TEST_P(PartnerLeaves, TheNoticeOpensOnceTheLinkHasEndedAndBeforeTheOfflineGameIsBack)
 {
     const LeavingRow r = GetParam();
-    QTcpServer silent;
-    QTcpSocket* far = ConnectLevelFourHost(silent);
-    ASSERT_TRUE(far);
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
     auto& link = online::Link;
     if (r.guestInHello) {
         link.OnlineConnected = 0;
@@ -95,14 +93,14 @@ TEST_P(PartnerLeaves, TheNoticeOpensOnceTheLinkHasEndedAndBeforeTheOfflineGameIs
     for (const char* text : r.boxes)
         expected << text;
     // A level-4 partner confirms the receipt of its "EX".
-    AnsweringPartner partner(far);
+    AnsweringPartner& partner = AnswerAsAPartner();
     BoxesInOrder seen;
     WatchBoxes(std::ref(answers), seen, [&] {
         partner.Write(r.packet);
         if (r.closes)
             far->disconnectFromHost();
         ASSERT_TRUE(PumpUntil([&] { return online::SocketState() != 7 && link.Frame.ReceiveDepth == 0; }));
-        testsupport::PumpPastTimer(100); // what waited for the handling's end has opened
+        ASSERT_TRUE(SettleHandling()); // what waited for the handling's end has opened
     });
     EXPECT_EQ(seen.texts.join(" | ").toStdString(), expected.join(" | ").toStdString());
     EXPECT_EQ(seen.linkClosed, std::vector<bool>(expected.size(), true)) << "a box opened in front of the link's end";
@@ -137,11 +135,9 @@ class NewsBehindAWindow : public OnlineTest, public ::testing::WithParamInterfac
 TEST_P(NewsBehindAWindow, IsToldOnceItClosesUnlessThisSideClosedTheLinkMeanwhile)
 {
     const NewsRow r = GetParam();
-    QTcpServer silent;
-    QTcpSocket* far = ConnectLevelFourHost(silent);
-    ASSERT_TRUE(far);
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
     auto& link = online::Link;
-    AnsweringPartner partner(far);
+    AnsweringPartner& partner = AnswerAsAPartner();
     StandInChatWindow chat;
     bool ended = false;
     int boxesWhileOpen = -1;
@@ -171,7 +167,7 @@ TEST_P(NewsBehindAWindow, IsToldOnceItClosesUnlessThisSideClosedTheLinkMeanwhile
         [&] {
             partner.Write("~M5/1%CV=hello\r\n");
             ASSERT_TRUE(PumpUntil([&] { return ended && !chat.window.isVisible() && link.Frame.ReceiveDepth == 0; }));
-            testsupport::PumpPastTimer(100); // what waited for the window has opened
+            ASSERT_TRUE(SettleHandling()); // what waited for the window has opened
         });
     QStringList expected;
     for (const char* text : r.boxes)
@@ -192,21 +188,17 @@ INSTANTIATE_TEST_SUITE_P(Online, NewsBehindAWindow,
 // before the offline game's return.
 TEST_F(OnlineTest, AWaitThatGivesUpInAHandlingEndsTheSessionAtOnceAndTellsThePersonAfter)
 {
-    QTcpServer silent;
-    QTcpSocket* far = ConnectLevelFourHost(silent);
-    ASSERT_TRUE(far);
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
     auto& link = online::Link;
     // Each reading of the clock moves it on 10 ms: the minute passes within the test.
-    qint64 now = 0;
-    platform::SetClockForTests([&] { return now += 10; });
+    StepClock(10);
     QString heard;
     QObject::connect(far, &QTcpSocket::readyRead, [&] { heard += QString::fromLatin1(far->readAll()); });
     BoxesInOrder seen;
     WatchBoxes(std::ref(answers), seen, [&] {
-        far->write("~M5/1%MA=TRUE\r\n");
-        far->flush();
+        PartnerWrites("~M5/1%MA=TRUE\r\n");
         ASSERT_TRUE(PumpUntil([&] { return far->state() != QAbstractSocket::ConnectedState && link.Frame.ReceiveDepth == 0; }));
-        testsupport::PumpPastTimer(100); // what waited for the handling's end has opened
+        ASSERT_TRUE(SettleHandling()); // what waited for the handling's end has opened
     });
     EXPECT_EQ(seen.texts.join(" | ").toStdString(),
               QStringList({"Your opponent's computer has not responded\r\nto repeated attempts to verify the connection\r\n"
@@ -228,9 +220,7 @@ class ALinkThatFailsInAHandling : public OnlineTest, public ::testing::WithParam
 
 TEST_P(ALinkThatFailsInAHandling, IsToldAfterItBeforeTheOfflineGameIsBack)
 {
-    QTcpServer silent;
-    QTcpSocket* far = ConnectLevelFourHost(silent);
-    ASSERT_TRUE(far);
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
     auto& link = online::Link;
     link.GameLink.OnlineRole = GetParam();
     // The failure comes as the program waits, inside the handling, for a confirmation that the
@@ -246,10 +236,9 @@ TEST_P(ALinkThatFailsInAHandling, IsToldAfterItBeforeTheOfflineGameIsBack)
     failure.start(0);
     BoxesInOrder seen;
     WatchBoxes(std::ref(answers), seen, [&] {
-        far->write("~M5/1%MA=TRUE\r\n");
-        far->flush();
+        PartnerWrites("~M5/1%MA=TRUE\r\n");
         ASSERT_TRUE(PumpUntil([&] { return failed && online::SocketState() != 7 && link.Frame.ReceiveDepth == 0; }));
-        testsupport::PumpPastTimer(100); // what waited for the handling's end has opened
+        ASSERT_TRUE(SettleHandling()); // what waited for the handling's end has opened
     });
     failure.stop();
     EXPECT_EQ(seen.texts.join(" | ").toStdString(),
@@ -275,15 +264,13 @@ class QuitsOnline : public OnlineTest, public ::testing::WithParamInterface<Quit
 
 TEST_P(QuitsOnline, LeavesWithoutTheOfflineGamesRestoreBox)
 {
-    QTcpServer silent;
-    QTcpSocket* far = ConnectLevelFourHost(silent);
-    ASSERT_TRUE(far);
-    AnsweringPartner partner(far);
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
+    AnsweringPartner& partner = AnswerAsAPartner();
     BoxesInOrder seen;
     WatchBoxes(std::ref(answers), seen, [&] {
         GetParam().quit();
         PumpUntil([&] { return online::SocketState() != 7; });
-        testsupport::PumpPastTimer(100); // anything left to open after a handling has opened
+        ASSERT_TRUE(SettleHandling()); // anything left to open after a handling has opened
     });
     EXPECT_EQ(seen.texts.join(" | ").toStdString(), "");
     EXPECT_TRUE(partner.heard.contains("EX=OK")) << partner.heard.toStdString();
@@ -326,11 +313,9 @@ TEST_F(OnlineTest, ALeaveInsideANestedActionEndsTheSessionOnceTheOutermostStepEn
     p.QuickDisplay = 0;
     p.NoAnimation = 0;
     p.QuickDeal = 0;
-    QTcpServer silent;
-    QTcpSocket* far = ConnectLevelFourHost(silent);
-    ASSERT_TRUE(far);
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
     auto& link = online::Link;
-    AnsweringPartner partner(far);
+    AnsweringPartner& partner = AnswerAsAPartner();
     bool upAfterInnerEnd = false;
     Drive([&] {
         {

@@ -1,5 +1,6 @@
 // The waiting host's watchdog on the shown table.
 #include "tests/support/fixture.h"
+#include "tests/support/table.h"
 
 #include "online/commands.h"
 #include "online/link.h"
@@ -9,7 +10,6 @@
 #include "prefs/store.h"
 #include "window/icons.h"
 #include "table/state.h"
-#include "tests/support/table.h"
 
 #include <QHostAddress>
 #include <QImage>
@@ -129,13 +129,9 @@ TEST_F(Watchdog, APortTakenMeanwhileEndsTheWaitWithItsBoxes)
     EXPECT_EQ(boxes.texts.value(1).toStdString(), "A port error has occured.\r\n\r\nYou are no longer connected.");
     EXPECT_EQ(table::Services.ButtonCount, 5);
     EXPECT_EQ(StatusLine(), "Online Status: Not Connected");
-    // No beat comes any more: the bar stays as it is and no box opens.
-    const QImage after = Bar();
-    const int beatsThen = beats;
-    const auto later = testsupport::PressFirstButtons([] { testsupport::PumpPastTimer(3 * window::kHostWaitingMs); });
-    EXPECT_EQ(later.captions, QStringList{});
-    EXPECT_EQ(beats, beatsThen);
-    EXPECT_TRUE(Bar() == after);
+    // No beat comes any more: the watchdog has stopped.
+    EXPECT_FALSE(window::IconsWindow()->HostWaitingTimer.isActive()) << "the watchdog still beats";
+    EXPECT_EQ(online::Link.GameLink.HostWaitingTimerOn, 0);
 }
 
 } // namespace

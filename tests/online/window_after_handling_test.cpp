@@ -37,13 +37,11 @@ using namespace onlinetest;
 // handled, each gets its receipt, and the session stays up.
 TEST_F(OnlineTest, WithTheChatWindowOpenPacketsAreReceiptedAndTheSessionStaysUp)
 {
-    QTcpServer silent;
-    QTcpSocket* far = ConnectLevelFourHost(silent);
-    ASSERT_TRUE(far);
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
     auto& link = online::Link;
     qint64 now = 1000;
     platform::SetClockForTests([&] { return now; });
-    AnsweringPartner partner(far);
+    AnsweringPartner& partner = AnswerAsAPartner();
     StandInChatWindow chat;
     bool readWhileOpen = false;
     testsupport::WithModalDriver(
@@ -85,13 +83,10 @@ TEST_F(OnlineTest, WithTheChatWindowOpenPacketsAreReceiptedAndTheSessionStaysUp)
 // events while the open chat window shows its first. Both lines show, and both are receipted.
 TEST_F(OnlineTest, AChatLineThatComesWhileAnotherIsHandledShowsOnceThatHandlingEnds)
 {
-    QTcpServer silent;
-    QTcpSocket* far = ConnectLevelFourHost(silent);
-    ASSERT_TRUE(far);
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
     auto& link = online::Link;
-    auto& f = link.Frame;
     link.GameLink.LinkLevel = 3;
-    AnsweringPartner partner(far);
+    AnsweringPartner& partner = AnswerAsAPartner();
     struct KeptNeighbours {
         online::NeighbourCalls kept = online::Neighbours;
         ~KeptNeighbours() { online::Neighbours = kept; }
@@ -106,11 +101,8 @@ TEST_F(OnlineTest, AChatLineThatComesWhileAnotherIsHandledShowsOnceThatHandlingE
     };
     Drive([&] {
         partner.Write("~M5/1%CV=first\r\n");
-        ASSERT_TRUE(PumpUntil([&] {
-            return (shown > 0 && partner.AllTaken() && platform::Winsock().BytesWaiting() == 0 && f.ReceiveDepth == 0
-                    && !f.ArrivalsHeld && !f.RerunQueued)
-                   || !link.OnlineConnected;
-        }));
+        ASSERT_TRUE(PumpUntil([&] { return shown > 0 || !link.OnlineConnected; }));
+        ASSERT_TRUE(SettleHandling());
         ASSERT_EQ(link.Comm.ChatHistoryCount, 2) << "the line that came during the other's handling was lost";
         EXPECT_TRUE(PumpUntil([&] { return partner.heard.contains("~M5/2%xR=2\r\n") || !link.OnlineConnected; }))
             << partner.heard.toStdString();
@@ -131,11 +123,9 @@ TEST_F(OnlineTest, AChatLineThatComesWhileAnotherIsHandledShowsOnceThatHandlingE
 // are handled and receipted.
 TEST_F(OnlineTest, TheReadyToDealBoxComesBeforeTheDealAndPacketsAreReceiptedWhileItIsOpen)
 {
-    QTcpServer silent;
-    QTcpSocket* far = ConnectLevelFourHost(silent);
-    ASSERT_TRUE(far);
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
     auto& link = online::Link;
-    AnsweringPartner partner(far);
+    AnsweringPartner& partner = AnswerAsAPartner();
     const QString ready = "The opponent is ready for you to deal.";
     QStringList texts;
     bool receiptedWhileOpen = false;
@@ -208,11 +198,9 @@ TEST_F(OnlineTest, TheReadyToDealBoxComesBeforeTheDealAndPacketsAreReceiptedWhil
 // the partner's next packet is handled and receipted.
 TEST_F(OnlineTest, AClickInAHandlingsPassOpensItsBoxAfterTheHandlingAndPacketsGoOnMeanwhile)
 {
-    QTcpServer silent;
-    QTcpSocket* far = ConnectLevelFourHost(silent);
-    ASSERT_TRUE(far);
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
     auto& link = online::Link;
-    AnsweringPartner partner(far);
+    AnsweringPartner& partner = AnswerAsAPartner();
     QPushButton button("Scores");
     button.resize(80, 30);
     button.show();
