@@ -1,0 +1,197 @@
+// This side joining a host as a guest: a refused join it waits on, and the host's first answers.
+#include "tests/online/link_fixture.h"
+#include "tests/support/fixture.h"
+
+#include "game/state.h"
+#include "online/link.h"
+#include "online/state.h"
+#include "platform/clock.h"
+#include "shell/message.h"
+#include "shell/state.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QWidget>
+#include <ostream>
+
+namespace {
+
+using namespace onlinetest;
+
+// ---- A direct guest whose host refused the connection and who chose to wait.
+
+// The box comes back only once the wait's ten seconds have passed again; meanwhile the guest
+// tries again, and gets in once the host listens.
+TEST_F(OnlineTest, WaitAfterARefusedJoinWaitsAndTriesAgain)
+{
+    auto& o = online::Link.Options;
+    o.EchoPages = {};
+    o.PublicIPAddress = "X";
+    o.PublicIPCheckTime = 1;
+    QTcpServer host; // listens only once the person has chosen to wait
+    qint64 now = 1000;
+    bool waiting = false;
+    int looksWhileWaiting = 0;
+    platform::SetClockForTests([&] {
+        if (!waiting)
+            return now;
+        ++looksWhileWaiting;
+        // The clock stands for a while after the press, then the host listens and a second
+        // passes. A guest still stuck far later sees its limit pass, so that the test ends.
+        if (looksWhileWaiting == 200) {
+            host.listen(QHostAddress::AnyIPv4, port);
+            now += 1000;
+        } else if (looksWhileWaiting == 20000) {
+            now += 60000;
+        }
+        return now;
+    });
+    answers.press["Connection Timed Out"] = "OK"; // a box after the first ends the attempt
+    int timedOut = 0;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (box && box->windowTitle() == "Connection Timed Out" && !answers.seen.contains(box) && timedOut++ == 0) {
+                answers.seen.insert(box);
+                answers.captions << box->windowTitle();
+                answers.texts << testsupport::BoxText(box);
+                for (QPushButton* b : box->Command1)
+                    if (b && b->isVisible() && b->text() == "Wait") {
+                        waiting = true;
+                        b->click();
+                    }
+                return true;
+            }
+            return answers(w);
+        },
+        [&] {
+            online::Link.GameLink.GuestMode = 1;
+            online::Link.Comm.CommFormActive = -1; // the connection window stands open
+            online::ConnectAsGuest("127.0.0.1", QString::number(port));
+        });
+    EXPECT_EQ(answers.texts.join(" | ").toStdString(), "127.0.0.1 is not responding.");
+    EXPECT_GE(looksWhileWaiting, 200) << "the box came back at once";
+    ASSERT_EQ(online::SocketState(), 7) << "the guest never got in";
+    ASSERT_TRUE(PumpUntil([&] { return host.hasPendingConnections(); }));
+    QTcpSocket* joined = host.nextPendingConnection();
+    QByteArray said;
+    EXPECT_TRUE(PumpUntil([&] {
+        said += joined->readAll();
+        return said.contains("PF=");
+    })) << said.toStdString();
+    EXPECT_TRUE(said.startsWith("~M5/xL=4%Ann")) << said.toStdString();
+}
+
+// A host that answers the hello with an unnumbered xZ raises the guest's level before any
+// terminator is agreed; what it sends next is still handled.
+TEST_F(OnlineTest, AConfirmBeforeAnyTerminatorLeavesTheGuestHandlingWhatFollows)
+{
+    LoopbackHost lh;
+    Drive([&] {
+        lh.Join();
+        if (HasFatalFailure())
+            return;
+        lh.host->write("~M5/xZ=");
+        lh.host->flush();
+        ASSERT_TRUE(PumpUntil([] { return online::Link.GameLink.LinkLevel == 4; }));
+        lh.host->write("~M5/xL=4%Hal");
+        lh.host->flush();
+        EXPECT_TRUE(PumpUntil([] { return online::Link.GameLink.PeerScoreText == "Hal"; }))
+            << "the host's next packet was never handled";
+    });
+    EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString();
+}
+
+// The host's online name shows whole in the guest's box of the confirmed connection: an "=" in the
+// name is part of it.
+TEST_F(OnlineTest, TheHostsNameShowsWholeInTheGuestsConfirmationBox)
+{
+    LoopbackHost lh;
+    const auto write = [&](const QByteArray& bytes) {
+        lh.host->write(bytes);
+        lh.host->flush();
+    };
+    Drive([&] {
+        lh.Join();
+        if (HasFatalFailure())
+            return;
+        lh.Accept("hal (127.0.0.1)Hal = the host");
+        if (HasFatalFailure())
+            return;
+        write("~M5/DF=1234567");
+        ASSERT_TRUE(PumpUntil([&] { return answers.Count("Connection confirmed.") > 0; }))
+            << answers.captions.join(" | ").toStdString();
+    });
+    const int box = answers.First("Connection confirmed.");
+    ASSERT_GE(box, 0);
+    EXPECT_TRUE(answers.texts[box].contains("Your opponent is \"Hal = the host\"")) << answers.texts[box].toStdString();
+}
+
+// The host leaves while the guest's box of the confirmed connection is open: whichever button the
+// person then presses, no deal is dealt and the person is told once that the session is over.
+struct LeftDuringAskRow {
+    const char* name;
+    const char* button;
+};
+void PrintTo(const LeftDuringAskRow& r, std::ostream* os) { *os << r.name; }
+
+class HostLeavesDuringTheAsk : public OnlineTest, public ::testing::WithParamInterface<LeftDuringAskRow> {};
+
+TEST_P(HostLeavesDuringTheAsk, NoDealAndThePersonIsTold)
+{
+    const LeftDuringAskRow r = GetParam();
+    LoopbackHost lh;
+    const auto write = [&](const QByteArray& bytes) {
+        lh.host->write(bytes);
+        lh.host->flush();
+    };
+    bool left = false;
+    QStringList order;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            const QString text = testsupport::BoxText(box);
+            if (FirstLook(box, "orderSeen"))
+                order << text;
+            if (text.startsWith("Connection confirmed.") && !left) {
+                left = true;
+                lh.host->abort();
+                PumpUntil([] { return !online::Link.OnlineConnected; });
+                return true;
+            }
+            for (QPushButton* b : box->Command1)
+                if (b && b->isVisible() && (!text.startsWith("Connection confirmed.") || b->text() == r.button)) {
+                    b->click();
+                    return true;
+                }
+            return false;
+        },
+        [&] {
+            lh.Join();
+            if (HasFatalFailure())
+                return;
+            lh.Accept("hal (127.0.0.1)Hal");
+            if (HasFatalFailure())
+                return;
+            write("~M5/DF=1234567");
+            ASSERT_TRUE(PumpUntil([&] { return left && !online::Link.OnlineConnected; }));
+            ASSERT_TRUE(SettleHandling()); // what waited for the handling's end has opened
+        });
+    // One box tells that the session is over, and it says why.
+    EXPECT_EQ(order.filter("online").size(), 1) << order.join(" | ").toStdString();
+    EXPECT_TRUE(order.contains("Your opponent has disconnected.\r\n\r\nYou are no longer online.")) << order.join(" | ").toStdString();
+    EXPECT_TRUE(order.contains("Your offline game has been restored.\r\n(together with your preferences.)"))
+        << order.join(" | ").toStdString();
+    EXPECT_EQ(game::Deal.PlayStatus, 0) << "a deal was dealt";
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, HostLeavesDuringTheAsk,
+                         ::testing::Values(LeftDuringAskRow{"Disconnect", "Disconnect"}, LeftDuringAskRow{"OK", "OK"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

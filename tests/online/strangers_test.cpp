@@ -1,0 +1,154 @@
+// Strangers at a waiting host: one that connects and goes before any hello, another game of the
+// family, and a stream of whole hellos.
+#include "tests/online/link_fixture.h"
+#include "tests/support/fixture.h"
+
+#include "online/commands.h"
+#include "online/link.h"
+#include "online/state.h"
+#include "platform/sockets.h"
+#include "shell/state.h"
+
+#include <QProcess>
+#include <algorithm>
+
+namespace {
+
+using namespace onlinetest;
+
+// ---- A stranger that connects and goes before any hello.
+
+struct StrangerRow {
+    const char* name;
+    const char* sends; // before closing
+};
+
+class StrangerLeaves : public OnlineTest, public ::testing::WithParamInterface<StrangerRow> {};
+
+TEST_P(StrangerLeaves, TheHostGoesOnWaitingQuietlyAndARealGuestStillGetsIn)
+{
+    Drive([&] {
+        online::ClickOnlineDirectConnect();
+        ASSERT_EQ(online::SocketState(), 2);
+        RawGuest stranger;
+        ASSERT_TRUE(stranger.Join(port));
+        if (*GetParam().sends) {
+            const qint64 taken = online::Link.Frame.PacketsHandedOver;
+            stranger.Send(GetParam().sends);
+            // The part is taken in before the close comes.
+            ASSERT_TRUE(PumpUntil([&] { return online::Link.Frame.PacketsHandedOver > taken; }));
+        }
+        stranger.socket.disconnectFromHost();
+        // The host has handled the close: it listens again, or it stopped waiting.
+        ASSERT_TRUE(PumpUntil([] { return online::SocketState() == 2 || !online::Link.GameLink.HostWaiting; }));
+        ASSERT_EQ(online::SocketState(), 2) << "the host stopped listening";
+        EXPECT_TRUE(online::Link.GameLink.HostWaiting);
+        EXPECT_EQ(answers.Count("disconnected"), 0) << answers.texts.join(" | ").toStdString();
+        RawGuest guest;
+        ASSERT_TRUE(guest.Join(port));
+        EXPECT_TRUE(guest.Greet()) << guest.Received().toStdString();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, StrangerLeaves,
+                         ::testing::Values(StrangerRow{"BareConnectAndClose", ""},
+                                           StrangerRow{"HalfAPacketThenClose", "~M5/P"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A waiting host that meets another game of the same family (its packets start "~M" with another
+// link id) tells it this host waits for no such player, and listens again; any other stranger's
+// text gets no answer at all.
+struct OtherCallerRow {
+    const char* name;
+    const char* sends;
+    bool toldWrongGame;
+};
+
+class OtherCaller : public OnlineTest, public ::testing::WithParamInterface<OtherCallerRow> {};
+
+TEST_P(OtherCaller, IsTurnedAwayAndTheHostListensAgain)
+{
+    const OtherCallerRow r = GetParam();
+    Drive([&] {
+        online::ClickOnlineDirectConnect();
+        ASSERT_EQ(online::SocketState(), 2);
+        RawGuest caller;
+        ASSERT_TRUE(caller.Join(port));
+        caller.Send(r.sends);
+        ASSERT_TRUE(PumpUntil([&] {
+            caller.Received();
+            return online::SocketState() == 2 && caller.socket.state() != QAbstractSocket::ConnectedState;
+        }));
+        EXPECT_EQ(caller.Received().contains("~M5/WG="), r.toldWrongGame) << caller.Received().toStdString();
+        EXPECT_TRUE(online::Link.GameLink.HostWaiting);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, OtherCaller,
+                         ::testing::Values(OtherCallerRow{"AnotherGameOfTheFamily", "~M4/xL=4%Eve", true},
+                                           OtherCallerRow{"AStranger", "GET / HTTP/1.0\r\n\r\n", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A stream of whole hellos at a waiting host.
+
+// A stranger sends the hello "~M5/PF=0" again and again, one packet a send, from another process,
+// so the packets come while the host is still answering the last one. What comes in while one
+// packet is handled waits for that handling: a data event runs inside another only to hold its
+// text, never to handle it (the test watches the socket's data events, which it passes on).
+TEST_F(OnlineTest, AStreamOfWholeHellosIsHandledOneAfterAnotherAndTheHostStillAnswers)
+{
+    // The host closes a connection on a packet the transport cut in two; the stranger then comes
+    // again. How many packets a connection carries before such a cut depends on how busy the
+    // machine is, so the stranger sends until the test has seen enough handled and closes its input.
+    const char* sender = R"(
+import socket, sys, threading, time
+port = int(sys.argv[1])
+told = threading.Event()
+threading.Thread(target=lambda: (sys.stdin.read(), told.set()), daemon=True).start()
+while not told.is_set():
+    try:
+        s = socket.create_connection(("127.0.0.1", port))
+    except OSError:
+        time.sleep(0.001)
+        continue
+    s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+    try:
+        while not told.is_set():
+            s.sendall(b"~M5/PF=0")
+            time.sleep(0.00002)
+    except OSError:
+        pass
+    s.close()
+print("DONE", flush=True)
+)";
+    auto& w = platform::Winsock();
+    const auto handler = w.DataArrival;
+    int depth = 0, deepest = 0;
+    w.DataArrival = [&](qint64 bytes) {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        handler(bytes);
+        --depth;
+    };
+    QProcess stranger;
+    const qint64 handedBefore = online::Link.Frame.PacketsHandedOver;
+    Drive([&] {
+        online::ClickOnlineDirectConnect();
+        ASSERT_EQ(online::SocketState(), 2);
+        stranger.start("python3", {"-c", sender, QString::number(port)});
+        ASSERT_TRUE(stranger.waitForStarted(testsupport::kHungMs));
+        ASSERT_TRUE(PumpUntil([&] { return online::Link.Frame.PacketsHandedOver - handedBefore > 1000; }))
+            << "the hellos were not handled: " << online::Link.Frame.PacketsHandedOver - handedBefore;
+        stranger.closeWriteChannel(); // the stranger goes
+        ASSERT_TRUE(PumpUntil([&] { return stranger.canReadLine(); })) << "the stream did not end";
+        ASSERT_TRUE(PumpUntil([] { return online::SocketState() == 2; })) << "the host listens again";
+        RawGuest guest;
+        ASSERT_TRUE(guest.Join(port));
+        EXPECT_TRUE(guest.Greet()) << "the host answers a fresh hello: " << guest.Received().toStdString();
+    });
+    stranger.waitForFinished(testsupport::kHungMs);
+    EXPECT_LE(deepest, 2) << "one packet's handling ran inside another's";
+    EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString();
+}
+
+} // namespace
