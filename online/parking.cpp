@@ -32,6 +32,9 @@ void Park(int option)
     t.WaitingForStart = 0;
     s.ParkedDealPending = game::Deal.DealPending;
     s.ParkedPlayStatus = game::Deal.PlayStatus;
+    s.ParkedNewCardMark[0] = game::Deal.NewCardMark;
+    s.ParkedNewCardMark[1] = game::Deal.NewCardSlot;
+    s.ParkedNewCardMark[2] = game::Deal.TakenCardSlot;
     prefs::OfflineOptions(1);
     if (prefs::CountSetOptions() > 0 && option == 1) {
         prefs::ClearOptions();
@@ -80,6 +83,10 @@ void Restore()
         game::Deal.GameNumber = s.ParkedGameNumber;
         game::Deal.RoundNumber = s.ParkedRoundNumber;
         game::ReadBackup(4); // a missing copy leaves the game as it is; the restore goes on
+        // The online deal's own mark must not land on a card of the offline hand.
+        game::Deal.NewCardMark = s.ParkedNewCardMark[0];
+        game::Deal.NewCardSlot = s.ParkedNewCardMark[1];
+        game::Deal.TakenCardSlot = s.ParkedNewCardMark[2];
     }
     shell::Knock(Neighbours.SetAutopilotCaption, QString("&AutoPilot"));
     game::SetPlayStatus(game::Deal.PlayStatus);

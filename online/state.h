@@ -197,6 +197,8 @@ struct OnlineSessionState {
     // The play status under a waiting start button: with no deal parked nothing reads it back,
     // and the online deal's status would stay on the offline table.
     qint16 ParkedPlayStatus = 0;
+    // The mark on the card just taken from the stock, which the game file does not hold.
+    qint16 ParkedNewCardMark[3] = {}; // mark, its slot, the slot the pointer was last seen over
     // Set by parking, cleared by the restore: a restore with nothing parked in this session
     // leaves the game, the scoreboard and their offline copies alone.
     qint16 ParkedThisSession = 0;
