@@ -345,6 +345,35 @@ TEST_F(Parking, APartnerWhoLeavesWhileABoxIsUpLeavesTheNextOfflineDealWhole)
     EXPECT_EQ(link.GameLink.DeferredDrop[0], 0);
 }
 
+// The mark on the card just taken from the stock belongs to its own deal: the offline hand comes
+// back with the mark it had at the park, whether or not the online deal marked a card of its own.
+TEST_F(Parking, TheMarkOfTheCardJustTakenComesBackAsItWasParked)
+{
+    struct Row {
+        const char* name;
+        qint16 parkedMark, parkedSlot;
+    };
+    const Row rows[] = {
+        {"no card marked at the park", 0, 0},
+        {"the fifth card marked at the park", -1, 5},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Deal(4242);
+        auto& d = game::Deal;
+        d.NewCardMark = r.parkedMark;
+        d.NewCardSlot = r.parkedSlot;
+        testsupport::PressFirstButtons([] { online::OfflineGameState(1, 1); });
+        Deal(99);
+        d.NewCardMark = -1; // the online deal's own card just taken
+        d.NewCardSlot = 2;
+        testsupport::PressFirstButtons([] { online::OfflineGameState(2, 4); });
+        EXPECT_EQ(d.NewCardMark, r.parkedMark);
+        EXPECT_EQ(d.NewCardSlot, r.parkedSlot);
+    }
+}
+
+
 // The partner left in the middle of an online deal: the offline table gets its start button
 // back, not the online deal's "Play a card." or "computer to play" state.
 TEST_F(Parking, TheStartButtonComesBackWithThePlayStatusItHad)
