@@ -191,6 +191,51 @@ TEST_F(OnlineTest, TheReadyToDealBoxComesBeforeTheDealAndPacketsAreReceiptedWhil
     EXPECT_EQ(texts[waiting + 1], ready) << "the boxes in order: " << texts.join(" | ").toStdString();
     EXPECT_TRUE(receiptedWhileOpen) << "no receipt while the box is open: " << partner.heard.toStdString();
 }
+// The partner's copy closes while the host's person reads "ready for you to deal": the session
+// ends once, after the first deal's set-up, with one notice of the partner's leave and the offline
+// game back; the person is never told a second time that they are offline.
+TEST_F(OnlineTest, APartnerWhoClosesWhileTheReadyBoxIsUpIsToldOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
+    auto& link = online::Link;
+    AnsweringPartner& partner = AnswerAsAPartner();
+    const QString ready = "The opponent is ready for you to deal.";
+    bool closed = false;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return answers(w);
+            if (box->windowTitle() == "Awaiting Confirmation") {
+                if (FirstLook(box, "testSeen"))
+                    partner.Write("~M5/1%AK=OK\r\n");
+                return false; // the partner's answer closes it
+            }
+            if (!closed && testsupport::BoxText(box).contains(ready)) {
+                closed = true;
+                partner.far->close();
+                PumpUntil([&] { return link.LinkDropped != 0; });
+                // The event catcher's tick while a box stands open, as the main window runs it.
+                if (online::DoIPActionsAndDropPending() && online::DeferLeave(2, false))
+                    link.LinkEndCause = 2;
+                answers.texts << testsupport::BoxText(box);
+                box->Command1[0]->click();
+                return true;
+            }
+            return answers(w);
+        },
+        [&] {
+            online::OpenAfterHandling([] { online::DoFirstOnlineDeal(); });
+            PumpUntil([&] { return !link.OnlineConnected && !game::ActionUnderWay(); });
+            testsupport::PumpUntil([&] { return answers.Count("Your opponent has disconnected") > 0; });
+        });
+    ASSERT_TRUE(closed) << answers.texts.join(" | ").toStdString();
+    EXPECT_EQ(answers.Count("Your opponent has disconnected"), 1) << answers.texts.join(" | ").toStdString();
+    EXPECT_EQ(answers.Count("You are no longer online."), 1) << "one notice of being offline: " << answers.texts.join(" | ").toStdString();
+    EXPECT_FALSE(link.OnlineConnected);
+    EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString();
+}
+
 // ---- The person's input that comes inside a packet's handling waits for the handling's end.
 
 // A click on a button of the person's that opens a box comes in the pass of events that ends a
