@@ -13,6 +13,7 @@
 #include "platform/modal.h"
 #include "platform/sockets.h"
 #include "shell/message.h"
+#include "shell/neighbours.h"
 #include "shell/state.h"
 
 #include <QCoreApplication>
@@ -191,13 +192,20 @@ TEST_F(OnlineTest, TheReadyToDealBoxComesBeforeTheDealAndPacketsAreReceiptedWhil
     EXPECT_EQ(texts[waiting + 1], ready) << "the boxes in order: " << texts.join(" | ").toStdString();
     EXPECT_TRUE(receiptedWhileOpen) << "no receipt while the box is open: " << partner.heard.toStdString();
 }
+
 // The partner's copy closes while the host's person reads "ready for you to deal": the session
 // ends once, after the first deal's set-up, with one notice of the partner's leave and the offline
 // game back; the person is never told a second time that they are offline.
 TEST_F(OnlineTest, APartnerWhoClosesWhileTheReadyBoxIsUpIsToldOnce)
 {
     ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
+    // The box's close ends a session through this door, as the loaded program fills it.
+    shell::Neighbours.IPLinkDisconnect = [](bool announce) { online::IPLinkDisconnect(announce); };
     auto& link = online::Link;
+    auto& d = game::Deal;
+    // The offline game in hand when the session began is in its second round; the online deal
+    // starts at the first.
+    d.RoundNumber = 2;
     AnsweringPartner& partner = AnswerAsAPartner();
     const QString ready = "The opponent is ready for you to deal.";
     bool closed = false;
@@ -214,7 +222,7 @@ TEST_F(OnlineTest, APartnerWhoClosesWhileTheReadyBoxIsUpIsToldOnce)
             if (!closed && testsupport::BoxText(box).contains(ready)) {
                 closed = true;
                 partner.far->close();
-                PumpUntil([&] { return link.LinkDropped != 0; });
+                EXPECT_TRUE(PumpUntil([&] { return link.LinkDropped != 0; })) << "the close was never seen";
                 // The event catcher's tick while a box stands open, as the main window runs it.
                 if (online::DoIPActionsAndDropPending() && online::DeferLeave(2, false))
                     link.LinkEndCause = 2;
@@ -226,14 +234,20 @@ TEST_F(OnlineTest, APartnerWhoClosesWhileTheReadyBoxIsUpIsToldOnce)
         },
         [&] {
             online::OpenAfterHandling([] { online::DoFirstOnlineDeal(); });
-            PumpUntil([&] { return !link.OnlineConnected && !game::ActionUnderWay(); });
-            testsupport::PumpUntil([&] { return answers.Count("Your opponent has disconnected") > 0; });
+            // The whole first deal's action has ended and every window it left to open has run.
+            ASSERT_TRUE(PumpUntil([&] { return !link.OnlineConnected && !game::ActionUnderWay(); }));
+            ASSERT_TRUE(SettleHandling());
         });
-    ASSERT_TRUE(closed) << answers.texts.join(" | ").toStdString();
-    EXPECT_EQ(answers.Count("Your opponent has disconnected"), 1) << answers.texts.join(" | ").toStdString();
-    EXPECT_EQ(answers.Count("You are no longer online."), 1) << "one notice of being offline: " << answers.texts.join(" | ").toStdString();
+    const std::string shown = answers.texts.join(" | ").toStdString();
+    ASSERT_TRUE(closed) << shown;
+    EXPECT_EQ(answers.Count("Your opponent has disconnected"), 1) << shown;
+    EXPECT_EQ(answers.Count("You are no longer online."), 1) << "one notice of being offline: " << shown;
+    EXPECT_EQ(answers.Count("Your offline game has been restored."), 1) << shown;
+    EXPECT_LT(answers.First("Your opponent has disconnected"), answers.First("Your offline game has been restored."))
+        << "the news of the leave comes first: " << shown;
     EXPECT_FALSE(link.OnlineConnected);
-    EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString();
+    EXPECT_EQ(d.RoundNumber, 2) << "the offline game is not back";
+    EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultLocation.toStdString() << ": " << shell::App.LastFaultText.toStdString();
 }
 
 // ---- The person's input that comes inside a packet's handling waits for the handling's end.
