@@ -2,7 +2,9 @@
 #include "tests/online/link_fixture.h"
 #include "tests/support/fixture.h"
 
+#include "game/flow.h"
 #include "game/state.h"
+#include "game/status.h"
 #include "online/link.h"
 #include "online/state.h"
 #include "platform/clock.h"
@@ -11,9 +13,11 @@
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QPointer>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QWidget>
 #include <ostream>
 
@@ -193,5 +197,77 @@ TEST_P(HostLeavesDuringTheAsk, NoDealAndThePersonIsTold)
 INSTANTIATE_TEST_SUITE_P(Online, HostLeavesDuringTheAsk,
                          ::testing::Values(LeftDuringAskRow{"Disconnect", "Disconnect"}, LeftDuringAskRow{"OK", "OK"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The guest's first deal.
+
+// The guest's first deal begins once the ready-to-deal box has closed, and it does not hold the
+// link's one window slot: while the deal waits on the person (the box that says the preferences
+// may be adjusted for the session), the host's chat line opens the chat window over it.
+TEST_F(OnlineTest, WhileTheGuestsFirstDealWaitsTheLinksWindowsCanOpen)
+{
+    LoopbackHost lh;
+    StandInChatWindow chat;
+    QPointer<shell::Dialog> prefsBox;
+    bool asked = false;
+    bool chatOpened = false;
+    bool boxUpUnderTheChat = false;
+    QString lineShown;
+    // The person reads the preferences box; meanwhile the host's chat line comes. The box is
+    // closed once the line has been taken in (the guest acknowledges it, after its ready-to-deal
+    // "AK=DEAL") and what waited for its handling alone would have opened.
+    const auto whileTheBoxIsUp = [&] {
+        EXPECT_TRUE(PumpUntil([&] { return lh.Read().contains("AK=DEAL"); })) << lh.Read().toStdString();
+        const qsizetype ready = lh.Read().indexOf("AK=DEAL");
+        lh.host->write("~M5/CV=are you there");
+        lh.host->flush();
+        EXPECT_TRUE(PumpUntil([&] { return chatOpened || lh.Read().indexOf("AK=OK", ready) >= 0; }))
+            << "the chat line was never taken in: " << lh.Read().toStdString();
+        testsupport::PumpPastTimer(100);
+        if (prefsBox)
+            prefsBox->Command1[0]->click();
+    };
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            if (w == &chat.window) {
+                chatOpened = true;
+                boxUpUnderTheChat = prefsBox && prefsBox->isVisible();
+                lineShown = online::Link.Comm.ChatHistoryText[online::Link.Comm.ChatHistoryCount];
+                chat.window.hide();
+                return true;
+            }
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (box && box->windowTitle() == "Corvane Duel - Default Preferences") {
+                if (!asked) {
+                    asked = true;
+                    prefsBox = box;
+                    QTimer::singleShot(0, whileTheBoxIsUp);
+                }
+                return false;
+            }
+            return answers(w);
+        },
+        [&] {
+            lh.Join();
+            if (HasFatalFailure())
+                return;
+            lh.Accept("hal (127.0.0.1)Hal");
+            if (HasFatalFailure())
+                return;
+            lh.host->write("~M5/DF=1234567");
+            lh.host->flush();
+            ASSERT_TRUE(PumpUntil([&] {
+                const bool dealt = game::Deal.PlayStatus == game::kPersonPlays && !game::ActionUnderWay();
+                return (dealt && (chatOpened || !asked)) || !online::Link.OnlineConnected;
+            })) << answers.captions.join(" | ").toStdString();
+        });
+    ASSERT_TRUE(asked) << "the deal never asked about the preferences: " << answers.captions.join(" | ").toStdString();
+    EXPECT_TRUE(lh.Read().contains("AK=DEAL")) << lh.Read().toStdString();
+    EXPECT_TRUE(chatOpened);
+    EXPECT_TRUE(boxUpUnderTheChat) << "the chat window waited for the guest's first deal";
+    EXPECT_EQ(lineShown, "are you there");
+    EXPECT_TRUE(online::Link.OnlineConnected);
+    EXPECT_EQ(game::Deal.PlayStatus, game::kPersonPlays) << "the deal did not go on after the box";
+    EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString();
+}
 
 } // namespace

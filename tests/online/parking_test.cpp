@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QImage>
+#include <QObject>
 #include <QPoint>
 #include <QPushButton>
 #include <QRgb>
@@ -343,6 +344,59 @@ TEST_F(Parking, APartnerWhoLeavesWhileABoxIsUpLeavesTheNextOfflineDealWhole)
         });
     EXPECT_EQ(game::Deal.DealPending, 0);
     EXPECT_EQ(link.GameLink.DeferredDrop[0], 0);
+}
+
+// The person presses Disconnect inside a game action, the link still standing: the leave waits for
+// the action's end. A box the person opens meanwhile runs the event catcher, which finds that
+// leave waiting; it stays the person's own. At the action's end the partner is told the session is
+// over, and the person gets the offline game back without being told that the partner left.
+TEST_F(Parking, ThePersonsOwnLeaveWaitingForTheActionStaysTheirsUnderABox)
+{
+    shell::FillNeighbours();
+    window::Icons* icons = window::IconsWindow();
+    ASSERT_TRUE(icons);
+    QTcpServer partnerEnd;
+    QTcpSocket* far = HostWithAGuest(partnerEnd);
+    ASSERT_TRUE(far);
+    QString heard;
+    QObject::connect(far, &QTcpSocket::readyRead, [&] { heard += QString::fromLatin1(far->readAll()); });
+    int catcherTicks = 0;
+    QObject counting; // the count ends with the test; the catcher outlives it
+    QObject::connect(&icons->EventCatcher, &QTimer::timeout, &counting, [&] { ++catcherTicks; });
+    QStringList captions, texts;
+    testsupport::WithModalDriver(
+        [&](QWidget* shown) {
+            auto* box = qobject_cast<shell::Dialog*>(shown);
+            if (!box)
+                return false;
+            if (!box->property("seenHere").toBool()) {
+                box->setProperty("seenHere", true);
+                captions << box->windowTitle();
+                texts << testsupport::BoxText(box);
+            }
+            // The status box stays up until the catcher under it has run and stopped.
+            if (box->windowTitle() == "Host Online Status" && (catcherTicks == 0 || icons->EventCatcher.isActive()))
+                return false;
+            box->Command1[0]->click();
+            return true;
+        },
+        [&] {
+            {
+                game::ActionScope action;
+                online::ClickOnlineDisconnect();
+                online::ClickOnlineStatus();
+            }
+            ASSERT_TRUE(testsupport::PumpUntil([&] { return far->state() != QAbstractSocket::ConnectedState; }));
+            heard += QString::fromLatin1(far->readAll());
+        });
+    EXPECT_GT(catcherTicks, 0) << "the event catcher never ran under the box";
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_TRUE(texts.front().contains("Your guest is"))
+        << "the session ended inside the action: " << texts.front().toStdString();
+    EXPECT_EQ(captions, (QStringList{"Host Online Status", "Corvane Duel - Resuming Offline Game"}))
+        << texts.join(" | ").toStdString();
+    EXPECT_TRUE(heard.contains("EX=OK")) << "the partner was not told: " << heard.toStdString();
+    EXPECT_FALSE(online::Link.OnlineConnected);
 }
 
 // The mark on the card just taken from the stock belongs to its own deal: the offline hand comes
