@@ -43,6 +43,8 @@ constexpr int kTestDropEvery = 15;
 // A packet whose end never comes must not hold a send back for ever.
 constexpr int kIncompleteWaitMs = 2000;
 constexpr char kOffline[] = "Corvane Duel - Offline";
+// How often a notice waiting behind a box of the person's looks whether the box has closed.
+constexpr int kNoticeBehindBoxPollMs = 100;
 
 FrameState& F() { return Link.Frame; }
 GameLinkState& G() { return Link.GameLink; }
@@ -431,10 +433,16 @@ bool Rerunnable()
 
 namespace {
 
-// The windows waiting for the handling in hand to end, in the order asked.
-std::deque<std::function<void()>>& WindowsToOpen()
+// A window waiting for the handling in hand to end. A notice waits for a box of the person's
+// too: a box refuses another while it stands, and the notice would be lost.
+struct WaitingWindow {
+    std::function<void()> open;
+    bool notice = false;
+};
+// The windows waiting, in the order asked.
+std::deque<WaitingWindow>& WindowsToOpen()
 {
-    static std::deque<std::function<void()>> waiting;
+    static std::deque<WaitingWindow> waiting;
     return waiting;
 }
 // What a window of the link's leads to once it has closed (the first deal after its box): run
@@ -582,7 +590,7 @@ struct HandlingDepth {
 // copy never gives up on this one because somebody is reading a box.
 void OpenAfterHandling(std::function<void()> open)
 {
-    WindowsToOpen().push_back(std::move(open));
+    WindowsToOpen().push_back({std::move(open)});
     if (F().ReceiveDepth == 0 && !F().LinkWindowOpen)
         OpenWaitingWindows();
     else
@@ -600,11 +608,16 @@ void AfterWindow(std::function<void()> next)
 void TellAfterHandling(std::function<void()> tell)
 {
     const qint32 epoch = F().NewsEpoch;
-    OpenAfterHandling([epoch, tell = std::move(tell)] {
-        // A person on the way out of the program is told nothing more of the session.
-        if (F().NewsEpoch == epoch && !shell::App.AccessClosed)
-            tell();
-    });
+    WindowsToOpen().push_back({[epoch, tell = std::move(tell)] {
+                                   // A person on the way out of the program is told nothing more of the session.
+                                   if (F().NewsEpoch == epoch && !shell::App.AccessClosed)
+                                       tell();
+                               },
+                               true});
+    if (F().ReceiveDepth == 0 && !F().LinkWindowOpen)
+        OpenWaitingWindows();
+    else
+        QueueWindowPass();
 }
 
 namespace {
@@ -614,7 +627,19 @@ void OpenWaitingWindows()
     auto& f = F();
     auto& waiting = WindowsToOpen();
     while (!waiting.empty() && f.ReceiveDepth == 0 && !f.LinkWindowOpen) {
-        const std::function<void()> open = std::move(waiting.front());
+        if (waiting.front().notice && shell::App.MessageBoxUp) {
+            // Looked at again shortly: the box's close gives no sign of its own down here.
+            static bool lookAgain = false;
+            if (!lookAgain) {
+                lookAgain = true;
+                QTimer::singleShot(kNoticeBehindBoxPollMs, [] {
+                    lookAgain = false;
+                    OpenWaitingWindows();
+                });
+            }
+            return;
+        }
+        const std::function<void()> open = std::move(waiting.front().open);
         waiting.pop_front();
         f.LinkWindowOpen = -1;
         shell::Trap("IPLink:OpenAfterHandling", [&] { open(); });

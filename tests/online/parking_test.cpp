@@ -312,15 +312,17 @@ TEST_F(Parking, APartnerWhoLeavesWhileABoxIsUpLeavesTheNextOfflineDealWhole)
     QTcpSocket* far = HostWithAGuest(partnerEnd);
     ASSERT_TRUE(far);
     auto& link = online::Link;
-    QStringList captions;
+    QStringList captions, texts;
     bool left = false;
     testsupport::WithModalDriver(
         [&](QWidget* shown) {
             auto* box = qobject_cast<shell::Dialog*>(shown);
             if (!box)
                 return false;
-            if (!captions.contains(box->windowTitle()))
+            if (!captions.contains(box->windowTitle())) {
                 captions << box->windowTitle();
+                texts << testsupport::BoxText(box);
+            }
             if (box->windowTitle() == "Corvane Duel - Offline") {
                 box->Command1[0]->click();
             } else if (!left) {
@@ -339,9 +341,16 @@ TEST_F(Parking, APartnerWhoLeavesWhileABoxIsUpLeavesTheNextOfflineDealWhole)
             online::ClickOnlineStatus();
             ASSERT_TRUE(left);
             ASSERT_FALSE(link.OnlineConnected);
+            // The person is told of the leave once the box has closed: while it stood, it would
+            // have refused the notice.
+            testsupport::PumpUntil([&] { return captions.contains("Corvane Duel - Offline"); });
             // Back offline, the next deal (any late box is answered too).
             Deal(31);
         });
+    EXPECT_EQ(captions.join(" | ").toStdString(),
+              "Host Online Status | Corvane Duel - Offline | Corvane Duel - Resuming Offline Game");
+    EXPECT_TRUE(texts.value(1).contains("Your opponent has disconnected.")) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.value(2).contains("Your offline game has been restored")) << texts.join(" | ").toStdString();
     EXPECT_EQ(game::Deal.DealPending, 0);
     EXPECT_EQ(link.GameLink.DeferredDrop[0], 0);
 }
