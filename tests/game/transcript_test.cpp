@@ -17,12 +17,12 @@
 
 namespace {
 
-struct Variation {
+struct RecordedVariation {
     const char* name;
     selfplay::Rules rules;
 };
 
-const Variation kVariations[] = {
+const RecordedVariation kVariations[] = {
     {"plain", {}},
     {"rotate-notrump", {.rotate = true, .noTrump = true}},
     {"box", {.box = true}},
@@ -90,7 +90,7 @@ TEST_F(Transcript, WholeGamesAtEveryLevelPlayAsRecorded)
 {
     QStringList summary;
     QString full;
-    for (const Variation& v : kVariations) {
+    for (const RecordedVariation& v : kVariations) {
         for (int computer = 0; computer <= 5; ++computer) {
             for (int n = 0; n < 8; ++n) {
                 testsupport::ResetProgramState();
