@@ -27,7 +27,9 @@
 #include "strategy/state.h"
 #include "table/apbuttons.h"
 #include "table/areas.h"
+#include "table/services.h"
 #include "table/state.h"
+#include "table/statusbar.h"
 #include "window/mainform.h"
 #include "window/state.h"
 
@@ -657,6 +659,51 @@ TEST_F(AutoPlayWindowTest, StopIsAnsweredOnTheScreenAtOnce)
     ASSERT_FALSE(barAfter.isNull());
     EXPECT_NE(barBefore, barAfter) << "the bar shows the Stop's answer";
     EXPECT_EQ(a.AutoPlayActive, 0);
+}
+
+// The online autopilot runs a loop of events of its own, and the session's end comes inside it: the
+// link's end lays the offline status bar out while the loop's automatic-play marks still stand.
+// Once the loop is over, the bar shows what the offline game draws, not the autopilot's buttons.
+TEST_F(AutoPlayWindowTest, TheAutopilotEndingWithTheSessionLeavesTheOfflineBar)
+{
+    auto& a = strategy::Auto;
+    auto& d = game::Deal;
+    QWidget* bar = form->picStatusBar;
+    d.DealSeed = 4242;
+    {
+        // The person presses the start button as soon as it waits.
+        QTimer press;
+        press.setInterval(0);
+        QObject::connect(&press, &QTimer::timeout, [] { table::Services.WaitingForStart = 0; });
+        press.start();
+        game::InitiateRedeal(false);
+    }
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return d.PlayStatus == game::kPersonPlays && !d.MustWait; }));
+    online::Link.OnlineConnected = -1;
+    bool ended = false;
+    QTimer end;
+    end.setInterval(0);
+    QObject::connect(&end, &QTimer::timeout, [&] {
+        if (ended || !a.AutoPlayActive)
+            return;
+        ended = true;
+        online::Link.OnlineConnected = 0;
+        table::SetButtonPositions();
+        table::RedrawStatusBar(true);
+    });
+    end.start();
+    strategy::OnlineAutoLoop(true);
+    end.stop();
+    ASSERT_TRUE(ended);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    const QImage left = bar->grab().toImage();
+    // The same offline state, the bar laid out afresh.
+    table::SetButtonPositions();
+    table::RedrawStatusBar(true);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(left, bar->grab().toImage()) << "the autopilot's buttons stayed on the offline bar";
 }
 
 TEST_F(AutoPlayTest, TheOnlineLoopEndsAtOnceWithoutALink)
