@@ -464,7 +464,8 @@ void OnlineAutoLoop(bool on)
         } while (a.OnlineAutoLoopOn == -1);
         a.AutoPlayRequested = a.AutoPlayActive = a.AutoPlayMode = a.QuickAutoPlay = a.OnlineAutoLoopOn = 0;
         d.MustWait = 0;
-        // A session that ended inside the loop drew the bar while the marks above stood.
+        table::SetButtonPositions();
+        // A session that ended inside the loop laid the bar out while the marks above stood.
         table::RedrawStatusBar(true);
         shell::SetMousePointer(kNormalPointer);
         game::SetPlayStatus(d.PlayStatus);
