@@ -584,17 +584,28 @@ struct HandlingDepth {
 
 } // namespace
 
+namespace {
+
+// Opened at once where no handling is under way and no window of the link's stands, else at the
+// next pass.
+void Enqueue(WaitingWindow window)
+{
+    WindowsToOpen().push_back(std::move(window));
+    if (F().ReceiveDepth == 0 && !F().LinkWindowOpen)
+        OpenWaitingWindows();
+    else
+        QueueWindowPass();
+}
+
+} // namespace
+
 // A packet's handling never waits on a person. Every window that asks or waits and that a packet,
 // or a pass of events inside a packet's handling, leads to opens here: only once no handling is
 // under way, so while it stands open packets are handled and receipts go out, and the partner's
 // copy never gives up on this one because somebody is reading a box.
 void OpenAfterHandling(std::function<void()> open)
 {
-    WindowsToOpen().push_back({std::move(open)});
-    if (F().ReceiveDepth == 0 && !F().LinkWindowOpen)
-        OpenWaitingWindows();
-    else
-        QueueWindowPass();
+    Enqueue({std::move(open)});
 }
 
 void AfterWindow(std::function<void()> next)
@@ -608,16 +619,12 @@ void AfterWindow(std::function<void()> next)
 void TellAfterHandling(std::function<void()> tell)
 {
     const qint32 epoch = F().NewsEpoch;
-    WindowsToOpen().push_back({[epoch, tell = std::move(tell)] {
-                                   // A person on the way out of the program is told nothing more of the session.
-                                   if (F().NewsEpoch == epoch && !shell::App.AccessClosed)
-                                       tell();
-                               },
-                               true});
-    if (F().ReceiveDepth == 0 && !F().LinkWindowOpen)
-        OpenWaitingWindows();
-    else
-        QueueWindowPass();
+    const auto told = [epoch, tell = std::move(tell)] {
+        // A person on the way out of the program is told nothing more of the session.
+        if (F().NewsEpoch == epoch && !shell::App.AccessClosed)
+            tell();
+    };
+    Enqueue({told, true});
 }
 
 namespace {
