@@ -12,6 +12,7 @@
 #include "game/siblings.h"
 #include "online/commands.h"
 #include "online/gamesend.h"
+#include "online/link.h"
 #include "shell/error.h"
 #include "shell/help.h"
 #include "shell/log.h"
@@ -351,8 +352,15 @@ void BuildMenus(QMainWindow* window)
             a->setProperty(kEnabledProperty, !e.DesignGreyed);
             if (e.HelpTopic)
                 a->setData(e.HelpTopic);
-            if (e.Click)
-                QObject::connect(a, &QAction::triggered, a, [click = e.Click] { click(); });
+            if (e.Click) {
+                // Inside the link's work only a leave acts at once; every other command waits for
+                // that work to end.
+                const online::PersonsCommand kind = e.Name == "menuonlinedisconnect" ? online::PersonsCommand::Leave
+                                                    : e.Name == "MenuQuit" || e.Name == "menupopquit" || e.Name == "mPopExit"
+                                                        ? online::PersonsCommand::Exit
+                                                        : online::PersonsCommand::Other;
+                QObject::connect(a, &QAction::triggered, a, [click = e.Click, kind] { online::RunPersonsCommand(kind, click); });
+            }
             g_items.insert(e.Name, a);
         }
         ApplyStartEntries();

@@ -13,6 +13,7 @@
 #include "commands/viewcmds.h"
 #include "game/state.h"
 #include "online/commands.h"
+#include "online/link.h"
 #include "online/state.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
@@ -222,8 +223,10 @@ void Add(ToolButton b)
         a->setObjectName(b.Key);
         const QString key = b.Key;
         QObject::connect(a, &QAction::triggered, a, [key] {
-            // The pressed look is the model's, set by the mute check, not the click's.
-            ClickToolbar(key);
+            // The pressed look is the model's, set by the mute check, not the click's. Inside the
+            // link's work only the Disconnect acts at once; every other button waits for its end.
+            const auto kind = key == "OLDisc" ? online::PersonsCommand::Leave : online::PersonsCommand::Other;
+            online::RunPersonsCommand(kind, [key] { ClickToolbar(key); });
         });
     }
     a->setText(b.Tooltip);

@@ -337,18 +337,8 @@ namespace {
 // Ends the session that a leave asked to end while an action was under way.
 void RunDeferredDrop()
 {
-    auto& gl = online::Link.GameLink;
-    const qint16 kind = gl.DeferredDrop[0];
-    if (kind == 0)
-        return;
-    const bool show = gl.DeferredDrop[1] != 0;
-    gl.DeferredDrop[0] = 0;
-    if (kind == 1) {
-        if (online::Link.OnlineConnected)
-            online::IPSend("EX", "OK");
-        online::Link.LinkDropped = -1;
-    }
-    online::IPLinkDisconnect(kind == 1 && show);
+    if (online::Link.GameLink.DeferredDrop[0] != 0)
+        online::RunPendingEnd();
 }
 
 } // namespace

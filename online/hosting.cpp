@@ -53,7 +53,7 @@ void ConnectAsHost()
         const bool forum = g.HostMode == 2;
         g.ListenPort = forum ? kForumHostPort : Link.Options.OnlineIPPort;
         IPReset();
-        g.DisconnectNoticeShown = 0;
+        SessionBegins();
         g.OnlineRole = 1;
         bool published = true;
         if (forum) {
@@ -105,7 +105,7 @@ void ConnectAsGuest(const QString& address, const QString& port)
         auto& c = Link.Comm;
         shell::SetMousePointer(98);
         IPReset();
-        g.DisconnectNoticeShown = 0;
+        SessionBegins();
         g.HostWaiting = 0;
         g.ListenPort = Link.Options.OnlineIPPort;
         bool ok = false;
@@ -208,6 +208,7 @@ void Winsock_Connect()
 {
     shell::Trap("IPLink:Winsock_Connect", [] {
         auto& g = G();
+        NewConnection();
         if (SocketState() == 7 && g.OnlineRole == 2) {
             if (Link.Comm.CommFormMode == 1)
                 shell::Knock(Neighbours.HideCommForm);

@@ -24,7 +24,9 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QWindow>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -76,35 +78,61 @@ qint32 BaseWait()
     return std::clamp<qint32>(F().RoundTripTime, 200, 500);
 }
 
-// The rest of an action that a leave waits for runs without pauses or animation.
-void HurryAction()
-{
-    auto& p = prefs::Prefs;
-    auto& s = Link.OnlineSession;
-    if (!s.Hurried) {
-        s.Hurried = -1;
-        s.UnhurriedPrefs[0] = p.QuickDisplay;
-        s.UnhurriedPrefs[1] = p.NoAnimation;
-        s.UnhurriedPrefs[2] = p.QuickDeal;
-    }
-    p.QuickDisplay = -1;
-    p.NoAnimation = -1;
-    p.QuickDeal = -1;
-}
-
 } // namespace
 
 // Another pass over what is already buffered, once the present handling has unwound.
 void QueueRerun();
+
+namespace {
+
+// The link's work (a packet's handling, a send) begins and ends: the person's input, the windows
+// and the commands held meanwhile are taken up once the last of it is over.
+void BeginLinkWork();
+void EndLinkWork();
+
+// One send more for as long as it lives.
+struct SendWork {
+    SendWork()
+    {
+        BeginLinkWork();
+        ++F().SendDepth;
+    }
+    ~SendWork()
+    {
+        if (--F().SendDepth < 0)
+            F().SendDepth = 0;
+        EndLinkWork();
+    }
+    SendWork(const SendWork&) = delete;
+    SendWork& operator=(const SendWork&) = delete;
+};
+
+} // namespace
 
 int SocketState()
 {
     return platform::Winsock().State();
 }
 
+bool InsideLinkWork()
+{
+    return F().ReceiveDepth > 0 || F().SendDepth > 0;
+}
+
+namespace {
+
+// The waits on the partner end once the session's end is asked for or the person is on the way
+// out of the program.
+bool WaitsCalledOff()
+{
+    return EndAsked() || F().PersonLeaving;
+}
+
+} // namespace
+
 bool LinkUp()
 {
-    return Link.OnlineConnected && !Link.LinkDropped;
+    return Link.OnlineConnected && !Link.LinkDropped && !EndAsked();
 }
 
 qint64 IPElapsedTime(int mode)
@@ -131,7 +159,15 @@ void IPSend(const QString& code, const QString& payload)
         auto& f = F();
         auto& g = G();
         const int level = g.LinkLevel;
-        if (level == 4 && f.ConfirmWaitCount == 0) {
+        // Once the session's end is asked for, only the leave itself goes out, and nothing waits
+        // on the partner.
+        const bool ending = EndAsked();
+        if (ending && code != "EX") {
+            g.SendInProgress = 0;
+            return;
+        }
+        SendWork sending;
+        if (level == 4 && f.ConfirmWaitCount == 0 && !ending) {
             if (f.AwaitingReceipt)
                 IPAwaitingReceipt();
             if (f.AwaitingConfirm)
@@ -245,7 +281,7 @@ void IPWaitAMoment(int mode, int milliseconds)
             const qint64 passed = IPElapsedTime(2); // pumps once
             if (passed > milliseconds)
                 return;
-            if (Link.LinkDropped || !Link.OnlineConnected)
+            if (Link.LinkDropped || !Link.OnlineConnected || WaitsCalledOff())
                 return;
             if (mode == 1 && !f.AwaitingReceipt)
                 return;
@@ -284,7 +320,7 @@ void IPAwaitingReceipt()
         IPElapsedTime(1);
         qint64 next = step;
         while (f.AwaitingReceipt) {
-            if (DoIPActionsAndDropPending())
+            if (DoIPActionsAndDropPending() || WaitsCalledOff())
                 break;
             Pump();
             if (IPElapsedTime(2) >= next) {
@@ -318,7 +354,7 @@ void IPAwaitingConfirm()
         qint64 next = step;
         while (f.AwaitingConfirm) {
             // A link that is gone has nobody left to confirm.
-            if (!Link.OnlineConnected || Link.LinkDropped || SocketState() != 7)
+            if (!Link.OnlineConnected || Link.LinkDropped || SocketState() != 7 || WaitsCalledOff())
                 break;
             Pump();
             if (IPElapsedTime(2) >= next) {
@@ -359,7 +395,7 @@ void IPWaitForAck()
             const int state = SocketState();
             if (state == 0 || state == 8)
                 Link.LinkDropped = -1;
-            if (!g.AckAwaited || Link.LinkDropped || !Link.OnlineConnected) {
+            if (!g.AckAwaited || Link.LinkDropped || !Link.OnlineConnected || WaitsCalledOff()) {
                 g.AckAwaited = 0;
                 return;
             }
@@ -388,18 +424,11 @@ void IPWaitForAck()
 void IPGiveUpWait()
 {
     shell::Trap("IPLink:IPGiveUpWait", [] {
-        // Nothing is awaited any more: the leave's own packet, sent once the action in hand has
-        // ended, waits for no receipt of what the partner never answered.
-        F().AwaitingReceipt = 0;
-        F().AwaitingConfirm = 0;
-        // Only the box waits for the person: the wait ends and the session with it at once, so
-        // the partner is told now, not once somebody has read the box.
-        TellAfterHandling([] {
-            shell::ShowMessage("Your opponent's computer has not responded\r\nto repeated attempts to verify the connection\r\n"
-                               "during the past 60 seconds.\r\n\r\nYou are no longer online.",
-                               2, "OK", "", "", "", 1, "Connection Timed Out");
-        });
-        ClickOnlineDisconnect();
+        // Only the box waits for the person: the session ends at once, as this side's own leave,
+        // so the partner is told now, not once somebody has read the box.
+        G().AckAwaited = 0;
+        Link.LinkEndCause = 1;
+        EndSession(EndCause::GaveUp, true);
     });
 }
 
@@ -498,27 +527,39 @@ void HoldText(const QString& text)
 }
 
 // The person's clicks, keys and shortcuts that come in a pass of events inside a packet's handling
-// wait for the handling to end: a window they open would otherwise stand open inside it, and no
-// packet would be handled or receipted until it closed. Input to a window opened within the
-// handling (a loop of its own) is that window's, and goes through.
+// or a send wait for the link's work to end: a window they open would otherwise stand open inside
+// it, and no packet would be handled or receipted until it closed. Input to a window opened within
+// the work (a loop of its own) is that window's, and goes through. While the work waits on the
+// partner, input flows: the person's commands then wait for the work's end by themselves
+// (RunPersonsCommand), and their Disconnect ends the wait. A context menu would open a loop of
+// its own inside the wait, so it is held all the same.
 class InputHold : public QObject {
 public:
-    int loopLevel = 0; // the event loops running as the outermost handling began
+    int loopLevel = 0; // the event loops running as the outermost work began
     bool eventFilter(QObject* target, QEvent* event) override
     {
-        if (F().ReceiveDepth == 0 || !PersonsInput(event->type()) || thread()->loopLevel() > loopLevel)
+        const QEvent::Type type = event->type();
+        if (!InsideLinkWork() || !PersonsInput(type) || thread()->loopLevel() > loopLevel)
             return false;
-        held_.push_back({QPointer<QObject>(target), std::unique_ptr<QEvent>(event->clone())});
+        if (F().PartnerWaits > 0 && type != QEvent::ContextMenu)
+            return false;
+        held_.push_back({QPointer<QObject>(target), std::shared_ptr<QEvent>(event->clone()),
+                         QPointer<QWindow>(QGuiApplication::modalWindow())});
         return true;
     }
-    // Hands what was held to its targets, in the order it came.
+    // Hands what was held to its targets, one at a time in the order it came. Input held for the
+    // windows below a modal window that has opened since (the first click opened it) is dropped:
+    // posted input is not stopped by modality, and would reach a window the person cannot use.
     void Release()
     {
         auto held = std::move(held_);
         held_.clear();
-        for (auto& h : held)
-            if (h.target)
-                QCoreApplication::postEvent(h.target, h.event.release());
+        for (auto& h : held) {
+            QTimer::singleShot(0, this, [h] {
+                if (h.target && QGuiApplication::modalWindow() == h.modal.data())
+                    QCoreApplication::sendEvent(h.target, h.event.get());
+            });
+        }
     }
 
 private:
@@ -540,7 +581,8 @@ private:
     }
     struct Held {
         QPointer<QObject> target;
-        std::unique_ptr<QEvent> event;
+        std::shared_ptr<QEvent> event;
+        QPointer<QWindow> modal; // the modal window standing when it came, if any
     };
     std::vector<Held> held_;
 };
@@ -558,14 +600,47 @@ InputHold* HeldInput()
     return hold;
 }
 
+// The person's commands that came during the link's work, in the order asked.
+std::deque<std::function<void()>>& CommandsAfterWork()
+{
+    static std::deque<std::function<void()>> waiting;
+    return waiting;
+}
+
+void RunCommandsAfterWork()
+{
+    auto& waiting = CommandsAfterWork();
+    while (!waiting.empty() && !InsideLinkWork()) {
+        const std::function<void()> run = std::move(waiting.front());
+        waiting.pop_front();
+        shell::Trap("IPLink:RunPersonsCommand", [&] { run(); });
+    }
+}
+
+void BeginLinkWork()
+{
+    if (!InsideLinkWork())
+        HeldInput()->loopLevel = HeldInput()->thread()->loopLevel();
+}
+
+void EndLinkWork()
+{
+    if (InsideLinkWork())
+        return;
+    HeldInput()->Release();
+    PassHeldText();
+    QueueWindowPass();
+    if (!CommandsAfterWork().empty())
+        QTimer::singleShot(0, [] { RunCommandsAfterWork(); });
+}
+
 // One packet handling more for as long as it lives; the text and the person's input held during
 // it are taken up once the outermost one ends.
 struct HandlingDepth {
     qint16 keptTaken;
     HandlingDepth() : keptTaken(F().ArrivalsTaken)
     {
-        if (F().ReceiveDepth == 0)
-            HeldInput()->loopLevel = HeldInput()->thread()->loopLevel();
+        BeginLinkWork();
         ++F().ReceiveDepth;
         // The handling's own boxes and waits take what comes, as ever; only its sends hold it.
         F().ArrivalsTaken = -1;
@@ -575,10 +650,10 @@ struct HandlingDepth {
         F().ArrivalsTaken = keptTaken;
         if (--F().ReceiveDepth <= 0) {
             F().ReceiveDepth = 0;
-            HeldInput()->Release();
-            PassHeldText();
-            QueueWindowPass();
+            if (G().DeferredDrop[0] && !game::ActionUnderWay())
+                game::ClearMustWait(); // carries out the end that waited for this handling
         }
+        EndLinkWork();
     }
 };
 
@@ -591,7 +666,7 @@ namespace {
 void Enqueue(WaitingWindow window)
 {
     WindowsToOpen().push_back(std::move(window));
-    if (F().ReceiveDepth == 0 && !F().LinkWindowOpen)
+    if (!InsideLinkWork() && !F().LinkWindowOpen)
         OpenWaitingWindows();
     else
         QueueWindowPass();
@@ -633,7 +708,7 @@ void OpenWaitingWindows()
 {
     auto& f = F();
     auto& waiting = WindowsToOpen();
-    while (!waiting.empty() && f.ReceiveDepth == 0 && !f.LinkWindowOpen) {
+    while (!waiting.empty() && !InsideLinkWork() && !f.LinkWindowOpen) {
         if (waiting.front().notice && shell::App.MessageBoxUp) {
             // Looked at again shortly: the box's close gives no sign of its own down here.
             static bool lookAgain = false;
@@ -672,18 +747,43 @@ void QueueWindowPass()
 
 } // namespace
 
-ArrivalsGate::ArrivalsGate(bool take) : kept_(F().ArrivalsTaken)
+ArrivalsGate::ArrivalsGate(bool take) : kept_(F().ArrivalsTaken), take_(take)
 {
     F().ArrivalsTaken = take ? -1 : 0;
-    if (take)
+    if (take) {
+        ++F().PartnerWaits;
         PassHeldText();
+    }
 }
 
 ArrivalsGate::~ArrivalsGate()
 {
     F().ArrivalsTaken = kept_;
+    if (take_ && --F().PartnerWaits < 0)
+        F().PartnerWaits = 0;
     if (kept_)
         PassHeldText();
+}
+
+void RunPersonsCommand(PersonsCommand kind, std::function<void()> run)
+{
+    if (!InsideLinkWork()) {
+        run();
+        return;
+    }
+    if (kind == PersonsCommand::Leave) {
+        run();
+        return;
+    }
+    if (kind == PersonsCommand::Exit) {
+        F().PersonLeaving = -1;
+        CommandsAfterWork().push_back([run = std::move(run)] {
+            F().PersonLeaving = 0;
+            run();
+        });
+        return;
+    }
+    CommandsAfterWork().push_back(std::move(run));
 }
 
 void QueueRerun()
@@ -873,12 +973,9 @@ void ReceiveText(const QString& incoming)
                 }
             }
         }
-        if (g.DeferredDrop[0] == 2) {
-            // Inside a game action the action's own end runs the leave.
-            if (!game::ActionUnderWay())
-                game::ClearMustWait();
+        // An end asked for during the handling is carried out once the outermost one is over.
+        if (g.DeferredDrop[0])
             g.PacketInProgress = 0;
-        }
         QueueRerun();
     });
 }
@@ -903,6 +1000,9 @@ void ListenAgainAsHost()
     shell::Trap("IPLink:ListenAgainAsHost", [] {
         auto& g = G();
         IPClose();
+        // A host that has asked to stop waiting does not take the next guest.
+        if (EndAsked())
+            return;
         IPListen(g.ListenPort);
         g.OnlineRole = 1;
         // A forum guest claims the entry before its hello; one that then went took the entry out
@@ -951,8 +1051,7 @@ void WatchHello()
         if (g.HelloWaitStart == 0 || g.GuestDeciding || F().ReceiveDepth > 0 || now - g.HelloWaitStart <= limit)
             return;
         g.HelloWaitStart = 0;
-        g.AckAwaited = 0;
-        ListenAgainAsHost();
+        StrangerGone();
     });
 }
 
@@ -970,8 +1069,10 @@ void Winsock_ConnectionRequest()
         // taken.
         const qint64 came = platform::TickCount();
         w.Accept();
-        if (SocketState() == 7)
+        if (SocketState() == 7) {
             ++g.ConnectionNumber;
+            NewConnection();
+        }
         if (SocketState() == 7 && g.OnlineRole == 1 && g.HostWaiting && !Link.OnlineConnected) {
             g.HelloWaitStart = came == 0 ? 1 : came;
             g.GuestDecisionTimed = 0;
@@ -990,9 +1091,7 @@ void HostWaitingTimer_Timer()
             if (SocketState() != 2) {
                 shell::Knock(Neighbours.SetHostWaitingTimer, false);
                 g.HostWaitingTimerOn = 0;
-                shell::ShowMessage("A port error has occured.\r\n\r\nYou are no longer connected.", 2, "OK", "", "", "", 1,
-                                   "Can No Longer Listen.");
-                IPLinkDisconnect(false);
+                EndSession(EndCause::PortLost);
                 return;
             }
         }
@@ -1002,38 +1101,6 @@ void HostWaitingTimer_Timer()
         table::RefreshStatusBar();
         Pump();
     });
-}
-
-namespace {
-
-// A link that ends under a game action (the partner's copy closed, the connection failed) ends
-// the session at the action's outermost end, as the partner's leave does; the first deal's wait
-// for its guest is over.
-bool LeaveAtActionEnd()
-{
-    if (!game::ActionUnderWay() || !Link.OnlineConnected)
-        return false;
-    Link.LinkDropped = -1;
-    HurryAction();
-    DeferLeave(2, false);
-    G().OnlineDealConfirmed[0] = -1;
-    CloseAwaitingConfirmation();
-    return true;
-}
-
-} // namespace
-
-bool DeferLeave(qint16 kind, bool show)
-{
-    auto& pending = G().DeferredDrop;
-    const bool linkGone = Link.LinkDropped || !Link.OnlineConnected;
-    // The person's own leave never stands over the partner's; the partner's stands over the
-    // person's only once the link has gone, when nothing can be sent any more.
-    if ((kind == 1 && pending[0] == 2) || (kind == 2 && pending[0] == 1 && !linkGone) || pending[0] == kind)
-        return pending[0] == kind;
-    pending[0] = kind;
-    pending[1] = kind == 1 && show ? -1 : 0;
-    return true;
 }
 
 bool CloseAwaitingConfirmation()
@@ -1055,24 +1122,10 @@ void Winsock_Close()
         // address): the host goes on waiting and nobody is told. A guest being decided on that
         // closes has left: the host listens again at once.
         if (g.OnlineRole == 1 && g.HostWaiting && !Link.OnlineConnected) {
-            g.AckAwaited = 0;
-            ListenAgainAsHost();
-            ShownGuestLeft();
+            StrangerGone();
             return;
         }
-        // A close seen in a pump of a packet's handling (the wait for a receipt's confirmation)
-        // is told once that handling is over, as the partner's leave is.
-        if (Link.LinkEndCause != 1 && !g.DisconnectNoticeShown) {
-            audio::SpeakOut(0, "Your opponent has disconnected.");
-            g.DisconnectNoticeShown = -1;
-            const auto notice = [] {
-                shell::ShowMessage("Your opponent has disconnected.\r\n\r\nYou are no longer online.", 2, "OK", "", "", "", 1, kOffline);
-            };
-            TellAfterHandling(notice);
-        }
-        // The box may have run the end already; inside a game action, the action's end runs it.
-        if (!Link.LinkDropped && !LeaveAtActionEnd())
-            IPLinkDisconnect(false);
+        EndSession(EndCause::PartnerClosed);
     });
 }
 
@@ -1087,24 +1140,12 @@ void Winsock_Error(int number)
                 g.ConnectRefused = -1;
                 return;
             }
-            shell::ShowMessage("Cannot communicate with specified host.", 2, "OK", "", "", "", 1,
-                               "Corvane Duel - Cannot Connect");
             shell::Knock(Neighbours.UnloadCommForm);
-            IPLinkDisconnect(false);
+            EndSession(EndCause::ConnectFailed);
             return;
         }
         shell::Knock(Neighbours.UnloadCommForm);
-        // A failure seen in a pump of a packet's handling is told once that handling is over.
-        if (!g.DisconnectNoticeShown) {
-            g.DisconnectNoticeShown = -1;
-            const auto failureNotice = [] {
-                shell::ShowMessage("Can no longer communicate with opponent.\r\n\r\nYou are no longer online.", 2, "OK", "", "", "",
-                                   1, kOffline);
-            };
-            TellAfterHandling(failureNotice);
-        }
-        if (!LeaveAtActionEnd())
-            IPLinkDisconnect(false);
+        EndSession(EndCause::LinkFailed);
     }, number);
 }
 
@@ -1168,7 +1209,6 @@ void IPReset()
         g.OpponentAwaitsMove[0] = g.OpponentAwaitsMove[1] = 0;
         g.OpponentMoveWait = 0;
         g.SendInProgress = 0;
-        g.DeferredDrop[0] = g.DeferredDrop[1] = 0;
         Link.LinkDropped = 0;
         g.AckAwaited = 0;
         g.OnlineDealConfirmed[0] = g.OnlineDealConfirmed[1] = 0;
@@ -1268,61 +1308,19 @@ void IPLinkDisconnect(bool show)
 void IPLinkDroppedByThem(const QString& cause)
 {
     shell::Trap("IPLink:IPLinkDroppedByThem", [&] {
-        auto& g = G();
-        Link.LinkDropped = -1;
-        g.AckAwaited = 0;
-        shell::SetMousePointer(96);
-        // The notice opens once the handling is over, after the link has ended; the offline
-        // game's return, told as the link ends, comes after it.
-        const auto notice = [](const QString& text, const QString& caption) {
-            TellAfterHandling([text, caption] { shell::ShowMessage(text, 2, "OK", "", "", "", 1, caption); });
-        };
-        if (cause == "WG") {
-            // Our family's other games are not installed beside this one; any digit but ours
-            // reads as a stranger.
-            const QString phrase = "not waiting for a Corvane Duel";
-            audio::SpeakOut(0, "Wrong game.");
-            notice("The host is " + phrase + " player.\r\n\r\nYou are not online.", "Corvane Duel - Game Mismatch");
-        } else if (cause == "DE") {
-            audio::SpeakOut(0, "Your opponent has declined.");
-            notice("The host party has declined.\r\n\r\nYou are not online.", kOffline);
-        } else if (!g.DisconnectNoticeShown) {
-            g.DisconnectNoticeShown = -1;
-            audio::SpeakOut(0, "Your opponent has disconnected.");
-            notice("Your opponent has disconnected.\r\n\r\nYou are no longer online.", kOffline);
-        }
-        // Inside a game action the session ends once that action has ended: ended here, the
-        // rest of the action would play on over the offline game put back.
-        if (game::Deal.MustWait || game::ActionUnderWay()) {
-            HurryAction();
-            DeferLeave(2, false);
-        } else {
-            IPLinkDisconnect(false);
-        }
+        EndSession(cause == "WG" ? EndCause::WrongGame : cause == "DE" ? EndCause::Declined : EndCause::PartnerLeft);
     }, cause);
 }
 
 void IPLinkPrepareDrop(bool show)
 {
     shell::Trap("IPLink:IPLinkPrepareDrop", [&] {
-        auto& g = G();
-        auto& d = game::Deal;
+        // A host that only waits has no action of the session's to finish.
         if (SocketState() != 7)
-            d.MustWait = 0;
-        audio::SpeakOut(0, "Disconnecting");
-        if ((d.MustWait && d.PlayStatus != game::kComputerPlays) || game::ActionUnderWay()) {
-            HurryAction();
-            DeferLeave(1, show);
-            return;
-        }
-        if (Link.OnlineConnected) {
-            IPSend("EX", "OK");
-            Link.LinkEndCause = 1;
-        }
-        Link.LinkDropped = -1;
-        g.DeferredDrop[0] = 0;
-        IPLinkDisconnect(show);
-        shell::Knock(Neighbours.UnloadCommForm);
+            game::Deal.MustWait = 0;
+        // At the end of the program the partner is told at once: nothing waits any more.
+        const bool ending = shell::App.AccessClosed || ProgramFinishing();
+        EndSession(ending ? EndCause::ProgramEnds : EndCause::PersonLeaves, show);
     }, show);
 }
 

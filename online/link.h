@@ -1,6 +1,8 @@
 #pragma once
 // The game link: packets and their delivery, the life of the connection, the messages, and
 // hosting and joining up to the first online deal.
+#include "online/state.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <functional>
@@ -39,6 +41,16 @@ void TellAfterHandling(std::function<void()> tell);
 // none is open): what the window leads to (the first deal) never holds the window slot, so the
 // chat window and the notices the link keeps for later can open meanwhile.
 void AfterWindow(std::function<void()> next);
+// Whether a packet's handling or a send is under way.
+bool InsideLinkWork();
+// What a command of the person's (a menu item, a toolbar button, a key) does about the link.
+enum class PersonsCommand {
+    Other, // runs once no handling and no send is under way, so no window it opens stands inside them
+    Leave, // the person's Disconnect: acts at once, ending every wait on the partner
+    Exit,  // the end of the program: the waits on the partner end at once, the ending follows them
+};
+// Runs the person's command now, or once the link's work in hand is over.
+void RunPersonsCommand(PersonsCommand kind, std::function<void()> run);
 // While it lives, pumps hand arriving text over to its handling (take true, a wait for the
 // partner) or hold it until the packet in hand is done (take false, the pass after a send).
 class ArrivalsGate {
@@ -50,7 +62,28 @@ public:
 
 private:
     qint16 kept_;
+    bool take_;
 };
+
+// ---- The end of a session: every way out asks one owner.
+// Asks for the session's end by this cause. The first cause of a session holds and is told once;
+// later ones change nothing. Inside a game action or a packet's handling the end waits for them to
+// end (the action's rest hurried); otherwise it is carried out at once. `show` tells a host that
+// still waits "You are no longer online." after the person's own leave.
+void EndSession(EndCause cause, bool show = false);
+// A connection that has not said hello closed, left or was turned away: it ends nothing but
+// itself. The host goes on waiting; a guest the person was deciding on is told as having left.
+void StrangerGone();
+// An end of this session has been asked for: nothing more is sent but the leave itself, and no
+// wait goes on for the partner.
+bool EndAsked();
+// Carries out an end that waited, once no game action and no packet's handling is under way.
+void RunPendingEnd();
+// Hosting or joining begins a new session: the last one's end is forgotten.
+void SessionBegins();
+// A connection has been made: an end already carried out belongs to the session before it. An
+// end still waiting (a host's own leave put off by an action) is not forgotten.
+void NewConnection();
 
 // ---- The connection's life.
 void IPListen(qint32 port);
@@ -66,9 +99,6 @@ void IPReset();
 void IPLinkDisconnect(bool show);
 void IPLinkDroppedByThem(const QString& cause);
 void IPLinkPrepareDrop(bool show);
-// Puts a leave off to the end of the game action under way (1 this side's, with its notice when
-// `show`; 2 the partner's); says whether that leave is the one now pending.
-bool DeferLeave(qint16 kind, bool show);
 // Closes the first deal's "Awaiting Confirmation" box if it is up; says whether it was.
 bool CloseAwaitingConfirmation();
 QString IPDecodeFiledAddress(const QString& text);

@@ -272,8 +272,12 @@ void IPDataReceived()
 
             }
         } else if (code == "EX") {
-            CloseAwaitingConfirmation();
-            if (g.OnlineRole == 1 || g.OnlineRole == 2) {
+            if (host && !connected) {
+                // Before a session runs, whoever leaves was a stranger or a guest still being
+                // decided on: the host goes on waiting.
+                StrangerGone();
+            } else if (g.OnlineRole == 1 || g.OnlineRole == 2) {
+                CloseAwaitingConfirmation();
                 shell::Knock(Neighbours.UnloadCommForm);
                 IPLinkDroppedByThem("EX");
                 g.OnlineDealConfirmed[0] = -1;
@@ -335,10 +339,9 @@ void PartnerMoveRefused()
     shell::Trap("IPLink:PartnerMoveRefused", [] {
         if (!Link.OnlineConnected)
             return;
-        // The partner's copy is told the session is over, then this side ends it as if the
-        // partner had left: the move is never played.
-        IPSend("EX", "OK");
-        IPLinkDroppedByThem("EX");
+        // The partner's copy is told the session is over, and the person is told that the partner
+        // has gone: the move is never played.
+        EndSession(EndCause::MoveRefused);
     });
 }
 

@@ -45,6 +45,14 @@ struct FrameState {
     qint16 RerunQueued = 0;        // a zero-delay pass over the buffered text is on its way
     // How many packet handlings run at this moment, one inside another.
     qint16 ReceiveDepth = 0;
+    // How many sends run at this moment, one inside another.
+    qint16 SendDepth = 0;
+    // How many waits on the partner (a receipt, a confirmation, an answer, a move) run now: while
+    // one does, the person's input flows.
+    qint16 PartnerWaits = 0;
+    // The person asked to end the program during a handling or a send: the waits on the partner
+    // end, and the ending follows once they are over.
+    qint16 PersonLeaving = 0;
     // Whether a pump now hands arriving text over to its handling: false in the pass of events
     // after a send, true in a wait for the partner.
     qint16 ArrivalsTaken = -1;
@@ -70,6 +78,9 @@ struct GameLinkState {
     qint16 OpponentAwaitsMove[2] = {};
     qint16 SendInProgress = 0;      // second word of OpponentMoveWait
     qint16 AckAwaited = 0;          // second word of LinkDropped
+    // An end of the session asked for while a game action or a packet's handling runs, carried out at
+    // their end: 1 this side's own, 2 the partner's or the link's; the second word keeps the show flag.
+    // Only the session's end sets or clears it.
     qint16 DeferredDrop[2] = {};
     qint16 PacketInProgress = 0;    // second word of PlayRendezvous
     qint16 ChatPending = 0;
@@ -213,6 +224,29 @@ struct OnlineSessionState {
     qint16 UnhurriedPrefs[3] = {};
 };
 
+// How a session ended, as its one owner keeps it: the first cause asked for holds until the next
+// session begins, whatever resets the link meanwhile.
+enum class EndCause : qint16 {
+    None = 0,
+    PersonLeaves,  // the person's Disconnect, or their answer in a box of the session's
+    ProgramEnds,   // Exit or the window closed: the partner is told, nothing is put back
+    GaveUp,        // the partner stopped answering for a minute
+    MoveRefused,   // the partner played a move its hand or the rules do not allow
+    PartnerLeft,   // the partner's EX
+    PartnerClosed, // the partner's end of the connection closed
+    LinkFailed,    // the connection failed under a session or a waiting host
+    ConnectFailed, // a guest's connection could not be made
+    Declined,      // the host turned this guest away
+    WrongGame,     // the host runs another game
+    PortLost,      // a waiting host can no longer listen
+};
+
+struct SessionEndState {
+    EndCause Cause = EndCause::None;
+    qint16 Show = 0;    // the person's own leave tells a host that still waits "You are no longer online."
+    qint16 Carried = 0; // the end has been carried out: the session is over
+};
+
 struct LinkState {
     qint16 OnlineConnected = 0;
     qint16 LinkDropped = 0;
@@ -227,6 +261,7 @@ struct LinkState {
     OptionState Options;
     FinderState Finder;
     OnlineSessionState OnlineSession;
+    SessionEndState SessionEnd;
 };
 
 extern LinkState Link;

@@ -633,17 +633,6 @@ qint16 ShowMessage(const QString& text, int icon, const QString& button1, const 
         App.DialogCaption.clear();
         result = App.DialogResult == -998 ? qint16(defaultButton) : App.DialogResult;
         App.MessageBoxUp = 0;
-        auto& link = online::Link;
-        // Inside a game action the action's own end ends the session: ended here, the rest of the
-        // action would read the reset link as a leave of the person's own.
-        if (link.LinkEndCause == 2 && link.LinkDropped && game::Game.ActionDepth == 0) {
-            Knock(Neighbours.IPLinkDisconnect, false);
-            link.LinkDropped = 0;
-            link.LinkEndCause = -998;
-            audio::SpeakOut(0, "Your opponent has disconnected.");
-            ShowMessage("Your opponent has disconnected.\n\nYou are no longer online.", 2, "OK", "", "", "", 1,
-                        "Corvane Duel - Offline");
-        }
     }, text, icon, button1, button2, button3, button4, defaultButton, caption);
     // A fault must not leave every later box refused.
     if (opened)

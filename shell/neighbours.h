@@ -16,7 +16,6 @@ struct NeighbourCalls {
     std::function<void(qint32 number, const QString& description, const QString& location, qint32 line)> ReportError;
     std::function<void()> CheckMousePosition;        // the pointer back to the table after a box closes
     std::function<void()> RaiseMain;                 // the main window out of the taskbar or tray
-    std::function<void(bool announce)> IPLinkDisconnect; // ends online play
     std::function<void(bool on)> SetEventCatcher;    // deferred online actions run while a box is up
     std::function<void()> CloseSplash;               // closes the splash and clears SplashShowing
     std::function<void()> ShowScoreboard;            // the score window, modal, on ScoreDisplayRequest

@@ -93,7 +93,6 @@ void FillNeighbours()
     };
     s.CheckMousePosition = [] { window::CheckMousePosition(); };
     s.RaiseMain = [] { window::RaiseMain(); };
-    s.IPLinkDisconnect = [](bool announce) { online::IPLinkDisconnect(announce); };
     s.CloseSplash = [] { CloseSplash(); };
     s.ClearMustWait = [] { game::ClearMustWait(); };
     s.ShowScoreboard = [] { scores::ShowScoreboardWindow(); };

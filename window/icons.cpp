@@ -79,11 +79,9 @@ void Icons::closeEvent(QCloseEvent* e)
 void Icons::EventCatcher_Timer()
 {
     shell::Trap("Icons:EventCatcher_Timer", [this] {
-        if (online::DoIPActionsAndDropPending()) {
+        // The drop itself is the session's end's to carry out; the catcher only stops looking.
+        if (online::DoIPActionsAndDropPending())
             EventCatcher.stop();
-            if (online::DeferLeave(2, false))
-                online::Link.LinkEndCause = 2; // dropped by the partner
-        }
     });
 }
 

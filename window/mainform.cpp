@@ -1131,7 +1131,18 @@ void MainForm::closeEvent(QCloseEvent* e)
         return;
     }
     // The window system's close button is the person's; any other close is the program's own.
-    const int mode = e->spontaneous() ? kClosedByPerson : kClosedByProgram;
+    const int mode = closeModeAfterLinkWork_ >= 0 ? closeModeAfterLinkWork_ : e->spontaneous() ? kClosedByPerson : kClosedByProgram;
+    closeModeAfterLinkWork_ = -1;
+    // Inside a packet's handling or a send the ending waits for them, which stop waiting on the
+    // partner at once.
+    if (online::InsideLinkWork()) {
+        e->ignore();
+        online::RunPersonsCommand(online::PersonsCommand::Exit, [this, mode] {
+            closeModeAfterLinkWork_ = mode;
+            close();
+        });
+        return;
+    }
     if (Form_QueryUnload(mode) || Form_Unload()) {
         e->ignore();
         return;

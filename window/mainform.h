@@ -76,6 +76,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
+    // The way a close asked for during the link's work came, for when it is carried out.
+    int closeModeAfterLinkWork_ = -1;
     void Timer2_Timer();
     void BuildTableAreas();
     platform::PictureBox* client_ = nullptr;

@@ -1323,9 +1323,9 @@ TEST_F(PartnerMove, AMoveItsHandOrTheRulesForbidEndsTheSession)
         // The card the partner named in an earlier deal, held again and playable now, is not
         // taken for a move that names none.
         d.PeerMoveCard = 140;
+        online::SessionBegins(); // a session of its own for each move
         online::Link.OnlineConnected = -1;
         online::Link.LinkDropped = 0;
-        online::Link.GameLink.DisconnectNoticeShown = 0;
         bool played = true;
         const auto boxes = testsupport::PressFirstButtons([&] { played = Move(text); });
         EXPECT_FALSE(played) << text;

@@ -19,6 +19,7 @@
 #include "table/services.h"
 #include "window/state.h"
 
+#include <functional>
 #include <QSet>
 #include <QTimer>
 
@@ -251,31 +252,38 @@ TEST_F(GameTest, AnEndOfTheLinkPutOffIsCarriedOutWithItsOwnNotice)
 {
     struct Row {
         const char* name;
-        qint16 kind; // 1: the person's leave, 2: the partner's
-        qint16 show;
+        std::function<void()> leave;
         QStringList texts;
     };
     const Row rows[] = {
-        {"the person's leave, told", 1, -1, {"You are no longer online."}},
-        {"the person's leave, untold", 1, 0, {}},
-        {"the partner's leave", 2, -1, {}},
+        {"the person's leave, told", [] { online::IPLinkPrepareDrop(true); }, {"You are no longer online."}},
+        {"the person's leave, untold", [] { online::IPLinkPrepareDrop(false); }, {}},
+        {"the partner's leave", [] { online::IPLinkDroppedByThem("EX"); },
+         {"Your opponent has disconnected.\r\n\r\nYou are no longer online."}},
     };
     auto& gl = online::Link.GameLink;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
+        online::SessionBegins();
         online::Link.OnlineConnected = 0;
-        gl.DeferredDrop[0] = r.kind;
-        gl.DeferredDrop[1] = r.show;
-        const auto seen = testsupport::PressFirstButtons([] { game::ClearMustWait(); });
+        online::Link.LinkDropped = 0;
+        const auto seen = testsupport::PressFirstButtons([&] {
+            {
+                game::ActionScope action;
+                r.leave();
+                EXPECT_NE(gl.DeferredDrop[0], 0) << "carried out inside the action";
+            }
+            game::ClearMustWait();
+        });
         EXPECT_EQ(seen.texts.join(" | ").toStdString(), r.texts.join(" | ").toStdString());
         EXPECT_EQ(gl.DeferredDrop[0], 0);
     }
 }
 
-// Two leaves inside one game action end the session once, with the notices of the leave that
-// stands: the person's Disconnect pressed after the partner has gone adds no notice of its own,
-// and a partner who goes after the person's Disconnect leaves nothing to send.
-TEST_F(GameTest, TwoLeavesInOneActionEndTheSessionOnceWithTheNoticesOfTheOneThatStands)
+// Two leaves inside one game action end the session once, with the notice of the first: the
+// person's Disconnect pressed after the partner has gone adds no notice of its own, and a partner
+// who goes after the person's Disconnect adds none either.
+TEST_F(GameTest, TwoLeavesInOneActionEndTheSessionOnceWithTheNoticeOfTheFirst)
 {
     struct Row {
         const char* name;
@@ -285,14 +293,14 @@ TEST_F(GameTest, TwoLeavesInOneActionEndTheSessionOnceWithTheNoticesOfTheOneThat
     const QString partnerGone = "Your opponent has disconnected.\r\n\r\nYou are no longer online.";
     const Row rows[] = {
         {"the partner leaves, then the person presses Disconnect", true, {partnerGone}},
-        {"the person presses Disconnect, then the partner leaves", false, {partnerGone}},
+        {"the person presses Disconnect, then the partner leaves", false, {"You are no longer online."}},
     };
     auto& gl = online::Link.GameLink;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
+        online::SessionBegins();
         online::Link.OnlineConnected = 0; // nothing goes on the wire in this test
         online::Link.LinkDropped = 0;
-        gl.DisconnectNoticeShown = 0;
         const auto seen = testsupport::PressFirstButtons([&] {
             game::ActionScope action;
             if (r.partnerFirst) {

@@ -13,6 +13,7 @@
 #include "online/link.h"
 #include "online/state.h"
 #include "platform/clock.h"
+#include "platform/modal.h"
 #include "platform/sockets.h"
 #include "prefs/state.h"
 #include "scores/state.h"
@@ -26,7 +27,12 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QWidget>
+#include <QDialog>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QtTest/QTest>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -461,6 +467,52 @@ INSTANTIATE_TEST_SUITE_P(
                       LeaveMomentRow{"AtTheDealsLastCardByClosing", "OR:26", "close", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// At level 2 the person presses Disconnect on their own turn, after the partner's lead: the
+// partner is told, the offline game comes back as it was parked, and the person can host again at
+// once.
+TEST_F(OnlineTest, AtLevelTwoThePersonsOwnDisconnectOnTheirTurnRestoresTheGameAndHostsAgain)
+{
+    auto& d = game::Deal;
+    auto& p = prefs::Prefs;
+    p.AutoRestore = -1;
+    game::InitiateRedeal(false);
+    ASSERT_TRUE(PumpUntil([&] { return d.PlayStatus == game::kPersonPlays && !d.MustWait; }));
+    gametest::PlaySlot(gametest::LegalPersonSlots().front());
+    game::KeepGameInProgress();
+    const TableAtRest parked = SeeTable();
+    Peer peer;
+    Drive([&] {
+        online::ClickOnlineDirectConnect();
+        peer.Start(QStringList{"--role", "guest", "--port", QString::number(port), "--level", "2", "--tricks", "26", "--then",
+                               "stay"},
+                   LogFile("wire.txt"));
+        ASSERT_TRUE(PumpUntil([&] { return online::Link.OnlineConnected != 0; }));
+        // The person's turn in the online deal, with the partner's card led.
+        ASSERT_TRUE(PumpUntil([&] {
+            return online::Link.OnlineConnected && online::Link.GameLink.FirstDealStarted && d.PlayStatus == game::kPersonPlays
+                   && !d.MustWait && d.PlayedCount % 2 == 1;
+        }));
+        ASSERT_FALSE(online::InsideLinkWork());
+        online::ClickOnlineDisconnect();
+        ASSERT_TRUE(PumpUntil([&] { return answers.Count("Your offline game has been restored.") > 0; }))
+            << answers.texts.join(" | ").toStdString();
+        ASSERT_TRUE(PumpUntil([] { return !game::ActionUnderWay() && !game::Deal.MustWait; }));
+        ASSERT_TRUE(PumpUntil([&] {
+            peer.Read();
+            return peer.Wire().join("\n").contains("EX=OK");
+        })) << "the partner was never told";
+    });
+    EXPECT_FALSE(online::Link.OnlineConnected);
+    EXPECT_EQ(SeeTable(), parked);
+    EXPECT_EQ(answers.Count("Your offline game has been restored."), 1);
+    EXPECT_EQ(answers.Count("disconnected"), 0) << answers.texts.join(" | ").toStdString();
+    Drive([&] {
+        online::ClickOnlineDirectConnect();
+        EXPECT_EQ(online::SocketState(), 2) << "Direct Host does not listen again";
+    });
+    EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString();
+}
+
 // The partner leaves while this side waits for the partner's lead inside its own move
 // (its card ended the trick, the stock cards came, and the partner leads next): once the session has
 // ended the person has the offline game as it stood, the start button waiting, and what was left of
@@ -509,6 +561,289 @@ TEST_F(OnlineTest, APartnerWhoLeavesMidDealLeavesTheOfflineTableAsItStood)
     // test is about was not taken.
     if (!waitedInsideOwnMove)
         GTEST_SKIP() << "the partner's leave came outside this side's own move this time: the table was checked, that road was not";
+}
+
+// ---- One way out: whatever ends a session, and however often, the person is told once.
+
+const char kTimedOutNotice[] = "Your opponent's computer has not responded\r\nto repeated attempts to verify the connection\r\n"
+                               "during the past 60 seconds.\r\n\r\nYou are no longer online.";
+
+// A second cause that comes after the first (the partner's copy closes while the first cause's box
+// stands, or leaves while the person's own leave waits for the action in hand) adds no notice and
+// no second restore: the first cause is the one told.
+struct SecondCauseRow {
+    const char* name;
+    bool answering; // the partner receipts and confirms as a partner does, else it answers nothing
+    std::function<void(std::function<void(const QString&)> partnerWrites)> first;
+    const char* secondWhenBoxShows; // the text of the box at whose showing the partner closes; "" none
+    // Else both causes come inside one game action, the second as the first waits for its end.
+    std::function<void(std::function<void(const QString&)> partnerWrites)> second;
+    std::vector<const char*> boxes;
+    bool partnerHearsLeave;
+};
+
+class TwoCausesOneEnd : public OnlineTest, public ::testing::WithParamInterface<SecondCauseRow> {};
+
+TEST_P(TwoCausesOneEnd, TellTheFirstCauseOnceAndRestoreOnce)
+{
+    const SecondCauseRow r = GetParam();
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
+    auto& link = online::Link;
+    QString silentHeard;
+    AnsweringPartner* partner = nullptr;
+    if (r.answering)
+        partner = &AnswerAsAPartner();
+    else
+        QObject::connect(far, &QTcpSocket::readyRead, [&] { silentHeard += QString::fromLatin1(far->readAll()); });
+    const auto writes = [&](const QString& text) {
+        if (partner)
+            partner->Write(text);
+        else
+            PartnerWrites(text.toLatin1());
+    };
+    BoxesInOrder seen;
+    bool closed = false;
+    WatchBoxes(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (box && !closed && *r.secondWhenBoxShows && testsupport::BoxText(box) == r.secondWhenBoxShows) {
+                closed = true;
+                far->close(); // the partner's copy goes while the person reads the box
+                EXPECT_TRUE(PumpUntil([] { return online::SocketState() != 7; }));
+                testsupport::PumpPastTimer(50);
+            }
+            return answers(w);
+        },
+        seen,
+        [&] {
+            if (r.second) {
+                game::ActionScope action;
+                r.first(writes);
+                ASSERT_TRUE(PumpUntil([&] { return online::EndAsked() && link.Frame.ReceiveDepth == 0; }));
+                r.second(writes);
+                ASSERT_TRUE(PumpUntil([&] { return link.Frame.ReceiveDepth == 0 && (partner == nullptr || partner->AllTaken()); }));
+                EXPECT_TRUE(link.OnlineConnected) << "the session ended inside the action";
+            } else {
+                r.first(writes);
+            }
+            ASSERT_TRUE(PumpUntil([&] { return !link.OnlineConnected && link.Frame.ReceiveDepth == 0 && !game::ActionUnderWay(); }));
+            ASSERT_TRUE(SettleHandling());
+        });
+    QStringList expected;
+    for (const char* text : r.boxes)
+        expected << text;
+    EXPECT_EQ(seen.texts.join(" | ").toStdString(), expected.join(" | ").toStdString());
+    const QString heard = partner ? partner->heard : silentHeard;
+    EXPECT_EQ(heard.contains("EX=OK"), r.partnerHearsLeave) << heard.toStdString();
+    EXPECT_FALSE(link.OnlineConnected);
+    EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Online, TwoCausesOneEnd,
+    ::testing::Values(
+        // The program's own packet goes unanswered for a minute (the clock is stepped), and the
+        // partner's socket closes while the time-out box stands.
+        SecondCauseRow{"TheGiveUpThenThePartnersClose", false,
+                       [](auto) {
+                           // Each reading of the clock moves it on 10 ms: the minute passes within the test.
+                           auto now = std::make_shared<qint64>(0);
+                           platform::SetClockForTests([now] { return *now += 10; });
+                           online::IPSend("CV", "are you there");
+                       },
+                       kTimedOutNotice, nullptr, {kTimedOutNotice, kRestoredBox}, true},
+        // The person's Disconnect waits for the action in hand; the partner leaves meanwhile. The
+        // partner is still told, and the person hears only of the offline game's return.
+        SecondCauseRow{"ThePersonsLeaveThenThePartners", true, [](auto) { online::ClickOnlineDisconnect(); }, "",
+                       [](auto writes) { writes("~M5/1%EX=OK\r\n"); }, {kRestoredBox}, true},
+        // The partner's leave waits for the action; the person presses Disconnect meanwhile.
+        SecondCauseRow{"ThePartnersLeaveThenThePersons", true,
+                       [](auto writes) { writes("~M5/1%EX=OK\r\n"); }, "", [](auto) { online::ClickOnlineDisconnect(); },
+                       {kPartnerLeftNotice, kRestoredBox}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The partner stops answering in the middle of a packet's handling (it never confirms this side's
+// receipt of its packet), and the person presses Disconnect: the click is taken during the wait,
+// the wait ends, the partner is told, and the person has the offline game back without any
+// time-out box. Another command pressed in the same wait runs only once the handling is over.
+TEST_F(OnlineTest, ThePersonCanLeaveWhileTheHandlingWaitsOnAPartnerThatHangs)
+{
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
+    auto& link = online::Link;
+    StepClock(1); // the give-up is a minute of readings away
+    QString heard;
+    QObject::connect(far, &QTcpSocket::readyRead, [&] { heard += QString::fromLatin1(far->readAll()); });
+    QPushButton scores("Scores"), disconnect("Disconnect");
+    bool scoresRanInTheHandling = true, scoresRan = false;
+    bool clickedInTheWait = false;
+    QObject::connect(&scores, &QPushButton::clicked, [&] {
+        online::RunPersonsCommand(online::PersonsCommand::Other, [&] {
+            scoresRan = true;
+            scoresRanInTheHandling = online::InsideLinkWork();
+        });
+    });
+    QObject::connect(&disconnect, &QPushButton::clicked, [&] {
+        clickedInTheWait = link.Frame.ReceiveDepth > 0 && link.Frame.ConfirmWaitCount > 0;
+        online::RunPersonsCommand(online::PersonsCommand::Leave, [] { online::ClickOnlineDisconnect(); });
+    });
+    for (QPushButton* b : {&scores, &disconnect}) {
+        b->resize(90, 30);
+        b->show();
+    }
+    QTimer person;
+    bool pressed = false;
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        if (pressed || link.Frame.ConfirmWaitCount == 0 || link.Frame.ReceiveDepth == 0)
+            return;
+        pressed = true;
+        QTest::mouseClick(&scores, Qt::LeftButton);
+        QTest::mouseClick(&disconnect, Qt::LeftButton);
+    });
+    person.start(0);
+    BoxesInOrder seen;
+    WatchBoxes(std::ref(answers), seen, [&] {
+        PartnerWrites("~M5/1%MA=TRUE\r\n");
+        ASSERT_TRUE(PumpUntil([&] { return pressed && !link.OnlineConnected && link.Frame.ReceiveDepth == 0; }));
+        ASSERT_TRUE(SettleHandling());
+        ASSERT_TRUE(PumpUntil([&] { return scoresRan; }));
+    });
+    person.stop();
+    EXPECT_TRUE(clickedInTheWait) << "the Disconnect click waited for the handling's end";
+    EXPECT_EQ(seen.texts.join(" | ").toStdString(), std::string(kRestoredBox));
+    EXPECT_TRUE(heard.contains("EX=OK")) << heard.toStdString();
+    EXPECT_LT(now, 60000) << "the wait ran on to the give-up";
+    EXPECT_FALSE(scoresRanInTheHandling) << "the other command ran inside the handling";
+}
+
+// Two clicks held during a packet's handling: the first opens a modal window when it is handed
+// on; the second, meant for a window behind it, never reaches that window.
+TEST_F(OnlineTest, HeldInputNeverReachesAWindowBehindAModalOne)
+{
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
+    AnsweringPartner& partner = AnswerAsAPartner();
+    QPushButton opener("Scores"), behind("Deal");
+    for (QPushButton* b : {&opener, &behind}) {
+        b->resize(80, 30);
+        b->show();
+    }
+    QDialog box;
+    int opened = 0, behindClicked = 0;
+    QObject::connect(&opener, &QPushButton::clicked, [&] {
+        ++opened;
+        platform::RunModal(box);
+    });
+    QObject::connect(&behind, &QPushButton::clicked, [&] { ++behindClicked; });
+    const auto click = [](QPushButton& b) {
+        const QPointF at = QRectF(b.rect()).center();
+        QCoreApplication::postEvent(&b, new QMouseEvent(QEvent::MouseButtonPress, at, b.mapToGlobal(at), Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(&b, new QMouseEvent(QEvent::MouseButtonRelease, at, b.mapToGlobal(at), Qt::LeftButton,
+                                                        Qt::NoButton, Qt::NoModifier));
+    };
+    const online::NeighbourCalls kept = online::Neighbours;
+    online::Neighbours.CommFormVisible = [] { return true; };
+    online::Neighbours.ChatShow = [&] {
+        click(opener);
+        click(behind);
+    };
+    int behindWhileOpen = -1;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            if (w != &box)
+                return answers(w);
+            if (!box.isVisible())
+                return false;
+            testsupport::PumpPastTimer(50);
+            behindWhileOpen = behindClicked;
+            box.hide();
+            return true;
+        },
+        [&] {
+            partner.Write("~M5/1%CV=hello\r\n");
+            ASSERT_TRUE(PumpUntil([&] { return opened > 0 && !box.isVisible(); })) << "the box never opened";
+            testsupport::PumpPastTimer(50);
+        });
+    online::Neighbours = kept;
+    EXPECT_EQ(behindWhileOpen, 0) << "a click reached the window behind the modal one";
+    EXPECT_EQ(behindClicked, 0) << "the click meant for the window behind was handed on later";
+}
+
+// A click that comes in the pass of events after this side's own send opens its window only once
+// the send has returned: while the window stands, the partner's packets are handled and receipted.
+TEST_F(OnlineTest, AWindowAskedForInTheSendsPassOpensAfterTheSendAndPacketsGoOnMeanwhile)
+{
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
+    auto& link = online::Link;
+    AnsweringPartner& partner = AnswerAsAPartner();
+    QPushButton button("Scores");
+    button.resize(80, 30);
+    button.show();
+    QDialog box;
+    int opened = 0;
+    bool openedInTheSend = false;
+    QObject::connect(&button, &QPushButton::clicked, [&] {
+        online::RunPersonsCommand(online::PersonsCommand::Other, [&] {
+            ++opened;
+            openedInTheSend = online::InsideLinkWork() || link.GameLink.SendInProgress;
+            platform::RunModal(box);
+        });
+    });
+    bool receiptedWhileOpen = false;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            if (w != &box)
+                return answers(w);
+            if (!box.isVisible())
+                return false;
+            partner.Write("~M5/1%MA=TRUE\r\n");
+            receiptedWhileOpen = PumpUntil([&] { return partner.heard.contains("~M5/1%xR=1"); });
+            box.hide();
+            return true;
+        },
+        [&] {
+            const QPointF at = QRectF(button.rect()).center();
+            QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonPress, at, button.mapToGlobal(at),
+                                                                 Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonRelease, at, button.mapToGlobal(at),
+                                                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+            online::IPSend("CV", "a line"); // the click comes in the pass after the packet goes
+            ASSERT_TRUE(PumpUntil([&] { return opened > 0 && !box.isVisible(); })) << "the box never opened";
+        });
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(openedInTheSend) << "the window opened inside the send";
+    EXPECT_TRUE(receiptedWhileOpen) << partner.heard.toStdString();
+    EXPECT_TRUE(link.OnlineConnected);
+}
+
+// A waiting host's own Disconnect, put off by an offline game action, is not wiped by a
+// connection that comes and goes meanwhile: once the action ends the host stops listening, is
+// told once, and has the display settings it had before.
+TEST_F(OnlineTest, AWaitingHostsLeaveSurvivesAStrangerThatComesAndGoes)
+{
+    auto& p = prefs::Prefs;
+    Drive([&] {
+        online::ClickOnlineDirectConnect();
+        ASSERT_EQ(online::SocketState(), 2);
+        p.QuickDisplay = 0;
+        p.NoAnimation = 0;
+        p.QuickDeal = 0;
+        {
+            game::ActionScope action;
+            online::ClickOnlineDisconnect();
+            ASSERT_EQ(online::SocketState(), 2) << "the leave did not wait for the action";
+            RawGuest stranger;
+            ASSERT_TRUE(stranger.Join(port));
+            ASSERT_TRUE(PumpUntil([] { return online::SocketState() == 7; }));
+            stranger.socket.disconnectFromHost();
+            ASSERT_TRUE(PumpUntil([] { return online::SocketState() != 7; }));
+            testsupport::PumpPastTimer(50);
+        }
+        ASSERT_TRUE(PumpUntil([] { return !online::Link.GameLink.HostWaiting; }));
+        testsupport::PumpPastTimer(50);
+    });
+    EXPECT_EQ(online::SocketState(), 0) << "the host still listens";
+    EXPECT_EQ(answers.Count("You are no longer online."), 1) << answers.texts.join(" | ").toStdString();
+    EXPECT_EQ((std::vector<qint16>{p.QuickDisplay, p.NoAnimation, p.QuickDeal}), (std::vector<qint16>{0, 0, 0}));
 }
 
 } // namespace

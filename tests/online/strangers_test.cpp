@@ -52,7 +52,10 @@ TEST_P(StrangerLeaves, TheHostGoesOnWaitingQuietlyAndARealGuestStillGetsIn)
 
 INSTANTIATE_TEST_SUITE_P(Online, StrangerLeaves,
                          ::testing::Values(StrangerRow{"BareConnectAndClose", ""},
-                                           StrangerRow{"HalfAPacketThenClose", "~M5/P"}),
+                                           StrangerRow{"HalfAPacketThenClose", "~M5/P"},
+                                           // A leave from a connection that never said hello ends
+                                           // nothing: anybody could end somebody's hosting so.
+                                           StrangerRow{"OnlyALeaveThenClose", "~M5/EX=OK"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A waiting host that meets another game of the same family (its packets start "~M" with another

@@ -199,8 +199,6 @@ TEST_F(OnlineTest, TheReadyToDealBoxComesBeforeTheDealAndPacketsAreReceiptedWhil
 TEST_F(OnlineTest, APartnerWhoClosesWhileTheReadyBoxIsUpIsToldOnce)
 {
     ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
-    // The box's close ends a session through this door, as the loaded program fills it.
-    shell::Neighbours.IPLinkDisconnect = [](bool announce) { online::IPLinkDisconnect(announce); };
     auto& link = online::Link;
     auto& d = game::Deal;
     // The offline game in hand when the session began is in its second round; the online deal
@@ -224,8 +222,7 @@ TEST_F(OnlineTest, APartnerWhoClosesWhileTheReadyBoxIsUpIsToldOnce)
                 partner.far->close();
                 EXPECT_TRUE(PumpUntil([&] { return link.LinkDropped != 0; })) << "the close was never seen";
                 // The event catcher's tick while a box stands open, as the main window runs it.
-                if (online::DoIPActionsAndDropPending() && online::DeferLeave(2, false))
-                    link.LinkEndCause = 2;
+                online::DoIPActionsAndDropPending();
                 answers.texts << testsupport::BoxText(box);
                 box->Command1[0]->click();
                 return true;

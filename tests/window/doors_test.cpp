@@ -43,7 +43,6 @@ std::vector<DoorEntry> Entries()
         CV_ENTRY(shell, ReportError, true),
         CV_ENTRY(shell, CheckMousePosition, true),
         CV_ENTRY(shell, RaiseMain, true),
-        CV_ENTRY(shell, IPLinkDisconnect, true),
         CV_ENTRY(shell, SetEventCatcher, true),
         CV_ENTRY(shell, CloseSplash, true),
         CV_ENTRY(shell, ShowScoreboard, true),

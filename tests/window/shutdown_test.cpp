@@ -26,6 +26,7 @@
 #include "table/areas.h"
 #include "table/layout.h"
 #include "table/state.h"
+#include "online/link.h"
 #include "online/state.h"
 #include "window/icons.h"
 #include "window/mainform.h"
@@ -553,7 +554,7 @@ TEST_F(ProgramTest, AWindowParkedOffTheScreenComesBackInTheMiddle)
     }
 }
 
-TEST_F(ProgramTest, TheHiddenWindowRecordsALinkThatDroppedWhileABoxWasUpAndRefusesToGoWhileTheProgramEnds)
+TEST_F(ProgramTest, TheHiddenWindowsCatcherStopsOnceTheLinkHasDroppedAndTheWindowRefusesToGoWhileTheProgramEnds)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe"); // the child's end runs with windows
     window::Icons* icons = window::IconsWindow();
@@ -563,8 +564,8 @@ TEST_F(ProgramTest, TheHiddenWindowRecordsALinkThatDroppedWhileABoxWasUpAndRefus
     icons->EventCatcher.start();
     icons->EventCatcher_Timer(); // the link is not up
     EXPECT_FALSE(icons->EventCatcher.isActive());
-    EXPECT_EQ(online::Link.GameLink.DeferredDrop[0], 2);
-    EXPECT_EQ(online::Link.LinkEndCause, 2);
+    // The end of a session is the link's own to ask for: the catcher only stops looking.
+    EXPECT_FALSE(online::EndAsked());
     shell::App.ProgramEnding = -1;
     EXPECT_FALSE(icons->Form_Unload());
     window::UnloadIcons();
