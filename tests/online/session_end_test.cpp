@@ -663,30 +663,45 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The partner stops answering in the middle of a packet's handling (it never confirms this side's
-// receipt of its packet), and the person presses Disconnect: the click is taken during the wait,
-// the wait ends, the partner is told, and the person has the offline game back without any
-// time-out box. Another command pressed in the same wait runs only once the handling is over.
-TEST_F(OnlineTest, ThePersonCanLeaveWhileTheHandlingWaitsOnAPartnerThatHangs)
+// receipt of its packet), and the person leaves: the click is taken during the wait, the wait ends,
+// the partner is told, and no time-out box comes. The Disconnect gives the offline game back; the
+// Exit's ending runs once the handling is over. Another command pressed in the same wait runs only
+// once the handling is over.
+struct HungLeaveRow {
+    const char* name;
+    online::PersonsCommand kind;
+    std::function<void()> leave;
+    std::vector<const char*> boxes;
+};
+
+class LeavesAPartnerThatHangs : public OnlineTest, public ::testing::WithParamInterface<HungLeaveRow> {};
+
+TEST_P(LeavesAPartnerThatHangs, AtOnceWhileTheHandlingWaitsOnIt)
 {
+    const HungLeaveRow r = GetParam();
     ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
     auto& link = online::Link;
     StepClock(1); // the give-up is a minute of readings away
     QString heard;
     QObject::connect(far, &QTcpSocket::readyRead, [&] { heard += QString::fromLatin1(far->readAll()); });
-    QPushButton scores("Scores"), disconnect("Disconnect");
+    QPushButton scores("Scores"), leave("Leave");
     bool scoresRanInTheHandling = true, scoresRan = false;
-    bool clickedInTheWait = false;
+    bool clickedInTheWait = false, leaveRanInTheHandling = true, leaveRan = false;
     QObject::connect(&scores, &QPushButton::clicked, [&] {
         online::RunPersonsCommand(online::PersonsCommand::Other, [&] {
             scoresRan = true;
             scoresRanInTheHandling = online::InsideLinkWork();
         });
     });
-    QObject::connect(&disconnect, &QPushButton::clicked, [&] {
+    QObject::connect(&leave, &QPushButton::clicked, [&] {
         clickedInTheWait = link.Frame.ReceiveDepth > 0 && link.Frame.ConfirmWaitCount > 0;
-        online::RunPersonsCommand(online::PersonsCommand::Leave, [] { online::ClickOnlineDisconnect(); });
+        online::RunPersonsCommand(r.kind, [&] {
+            leaveRan = true;
+            leaveRanInTheHandling = online::InsideLinkWork();
+            r.leave();
+        });
     });
-    for (QPushButton* b : {&scores, &disconnect}) {
+    for (QPushButton* b : {&scores, &leave}) {
         b->resize(90, 30);
         b->show();
     }
@@ -697,23 +712,43 @@ TEST_F(OnlineTest, ThePersonCanLeaveWhileTheHandlingWaitsOnAPartnerThatHangs)
             return;
         pressed = true;
         QTest::mouseClick(&scores, Qt::LeftButton);
-        QTest::mouseClick(&disconnect, Qt::LeftButton);
+        QTest::mouseClick(&leave, Qt::LeftButton);
     });
     person.start(0);
     BoxesInOrder seen;
     WatchBoxes(std::ref(answers), seen, [&] {
         PartnerWrites("~M5/1%MA=TRUE\r\n");
-        ASSERT_TRUE(PumpUntil([&] { return pressed && !link.OnlineConnected && link.Frame.ReceiveDepth == 0; }));
+        ASSERT_TRUE(PumpUntil([&] { return pressed && leaveRan && online::SocketState() != 7 && link.Frame.ReceiveDepth == 0; }));
         ASSERT_TRUE(SettleHandling());
         ASSERT_TRUE(PumpUntil([&] { return scoresRan; }));
     });
     person.stop();
-    EXPECT_TRUE(clickedInTheWait) << "the Disconnect click waited for the handling's end";
-    EXPECT_EQ(seen.texts.join(" | ").toStdString(), std::string(kRestoredBox));
+    QStringList expected;
+    for (const char* text : r.boxes)
+        expected << text;
+    EXPECT_TRUE(clickedInTheWait) << "the click waited for the handling's end";
+    EXPECT_EQ(seen.texts.join(" | ").toStdString(), expected.join(" | ").toStdString());
     EXPECT_TRUE(heard.contains("EX=OK")) << heard.toStdString();
     EXPECT_LT(now, 60000) << "the wait ran on to the give-up";
+    EXPECT_EQ(leaveRanInTheHandling, r.kind == online::PersonsCommand::Leave);
     EXPECT_FALSE(scoresRanInTheHandling) << "the other command ran inside the handling";
+    shell::App.AccessClosed = 0;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Online, LeavesAPartnerThatHangs,
+    ::testing::Values(HungLeaveRow{"ByDisconnect", online::PersonsCommand::Leave, [] { online::ClickOnlineDisconnect(); },
+                                   {kRestoredBox}},
+                      // The exit command's steps: the program's doors close, then the partner is
+                      // told and the link closed.
+                      HungLeaveRow{"ByExit", online::PersonsCommand::Exit,
+                                   [] {
+                                       shell::App.AccessClosed = -1;
+                                       online::IPLinkPrepareDrop(false);
+                                       online::IPClose();
+                                   },
+                                   {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Two clicks held during a packet's handling: the first opens a modal window when it is handed
 // on; the second, meant for a window behind it, never reaches that window.
