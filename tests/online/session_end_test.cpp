@@ -64,6 +64,16 @@ void WatchBoxes(const std::function<bool(QWidget*)>& answer, BoxesInOrder& seen,
         body);
 }
 
+// A left click on the widget's middle, posted: it comes in the next pass of events.
+void PostClick(QWidget& w)
+{
+    const QPointF at = QRectF(w.rect()).center();
+    QCoreApplication::postEvent(&w, new QMouseEvent(QEvent::MouseButtonPress, at, w.mapToGlobal(at), Qt::LeftButton,
+                                                    Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(&w, new QMouseEvent(QEvent::MouseButtonRelease, at, w.mapToGlobal(at), Qt::LeftButton,
+                                                    Qt::NoButton, Qt::NoModifier));
+}
+
 const char kPartnerLeftNotice[] = "Your opponent has disconnected.\r\n\r\nYou are no longer online.";
 // The fixture's quick display and deal count among the preferences given back.
 const char kRestoredBox[] = "Your offline game has been restored.\r\n(together with your preferences.)";
@@ -768,18 +778,11 @@ TEST_F(OnlineTest, HeldInputNeverReachesAWindowBehindAModalOne)
         platform::RunModal(box);
     });
     QObject::connect(&behind, &QPushButton::clicked, [&] { ++behindClicked; });
-    const auto click = [](QPushButton& b) {
-        const QPointF at = QRectF(b.rect()).center();
-        QCoreApplication::postEvent(&b, new QMouseEvent(QEvent::MouseButtonPress, at, b.mapToGlobal(at), Qt::LeftButton,
-                                                        Qt::LeftButton, Qt::NoModifier));
-        QCoreApplication::postEvent(&b, new QMouseEvent(QEvent::MouseButtonRelease, at, b.mapToGlobal(at), Qt::LeftButton,
-                                                        Qt::NoButton, Qt::NoModifier));
-    };
     const online::NeighbourCalls kept = online::Neighbours;
     online::Neighbours.CommFormVisible = [] { return true; };
     online::Neighbours.ChatShow = [&] {
-        click(opener);
-        click(behind);
+        PostClick(opener);
+        PostClick(behind);
     };
     int behindWhileOpen = -1;
     testsupport::WithModalDriver(
@@ -836,11 +839,7 @@ TEST_F(OnlineTest, AWindowAskedForInTheSendsPassOpensAfterTheSendAndPacketsGoOnM
             return true;
         },
         [&] {
-            const QPointF at = QRectF(button.rect()).center();
-            QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonPress, at, button.mapToGlobal(at),
-                                                                 Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-            QCoreApplication::postEvent(&button, new QMouseEvent(QEvent::MouseButtonRelease, at, button.mapToGlobal(at),
-                                                                 Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+            PostClick(button);
             online::IPSend("CV", "a line"); // the click comes in the pass after the packet goes
             ASSERT_TRUE(PumpUntil([&] { return opened > 0 && !box.isVisible(); })) << "the box never opened";
         });
