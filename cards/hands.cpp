@@ -294,6 +294,12 @@ void PutImagePlayer(qint16 slot, double width, int mode)
     }, slot, width, mode);
 }
 
+double OpponentSlotLeft(qint16 slot)
+{
+    const auto& d = D();
+    return d.OpponentHandLeft + (slot - 1) * d.OpponentHandStep;
+}
+
 void PutImageOpponent(qint16 slot, double width, int mode)
 {
     shell::Trap("Carddisp:PutImageOpponent", [&] {
@@ -320,7 +326,7 @@ void PutImageOpponent(qint16 slot, double width, int mode)
         double drawW = 0;
         if (!blank)
             drawW = prefs::Prefs.TrueCorners ? dw : std::min<double>(w, dw);
-        const double x = d.OpponentHandLeft + (slot - 1) * d.OpponentHandStep;
+        const double x = OpponentSlotLeft(slot);
         const int H = Services.CardHeight;
         if (RoundEven(drawW) != 0 && holds) {
             platform::Picture& pic = table::Pic(area);

@@ -14,6 +14,8 @@ inline constexpr int kDrawBlank = 2;
 void SetSlices();
 void PutImagePlayer(qint16 slot, double width, int mode);
 void PutImageOpponent(qint16 slot, double width, int mode);
+// The x in the computer's area at which the card of that slot is drawn, as the hand is laid out.
+double OpponentSlotLeft(qint16 slot);
 void BlankPlayer(double x, double width);
 void ClearPlayerBox(double x, double width);
 void PlayerRefresh();

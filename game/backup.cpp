@@ -119,8 +119,10 @@ void WriteBackup(int mode)
         auto& d = Deal;
         if (m == 5 && d.BackupTurn == d.PlayedCount / 2 + 1)
             return;
-        // A diagnostic dump shows the deal as it is, the answer being resolved included.
-        DealState written = DealToWrite(m != 2, m != 5);
+        // A diagnostic dump shows the deal as it is, the answer being resolved included. The
+        // offline copy parked for an online session keeps the hands as they lie, played slots
+        // included, so that the table comes back laid out as the person left it.
+        DealState written = DealToWrite(m != 2, m != 5 && m != 4);
         const QString player = prefs::Prefs.PlayerName.toLower();
         if (m == 2) {
             const QByteArray heading = "\"========== " + player.toLatin1() + ".cvk ==========\"\r\n";

@@ -1,6 +1,8 @@
 // Parking the offline game while an online session runs, and putting it back afterwards.
 #include "cards/services.h"
+#include "cards/state.h"
 #include "game/backup.h"
+#include "game/backupfile.h"
 #include "game/flow.h"
 #include "game/state.h"
 #include "game/status.h"
@@ -23,6 +25,24 @@
 namespace online {
 
 namespace {
+
+// The computer's hand is drawn again as it was laid out at the park, in an area of the same size
+// with cards of the same size: the table's redraw lays it out afresh for the cards it holds, and
+// in the second half, where it closed up without a new layout, that moves it.
+void DrawComputerHandAsParked()
+{
+    const ParkedHandLayout& h = Link.OnlineSession.ParkedComputerHand;
+    auto& d = game::Deal;
+    const auto& t = table::Services;
+    if (d.DealPending || t.WaitingForStart || h.AreaWidth != t.OpponentArea.Width
+        || h.CardWidth != cards::Services.CardWidth)
+        return;
+    d.OpponentHandLeft = h.Left;
+    d.OpponentHandStep = h.Step;
+    d.OpponentSlices = h.Slices;
+    d.OpponentHandWidth = h.Width;
+    cards::ShowOpponent(1);
+}
 
 void Park(int option)
 {
@@ -49,6 +69,10 @@ void Park(int option)
     game::WriteBackup(4);
     s.ParkedGameNumber = game::Deal.GameNumber;
     s.ParkedRoundNumber = game::Deal.RoundNumber;
+    s.ParkedPointsGoal = game::Deal.PointsGoal;
+    const auto& d = game::Deal;
+    s.ParkedComputerHand = {t.OpponentArea.Width, cards::Services.CardWidth, d.OpponentHandLeft,
+                            d.OpponentHandStep, d.OpponentSlices, d.OpponentHandWidth};
     s.ParkedThisSession = -1;
 }
 
@@ -61,6 +85,7 @@ void Restore()
     // Without a park in this session the offline copies are missing or belong to an earlier
     // session: the game and the scoreboard in memory are the player's own, so they stay.
     const bool parked = s.ParkedThisSession != 0;
+    bool gameBack = false;
     s.ParkedThisSession = 0;
     if (parked)
         prefs::OfflineOptions(2);
@@ -82,7 +107,9 @@ void Restore()
         scores::ReadScoreboard(4);
         game::Deal.GameNumber = s.ParkedGameNumber;
         game::Deal.RoundNumber = s.ParkedRoundNumber;
-        game::ReadBackup(4); // a missing copy leaves the game as it is; the restore goes on
+        // A missing copy leaves the game as it is; the restore goes on.
+        gameBack = game::ReadBackup(4) == game::kBackupRestored;
+        game::Deal.PointsGoal = s.ParkedPointsGoal;
         // The online deal's own mark must not land on a card of the offline hand.
         game::Deal.NewCardMark = s.ParkedNewCardMark[0];
         game::Deal.NewCardSlot = s.ParkedNewCardMark[1];
@@ -95,6 +122,8 @@ void Restore()
     table::AdjustTableLayout();
     table::SetButtonPositions();
     table::RedrawDisplay();
+    if (gameBack)
+        DrawComputerHandAsParked();
     if (!Link.Options.OnlineMinDialog) {
         QString text = "Your offline game has been restored.";
         if (prefs::CountSetOptions() > 0)

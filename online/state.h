@@ -200,6 +200,17 @@ struct FinderState {
     qint16 HelperListenFailed = 0;   // port 54000 could not be listened on at the last open
 };
 
+// The computer's hand as it was laid out when the offline game was parked, with the width of its
+// area and of a card then.
+struct ParkedHandLayout {
+    double AreaWidth = 0;
+    qint16 CardWidth = 0;
+    qint16 Left = 0;
+    qint16 Step = 0;
+    qint16 Slices = 0;
+    double Width = 0;
+};
+
 // The online code's record; the parked fields keep what parking found.
 struct OnlineSessionState {
     qint32 TimerStart = 0;
@@ -217,6 +228,12 @@ struct OnlineSessionState {
     // and the online game has its own.
     qint16 ParkedGameNumber = 0;
     qint16 ParkedRoundNumber = 0;
+    // The offline game's points goal, which the game file does not hold: the scoreboard's reset
+    // at the restore would otherwise leave the goal of a game with no points.
+    qint16 ParkedPointsGoal = 50;
+    // In the second half the computer's hand closes up without being laid out again, so the
+    // layout the table was drawn with is not the one its cards would get afresh.
+    ParkedHandLayout ParkedComputerHand;
     // A leave inside a game action hurries the action's rest: the person's quick display, no
     // animation and quick deal as they stood before, put back as the session ends unless the
     // parked offline preferences come back instead.

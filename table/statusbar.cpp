@@ -671,8 +671,7 @@ void DrawButtonDown(int item)
         case 11: DrawNoticePanel(); break;
         case 111: DrawSpeechPanel(); break;
         case 14:
-            Panel(t.CounterPanelLeft, t.CounterPanelLeft + t.PanelThird, Colour(p.DialogBackColor),
-                  p.ScoreByRound ? QString("Goal: 3 Rounds") : "Goal:" + QString::number(d.PointsGoal) + " Points");
+            Panel(t.CounterPanelLeft, t.CounterPanelLeft + t.PanelThird, Colour(p.DialogBackColor), GoalCaption());
             break;
         case 15: DrawStockCounter(); break;
         case 16: DrawRoundCounter(); break;
@@ -683,6 +682,12 @@ void DrawButtonDown(int item)
         default: break;
         }
     }, item);
+}
+
+QString GoalCaption()
+{
+    return prefs::Prefs.ScoreByRound ? QString("Goal: 3 Rounds")
+                                     : "Goal:" + QString::number(game::Deal.PointsGoal) + " Points";
 }
 
 void HidePicTip()

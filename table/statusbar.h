@@ -42,6 +42,9 @@ struct FittedCaption {
 };
 FittedCaption FitCaption(const QString& caption, double room, bool keepEnd);
 
+// The goal counter's caption: the points the game is played to, or the three deals to win.
+QString GoalCaption();
+
 // The font the bar draws its text in now (its face and size, bold while StatusBarBold is set).
 QFont StatusBarFont();
 // A text's width in that font, as drawn on the bar.

@@ -812,7 +812,7 @@ void MainForm::Form_Load()
          }},
         {44, [&] {
              t.AutoPlayButtonsShown = 0;
-             m.PointsGoal = game::GetPointsGoal(g.PlayerGameTotal, g.OpponentGameTotal);
+             g.PointsGoal = game::GetPointsGoal(g.PlayerGameTotal, g.OpponentGameTotal);
          }},
         {45, [&] {
              if (m.ResumedGame)

@@ -58,7 +58,6 @@ struct MainState {
     qint16 FirstStartPending = 0;  // no player was ever stored: the first start for this user
     qint16 WelcomeChoice = 0;      // 1 "Skip", 2 "Tutorial" in the first-run welcome
     QString HelpFile;              // the help file and its first page
-    qint16 PointsGoal = 0;         // the goal of the game in progress at start
     QString StartFontName;         // the master font the start chose, before the player's own
 
     // ---- Shut-down and resize.

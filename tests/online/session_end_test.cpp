@@ -4,6 +4,7 @@
 #include "tests/online/link_fixture.h"
 #include "tests/support/fixture.h"
 
+#include "cards/hands.h"
 #include "game/backup.h"
 #include "game/backupfile.h"
 #include "game/flow.h"
@@ -19,7 +20,9 @@
 #include "scores/state.h"
 #include "shell/message.h"
 #include "shell/state.h"
+#include "table/layout.h"
 #include "table/state.h"
+#include "table/statusbar.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -357,12 +360,17 @@ TEST_F(OnlineTest, ALeaveInsideANestedActionEndsTheSessionOnceTheOutermostStepEn
 }
 
 // What a person sees of a game at rest: each hand, the cards on the table, the scores, the
-// status line and the start button.
+// status line, the start button, the goal counter and where the computer's hand is drawn (on a
+// table laid out before the game was dealt, as the program's start lays it out).
 struct TableAtRest {
     std::vector<int> person, computer, played;
     std::vector<int> scores;
     std::string status;
     std::vector<int> flow; // the play status, the deal waiting, the start button waiting
+    std::string goal;      // the goal counter's caption
+    // The computer's hand as it is laid out for drawing, in window pixels: the top of its row,
+    // then the left edge of each card it holds, slot by slot.
+    std::vector<double> computerPlace;
     bool operator==(const TableAtRest&) const = default;
 };
 
@@ -379,7 +387,10 @@ void PrintTo(const TableAtRest& t, std::ostream* os)
     list("played", t.played);
     list("scores", t.scores);
     list("flow", t.flow);
-    *os << "status: \"" << t.status << "\"";
+    *os << "computer's place:";
+    for (double x : t.computerPlace)
+        *os << " " << x;
+    *os << "; goal: \"" << t.goal << "\"; status: \"" << t.status << "\"";
 }
 
 TableAtRest SeeTable()
@@ -395,6 +406,12 @@ TableAtRest SeeTable()
                 b.PlayerRunningTotal, b.OpponentRunningTotal, d.PlayerTricks, d.OpponentTricks};
     t.status = d.StatusText.toStdString();
     t.flow = {d.PlayStatus, d.DealPending, table::Services.WaitingForStart};
+    t.goal = table::GoalCaption().toStdString();
+    const table::Area& area = table::Services.OpponentArea;
+    t.computerPlace.push_back(area.Top);
+    for (qint16 i = 1; i <= d.HandCount[0]; ++i)
+        if (d.OpponentHand[i] != game::kEmptySlot && d.OpponentHand[i] != 0)
+            t.computerPlace.push_back(area.Left + cards::OpponentSlotLeft(i));
     return t;
 }
 
@@ -426,7 +443,9 @@ TEST_P(PartnerLeavesAtAnyMoment, TheOfflineGameComesBackAsItWasParked)
     auto& p = prefs::Prefs;
     p.AutoRestore = -1;
     p.NoTurnSave = -1;
-    // The person's offline game: a deal under way, one card played.
+    // The person's offline game on a table laid out as the start lays it out: a deal under way,
+    // one card played.
+    table::AdjustTableLayout();
     game::InitiateRedeal(false);
     ASSERT_TRUE(PumpUntil([&] { return d.PlayStatus == game::kPersonPlays && !d.MustWait; }));
     gametest::PlaySlot(gametest::LegalPersonSlots().front());
@@ -485,6 +504,7 @@ TEST_F(OnlineTest, AtLevelTwoThePersonsOwnDisconnectOnTheirTurnRestoresTheGameAn
     auto& d = game::Deal;
     auto& p = prefs::Prefs;
     p.AutoRestore = -1;
+    table::AdjustTableLayout(); // as the program's start lays the table out
     game::InitiateRedeal(false);
     ASSERT_TRUE(PumpUntil([&] { return d.PlayStatus == game::kPersonPlays && !d.MustWait; }));
     gametest::PlaySlot(gametest::LegalPersonSlots().front());

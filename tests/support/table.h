@@ -19,6 +19,7 @@
 #include <QList>
 #include <QPoint>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -26,12 +27,15 @@
 namespace testsupport {
 
 // A main window on a fresh store and a 1280x1024 screen, after an earlier start so no first-run
-// box shows; empty when its start does not finish.
-inline std::unique_ptr<window::MainForm> LoadFreshMainWindow()
+// box shows; empty when its start does not finish. `stored` writes into that store what the
+// earlier start left there (the stored player is "Player").
+inline std::unique_ptr<window::MainForm> LoadFreshMainWindow(const std::function<void()>& stored = {})
 {
     QFile::remove(platform::RegistryFile());
     SeedEarlierStart(TempHome());
     platform::RegForgetCache();
+    if (stored)
+        stored();
     table::Display.Sizes = table::WindowSizeState{};
     table::Display.Screen = {1280, 1024, 1280, 1024};
     auto form = std::make_unique<window::MainForm>();
