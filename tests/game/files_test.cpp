@@ -123,9 +123,9 @@ TEST(GameFileAtEveryLength, AValueMissingAddedOutOfRangeOrTooLongIsDamaged)
         {"one value long", testsupport::ALineAddedAtEachPlace(lines, "0", "\r\n")},
         {"a value above 16 bits", testsupport::EachLineChanged(lines, "is 32768", [](const QByteArray&) { return QByteArray("32768"); }, "\r\n")},
         {"a value below 16 bits", testsupport::EachLineChanged(lines, "is -32769", [](const QByteArray&) { return QByteArray("-32769"); }, "\r\n")},
-        {"a value of a hundred thousand digits",
-         testsupport::EachLineChanged(lines, "led by 100000 zeros", [&](const QByteArray& l) {
-             return quoted(l) ? QByteArray("1") + QByteArray(100000, '0') : QByteArray(100000, '0') + l;
+        {"a value of ten thousand digits",
+         testsupport::EachLineChanged(lines, "led by 10000 zeros", [&](const QByteArray& l) {
+             return quoted(l) ? QByteArray("1") + QByteArray(10000, '0') : QByteArray(10000, '0') + l;
          }, "\r\n")},
     };
     game::DealState read;

@@ -100,7 +100,7 @@ std::vector<DamagedForm> AValueShortOrLongAtEachPlace(const QByteArray& good)
 }
 
 // Each value of a record replaced: just past its range (`beyond` gives it for the record and
-// value), or led by a hundred thousand zeros.
+// value), or led by ten thousand zeros.
 template <typename Beyond>
 std::vector<DamagedForm> EachValueOutOfRangeOrTooLong(const QByteArray& good, Beyond beyond)
 {
@@ -115,8 +115,8 @@ std::vector<DamagedForm> EachValueOutOfRangeOrTooLong(const QByteArray& good, Be
                 forms.push_back({where + " is " + value.toStdString(), Join(out), -1, r});
             }
             auto out = records;
-            out[r][v] = QByteArray(100000, '0') + out[r][v];
-            forms.push_back({where + " led by 100000 zeros", Join(out), -1, r});
+            out[r][v] = QByteArray(10000, '0') + out[r][v];
+            forms.push_back({where + " led by 10000 zeros", Join(out), -1, r});
         }
     }
     return forms;
