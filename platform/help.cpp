@@ -82,9 +82,13 @@ void Present(HelpWindow* w)
     const bool first = !w->isVisible();
     if (first) {
         // No larger than the screen's free area leaves room for, with the window system's frame.
+        // Placed by the program, in the middle of the free area: a window system left to place
+        // it (over the window that asked, low on the screen) put its foot past the screen's edge.
         if (const QScreen* screen = w->screen()) {
             const QRect free = screen->availableGeometry();
             w->resize(w->size().boundedTo(free.size() - QSize(kFrameRoom, kFrameRoom)));
+            w->move(free.left() + (free.width() - w->width() - kFrameRoom / 2) / 2,
+                    free.top() + (free.height() - w->height() - kFrameRoom) / 2);
         }
     }
     w->show();
