@@ -136,7 +136,7 @@ SwitchForm::SwitchForm()
     cmdAddCancel = button("Cancel", Frame2, 1710, 900);
     Check1 = new QCheckBox(Frame2);
     Check1->setFont(plain);
-    Place(Check1, 420, 1380, 2595, 195);
+    Place(Check1, 420, 1380, 2595, 240); // tall enough for its whole mark
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
