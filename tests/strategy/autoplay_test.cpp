@@ -45,6 +45,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -102,6 +103,7 @@ struct Answers {
     QStringList texts;
     QStringList buttons; // the second button of each box, where there is one
     QList<bool> firstIsDefault; // Enter answers each box with its first button
+    QString noTo;               // a box with this text is answered with its second button
     bool operator()(QWidget* w)
     {
         if (auto* f = dynamic_cast<scores::SwitchForm*>(w)) {
@@ -119,7 +121,10 @@ struct Answers {
             texts << testsupport::BoxText(box);
             buttons << (box->Command1[1]->isVisible() ? box->Command1[1]->text() : QString());
             firstIsDefault << box->Command1[0]->isDefault();
-            box->Command1[0]->click();
+            if (!noTo.isEmpty() && texts.back().startsWith(noTo))
+                box->Command1[1]->click();
+            else
+                box->Command1[0]->click();
             return true;
         }
         return false;
@@ -326,6 +331,124 @@ TEST_F(AutoPlayTest, AnUnsavedScoreboardIsOfferedForSavingUnlessGamesAreKept)
             EXPECT_NE(written.readAll(), QByteArray("left from before\r\n")) << "the game under way is kept";
         written.close();
         QFile::remove(gameFile);
+    }
+}
+
+// What the person finds after a quick spell of automatic play, for each answer to the question
+// about the unsaved deal (or none asked, when games are kept): the scores on the sheet, the
+// scoreboard file and the game in progress. The spell reads the person's scoreboard back from
+// disk at its end, so a deal not saved at its start would be gone; a game not kept on disk at
+// its start would not resume; and nothing of the person's may go to the automatic player's files.
+TEST_F(AutoPlayTest, TheSavesAroundTheSpellLeaveThePersonTheirScoresAndGame)
+{
+    const struct {
+        const char* name;
+        qint16 autoRestore;
+        bool answerNo;
+        bool deal4Kept;  // the unsaved deal is on the sheet and in the file afterwards
+        bool gameResumes;
+    } rows[] = {
+        {"asked, Yes", 0, false, true, false},
+        {"asked, No", 0, true, false, false},
+        {"games kept, not asked", -1, false, true, true},
+    };
+    // Two games and three deals of the game in progress, saved.
+    const QByteArray saved = "52,31,3,90,64,41\r\n"
+                             "0,0,5,11000,50,50\r\n"
+                             "-1,-1,-1,-1,-1,-2\r\n"
+                             "52,1234567890,4,12000,3,1\r\n"
+                             "52,1234567890,2,12001,2,2\r\n"
+                             "52,1234567890,5,40000,0,4\r\n";
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        auto& p = prefs::Prefs;
+        auto& d = game::Deal;
+        auto& b = scores::Board;
+        const QString file = scores::ScoreboardPath("Ada");
+        const QString gameFile = scores::GameInProgressPath("Ada");
+        QDir(shell::App.DataFolder).removeRecursively();
+        QDir().mkpath(shell::App.DataFolder);
+        testsupport::WriteAll(file, saved);
+        p.AutoRestore = 0; // nothing is kept on disk before the spell is asked for
+        scores::LoadPlayerScoreboard();
+        ASSERT_EQ(b.RoundCount, 3);
+
+        // A fourth deal ended and is on the sheet, not yet saved; the fifth is under way.
+        b.RoundCount = 4;
+        b.RoundTable[4] = {0, 5, 40001, 7, 3};
+        d.RoundNumber = 5;
+        d.PlayerGameTotal = qint16(d.PlayerGameTotal + 7);
+        d.OpponentGameTotal = qint16(d.OpponentGameTotal + 3);
+        b.ScoreboardOutdated = -1;
+        d.DealSeed = 777;
+        testsupport::AnswerFirstButton([] { game::NewDeal(); });
+        ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+        ASSERT_EQ(d.RoundNumber, 5);
+        const qint16 playerTotal = d.PlayerGameTotal, opponentTotal = d.OpponentGameTotal;
+        const QList<qint16> hand(d.PlayerHand + 1, d.PlayerHand + 1 + d.HandCount[1]);
+        p.AutoRestore = r.autoRestore;
+
+        Answers answers;
+        answers.noTo = r.answerNo ? "Save updated scoreboard for Ada?" : "";
+        bool stopped = false;
+        QTimer watch; // runs at every pass of the play loop's event pump
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!strategy::Auto.AutoPlayActive || stopped || d.PlayStatus != game::kPersonPlays)
+                return;
+            stopped = true;
+            table::ProcessAPButton(3, 1);
+        });
+        watch.start();
+        testsupport::WithModalDriver(std::ref(answers), [] { commands::StartAutomaticPlay(true, false); });
+        watch.stop();
+        ASSERT_TRUE(stopped) << "the spell played and was stopped";
+        ASSERT_EQ(p.PlayerName, "Ada");
+        EXPECT_EQ(answers.texts.filter("Save updated scoreboard").size(), r.autoRestore ? 0 : 1);
+
+        // The sheet: the fourth deal there or gone, the totals with it.
+        EXPECT_EQ(b.RoundCount, r.deal4Kept ? 4 : 3);
+        if (r.deal4Kept) {
+            EXPECT_EQ(b.RoundTable[4][3], 7);
+            EXPECT_EQ(b.RoundTable[4][4], 3);
+            EXPECT_EQ(d.PlayerGameTotal, playerTotal);
+            EXPECT_EQ(d.OpponentGameTotal, opponentTotal);
+        } else {
+            EXPECT_EQ(d.PlayerGameTotal, playerTotal - 7);
+            EXPECT_EQ(d.OpponentGameTotal, opponentTotal - 3);
+        }
+        // The file: the saved deals, and the fourth one only when it was saved.
+        // (Each deal's line carries the pack and seed of the game at the save; its last four
+        // fields are the deal's own.)
+        QStringList dealsOnDisk;
+        const QList<QByteArray> lines = testsupport::ReadAll(file).split('\n');
+        for (qsizetype i = 3; i < lines.size(); ++i)
+            if (!lines[i].trimmed().isEmpty())
+                dealsOnDisk << QString::fromLatin1(lines[i].trimmed()).section(',', 2);
+        QStringList expected{"4,12000,3,1", "2,12001,2,2", "5,40000,0,4"};
+        if (r.deal4Kept)
+            expected << "5,40001,7,3";
+        EXPECT_EQ(dealsOnDisk, expected);
+        EXPECT_EQ(lines.mid(0, 3), saved.split('\n').mid(0, 3)) << "the games on disk";
+        // The game: the fifth deal resumes where it stood, or a fresh start waits.
+        EXPECT_EQ(d.RoundNumber, r.deal4Kept ? 5 : 4);
+        if (r.gameResumes) {
+            EXPECT_EQ(d.DealPending, 0);
+            QList<qint16> now(d.PlayerHand + 1, d.PlayerHand + 1 + d.HandCount[1]);
+            std::sort(now.begin(), now.end());
+            QList<qint16> was = hand;
+            std::sort(was.begin(), was.end());
+            EXPECT_EQ(now, was);
+        } else {
+            EXPECT_FALSE(QFile::exists(gameFile));
+        }
+        // Only the person's own files in the data folder: none for the automatic player.
+        QStringList files = QDir(shell::App.DataFolder).entryList(QDir::Files);
+        files.removeAll(QFileInfo(gameFile).fileName());
+        EXPECT_EQ(files, QStringList{QFileInfo(file).fileName()});
+        EXPECT_EQ(shell::App.FaultCount, 0);
+        TearDown();
     }
 }
 
