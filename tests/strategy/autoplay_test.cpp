@@ -431,7 +431,7 @@ TEST_F(AutoPlayTest, TheSavesAroundTheSpellLeaveThePersonTheirScoresAndGame)
             expected << "5,40001,7,3";
         EXPECT_EQ(dealsOnDisk, expected);
         EXPECT_EQ(lines.mid(0, 3), saved.split('\n').mid(0, 3)) << "the games on disk";
-        // The game: the fifth deal resumes where it stood, or a fresh start waits.
+        // The game: the fifth deal resumes where it stood, or its file is gone.
         EXPECT_EQ(d.RoundNumber, r.deal4Kept ? 5 : 4);
         if (r.gameResumes) {
             EXPECT_EQ(d.DealPending, 0);
