@@ -63,11 +63,15 @@ TEST_F(SavesAcrossACrash, TheNextStartShowsTheScoresAndResumesTheDealAsItStood)
 {
     const struct {
         const char* moment;
-        int moves; // the person's cards played before the stop
+        qint16 starter;   // who starts the game (the deals' leads alternate from it)
+        int moves;        // the person's cards played before the stop
+        bool toWonReply;  // or: played on until the person's answer to a lead won the trick
     } rows[] = {
-        {"the next deal just dealt", 0},
-        {"one card into the next deal", 1},
-        {"three cards into the next deal", 3},
+        {"the next deal just dealt, the person to lead", game::kComputer, 0, false},
+        {"the next deal just dealt, the computer led", game::kPerson, 0, false},
+        {"one card into the next deal", game::kComputer, 1, false},
+        {"three cards into the next deal", game::kComputer, 3, false},
+        {"the person's answer just won a trick", game::kPerson, 0, true},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.moment);
@@ -93,11 +97,25 @@ TEST_F(SavesAcrossACrash, TheNextStartShowsTheScoresAndResumesTheDealAsItStood)
         d.OpponentGameTotal = 3;
         b.ScoreboardOutdated = -1;
         d.DealSeed = 4242;
+        d.GameStarter = r.starter;
         testsupport::AnswerFirstButton([] { game::NewDeal(); });
+        if (r.moves == 0 && !r.toWonReply) {
+            ASSERT_EQ(d.PlayedCount, r.starter == game::kComputer ? 0 : 1) << "who led";
+        }
         for (int i = 0; i < r.moves; ++i) {
             ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
             gametest::PlaySlot(gametest::LegalPersonSlots().front());
         }
+        // The person's answer ends a trick and wins it: the person leads next, so nothing but the
+        // trick's end has kept the game since.
+        bool wonByReply = false;
+        for (int i = 0; r.toWonReply && !wonByReply && i < 26; ++i) {
+            ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+            const bool answering = d.PlayedCount % 2 == 1;
+            gametest::PlaySlot(gametest::LegalPersonSlots().back());
+            wonByReply = answering && d.PlayStatus == game::kPersonPlays && d.PlayedCount % 2 == 0;
+        }
+        ASSERT_EQ(wonByReply, r.toWonReply);
         ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
         const qint16 played = d.PlayedCount;
         const QList<qint16> hand = PersonsCards();

@@ -12,6 +12,7 @@
 #include "commands/toolbar.h"
 #include "game/backupfile.h"
 #include "game/flow.h"
+#include "game/rules.h"
 #include "game/state.h"
 #include "game/status.h"
 #include "online/state.h"
@@ -382,10 +383,22 @@ TEST_F(AutoPlayTest, TheSavesAroundTheSpellLeaveThePersonTheirScoresAndGame)
         d.OpponentGameTotal = qint16(d.OpponentGameTotal + 3);
         b.ScoreboardOutdated = -1;
         d.DealSeed = 777;
-        testsupport::AnswerFirstButton([] { game::NewDeal(); });
+        testsupport::AnswerFirstButton([] {
+            game::NewDeal();
+            // Two of the person's cards played: a deal the spell's own first deal cannot match.
+            for (int move = 0; move < 2; ++move) {
+                qint16 slot = 1;
+                while (slot < game::Deal.HandCount[1] && game::PlayRefusal(game::kPerson, slot) != 0)
+                    ++slot;
+                game::Deal.SelectedHandPosition = slot;
+                game::PlayerDiscard();
+            }
+        });
         ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
         ASSERT_EQ(d.RoundNumber, 5);
+        ASSERT_GE(d.PlayedCount, 3);
         const qint16 playerTotal = d.PlayerGameTotal, opponentTotal = d.OpponentGameTotal;
+        const qint16 played = d.PlayedCount;
         const QList<qint16> hand(d.PlayerHand + 1, d.PlayerHand + 1 + d.HandCount[1]);
         p.AutoRestore = r.autoRestore;
 
@@ -435,6 +448,7 @@ TEST_F(AutoPlayTest, TheSavesAroundTheSpellLeaveThePersonTheirScoresAndGame)
         EXPECT_EQ(d.RoundNumber, r.deal4Kept ? 5 : 4);
         if (r.gameResumes) {
             EXPECT_EQ(d.DealPending, 0);
+            EXPECT_EQ(d.PlayedCount, played);
             QList<qint16> now(d.PlayerHand + 1, d.PlayerHand + 1 + d.HandCount[1]);
             std::sort(now.begin(), now.end());
             QList<qint16> was = hand;
