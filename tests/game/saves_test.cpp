@@ -27,10 +27,9 @@ namespace {
 using gametest::GameTest;
 
 // The cards of the person's hand, in order of their codes.
-QList<qint16> PersonsCards()
+std::vector<int> PersonsCards()
 {
-    const auto& d = game::Deal;
-    QList<qint16> cards(d.PlayerHand + 1, d.PlayerHand + 1 + d.HandCount[1]);
+    auto cards = gametest::CardsOf(game::Deal.PlayerHand, game::Deal.HandCount[1]);
     std::sort(cards.begin(), cards.end());
     return cards;
 }
@@ -106,19 +105,20 @@ TEST_F(SavesAcrossACrash, TheNextStartShowsTheScoresAndResumesTheDealAsItStood)
             ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
             gametest::PlaySlot(gametest::LegalPersonSlots().front());
         }
-        // The person's answer ends a trick and wins it: the person leads next, so nothing but the
-        // trick's end has kept the game since.
+        // In the second half (no stock card to take after it), the person's answer ends a trick
+        // and wins it: the person leads next, so nothing but the trick's end has kept the game
+        // since.
         bool wonByReply = false;
-        for (int i = 0; r.toWonReply && !wonByReply && i < 26; ++i) {
+        for (int i = 0; r.toWonReply && !wonByReply && d.PlayedCount < 50; ++i) {
             ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
-            const bool answering = d.PlayedCount % 2 == 1;
+            const bool answering = d.PlayedCount % 2 == 1 && d.Phase == 2;
             gametest::PlaySlot(gametest::LegalPersonSlots().back());
             wonByReply = answering && d.PlayStatus == game::kPersonPlays && d.PlayedCount % 2 == 0;
         }
         ASSERT_EQ(wonByReply, r.toWonReply);
         ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
         const qint16 played = d.PlayedCount;
-        const QList<qint16> hand = PersonsCards();
+        const auto hand = PersonsCards();
         ASSERT_EQ(d.RoundNumber, 2);
 
         // The stop: the disk as it is now is all the next start has.

@@ -466,6 +466,66 @@ TEST_F(AutoPlayTest, TheSavesAroundTheSpellLeaveThePersonTheirScoresAndGame)
     }
 }
 
+// The tutorial taken in the middle of a game and stopped at its first box: the person who keeps
+// games (so the deals of the sheet are on disk with the game) finds the deals of the sheet and
+// the game in progress as they were.
+TEST_F(AutoPlayTest, TheTutorialGivesBackTheScoresAndTheGame)
+{
+    auto& p = prefs::Prefs;
+    auto& d = game::Deal;
+    auto& b = scores::Board;
+    QDir(shell::App.DataFolder).removeRecursively();
+    QDir().mkpath(shell::App.DataFolder);
+    p.AutoRestore = -1;
+    scores::LoadPlayerScoreboard();
+    b.RoundCount = 1;
+    b.RoundTable[1] = {0, 5, 40001, 7, 3};
+    d.RoundNumber = 2;
+    d.PlayerGameTotal = 7;
+    d.OpponentGameTotal = 3;
+    b.ScoreboardOutdated = -1;
+    d.DealSeed = 777;
+    testsupport::AnswerFirstButton([] {
+        game::NewDeal();
+        for (int move = 0; move < 2; ++move) {
+            qint16 slot = 1;
+            while (slot < game::Deal.HandCount[1] && game::PlayRefusal(game::kPerson, slot) != 0)
+                ++slot;
+            game::Deal.SelectedHandPosition = slot;
+            game::PlayerDiscard();
+        }
+    });
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    const qint16 played = d.PlayedCount;
+    QList<qint16> hand(d.PlayerHand + 1, d.PlayerHand + 1 + d.HandCount[1]);
+    std::sort(hand.begin(), hand.end());
+
+    QStringList texts;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            texts << testsupport::BoxText(box);
+            // "Stop" where a box offers it, else the first button.
+            const bool stop = box->Command1[1]->isVisible() && box->Command1[1]->text().contains("Stop");
+            box->Command1[stop ? 1 : 0]->click();
+            return true;
+        },
+        [] { commands::StartAutomaticPlay(false, true); });
+    ASSERT_EQ(strategy::Auto.TutorialActive, 0) << texts.join(" | ").toStdString();
+    ASSERT_EQ(p.PlayerName, "Ada");
+    EXPECT_EQ(b.RoundCount, 1) << texts.join(" | ").toStdString();
+    EXPECT_EQ(d.PlayerGameTotal, 7);
+    EXPECT_EQ(d.OpponentGameTotal, 3);
+    EXPECT_EQ(d.DealPending, 0);
+    EXPECT_EQ(d.PlayedCount, played);
+    QList<qint16> now(d.PlayerHand + 1, d.PlayerHand + 1 + d.HandCount[1]);
+    std::sort(now.begin(), now.end());
+    EXPECT_EQ(now, hand);
+    EXPECT_EQ(shell::App.FaultCount, 0);
+}
+
 // AutoStep on a game in progress: paused at the start, each press of Step plays on to the next
 // pause point, Stop ends it, and the answer decides which game the person goes on with.
 struct StepCase {
