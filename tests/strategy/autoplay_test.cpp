@@ -466,17 +466,20 @@ TEST_F(AutoPlayTest, TheSavesAroundTheSpellLeaveThePersonTheirScoresAndGame)
     }
 }
 
-// The tutorial taken in the middle of a game and stopped at its first box: the person who keeps
-// games (so the deals of the sheet are on disk with the game) finds the deals of the sheet and
-// the game in progress as they were.
+// The tutorial taken in the middle of a game and stopped at its first box: its end reads the
+// person's scoreboard back, and the person finds the deals of the sheet and the game in progress
+// as they were, whether the person keeps games or saved the sheet by hand.
 TEST_F(AutoPlayTest, TheTutorialGivesBackTheScoresAndTheGame)
 {
+  for (const qint16 keep : {-1, 0}) {
+    SCOPED_TRACE(keep ? "keeps games" : "the sheet saved by hand");
+    SetUp();
     auto& p = prefs::Prefs;
     auto& d = game::Deal;
     auto& b = scores::Board;
     QDir(shell::App.DataFolder).removeRecursively();
     QDir().mkpath(shell::App.DataFolder);
-    p.AutoRestore = -1;
+    p.AutoRestore = keep;
     scores::LoadPlayerScoreboard();
     b.RoundCount = 1;
     b.RoundTable[1] = {0, 5, 40001, 7, 3};
@@ -484,6 +487,8 @@ TEST_F(AutoPlayTest, TheTutorialGivesBackTheScoresAndTheGame)
     d.PlayerGameTotal = 7;
     d.OpponentGameTotal = 3;
     b.ScoreboardOutdated = -1;
+    if (!keep)
+        scores::SaveScoreboard(1);
     d.DealSeed = 777;
     testsupport::AnswerFirstButton([] {
         game::NewDeal();
@@ -524,6 +529,8 @@ TEST_F(AutoPlayTest, TheTutorialGivesBackTheScoresAndTheGame)
     std::sort(now.begin(), now.end());
     EXPECT_EQ(now, hand);
     EXPECT_EQ(shell::App.FaultCount, 0);
+    TearDown();
+  }
 }
 
 // AutoStep on a game in progress: paused at the start, each press of Step plays on to the next
