@@ -404,7 +404,7 @@ void EnactAutoPlay(bool start)
         shell::Knock(game::Neighbours.DisableMenus);
 
         if (a.TutorialActive) {
-            game::WriteBackup(1);
+            game::WriteBackup(1); // the person's game, read back at the tutorial's end
         } else if (a.AutoPlayMode) {
             if (!StartAutoPlay(kept))
                 return;
