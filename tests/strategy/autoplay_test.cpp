@@ -471,8 +471,17 @@ TEST_F(AutoPlayTest, TheSavesAroundTheSpellLeaveThePersonTheirScoresAndGame)
 // as they were, whether the person keeps games or saved the sheet by hand.
 TEST_F(AutoPlayTest, TheTutorialGivesBackTheScoresAndTheGame)
 {
-  for (const qint16 keep : {-1, 0}) {
-    SCOPED_TRACE(keep ? "keeps games" : "the sheet saved by hand");
+  // Games kept; the sheet saved by hand; deals not yet saved, which the tutorial's start saves
+  // (the tutorial answers every other box itself, so it cannot ask).
+  struct Row {
+    qint16 keep;
+    bool savedByHand;
+    const char* name;
+  };
+  for (const Row& row : {Row{-1, false, "keeps games"}, Row{0, true, "the sheet saved by hand"},
+                         Row{0, false, "unsaved deals offered for saving"}}) {
+    const qint16 keep = row.keep;
+    SCOPED_TRACE(row.name);
     SetUp();
     auto& p = prefs::Prefs;
     auto& d = game::Deal;
@@ -481,13 +490,20 @@ TEST_F(AutoPlayTest, TheTutorialGivesBackTheScoresAndTheGame)
     QDir().mkpath(shell::App.DataFolder);
     p.AutoRestore = keep;
     scores::LoadPlayerScoreboard();
-    b.RoundCount = 1;
-    b.RoundTable[1] = {0, 5, 40001, 7, 3};
+    // The sheet's deal: in the third row it comes once the new deal is under way, so that nothing
+    // but the tutorial's start can save it.
+    const bool unsaved = !keep && !row.savedByHand;
+    const auto fillSheet = [&] {
+        b.RoundCount = 1;
+        b.RoundTable[1] = {0, 5, 40001, 7, 3};
+        d.PlayerGameTotal = 7;
+        d.OpponentGameTotal = 3;
+        b.ScoreboardOutdated = -1;
+    };
     d.RoundNumber = 2;
-    d.PlayerGameTotal = 7;
-    d.OpponentGameTotal = 3;
-    b.ScoreboardOutdated = -1;
-    if (!keep)
+    if (!unsaved)
+        fillSheet();
+    if (row.savedByHand)
         scores::SaveScoreboard(1);
     d.DealSeed = 777;
     testsupport::AnswerFirstButton([] {
@@ -501,6 +517,8 @@ TEST_F(AutoPlayTest, TheTutorialGivesBackTheScoresAndTheGame)
         }
     });
     ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    if (unsaved)
+        fillSheet();
     const qint16 played = d.PlayedCount;
     QList<qint16> hand(d.PlayerHand + 1, d.PlayerHand + 1 + d.HandCount[1]);
     std::sort(hand.begin(), hand.end());
