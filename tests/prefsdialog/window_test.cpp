@@ -19,6 +19,7 @@
 #include "strategy/state.h"
 #include "table/state.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QCursor>
 #include <QDir>
@@ -286,7 +287,10 @@ TEST_F(PrefsWindow, TheNavigatorsListTheSectionsAndTheSwitchKeepsTheSectionShown
             QRadioButton* b = f->Option2[c.section];
             EXPECT_TRUE(b->isVisible());
             EXPECT_EQ(b->text(), c.caption);
-            EXPECT_EQ(b->geometry(), c.place.translated(0, below));
+            // As designed, but never lower than its mark and caption need to show whole.
+            QRect place = c.place.translated(0, below);
+            place.setHeight(std::max(place.height(), b->sizeHint().height()));
+            EXPECT_EQ(b->geometry(), place);
             EXPECT_GT(b->geometry().top(), previousTop);
             previousTop = b->geometry().top();
             EXPECT_EQ(b->palette().color(QPalette::WindowText).name(), c.colour);
