@@ -57,7 +57,7 @@ bool AwaitPartnerMove()
     SetActiveSkill();
     d.OpponentScenarioIndex = 0;
     if (gl.SocketState != 7)
-        link.LinkDropped = -1;
+        online::LinkFoundDown();
     gl.AckAwaited = 0;
     gl.OpponentMoveText.clear();
     // The partner's packets are taken in this wait even when it runs inside the handling of one.
@@ -69,7 +69,7 @@ bool AwaitPartnerMove()
     for (;;) {
         shell::GoDoEvents();
         if (gl.SocketState != 7)
-            link.LinkDropped = -1;
+            online::LinkFoundDown(); // perhaps before the close's own event has run
         if (!gl.OpponentMoveText.isEmpty() && link.OnlineConnected) {
             online::IPSendMCA("FALSE");
             gl.AwaitingPeerMove = 0;

@@ -7,6 +7,7 @@
 #include "game/state.h"
 #include "audio/sounds.h"
 #include "online/gamesend.h"
+#include "online/link.h"
 #include "online/state.h"
 #include "prefs/state.h"
 #include "shell/error.h"
@@ -52,10 +53,11 @@ bool AwaitPartnerSeed()
     return true;
 }
 
-// A partner that names an impossible seed has a broken link.
+// A partner that names an impossible seed has a broken link: the session ends, told as a link
+// that failed (marking the link dropped alone left the session open and untold).
 void BreakLink()
 {
-    online::Link.LinkDropped = -1;
+    online::EndSession(online::EndCause::LinkFailed);
     online::DoIPActionsAndDropPending();
 }
 

@@ -394,7 +394,7 @@ void IPWaitForAck()
             }
             const int state = SocketState();
             if (state == 0 || state == 8)
-                Link.LinkDropped = -1;
+                LinkFoundDown();
             if (!g.AckAwaited || Link.LinkDropped || !Link.OnlineConnected || WaitsCalledOff()) {
                 g.AckAwaited = 0;
                 return;
@@ -1112,20 +1112,41 @@ bool CloseAwaitingConfirmation()
     return true;
 }
 
+namespace {
+
+void ConnectionClosed()
+{
+    // Before a partner's hello, whoever closes was a stranger (a port scan, a mistyped address):
+    // the host goes on waiting and nobody is told. A guest being decided on that closes has left:
+    // the host listens again at once.
+    const auto& g = G();
+    if (g.OnlineRole == 1 && g.HostWaiting && !Link.OnlineConnected) {
+        StrangerGone();
+        return;
+    }
+    EndSession(EndCause::PartnerClosed);
+}
+
+} // namespace
+
 void Winsock_Close()
 {
     shell::Trap("IPLink:Winsock_Close", [] {
-        auto& g = G();
         if (Link.LinkDropped)
             return;
-        // Before a partner's hello, whoever closes was a stranger (a port scan, a mistyped
-        // address): the host goes on waiting and nobody is told. A guest being decided on that
-        // closes has left: the host listens again at once.
-        if (g.OnlineRole == 1 && g.HostWaiting && !Link.OnlineConnected) {
-            StrangerGone();
+        ConnectionClosed();
+    });
+}
+
+void LinkFoundDown()
+{
+    shell::Trap("IPLink:LinkFoundDown", [] {
+        if (Link.LinkDropped || EndAsked())
             return;
-        }
-        EndSession(EndCause::PartnerClosed);
+        if (SocketState() == 9)
+            EndSession(EndCause::LinkFailed);
+        else
+            ConnectionClosed();
     });
 }
 

@@ -74,6 +74,9 @@ void EndSession(EndCause cause, bool show = false);
 // A connection that has not said hello closed, left or was turned away: it ends nothing but
 // itself. The host goes on waiting; a guest the person was deciding on is told as having left.
 void StrangerGone();
+// A wait that finds the connection down asks for the end that the connection's own close or error
+// event would ask for: the end never depends on which of the two the program met first.
+void LinkFoundDown();
 // An end of this session has been asked for: nothing more is sent but the leave itself, and no
 // wait goes on for the partner.
 bool EndAsked();

@@ -70,6 +70,11 @@ struct SocketControl::Parts {
     bool failed = false;     // the last operation ended in an error: state 9 until closed
     bool arrivalQueued = false;
     int lastState = 0;
+    // The connection's end or error has happened but its event has not run yet: until it runs the
+    // connection reads as it stood, so that whoever reads the state never learns of the end before
+    // the event that ends the session.
+    bool endUntold = false;
+    int stateBeforeEnd = 0;
 
     void Report()
     {
@@ -86,6 +91,26 @@ struct SocketControl::Parts {
     void Post(std::function<void()> call)
     {
         QTimer::singleShot(0, &server, std::move(call));
+    }
+
+    void HoldEnd()
+    {
+        if (!endUntold) {
+            stateBeforeEnd = lastState;
+            endUntold = true;
+        }
+    }
+
+    // The end's event: the state the program reads changes with it, then the event runs.
+    void PostEnd(QTcpSocket* s, std::function<void()> call)
+    {
+        Post([this, s, call = std::move(call)] {
+            if (s == socket) {
+                endUntold = false;
+                Report();
+            }
+            call();
+        });
     }
 
     void Take(QTcpSocket* s)
@@ -125,8 +150,8 @@ struct SocketControl::Parts {
         QObject::connect(s, &QTcpSocket::disconnected, &server, [this, s] {
             if (s != socket)
                 return;
-            Report();
-            Post([this, s] {
+            HoldEnd();
+            PostEnd(s, [this, s] {
                 if (s == socket && owner->Closed)
                     owner->Closed();
             });
@@ -134,12 +159,12 @@ struct SocketControl::Parts {
         QObject::connect(s, &QTcpSocket::errorOccurred, &server, [this, s](QAbstractSocket::SocketError e) {
             if (s != socket || e == QAbstractSocket::RemoteHostClosedError)
                 return;
+            HoldEnd();
             failed = true;
             const int number = e == QAbstractSocket::ConnectionRefusedError ? kSocketRefused
                                : e == QAbstractSocket::AddressInUseError    ? kSocketAddressInUse
                                                                            : kSocketOtherError;
-            Report();
-            Post([this, s, number] {
+            PostEnd(s, [this, s, number] {
                 if (s == socket && owner->Error)
                     owner->Error(number);
             });
@@ -152,6 +177,7 @@ struct SocketControl::Parts {
 
     void Drop()
     {
+        endUntold = false;
         if (socket) {
             QTcpSocket* s = socket;
             socket = nullptr;
@@ -185,6 +211,8 @@ int SocketControl::State() const
 {
     if (p_->server.isListening())
         return 2;
+    if (p_->endUntold)
+        return p_->stateBeforeEnd;
     if (p_->failed)
         return 9;
     if (!p_->socket)
@@ -289,6 +317,7 @@ qint64 SocketControl::BytesWaiting() const
 void SocketControl::Close()
 {
     p_->server.close();
+    p_->endUntold = false;
     if (p_->socket) {
         // What was written before the close still goes out.
         p_->socket->flush();

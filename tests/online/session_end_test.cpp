@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWidget>
 #include <QDialog>
@@ -369,6 +370,9 @@ struct LeaveMomentRow {
     const char* leaveOn;  // the program's packet, and its count, at which the partner leaves
     const char* by;       // "exit" or "close"
     bool animated;        // cards fly and pauses run: the leave can come inside a flight
+    int level = 4;
+    // A busy machine runs the close's event late: the program's waits meet the closed link first.
+    bool closeToldLate = false;
 };
 
 void PrintTo(const LeaveMomentRow& r, std::ostream* os) { *os << r.name; }
@@ -400,11 +404,26 @@ TEST_P(PartnerLeavesAtAnyMoment, TheOfflineGameComesBackAsItWasParked)
         d.QuickDisplayNow = 0;
     }
     const std::vector<qint16> display = {p.QuickDisplay, p.NoAnimation, p.QuickDeal};
+    // The close's event, when told late, runs fifty passes of events after it came.
+    bool closeHeld = false;
+    int passesHeld = 0;
+    QTimer lateTeller;
+    QObject::connect(&lateTeller, &QTimer::timeout, [&] {
+        if (closeHeld && ++passesHeld >= 50) {
+            closeHeld = false;
+            online::Winsock_Close();
+        }
+    });
+    if (r.closeToldLate) {
+        platform::Winsock().Closed = [&] { closeHeld = true; };
+        lateTeller.start(0);
+    }
+    const auto eventsBack = qScopeGuard([] { online::ConnectSocketEvents(); });
     Peer peer;
     Drive([&] {
         online::ClickOnlineDirectConnect();
-        peer.Start(QStringList{"--role", "guest", "--port", QString::number(port), "--level", "4", "--tricks", "26",
-                               "--leave-on", r.leaveOn, "--leave-by", r.by},
+        peer.Start(QStringList{"--role", "guest", "--port", QString::number(port), "--level", QString::number(r.level),
+                               "--tricks", "26", "--leave-on", r.leaveOn, "--leave-by", r.by},
                    LogFile("wire.txt"));
         ASSERT_TRUE(PumpUntil([&] { return online::Link.OnlineConnected || peer.Has("LEFT"); }));
         PlayProgramSide(peer);
@@ -432,7 +451,10 @@ INSTANTIATE_TEST_SUITE_P(
                       LeaveMomentRow{"AtTheFirstHalfsLastTrick", "OR:13", "exit", false},
                       LeaveMomentRow{"InTheSecondHalfByClosing", "OR:20", "close", false},
                       LeaveMomentRow{"AtTheDealsLastCard", "OR:26", "exit", false},
-                      LeaveMomentRow{"AtTheDealsLastCardByClosing", "OR:26", "close", false}),
+                      LeaveMomentRow{"AtTheDealsLastCardByClosing", "OR:26", "close", false},
+                      LeaveMomentRow{"AsThisSideWaitsOnALeadByClosingToldLate", "MA:5", "close", false, 4, true},
+                      LeaveMomentRow{"InTheSecondHalfByClosingToldLate", "OR:20", "close", false, 4, true},
+                      LeaveMomentRow{"AtLevelOneAtThisSidesCardByClosingToldLate", "OR:3", "close", false, 1, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // At level 2 the person presses Disconnect on their own turn, after the partner's lead: the

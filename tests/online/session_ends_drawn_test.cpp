@@ -5,8 +5,10 @@
 // After the end the person has been told once, with the cause's own notice; the parked table,
 // the game kept on disk and the person's rule and display settings are back; and the program can
 // host again.
-//   CORVANE_END_SEEDS=N        how many seeds (a few in the suite; the soak runs hundreds)
+//   CORVANE_END_SEEDS=N        how many seeds (6 in the suite; scripts/soak runs hundreds)
 //   CORVANE_END_SEED_BASE=S    the first seed; a failing seed reruns alone with N=1 and S=seed
+// The suite's six, from seed 202, draw each cause once, a stranger, four levels, the first deal's
+// seed as the moment, a table waiting for its deal and an animated one.
 #include "tests/game/game_fixture.h"
 #include "tests/online/link_fixture.h"
 #include "tests/online/table_at_rest.h"
@@ -169,7 +171,7 @@ unsigned FromEnv(const char* name, unsigned fallback)
 std::vector<unsigned> Seeds()
 {
     const unsigned count = FromEnv("CORVANE_END_SEEDS", 6);
-    const unsigned base = FromEnv("CORVANE_END_SEED_BASE", 1);
+    const unsigned base = FromEnv("CORVANE_END_SEED_BASE", 202);
     std::vector<unsigned> seeds;
     for (unsigned i = 0; i < count; ++i)
         seeds.push_back(base + i);
