@@ -313,8 +313,9 @@ TEST_P(DrawnEnds, ToldOnceTheParkedGameAndSettingsBackAndTheProgramCanHostAgain)
             acted = true;
             // The exit command's steps: the program's doors close, the partner is told and the link
             // closed, and the player's settings are saved; from then on nothing reaches the
-            // player's files (the finishing marker is the player), whatever the game action that
-            // the exit came in finishes on its way out.
+            // player's files (the finishing marker is the player) and no wait of the program's
+            // waits any more (the ending is asked for), whatever the game action that the exit
+            // came in does on its way out.
             online::RunPersonsCommand(online::PersonsCommand::Exit, [&] {
                 exitRan = true;
                 shell::App.AccessClosed = -1;
@@ -322,6 +323,7 @@ TEST_P(DrawnEnds, ToldOnceTheParkedGameAndSettingsBackAndTheProgramCanHostAgain)
                 online::IPClose();
                 settingsSaved = SettingsNow();
                 p.PlayerName = prefs::kFinishingMarker;
+                shell::App.EndingRequested = -1;
             });
             break;
         }
