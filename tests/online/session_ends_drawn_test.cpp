@@ -24,12 +24,14 @@
 #include "online/state.h"
 #include "platform/clock.h"
 #include "prefs/state.h"
+#include "shell/message.h"
 #include "shell/state.h"
 #include "table/layout.h"
 #include "table/state.h"
 #include "window/mouseact.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTimer>
 #include <cstdint>
 #include <cstdlib>
@@ -129,6 +131,10 @@ DrawnEnd Draw(unsigned seed)
         r.count = 1 + below(50);
     }
     r.partnerHangs = (r.cause == Cause::PersonsDisconnect || r.cause == Cause::PersonsExit) && below(2) == 0;
+    // The first deal's box stands until the partner acknowledges the deal: a person whose partner
+    // never does leaves by the box's own Disconnect, and exits only after that.
+    if (r.cause == Cause::PersonsExit && inHello)
+        r.partnerHangs = false;
     r.strangerFirst = below(4) == 0;
     r.strangerCloses = below(2) == 0;
     r.offlinePlays = below(8) == 0 ? -1 : below(21);
@@ -301,8 +307,18 @@ TEST_P(DrawnEnds, ToldOnceTheParkedGameAndSettingsBackAndTheProgramCanHostAgain)
             StepClock(10); // each reading of the clock moves it on 10 ms
             break;
         case Cause::PersonsDisconnect:
-            if (QApplication::activeModalWidget())
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                // The first deal's box, which waits for the partner's acknowledgement, has a
+                // Disconnect of its own; any other box is answered first.
+                auto* box = qobject_cast<shell::Dialog*>(modal);
+                if (box && box->windowTitle() == "Awaiting Confirmation")
+                    for (QPushButton* b : box->Command1)
+                        if (b && b->isVisible() && b->text() == "Disconnect") {
+                            acted = true;
+                            b->click();
+                        }
                 return;
+            }
             acted = true;
             // The menu's and the toolbar's Disconnect.
             online::RunPersonsCommand(online::PersonsCommand::Leave, [] { online::ClickOnlineDisconnect(); });
