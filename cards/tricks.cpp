@@ -159,8 +159,8 @@ void ShowTricks(int mode)
         if (n >= 1) {
             table::ClearDiscard(false);
             if (mode == 1) {
-                if (d.PlayedCount % 2 == 1)
-                    PutImageDiscard(d.OpponentLiveCount < d.PlayerLiveCount ? 1 : 2, d.PlayedCards[d.PlayedCount]);
+                // The card of a trick under way stays off the spread, which would lie across it;
+                // the end of the review puts it back in its place.
                 const double before = area.Width;
                 area.Width = t.Table.Width - 4;
                 table::Place(area);

@@ -33,10 +33,12 @@
 #include "window/toolbarevents.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmap>
 #include <QPointer>
 #include <QScopeGuard>
@@ -524,8 +526,11 @@ qint32 ToolBarLeftOffset()
 void FlattenToolbar()
 {
     shell::Trap("Toolbar:FlattenToolbar", [] {
+        // The bar paints its own button face: the strip beneath it is the table's surface, which
+        // every clearing of the table paints over in the table's colour.
+        const QString face = QApplication::palette().color(QPalette::Button).name();
         if (g_bar)
-            g_bar->setStyleSheet("QToolBar { border: none; spacing: 0px; }");
+            g_bar->setStyleSheet("QToolBar { border: none; spacing: 0px; background: " + face + "; }");
     });
 }
 

@@ -81,8 +81,15 @@ void ClickmenuReviewTricks(int mode)
             if (g_trickAreaWidth > 0)
                 area.Width = g_trickAreaWidth;
             // Between rounds the piles have gone back into the stock: the mat stays bare.
-            if (!game::Deal.DealPending)
+            const auto& d = game::Deal;
+            if (!d.DealPending) {
                 cards::ShowTricks(4);
+                // The card of a trick under way, left off the spread, lies in its row again,
+                // whoever led it.
+                if (d.PlayedCount % 2 == 1 && d.PlayedCount <= game::kHandSlots)
+                    cards::PutImageDiscard(d.OpponentLiveCount < d.PlayerLiveCount ? 1 : 2,
+                                           d.PlayedCards[d.PlayedCount]);
+            }
             table::Refresh(area);
         }
     }, mode);

@@ -26,7 +26,8 @@ struct Writer {
     void PutText(const QString& text) { out += '"' + text.toLatin1().replace('"', "") + '"' + kLineEnd; }
 };
 
-// Reads the values in order; any failure ends the read with result 2.
+// Reads the values in order; any failure ends the read with result 2. Values are taken by a
+// checked index: should a bound check ever be wrong, the read fails instead of going past the list.
 struct Reader {
     const std::vector<scores::RecordValue>& values;
     size_t at = 0;
@@ -38,18 +39,18 @@ struct Reader {
             ok = false;
             return 0;
         }
-        const auto n = scores::RecordNumber(values[at++], low, high);
+        const auto n = scores::RecordNumber(values.at(at++), low, high);
         if (!n)
             ok = false;
         return n ? qint16(*n) : 0;
     }
     QString Text()
     {
-        if (!ok || at >= values.size() || !values[at].Quoted) {
+        if (!ok || at >= values.size() || !values.at(at).Quoted) {
             ok = false;
             return {};
         }
-        return QString::fromLatin1(values[at++].Text);
+        return QString::fromLatin1(values.at(at++).Text);
     }
 };
 

@@ -31,6 +31,7 @@
 #include "window/icons.h"
 #include "window/mainform.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -51,6 +52,8 @@ constexpr int kTwips = 15; // twips per pixel on this screen
 constexpr char kProduct[] = "Corvane Duel";
 constexpr int kOnlinePrefPage = 15;
 // The frame keeps its designed size in every mode: the chat window's "Hide" sits just below it.
+// Pixels above the partner finder's first row: its text keeps clear of the box's top edge.
+constexpr int kFinderRowsTop = 2;
 constexpr int kFrameWidth = 417;
 constexpr int kFrameHeight = 233;
 QPointer<CommForm> g_form;
@@ -138,7 +141,7 @@ void ChatBox::paintEvent(QPaintEvent*)
     int y = fm.ascent() + 2;
     if (Link.Comm.CommFormMode == 2) {
         const int h = LineHeight();
-        int top = 0;
+        int top = kFinderRowsTop;
         for (const BoxLine& line : Rows()) {
             if (line.Bar)
                 p.fillRect(0, top, width(), h, QColor(0, 255, 0));
@@ -582,7 +585,11 @@ void CommFormSetup(int mode)
             f->ChatStream->setTitle("Players Waiting Online As Hosts");
             f->ChatStream->resize(kFrameWidth, kFrameHeight);
             f->ChatStream->show();
-            f->ConverseHist->resize(Px(4815), Px(3135));
+            // Inside the frame, below its title (this style draws the frame's border lower than
+            // designed), and clear of its foot.
+            const QRect inside = f->ChatStream->contentsRect();
+            f->ConverseHist->setGeometry(Px(120), std::max(Px(240), inside.top() + 2), Px(4815),
+                                         std::min(Px(3135), inside.bottom() - 2 - std::max(Px(240), inside.top() + 2)));
             f->BeHost->show();
             f->ButtButton->setText("Refresh");
             f->ButtButton->hide();
@@ -829,7 +836,7 @@ void HostListSelect(int y)
             return;
         int line = 0;
         if (Link.Comm.CommFormMode == 2 && !f->Request->isHidden() && f->Request->text() == "Connect")
-            line = y / std::max(1, f->ConverseHist->LineHeight());
+            line = (y - kFinderRowsTop) / std::max(1, f->ConverseHist->LineHeight());
         if (line == 0)
             return;
         HostListSelectLine(line);

@@ -767,11 +767,8 @@ ArrivalsGate::~ArrivalsGate()
 
 void RunPersonsCommand(PersonsCommand kind, std::function<void()> run)
 {
-    if (!InsideLinkWork()) {
-        run();
-        return;
-    }
-    if (kind == PersonsCommand::Leave) {
+    // The person's leave acts at once, even inside link work: it ends every wait on the partner.
+    if (!InsideLinkWork() || kind == PersonsCommand::Leave) {
         run();
         return;
     }

@@ -47,7 +47,7 @@ constexpr BoxPlace kBoxes[9] = {
     {"+ No-trump Rounds", false, 360, 560, 2775},
     {"Box Deal", false, 120, 960, 2295},
     {"+ Simple Box Play", false, 360, 1200, 2775},
-    {"Score By Round", true, 120, 240, 3015},
+    {"Score By Round", true, 120, 280, 3015}, // level with "Rotate Trumps", below its frame's title
     {"Score All Tricks", true, 120, 600, 3015},
     {"Full Honors", true, 120, 960, 3015},
     {"+ Partial Honors", true, 360, 1200, 2775},

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -50,6 +51,25 @@ HelpWindow* EnsureWindow()
     return g_window;
 }
 
+// Pixels a window system's frame may add round the window, known only once the window shows.
+constexpr int kFrameRoom = 48;
+
+// A window placed by the window system partly off the screen (under its parent, low on the
+// screen) is moved back onto the free area, its frame and all.
+void KeepOnScreen(HelpWindow* w)
+{
+    const QScreen* screen = w->screen();
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    const QRect outer = w->frameGeometry();
+    QPoint to = outer.topLeft();
+    to.setX(std::max(free.left(), std::min(to.x(), free.right() + 1 - outer.width())));
+    to.setY(std::max(free.top(), std::min(to.y(), free.bottom() + 1 - outer.height())));
+    if (to != outer.topLeft())
+        w->move(to);
+}
+
 void Present(HelpWindow* w)
 {
     // Help asked for from a modal window (the tip of the day's "More Info", F1 in a dialog) is tied
@@ -59,7 +79,21 @@ void Present(HelpWindow* w)
         if (QWindow* own = w->windowHandle())
             own->setTransientParent(modal->windowHandle());
     }
+    const bool first = !w->isVisible();
+    if (first) {
+        // No larger than the screen's free area leaves room for, with the window system's frame.
+        // Placed by the program, in the middle of the free area: a window system left to place
+        // it (over the window that asked, low on the screen) put its foot past the screen's edge.
+        if (const QScreen* screen = w->screen()) {
+            const QRect free = screen->availableGeometry();
+            w->resize(w->size().boundedTo(free.size() - QSize(kFrameRoom, kFrameRoom)));
+            w->move(free.left() + (free.width() - w->width() - kFrameRoom / 2) / 2,
+                    free.top() + (free.height() - w->height() - kFrameRoom) / 2);
+        }
+    }
     w->show();
+    if (first)
+        KeepOnScreen(w);
     w->raise();
     w->activateWindow();
 }

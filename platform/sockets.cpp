@@ -169,9 +169,13 @@ struct SocketControl::Parts {
                     owner->Error(number);
             });
         });
-        QObject::connect(s, &QTcpSocket::stateChanged, &server, [this, s] {
-            if (s == socket)
-                Report();
+        QObject::connect(s, &QTcpSocket::stateChanged, &server, [this, s](QAbstractSocket::SocketState state) {
+            if (s != socket)
+                return;
+            // A connection that goes down says so before its close or error event: held for it.
+            if (state == QAbstractSocket::UnconnectedState || state == QAbstractSocket::ClosingState)
+                HoldEnd();
+            Report();
         });
     }
 

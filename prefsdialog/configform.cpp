@@ -19,6 +19,7 @@
 #include "table/state.h"
 #include "window/mainform.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -232,6 +233,14 @@ ConfigForm::ConfigForm(QWidget* parent)
     BuildMicrophonePanel();
     for (int i = 0; i < kOptionBoxes; ++i)
         Q_ASSERT(optnum[i]);
+    // A check box or an option set lower than its mark would cut the mark off at its foot.
+    for (QAbstractButton* b : findChildren<QAbstractButton*>())
+        if ((qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) && b->height() < b->sizeHint().height())
+            b->resize(b->width(), b->sizeHint().height());
+    // Return is OK wherever the focus stands: no page's button (a "Browse...") takes it over.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
+    cmdOK->setDefault(true);
     Connect();
     // Form_Load: placed over the main window, 10 pixels below the centred place.
     shell::Trap("Conf:Form_Load", [this] { PlaceConfig(this); });
@@ -252,7 +261,8 @@ void ConfigForm::BuildWindow()
     Frame43 = new QGroupBox("Section", this);
     Frame43->setObjectName("Frame43");
     Frame43->setFont(bold);
-    Frame43->setGeometry(Tw(270, 90, 1605, 4845));
+    // Lower than designed, so that the last option, at its full height, stands clear of the border.
+    Frame43->setGeometry(Tw(270, 90, 1605, 4935));
     for (const OptionRow& row : kOptionColumn) {
         auto* b = new QRadioButton(kSections[row.Index].OptionCaption, Frame43);
         b->setObjectName(QString("Option2_%1").arg(row.Index));
@@ -852,6 +862,7 @@ void ConfigForm::BuildOnlinePanel()
     auto* col = Column(p);
     auto* all = Frame("All Connections", p, "OLF2");
     auto* nr = new QHBoxLayout();
+    nr->setSpacing(6); // the caption clear of its box
     nr->addWidget(new QLabel("Online Name:", all));
     OLName = Named(new QLineEdit(all), "OLName");
     nr->addWidget(OLName, 1);

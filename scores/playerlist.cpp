@@ -106,11 +106,12 @@ std::vector<FinishedGame> ReadFinishedGames(const QString& path)
         if (at + size_t(width) > values->size())
             CV_RAISE(kErrPastEnd, "Input past end of file");
         // Only the last two values of a record matter here; the others must still be numbers.
+        // Checked indexes: a record let through short fails instead of reading past the list.
         for (int k = 0; k < width; ++k)
-            if (!RecordNumber((*values)[at + size_t(k)], -9007199254740992LL, 9007199254740992LL))
+            if (!RecordNumber(values->at(at + size_t(k)), -9007199254740992LL, 9007199254740992LL))
                 CV_RAISE(kErrTypeMismatch, "Type mismatch");
-        const auto p = RecordNumber((*values)[at + size_t(width) - 2], -32768, 32767);
-        const auto c = RecordNumber((*values)[at + size_t(width) - 1], -32768, 32767);
+        const auto p = RecordNumber(values->at(at + size_t(width) - 2), -32768, 32767);
+        const auto c = RecordNumber(values->at(at + size_t(width) - 1), -32768, 32767);
         if (!p || !c)
             CV_RAISE(shell::kErrOverflow, "Overflow");
         at += size_t(width);

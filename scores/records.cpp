@@ -34,7 +34,8 @@ QByteArray SeedText(double seed)
     return QByteArray::number(seed, 'f', 0);
 }
 
-// Reads records of `fields` values from `values` at `at`, typed by `limits`.
+// Reads records of `fields` values from `values` at `at`, typed by `limits`. A value is taken by
+// a checked index: a record that Left() let through short fails instead of reading past the list.
 struct Reader {
     const std::vector<RecordValue>& values;
     size_t at = 0;
@@ -44,7 +45,7 @@ struct Reader {
 
     std::optional<qint64> Take(qint64 low, qint64 high, const char* what)
     {
-        const RecordValue& v = values[at];
+        const RecordValue& v = values.at(at);
         auto n = RecordNumber(v, low, high);
         if (!n)
             fault = QString("value %1 (%2) is not a number that fits: \"%3\"")

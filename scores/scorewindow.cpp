@@ -144,7 +144,9 @@ void ScoreboardWindow::Form_Load()
             ScoreSkillFrame->hide();
             for (QRadioButton* o : SkillOption)
                 o->hide();
-            OKButton->move(OKButton->x(), ScoreSkillFrame->y() + OKButton->height() / 3);
+            // The whole button row comes up with the window's foot, not OK alone.
+            for (QPushButton* b : {Command2, Command1, OKButton})
+                b->move(b->x(), ScoreSkillFrame->y() + OKButton->height() / 3);
             setFixedHeight(TwipsY(4980 - 405));
         }
         if (auto* main = window::MainWindow()) {

@@ -22,6 +22,7 @@
 #include <QFontMetricsF>
 #include <QMainWindow>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 namespace scores {
@@ -33,6 +34,10 @@ constexpr qint32 kDarkBlueRef = 0x800000;   // red 0, green 0, blue 128, as a st
 constexpr QRgb kDarkRed = 0xFF800000u;
 constexpr QRgb kBlue = 0xFF0000FFu;
 constexpr char kHandwriting[] = "Pellmoor";
+// Heads shrunk to fit their halves stay readable: they are never set below this share of the
+// sheet's own size, and what is still too wide at that size is shortened instead.
+constexpr double kSmallestHeadShare = 0.85;
+constexpr double kHeadClearPx = 3; // pixels a head keeps from the sheet's edge and the middle line
 
 // Written as the number-to-text conversion writes it: a blank before a number that is not negative.
 QString SignedText(int n)
@@ -147,8 +152,13 @@ void WriteHeading(platform::Picture& pic)
     const double headsTop = Sheet.Y;
     HeadsFit fit = FitHeads(left, right, W, keptSize, [&](const QString& s) { return Width(pic, s); });
     if (fit.Shrink && p.ShrinkScoresheetNames && table::CanShrinkNames(fit.NewSize).value_or(false))
-        SheetFont().setPointSizeF(fit.NewSize);
+        SheetFont().setPointSizeF(std::max(fit.NewSize, kSmallestHeadShare * keptSize));
     fit = TruncateHeads(left, right, W, [&](const QString& s) { return Width(pic, s); });
+    // A head cut by six is still wider than its half on a narrow sheet: it is cut on until it
+    // stands in its half clear of the sheet's edge and the middle line, keeping its first letter.
+    for (QString* head : {&fit.Left, &fit.Right})
+        while (head->size() > 1 && Width(pic, *head) > W / 2 - 2 * kHeadClearPx)
+            head->chop(1);
     Put(pic, (W / 2 - Width(pic, fit.Left)) / 2, fit.Left);
     Put(pic, W / 2 + (W / 2 - Width(pic, fit.Right)) / 2, fit.Right);
     EndLine(pic);

@@ -136,7 +136,7 @@ SwitchForm::SwitchForm()
     cmdAddCancel = button("Cancel", Frame2, 1710, 900);
     Check1 = new QCheckBox(Frame2);
     Check1->setFont(plain);
-    Place(Check1, 420, 1380, 2595, 195);
+    Place(Check1, 420, 1380, 2595, 240); // tall enough for its whole mark
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
@@ -380,6 +380,23 @@ void SwitchForm::cmdAdd_Click()
             shell::ShowMessage("Remove a player before adding another.", 1, "OK", "", "", "", 1, "Player List Full");
             return;
         }
+        if (mode != 99) {
+            ListState& b = m_beforeAdd;
+            b = ListState();
+            for (int i = 0; i < 12; ++i)
+                if (Option1[i]->isChecked()) {
+                    b.checked = i;
+                    break;
+                }
+            b.selectedPlayer = Board.Players.SelectedPlayerIndex;
+            b.ok = cmdOK->isEnabled();
+            b.remove = cmdRemove->isEnabled();
+            b.cancel = cmdCancel->isEnabled();
+            b.add = cmdAdd->isEnabled();
+            for (QPushButton* d : {cmdOK, cmdRemove, cmdCancel, cmdAdd})
+                if (d->isDefault())
+                    b.defaultButton = d;
+        }
         Frame2->show();
         if (mode == 99)
             Frame2->setTitle("Enter new name for \"" + prefs::Prefs.PlayerName + "\"");
@@ -479,15 +496,18 @@ void SwitchForm::cmdAddCancel_Click()
         }
         Frame2->hide();
         SetHeightTwips(mode == 1 ? kMode1Height : kSwitchHeight);
-        cmdOK->setEnabled(true);
-        if (mode != 1)
-            for (QRadioButton* o : Option1)
-                if (o->isChecked()) {
-                    o->setChecked(false);
-                    break;
-                }
-        CheckCommandButtons();
-        cmdCancel->setEnabled(true);
+        // The list goes back to what it was before Add: a box that came up meanwhile selected the
+        // current player again, and a list with no player ticked but Switch enabled would switch to
+        // whoever was last clicked.
+        const ListState& b = m_beforeAdd;
+        for (int i = 0; i < 12; ++i)
+            Option1[i]->setChecked(i == b.checked);
+        Board.Players.SelectedPlayerIndex = b.selectedPlayer;
+        cmdOK->setEnabled(b.ok);
+        cmdRemove->setEnabled(b.remove);
+        cmdCancel->setEnabled(b.cancel);
+        cmdAdd->setEnabled(b.add);
+        MakeDefault(b.defaultButton);
     });
 }
 

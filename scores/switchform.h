@@ -63,6 +63,15 @@ private:
     void PlaceButton(QPushButton* b, int left, int top);
     void MakeDefault(QPushButton* b);
     void PointAt(QWidget* w);
+
+    // The list as it stood when Add opened the name frame: its Cancel puts it back.
+    struct ListState {
+        int checked = -1;           // the option ticked, or -1
+        qint16 selectedPlayer = -1; // the player Switch would choose
+        bool ok = false, remove = false, cancel = false, add = false;
+        QPushButton* defaultButton = nullptr;
+    };
+    ListState m_beforeAdd;
 };
 
 // Creates the window (running its load) when it does not exist and lays it out for the use at

@@ -45,6 +45,9 @@
 
 namespace shell {
 namespace {
+
+constexpr int kBoxedTextRoom = 2; // pixels between a boxed text and its border
+
 // The box on screen, for the code that closes it from outside.
 QPointer<Dialog> g_openBox;
 
@@ -267,8 +270,11 @@ void Dialog::Form_Activate()
         for (QLabel* label : Label1) {
             const bool plain = palette().color(QPalette::Window) == back;
             label->setFrameStyle(plain ? QFrame::NoFrame : (QFrame::Box | QFrame::Plain));
-            // The border takes its width from inside the label: give it back so no text is clipped.
-            const int grow = 2 * label->frameWidth();
+            // A boxed text keeps a little room from its border, so that it does not run into it.
+            label->setMargin(plain ? 0 : kBoxedTextRoom);
+            // The border and that room take their width from inside the label: give it back so no
+            // text is clipped.
+            const int grow = 2 * (label->frameWidth() + label->margin());
             label->resize(label->width() + grow, label->height() + grow);
             label->setAutoFillBackground(!plain);
             QPalette pal = label->palette();

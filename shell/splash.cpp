@@ -152,10 +152,12 @@ void Intro::Form_Load()
         PlaceInTwips(Label1[0], 2820, 180, 3045, 1125);
         PlaceInTwips(Label1[2], 2840, 200, 3045, 1125);
         PlaceInTwips(weblab, 2820, 1380, 3075, 195);
-        PlaceInTwips(lblLoading, 30, 3495, 4125, 285);
-        PlaceInTwips(Label3[0], 3840, 3500, 1995, 225);
-        PlaceInTwips(Label5, 3840, 3720, 1995, 255);
-        PlaceInTwips(Label3[1], 30, 3720, 4275, 225);
+        // The lowest lines stand a few pixels in from the border, higher and further right than
+        // designed: at the designed places their text ran within a pixel or two of the border.
+        PlaceInTwips(lblLoading, 90, 3420, 4065, 285);
+        PlaceInTwips(Label3[0], 3840, 3425, 1995, 225);
+        PlaceInTwips(Label5, 3840, 3645, 1995, 225);
+        PlaceInTwips(Label3[1], 90, 3645, 4215, 225);
         PlaceInTwips(Command2, 2520, 3000, 915, 375);
         for (QLabel* l : {lblLoading, Label3[0], Label5, Label3[1]})
             KeepInside(l, height());

@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QWindow>
 #include <cmath>
 #include <vector>
 
@@ -139,6 +140,13 @@ void MoveMain(qint32 left, qint32 top, qint32 width, qint32 height)
         const int cw = std::max(1, RoundEven(double(width) / Display.TwipsPerPixelX) - ExtraWidth());
         const int ch = std::max(1, RoundEven(double(height) / Display.TwipsPerPixelY) - ExtraHeight());
         w->setGeometry(x, y, cw, ch);
+        // A hidden window keeps a new size to itself until it shows, while its native window (made
+        // early, for its handle) keeps the size it was made with; the window system then reports
+        // that old size back as a resize, and the first window took the constructor's size, not
+        // the one chosen for the screen. The native window is given the size at once.
+        if (!w->isVisible())
+            if (QWindow* native = w->windowHandle())
+                native->setGeometry(w->geometry());
     }
 }
 

@@ -17,6 +17,8 @@
 #include "scores/entry.h"
 #include "shell/emailer.h"
 #include "shell/state.h"
+#include "table/backgrounds.h"
+#include "table/colours.h"
 #include "table/state.h"
 #include "window/mainform.h"
 #include "window/state.h"
@@ -29,6 +31,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
 #include <QToolBar>
 #include <algorithm>
@@ -161,6 +164,84 @@ TEST_F(Walkthrough, APersonUsesTheMenusAndTheToolbar)
     ASSERT_EQ(p.PlayerName, player);
     EXPECT_EQ(commands::ToolbarKeys(), customised);
     form.grab().save(screens + "/walkthrough-end.png");
+}
+
+// Without the table's picture or the mat's, the toolbar still stands on the button face, not on
+// the table's flat colour: after the preferences turn both off, after Refresh Display, and with
+// the bar at the left. Every pixel of the bar that no button, separator or arrow covers is
+// looked at as drawn.
+TEST_F(Walkthrough, TheToolbarStandsOnTheButtonFaceWithoutTheTablesPictures)
+{
+    window::MainForm form;
+    form.Form_Load();
+    testsupport::PumpUntil([] { return window::Main.StartupDone != 0; });
+    ASSERT_EQ(window::Main.StartupDone, -1);
+    auto& p = prefs::Prefs;
+    const QRgb purple = qRgb(128, 0, 128);
+    const QRgb face = QApplication::palette().color(QPalette::Button).rgb();
+    ASSERT_NE(face, purple);
+    p.MainTableColor = 0x800080; // the same purple, stored blue-green-red
+    p.TableEffect = 0;
+    p.MatEffect = 0;
+    table::ShowColors();
+
+    // What the bar shows around its buttons: the count of pixels in the table's colour and in the
+    // button face.
+    struct Seen {
+        int table = 0, buttonFace = 0;
+    };
+    auto look = [&] {
+        QApplication::processEvents();
+        QToolBar* bar = commands::Toolbar();
+        Seen seen;
+        if (!bar || !bar->isVisible()) {
+            ADD_FAILURE() << "no toolbar on show";
+            return seen;
+        }
+        const QImage shot = form.Client()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect place = bar->geometry();
+        QList<QRect> covered;
+        for (QWidget* child : bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisible())
+                covered << child->geometry().translated(place.topLeft()).adjusted(-1, -1, 1, 1);
+        for (int y = place.top(); y <= place.bottom(); ++y)
+            for (int x = place.left(); x <= place.right(); ++x) {
+                if (!shot.rect().contains(x, y))
+                    continue;
+                bool under = false;
+                for (const QRect& c : covered)
+                    under = under || c.contains(x, y);
+                if (under)
+                    continue;
+                const QRgb pixel = shot.pixel(x, y) | 0xFF000000u;
+                seen.table += pixel == (purple | 0xFF000000u);
+                seen.buttonFace += pixel == (face | 0xFF000000u);
+            }
+        return seen;
+    };
+    const QString screens = testsupport::BuildFolder() + "/screens";
+    QDir().mkpath(screens);
+
+    // Preferences › Screen with both effects unticked, then OK.
+    table::CheckTableEffect(1);
+    table::CheckMainEffect(1, -1, -1);
+    Seen seen = look();
+    form.grab().save(screens + "/toolbar-flat-table.png");
+    EXPECT_EQ(seen.table, 0) << "bar pixels in the table's colour after the preferences";
+    EXPECT_GT(seen.buttonFace, 0);
+
+    commands::RefreshDisplay();
+    seen = look();
+    EXPECT_EQ(seen.table, 0) << "bar pixels in the table's colour after Refresh Display";
+    EXPECT_GT(seen.buttonFace, 0);
+
+    p.LeftToolbar = -1;
+    commands::MoveToolBarPosition();
+    commands::RefreshDisplay();
+    seen = look();
+    form.grab().save(screens + "/toolbar-flat-table-left.png");
+    EXPECT_EQ(seen.table, 0) << "bar pixels in the table's colour with the bar at the left";
+    EXPECT_GT(seen.buttonFace, 0);
 }
 
 } // namespace

@@ -2,10 +2,15 @@
 // shows measured where it is drawn: a label's, a button's, a check box's or an option's caption, a
 // frame's title, each entry of a choice, a heading printed over a list and each row of a list box.
 // The ink of each text must lie inside its control, inside every control that holds it, and below
-// and within the border of a frame it stands in; a heading stands over the box it heads. What does
-// not fit is written out, one line a text.
+// and within the border of a frame it stands in; a heading stands over the box it heads. A text
+// keeps a margin from every line drawn round it (a frame's, a bordered box's, the window's edge),
+// a caption keeps clear of the control beside it, a check box's or an option's mark shows whole,
+// and every text is tall enough to read. Each window stands on the screen with its buttons within
+// reach: the tests run a second time on a screen of 640 x 480. What does not fit is written out,
+// one line a text.
 #include "tests/support/fixture.h"
 #include "tests/support/table.h"
+#include "tests/support/home.h"
 
 #include "audio/state.h"
 #include "commands/customize.h"
@@ -14,6 +19,7 @@
 #include "online/prefneg.h"
 #include "online/state.h"
 #include "platform/picture.h"
+#include "platform/registry.h"
 #include "prefs/state.h"
 #include "prefsdialog/config.h"
 #include "prefsdialog/configform.h"
@@ -39,22 +45,31 @@
 #include "strategy/state.h"
 #include "table/areas.h"
 #include "table/services.h"
+#include "table/windowsize.h"
 #include "window/carddist.h"
+#include "window/mainform.h"
+#include "window/state.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGlyphRun>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRawFont>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
@@ -73,6 +88,13 @@ namespace {
 const bool kFontsChosen = [] {
     return ::setenv("FONTCONFIG_FILE", CORVANE_SOURCE_DIR "/tests/data/fonts.conf", 1) == 0;
 }();
+
+// Clear pixels a text or a mark keeps from a line drawn round it: closer, it reads as run into it.
+constexpr double kFrameMargin = 2;
+// Clear pixels between a caption and the control beside it.
+constexpr double kBesideGap = 2;
+// The least height of a capital letter that a person reads without a magnifier, in pixels.
+constexpr double kLegibleCapHeight = 6;
 
 QString Quoted(const QString& text)
 {
@@ -169,9 +191,70 @@ QRectF ShownPart(QWidget* w, QWidget* top)
     return shown;
 }
 
+// The frame line a frame draws, in its own coordinates; empty for a frame that draws none.
+QRectF FrameLine(QWidget* w)
+{
+    if (auto* g = qobject_cast<QGroupBox*>(w)) {
+        if (g->isFlat())
+            return {};
+        QStyleOptionGroupBox opt;
+        opt.initFrom(g);
+        opt.text = g->title();
+        opt.lineWidth = 1;
+        opt.textAlignment = g->alignment();
+        opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        return g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxFrame, g);
+    }
+    if (auto* f = qobject_cast<QFrame*>(w))
+        if (f->frameShape() != QFrame::NoFrame && f->frameWidth() > 0)
+            return f->frameRect();
+    return {};
+}
+
+// Where a text or a mark in `w` may stand clear of the lines drawn round it: inside the window's
+// edge and inside the line of every frame that holds it (the control's own frame too, for a
+// bordered label), each less the margin. In the window's coordinates.
+QRectF FramedPart(QWidget* w, QWidget* top)
+{
+    // The window's edge counts as a line one pixel wide: a window without a frame of the window
+    // system's (the splash and the About box) draws its own border there.
+    const double edge = 1 + kFrameMargin;
+    QRectF framed = QRectF(top->rect()).adjusted(edge, edge, -edge, -edge);
+    for (QWidget* holder = w; holder && holder != top; holder = holder->parentWidget()) {
+        const QRectF line = FrameLine(holder);
+        if (line.isEmpty())
+            continue;
+        // The line's own width inside the frame's rectangle, then the margin.
+        const double width = qobject_cast<QGroupBox*>(holder) ? 1 : std::max(1, static_cast<QFrame*>(holder)->frameWidth());
+        const double in = width + kFrameMargin;
+        framed &= line.adjusted(in, in, -in, -in).translated(holder->mapTo(top, QPoint(0, 0)));
+    }
+    return framed;
+}
+
 struct Findings {
     QString window;
     QStringList lines;
+    std::vector<std::pair<QLabel*, QRectF>> captions; // each label's ink, in the window's coordinates
+
+    // A text drawn at `ink` keeps the margin from the lines round it.
+    void Clear(const QString& what, const QString& text, const QRectF& ink, const QRectF& framed)
+    {
+        if (ink.isEmpty() || framed.isEmpty())
+            return;
+        if (!framed.adjusted(-0.25, -0.25, 0.25, 0.25).contains(ink))
+            lines << QString("%1: %2 %3 drawn at %4, less than %5 px from a line round it (inside %6)")
+                         .arg(window, what, Quoted(text), Box(ink)).arg(kFrameMargin).arg(Box(framed));
+    }
+
+    // A text is tall enough to read.
+    void Legible(const QString& what, const QString& text, const QFont& font)
+    {
+        const double cap = QFontMetricsF(font).capHeight();
+        if (!text.trimmed().isEmpty() && cap < kLegibleCapHeight)
+            lines << QString("%1: %2 %3 set with capitals %4 px high, below %5")
+                         .arg(window, what, Quoted(text)).arg(cap).arg(kLegibleCapHeight);
+    }
 
     // A text drawn at `ink` (window coordinates) must lie within `room`.
     void Check(const QString& what, const QString& text, const QRectF& ink, const QRectF& room)
@@ -223,6 +306,10 @@ void CheckLabel(QLabel* l, QWidget* top, Findings& f)
         ink = InkOf(l->font(), box, flags, l->text());
     }
     f.Check(Named(l), l->text(), ink.translated(at), ShownPart(l, top));
+    f.Clear(Named(l), l->text(), ink.translated(at), FramedPart(l, top));
+    f.Legible(Named(l), l->text(), l->font());
+    if (!ink.isEmpty())
+        f.captions.push_back({l, ink.translated(at)});
 }
 
 void CheckButton(QAbstractButton* b, QWidget* top, Findings& f)
@@ -235,12 +322,15 @@ void CheckButton(QAbstractButton* b, QWidget* top, Findings& f)
     opt.icon = b->icon();
     opt.iconSize = b->iconSize();
     QRectF box;
+    QRectF mark; // a check box's square or an option's circle
     int flags = Qt::TextShowMnemonic;
     if (qobject_cast<QCheckBox*>(b)) {
         box = b->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, b);
+        mark = b->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, b);
         flags |= Qt::AlignLeft | Qt::AlignVCenter;
     } else if (qobject_cast<QRadioButton*>(b)) {
         box = b->style()->subElementRect(QStyle::SE_RadioButtonContents, &opt, b);
+        mark = b->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &opt, b);
         flags |= Qt::AlignLeft | Qt::AlignVCenter;
     } else if (qobject_cast<QPushButton*>(b)) {
         box = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
@@ -251,7 +341,19 @@ void CheckButton(QAbstractButton* b, QWidget* top, Findings& f)
     if (!b->icon().isNull())
         box.setLeft(box.left() + b->iconSize().width() + 4);
     const QPointF at = b->mapTo(top, QPoint(0, 0));
-    f.Check(Named(b), b->text(), InkOf(b->font(), box, flags, b->text()).translated(at), ShownPart(b, top));
+    const QRectF ink = InkOf(b->font(), box, flags, b->text()).translated(at);
+    f.Check(Named(b), b->text(), ink, ShownPart(b, top));
+    f.Legible(Named(b), b->text(), b->font());
+    if (mark.isEmpty())
+        return;
+    // The mark and the caption show whole, clear of any line round them.
+    f.Clear(Named(b), b->text(), ink, FramedPart(b, top));
+    const QRectF shownMark = mark.translated(at);
+    if (!ShownPart(b, top).contains(shownMark))
+        f.lines << QString("%1: %2 %3 has its mark at %4 cut to %5")
+                       .arg(f.window, Named(b), Quoted(b->text()), Box(shownMark), Box(shownMark & ShownPart(b, top)));
+    else
+        f.Clear(Named(b) + " mark", b->text(), shownMark, FramedPart(b, top));
 }
 
 void CheckFrameTitle(QGroupBox* g, QWidget* top, Findings& f)
@@ -269,6 +371,7 @@ void CheckFrameTitle(QGroupBox* g, QWidget* top, Findings& f)
     const QPointF at = g->mapTo(top, QPoint(0, 0));
     const QRectF ink = InkOf(g->font(), label, Qt::TextShowMnemonic | Qt::AlignHCenter | int(g->alignment()), g->title());
     f.Check(Named(g) + " title", g->title(), ink.translated(at), QRectF(at, g->size()) & ShownPart(g, top));
+    f.Legible(Named(g) + " title", g->title(), g->font());
 }
 
 // Every entry of a closed choice shows in its field once chosen.
@@ -291,6 +394,7 @@ void CheckChoice(QComboBox* c, QWidget* top, Findings& f)
             box.setLeft(box.left() + c->iconSize().width() + 4);
         const QRectF ink = InkOf(c->font(), box, Qt::AlignLeft | Qt::AlignVCenter, c->itemText(i));
         f.Check(Named(c) + " entry", c->itemText(i), ink.translated(at), room);
+        f.Legible(Named(c) + " entry", c->itemText(i), c->font());
     }
 }
 
@@ -326,12 +430,94 @@ void CheckPrinted(scores::TextBox* t, QWidget* top, Findings& f)
     for (const scores::TextBox::Item& item : t->Items) {
         const QRectF ink = InkOf(t->font(), QRectF(item.X, item.Y, 1e5, metrics.height()), Qt::AlignLeft | Qt::AlignTop, item.Text);
         f.Check(Named(t) + (heading ? " heading" : " row"), item.Text, ink.translated(at), room);
+        f.Legible(Named(t) + (heading ? " heading" : " row"), item.Text, t->font());
+    }
+}
+
+// The partner finder's box stands inside its frame, below the frame's title, and its printed
+// lines, as drawn, keep clear of the box's edges; the chat's lines are a history that scrolls and
+// are not measured.
+void CheckChatRows(online::ChatBox* c, QWidget* top, Findings& f)
+{
+    if (online::Link.Comm.CommFormMode != 2 || c->ListLines.isEmpty())
+        return;
+    const QPointF at = c->mapTo(top, QPoint(0, 0));
+    const QRectF own(at, c->size());
+    if (ShownPart(c, top) != own)
+        f.lines << QString("%1: %2 at %3 runs over its frame's edge, shown %4").arg(f.window, Named(c), Box(own), Box(ShownPart(c, top)));
+    const QImage shot = c->grab().toImage();
+    const QColor back = c->palette().color(QPalette::Window);
+    QRect inked;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor p = shot.pixelColor(x, y);
+            if (std::abs(p.red() - back.red()) + std::abs(p.green() - back.green()) + std::abs(p.blue() - back.blue()) > 120)
+                inked |= QRect(x, y, 1, 1);
+        }
+    const QString text = c->ListLines.first().Text;
+    const QRectF ink = QRectF(inked).translated(at);
+    f.Clear(Named(c) + " rows", text, ink, own.adjusted(kFrameMargin, kFrameMargin, -kFrameMargin, -kFrameMargin) & FramedPart(c, top));
+    f.Legible(Named(c) + " rows", text, c->font());
+}
+
+// The controls a caption may stand beside: what a person types in, picks from or presses.
+bool IsControl(QWidget* w)
+{
+    return qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QLineEdit*>(w)
+        || qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QAbstractScrollArea*>(w)
+        || qobject_cast<QAbstractSlider*>(w);
+}
+
+// Each caption keeps a gap from every control that is not its own holder.
+void CheckBeside(QWidget* top, Findings& f)
+{
+    const QList<QWidget*> all = top->findChildren<QWidget*>();
+    for (const auto& [label, ink] : f.captions) {
+        for (QWidget* c : all) {
+            if (c->window() != top || !c->isVisibleTo(top) || !IsControl(c) || c->isAncestorOf(label)
+                || c->objectName().startsWith("qt_"))
+                continue;
+            // Controls inside another control (a list's scroll bars) are that control's own.
+            bool inner = false;
+            for (QWidget* h = c->parentWidget(); h && h != top; h = h->parentWidget())
+                inner = inner || IsControl(h);
+            if (inner)
+                continue;
+            const QRectF shown = ShownPart(c, top);
+            if (shown.isEmpty())
+                continue;
+            if (ink.adjusted(-kBesideGap, -kBesideGap, kBesideGap, kBesideGap).intersects(shown.adjusted(0.25, 0.25, -0.25, -0.25)))
+                f.lines << QString("%1: %2 %3 drawn at %4, closer than %5 px to %6 at %7")
+                               .arg(f.window, Named(label), Quoted(label->text()), Box(ink)).arg(kBesideGap)
+                               .arg(Named(c), Box(shown));
+        }
+    }
+}
+
+// The window stands on the screen's free area, and each of its buttons within the window and
+// the screen, where a person can press it.
+void CheckOnScreen(QWidget* top, Findings& f)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect free = screen->availableGeometry();
+    if (!free.contains(top->frameGeometry()))
+        f.lines << QString("%1: the window at %2 runs past the screen's %3").arg(f.window, Box(top->frameGeometry()), Box(free));
+    const QRect own(top->mapToGlobal(QPoint(0, 0)), top->size());
+    for (QAbstractButton* b : top->findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(top) || b->window() != top || b->objectName().startsWith("qt_") || !qobject_cast<QPushButton*>(b))
+            continue;
+        const QRect at(b->mapToGlobal(QPoint(0, 0)), b->size());
+        if (!(free & own).contains(at))
+            f.lines << QString("%1: the button %2 at %3 is out of reach of %4")
+                           .arg(f.window, Quoted(b->text()), Box(at), Box(free & own));
     }
 }
 
 QStringList CheckWindow(const QString& name, QWidget* top)
 {
-    Findings f{name, {}};
+    Findings f{name, {}, {}};
     std::function<void(QWidget*)> walk = [&](QWidget* holder) {
         for (QObject* o : holder->children()) {
             auto* w = qobject_cast<QWidget*>(o);
@@ -345,6 +531,8 @@ QStringList CheckWindow(const QString& name, QWidget* top)
                 CheckChoice(c, top, f);
             else if (auto* t = dynamic_cast<scores::TextBox*>(w))
                 CheckPrinted(t, top, f);
+            else if (auto* chat = dynamic_cast<online::ChatBox*>(w))
+                CheckChatRows(chat, top, f);
             if (auto* g = qobject_cast<QGroupBox*>(w))
                 CheckFrameTitle(g, top, f);
             if (!qobject_cast<QComboBox*>(w) && !qobject_cast<QAbstractButton*>(w))
@@ -352,6 +540,8 @@ QStringList CheckWindow(const QString& name, QWidget* top)
         }
     };
     walk(top);
+    CheckBeside(top, f);
+    CheckOnScreen(top, f);
     return f.lines;
 }
 
@@ -462,7 +652,16 @@ void WithModal(const std::function<void()>& open, const std::function<void(QWidg
     EXPECT_TRUE(ran) << "no window opened";
 }
 
-class TextsFit : public testsupport::ProgramTest {};
+class TextsFit : public testsupport::ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        // The windows are placed on the screen this run has, as the program places them.
+        table::Display.Screen = {};
+        table::Display.Sizes = table::WindowSizeState{};
+    }
+};
 
 // ---------------------------------------------------------------- the program's boxes and windows
 
@@ -575,6 +774,11 @@ TEST_F(TextsFit, TheOnlineWindowsShowTheirWholeTexts)
     online::Link.Comm.ForumScanDone = -1; // no scan of the forum over the network
     for (int mode : {1, 2, 3}) {
         online::CommFormSetup(mode);
+        // The partner finder as it shows when no host waits.
+        if (mode == 2) {
+            online::Link.Finder.HostCount = 0;
+            online::HostListDisplay();
+        }
         testsupport::PumpPastTimer(0);
         const QStringList lines = CheckWindow(QString("link window in mode %1").arg(mode), online::LoadedCommForm());
         EXPECT_TRUE(lines.isEmpty()) << lines.join('\n').toStdString();
@@ -623,8 +827,9 @@ TEST_F(TextsFit, EachPageOfThePreferencesWindowShowsItsWholeTexts)
 
 // ---------------------------------------------------------------- the score sheet
 
-// The sheet's column heads, for names beside the skills: each head shows inside
-// its half of the sheet, clear of the sheet's edge and of the line between the halves.
+// The sheet's column heads, for names beside the skills, at each size of the window: each head
+// shows inside its half of the sheet, clear of the sheet's edge and of the line between the
+// halves, and as tall as a person reads, near the height of the sheet's own lines.
 TEST_F(TextsFit, TheScoreSheetsHeadsShowInTheirHalves)
 {
     auto form = testsupport::LoadFreshMainWindow();
@@ -638,53 +843,69 @@ TEST_F(TextsFit, TheScoreSheetsHeadsShowInTheirHalves)
     const struct {
         const char* name;
         int skill;
-    } rows[] = {{"Casey", 2}, {"Casey", 4}, {"Robin", 0}, {"Al", 5}};
-    for (const auto& row : rows) {
-        p.PlayerName = row.name;
-        p.OpponentSkill[0] = qint16(row.skill);
-        scores::RedrawScoresheet();
-        const QImage sheet = table::Pic(table::Services.Scoresheet).Image().copy();
-        const int W = sheet.width();
-        const QRgb back = sheet.pixel(W / 4, sheet.height() - 3);
-        const int middle = W / 2;
-        // The bands of rows between the rules (a rule runs the whole width), from the top: the
-        // game's number, then the heads.
-        std::vector<std::pair<int, int>> bands;
-        bool inBand = false;
-        for (int y = 0; y < sheet.height() && bands.size() < 3; ++y) {
-            bool rule = true;
-            for (int x = 2; x < W - 2 && rule; ++x)
-                rule = sheet.pixel(x, y) != back;
-            if (rule) {
-                inBand = false;
-                continue;
+    } rows[] = {{"Casey", 2}, {"Casey", 4}, {"Robin", 0}, {"Al", 5}, {"Bartholomew", 3}};
+    const struct {
+        const char* size;
+        void (*take)();
+    } sizes[] = {{"640x480", table::SwitchToRes640}, {"800x600", table::SwitchToRes800}, {"1024x768", table::SwitchToRes1024}};
+    QDir().mkpath(testsupport::BuildFolder() + "/screens");
+    for (const auto& size : sizes) {
+        size.take();
+        QCoreApplication::processEvents();
+        for (const auto& row : rows) {
+            p.PlayerName = row.name;
+            p.OpponentSkill[0] = qint16(row.skill);
+            scores::RedrawScoresheet();
+            const QImage sheet = table::Pic(table::Services.Scoresheet).Image().copy();
+            sheet.save(testsupport::BuildFolder() + QString("/screens/sheet-heads-%1-%2-%3.png").arg(size.size, row.name).arg(row.skill));
+            const int W = sheet.width();
+            const QRgb back = sheet.pixel(W / 4, sheet.height() - 3);
+            const int middle = W / 2;
+            // The bands of rows between the rules (a rule runs the whole width), from the top: the
+            // game's number, then the heads.
+            std::vector<std::pair<int, int>> bands;
+            bool inBand = false;
+            for (int y = 0; y < sheet.height() && bands.size() < 3; ++y) {
+                bool rule = true;
+                for (int x = 2; x < W - 2 && rule; ++x)
+                    rule = sheet.pixel(x, y) != back;
+                if (rule) {
+                    inBand = false;
+                    continue;
+                }
+                if (!inBand)
+                    bands.push_back({y, y});
+                bands.back().second = y;
+                inBand = true;
             }
-            if (!inBand)
-                bands.push_back({y, y});
-            bands.back().second = y;
-            inBand = true;
-        }
-        ASSERT_GE(bands.size(), 2u) << row.name;
-        // The inked rows and columns of a stretch of the sheet, the half-way line left out.
-        const auto inked = [&](int top, int bottom, int left, int right) {
-            QRect r;
-            for (int y = top; y <= bottom; ++y)
-                for (int x = left; x <= right; ++x)
-                    if (std::abs(x - middle) > 1 && sheet.pixel(x, y) != back)
-                        r |= QRect(x, y, 1, 1);
-            return r;
-        };
-        const struct {
-            const char* which;
-            int left, right;
-        } halves[] = {{"left", 2, middle - 2}, {"right", middle + 2, W - 3}};
-        for (const auto& half : halves) {
-            // Ink at a half's outer columns is a head running into the sheet's edge or the line.
-            const QRect head = inked(bands[1].first, bands[1].second, half.left, half.right);
-            SCOPED_TRACE(testing::Message() << row.name << " against skill " << row.skill << ", the " << half.which << " head");
-            ASSERT_FALSE(head.isEmpty());
-            EXPECT_GT(head.left(), half.left);
-            EXPECT_LT(head.right(), half.right);
+            ASSERT_GE(bands.size(), 2u) << row.name;
+            // The inked rows and columns of a stretch of the sheet, the half-way line left out.
+            const auto inked = [&](int top, int bottom, int left, int right) {
+                QRect r;
+                for (int y = top; y <= bottom; ++y)
+                    for (int x = left; x <= right; ++x)
+                        if (std::abs(x - middle) > 1 && sheet.pixel(x, y) != back)
+                            r |= QRect(x, y, 1, 1);
+                return r;
+            };
+            // "Game 1": capitals and small letters without a descender, as tall as a capital.
+            const QRect game = inked(bands[0].first, bands[0].second, 2, W - 3);
+            ASSERT_FALSE(game.isEmpty());
+            const struct {
+                const char* which;
+                int left, right;
+            } halves[] = {{"left", 2, middle - 2}, {"right", middle + 2, W - 3}};
+            for (const auto& half : halves) {
+                // Ink at a half's outer columns is a head running into the sheet's edge or the line.
+                const QRect head = inked(bands[1].first, bands[1].second, half.left, half.right);
+                SCOPED_TRACE(testing::Message() << row.name << " against skill " << row.skill << " in a " << size.size
+                                                << " window, the " << half.which << " head");
+                ASSERT_FALSE(head.isEmpty());
+                EXPECT_GT(head.left(), half.left);
+                EXPECT_LT(head.right(), half.right);
+                // Every head begins with a capital: it stands as tall as the game's line, near enough.
+                EXPECT_GE(head.height(), std::max(kLegibleCapHeight, 0.8 * game.height())) << "the game's line is " << game.height() << " px high";
+            }
         }
     }
     form.reset();

@@ -14,8 +14,10 @@
 #include "game/flow.h"
 #include "game/state.h"
 #include "game/status.h"
+#include "platform/registry.h"
 #include "platform/sound.h"
 #include "prefs/state.h"
+#include "scores/records.h"
 #include "scores/scoreboard.h"
 #include "scores/state.h"
 #include "shell/error.h"
@@ -32,6 +34,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -167,6 +170,53 @@ TEST_F(Backups, ADealInPlayRoundTripsWithItsTricksAndScoreEntries)
     WriteAll(gameFile, bare);
     EXPECT_EQ(game::ReadBackup(1), game::kBackupCorrupt);
     EXPECT_EQ(game::FormatBackup(d), file);
+}
+
+// The game file of a deal in play cut at every byte, as a person may find it after a copy that
+// stopped short: each cut that loses a value is damage, and the game on the table, the fault
+// count and the person's other files (the parked copy, the scoreboard, the store)
+// stay as they were; only a cut in the last value's line end reads back the whole deal.
+TEST_F(Backups, TheGameFileCutAtEveryByteLeavesTheGameAndTheOtherFilesAsTheyWere)
+{
+    prefs::Prefs.AllTricks = -1;
+    Deal(4242);
+    for (int i = 0; i < 3 && game::Deal.PlayerLiveCount > 0; ++i)
+        gametest::PlaySlot(gametest::LegalPersonSlots().front());
+    ASSERT_GT(game::Deal.ScoreEntryCount, 0);
+    game::WriteBackup(1);
+    const QByteArray good = ReadAll(gameFile);
+    ASSERT_TRUE(good.endsWith("\r\n"));
+
+    // Another deal on the table: a read that restores puts the kept one back.
+    game::Deal.DealSeed = 4243;
+    game::InitiateRedeal(false);
+    const game::DealState onTable = game::Deal;
+    const QByteArray table = game::FormatBackup(game::Deal);
+    const QStringList others = {shell::App.MakerFolder + "/casey.cvkoff", scores::ScoreboardPath("Casey"),
+                                platform::RegistryFile()};
+    for (const QString& f : others)
+        if (!QFileInfo::exists(f))
+            testsupport::WriteFile(f, "kept " + f.toUtf8() + "\r\n");
+    std::map<QString, QByteArray> before;
+    for (const QString& f : others)
+        before[f] = ReadAll(f);
+    ASSERT_NE(table, good);
+    const qsizetype lastValue = good.size() - 3;
+    for (qsizetype cut = 0; cut < good.size(); ++cut) {
+        SCOPED_TRACE("cut after " + std::to_string(cut) + " bytes");
+        WriteAll(gameFile, good.left(cut));
+        if (cut > lastValue) {
+            EXPECT_EQ(game::ReadBackup(1), game::kBackupRestored);
+            EXPECT_EQ(game::FormatBackup(game::Deal), good);
+            game::Deal = onTable;
+            continue;
+        }
+        EXPECT_EQ(game::ReadBackup(1), game::kBackupCorrupt);
+        EXPECT_EQ(game::FormatBackup(game::Deal), table);
+    }
+    EXPECT_EQ(shell::App.FaultCount, 0);
+    for (const QString& f : others)
+        EXPECT_EQ(ReadAll(f), before[f]) << f.toStdString();
 }
 
 // A pipe under the game file's or the parked copy's name restores nothing, the game stays as it

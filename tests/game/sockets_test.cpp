@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QNetworkInterface>
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -88,13 +89,14 @@ TEST(GameSocket, AHostedLinkFromListeningToThePartnersLeaving)
     EXPECT_EQ(seen.states.last(), 0);
 }
 
-// A reader of the state between passes of events, as the game link's waits are, never learns of
-// the link's end before the event that tells it: the state changes with the event. (Read a pass
-// early, a wait took the end as its own and the event that ends the session then found it done.)
+// Whoever learns of the link's end from its state change and reads on in a later pass of events,
+// as the game link's waits do, finds the end's own event already run: the state changes with the
+// event. (Told a pass early, a wait took the end as its own and the event that ends the session
+// then found it done.)
 struct EndRow {
     const char* name;
     bool partnerCloses; // else a join that nobody answers
-    int before, after;  // the state before the end's event and in it
+    int after;          // the state the end leaves
     const char* event;
 };
 
@@ -102,60 +104,50 @@ void PrintTo(const EndRow& r, std::ostream* os) { *os << r.name; }
 
 class AnEnd : public ::testing::TestWithParam<EndRow> {};
 
-TEST_P(AnEnd, IsReadInTheStateOnlyFromItsOwnEventOn)
+TEST_P(AnEnd, IsToldInTheStateNoSoonerThanByItsOwnEvent)
 {
     const EndRow r = GetParam();
     platform::SocketControl host;
     Events hostSeen(host);
     platform::SocketControl joiner;
-    Events seen(joiner);
+    Events joinerSeen(joiner);
     QTcpSocket partner;
-    platform::SocketControl* watched = &joiner;
-    Events* watchedSeen = &seen;
+    platform::SocketControl& w = r.partnerCloses ? host : joiner;
+    Events& seen = r.partnerCloses ? hostSeen : joinerSeen;
     if (r.partnerCloses) {
         host.LocalPort = FreePort();
         ASSERT_TRUE(host.Listen());
         partner.connectToHost(QHostAddress::LocalHost, quint16(host.LocalPort));
         ASSERT_TRUE(testsupport::PumpUntil(
             [&] { return host.State() == 7 && partner.state() == QAbstractSocket::ConnectedState; }));
-        watched = &host;
-        watchedSeen = &hostSeen;
     } else {
         joiner.RemoteHost = "127.0.0.1";
         joiner.RemotePort = FreePort();
     }
-    int inEvent = -1;
-    auto& w = *watched;
-    if (r.partnerCloses)
-        w.Closed = [&] {
-            inEvent = w.State();
-            watchedSeen->list << "closed";
-        };
-    else
-        w.Error = [&](int n) {
-            inEvent = w.State();
-            watchedSeen->list << "error " + QString::number(n);
-        };
+    // A reader told of the end looks again in the next pass of events.
+    QStringList seenByReader;
+    bool readerLooked = false;
+    w.StateChanged = [&](int state) {
+        if (state != r.after)
+            return;
+        QTimer::singleShot(0, [&] {
+            readerLooked = true;
+            seenByReader = seen.list;
+        });
+    };
     if (r.partnerCloses)
         partner.disconnectFromHost();
     else
         ASSERT_TRUE(joiner.Connect());
-    QList<int> readBefore;
-    ASSERT_TRUE(testsupport::PumpUntil([&] {
-        if (!watchedSeen->list.isEmpty() && watchedSeen->list.last().startsWith(r.event))
-            return true;
-        readBefore << w.State();
-        return false;
-    }));
-    EXPECT_EQ(inEvent, r.after) << "the event came with the state it leaves";
-    for (int state : readBefore)
-        EXPECT_EQ(state, r.before) << "the end was read before its event came";
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return readerLooked; }));
+    ASSERT_FALSE(seenByReader.isEmpty()) << "the reader met the end before its event";
+    EXPECT_TRUE(seenByReader.last().startsWith(r.event)) << seenByReader.join(", ").toStdString();
     EXPECT_EQ(w.State(), r.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(GameSocket, AnEnd,
-                         ::testing::Values(EndRow{"PartnersClose", true, 7, 0, "closed"},
-                                           EndRow{"RefusedJoin", false, 6, 9, "error"}),
+                         ::testing::Values(EndRow{"PartnersClose", true, 0, "closed"},
+                                           EndRow{"RefusedJoin", false, 9, "error"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What was written before a close still reaches the partner, even more than the system takes in

@@ -333,11 +333,79 @@ TEST_F(Players, OnlyOwnBoxesReactivateTheWindow)
     person.Run([] { scores::SwitchPlayers(3); });
     EXPECT_EQ(afterReturn, QString("Bob"));
     EXPECT_EQ(afterBox, QString("Ann"));
-    // Leaving the name frame leaves no player chosen.
-    EXPECT_EQ(afterCancel, QString(""));
+    // Leaving the name frame puts back the player chosen before Add.
+    EXPECT_EQ(afterCancel, QString("Bob"));
     // While a name is typed only the name frame's own buttons can be pressed.
     EXPECT_EQ(whileAdding, QList<bool>({false, false, false, false}));
     EXPECT_EQ(person.boxes, QStringList({"Please use letters and numbers only (no spaces)"}));
+}
+
+// What the person sees of the player list: the ticked name, each button on show with whether it
+// can be pressed, and the one that Enter presses (*).
+QString ListSeen(scores::SwitchForm* f)
+{
+    QString seen = "ticked:";
+    for (QRadioButton* o : f->Option1)
+        if (o->isChecked())
+            seen += o->text();
+    for (QPushButton* b : {f->cmdOK, f->cmdAdd, f->cmdRemove, f->cmdCancel})
+        if (b->isVisible())
+            seen += " " + b->text() + (b->isEnabled() ? " on" : " off") + (b->isDefault() ? "*" : "");
+    return seen;
+}
+
+// The name frame's Cancel leaves the list as it was before Add: the same name ticked and the same
+// buttons to press. Switch never stands enabled over a list with nobody ticked, where it would
+// load the current player's game again without a word.
+TEST_F(Players, CancellingANewNameLeavesTheListAsBeforeAdd)
+{
+    const struct {
+        const char* what;
+        int mode;
+        const char* clicked;  // the name clicked before Add, "" for none
+        const char* typed;    // a refused name typed before Cancel, "" for none
+        const char* before;   // the list before Add
+    } rows[] = {
+        {"Switch Players, nobody clicked", 3, "", "", "ticked:Ann Switch off Add on Remove off Cancel on*"},
+        {"Switch Players, another clicked", 3, "Bob", "", "ticked:Bob Switch on Add on Remove on Cancel on*"},
+        {"Switch Players, another clicked, a name refused", 3, "Bob", "a b",
+         "ticked:Bob Switch on Add on Remove on Cancel on*"},
+        {"the start window, nobody clicked", 1, "", "", "ticked:Ann Select on* Add on Quit on"},
+        {"the start window, another clicked, a name refused", 1, "Bob", "a b",
+         "ticked:Bob Select on* Add on Quit on"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        MakePlayers({"ann.cvs", "bob.cvs"});
+        prefs::Prefs.PlayerName = "Ann";
+        prefs::Prefs.AutoResume = 0;
+        game::Deal.DealPending = -1;
+        QString before, afterCancel;
+        Person person;
+        person.steps = {[&](scores::SwitchForm* f) {
+                            if (*r.clicked)
+                                ClickOption(f, r.clicked);
+                            before = ListSeen(f);
+                            QTest::mouseClick(f->cmdAdd, Qt::LeftButton);
+                            if (*r.typed) {
+                                Type(f, r.typed);
+                                Click(f->cmdAddOK);
+                            }
+                        },
+                        [&](scores::SwitchForm* f) { Click(f->cmdAddCancel); },
+                        [&](scores::SwitchForm* f) {
+                            afterCancel = ListSeen(f);
+                            // Out by the button that chooses, where it can be pressed.
+                            Click(f->cmdOK->isEnabled() ? f->cmdOK : f->cmdCancel);
+                        }};
+        person.Run([&] { scores::SwitchPlayers(r.mode); });
+        EXPECT_TRUE(person.steps.empty());
+        EXPECT_EQ(before.toStdString(), r.before);
+        EXPECT_EQ(afterCancel.toStdString(), r.before);
+        // Switch or Select then chooses the name ticked; with Ann ticked nobody changes.
+        EXPECT_EQ(prefs::Prefs.PlayerName, QString(*r.clicked ? r.clicked : "Ann"));
+    }
 }
 
 // Twelve entries fill the player list, whoever plays: Add is refused with a note and the name

@@ -7,6 +7,7 @@
 
 #include "game/rules.h"
 #include "game/state.h"
+#include "platform/registry.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
 #include "scores/entry.h"
@@ -34,6 +35,7 @@
 #include <QPushButton>
 #include <csignal>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -376,6 +378,68 @@ TEST_F(Scoreboard, NoToTheCorruptQuestionEndsTheSessionAndLeavesTheFile)
     EXPECT_EQ(endMode, 999);
     EXPECT_EQ(ReadAll(file), damaged);
     EXPECT_FALSE(QFileInfo::exists(scores::DamagedScoreboardPath("Robin")));
+}
+
+// A scoreboard cut short, as a person may find it after a copy that stopped: cut at a record's
+// end it reads as far as it is whole and asks nothing; cut inside a record it is damage, and the
+// person is asked about it once. Either way no fault is reported, the file itself stays as it
+// was until the person answers, and another player's scoreboard, the game file and the store
+// are untouched.
+TEST_F(Scoreboard, ACutFileIsReadAsFarAsItIsWholeOrAskedAboutAndTouchesNoOtherFile)
+{
+    // Each record's last value a single digit: a cut inside a record always leaves it short.
+    const QByteArray good = "52,31,3,90,64,1\r\n"
+                            "0,0,5,11000,50,2\r\n"
+                            "-1,-1,-1,-1,-1,-2\r\n"
+                            "52,1234567890,4,12000,3,1\r\n"
+                            "52,1234567890,2,12001,2,2\r\n";
+    const QStringList others = {scores::ScoreboardPath("Ann"), scores::GameInProgressPath("Robin"),
+                                platform::RegistryFile()};
+    for (const QString& f : others)
+        testsupport::WriteFile(f, "kept " + f.toUtf8() + "\r\n");
+    std::map<QString, QByteArray> before;
+    for (const QString& f : others)
+        before[f] = ReadAll(f);
+    int ended = 0;
+    scores::Neighbours.EndSession = [&](int) { ++ended; };
+    const struct Row {
+        const char* where;
+        qsizetype cut;
+        int games;     // -1: asked about as damaged
+        int deals;
+    } rows[] = {
+        {"inside the first game", 9, -1, 0},
+        {"after the first game", 17, -1, 0},
+        {"inside the separator", 40, -1, 0},
+        {"before the separator's line end", 52, 2, 0},
+        {"after the separator", 54, 2, 0},
+        {"inside the first deal's seed", 62, -1, 0},
+        {"before the first deal's last value", 78, -1, 0},
+        {"before the first deal's line end", 79, 2, 1},
+        {"between its CR and LF", 80, 2, 1},
+        {"inside the last deal", 100, -1, 0},
+        {"before the last line end", good.size() - 2, 2, 2},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.where);
+        const QByteArray cut = good.left(r.cut);
+        WriteAll(file, cut);
+        ended = 0;
+        const auto seen = testsupport::PressButton(1, [] { scores::ReadScoreboard(1); });
+        if (r.games < 0) {
+            EXPECT_EQ(seen.captions, QStringList{"Corrupt Scoreboard File for Robin"});
+            EXPECT_EQ(ended, 1); // "No": the session ends, the file stays for the person to mend
+        } else {
+            EXPECT_TRUE(seen.captions.isEmpty()) << seen.captions.join("; ").toStdString();
+            EXPECT_EQ(scores::Board.GamesWon + scores::Board.GamesLost, r.games);
+            EXPECT_EQ(scores::Board.RoundCount, r.deals);
+        }
+        EXPECT_EQ(ReadAll(file), cut);
+        EXPECT_FALSE(QFileInfo::exists(scores::DamagedScoreboardPath("Robin")));
+    }
+    EXPECT_EQ(shell::App.FaultCount, 0);
+    for (const QString& f : others)
+        EXPECT_EQ(ReadAll(f), before[f]) << f.toStdString();
 }
 
 TEST_F(Scoreboard, TheParkedCopyComesBackFromTheMakerFolder)

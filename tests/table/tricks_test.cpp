@@ -30,6 +30,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,82 @@ TEST_F(TrickTest, TheReviewLiesOnTheMatAndLeavesNothingBehind)
             for (int x = 0; x < before.width(); ++x)
                 changed += after.pixel(x, y) != before.pixel(x, y);
         EXPECT_EQ(changed, 0) << "pixels that differ from before the review";
+    }
+}
+
+// A review pressed while a trick is under way: the spread shows the finished tricks alone, never
+// lying across the card on the table, and once released that card lies whole in its row again,
+// whoever led it.
+TEST_F(TrickTest, TheReviewDuringATrickLeavesTheTricksCardOffTheSpreadAndPutsItBack)
+{
+    auto& d = game::Deal;
+    auto& t = table::Services;
+    const struct {
+        const char* what;
+        qint16 leader;  // who played the card on the table
+    } rows[] = {{"the computer led, the person answers", game::kComputer},
+                {"the person led, the computer answers", game::kPerson}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        SizeWindow(800, 600);
+        DealUnderWay();
+        prefs::Prefs.MatEffect = 0;
+        table::CheckTableEffect(4);
+        // Three finished tricks on their piles.
+        for (int i = 1; i <= 6; ++i)
+            d.PlayedCards[i] = qint16(10 * i + 1);
+        d.TrickWinners[1] = d.TrickWinners[3] = game::kComputer;
+        d.TrickWinners[2] = game::kPerson;
+        d.OpponentTricks = 2;
+        d.PlayerTricks = 1;
+        d.DealPending = 0;
+        d.PlayedCount = 6;
+        d.WhoseTurn = game::kPerson;
+        auto shown = [&] { return form->centralWidget()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        const QPoint onPile(20, 20);
+        auto review = [&](const std::function<void(const QImage&)>& during) {
+            QTest::mousePress(form->DiscardArea, Qt::LeftButton, {}, onPile);
+            ASSERT_EQ(scores::Board.TrickReviewActive, -1);
+            during(shown());
+            QTest::mouseRelease(form->DiscardArea, Qt::LeftButton, {}, onPile);
+            ASSERT_EQ(scores::Board.TrickReviewActive, 0);
+        };
+        // The spread of these tricks with no card on the table.
+        cards::ShowTricks(4);
+        table::Refresh(t.DiscardArea);
+        QImage spreadAlone;
+        review([&](const QImage& seen) { spreadAlone = seen; });
+
+        // The seventh card lies on the table in its leader's row: the computer's above, the person's below.
+        const qint16 live = 491; // a card the spread does not hold
+        d.PlayedCards[7] = live;
+        d.PlayedCount = 7;
+        const bool computerLed = r.leader == game::kComputer;
+        d.OpponentLiveCount = computerLed ? 9 : 10;
+        d.PlayerLiveCount = computerLed ? 10 : 9;
+        d.WhoseTurn = computerLed ? game::kPerson : game::kComputer;
+        cards::ShowTricks(4);
+        cards::AddToDiscardDisplay(computerLed ? 1 : 2);
+        QApplication::processEvents();
+        const QImage before = shown();
+        QImage during;
+        review([&](const QImage& seen) { during = seen; });
+        tabletest::SaveScreen(QString("table-review-live-%1").arg(computerLed ? "computer" : "person"));
+        int differ = 0;
+        for (int y = 0; y < during.height(); ++y)
+            for (int x = 0; x < during.width(); ++x)
+                differ += during.pixel(x, y) != spreadAlone.pixel(x, y);
+        EXPECT_EQ(differ, 0) << "pixels of the review that differ from the spread of the finished tricks alone";
+
+        const QImage after = shown();
+        int changed = 0;
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x)
+                changed += after.pixel(x, y) != before.pixel(x, y);
+        EXPECT_EQ(changed, 0) << "pixels that differ from before the review";
+        // The card on the table shows its face in its row, at the trick column.
+        const int rowTop = computerLed ? 0 : cards::Services.CardHeight + 2;
+        EXPECT_EQ(PixelOf(t.DiscardArea, ColumnX() + 10, rowTop + 30), FacePixel(490, 10, 30));
     }
 }
 
