@@ -18,6 +18,7 @@
 #include "platform/modal.h"
 #include "platform/sockets.h"
 #include "prefs/state.h"
+#include "scores/entry.h"
 #include "scores/state.h"
 #include "shell/message.h"
 #include "shell/state.h"
@@ -456,6 +457,28 @@ INSTANTIATE_TEST_SUITE_P(
                       LeaveMomentRow{"InTheSecondHalfByClosingToldLate", "OR:20", "close", false, 4, true},
                       LeaveMomentRow{"AtLevelOneAtThisSidesCardByClosingToldLate", "OR:3", "close", false, 1, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The scoreboard's running totals come back with the offline game: a deal finished online (the
+// session starts its totals afresh) adds to the session's, not to the person's.
+TEST_F(OnlineTest, TheOfflineRunningTotalsComeBackWithTheGame)
+{
+    auto& b = scores::Board;
+    prefs::Prefs.AutoRestore = -1;
+    table::AdjustTableLayout();
+    game::InitiateRedeal(false);
+    ASSERT_TRUE(PumpUntil([] { return game::Deal.PlayStatus == game::kPersonPlays && !game::Deal.MustWait; }));
+    b.PlayerRunningTotal = 31;
+    b.OpponentRunningTotal = 17;
+    testsupport::PressFirstButtons([] { online::OfflineGameState(1, 1); });
+    b.PlayerRunningTotal = 0; // as the first online deal starts the session's totals
+    b.OpponentRunningTotal = 0;
+    scores::AddRoundToScoreboard(9, 4); // a deal played out online
+    testsupport::PressFirstButtons([] {
+        online::OfflineGameState(2, 0);
+        testsupport::PumpPastTimer(50); // the restore's box opens after it
+    });
+    EXPECT_EQ((std::vector<qint32>{b.PlayerRunningTotal, b.OpponentRunningTotal}), (std::vector<qint32>{31, 17}));
+}
 
 // At level 2 the person presses Disconnect on their own turn, after the partner's lead: the
 // partner is told, the offline game comes back as it was parked, and the person can host again at
