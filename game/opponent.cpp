@@ -353,7 +353,7 @@ ActionScope::~ActionScope()
     if (--Game.ActionDepth > 0)
         return;
     Game.ActionDepth = 0;
-    if (online::Link.GameLink.DeferredDrop[0] != 0)
+    if (online::Link.GameLink.DeferredDrop[0] != 0) // an end asked for while the action ran
         ClearMustWait();
 }
 

@@ -404,7 +404,11 @@ void EnactAutoPlay(bool start)
         shell::Knock(game::Neighbours.DisableMenus);
 
         if (a.TutorialActive) {
-            game::WriteBackup(1);
+            // The tutorial's end reads the scoreboard back from its file: deals not yet saved
+            // would be lost without a word.
+            if (scores::ScoreSaveOutDated())
+                scores::SaveScoreboard(1); // the person's deals, read back at the tutorial's end
+            game::WriteBackup(1); // the person's game, read back at the tutorial's end
         } else if (a.AutoPlayMode) {
             if (!StartAutoPlay(kept))
                 return;

@@ -14,6 +14,8 @@
 #include "prefs/options.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
+#include "scores/scoreboard.h"
+#include "scores/state.h"
 #include "shell/message.h"
 #include "shell/state.h"
 #include "strategy/state.h"
@@ -103,6 +105,74 @@ TEST_F(ChangePlayers, AGameFileOfAnotherVersionIsReportedOnceAndDropped)
     EXPECT_EQ(seen.captions.join('|').toStdString(), "Change Players");
     EXPECT_TRUE(seen.texts.join('|').startsWith("Save updated scoreboard for Casey?"));
     EXPECT_FALSE(QFile::exists(shell::App.DataFolder + "/casey.cvk"));
+}
+
+// Casey hands the table to Dana from the Player menu with a deal on her sheet not yet saved and
+// two cards into the next one, and later takes it back. What she finds then follows the answer to
+// the question about her deals (none is asked when she keeps games): the deal on her sheet or
+// forgotten, her game resumed or a fresh start; and Dana's scoreboard never shows Casey's deal.
+TEST_F(ChangePlayers, TheOutgoingPlayerFindsHerDealsAndGameAsSheAnsweredWhenSheComesBack)
+{
+    const struct {
+        const char* name;
+        qint16 autoRestore;
+        int button; // in the question about her deals (0 Yes, 1 No)
+        bool dealKept;
+        bool gameResumes;
+    } rows[] = {
+        {"games kept, not asked", -1, 0, true, true},
+        {"asked, Yes", 0, 0, true, false},
+        {"asked, No", 0, 1, false, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        auto& d = game::Deal;
+        auto& b = scores::Board;
+        auto& p = prefs::Prefs;
+        for (const char* f : {"/casey.cvs", "/dana.cvs"})
+            QFile::remove(shell::App.DataFolder + f);
+        p.PlayerName = "Casey";
+        p.AutoRestore = 0;
+        scores::LoadPlayerScoreboard();
+        b.RoundCount = 1;
+        b.RoundTable[1] = {0, 5, 40001, 7, 3};
+        d.RoundNumber = 2;
+        d.PlayerGameTotal = 7;
+        d.OpponentGameTotal = 3;
+        b.ScoreboardOutdated = -1;
+        d.DealSeed = 88;
+        testsupport::AnswerFirstButton([] { game::NewDeal(); });
+        for (int i = 0; i < 2; ++i)
+            gametest::PlaySlot(gametest::LegalPersonSlots().front());
+        ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+        const qint16 played = d.PlayedCount;
+        const auto hand = gametest::CardsOf(d.PlayerHand, d.HandCount[1]);
+        p.AutoRestore = r.autoRestore;
+
+        window::Main.PendingPlayerName = "Dana";
+        const auto asked = testsupport::PressButton(r.button, [] { game::ChangePlayers(100); });
+        ASSERT_EQ(p.PlayerName, "Dana");
+        EXPECT_EQ(asked.captions, r.autoRestore ? QStringList{} : QStringList{"Change Players"});
+        EXPECT_EQ(b.RoundCount, 0) << "Dana's sheet";
+        EXPECT_EQ(d.PlayerGameTotal, 0);
+        EXPECT_FALSE(QFile::exists(shell::App.DataFolder + "/dana.cvk"));
+
+        window::Main.PendingPlayerName = "Casey";
+        testsupport::PressFirstButtons([] { game::ChangePlayers(100); });
+        ASSERT_EQ(p.PlayerName, "Casey");
+        EXPECT_EQ(b.RoundCount, r.dealKept ? 1 : 0);
+        EXPECT_EQ(d.PlayerGameTotal, r.dealKept ? 7 : 0);
+        EXPECT_EQ(d.OpponentGameTotal, r.dealKept ? 3 : 0);
+        if (r.gameResumes) {
+            EXPECT_EQ(d.DealPending, 0) << "her game did not resume";
+            EXPECT_EQ(d.PlayedCount, played);
+            EXPECT_EQ(gametest::CardsOf(d.PlayerHand, d.HandCount[1]), hand);
+        } else {
+            EXPECT_NE(d.DealPending, 0) << "a fresh start waits";
+        }
+        EXPECT_EQ(shell::App.FaultCount, 0);
+    }
 }
 
 // When the table goes to another player the computer says goodbye to the outgoing one first,

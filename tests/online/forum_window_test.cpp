@@ -201,6 +201,8 @@ TEST_F(ForumWindow, WithdrawStopsListeningOnTheGamePort)
         // The waiting host's watchdog, which would listen again, stopped with the withdrawal.
         EXPECT_FALSE(window::IconsWindow()->HostWaitingTimer.isActive()) << "the watchdog still beats";
         EXPECT_EQ(online::Link.GameLink.HostWaitingTimerOn, 0);
+        // Past the watchdog's next beat, the moment it would have listened again.
+        testsupport::MakeTimerDueNow(window::IconsWindow()->HostWaitingTimer);
         EXPECT_EQ(online::SocketState(), 0);
         stranger.connectToHost(QHostAddress::LocalHost, 54001);
         ASSERT_TRUE(testsupport::PumpUntil([&] {

@@ -132,6 +132,26 @@ TEST_F(Watchdog, APortTakenMeanwhileEndsTheWaitWithItsBoxes)
     // No beat comes any more: the watchdog has stopped.
     EXPECT_FALSE(window::IconsWindow()->HostWaitingTimer.isActive()) << "the watchdog still beats";
     EXPECT_EQ(online::Link.GameLink.HostWaitingTimerOn, 0);
+    // And past the watchdog's next beat, as the person sees it: no box opens, the button does not
+    // change its look and the bar stays as it is.
+    const QImage after = Bar();
+    const int beatsThen = beats;
+    const auto later = testsupport::PressFirstButtons([] { testsupport::MakeTimerDueNow(window::IconsWindow()->HostWaitingTimer); });
+    EXPECT_EQ(later.captions, QStringList{});
+    EXPECT_EQ(beats, beatsThen);
+    EXPECT_TRUE(Bar() == after) << "the bar changed after the wait had ended";
+}
+
+// The check above that no beat comes rests on this: a watchdog that still runs, made due, beats
+// at once, and beats on at its own pace after.
+TEST_F(Watchdog, ARunningWatchdogMadeDueBeatsAtOnce)
+{
+    const int beatsBefore = beats;
+    const auto boxes = testsupport::PressFirstButtons([] { testsupport::MakeTimerDueNow(window::IconsWindow()->HostWaitingTimer); });
+    EXPECT_EQ(boxes.captions, QStringList{});
+    EXPECT_GE(beats, beatsBefore + 1);
+    EXPECT_EQ(window::IconsWindow()->HostWaitingTimer.interval(), window::kHostWaitingMs);
+    EXPECT_TRUE(window::IconsWindow()->HostWaitingTimer.isActive());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "commands/toolbar.h"
 #include "game/backupfile.h"
 #include "game/flow.h"
+#include "game/rules.h"
 #include "game/state.h"
 #include "game/status.h"
 #include "online/state.h"
@@ -45,6 +46,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -102,6 +104,7 @@ struct Answers {
     QStringList texts;
     QStringList buttons; // the second button of each box, where there is one
     QList<bool> firstIsDefault; // Enter answers each box with its first button
+    QString noTo;               // a box with this text is answered with its second button
     bool operator()(QWidget* w)
     {
         if (auto* f = dynamic_cast<scores::SwitchForm*>(w)) {
@@ -119,7 +122,10 @@ struct Answers {
             texts << testsupport::BoxText(box);
             buttons << (box->Command1[1]->isVisible() ? box->Command1[1]->text() : QString());
             firstIsDefault << box->Command1[0]->isDefault();
-            box->Command1[0]->click();
+            if (!noTo.isEmpty() && texts.back().startsWith(noTo))
+                box->Command1[1]->click();
+            else
+                box->Command1[0]->click();
             return true;
         }
         return false;
@@ -327,6 +333,222 @@ TEST_F(AutoPlayTest, AnUnsavedScoreboardIsOfferedForSavingUnlessGamesAreKept)
         written.close();
         QFile::remove(gameFile);
     }
+}
+
+// What the person finds after a quick spell of automatic play, for each answer to the question
+// about the unsaved deal (or none asked, when games are kept): the scores on the sheet, the
+// scoreboard file and the game in progress. The spell reads the person's scoreboard back from
+// disk at its end, so a deal not saved at its start would be gone; a game not kept on disk at
+// its start would not resume; and nothing of the person's may go to the automatic player's files.
+TEST_F(AutoPlayTest, TheSavesAroundTheSpellLeaveThePersonTheirScoresAndGame)
+{
+    const struct {
+        const char* name;
+        qint16 autoRestore;
+        bool answerNo;
+        bool deal4Kept;  // the unsaved deal is on the sheet and in the file afterwards
+        bool gameResumes;
+    } rows[] = {
+        {"asked, Yes", 0, false, true, false},
+        {"asked, No", 0, true, false, false},
+        {"games kept, not asked", -1, false, true, true},
+    };
+    // Two games and three deals of the game in progress, saved.
+    const QByteArray saved = "52,31,3,90,64,41\r\n"
+                             "0,0,5,11000,50,50\r\n"
+                             "-1,-1,-1,-1,-1,-2\r\n"
+                             "52,1234567890,4,12000,3,1\r\n"
+                             "52,1234567890,2,12001,2,2\r\n"
+                             "52,1234567890,5,40000,0,4\r\n";
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        auto& p = prefs::Prefs;
+        auto& d = game::Deal;
+        auto& b = scores::Board;
+        const QString file = scores::ScoreboardPath("Ada");
+        const QString gameFile = scores::GameInProgressPath("Ada");
+        QDir(shell::App.DataFolder).removeRecursively();
+        QDir().mkpath(shell::App.DataFolder);
+        testsupport::WriteAll(file, saved);
+        p.AutoRestore = 0; // nothing is kept on disk before the spell is asked for
+        scores::LoadPlayerScoreboard();
+        ASSERT_EQ(b.RoundCount, 3);
+
+        // A fourth deal ended and is on the sheet, not yet saved; the fifth is under way.
+        b.RoundCount = 4;
+        b.RoundTable[4] = {0, 5, 40001, 7, 3};
+        d.RoundNumber = 5;
+        d.PlayerGameTotal = qint16(d.PlayerGameTotal + 7);
+        d.OpponentGameTotal = qint16(d.OpponentGameTotal + 3);
+        b.ScoreboardOutdated = -1;
+        d.DealSeed = 777;
+        testsupport::AnswerFirstButton([] {
+            game::NewDeal();
+            // Two of the person's cards played: a deal the spell's own first deal cannot match.
+            for (int move = 0; move < 2; ++move) {
+                qint16 slot = 1;
+                while (slot < game::Deal.HandCount[1] && game::PlayRefusal(game::kPerson, slot) != 0)
+                    ++slot;
+                game::Deal.SelectedHandPosition = slot;
+                game::PlayerDiscard();
+            }
+        });
+        ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+        ASSERT_EQ(d.RoundNumber, 5);
+        ASSERT_GE(d.PlayedCount, 3);
+        const qint16 playerTotal = d.PlayerGameTotal, opponentTotal = d.OpponentGameTotal;
+        const qint16 played = d.PlayedCount;
+        const QList<qint16> hand(d.PlayerHand + 1, d.PlayerHand + 1 + d.HandCount[1]);
+        p.AutoRestore = r.autoRestore;
+
+        Answers answers;
+        answers.noTo = r.answerNo ? "Save updated scoreboard for Ada?" : "";
+        bool stopped = false;
+        QTimer watch; // runs at every pass of the play loop's event pump
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!strategy::Auto.AutoPlayActive || stopped || d.PlayStatus != game::kPersonPlays)
+                return;
+            stopped = true;
+            table::ProcessAPButton(3, 1);
+        });
+        watch.start();
+        testsupport::WithModalDriver(std::ref(answers), [] { commands::StartAutomaticPlay(true, false); });
+        watch.stop();
+        ASSERT_TRUE(stopped) << "the spell played and was stopped";
+        ASSERT_EQ(p.PlayerName, "Ada");
+        EXPECT_EQ(answers.texts.filter("Save updated scoreboard").size(), r.autoRestore ? 0 : 1);
+
+        // The sheet: the fourth deal there or gone, the totals with it.
+        EXPECT_EQ(b.RoundCount, r.deal4Kept ? 4 : 3);
+        if (r.deal4Kept) {
+            EXPECT_EQ(b.RoundTable[4][3], 7);
+            EXPECT_EQ(b.RoundTable[4][4], 3);
+            EXPECT_EQ(d.PlayerGameTotal, playerTotal);
+            EXPECT_EQ(d.OpponentGameTotal, opponentTotal);
+        } else {
+            EXPECT_EQ(d.PlayerGameTotal, playerTotal - 7);
+            EXPECT_EQ(d.OpponentGameTotal, opponentTotal - 3);
+        }
+        // The file: the saved deals, and the fourth one only when it was saved.
+        // (Each deal's line carries the pack and seed of the game at the save; its last four
+        // fields are the deal's own.)
+        QStringList dealsOnDisk;
+        const QList<QByteArray> lines = testsupport::ReadAll(file).split('\n');
+        for (qsizetype i = 3; i < lines.size(); ++i)
+            if (!lines[i].trimmed().isEmpty())
+                dealsOnDisk << QString::fromLatin1(lines[i].trimmed()).section(',', 2);
+        QStringList expected{"4,12000,3,1", "2,12001,2,2", "5,40000,0,4"};
+        if (r.deal4Kept)
+            expected << "5,40001,7,3";
+        EXPECT_EQ(dealsOnDisk, expected);
+        EXPECT_EQ(lines.mid(0, 3), saved.split('\n').mid(0, 3)) << "the games on disk";
+        // The game: the fifth deal resumes where it stood, or its file is gone.
+        EXPECT_EQ(d.RoundNumber, r.deal4Kept ? 5 : 4);
+        if (r.gameResumes) {
+            EXPECT_EQ(d.DealPending, 0);
+            EXPECT_EQ(d.PlayedCount, played);
+            QList<qint16> now(d.PlayerHand + 1, d.PlayerHand + 1 + d.HandCount[1]);
+            std::sort(now.begin(), now.end());
+            QList<qint16> was = hand;
+            std::sort(was.begin(), was.end());
+            EXPECT_EQ(now, was);
+        } else {
+            EXPECT_FALSE(QFile::exists(gameFile));
+        }
+        // Only the person's own files in the data folder: none for the automatic player.
+        QStringList files = QDir(shell::App.DataFolder).entryList(QDir::Files);
+        files.removeAll(QFileInfo(gameFile).fileName());
+        EXPECT_EQ(files, QStringList{QFileInfo(file).fileName()});
+        EXPECT_EQ(shell::App.FaultCount, 0);
+        TearDown();
+    }
+}
+
+// The tutorial taken in the middle of a game and stopped at its first box: its end reads the
+// person's scoreboard back, and the person finds the deals of the sheet and the game in progress
+// as they were, whether the person keeps games or saved the sheet by hand.
+TEST_F(AutoPlayTest, TheTutorialGivesBackTheScoresAndTheGame)
+{
+  // Games kept; the sheet saved by hand; deals not yet saved, which the tutorial's start saves
+  // (the tutorial answers every other box itself, so it cannot ask).
+  struct Row {
+    qint16 keep;
+    bool savedByHand;
+    const char* name;
+  };
+  for (const Row& row : {Row{-1, false, "keeps games"}, Row{0, true, "the sheet saved by hand"},
+                         Row{0, false, "unsaved deals offered for saving"}}) {
+    const qint16 keep = row.keep;
+    SCOPED_TRACE(row.name);
+    SetUp();
+    auto& p = prefs::Prefs;
+    auto& d = game::Deal;
+    auto& b = scores::Board;
+    QDir(shell::App.DataFolder).removeRecursively();
+    QDir().mkpath(shell::App.DataFolder);
+    p.AutoRestore = keep;
+    scores::LoadPlayerScoreboard();
+    // The sheet's deal: in the third row it comes once the new deal is under way, so that nothing
+    // but the tutorial's start can save it.
+    const bool unsaved = !keep && !row.savedByHand;
+    const auto fillSheet = [&] {
+        b.RoundCount = 1;
+        b.RoundTable[1] = {0, 5, 40001, 7, 3};
+        d.PlayerGameTotal = 7;
+        d.OpponentGameTotal = 3;
+        b.ScoreboardOutdated = -1;
+    };
+    d.RoundNumber = 2;
+    if (!unsaved)
+        fillSheet();
+    if (row.savedByHand)
+        scores::SaveScoreboard(1);
+    d.DealSeed = 777;
+    testsupport::AnswerFirstButton([] {
+        game::NewDeal();
+        for (int move = 0; move < 2; ++move) {
+            qint16 slot = 1;
+            while (slot < game::Deal.HandCount[1] && game::PlayRefusal(game::kPerson, slot) != 0)
+                ++slot;
+            game::Deal.SelectedHandPosition = slot;
+            game::PlayerDiscard();
+        }
+    });
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    if (unsaved)
+        fillSheet();
+    const qint16 played = d.PlayedCount;
+    QList<qint16> hand(d.PlayerHand + 1, d.PlayerHand + 1 + d.HandCount[1]);
+    std::sort(hand.begin(), hand.end());
+
+    QStringList texts;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            texts << testsupport::BoxText(box);
+            // "Stop" where a box offers it, else the first button.
+            const bool stop = box->Command1[1]->isVisible() && box->Command1[1]->text().contains("Stop");
+            box->Command1[stop ? 1 : 0]->click();
+            return true;
+        },
+        [] { commands::StartAutomaticPlay(false, true); });
+    ASSERT_EQ(strategy::Auto.TutorialActive, 0) << texts.join(" | ").toStdString();
+    ASSERT_EQ(p.PlayerName, "Ada");
+    EXPECT_EQ(b.RoundCount, 1) << texts.join(" | ").toStdString();
+    EXPECT_EQ(d.PlayerGameTotal, 7);
+    EXPECT_EQ(d.OpponentGameTotal, 3);
+    EXPECT_EQ(d.DealPending, 0);
+    EXPECT_EQ(d.PlayedCount, played);
+    QList<qint16> now(d.PlayerHand + 1, d.PlayerHand + 1 + d.HandCount[1]);
+    std::sort(now.begin(), now.end());
+    EXPECT_EQ(now, hand);
+    EXPECT_EQ(shell::App.FaultCount, 0);
+    TearDown();
+  }
 }
 
 // AutoStep on a game in progress: paused at the start, each press of Step plays on to the next

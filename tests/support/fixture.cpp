@@ -246,6 +246,22 @@ void PumpPastTimer(int ms)
     loop.exec();
 }
 
+void MakeTimerDueNow(QTimer& timer)
+{
+    const int interval = timer.interval();
+    // Restarted with no interval, a running timer is due at once; a stopped one stays stopped.
+    timer.setInterval(0);
+    // A timer due at the same moment fires after it: the loop serves timers due together in the
+    // order they were started.
+    QEventLoop loop;
+    QTimer after;
+    after.setSingleShot(true);
+    QObject::connect(&after, &QTimer::timeout, &loop, &QEventLoop::quit);
+    after.start(0);
+    loop.exec();
+    timer.setInterval(interval);
+}
+
 QStringList StartLog(const QString& dataFolder)
 {
     QFile f(dataFolder + "/cvstart.log");

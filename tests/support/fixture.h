@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 class QProcess;
+class QTimer;
 class QWidget;
 
 namespace shell {
@@ -92,6 +93,11 @@ bool WaitWhileRunning(QProcess& program, const std::function<bool()>& done, int 
 // coarse timer may come a twentieth late) has fired too, however late the loop came to them: the
 // positive end of a check that something such a timer would do did not happen.
 void PumpPastTimer(int ms);
+// Brings a timer's next firing forward to now, as if its whole interval had passed, and lets the
+// event loop reach it: a running timer fires here (once or more), a stopped one does nothing.
+// Its interval is put back after. Decided by the order the loop serves due timers in, never by
+// the machine's speed.
+void MakeTimerDueNow(QTimer& timer);
 
 // ---- The real program, started as a process of its own.
 // The start log's lines (the file is removed once the start has finished) in the data folder.
