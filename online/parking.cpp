@@ -13,6 +13,7 @@
 #include "prefs/state.h"
 #include "scores/entry.h"
 #include "scores/scoreboard.h"
+#include "scores/state.h"
 #include "shell/door.h"
 #include "shell/error.h"
 #include "shell/message.h"
@@ -70,6 +71,8 @@ void Park(int option)
     s.ParkedGameNumber = game::Deal.GameNumber;
     s.ParkedRoundNumber = game::Deal.RoundNumber;
     s.ParkedPointsGoal = game::Deal.PointsGoal;
+    s.ParkedRunningTotals[0] = scores::Board.PlayerRunningTotal;
+    s.ParkedRunningTotals[1] = scores::Board.OpponentRunningTotal;
     const auto& d = game::Deal;
     s.ParkedComputerHand = {t.OpponentArea.Width, cards::Services.CardWidth, d.OpponentHandLeft,
                             d.OpponentHandStep, d.OpponentSlices, d.OpponentHandWidth};
@@ -110,6 +113,8 @@ void Restore()
         // A missing copy leaves the game as it is; the restore goes on.
         gameBack = game::ReadBackup(4) == game::kBackupRestored;
         game::Deal.PointsGoal = s.ParkedPointsGoal;
+        scores::Board.PlayerRunningTotal = s.ParkedRunningTotals[0];
+        scores::Board.OpponentRunningTotal = s.ParkedRunningTotals[1];
         // The online deal's own mark must not land on a card of the offline hand.
         game::Deal.NewCardMark = s.ParkedNewCardMark[0];
         game::Deal.NewCardSlot = s.ParkedNewCardMark[1];

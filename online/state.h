@@ -231,6 +231,9 @@ struct OnlineSessionState {
     // The offline game's points goal, which the game file does not hold: the scoreboard's reset
     // at the restore would otherwise leave the goal of a game with no points.
     qint16 ParkedPointsGoal = 50;
+    // The scoreboard's running totals of the offline games: the scoreboard's file does not hold
+    // them, and the session's own deals add to them.
+    qint32 ParkedRunningTotals[2] = {};
     // In the second half the computer's hand closes up without being laid out again, so the
     // layout the table was drawn with is not the one its cards would get afresh.
     ParkedHandLayout ParkedComputerHand;

@@ -99,11 +99,15 @@ class Link:
         self.closed = False
         self.sent_slots = {}
         # Leave at once as the count-th packet of the code comes, wherever the program then is:
-        # "exit" says EX and stays to answer until the program closes, "close" just closes.
+        # "exit" says EX and stays to answer until the program closes, "close" just closes. The
+        # others take that packet without answering it: "stall" never writes again but reads on
+        # until the program closes, "hold" stops reading too and waits to be killed. "mark" only
+        # says the moment has come and plays on.
         self.leave_code = ""
         self.leave_count = 0
         self.leave_by = "exit"
         self.left = False
+        self.mute = False
 
     def note(self, way, text):
         if self.log:
@@ -111,6 +115,8 @@ class Link:
             self.log.flush()
 
     def write(self, text):
+        if self.mute:
+            return
         self.note(">", text)
         try:
             self.sock.sendall(text.encode("latin-1"))
@@ -187,12 +193,22 @@ class Link:
                 return
 
     def take(self, packet):
+        if self.mute:
+            return
         numbered = len(packet) > 5 and packet[5] == "%"
         code = packet[6:8] if numbered else packet[4:6]
         eq = packet.find("=")
         payload = packet[eq + 1:] if eq >= 0 else ""
         if numbered and self.level == 0:
             self.level, self.term = 3, CRLF
+        if self.leave_by in ("stall", "hold") and not self.left and code == self.leave_code:
+            # A packet sent again under its own number is the same packet.
+            fresh = not (numbered and self.level >= 2) or int(packet[4]) == self.nxt(self.last_recv)
+            if fresh:
+                self.leave_count -= 1
+                if self.leave_count <= 0:
+                    self.leave()
+                    return
         if numbered and self.level >= 2:
             n = int(packet[4])
             if code == "xR":
@@ -216,15 +232,26 @@ class Link:
         if self.level < 2 and code in ("CV", "DN"):
             self.write(self.frame(0, "AK", "OK"))
         self.inbox.append((code, payload))
-        if not self.left and code == self.leave_code:
+        if not self.left and code == self.leave_code and self.leave_by not in ("stall", "hold"):
             self.leave_count -= 1
             if self.leave_count <= 0:
-                self.leave()
+                if self.leave_by == "mark":
+                    self.leave_code = ""
+                    print("MOMENT", flush=True)
+                else:
+                    self.leave()
 
     def leave(self):
         self.left = True
         print("LEFT", flush=True)
-        if self.leave_by == "close":
+        if self.leave_by == "stall":
+            self.mute = True
+        elif self.leave_by == "hold":
+            # Neither reads nor writes: what the program sends stays unread until the test kills
+            # this process.
+            time.sleep(HUNG)
+            self.closed = True
+        elif self.leave_by == "close":
             try:
                 self.sock.shutdown(socket.SHUT_RDWR)
             except OSError:
@@ -408,8 +435,10 @@ def main():
                     help="leave (EX) instead of leading, at the first lead after this many tricks")
     ap.add_argument("--leave-on", default="",
                     help="CODE:N: leave at once as the N-th packet of that code comes from the program")
-    ap.add_argument("--leave-by", choices=["exit", "close"], default="exit",
-                    help="how --leave-on leaves: exit says EX and answers on, close closes the connection")
+    ap.add_argument("--leave-by", choices=["exit", "close", "stall", "hold", "mark"], default="exit",
+                    help="how --leave-on leaves: exit says EX and answers on, close closes the connection, "
+                         "stall stops answering (the connection kept, its input read), hold stops reading "
+                         "too and waits to be killed, mark prints MOMENT and plays on")
     ap.add_argument("--then", choices=["leave", "stay", "close"], default="leave",
                     help="leave: send the leave once a line comes on the input")
     ap.add_argument("--log", default="")

@@ -2,6 +2,7 @@
 // the boxes that tell of it open after the handling, before the offline game comes back as parked.
 #include "tests/game/game_fixture.h"
 #include "tests/online/link_fixture.h"
+#include "tests/online/table_at_rest.h"
 #include "tests/support/fixture.h"
 
 #include "cards/hands.h"
@@ -17,6 +18,7 @@
 #include "platform/modal.h"
 #include "platform/sockets.h"
 #include "prefs/state.h"
+#include "scores/entry.h"
 #include "scores/state.h"
 #include "shell/message.h"
 #include "shell/state.h"
@@ -360,68 +362,6 @@ TEST_F(OnlineTest, ALeaveInsideANestedActionEndsTheSessionOnceTheOutermostStepEn
     EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString();
 }
 
-// What a person sees of a game at rest: each hand, the cards on the table, the scores, the
-// status line, the start button, the goal counter and where the computer's hand is drawn (on a
-// table laid out before the game was dealt, as the program's start lays it out).
-struct TableAtRest {
-    std::vector<int> person, computer, played;
-    std::vector<int> scores;
-    std::string status;
-    std::vector<int> flow; // the play status, the deal waiting, the start button waiting
-    std::string goal;      // the goal counter's caption
-    // The computer's hand as it is laid out for drawing, in window pixels: the top of its row,
-    // then the left edge of each card it holds, slot by slot.
-    std::vector<double> computerPlace;
-    bool operator==(const TableAtRest&) const = default;
-};
-
-void PrintTo(const TableAtRest& t, std::ostream* os)
-{
-    const auto list = [os](const char* name, const std::vector<int>& v) {
-        *os << name << ":";
-        for (int x : v)
-            *os << " " << x;
-        *os << "; ";
-    };
-    list("person", t.person);
-    list("computer", t.computer);
-    list("played", t.played);
-    list("scores", t.scores);
-    list("flow", t.flow);
-    *os << "computer's place:";
-    for (double x : t.computerPlace)
-        *os << " " << x;
-    *os << "; goal: \"" << t.goal << "\"; status: \"" << t.status << "\"";
-}
-
-TableAtRest SeeTable()
-{
-    const auto& d = game::Deal;
-    const auto& b = scores::Board;
-    TableAtRest t;
-    t.person = gametest::CardsOf(d.PlayerHand, d.HandCount[1]);
-    t.computer = gametest::CardsOf(d.OpponentHand, d.HandCount[0]);
-    for (int i = 1; i <= d.PlayedCount; ++i)
-        t.played.push_back(d.PlayedCards[i]);
-    t.scores = {d.PlayerRoundPoints, d.OpponentRoundPoints, d.PlayerGameTotal, d.OpponentGameTotal,
-                b.PlayerRunningTotal, b.OpponentRunningTotal, d.PlayerTricks, d.OpponentTricks};
-    t.status = d.StatusText.toStdString();
-    t.flow = {d.PlayStatus, d.DealPending, table::Services.WaitingForStart};
-    t.goal = table::GoalCaption().toStdString();
-    const table::Area& area = table::Services.OpponentArea;
-    t.computerPlace.push_back(area.Top);
-    for (qint16 i = 1; i <= d.HandCount[0]; ++i)
-        if (d.OpponentHand[i] != game::kEmptySlot && d.OpponentHand[i] != 0)
-            t.computerPlace.push_back(area.Left + cards::OpponentSlotLeft(i));
-    return t;
-}
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
-}
-
 // The partner leaves at one moment of the first online deal: as its guest takes the deal's seed
 // (the host's first-deal box is up), as this side's card reaches it (this side is inside its
 // send, its card's flight or the trick's end), as this side says it waits on the partner's lead,
@@ -517,6 +457,28 @@ INSTANTIATE_TEST_SUITE_P(
                       LeaveMomentRow{"InTheSecondHalfByClosingToldLate", "OR:20", "close", false, 4, true},
                       LeaveMomentRow{"AtLevelOneAtThisSidesCardByClosingToldLate", "OR:3", "close", false, 1, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The scoreboard's running totals come back with the offline game: a deal finished online (the
+// session starts its totals afresh) adds to the session's, not to the person's.
+TEST_F(OnlineTest, TheOfflineRunningTotalsComeBackWithTheGame)
+{
+    auto& b = scores::Board;
+    prefs::Prefs.AutoRestore = -1;
+    table::AdjustTableLayout();
+    game::InitiateRedeal(false);
+    ASSERT_TRUE(PumpUntil([] { return game::Deal.PlayStatus == game::kPersonPlays && !game::Deal.MustWait; }));
+    b.PlayerRunningTotal = 31;
+    b.OpponentRunningTotal = 17;
+    testsupport::PressFirstButtons([] { online::OfflineGameState(1, 1); });
+    b.PlayerRunningTotal = 0; // as the first online deal starts the session's totals
+    b.OpponentRunningTotal = 0;
+    scores::AddRoundToScoreboard(9, 4); // a deal played out online
+    testsupport::PressFirstButtons([] {
+        online::OfflineGameState(2, 0);
+        testsupport::PumpPastTimer(50); // the restore's box opens after it
+    });
+    EXPECT_EQ((std::vector<qint32>{b.PlayerRunningTotal, b.OpponentRunningTotal}), (std::vector<qint32>{31, 17}));
+}
 
 // At level 2 the person presses Disconnect on their own turn, after the partner's lead: the
 // partner is told, the offline game comes back as it was parked, and the person can host again at
