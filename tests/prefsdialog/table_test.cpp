@@ -13,6 +13,7 @@
 #include "audio/state.h"
 #include "cards/hands.h"
 #include "cards/services.h"
+#include "commands/menus.h"
 #include "commands/menutable.h"
 #include "commands/toolbar.h"
 #include "table/windowsize.h"
@@ -220,8 +221,8 @@ TEST_F(PrefsWindow, AWindowSizeAppliedKeepsTheCardSizeChosenWithIt)
     EXPECT_EQ(prefs::IniReadInteger(p.PlayerName, "CardSize", 0), 4);
 }
 
-// Return on the Screen page is OK wherever the person's focus stands on it: the window closes with
-// the ticked box kept, and no "Browse..." opens a file selector.
+// Preferences > Screen opened from the menu: Return is OK wherever the person's focus stands on the
+// page, so the window closes with the ticked box kept, and no "Browse..." opens a file selector.
 TEST_F(PrefsWindow, ReturnOnTheScreenPagePressesOK)
 {
     const auto form = MainWindowWaitingForStart();
@@ -241,28 +242,30 @@ TEST_F(PrefsWindow, ReturnOnTheScreenPagePressesOK)
         prefs::IniWrite(p.PlayerName, "TableEffect", 0, 99);
         QStringList opened; // the windows that opened over the Preferences window
         bool closedByReturn = false;
-        WithWindow([&](ConfigForm* f) {
-            ClickNode(f, "Screen");
-            ClickBox(f, 1); // "Enable Table effect"
-            QWidget* target = r.focus(f);
-            target->setFocus(Qt::MouseFocusReason);
-            ASSERT_EQ(f->focusWidget(), target);
-            // A window that opens on the Return is noted and closed, so a wrong press fails here
-            // instead of waiting on a selector nobody answers.
-            testsupport::WithModalDriver(
-                [&](QWidget* w) {
-                    if (w == f)
-                        return false;
-                    opened << w->windowTitle();
-                    w->hide();
-                    return true;
-                },
-                [&] { QTest::keyClick(target, Qt::Key_Return); });
-            closedByReturn = !f->isVisible();
-            if (f->isVisible())
-                QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
-        });
-        EXPECT_EQ(opened, QStringList());
+        WithWindow(
+            [&](ConfigForm* f) {
+                ASSERT_TRUE(f->cboScreenSize->isVisible()) << "not the Screen page";
+                ClickBox(f, 1); // "Enable Table effect"
+                QWidget* target = r.focus(f);
+                target->setFocus(Qt::MouseFocusReason);
+                ASSERT_EQ(f->focusWidget(), target);
+                // A window that opens on the Return is noted and closed, so a wrong press fails
+                // here instead of waiting on a selector nobody answers.
+                testsupport::WithModalDriver(
+                    [&](QWidget* w) {
+                        if (w == f)
+                            return false;
+                        opened << w->windowTitle();
+                        w->hide();
+                        return true;
+                    },
+                    [&] { QTest::keyClick(target, Qt::Key_Return); });
+                closedByReturn = !f->isVisible();
+                if (f->isVisible())
+                    QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+            },
+            [] { commands::OpenPrefPage(0); });
+        EXPECT_EQ(opened.join(", ").toStdString(), "");
         EXPECT_TRUE(closedByReturn) << "Return left the window open";
         EXPECT_EQ(p.TableEffect, -1) << "the ticked box was not kept, as OK keeps it";
         EXPECT_EQ(prefs::IniReadInteger(p.PlayerName, "TableEffect", 0), -1);

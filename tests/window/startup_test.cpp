@@ -9,10 +9,10 @@
 #include <QFileInfo>
 #include <QCoreApplication>
 #include <QProcess>
-#include <QRect>
 #include <QRegularExpression>
 #include <functional>
 #include <memory>
+#include <string>
 #include <QStandardPaths>
 #include <signal.h>
 #include <sys/stat.h>
@@ -225,8 +225,8 @@ QString Xdotool(const QStringList& args)
     return QString::fromUtf8(tool.readAllStandardOutput());
 }
 
-// The main window's place and size as the X server has them.
-QRect MainWindowOnTheDisplay()
+// The main window's size and place as the X server has them, as "WIDTHxHEIGHT+X+Y".
+std::string MainWindowOnTheDisplay()
 {
     const QStringList lines =
         Xdotool({"search", "--name", "^Corvane Duel by Pellmoor Games$", "getwindowgeometry", "--shell"}).split('\n');
@@ -236,7 +236,7 @@ QRect MainWindowOnTheDisplay()
                 return line.mid(name.size() + 1).toInt();
         return -1;
     };
-    return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+    return QString("%1x%2+%3+%4").arg(value("WIDTH")).arg(value("HEIGHT")).arg(value("X")).arg(value("Y")).toStdString();
 }
 
 // A new person on a 640 x 480 screen gets a 640 x 480 window that shows whole, and the store keeps
@@ -271,13 +271,13 @@ TEST_F(RealProgram, AFirstStartOnASmallScreenGivesAWindowThatFitsIt)
         Xdotool({"search", "--name", "^Welcome To Corvane Duel$", "windowfocus", "key", "Escape"});
         return false;
     })) << "the start did not finish";
-    EXPECT_EQ(MainWindowOnTheDisplay(), QRect(0, 0, 640, 480));
-    EXPECT_EQ(Value("Resolution", player), "480");
+    EXPECT_EQ(MainWindowOnTheDisplay(), "640x480+0+0");
+    EXPECT_EQ(Value("Resolution", player).toStdString(), "480");
     // A close from outside ends it as the person's close does, writing the preferences.
     Terminate();
     ASSERT_TRUE(proc->waitForFinished(testsupport::kHungMs));
     EXPECT_EQ(Value("LastExitOK"), "1");
-    EXPECT_EQ(Value("Resolution", player), "480");
+    EXPECT_EQ(Value("Resolution", player).toStdString(), "480");
 }
 
 // Killed while the person is to play, the program leaves the game in progress behind; the next
