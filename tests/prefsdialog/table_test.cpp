@@ -249,8 +249,8 @@ TEST_F(PrefsWindow, ReturnOnTheScreenPagePressesOK)
                 QWidget* target = r.focus(f);
                 target->setFocus(Qt::MouseFocusReason);
                 ASSERT_EQ(f->focusWidget(), target);
-                // A window that opens on the Return is noted and closed, so a wrong press fails
-                // here instead of waiting on a selector nobody answers.
+                // A window that opens on the Return (or on the Cancel after it) is noted and closed,
+                // so a wrong press fails here instead of waiting on a window nobody answers.
                 testsupport::WithModalDriver(
                     [&](QWidget* w) {
                         if (w == f)
@@ -259,10 +259,12 @@ TEST_F(PrefsWindow, ReturnOnTheScreenPagePressesOK)
                         w->hide();
                         return true;
                     },
-                    [&] { QTest::keyClick(target, Qt::Key_Return); });
-                closedByReturn = !f->isVisible();
-                if (f->isVisible())
-                    QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+                    [&] {
+                        QTest::keyClick(target, Qt::Key_Return);
+                        closedByReturn = !f->isVisible();
+                        if (f->isVisible())
+                            QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+                    });
             },
             [] { commands::OpenPrefPage(0); });
         EXPECT_EQ(opened.join(", ").toStdString(), "");
