@@ -53,7 +53,7 @@ void EveryBoxClickable()
     audio::Audio.Listen.SpeechRecAvailable = -1;
 }
 
-void WithWindow(const std::function<void(ConfigForm*)>& steps)
+void WithWindow(const std::function<void(ConfigForm*)>& steps, const std::function<void()>& open)
 {
     bool ran = false;
     bool hung = false;
@@ -72,7 +72,12 @@ void WithWindow(const std::function<void(ConfigForm*)>& steps)
             steps(f);
             return true;
         },
-        [] { prefsdialog::ShowConfig(); });
+        [&] {
+            if (open)
+                open();
+            else
+                prefsdialog::ShowConfig();
+        });
     EXPECT_TRUE(ran);
     EXPECT_FALSE(hung) << "the window was still open after " << testsupport::kHungMs << " ms";
 }

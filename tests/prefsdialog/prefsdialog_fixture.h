@@ -30,10 +30,11 @@ using prefsdialog::ConfigForm;
 // with a file, and every device present.
 void EveryBoxClickable();
 
-// Opens the window and runs `steps` on it once it shows; `steps` must close it. A window, or a
-// box over it, still open at a hung test's limit fails the test and is hidden, which ends its
-// modal wait, so that one fault cannot hold up the tests after it.
-void WithWindow(const std::function<void(ConfigForm*)>& steps);
+// Opens the window (with `open`, the plain opening unless told) and runs `steps` on it once it
+// shows; `steps` must close it. A window, or a box over it, still open at a hung test's limit fails
+// the test and is hidden, which ends its modal wait, so that one fault cannot hold up the tests
+// after it.
+void WithWindow(const std::function<void(ConfigForm*)>& steps, const std::function<void()>& open = {});
 
 // Clicks a section's or a group's entry in the tree, as the person does.
 void ClickNode(ConfigForm* f, const QString& text);

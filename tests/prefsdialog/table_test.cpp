@@ -13,6 +13,7 @@
 #include "audio/state.h"
 #include "cards/hands.h"
 #include "cards/services.h"
+#include "commands/menus.h"
 #include "commands/menutable.h"
 #include "commands/toolbar.h"
 #include "table/windowsize.h"
@@ -218,6 +219,59 @@ TEST_F(PrefsWindow, AWindowSizeAppliedKeepsTheCardSizeChosenWithIt)
     EXPECT_EQ(p.CardSizeRegular, 0);
     EXPECT_EQ(table::Display.CardSizeInUse, 4);
     EXPECT_EQ(prefs::IniReadInteger(p.PlayerName, "CardSize", 0), 4);
+}
+
+// Preferences > Screen opened from the menu: Return is OK wherever the person's focus stands on the
+// page, so the window closes with the ticked box kept, and no "Browse..." opens a file selector.
+TEST_F(PrefsWindow, ReturnOnTheScreenPagePressesOK)
+{
+    const auto form = MainWindowWaitingForStart();
+    ASSERT_TRUE(form);
+    auto& p = prefs::Prefs;
+    struct Row {
+        const char* where;
+        std::function<QWidget*(ConfigForm*)> focus; // the control the person clicks last
+    };
+    const Row rows[] = {
+        {"on the ticked box", [](ConfigForm* f) -> QWidget* { return f->optnum[1]; }},
+        {"on the Size list", [](ConfigForm* f) -> QWidget* { return f->cboScreenSize; }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.where);
+        p.TableEffect = 0;
+        prefs::IniWrite(p.PlayerName, "TableEffect", 0, 99);
+        QStringList opened; // the windows that opened over the Preferences window
+        bool closedByReturn = false;
+        WithWindow(
+            [&](ConfigForm* f) {
+                ASSERT_TRUE(f->cboScreenSize->isVisible()) << "not the Screen page";
+                ClickBox(f, 1); // "Enable Table effect"
+                QWidget* target = r.focus(f);
+                target->setFocus(Qt::MouseFocusReason);
+                ASSERT_EQ(f->focusWidget(), target);
+                // A window that opens on the Return (or on the Cancel after it) is noted and closed,
+                // so a wrong press fails here instead of waiting on a window nobody answers.
+                testsupport::WithModalDriver(
+                    [&](QWidget* w) {
+                        if (w == f)
+                            return false;
+                        opened << w->windowTitle();
+                        w->hide();
+                        return true;
+                    },
+                    [&] {
+                        QTest::keyClick(target, Qt::Key_Return);
+                        closedByReturn = !f->isVisible();
+                        if (f->isVisible())
+                            QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+                    });
+            },
+            [] { commands::OpenPrefPage(0); });
+        EXPECT_EQ(opened.join(", ").toStdString(), "");
+        EXPECT_TRUE(closedByReturn) << "Return left the window open";
+        EXPECT_EQ(p.TableEffect, -1) << "the ticked box was not kept, as OK keeps it";
+        EXPECT_EQ(prefs::IniReadInteger(p.PlayerName, "TableEffect", 0), -1);
+    }
 }
 
 // On a screen too short for standard cards under a toolbar at the top, the 640x480 window has

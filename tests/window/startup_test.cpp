@@ -7,10 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <functional>
 #include <memory>
+#include <string>
+#include <QStandardPaths>
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -49,12 +52,13 @@ protected:
         }
         QDir(home).removeRecursively();
     }
-    void Start(const QStringList& args = {})
+    // Started on the windowless platform unless told (a real display's "xcb").
+    void Start(const QStringList& args = {}, const QString& platform = "offscreen")
     {
         proc = std::make_unique<QProcess>();
         errors.clear();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QT_QPA_PLATFORM", platform);
         env.insert("SDL_AUDIODRIVER", "dummy");
         env.insert("HOME", home);
         env.insert("XDG_DATA_HOME", home + "/data");
@@ -209,6 +213,71 @@ TEST_F(RealProgram, ASiblingsStartMakesTheScoreboardOnlyInTheDataFolder)
     const QString said = FirstSaid();
     EXPECT_TRUE(said.startsWith(R"(speaker 1 ")")) << Errors().toStdString();
     EXPECT_FALSE(said.contains("new scoreboard")) << said.toStdString();
+}
+
+// What the X display says: xdotool's answer to `args`, empty when it found nothing.
+QString Xdotool(const QStringList& args)
+{
+    QProcess tool;
+    tool.start("xdotool", args);
+    if (!tool.waitForFinished(testsupport::kHungMs))
+        tool.kill();
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+// The main window's size and place as the X server has them, as "WIDTHxHEIGHT+X+Y".
+std::string MainWindowOnTheDisplay()
+{
+    const QStringList lines =
+        Xdotool({"search", "--name", "^Corvane Duel by Pellmoor Games$", "getwindowgeometry", "--shell"}).split('\n');
+    const auto value = [&](const QString& name) {
+        for (const QString& line : lines)
+            if (line.startsWith(name + "="))
+                return line.mid(name.size() + 1).toInt();
+        return -1;
+    };
+    return QString("%1x%2+%3+%4").arg(value("WIDTH")).arg(value("HEIGHT")).arg(value("X")).arg(value("Y")).toStdString();
+}
+
+// A new person on a 640 x 480 screen gets a 640 x 480 window that shows whole, and the store keeps
+// that size through the start and the close. Only a real window system shows the fault this
+// guards: the window made early for its handle answered with the size it was made with, and that
+// was taken for the person's size. So the test runs itself again under a virtual X display of that
+// size, where the program itself starts on a fresh home.
+TEST_F(RealProgram, AFirstStartOnASmallScreenGivesAWindowThatFitsIt)
+{
+    if (qEnvironmentVariableIsEmpty("CORVANE_SMALL_SCREEN_CHILD")) {
+        for (const char* tool : {"xvfb-run", "xdotool"})
+            ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty()) << tool << " is not installed";
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("CORVANE_SMALL_SCREEN_CHILD", "1");
+        child.setProcessEnvironment(env);
+        child.start("xvfb-run", {"-a", "-s", "-screen 0 640x480x24", QCoreApplication::applicationFilePath(),
+                                 "--gtest_filter=RealProgram.AFirstStartOnASmallScreenGivesAWindowThatFitsIt"});
+        ASSERT_TRUE(child.waitForFinished(2 * testsupport::kHungMs));
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0);
+        return;
+    }
+    const QString player = "Corvane Duel\\Player";
+    Start({}, "xcb");
+    // The welcome boxes are passed as a person passes them, with Escape ("Skip"), until the start
+    // is through.
+    ASSERT_TRUE(WaitFor([&] {
+        if (Value("RunState") == "2")
+            return true;
+        Xdotool({"search", "--name", "^Welcome To Corvane Duel$", "windowfocus", "key", "Escape"});
+        return false;
+    })) << "the start did not finish";
+    EXPECT_EQ(MainWindowOnTheDisplay(), "640x480+0+0");
+    EXPECT_EQ(Value("Resolution", player).toStdString(), "480");
+    // A close from outside ends it as the person's close does, writing the preferences.
+    Terminate();
+    ASSERT_TRUE(proc->waitForFinished(testsupport::kHungMs));
+    EXPECT_EQ(Value("LastExitOK"), "1");
+    EXPECT_EQ(Value("Resolution", player).toStdString(), "480");
 }
 
 // Killed while the person is to play, the program leaves the game in progress behind; the next
