@@ -7,7 +7,6 @@
 #include "game/state.h"
 #include "audio/sounds.h"
 #include "online/gamesend.h"
-#include "online/link.h"
 #include "online/state.h"
 #include "prefs/state.h"
 #include "shell/error.h"
@@ -53,11 +52,10 @@ bool AwaitPartnerSeed()
     return true;
 }
 
-// A partner that names an impossible seed has a broken link: the session ends, told as a link
-// that failed (marking the link dropped alone left the session open and untold).
+// A partner that names an impossible seed has a broken link.
 void BreakLink()
 {
-    online::EndSession(online::EndCause::LinkFailed);
+    online::Link.LinkDropped = -1;
     online::DoIPActionsAndDropPending();
 }
 

@@ -335,6 +335,19 @@ TEST_F(AutoPlayTest, AnUnsavedScoreboardIsOfferedForSavingUnlessGamesAreKept)
     }
 }
 
+// A new deal with two of the person's cards played, the first each time that the rules allow.
+void DealAndPlayTwoCards()
+{
+    game::NewDeal();
+    for (int move = 0; move < 2; ++move) {
+        qint16 slot = 1;
+        while (slot < game::Deal.HandCount[1] && game::PlayRefusal(game::kPerson, slot) != 0)
+            ++slot;
+        game::Deal.SelectedHandPosition = slot;
+        game::PlayerDiscard();
+    }
+}
+
 // What the person finds after a quick spell of automatic play, for each answer to the question
 // about the unsaved deal (or none asked, when games are kept): the scores on the sheet, the
 // scoreboard file and the game in progress. The spell reads the person's scoreboard back from
@@ -383,17 +396,8 @@ TEST_F(AutoPlayTest, TheSavesAroundTheSpellLeaveThePersonTheirScoresAndGame)
         d.OpponentGameTotal = qint16(d.OpponentGameTotal + 3);
         b.ScoreboardOutdated = -1;
         d.DealSeed = 777;
-        testsupport::AnswerFirstButton([] {
-            game::NewDeal();
-            // Two of the person's cards played: a deal the spell's own first deal cannot match.
-            for (int move = 0; move < 2; ++move) {
-                qint16 slot = 1;
-                while (slot < game::Deal.HandCount[1] && game::PlayRefusal(game::kPerson, slot) != 0)
-                    ++slot;
-                game::Deal.SelectedHandPosition = slot;
-                game::PlayerDiscard();
-            }
-        });
+        // Two of the person's cards played: a deal the spell's own first deal cannot match.
+        testsupport::AnswerFirstButton(DealAndPlayTwoCards);
         ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
         ASSERT_EQ(d.RoundNumber, 5);
         ASSERT_GE(d.PlayedCount, 3);
@@ -506,16 +510,7 @@ TEST_F(AutoPlayTest, TheTutorialGivesBackTheScoresAndTheGame)
     if (row.savedByHand)
         scores::SaveScoreboard(1);
     d.DealSeed = 777;
-    testsupport::AnswerFirstButton([] {
-        game::NewDeal();
-        for (int move = 0; move < 2; ++move) {
-            qint16 slot = 1;
-            while (slot < game::Deal.HandCount[1] && game::PlayRefusal(game::kPerson, slot) != 0)
-                ++slot;
-            game::Deal.SelectedHandPosition = slot;
-            game::PlayerDiscard();
-        }
-    });
+    testsupport::AnswerFirstButton(DealAndPlayTwoCards);
     ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
     if (unsaved)
         fillSheet();
