@@ -93,9 +93,11 @@ struct SocketControl::Parts {
         QTimer::singleShot(0, &server, std::move(call));
     }
 
+    // Only a connection that was up is held: a join that fails tells its error state at once,
+    // and the join's wait waits for the error's event itself.
     void HoldEnd()
     {
-        if (!endUntold) {
+        if (!endUntold && lastState == 7) {
             stateBeforeEnd = lastState;
             endUntold = true;
         }

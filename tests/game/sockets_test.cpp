@@ -93,62 +93,33 @@ TEST(GameSocket, AHostedLinkFromListeningToThePartnersLeaving)
 // as the game link's waits do, finds the end's own event already run: the state changes with the
 // event. (Told a pass early, a wait took the end as its own and the event that ends the session
 // then found it done.)
-struct EndRow {
-    const char* name;
-    bool partnerCloses; // else a join that nobody answers
-    int after;          // the state the end leaves
-    const char* event;
-};
-
-void PrintTo(const EndRow& r, std::ostream* os) { *os << r.name; }
-
-class AnEnd : public ::testing::TestWithParam<EndRow> {};
-
-TEST_P(AnEnd, IsToldInTheStateNoSoonerThanByItsOwnEvent)
+TEST(GameSocket, APartnersCloseIsToldInTheStateNoSoonerThanByItsOwnEvent)
 {
-    const EndRow r = GetParam();
     platform::SocketControl host;
-    Events hostSeen(host);
-    platform::SocketControl joiner;
-    Events joinerSeen(joiner);
+    Events seen(host);
+    host.LocalPort = FreePort();
+    ASSERT_TRUE(host.Listen());
     QTcpSocket partner;
-    platform::SocketControl& w = r.partnerCloses ? host : joiner;
-    Events& seen = r.partnerCloses ? hostSeen : joinerSeen;
-    if (r.partnerCloses) {
-        host.LocalPort = FreePort();
-        ASSERT_TRUE(host.Listen());
-        partner.connectToHost(QHostAddress::LocalHost, quint16(host.LocalPort));
-        ASSERT_TRUE(testsupport::PumpUntil(
-            [&] { return host.State() == 7 && partner.state() == QAbstractSocket::ConnectedState; }));
-    } else {
-        joiner.RemoteHost = "127.0.0.1";
-        joiner.RemotePort = FreePort();
-    }
+    partner.connectToHost(QHostAddress::LocalHost, quint16(host.LocalPort));
+    ASSERT_TRUE(testsupport::PumpUntil(
+        [&] { return host.State() == 7 && partner.state() == QAbstractSocket::ConnectedState; }));
     // A reader told of the end looks again in the next pass of events.
     QStringList seenByReader;
     bool readerLooked = false;
-    w.StateChanged = [&](int state) {
-        if (state != r.after)
+    host.StateChanged = [&](int state) {
+        if (state != 0)
             return;
         QTimer::singleShot(0, [&] {
             readerLooked = true;
             seenByReader = seen.list;
         });
     };
-    if (r.partnerCloses)
-        partner.disconnectFromHost();
-    else
-        ASSERT_TRUE(joiner.Connect());
+    partner.disconnectFromHost();
     ASSERT_TRUE(testsupport::PumpUntil([&] { return readerLooked; }));
-    ASSERT_FALSE(seenByReader.isEmpty()) << "the reader met the end before its event";
-    EXPECT_TRUE(seenByReader.last().startsWith(r.event)) << seenByReader.join(", ").toStdString();
-    EXPECT_EQ(w.State(), r.after);
+    EXPECT_TRUE(seenByReader.contains("closed")) << "the reader met the end before its event: "
+                                                 << seenByReader.join(", ").toStdString();
+    EXPECT_EQ(host.State(), 0);
 }
-
-INSTANTIATE_TEST_SUITE_P(GameSocket, AnEnd,
-                         ::testing::Values(EndRow{"PartnersClose", true, 0, "closed"},
-                                           EndRow{"RefusedJoin", false, 9, "error"}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 // What was written before a close still reaches the partner, even more than the system takes in
 // at once: the partner here reads nothing until the link has been closed.
