@@ -25,6 +25,17 @@ int FreePort()
     return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
 }
 
+// The host listens on a free port and the partner's connection is up at both ends.
+bool HostsAPartner(platform::SocketControl& host, QTcpSocket& partner)
+{
+    host.LocalPort = FreePort();
+    if (!host.Listen())
+        return false;
+    partner.connectToHost(QHostAddress::LocalHost, quint16(host.LocalPort));
+    return testsupport::PumpUntil(
+        [&] { return host.State() == 7 && partner.state() == QAbstractSocket::ConnectedState; });
+}
+
 // Every event of one socket, in the order it came.
 struct Events {
     explicit Events(platform::SocketControl& s)
@@ -97,12 +108,8 @@ TEST(GameSocket, APartnersCloseIsToldInTheStateNoSoonerThanByItsOwnEvent)
 {
     platform::SocketControl host;
     Events seen(host);
-    host.LocalPort = FreePort();
-    ASSERT_TRUE(host.Listen());
     QTcpSocket partner;
-    partner.connectToHost(QHostAddress::LocalHost, quint16(host.LocalPort));
-    ASSERT_TRUE(testsupport::PumpUntil(
-        [&] { return host.State() == 7 && partner.state() == QAbstractSocket::ConnectedState; }));
+    ASSERT_TRUE(HostsAPartner(host, partner));
     // A reader told of the end looks again in the next pass of events.
     QStringList seenByReader;
     bool readerLooked = false;
@@ -127,12 +134,8 @@ TEST(GameSocket, EverythingWrittenBeforeTheCloseReachesThePartner)
 {
     platform::SocketControl host;
     Events seen(host);
-    host.LocalPort = FreePort();
-    ASSERT_TRUE(host.Listen());
     QTcpSocket partner;
-    partner.connectToHost(QHostAddress::LocalHost, quint16(host.LocalPort));
-    ASSERT_TRUE(testsupport::PumpUntil(
-        [&] { return host.State() == 7 && partner.state() == QAbstractSocket::ConnectedState; }));
+    ASSERT_TRUE(HostsAPartner(host, partner));
 
     QByteArray sent(4 * 1024 * 1024, '\0');
     for (qsizetype i = 0; i < sent.size(); ++i)
