@@ -70,11 +70,10 @@ struct SocketControl::Parts {
     bool failed = false;     // the last operation ended in an error: state 9 until closed
     bool arrivalQueued = false;
     int lastState = 0;
-    // The connection's end or error has happened but its event has not run yet: until it runs the
-    // connection reads as it stood, so that whoever reads the state never learns of the end before
-    // the event that ends the session.
+    // The end or error of a connection that was up has happened but its event has not run yet:
+    // until it runs the connection reads as connected, so that whoever reads the state never
+    // learns of the end before the event that ends the session.
     bool endUntold = false;
-    int stateBeforeEnd = 0;
 
     void Report()
     {
@@ -97,10 +96,8 @@ struct SocketControl::Parts {
     // and the join's wait waits for the error's event itself.
     void HoldEnd()
     {
-        if (!endUntold && lastState == 7) {
-            stateBeforeEnd = lastState;
+        if (lastState == 7)
             endUntold = true;
-        }
     }
 
     // The end's event: the state the program reads changes with it, then the event runs.
@@ -218,7 +215,7 @@ int SocketControl::State() const
     if (p_->server.isListening())
         return 2;
     if (p_->endUntold)
-        return p_->stateBeforeEnd;
+        return 7;
     if (p_->failed)
         return 9;
     if (!p_->socket)
