@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace platform {
@@ -333,6 +334,19 @@ void SocketControl::Close()
             // linger and reach the host later.
             s->abort();
             s->deleteLater();
+        } else if (state == QAbstractSocket::ConnectedState && s->socketDescriptor() != -1) {
+            // An orderly end: this side's end goes out after all it wrote, and the socket stays
+            // open, taking in the partner's last words, until the partner closes too. Closed with
+            // those words unread, the system would reset the link, and a reset throws away what
+            // it has not sent yet: the partner could miss this side's goodbye.
+            const auto endSending = [s] {
+                if (s->bytesToWrite() == 0 && s->socketDescriptor() != -1)
+                    ::shutdown(int(s->socketDescriptor()), SHUT_WR);
+            };
+            QObject::connect(s, &QTcpSocket::bytesWritten, s, endSending);
+            QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+            QTimer::singleShot(2000, s, [s] { s->abort(); s->deleteLater(); });
+            endSending();
         } else {
             s->disconnectFromHost();
             QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);

@@ -10,7 +10,15 @@
 #include <QTimer>
 #include <QNetworkInterface>
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <ostream>
 #include <sched.h>
 #include <thread>
@@ -151,6 +159,65 @@ TEST(GameSocket, EverythingWrittenBeforeTheCloseReachesThePartner)
     heard += partner.readAll();
     EXPECT_EQ(heard.size(), sent.size());
     EXPECT_TRUE(heard == sent) << "the bytes came in another order or changed";
+    EXPECT_FALSE(seen.list.contains("closed")) << "a close of this side's own is no news to it";
+}
+
+// A close while the partner's last words lie unread in the system: the partner still gets what
+// was written, then an orderly end, not a reset (a reset throws away what has not gone out yet,
+// and the partner reads it as a broken link). The partner is a plain system socket, so that the
+// end it meets is the system's own.
+TEST(GameSocket, ACloseWithThePartnersWordsUnreadEndsInOrder)
+{
+    platform::SocketControl host;
+    Events seen(host);
+    host.LocalPort = FreePort();
+    ASSERT_TRUE(host.Listen());
+    const int partner = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(partner, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(quint16(host.LocalPort));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(partner, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    ASSERT_TRUE(testsupport::PumpUntil([&] { return host.State() == 7; }));
+
+    // The partner's words reach this side's system (all taken and acknowledged by it) while this
+    // side handles no event, so nothing reads them before the close.
+    const char words[] = "~M4/MA=5";
+    ASSERT_EQ(::send(partner, words, sizeof words - 1, 0), ssize_t(sizeof words - 1));
+    bool taken = false;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!taken && std::chrono::steady_clock::now() < giveUp) {
+        int unacknowledged = -1;
+        taken = ::ioctl(partner, TIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
+        if (!taken)
+            std::this_thread::yield();
+    }
+    ASSERT_TRUE(taken);
+    host.SendData("~M5/EX=OK");
+    host.Close();
+
+    // The partner reads until the end, as a program that waits on its link does.
+    QByteArray heard;
+    int lastRead = 1;
+    int readError = 0;
+    ASSERT_TRUE(testsupport::PumpUntil([&] {
+        char buffer[256];
+        const ssize_t n = ::recv(partner, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0) {
+            heard.append(buffer, n);
+            return false;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return false;
+        lastRead = int(n);
+        readError = n < 0 ? errno : 0;
+        return true;
+    }));
+    EXPECT_EQ(heard, "~M5/EX=OK");
+    EXPECT_EQ(lastRead, 0) << "the link ended in a reset: " << std::strerror(readError);
+    ::close(partner);
+    EXPECT_EQ(host.State(), 0);
     EXPECT_FALSE(seen.list.contains("closed")) << "a close of this side's own is no news to it";
 }
 
