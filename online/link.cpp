@@ -1102,7 +1102,10 @@ void HostWaitingTimer_Timer()
 
 bool CloseAwaitingConfirmation()
 {
-    if (!shell::App.MessageBoxUp || shell::App.DialogCaption != "Awaiting Confirmation" || F().LastSentCode != "DF")
+    // A box the person has answered already is no longer open, though its wait has not returned
+    // yet: the person's Disconnect stands.
+    if (!shell::App.MessageBoxUp || !shell::MessageBoxVisible() || shell::App.DialogCaption != "Awaiting Confirmation"
+        || F().LastSentCode != "DF")
         return false;
     shell::CloseMessageBox();
     shell::App.MessageBoxUp = 0;

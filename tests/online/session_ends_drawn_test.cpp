@@ -217,21 +217,26 @@ protected:
             table::Services.WaitingForStart = -1;
             return;
         }
-        game::InitiateRedeal(false);
         const std::function<bool()> atRest = [&] {
             return (d.PlayStatus == game::kPersonPlays || d.PlayStatus == game::kPersonTakes) && !d.MustWait;
         };
-        for (int played = 0; played < r.offlinePlays; ++played) {
-            ASSERT_TRUE(PumpUntil(atRest));
-            while (d.PlayStatus == game::kPersonTakes) {
-                window::DeckMouseUp(1, 0, 0, 0);
+        // The deal is the program's own draw: a box it opens on the way (honours scored under
+        // the drawn rules) is answered as the person would.
+        Drive([&] {
+            game::InitiateRedeal(false);
+            for (int played = 0; played < r.offlinePlays; ++played) {
                 ASSERT_TRUE(PumpUntil(atRest));
+                while (d.PlayStatus == game::kPersonTakes) {
+                    window::DeckMouseUp(1, 0, 0, 0);
+                    ASSERT_TRUE(PumpUntil(atRest));
+                }
+                const auto legal = gametest::LegalPersonSlots();
+                ASSERT_FALSE(legal.empty());
+                gametest::PlaySlot(legal.front());
             }
-            const auto legal = gametest::LegalPersonSlots();
-            ASSERT_FALSE(legal.empty());
-            gametest::PlaySlot(legal.front());
-        }
-        ASSERT_TRUE(PumpUntil(atRest));
+            ASSERT_TRUE(PumpUntil(atRest));
+        });
+        ASSERT_FALSE(HasFatalFailure());
         game::KeepGameInProgress();
     }
 

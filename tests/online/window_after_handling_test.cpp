@@ -193,6 +193,53 @@ TEST_F(OnlineTest, TheReadyToDealBoxComesBeforeTheDealAndPacketsAreReceiptedWhil
     EXPECT_TRUE(receiptedWhileOpen) << "no receipt while the box is open: " << partner.heard.toStdString();
 }
 
+// The person presses Disconnect in the waiting box just as the partner's acknowledgement comes,
+// and the acknowledgement is handled before the box's wait has returned: the person's answer
+// stands. The person leaves (the partner is told, the session ends); the deal does not go on and
+// "ready for you to deal" never comes.
+TEST_F(OnlineTest, ADisconnectPressedAsTheAcknowledgementComesStillLeaves)
+{
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
+    auto& link = online::Link;
+    AnsweringPartner& partner = AnswerAsAPartner();
+    bool pressed = false, acknowledged = false, left = false;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (box && box->windowTitle() == "Awaiting Confirmation" && FirstLook(box, "testSeen")) {
+                answers(w); // noted among the boxes
+                box->Command1[0]->click();
+                pressed = true;
+                partner.Write("~M5/1%AK=DEAL\r\n");
+                acknowledged = PumpUntil([&] { return link.GameLink.FirstDealAcknowledged != 0; });
+                return true;
+            }
+            return answers(w);
+        },
+        [&] {
+            // Should the deal go on regardless, the partner leaves once the cards are out.
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (!left && game::Deal.HandCount[1] > 0) {
+                    left = true;
+                    partner.Write("~M5/2%EX=OK\r\n");
+                }
+            });
+            watch.start(10);
+            online::OpenAfterHandling([] { online::DoFirstOnlineDeal(); });
+            ASSERT_TRUE(PumpUntil([&] { return !link.OnlineConnected && !game::ActionUnderWay(); }));
+            watch.stop();
+            ASSERT_TRUE(SettleHandling());
+        });
+    const std::string shown = answers.texts.join(" | ").toStdString();
+    ASSERT_TRUE(pressed) << shown;
+    ASSERT_TRUE(acknowledged) << "the acknowledgement was not handled while the box's wait ran";
+    EXPECT_FALSE(left) << "the deal went on after the person's Disconnect: " << shown;
+    EXPECT_EQ(answers.Count("The opponent is ready for you to deal."), 0) << shown;
+    EXPECT_TRUE(partner.heard.contains("EX=OK")) << "the partner was not told: " << partner.heard.toStdString();
+    EXPECT_EQ(answers.Count("Your opponent has disconnected"), 0) << shown;
+}
+
 // The partner's copy closes while the host's person reads "ready for you to deal": the session
 // ends once, after the first deal's set-up, with one notice of the partner's leave and the offline
 // game back; the person is never told a second time that they are offline.
