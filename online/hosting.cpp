@@ -311,6 +311,10 @@ void DoFirstOnlineDeal()
             IPSend("DF", QString::number(d.DealSeed, 'f', 0));
             if (Link.Options.OnlineMinDialog) {
                 g.OnlineDealConfirmed[0] = -1;
+            } else if (EndAsked()) {
+                // The person left (or the partner did) as the deal went out: nobody is asked
+                // to wait any more, and the end already asked for is carried out.
+                return;
             } else if (!g.FirstDealAcknowledged) {
                 g.OnlineDealConfirmed[0] = 0;
                 shell::ShowMessage("The game will commence when your opponent\r\nacknowledges that they are ready.\r\n\r\n"

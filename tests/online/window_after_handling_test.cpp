@@ -240,6 +240,38 @@ TEST_F(OnlineTest, ADisconnectPressedAsTheAcknowledgementComesStillLeaves)
     EXPECT_EQ(answers.Count("Your opponent has disconnected"), 0) << shown;
 }
 
+// The person presses Disconnect in the moment after the first deal has gone out and before the
+// waiting box opens: the leave is carried out, and no box asks again whether to wait.
+TEST_F(OnlineTest, ADisconnectAsTheFirstDealGoesOutLeavesWithoutTheWaitingBox)
+{
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
+    auto& link = online::Link;
+    AnsweringPartner& partner = AnswerAsAPartner();
+    // Should the box come all the same, the person answers it as before.
+    answers.leave.clear();
+    answers.press["Awaiting Confirmation"] = "Disconnect";
+    bool pressed = false;
+    QTimer person;
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        if (pressed || link.Frame.LastSentCode != "DF" || shell::App.MessageBoxUp)
+            return;
+        pressed = true;
+        online::RunPersonsCommand(online::PersonsCommand::Leave, [] { online::ClickOnlineDisconnect(); });
+    });
+    Drive([&] {
+        person.start(0);
+        online::OpenAfterHandling([] { online::DoFirstOnlineDeal(); });
+        ASSERT_TRUE(PumpUntil([&] { return !link.OnlineConnected && !game::ActionUnderWay(); }));
+        person.stop();
+        ASSERT_TRUE(SettleHandling());
+    });
+    const std::string shown = answers.texts.join(" | ").toStdString();
+    ASSERT_TRUE(pressed) << shown;
+    EXPECT_EQ(answers.Count("The game will commence when your opponent"), 0) << shown;
+    EXPECT_TRUE(partner.heard.contains("EX=OK")) << "the partner was not told: " << partner.heard.toStdString();
+    EXPECT_EQ(game::Deal.HandCount[1], 0) << "the online deal was dealt";
+}
+
 // The partner's copy closes while the host's person reads "ready for you to deal": the session
 // ends once, after the first deal's set-up, with one notice of the partner's leave and the offline
 // game back; the person is never told a second time that they are offline.
