@@ -11,6 +11,11 @@
 #include "cards/state.h"
 #include "commands/gamecmds.h"
 #include "commands/menus.h"
+#include "game/flow.h"
+#include "game/status.h"
+#include "window/mouseact.h"
+#include "scores/neighbours.h"
+#include "scores/switchform.h"
 #include "game/state.h"
 #include "prefs/state.h"
 #include "shell/message.h"
@@ -59,7 +64,7 @@ void PrintTo(const StepRun& r, std::ostream* os)
     *os << r.Steps << " steps, " << (r.Animated ? "animated" : "quick") << ", " << r.CardSize;
 }
 
-class StockFaceThroughSizes : public testsupport::QuickTableTest, public ::testing::WithParamInterface<StepRun> {
+class StockFace : public testsupport::QuickTableTest {
 protected:
     // The stock as the window shows it, against the turned-up card's face and the back; the
     // corners are left out, where rounded corners take the table's colour.
@@ -67,8 +72,8 @@ protected:
     {
         const auto& d = game::Deal;
         const auto& s = cards::Services;
-        if (d.Phase != 1 || d.DealPending || d.StockPosition % 2 != 1 || d.StockPosition <= 1
-            || d.StockPosition > d.PackSize)
+        // The card the Distribution window lists as the stock's face-up card.
+        if (d.DealPending || d.StockPosition % 2 != 1 || d.StockPosition <= 1 || d.StockPosition > d.PackSize)
             return ::testing::AssertionFailure() << step << ": no card turned up, position " << d.StockPosition
                                                  << " phase " << d.Phase;
         cards::SetImageCoords(d.Stock[d.StockPosition]);
@@ -87,6 +92,10 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+};
+
+class StockFaceThroughSizes : public StockFace, public ::testing::WithParamInterface<StepRun> {
+protected:
     // AutoStep on the deal under way: paused at its start, Step pressed `steps` times, then Stop,
     // and the game kept "As Is".
     void AutoStepThenAsIs(int steps)
@@ -164,6 +173,68 @@ INSTANTIATE_TEST_SUITE_P(Stops, StockFaceThroughSizes,
                                            StepRun{2, false, "Extra Large"}, StepRun{3, true, "Small"},
                                            StepRun{4, false, "Large"}, StepRun{5, true, "Extra Large"},
                                            StepRun{6, false, "Standard"}));
+
+// AutoPlay chosen and its player window cancelled: nothing of the person's deal changes, so the
+// stock keeps its turned-up card through the AutoStep, Swap Cards, Maximized and Refresh Display
+// that follow, and play goes on to the stock's end and the second half.
+TEST_F(StockFace, StaysFaceUpAfterACancelledAutoPlay)
+{
+    table::Display.Screen = {1024, 768, 1024, 768};
+    table::SetScreenRes();
+    table::SwitchToRes1024();
+    ClickDeal();
+    ASSERT_EQ(game::Deal.PlayStatus, game::kPersonPlays);
+    ASSERT_TRUE(ShowsTheTurnedUpCard("after the deal"));
+    scores::Neighbours.ShowSwitchForm = [] { scores::ShowSwitchForm(); };
+    bool cancelled = false;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* f = dynamic_cast<scores::SwitchForm*>(w);
+            if (!f)
+                return false;
+            cancelled = true;
+            f->cmdCancel->click();
+            return true;
+        },
+        [] { commands::StartAutomaticPlay(true, false); });
+    ASSERT_TRUE(cancelled) << "the player window did not open";
+    ASSERT_EQ(strategy::Auto.AutoPlayActive, 0);
+    commands::RefreshDisplay();
+    EXPECT_TRUE(ShowsTheTurnedUpCard("after the cancelled AutoPlay"));
+    commands::ClickmenuSwitch();
+    WithWindow([&](ConfigForm* f) {
+        ClickNode(f, "Screen");
+        f->cboScreenSize->setCurrentIndex(f->cboScreenSize->findText("Maximized"));
+        QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    });
+    QApplication::processEvents();
+    EXPECT_TRUE(ShowsTheTurnedUpCard("after Swap Cards and Maximized"));
+    commands::RefreshDisplay();
+    EXPECT_TRUE(ShowsTheTurnedUpCard("after Refresh Display"));
+
+    // The person plays on, taking from the stock when a trick is won: its last card begins the
+    // second half.
+    auto& d = game::Deal;
+    const int H = cards::Services.CardHeight;
+    for (int move = 0; move < 200 && d.Phase == 1; ++move) {
+        if (d.StockPosition % 2 == 1 && d.StockPosition <= d.PackSize)
+            ASSERT_TRUE(ShowsTheTurnedUpCard("while the stock lasts"));
+        if (d.PlayStatus == game::kPersonTakes) {
+            testsupport::AnswerFirstButton([&] {
+                window::DeckMouseDown(1, 0, 2, H);
+                window::DeckMouseUp(1, 0, 2, H);
+            });
+            continue;
+        }
+        ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+        const qint16 slot = testsupport::FirstLegalSlot();
+        ASSERT_NE(slot, 0);
+        d.SelectedHandPosition = slot;
+        testsupport::AnswerFirstButton([] { game::PlayerDiscard(); });
+    }
+    EXPECT_GT(d.StockPosition, d.PackSize);
+    EXPECT_EQ(d.Phase, 2) << "the stock ran out and the second half did not begin";
+}
 
 // The sheet built again at each card size in turn, with each index style: no face cell holds a
 // back, so a face drawn from the sheet is never a back.
