@@ -92,6 +92,40 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+
+    // The person plays on, taking from the stock when a trick is won, until the stock's last card
+    // has begun the second half (or 200 moves); with `check`, the stock shows each turned-up card.
+    void PlayOnToTheSecondHalf(bool check)
+    {
+        auto& d = game::Deal;
+        const int H = cards::Services.CardHeight;
+        for (int move = 0; move < 200 && d.Phase == 1; ++move) {
+            if (check && d.StockPosition % 2 == 1 && d.StockPosition <= d.PackSize)
+                ASSERT_TRUE(ShowsTheTurnedUpCard("while the stock lasts"));
+            if (d.PlayStatus == game::kPersonTakes) {
+                testsupport::AnswerFirstButton([&] {
+                    window::DeckMouseDown(1, 0, 2, H);
+                    window::DeckMouseUp(1, 0, 2, H);
+                });
+                continue;
+            }
+            ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+            const qint16 slot = testsupport::FirstLegalSlot();
+            ASSERT_NE(slot, 0);
+            d.SelectedHandPosition = slot;
+            testsupport::AnswerFirstButton([] { game::PlayerDiscard(); });
+        }
+    }
+    // The stock's place as the window shows it.
+    QImage StockSeen()
+    {
+        const auto& s = cards::Services;
+        QWidget* box = form->DeckBox;
+        if (!box->isVisible())
+            return QImage();
+        const QRect onWindow(box->mapTo(form.get(), QPoint(0, 0)), QSize(s.CardWidth - 1, s.CardHeight));
+        return form->grab(onWindow).toImage().convertToFormat(QImage::Format_RGB32);
+    }
 };
 
 class StockFaceThroughSizes : public StockFace, public ::testing::WithParamInterface<StepRun> {
@@ -214,26 +248,44 @@ TEST_F(StockFace, StaysFaceUpAfterACancelledAutoPlay)
 
     // The person plays on, taking from the stock when a trick is won: its last card begins the
     // second half.
+    PlayOnToTheSecondHalf(true);
     auto& d = game::Deal;
-    const int H = cards::Services.CardHeight;
-    for (int move = 0; move < 200 && d.Phase == 1; ++move) {
-        if (d.StockPosition % 2 == 1 && d.StockPosition <= d.PackSize)
-            ASSERT_TRUE(ShowsTheTurnedUpCard("while the stock lasts"));
-        if (d.PlayStatus == game::kPersonTakes) {
-            testsupport::AnswerFirstButton([&] {
-                window::DeckMouseDown(1, 0, 2, H);
-                window::DeckMouseUp(1, 0, 2, H);
-            });
-            continue;
-        }
-        ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
-        const qint16 slot = testsupport::FirstLegalSlot();
-        ASSERT_NE(slot, 0);
-        d.SelectedHandPosition = slot;
-        testsupport::AnswerFirstButton([] { game::PlayerDiscard(); });
-    }
     EXPECT_GT(d.StockPosition, d.PackSize);
     EXPECT_EQ(d.Phase, 2) << "the stock ran out and the second half did not begin";
+}
+
+// The tutorial started in the second half: the person's deal comes back in its second half, the
+// gathered tricks lying face down where the stock was.
+TEST_F(StockFace, TheSecondHalfComesBackAfterTheTutorial)
+{
+    ClickDeal();
+    ASSERT_EQ(game::Deal.PlayStatus, game::kPersonPlays);
+    PlayOnToTheSecondHalf(false);
+    auto& d = game::Deal;
+    ASSERT_EQ(d.Phase, 2);
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    const qint16 stock = d.StockPosition;
+    const QImage before = StockSeen();
+    ASSERT_FALSE(before.isNull()) << "no pile where the stock was";
+    QStringList seen;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            const QString text = testsupport::BoxText(box);
+            seen << text;
+            // "Stop" in the tutorial's first explanation; the first button elsewhere.
+            box->Command1[text.startsWith("Before we start") ? 1 : 0]->click();
+            return true;
+        },
+        [] { commands::StartAutomaticPlay(false, true); });
+    ASSERT_EQ(strategy::Auto.AutoPlayActive, 0) << seen.join(" | ").toStdString();
+    ASSERT_TRUE(seen.join("|").contains("Before we start")) << seen.join(" | ").toStdString();
+    commands::RefreshDisplay();
+    EXPECT_EQ(d.StockPosition, stock);
+    EXPECT_EQ(d.Phase, 2) << "the deal came back in its first half";
+    EXPECT_TRUE(StockSeen() == before) << "the stock's place does not show the gathered tricks as before";
 }
 
 // The sheet built again at each card size in turn, with each index style: no face cell holds a
