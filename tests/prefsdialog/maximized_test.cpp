@@ -19,7 +19,12 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
+#include <cstdlib>
 #include <string>
+#include <vector>
+
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -55,6 +60,21 @@ void ChooseSize(const QString& size)
         f->cboScreenSize->setCurrentIndex(i);
         QTest::mouseClick(f->cmdOK, Qt::LeftButton);
     });
+}
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, quint16(qstrlen(name)), name), nullptr);
+    const xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return atom;
+}
+
+void SetProperty(xcb_connection_t* c, xcb_window_t on, const char* name, xcb_atom_t type,
+                 const std::vector<quint32>& values)
+{
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, on, Atom(c, name), type, 32, quint32(values.size()), values.data());
+    xcb_flush(c);
 }
 
 class BareX : public testsupport::QuickTableTest {};
@@ -104,6 +124,27 @@ TEST_F(BareX, MaximizedFillsTheScreenFromItsCorner)
     const auto& sheet = table::Services.Scoresheet;
     EXPECT_LE(sheet.Left + sheet.Width, form->width());
     EXPECT_GT(sheet.Left + sheet.Width, form->width() - 20);
+
+    // A manager that runs and says it knows the maximised state is left to maximise windows; the
+    // list a manager that has ended leaves on the screen is not taken for one.
+    xcb_connection_t* c = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_window_t check = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, check, root, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    SetProperty(c, check, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, {check});
+    SetProperty(c, root, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, {check});
+    SetProperty(c, root, "_NET_SUPPORTED", XCB_ATOM_ATOM,
+                {Atom(c, "_NET_WM_STATE"), Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"),
+                 Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ")});
+    EXPECT_TRUE(platform::WindowSystemMaximises()) << "a running manager";
+    SetProperty(c, root, "_NET_SUPPORTED", XCB_ATOM_ATOM, {Atom(c, "_NET_WM_STATE")});
+    EXPECT_FALSE(platform::WindowSystemMaximises()) << "a manager that does not know the maximised state";
+    SetProperty(c, root, "_NET_SUPPORTED", XCB_ATOM_ATOM,
+                {Atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"), Atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ")});
+    xcb_destroy_window(c, check);
+    xcb_flush(c);
+    EXPECT_FALSE(platform::WindowSystemMaximises()) << "the list of a manager that has ended";
 }
 
 } // namespace
