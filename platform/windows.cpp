@@ -3,9 +3,16 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <unistd.h>
 #include <vector>
+
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#endif
 
 namespace platform {
 namespace {
@@ -153,6 +160,61 @@ qint32 SetWindowLong(qint32 handle, int index, qint32 value)
     if (index == GWL_EXSTYLE && IsOwnHandle(handle) && FindWindow(handle, w))
         g_exStyles[handle] = value;
     return before;
+}
+
+#if QT_CONFIG(xcb)
+namespace {
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, quint16(qstrlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// The 32-bit values of a window's property of the type given; none when it is missing.
+std::vector<quint32> Property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
+{
+    std::vector<quint32> values;
+    if (name == XCB_ATOM_NONE)
+        return values;
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, name, type, 0, 1024), nullptr);
+    if (reply && reply->type == type && reply->format == 32) {
+        const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply));
+        values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return values;
+}
+
+} // namespace
+#endif
+
+bool WindowSystemMaximises()
+{
+#if QT_CONFIG(xcb)
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return true;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    // A running manager names its own check window on the root and on that window itself; a
+    // manager that ended leaves the root's entry naming a window that is gone.
+    const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
+    const std::vector<quint32> named = Property(c, root, check, XCB_ATOM_WINDOW);
+    if (named.empty() || Property(c, named[0], check, XCB_ATOM_WINDOW) != named)
+        return false;
+    const std::vector<quint32> supported = Property(c, root, Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
+    const auto knows = [&](const char* name) {
+        const xcb_atom_t atom = Atom(c, name);
+        return atom != XCB_ATOM_NONE && std::find(supported.begin(), supported.end(), atom) != supported.end();
+    };
+    return knows("_NET_WM_STATE_MAXIMIZED_VERT") && knows("_NET_WM_STATE_MAXIMIZED_HORZ");
+#else
+    return true;
+#endif
 }
 
 } // namespace platform

@@ -52,4 +52,10 @@ QList<TopWindow> OwnWindows();
 qint32 GetWindowLong(qint32 handle, int index);
 qint32 SetWindowLong(qint32 handle, int index, qint32 value);
 
+// Whether the window system gives a window the maximised size when asked for that state. On X it
+// is the window manager that does it, and only one that says it knows the maximised state; with
+// none running (a bare X server) the request changes nothing on the screen. Other window systems,
+// and the windowless platform, size a maximised window themselves.
+bool WindowSystemMaximises();
+
 } // namespace platform

@@ -383,8 +383,6 @@ void EnactAutoPlay(bool start)
 
         for (qint16& state : t.ButtonStates)
             state = 0;
-        if (a.TutorialActive || a.AutoPlayMode)
-            d.Phase = 0;
         a.ScenarioTrackCount = 0;
         AddRuleNote(0);
         AddOperationNotes(0);
@@ -420,6 +418,11 @@ void EnactAutoPlay(bool start)
             commands::Menus.MenuBusy = 0;
         }
 
+        // The spell's own deals start from no phase; the person's deal keeps its phase until its
+        // game is put aside, so that a start the person cancels leaves the deal as it was (the
+        // stock's turned-up card is drawn by the phase).
+        if (a.TutorialActive || a.AutoPlayMode)
+            d.Phase = 0;
         a.AutoPlayActive = -1;
         kept.QuickDisplayNow = d.QuickDisplayNow;
         if (!a.AutoPlayMode)

@@ -1,6 +1,7 @@
 #include "table/areas.h"
 
 #include "platform/pointer.h"
+#include "platform/windows.h"
 #include "shell/door.h"
 #include "shell/error.h"
 #include "table/neighbours.h"
@@ -69,6 +70,24 @@ QRect ScreenRect(bool available)
     if (QScreen* screen = QGuiApplication::primaryScreen())
         return available ? screen->availableGeometry() : screen->geometry();
     return QRect(0, 0, 1024, 768);
+}
+
+// The screen the window stands on, or the first.
+QScreen& ScreenOf(QWidget& w)
+{
+    QScreen* screen = w.screen();
+    return screen ? *screen : *QGuiApplication::primaryScreen();
+}
+
+// Gives the window the rectangle, frame and all (a window with no manager has no frame), and its
+// native window at once when it is still hidden, as MoveMain does.
+void PlaceOver(QWidget& w, const QRect& area)
+{
+    const QMargins frame = w.windowHandle() ? w.windowHandle()->frameMargins() : QMargins();
+    w.setGeometry(area.marginsRemoved(frame));
+    if (!w.isVisible())
+        if (QWindow* native = w.windowHandle())
+            native->setGeometry(w.geometry());
 }
 
 } // namespace
@@ -170,6 +189,11 @@ void SetMainWindowState(int state)
             s |= Qt::WindowMinimized;
         else if (state == 2)
             s |= Qt::WindowMaximized;
+        // Where no window manager gives a maximised window its size, the window takes the
+        // screen's free area itself: otherwise it would stay where it stood, at its old size,
+        // perhaps partly off the screen.
+        if (state == 2 && !platform::WindowSystemMaximises())
+            PlaceOver(*w, ScreenOf(*w).availableGeometry());
         w->setWindowState(s);
     }
 }

@@ -11,6 +11,11 @@
 #include "cards/state.h"
 #include "commands/gamecmds.h"
 #include "commands/menus.h"
+#include "game/flow.h"
+#include "game/status.h"
+#include "window/mouseact.h"
+#include "scores/neighbours.h"
+#include "scores/switchform.h"
 #include "game/state.h"
 #include "prefs/state.h"
 #include "shell/message.h"
@@ -59,7 +64,7 @@ void PrintTo(const StepRun& r, std::ostream* os)
     *os << r.Steps << " steps, " << (r.Animated ? "animated" : "quick") << ", " << r.CardSize;
 }
 
-class StockFaceThroughSizes : public testsupport::QuickTableTest, public ::testing::WithParamInterface<StepRun> {
+class StockFace : public testsupport::QuickTableTest {
 protected:
     // The stock as the window shows it, against the turned-up card's face and the back; the
     // corners are left out, where rounded corners take the table's colour.
@@ -67,8 +72,8 @@ protected:
     {
         const auto& d = game::Deal;
         const auto& s = cards::Services;
-        if (d.Phase != 1 || d.DealPending || d.StockPosition % 2 != 1 || d.StockPosition <= 1
-            || d.StockPosition > d.PackSize)
+        // The card the Distribution window lists as the stock's face-up card.
+        if (d.DealPending || d.StockPosition % 2 != 1 || d.StockPosition <= 1 || d.StockPosition > d.PackSize)
             return ::testing::AssertionFailure() << step << ": no card turned up, position " << d.StockPosition
                                                  << " phase " << d.Phase;
         cards::SetImageCoords(d.Stock[d.StockPosition]);
@@ -87,6 +92,44 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+
+    // The person plays on, taking from the stock when a trick is won, until the stock's last card
+    // has begun the second half (or 200 moves); with `check`, the stock shows each turned-up card.
+    void PlayOnToTheSecondHalf(bool check)
+    {
+        auto& d = game::Deal;
+        const int H = cards::Services.CardHeight;
+        for (int move = 0; move < 200 && d.Phase == 1; ++move) {
+            if (check && d.StockPosition % 2 == 1 && d.StockPosition <= d.PackSize)
+                ASSERT_TRUE(ShowsTheTurnedUpCard("while the stock lasts"));
+            if (d.PlayStatus == game::kPersonTakes) {
+                testsupport::AnswerFirstButton([&] {
+                    window::DeckMouseDown(1, 0, 2, H);
+                    window::DeckMouseUp(1, 0, 2, H);
+                });
+                continue;
+            }
+            ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+            const qint16 slot = testsupport::FirstLegalSlot();
+            ASSERT_NE(slot, 0);
+            d.SelectedHandPosition = slot;
+            testsupport::AnswerFirstButton([] { game::PlayerDiscard(); });
+        }
+    }
+    // The stock's place as the window shows it.
+    QImage StockSeen()
+    {
+        const auto& s = cards::Services;
+        QWidget* box = form->DeckBox;
+        if (!box->isVisible())
+            return QImage();
+        const QRect onWindow(box->mapTo(form.get(), QPoint(0, 0)), QSize(s.CardWidth - 1, s.CardHeight));
+        return form->grab(onWindow).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+class StockFaceThroughSizes : public StockFace, public ::testing::WithParamInterface<StepRun> {
+protected:
     // AutoStep on the deal under way: paused at its start, Step pressed `steps` times, then Stop,
     // and the game kept "As Is".
     void AutoStepThenAsIs(int steps)
@@ -164,6 +207,86 @@ INSTANTIATE_TEST_SUITE_P(Stops, StockFaceThroughSizes,
                                            StepRun{2, false, "Extra Large"}, StepRun{3, true, "Small"},
                                            StepRun{4, false, "Large"}, StepRun{5, true, "Extra Large"},
                                            StepRun{6, false, "Standard"}));
+
+// AutoPlay chosen and its player window cancelled: nothing of the person's deal changes, so the
+// stock keeps its turned-up card through the AutoStep, Swap Cards, Maximized and Refresh Display
+// that follow, and play goes on to the stock's end and the second half.
+TEST_F(StockFace, StaysFaceUpAfterACancelledAutoPlay)
+{
+    table::Display.Screen = {1024, 768, 1024, 768};
+    table::SetScreenRes();
+    table::SwitchToRes1024();
+    ClickDeal();
+    ASSERT_EQ(game::Deal.PlayStatus, game::kPersonPlays);
+    ASSERT_TRUE(ShowsTheTurnedUpCard("after the deal"));
+    scores::Neighbours.ShowSwitchForm = [] { scores::ShowSwitchForm(); };
+    bool cancelled = false;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* f = dynamic_cast<scores::SwitchForm*>(w);
+            if (!f)
+                return false;
+            cancelled = true;
+            f->cmdCancel->click();
+            return true;
+        },
+        [] { commands::StartAutomaticPlay(true, false); });
+    ASSERT_TRUE(cancelled) << "the player window did not open";
+    ASSERT_EQ(strategy::Auto.AutoPlayActive, 0);
+    commands::RefreshDisplay();
+    EXPECT_TRUE(ShowsTheTurnedUpCard("after the cancelled AutoPlay"));
+    commands::ClickmenuSwitch();
+    WithWindow([&](ConfigForm* f) {
+        ClickNode(f, "Screen");
+        f->cboScreenSize->setCurrentIndex(f->cboScreenSize->findText("Maximized"));
+        QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    });
+    QApplication::processEvents();
+    EXPECT_TRUE(ShowsTheTurnedUpCard("after Swap Cards and Maximized"));
+    commands::RefreshDisplay();
+    EXPECT_TRUE(ShowsTheTurnedUpCard("after Refresh Display"));
+
+    // The person plays on, taking from the stock when a trick is won: its last card begins the
+    // second half.
+    PlayOnToTheSecondHalf(true);
+    auto& d = game::Deal;
+    EXPECT_GT(d.StockPosition, d.PackSize);
+    EXPECT_EQ(d.Phase, 2) << "the stock ran out and the second half did not begin";
+}
+
+// The tutorial started in the second half: the person's deal comes back in its second half, the
+// gathered tricks lying face down where the stock was.
+TEST_F(StockFace, TheSecondHalfComesBackAfterTheTutorial)
+{
+    ClickDeal();
+    ASSERT_EQ(game::Deal.PlayStatus, game::kPersonPlays);
+    PlayOnToTheSecondHalf(false);
+    auto& d = game::Deal;
+    ASSERT_EQ(d.Phase, 2);
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    const qint16 stock = d.StockPosition;
+    const QImage before = StockSeen();
+    ASSERT_FALSE(before.isNull()) << "no pile where the stock was";
+    QStringList seen;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            const QString text = testsupport::BoxText(box);
+            seen << text;
+            // "Stop" in the tutorial's first explanation; the first button elsewhere.
+            box->Command1[text.startsWith("Before we start") ? 1 : 0]->click();
+            return true;
+        },
+        [] { commands::StartAutomaticPlay(false, true); });
+    ASSERT_EQ(strategy::Auto.AutoPlayActive, 0) << seen.join(" | ").toStdString();
+    ASSERT_TRUE(seen.join("|").contains("Before we start")) << seen.join(" | ").toStdString();
+    commands::RefreshDisplay();
+    EXPECT_EQ(d.StockPosition, stock);
+    EXPECT_EQ(d.Phase, 2) << "the deal came back in its first half";
+    EXPECT_TRUE(StockSeen() == before) << "the stock's place does not show the gathered tricks as before";
+}
 
 // The sheet built again at each card size in turn, with each index style: no face cell holds a
 // back, so a face drawn from the sheet is never a back.
