@@ -343,6 +343,8 @@ void SocketControl::Close()
                 if (s->bytesToWrite() == 0 && s->socketDescriptor() != -1)
                     ::shutdown(int(s->socketDescriptor()), SHUT_WR);
             };
+            // Kept by the control while it lingers, so that it goes with the control at the latest.
+            s->setParent(&p_->server);
             QObject::connect(s, &QTcpSocket::bytesWritten, s, endSending);
             QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
             QTimer::singleShot(2000, s, [s] { s->abort(); s->deleteLater(); });

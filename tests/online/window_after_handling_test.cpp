@@ -31,6 +31,18 @@ namespace {
 
 using namespace onlinetest;
 
+// Should the first deal go on (its cards dealt), the partner leaves: `leave` is called once.
+void LeaveOnceDealt(QTimer& watch, bool& left, const std::function<void()>& leave)
+{
+    QObject::connect(&watch, &QTimer::timeout, [&left, leave] {
+        if (!left && game::Deal.HandCount[1] > 0) {
+            left = true;
+            leave();
+        }
+    });
+    watch.start(10);
+}
+
 // ---- Windows that wait on the person open after the packet's handling.
 
 // The partner's chat line opens the chat window; while the person reads it for longer than the
@@ -167,13 +179,7 @@ TEST_F(OnlineTest, TheReadyToDealBoxComesBeforeTheDealAndPacketsAreReceiptedWhil
             // Should the deal go on first (the cards dealt) and wait for the partner's move, the
             // partner leaves there.
             QTimer watch;
-            QObject::connect(&watch, &QTimer::timeout, [&] {
-                if (!left && game::Deal.HandCount[1] > 0) {
-                    left = true;
-                    send("EX=OK");
-                }
-            });
-            watch.start(10);
+            LeaveOnceDealt(watch, left, [&] { send("EX=OK"); });
             online::OpenAfterHandling([] { online::DoFirstOnlineDeal(); });
             watch.stop();
             if (!left) {
@@ -219,13 +225,7 @@ TEST_F(OnlineTest, ADisconnectPressedAsTheAcknowledgementComesStillLeaves)
         [&] {
             // Should the deal go on regardless, the partner leaves once the cards are out.
             QTimer watch;
-            QObject::connect(&watch, &QTimer::timeout, [&] {
-                if (!left && game::Deal.HandCount[1] > 0) {
-                    left = true;
-                    partner.Write("~M5/2%EX=OK\r\n");
-                }
-            });
-            watch.start(10);
+            LeaveOnceDealt(watch, left, [&] { partner.Write("~M5/2%EX=OK\r\n"); });
             online::OpenAfterHandling([] { online::DoFirstOnlineDeal(); });
             ASSERT_TRUE(PumpUntil([&] { return !link.OnlineConnected && !game::ActionUnderWay(); }));
             watch.stop();

@@ -86,21 +86,10 @@ class BareX : public testsupport::QuickTableTest {};
 TEST_F(BareX, MaximizedFillsTheScreenFromItsCorner)
 {
     if (qEnvironmentVariableIsEmpty(kChildMark)) {
-        for (const char* tool : {"xvfb-run", "xdotool"})
-            ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty()) << tool << " is not installed";
         // The windowless platform of the other tests maximises a window by itself.
         EXPECT_TRUE(platform::WindowSystemMaximises());
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kChildMark, "1");
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        child.setProcessEnvironment(env);
-        child.start("xvfb-run", {"-a", "-s", "-screen 0 1024x768x24", QCoreApplication::applicationFilePath(),
-                                 "--gtest_filter=BareX.MaximizedFillsTheScreenFromItsCorner"});
-        ASSERT_TRUE(child.waitForFinished(2 * testsupport::kHungMs));
-        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(child.exitCode(), 0);
+        ASSERT_NO_FATAL_FAILURE(testsupport::RerunUnderVirtualDisplay(
+            kChildMark, "1024x768", "BareX.MaximizedFillsTheScreenFromItsCorner", "xcb"));
         return;
     }
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");

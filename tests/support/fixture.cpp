@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -233,6 +234,24 @@ bool WaitWhileRunning(QProcess& program, const std::function<bool()>& done, int 
             return done();
     }
     return true;
+}
+
+void RerunUnderVirtualDisplay(const char* mark, const QString& screen, const QString& test, const QString& platform)
+{
+    for (const char* tool : {"xvfb-run", "xdotool"})
+        ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty()) << tool << " is not installed";
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(mark, "1");
+    if (!platform.isEmpty())
+        env.insert("QT_QPA_PLATFORM", platform);
+    child.setProcessEnvironment(env);
+    child.start("xvfb-run", {"-a", "-s", "-screen 0 " + screen + "x24", QCoreApplication::applicationFilePath(),
+                             "--gtest_filter=" + test});
+    ASSERT_TRUE(child.waitForFinished(2 * kHungMs));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0);
 }
 
 void PumpPastTimer(int ms)

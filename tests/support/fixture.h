@@ -88,6 +88,12 @@ bool PumpFor(int ms, const std::function<bool()>& done);
 bool WaitUntil(const std::function<bool()>& done, int ms = kHungMs);
 // As WaitUntil, and also gives up (with done's last answer) once `program` has ended.
 bool WaitWhileRunning(QProcess& program, const std::function<bool()>& done, int ms = kHungMs);
+// Runs this test program again, only the test `test`, under a virtual X display of `screen`
+// ("640x480"), with `mark` set in its environment (and QT_QPA_PLATFORM=`platform` when one is
+// given), and checks that it passed: for what only a real X server shows. The tools it needs
+// (xvfb-run, xdotool) must be installed. Call it under ASSERT_NO_FATAL_FAILURE.
+void RerunUnderVirtualDisplay(const char* mark, const QString& screen, const QString& test,
+                              const QString& platform = QString());
 // Pumps events until a timer of `ms` started now has fired. Timers fire in the order of their
 // due times, so every timer started before this call with an interval well short of `ms` (a
 // coarse timer may come a twentieth late) has fired too, however late the loop came to them: the

@@ -247,18 +247,8 @@ std::string MainWindowOnTheDisplay()
 TEST_F(RealProgram, AFirstStartOnASmallScreenGivesAWindowThatFitsIt)
 {
     if (qEnvironmentVariableIsEmpty("CORVANE_SMALL_SCREEN_CHILD")) {
-        for (const char* tool : {"xvfb-run", "xdotool"})
-            ASSERT_FALSE(QStandardPaths::findExecutable(tool).isEmpty()) << tool << " is not installed";
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedChannels);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("CORVANE_SMALL_SCREEN_CHILD", "1");
-        child.setProcessEnvironment(env);
-        child.start("xvfb-run", {"-a", "-s", "-screen 0 640x480x24", QCoreApplication::applicationFilePath(),
-                                 "--gtest_filter=RealProgram.AFirstStartOnASmallScreenGivesAWindowThatFitsIt"});
-        ASSERT_TRUE(child.waitForFinished(2 * testsupport::kHungMs));
-        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(child.exitCode(), 0);
+        ASSERT_NO_FATAL_FAILURE(testsupport::RerunUnderVirtualDisplay(
+            "CORVANE_SMALL_SCREEN_CHILD", "640x480", "RealProgram.AFirstStartOnASmallScreenGivesAWindowThatFitsIt"));
         return;
     }
     const QString player = "Corvane Duel\\Player";
