@@ -87,8 +87,7 @@ void ClickmenuReviewTricks(int mode)
                 // The card of a trick under way, left off the spread, lies in its row again,
                 // whoever led it.
                 if (d.PlayedCount % 2 == 1 && d.PlayedCount <= game::kHandSlots)
-                    cards::PutImageDiscard(d.OpponentLiveCount < d.PlayerLiveCount ? 1 : 2,
-                                           d.PlayedCards[d.PlayedCount]);
+                    cards::AddToDiscardDisplay(d.OpponentLiveCount < d.PlayerLiveCount ? 1 : 2);
             }
             table::Refresh(area);
         }

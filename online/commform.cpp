@@ -588,8 +588,8 @@ void CommFormSetup(int mode)
             // Inside the frame, below its title (this style draws the frame's border lower than
             // designed), and clear of its foot.
             const QRect inside = f->ChatStream->contentsRect();
-            f->ConverseHist->setGeometry(Px(120), std::max(Px(240), inside.top() + 2), Px(4815),
-                                         std::min(Px(3135), inside.bottom() - 2 - std::max(Px(240), inside.top() + 2)));
+            const int top = std::max(Px(240), inside.top() + 2);
+            f->ConverseHist->setGeometry(Px(120), top, Px(4815), std::min(Px(3135), inside.bottom() - 2 - top));
             f->BeHost->show();
             f->ButtButton->setText("Refresh");
             f->ButtButton->hide();

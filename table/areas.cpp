@@ -72,22 +72,22 @@ QRect ScreenRect(bool available)
     return QRect(0, 0, 1024, 768);
 }
 
-// The screen the window stands on, or the first.
-QScreen& ScreenOf(QWidget& w)
+// A hidden window keeps a new size to itself until it shows, while its native window (made early,
+// for its handle) keeps the size it was made with; the window system then reports that old size
+// back as a resize. The native window of a hidden one is given the window's size at once.
+void ShareSizeWhileHidden(QWidget& w)
 {
-    QScreen* screen = w.screen();
-    return screen ? *screen : *QGuiApplication::primaryScreen();
+    if (!w.isVisible())
+        if (QWindow* native = w.windowHandle())
+            native->setGeometry(w.geometry());
 }
 
-// Gives the window the rectangle, frame and all (a window with no manager has no frame), and its
-// native window at once when it is still hidden, as MoveMain does.
+// Gives the window the rectangle, frame and all (a window with no manager has no frame).
 void PlaceOver(QWidget& w, const QRect& area)
 {
     const QMargins frame = w.windowHandle() ? w.windowHandle()->frameMargins() : QMargins();
     w.setGeometry(area.marginsRemoved(frame));
-    if (!w.isVisible())
-        if (QWindow* native = w.windowHandle())
-            native->setGeometry(w.geometry());
+    ShareSizeWhileHidden(w);
 }
 
 } // namespace
@@ -159,13 +159,8 @@ void MoveMain(qint32 left, qint32 top, qint32 width, qint32 height)
         const int cw = std::max(1, RoundEven(double(width) / Display.TwipsPerPixelX) - ExtraWidth());
         const int ch = std::max(1, RoundEven(double(height) / Display.TwipsPerPixelY) - ExtraHeight());
         w->setGeometry(x, y, cw, ch);
-        // A hidden window keeps a new size to itself until it shows, while its native window (made
-        // early, for its handle) keeps the size it was made with; the window system then reports
-        // that old size back as a resize, and the first window took the constructor's size, not
-        // the one chosen for the screen. The native window is given the size at once.
-        if (!w->isVisible())
-            if (QWindow* native = w->windowHandle())
-                native->setGeometry(w->geometry());
+        // Else the first window took the constructor's size, not the one chosen for the screen.
+        ShareSizeWhileHidden(*w);
     }
 }
 
@@ -193,7 +188,7 @@ void SetMainWindowState(int state)
         // screen's free area itself: otherwise it would stay where it stood, at its old size,
         // perhaps partly off the screen.
         if (state == 2 && !platform::WindowSystemMaximises())
-            PlaceOver(*w, ScreenOf(*w).availableGeometry());
+            PlaceOver(*w, ScreenRect(true));
         w->setWindowState(s);
     }
 }
