@@ -135,12 +135,8 @@ TEST_F(ChangePlayers, TheOutgoingPlayerFindsHerDealsAndGameAsSheAnsweredWhenSheC
         p.PlayerName = "Casey";
         p.AutoRestore = 0;
         scores::LoadPlayerScoreboard();
-        b.RoundCount = 1;
-        b.RoundTable[1] = {0, 5, 40001, 7, 3};
+        testsupport::FirstDealOnTheSheetOnly();
         d.RoundNumber = 2;
-        d.PlayerGameTotal = 7;
-        d.OpponentGameTotal = 3;
-        b.ScoreboardOutdated = -1;
         d.DealSeed = 88;
         testsupport::AnswerFirstButton([] { game::NewDeal(); });
         for (int i = 0; i < 2; ++i)

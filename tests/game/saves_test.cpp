@@ -89,12 +89,8 @@ TEST_F(SavesAcrossACrash, TheNextStartShowsTheScoresAndResumesTheDealAsItStood)
         const QByteArray emptyBoard = testsupport::ReadAll(scores::ScoreboardPath("Player"));
 
         // The first deal ended 7 to 3 and is on the sheet only.
-        b.RoundCount = 1;
-        b.RoundTable[1] = {0, 5, 40001, 7, 3};
+        testsupport::FirstDealOnTheSheetOnly();
         d.RoundNumber = 2;
-        d.PlayerGameTotal = 7;
-        d.OpponentGameTotal = 3;
-        b.ScoreboardOutdated = -1;
         d.DealSeed = 4242;
         d.GameStarter = r.starter;
         testsupport::AnswerFirstButton([] { game::NewDeal(); });

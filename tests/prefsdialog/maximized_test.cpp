@@ -37,18 +37,7 @@ constexpr char kChildMark[] = "CORVANE_BARE_X_CHILD";
 // The window's size and place as the X server has them, "WIDTHxHEIGHT+X+Y".
 std::string OnTheDisplay(const QWidget& w)
 {
-    QProcess tool;
-    tool.start("xdotool", {"getwindowgeometry", "--shell", QString::number(w.winId())});
-    if (!tool.waitForFinished(testsupport::kHungMs))
-        tool.kill();
-    const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split('\n');
-    const auto value = [&](const QString& name) {
-        for (const QString& line : lines)
-            if (line.startsWith(name + "="))
-                return line.mid(name.size() + 1).toInt();
-        return -1;
-    };
-    return QString("%1x%2+%3+%4").arg(value("WIDTH")).arg(value("HEIGHT")).arg(value("X")).arg(value("Y")).toStdString();
+    return testsupport::GeometryOnTheDisplay({"getwindowgeometry", "--shell", QString::number(w.winId())});
 }
 
 void ChooseSize(const QString& size)

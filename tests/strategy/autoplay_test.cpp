@@ -497,23 +497,16 @@ TEST_F(AutoPlayTest, TheTutorialGivesBackTheScoresAndTheGame)
     // The sheet's deal: in the third row it comes once the new deal is under way, so that nothing
     // but the tutorial's start can save it.
     const bool unsaved = !keep && !row.savedByHand;
-    const auto fillSheet = [&] {
-        b.RoundCount = 1;
-        b.RoundTable[1] = {0, 5, 40001, 7, 3};
-        d.PlayerGameTotal = 7;
-        d.OpponentGameTotal = 3;
-        b.ScoreboardOutdated = -1;
-    };
     d.RoundNumber = 2;
     if (!unsaved)
-        fillSheet();
+        testsupport::FirstDealOnTheSheetOnly();
     if (row.savedByHand)
         scores::SaveScoreboard(1);
     d.DealSeed = 777;
     testsupport::AnswerFirstButton(DealAndPlayTwoCards);
     ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
     if (unsaved)
-        fillSheet();
+        testsupport::FirstDealOnTheSheetOnly();
     const qint16 played = d.PlayedCount;
     QList<qint16> hand(d.PlayerHand + 1, d.PlayerHand + 1 + d.HandCount[1]);
     std::sort(hand.begin(), hand.end());

@@ -2,8 +2,10 @@
 
 #include "tests/support/home.h"
 
+#include "game/state.h"
 #include "platform/registry.h"
 #include "scores/endrnd.h"
+#include "scores/state.h"
 #include "shell/message.h"
 #include "table/state.h"
 #include "window/state.h"
@@ -252,6 +254,37 @@ void RerunUnderVirtualDisplay(const char* mark, const QString& screen, const QSt
     ASSERT_TRUE(child.waitForFinished(2 * kHungMs));
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(child.exitCode(), 0);
+}
+
+void FirstDealOnTheSheetOnly()
+{
+    auto& b = scores::Board;
+    b.RoundCount = 1;
+    b.RoundTable[1] = {0, 5, 40001, 7, 3};
+    game::Deal.PlayerGameTotal = 7;
+    game::Deal.OpponentGameTotal = 3;
+    b.ScoreboardOutdated = -1;
+}
+
+QString Xdotool(const QStringList& args)
+{
+    QProcess tool;
+    tool.start("xdotool", args);
+    if (!tool.waitForFinished(kHungMs))
+        tool.kill();
+    return QString::fromUtf8(tool.readAllStandardOutput());
+}
+
+std::string GeometryOnTheDisplay(const QStringList& args)
+{
+    const QStringList lines = Xdotool(args).split('\n');
+    const auto value = [&](const QString& name) {
+        for (const QString& line : lines)
+            if (line.startsWith(name + "="))
+                return line.mid(name.size() + 1).toInt();
+        return -1;
+    };
+    return QString("%1x%2+%3+%4").arg(value("WIDTH")).arg(value("HEIGHT")).arg(value("X")).arg(value("Y")).toStdString();
 }
 
 void PumpPastTimer(int ms)

@@ -3,6 +3,7 @@
 // for modal windows.
 #include <QString>
 #include <QStringList>
+#include <string>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -94,6 +95,13 @@ bool WaitWhileRunning(QProcess& program, const std::function<bool()>& done, int 
 // (xvfb-run, xdotool) must be installed. Call it under ASSERT_NO_FATAL_FAILURE.
 void RerunUnderVirtualDisplay(const char* mark, const QString& screen, const QString& test,
                               const QString& platform = QString());
+// The game's first deal ended 7 to 3 and stands on the score sheet only, not yet saved.
+void FirstDealOnTheSheetOnly();
+// What xdotool prints for `args` on the test's X display; empty when it found nothing.
+QString Xdotool(const QStringList& args);
+// A window's size and place as the X server has them, "WIDTHxHEIGHT+X+Y": `args` name the window
+// to xdotool (its number, or a search) and ask "getwindowgeometry --shell" of it.
+std::string GeometryOnTheDisplay(const QStringList& args);
 // Pumps events until a timer of `ms` started now has fired. Timers fire in the order of their
 // due times, so every timer started before this call with an interval well short of `ms` (a
 // coarse timer may come a twentieth late) has fired too, however late the loop came to them: the

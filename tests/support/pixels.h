@@ -16,4 +16,14 @@ inline QString PixelHash(const QImage& picture)
     return QString::fromLatin1(h.result().toHex());
 }
 
+// How many pixels of `a` differ from the same place in `b` (pictures of one size).
+inline int DifferingPixels(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
 } // namespace testsupport

@@ -1,5 +1,6 @@
 // The stock box and the trick area: what they show, the end of a trick and gathering.
 #include "tests/support/kept.h"
+#include "tests/support/pixels.h"
 #include "tests/table/table_fixture.h"
 
 #include "cards/copy.h"
@@ -268,12 +269,7 @@ TEST_F(TrickTest, TheReviewLiesOnTheMatAndLeavesNothingBehind)
 
         QTest::mouseRelease(form->DiscardArea, Qt::LeftButton, {}, onPile);
         ASSERT_EQ(scores::Board.TrickReviewActive, 0);
-        const QImage after = shown();
-        int changed = 0;
-        for (int y = 0; y < before.height(); ++y)
-            for (int x = 0; x < before.width(); ++x)
-                changed += after.pixel(x, y) != before.pixel(x, y);
-        EXPECT_EQ(changed, 0) << "pixels that differ from before the review";
+        EXPECT_EQ(testsupport::DifferingPixels(shown(), before), 0) << "pixels that differ from before the review";
     }
 }
 
@@ -335,18 +331,10 @@ TEST_F(TrickTest, TheReviewDuringATrickLeavesTheTricksCardOffTheSpreadAndPutsItB
         QImage during;
         review([&](const QImage& seen) { during = seen; });
         tabletest::SaveScreen(QString("table-review-live-%1").arg(computerLed ? "computer" : "person"));
-        int differ = 0;
-        for (int y = 0; y < during.height(); ++y)
-            for (int x = 0; x < during.width(); ++x)
-                differ += during.pixel(x, y) != spreadAlone.pixel(x, y);
-        EXPECT_EQ(differ, 0) << "pixels of the review that differ from the spread of the finished tricks alone";
+        EXPECT_EQ(testsupport::DifferingPixels(during, spreadAlone), 0)
+            << "pixels of the review that differ from the spread of the finished tricks alone";
 
-        const QImage after = shown();
-        int changed = 0;
-        for (int y = 0; y < before.height(); ++y)
-            for (int x = 0; x < before.width(); ++x)
-                changed += after.pixel(x, y) != before.pixel(x, y);
-        EXPECT_EQ(changed, 0) << "pixels that differ from before the review";
+        EXPECT_EQ(testsupport::DifferingPixels(shown(), before), 0) << "pixels that differ from before the review";
         // The card on the table shows its face in its row, at the trick column.
         const int rowTop = computerLed ? 0 : cards::Services.CardHeight + 2;
         EXPECT_EQ(PixelOf(t.DiscardArea, ColumnX() + 10, rowTop + 30), FacePixel(490, 10, 30));

@@ -215,28 +215,11 @@ TEST_F(RealProgram, ASiblingsStartMakesTheScoreboardOnlyInTheDataFolder)
     EXPECT_FALSE(said.contains("new scoreboard")) << said.toStdString();
 }
 
-// What the X display says: xdotool's answer to `args`, empty when it found nothing.
-QString Xdotool(const QStringList& args)
-{
-    QProcess tool;
-    tool.start("xdotool", args);
-    if (!tool.waitForFinished(testsupport::kHungMs))
-        tool.kill();
-    return QString::fromUtf8(tool.readAllStandardOutput());
-}
-
 // The main window's size and place as the X server has them, as "WIDTHxHEIGHT+X+Y".
 std::string MainWindowOnTheDisplay()
 {
-    const QStringList lines =
-        Xdotool({"search", "--name", "^Corvane Duel by Pellmoor Games$", "getwindowgeometry", "--shell"}).split('\n');
-    const auto value = [&](const QString& name) {
-        for (const QString& line : lines)
-            if (line.startsWith(name + "="))
-                return line.mid(name.size() + 1).toInt();
-        return -1;
-    };
-    return QString("%1x%2+%3+%4").arg(value("WIDTH")).arg(value("HEIGHT")).arg(value("X")).arg(value("Y")).toStdString();
+    return testsupport::GeometryOnTheDisplay(
+        {"search", "--name", "^Corvane Duel by Pellmoor Games$", "getwindowgeometry", "--shell"});
 }
 
 // A new person on a 640 x 480 screen gets a 640 x 480 window that shows whole, and the store keeps
@@ -258,7 +241,7 @@ TEST_F(RealProgram, AFirstStartOnASmallScreenGivesAWindowThatFitsIt)
     ASSERT_TRUE(WaitFor([&] {
         if (Value("RunState") == "2")
             return true;
-        Xdotool({"search", "--name", "^Welcome To Corvane Duel$", "windowfocus", "key", "Escape"});
+        testsupport::Xdotool({"search", "--name", "^Welcome To Corvane Duel$", "windowfocus", "key", "Escape"});
         return false;
     })) << "the start did not finish";
     EXPECT_EQ(MainWindowOnTheDisplay(), "640x480+0+0");
