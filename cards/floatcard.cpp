@@ -294,7 +294,8 @@ void MoveFloatCard(int pace, bool flip, double x, double y)
                 e = shell::ElapsedTime(2);
                 if (e > start)
                     break;
-                shell::PumpEventsUnmarked();
+                // Asleep until the frame is due: the slide's time is mostly waiting.
+                shell::AwaitEventsForUnmarked(int(start - e) + 1);
             }
             if (!(i == 1 || i == n || e <= due))
                 continue; // late: dropped, never the first or the last

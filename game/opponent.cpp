@@ -62,12 +62,13 @@ bool AwaitPartnerMove()
     gl.OpponentMoveText.clear();
     // The partner's packets are taken in this wait even when it runs inside the handling of one.
     online::ArrivalsGate take(true);
+    // Asleep between the partner's packets: a wait on a person far away must not keep a core busy.
     while (gl.OpponentAwaitsMove[0] && online::LinkUp())
-        shell::GoDoEvents();
+        shell::GoDoEventsAwaitingFor(shell::kAwaitLookMs);
     online::IPSendMCA("TRUE");
     gl.AwaitingPeerMove = -1;
     for (;;) {
-        shell::GoDoEvents();
+        shell::GoDoEventsAwaitingFor(shell::kAwaitLookMs);
         if (gl.SocketState != 7)
             online::LinkFoundDown(); // perhaps before the close's own event has run
         if (!gl.OpponentMoveText.isEmpty() && link.OnlineConnected) {
@@ -97,7 +98,9 @@ bool AwaitPartnerMove()
             d.OpponentScenarioIndex = 1;
             return true;
         }
-        if (gl.DeferredDrop[0] || !link.OnlineConnected || link.LinkDropped)
+        // An end asked for (perhaps being carried out below this turn, its goodbye on the way)
+        // brings no move any more: waiting on would hold that end up for ever.
+        if (gl.DeferredDrop[0] || !online::LinkUp())
             return false;
         if (d.OpponentScenarioIndex > 0 && !gl.AwaitingPeerMove)
             return true;

@@ -198,7 +198,7 @@ void ConnectAsGuest(const QString& address, const QString& port)
                 nextTry = 0;
                 continue;
             }
-            shell::GoDoEvents();
+            shell::GoDoEventsAwaitingFor(shell::kAwaitLookMs);
         }
         shell::SetMousePointer(96);
     }, address, port);

@@ -52,6 +52,19 @@ FrameState& F() { return Link.Frame; }
 GameLinkState& G() { return Link.GameLink; }
 
 void Pump() { shell::GoDoEvents(); }
+// A wait's pass of events, asleep until something comes or `dueMs` (ms on the link's stopwatch)
+// arrives, at the longest a look's time: a wait on the partner costs no core.
+void PumpUntilDue(qint64 dueMs)
+{
+    // A clock stepped by a test moves on each reading: take none more than the wait did before.
+    if (platform::ClockSetByTest()) {
+        Pump();
+        return;
+    }
+    const qint64 left = dueMs - (platform::TickCount() - F().StopwatchStart);
+    shell::GoDoEventsAwaitingFor(int(qBound(qint64(1), left, qint64(shell::kAwaitLookMs))));
+}
+void PumpAwhile() { shell::GoDoEventsAwaitingFor(shell::kAwaitLookMs); }
 
 // The pass of events after a send: what arrives meanwhile while a packet is handled waits for
 // that handling to end. A partner that sends as fast as it is answered would otherwise nest one
@@ -264,7 +277,7 @@ void IPSendMCA(const QString& truth)
         if (truth == "TRUE") {
             ArrivalsGate take(true);
             while (G().OpponentAwaitsMove[0] && LinkUp())
-                Pump();
+                PumpAwhile();
         }
         IPSend("MA", truth);
     }, truth);
@@ -289,6 +302,7 @@ void IPWaitAMoment(int mode, int milliseconds)
                 return;
             if (mode == 3 && g.OpponentAwaitsMove[0] && !g.OpponentAwaitsMove[1])
                 return;
+            PumpUntilDue(milliseconds + 1);
         }
     }, mode, milliseconds);
 }
@@ -322,7 +336,7 @@ void IPAwaitingReceipt()
         while (f.AwaitingReceipt) {
             if (DoIPActionsAndDropPending() || WaitsCalledOff())
                 break;
-            Pump();
+            PumpUntilDue(next);
             if (IPElapsedTime(2) >= next) {
                 ++f.ReceiptWaitCount;
                 if (f.AwaitingReceipt)
@@ -356,7 +370,7 @@ void IPAwaitingConfirm()
             // A link that is gone has nobody left to confirm.
             if (!Link.OnlineConnected || Link.LinkDropped || SocketState() != 7 || WaitsCalledOff())
                 break;
-            Pump();
+            PumpUntilDue(next);
             if (IPElapsedTime(2) >= next) {
                 ++f.ConfirmWaitCount;
                 if (f.AwaitingConfirm)
@@ -399,7 +413,10 @@ void IPWaitForAck()
                 g.AckAwaited = 0;
                 return;
             }
-            Pump();
+            if (remind)
+                PumpUntilDue(kReminderMs + 1);
+            else
+                PumpAwhile();
             if (remind && IPElapsedTime(2) > kReminderMs) {
                 const QString secs = QString::number(kReminderMs / 1000);
                 const QString text = first + "No response has been received in the last " + secs + " seconds.\r\n\r\n"

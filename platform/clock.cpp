@@ -24,6 +24,11 @@ qint64 TickCount()
     return timer.elapsed() + 1;
 }
 
+bool ClockSetByTest()
+{
+    return bool(TestClock());
+}
+
 void SetClockForTests(std::function<qint64()> clock)
 {
     TestClock() = std::move(clock);

@@ -9,5 +9,7 @@ qint64 TickCount();
 
 // Tests step time by hand; an empty function puts the real clock back.
 void SetClockForTests(std::function<qint64()> clock);
+// Whether a test steps the clock (then a wait must not sleep on the real one).
+bool ClockSetByTest();
 
 } // namespace platform

@@ -20,9 +20,9 @@ namespace {
 
 // Runs one pump with the program marked as pumping; the mark is gone afterwards, also when an outer
 // pump still runs.
-void MarkedPump(void (*pump)())
+template <typename PumpOnce> void MarkedPump(PumpOnce pump)
 {
-    Trap("General:GoDoEvents", [pump] {
+    Trap("General:GoDoEvents", [&pump] {
         App.InDoEvents = -1;
         pump();
         App.InDoEvents = 0;
@@ -40,6 +40,11 @@ void GoDoEvents()
 void GoDoEventsAwaiting()
 {
     MarkedPump(AwaitEventsUnmarked);
+}
+
+void GoDoEventsAwaitingFor(int ms)
+{
+    MarkedPump([ms] { AwaitEventsForUnmarked(ms); });
 }
 
 void GoDoEventsForWindow()
@@ -71,12 +76,12 @@ void ForceWait(int milliseconds)
             App.StopwatchStart = platform::TickCount();
             return;
         }
-        ElapsedTime(1);
+        qint32 elapsed = ElapsedTime(1);
         do {
-            PumpEventsUnmarked();
+            AwaitEventsForUnmarked(milliseconds - elapsed + 1);
             if (a.AutoPlayActive && !a.AutoPlayRequested && (a.AutoPlayMode || a.TutorialActive))
                 return; // stopping automatic play or the tutorial breaks the pause off
-        } while (ElapsedTime(2) <= milliseconds);
+        } while ((elapsed = ElapsedTime(2)) <= milliseconds);
     }, milliseconds);
 }
 

@@ -10,6 +10,11 @@ void GoDoEvents();                 // pumps once with InDoEvents set
 // As GoDoEvents, but sleeps until an event comes when none is pending: for loops that wait on a
 // press and would otherwise spin a core.
 void GoDoEventsAwaiting();
+// As GoDoEventsAwaiting, asleep no longer than `ms`: for a wait on the partner or on a time, which
+// also looks again at what no event of this program tells (a deadline, another process).
+void GoDoEventsAwaitingFor(int ms);
+// How long a wait on the partner sleeps at most between its looks.
+inline constexpr int kAwaitLookMs = 50;
 // Pumps once so that the loaded main window shows what just changed and an online link's traffic
 // goes on; with neither there is nothing to show or serve, and nothing is pumped. Loops that wait
 // on an event call GoDoEvents instead.

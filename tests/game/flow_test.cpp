@@ -1336,6 +1336,34 @@ TEST_F(PartnerMove, AMoveItsHandOrTheRulesForbidEndsTheSession)
     }
 }
 
+// A session whose end is already asked for (its goodbye perhaps still going out, below this turn)
+// brings no move: the partner's turn gives up at once. Waiting on would hold that end, and the
+// program with it, for ever.
+TEST_F(PartnerMove, AnEndAlreadyAskedForBringsNoMoveAndTheTurnGivesUp)
+{
+    auto& d = game::Deal;
+    online::Link.SessionEnd.Cause = online::EndCause::PersonLeaves; // asked for, not yet carried out
+    // Runs once in every pass of events the wait makes: a wait that held on is let go after many
+    // passes, and that counts as the fault, however fast the machine.
+    int passes = 0;
+    bool letGo = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (++passes == 500 && !online::Link.LinkDropped) {
+            letGo = true;
+            online::Link.LinkDropped = -1;
+        }
+    });
+    watch.start();
+    bool played = true;
+    testsupport::PressFirstButtons([&] { played = game::OpponentsTurn(); });
+    watch.stop();
+    EXPECT_FALSE(played);
+    EXPECT_FALSE(letGo) << "the partner's turn went on waiting after the session's end was asked for";
+    EXPECT_EQ(d.PlayedCount, 0);
+}
+
 // A card the partner holds but the rules forbid it to play now.
 struct ForbiddenMove {
     const char* name;
