@@ -275,6 +275,14 @@ QString Xdotool(const QStringList& args)
     return QString::fromUtf8(tool.readAllStandardOutput());
 }
 
+QString WindowsOnTheDisplay()
+{
+    QStringList shown;
+    for (const QString& id : Xdotool({"search", "--onlyvisible", "--name", "."}).split('\n', Qt::SkipEmptyParts))
+        shown << "\"" + Xdotool({"getwindowname", id}).trimmed() + "\" " + QString::fromStdString(GeometryOnTheDisplay({"getwindowgeometry", "--shell", id}));
+    return shown.join(", ");
+}
+
 std::string GeometryOnTheDisplay(const QStringList& args)
 {
     const QStringList lines = Xdotool(args).split('\n');

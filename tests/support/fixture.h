@@ -102,6 +102,8 @@ QString Xdotool(const QStringList& args);
 // A window's size and place as the X server has them, "WIDTHxHEIGHT+X+Y": `args` name the window
 // to xdotool (its number, or a search) and ask "getwindowgeometry --shell" of it.
 std::string GeometryOnTheDisplay(const QStringList& args);
+// Every window shown on the display, as "\"title\" WIDTHxHEIGHT+X+Y", for a failure's message.
+QString WindowsOnTheDisplay();
 // Pumps events until a timer of `ms` started now has fired. Timers fire in the order of their
 // due times, so every timer started before this call with an interval well short of `ms` (a
 // coarse timer may come a twentieth late) has fired too, however late the loop came to them: the

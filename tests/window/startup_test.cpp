@@ -243,7 +243,8 @@ TEST_F(RealProgram, AFirstStartOnASmallScreenGivesAWindowThatFitsIt)
             return true;
         testsupport::Xdotool({"search", "--name", "^Welcome To Corvane Duel$", "windowfocus", "key", "Escape"});
         return false;
-    })) << "the start did not finish";
+    })) << "the start did not finish; windows shown: " << testsupport::WindowsOnTheDisplay().toStdString()
+        << "\nstart log: " << StartLog().join(" | ").toStdString() << "\nprogram said: " << Errors().right(3000).toStdString();
     EXPECT_EQ(MainWindowOnTheDisplay(), "640x480+0+0");
     EXPECT_EQ(Value("Resolution", player).toStdString(), "480");
     // A close from outside ends it as the person's close does, writing the preferences.
