@@ -194,7 +194,7 @@ void CleanupTurnBackups()
     shell::Trap("Gamectrl:CleanupTurnBackups", [] {
         const auto& d = Deal;
         const QDir folder(shell::App.MakerFolder + "/Turn Data");
-        const QString prefix = prefs::Prefs.PlayerName.toLower() + "~g";
+        const QString prefix = TurnFilesOwner() + "~g";
         for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
             // Only this player's turn files: another player whose name merely begins with this
             // one's ("ann" and "anna") keeps its files.

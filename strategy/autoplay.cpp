@@ -29,6 +29,7 @@
 #include "shell/state.h"
 #include "shell/waits.h"
 #include "strategy/hints.h"
+#include "strategy/lend.h"
 #include "strategy/state.h"
 #include "strategy/tutorial.h"
 #include "table/areas.h"
@@ -351,6 +352,7 @@ void EndSpell(const Kept& kept)
     } else {
         table::RedrawStatusBar(true);
     }
+    EndLending(); // the person has their game back, or chose the one AutoStep left
     game::SetPlayStatus(d.PlayStatus);
     audio::Audio.Sounds.QuietAutoPlay = 0;
     game::ClearMustWait();
@@ -407,10 +409,13 @@ void EnactAutoPlay(bool start)
             if (scores::ScoreSaveOutDated())
                 scores::SaveScoreboard(1); // the person's deals, read back at the tutorial's end
             game::WriteBackup(1); // the person's game, read back at the tutorial's end
+            LendGame(kLentToTutorial);
         } else if (a.AutoPlayMode) {
             if (!StartAutoPlay(kept))
                 return;
+            LendGame(kLentToAutoPlay);
         } else {
+            LendGame(kLentToAutoStep); // the menu command parked the game in the hold file
             game::ShowStatus(1001);
             AutoPlayerSkill() = 5;
             p.AutoPlaySpeed = prefs::IniReadInteger(p.PlayerName, "AutoPlaySpeed", kDefaultSpeed);

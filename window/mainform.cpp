@@ -64,6 +64,7 @@
 #include "shell/values.h"
 #include "shell/waits.h"
 #include "shell/winmin.h"
+#include "strategy/lend.h"
 #include "strategy/state.h"
 #include "table/apbuttons.h"
 #include "table/areas.h"
@@ -753,7 +754,10 @@ void MainForm::Form_Load()
              t.AutoPlayButtonsShown = -1;
              g.DealUntouched = -1;
          }},
-        {38, [] { ResumeGameInProgress(); }},
+        {38, [] {
+             strategy::GiveBackLeftGame(); // a spell the last run never ended
+             ResumeGameInProgress();
+         }},
         {39, [] {
              if (audio::Audio.SpeechCurrent.Mode <= 0)
                  return;
@@ -995,6 +999,9 @@ bool MainForm::Form_QueryUnload(int unloadMode)
         online::FTPClose();
         shell::GoDoEvents();
     });
+    // A spell that plays in the person's place gives their game back before anything is saved.
+    bool lent = false;
+    Step([&] { lent = strategy::GiveGameBack(); });
     Step([&] {
         if (auto_.AutoPlayActive && (auto_.AutoPlayMode || auto_.TutorialActive))
             shell::EndProgram(); // the running play loop stops on it
@@ -1025,6 +1032,8 @@ bool MainForm::Form_QueryUnload(int unloadMode)
         Step([&] {
             if (answer == 2)
                 return; // "No": the old backup and scoreboard stay as they were
+            if (lent)
+                return; // the game file holds the game the spell parked, the person's own
             if (!auto_.AutoPlayActive && p.AutoRestore && !g.DealPending && stillPlayer())
                 game::WriteBackup(1);
             else if (shell::FileExists(backupFile))

@@ -17,6 +17,7 @@
 #include "scores/state.h"
 #include "shell/message.h"
 #include "shell/state.h"
+#include "strategy/lend.h"
 #include "strategy/state.h"
 #include "table/state.h"
 
@@ -214,6 +215,34 @@ TEST_F(Turns, TheCleanUpKeepsOtherPlayersAndNamesItDidNotMake)
     left.sort();
     EXPECT_EQ(left.join(' ').toStdString(), "anna~g2r3t9.cvt ann~g2r3t2.cvt ann~g5t1.cvt ann~gXr3t1.cvt ann~notes.cvt bob~g2r3t9.cvt");
     EXPECT_TRUE(shell::App.LastFaultLocation.isEmpty()) << "a name that does not parse is no fault";
+}
+
+// While a spell borrows the person's game, the deals it makes clean only turn files of its own
+// name: the person's are all there, and listed, once their game is back.
+TEST_F(Turns, ASpellsDealsLeaveThePersonsTurnFiles)
+{
+    auto& d = game::Deal;
+    prefs::Prefs.PlayerName = "Ann";
+    d.DealSeed = 99;
+    game::InitiateRedeal(false);
+    for (int i = 0; i < 6 && d.TrickNumber < 4; ++i)
+        gametest::PlaySlot(gametest::LegalPersonSlots().front());
+    const QStringList files = TurnFiles();
+    const QStringList listed = game::LoadTurnReturns();
+    ASSERT_GE(listed.size(), 2);
+    const game::DealState was = d;
+
+    strategy::Auto.AutoPlayActive = -1;
+    strategy::LendGame(strategy::kLentToTutorial);
+    d.DealSeed = 7;
+    game::InitiateRedeal(false);
+    gametest::PlaySlot(gametest::LegalPersonSlots().front());
+    strategy::Auto.AutoPlayActive = 0;
+    strategy::EndLending();
+
+    d = was;
+    EXPECT_EQ(TurnFiles(), files);
+    EXPECT_EQ(game::LoadTurnReturns(), listed);
 }
 
 TEST_F(Turns, TheReturnListOffersEarlierTurnsWithFilesLatestFirst)

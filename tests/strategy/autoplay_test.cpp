@@ -8,16 +8,20 @@
 #include "scores/scoreboard.h"
 
 #include "cards/services.h"
+#include "commands/gamecmds.h"
 #include "commands/menus.h"
 #include "commands/toolbar.h"
+#include "game/backup.h"
 #include "game/backupfile.h"
 #include "game/flow.h"
+#include "game/neighbours.h"
 #include "game/rules.h"
 #include "game/state.h"
 #include "game/status.h"
 #include "online/state.h"
 #include "platform/clock.h"
 #include "prefs/state.h"
+#include "prefs/store.h"
 #include "scores/neighbours.h"
 #include "scores/records.h"
 #include "scores/state.h"
@@ -25,6 +29,7 @@
 #include "shell/message.h"
 #include "shell/state.h"
 #include "strategy/autoplay.h"
+#include "strategy/lend.h"
 #include "strategy/state.h"
 #include "table/apbuttons.h"
 #include "table/areas.h"
@@ -44,6 +49,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
@@ -537,6 +543,84 @@ TEST_F(AutoPlayTest, TheTutorialGivesBackTheScoresAndTheGame)
     EXPECT_EQ(shell::App.FaultCount, 0);
     TearDown();
   }
+}
+
+// The tutorial deals games of its own: the person's turn files stay on disk, and Return to Turn
+// lists after the tutorial what it listed before.
+TEST_F(AutoPlayTest, TheTutorialLeavesThePersonsTurnsToReturnTo)
+{
+    auto& d = game::Deal;
+    prefs::Prefs.AutoRestore = -1;
+    scores::LoadPlayerScoreboard();
+    d.DealSeed = 777;
+    testsupport::AnswerFirstButton([] {
+        game::NewDeal();
+        for (int move = 0; move < 6; ++move) {
+            qint16 slot = 1;
+            while (slot < game::Deal.HandCount[1] && game::PlayRefusal(game::kPerson, slot) != 0)
+                ++slot;
+            game::Deal.SelectedHandPosition = slot;
+            game::PlayerDiscard();
+        }
+    });
+    const QDir turnData(shell::App.MakerFolder + "/Turn Data");
+    const QStringList files = turnData.entryList({"*.cvt"}, QDir::Files, QDir::Name);
+    const QStringList listed = game::LoadTurnReturns();
+    ASSERT_GE(listed.size(), 2) << files.join(' ').toStdString();
+    // The tutorial's fresh game comes from the Deal command, as in the program.
+    game::Neighbours.ClickmenuDeal = [] { commands::ClickmenuDeal(); };
+    const auto undoor = qScopeGuard([] { game::Neighbours.ClickmenuDeal = nullptr; });
+    const qint16 dealsBefore = d.RoundNumber + 100 * d.GameNumber;
+    qint16 dealtSeen = 0;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            const bool stop = box->Command1[1]->isVisible() && box->Command1[1]->text().contains("Stop");
+            if (stop && game::Deal.TrickNumber == 1)
+                dealtSeen = 1; // the tutorial's own deal is under way
+            box->Command1[stop ? 1 : 0]->click();
+            return true;
+        },
+        [] { commands::StartAutomaticPlay(false, true); });
+    ASSERT_EQ(strategy::Auto.TutorialActive, 0);
+    ASSERT_EQ(dealtSeen, 1) << "the tutorial dealt no game of its own";
+    EXPECT_EQ(d.RoundNumber + 100 * d.GameNumber, dealsBefore);
+    EXPECT_EQ(turnData.entryList({"*.cvt"}, QDir::Files, QDir::Name), files);
+    EXPECT_EQ(game::LoadTurnReturns(), listed);
+    EXPECT_EQ(strategy::Auto.LentMode, 0);
+}
+
+// A run that died inside a spell (a kill, a power cut) left the record of the lent game: the next
+// start gives AutoStep's parked game back as the game to resume, leaves the game file the tutorial
+// and AutoPlay parked as it was, and forgets the record.
+TEST_F(AutoPlayTest, TheNextStartGivesBackTheGameOfASpellThatDied)
+{
+    const QString game = shell::App.DataFolder + "/ada.cvk";
+    const QString hold = shell::App.MakerFolder + "/ada.cvktmp";
+    struct Row {
+        const char* what;
+        qint16 mode;
+        const char* after; // the game file's text
+    };
+    for (const Row& r : {Row{"the tutorial", strategy::kLentToTutorial, "parked"},
+                         Row{"AutoPlay", strategy::kLentToAutoPlay, "parked"},
+                         Row{"AutoStep", strategy::kLentToAutoStep, "held"}}) {
+        SCOPED_TRACE(r.what);
+        prefs::Prefs.AutoRestore = -1;
+        testsupport::WriteAll(game, "parked");
+        testsupport::WriteAll(hold, "held");
+        strategy::Auto.SavedPlayerName = "Ada";
+        strategy::LendGame(r.mode);
+        strategy::Auto = strategy::AutoState{}; // the run is gone; only the store remembers
+        strategy::GiveBackLeftGame();
+        EXPECT_EQ(testsupport::ReadAll(game), r.after);
+        EXPECT_EQ(QFile::exists(hold), r.mode != strategy::kLentToAutoStep);
+        EXPECT_EQ(prefs::RegistryRead(prefs::kProduct, strategy::kLentGameValue, "none"), "none");
+    }
+    QFile::remove(game);
+    QFile::remove(hold);
 }
 
 // AutoStep on a game in progress: paused at the start, each press of Step plays on to the next
