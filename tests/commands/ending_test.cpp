@@ -2,6 +2,7 @@
 // ending off, and the forced end asks nothing and still marks a clean exit.
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
+#include "tests/support/readonly.h"
 #include "tests/support/speechlines.h"
 
 #include "audio/state.h"
@@ -424,6 +425,31 @@ TEST_F(Ending, SwitchAndSleepWaitsForTheSiblingsWindowOnlyWhenOneStarted)
         EXPECT_EQ(commands::Menus.SwitchTarget, 0);
         platform::Shell_NotifyIcon(platform::NIM_DELETE, shell::App.TrayIconData);
     }
+}
+
+// Save Scoreboard into a data folder that cannot be written says the scoreboard was not saved,
+// naming the file, and leaves the scoreboard to be saved later; no report of a fault.
+TEST_F(Ending, SaveScoreboardThatCannotBeWrittenSaysSo)
+{
+    TwoDealsScored();
+    const QString board = scores::ScoreboardPath("Casey");
+    const QByteArray before = testsupport::ReadAll(board);
+    testsupport::SeenBoxes seen;
+    {
+        testsupport::ReadOnlyPath guard(shell::App.DataFolder);
+        ASSERT_TRUE(guard.Ok()) << guard.Why().toStdString();
+        seen = testsupport::PressFirstButtons([] { commands::ClickmenuSaveScoreboard(); });
+    }
+    ASSERT_EQ(seen.texts.size(), 1) << seen.texts.join(" | ").toStdString();
+    EXPECT_TRUE(seen.texts[0].startsWith("Scoreboard NOT saved for Casey")) << seen.texts[0].toStdString();
+    EXPECT_TRUE(seen.texts[0].contains(board)) << seen.texts[0].toStdString();
+    EXPECT_EQ(testsupport::ReadAll(board), before);
+    EXPECT_TRUE(scores::ScoreSaveOutDated());
+    EXPECT_EQ(shell::App.FaultCount, 0);
+    // Once the folder can be written again the same command saves and says so.
+    seen = testsupport::PressFirstButtons([] { commands::ClickmenuSaveScoreboard(); });
+    EXPECT_EQ(seen.texts, QStringList({"Scoreboard saved for Casey"}));
+    EXPECT_NE(testsupport::ReadAll(board), before);
 }
 
 // Save Scoreboard writes the rounds played and says so; Reset Scoreboard asks first, and only Yes
