@@ -4,6 +4,7 @@
 #include "audio/state.h"
 #include "platform/modal.h"
 #include "platform/pointer.h"
+#include "platform/registry.h"
 #include "platform/stdbox.h"
 #include "prefs/options.h"
 #include "prefs/safemode.h"
@@ -33,7 +34,9 @@
 #include "window/state.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -425,6 +428,71 @@ void SwitchForm::Text1_Change()
     });
 }
 
+namespace {
+
+// One file of the player's to move: from, to.
+using Move = std::pair<QString, QString>;
+
+// Renames the player's files (scoreboard, game in progress, turn files) and store sections
+// (the player's own with every value, and its preference backup) to the new name, and makes the
+// new name the current and last player. Empty when done; otherwise nothing has changed and the
+// text says why. The names are copies: the caller passes the current name, which changes on the way.
+QString RenamePlayer(QString from, QString to)
+{
+    auto& p = prefs::Prefs;
+    QList<Move> moves;
+    for (const auto& path : {&ScoreboardPath, &GameInProgressPath})
+        if (QFileInfo::exists(path(from)))
+            moves.append({path(from), path(to)});
+    const QDir turnData(shell::App.MakerFolder + "/Turn Data");
+    const QString oldPrefix = from.toLower() + "~g";
+    for (const QString& file : turnData.entryList({"*.cvt"}, QDir::Files, QDir::Name))
+        if (file.toLower().startsWith(oldPrefix))
+            moves.append({turnData.filePath(file), turnData.filePath(to.toLower() + "~g" + file.mid(oldPrefix.size()))});
+
+    for (const Move& m : moves) {
+        const QString folder = QFileInfo(m.first).path();
+        if (!shell::FolderWritable(folder))
+            return "Name not changed: the folder " + folder + " cannot be written.";
+        if (QFileInfo::exists(m.second))
+            return "Name not changed: " + m.second + " is in the way.";
+    }
+    QList<Move> done;
+    const auto undo = [&] {
+        for (auto m = done.crbegin(); m != done.crend(); ++m)
+            QFile::rename(m->second, m->first);
+    };
+    for (const Move& m : moves) {
+        if (!QFile::rename(m.first, m.second)) {
+            undo();
+            return "Name not changed: " + m.first + " could not be moved.";
+        }
+        done.append(m);
+    }
+
+    bool stored = false;
+    {
+        platform::RegTransaction transaction;
+        const QString backup = QString(prefs::kPreSafeSuffix);
+        if (prefs::MoveSection(from, to) && prefs::MoveSection(from + backup, to + backup)) {
+            p.PlayerName = to;
+            prefs::SaveOptions(); // what the person changed and has not saved yet goes with the name
+            prefs::IniWriteString(prefs::kProduct, "LastPlayer", to, "@");
+            stored = transaction.Commit();
+        }
+    }
+    if (!stored) {
+        // The store on disk is the one from before: what memory holds is read from it again.
+        platform::RegForgetCache();
+        p.PlayerName = from;
+        undo();
+        return "Name not changed: the preferences could not be saved in " + platform::RegistryFile() + ".";
+    }
+    return QString();
+}
+
+} // namespace
+
 void SwitchForm::Refuse(const QString& text, const QString& caption)
 {
     shell::SoundBell();
@@ -437,7 +505,8 @@ void SwitchForm::cmdAddOK_Click()
     shell::Trap("Switch:cmdAddOK_Click", [this] {
         auto& p = prefs::Prefs;
         QString name = Text1->text().trimmed();
-        if (name.size() > 8)
+        // Files are named in lower case, which can be longer ("İ"): both must fit the list's eight.
+        if (name.size() > 8 || name.toLower().size() > 8)
             return Refuse("Too many characters, name ignored", shell::kProductName);
         if (name.isEmpty())
             return Refuse("No name specified", shell::kProductName);
@@ -450,13 +519,10 @@ void SwitchForm::cmdAddOK_Click()
             return Refuse("Name already in use", shell::kProductName);
 
         if (Mode() == 99) {
-            // A move that fails (no game in progress, say) is passed over.
-            QFile::rename(ScoreboardPath(p.PlayerName), ScoreboardPath(name));
-            QFile::rename(GameInProgressPath(p.PlayerName), GameInProgressPath(name));
-            prefs::IniDelete(p.PlayerName);
-            p.PlayerName = name;
-            prefs::SaveOptions();
-            prefs::IniWriteString(prefs::kProduct, "LastPlayer", p.PlayerName, "@");
+            // The whole player moves under the new name, or nothing does and the person hears why.
+            const QString why = RenamePlayer(p.PlayerName, name);
+            if (!why.isEmpty())
+                return Refuse(why, "Change Name");
             window::Main.ModalWindowUp = 0;
             accept();
             return;

@@ -1,6 +1,7 @@
 // The players: the start-up choice and when it asks, and the player window driven as a person
 // would, adding, renaming and removing players with their files and preference sections.
 #include "tests/support/fixture.h"
+#include "tests/support/readonly.h"
 #include "tests/support/home.h"
 #include "tests/support/speechlines.h"
 
@@ -8,6 +9,7 @@
 #include "game/flow.h"
 #include "game/state.h"
 #include "platform/help.h"
+#include "platform/registry.h"
 #include "prefs/options.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
@@ -271,7 +273,13 @@ TEST_F(Players, AddingRefusesBadNamesAndMakesTheNewPlayersFile)
         Type(f, "ab cd");
         Click(f->cmdAddOK);
     };
-    person.steps = {firstAdd, add("ninechars"), add("a/b"), add("PLAYER"), add("   "), add(" cARL "),
+    // "İ" is one letter whose lower case, the file's, is two: five of them would not fit the list.
+    // (Set, not typed: the test's keyboard knows only plain letters.)
+    const auto addDotted = [](scores::SwitchForm* f) {
+        f->Text1->setText(QString::fromUtf8("İİİİİ"));
+        Click(f->cmdAddOK);
+    };
+    person.steps = {firstAdd, add("ninechars"), addDotted, add("a/b"), add("PLAYER"), add("   "), add(" cARL "),
                     [&](scores::SwitchForm* f) {
                         for (QRadioButton* o : f->Option1)
                             if (o->isChecked())
@@ -281,6 +289,7 @@ TEST_F(Players, AddingRefusesBadNamesAndMakesTheNewPlayersFile)
                     }};
     person.Run([] { scores::SwitchPlayers(3); });
     EXPECT_EQ(person.boxes, QStringList({"Please use letters and numbers only (no spaces)",
+                                         "Too many characters, name ignored",
                                          "Too many characters, name ignored", "Invalid characters",
                                          "Name already in use", "No name specified"}));
     EXPECT_EQ(ReadAll(shell::App.DataFolder + "/carl.cvs"), QByteArray());
@@ -721,6 +730,100 @@ TEST_F(Players, RenamingMovesTheFilesAndTheSection)
     EXPECT_FALSE(prefs::RegistryExists(QString(prefs::kProduct) + "\\Bob"));
     EXPECT_EQ(prefs::IniReadString("Ann", "AutoDialog", ""), QString("-1"));
     EXPECT_EQ(prefs::IniReadString(prefs::kProduct, "LastPlayer", ""), QString("Ann"));
+}
+
+// A rename is whole: the turn files, the values no preference in memory holds (the last window
+// size before maximising) and the preference backup follow the name with the scoreboard and the
+// game; other players' files and sections stay.
+TEST_F(Players, ARenameTakesTurnsStoredValuesAndTheBackupAlong)
+{
+    MakePlayers({"bob.cvs", "bobby.cvs"});
+    WriteAll(shell::App.DataFolder + "/bob.cvk", "game");
+    const QString turns = shell::App.MakerFolder + "/Turn Data/";
+    QDir().mkpath(turns);
+    for (const char* t : {"bob~g1r2t1.cvt", "bob~g1r2t2.cvt", "bobby~g1r1t1.cvt"})
+        WriteAll(turns + t, t);
+    prefs::Prefs.PlayerName = "Bob";
+    prefs::SaveOptions();
+    prefs::IniWrite("Bob", "LastNonMaxRes", 768, -999);
+    prefs::IniWrite("Bob-PreSafe", "AutoDialog", -1, 0);
+    prefs::IniWrite("Bobby", "AutoDialog", -1, 0);
+    Person person;
+    person.steps = {[&](scores::SwitchForm* f) {
+        Type(f, "ann");
+        Click(f->cmdAddOK);
+    }};
+    person.Run([] { scores::SwitchPlayers(99); });
+    EXPECT_EQ(person.boxes, QStringList({"Your new name is \"Ann\"."}));
+    EXPECT_EQ(QDir(turns).entryList(QDir::Files, QDir::Name),
+              QStringList({"ann~g1r2t1.cvt", "ann~g1r2t2.cvt", "bobby~g1r1t1.cvt"}));
+    EXPECT_EQ(ReadAll(turns + "ann~g1r2t2.cvt"), QByteArray("bob~g1r2t2.cvt"));
+    EXPECT_EQ(ReadAll(shell::App.DataFolder + "/ann.cvk"), QByteArray("game"));
+    EXPECT_EQ(prefs::IniReadInteger("Ann", "LastNonMaxRes", -999), 768);
+    EXPECT_EQ(prefs::IniReadInteger("Ann-PreSafe", "AutoDialog", 0), -1);
+    EXPECT_FALSE(prefs::RegistryExists(QString(prefs::kProduct) + "\\Bob"));
+    EXPECT_FALSE(prefs::RegistryExists(QString(prefs::kProduct) + "\\Bob-PreSafe"));
+    EXPECT_EQ(prefs::IniReadInteger("Bobby", "AutoDialog", 0), -1);
+    EXPECT_TRUE(Exists("bobby.cvs"));
+    // What memory holds is what the disk holds.
+    platform::RegForgetCache();
+    EXPECT_EQ(prefs::IniReadInteger("Ann", "LastNonMaxRes", -999), 768);
+    EXPECT_EQ(prefs::IniReadString(prefs::kProduct, "LastPlayer", ""), QString("Ann"));
+}
+
+// A rename that cannot be whole changes nothing and says why: the data folder cannot be written,
+// or the store cannot. The person stays who they were, with every file and value where it was,
+// and no box tells of a new name.
+TEST_F(Players, ARenameThatCannotBeWholeChangesNothingAndSaysWhy)
+{
+    struct Row {
+        const char* what;
+        bool dataReadOnly; // else the store's folder is
+        const char* said;  // the start of the box's text
+    };
+    const Row rows[] = {
+        {"a data folder that cannot be written", true, "Name not changed: the folder "},
+        {"a store that cannot be written", false, "Name not changed: the preferences could not be saved"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        MakePlayers({"bob.cvs"});
+        WriteAll(shell::App.DataFolder + "/bob.cvk", "game");
+        const QString turns = shell::App.MakerFolder + "/Turn Data/";
+        QDir().mkpath(turns);
+        WriteAll(turns + "bob~g1r1t1.cvt", "turn");
+        prefs::Prefs.PlayerName = "Bob";
+        prefs::SaveOptions();
+        prefs::IniWrite("Bob", "LastNonMaxRes", 768, -999);
+        prefs::IniWriteString(prefs::kProduct, "LastPlayer", "Bob", "@");
+        const QByteArray storeBefore = ReadAll(platform::RegistryFile());
+        Person person;
+        person.steps = {[&](scores::SwitchForm* f) {
+                            Type(f, "ann");
+                            Click(f->cmdAddOK);
+                        },
+                        [&](scores::SwitchForm* f) { Click(f->cmdAddCancel); }};
+        {
+            testsupport::ReadOnlyPath guard(r.dataReadOnly ? shell::App.DataFolder
+                                                           : QFileInfo(platform::RegistryFile()).path());
+            ASSERT_TRUE(guard.Ok()) << guard.Why().toStdString();
+            person.Run([] { scores::SwitchPlayers(99); });
+        }
+        ASSERT_EQ(person.boxes.size(), 1) << person.boxes.join(" | ").toStdString();
+        EXPECT_TRUE(person.boxes[0].startsWith(r.said)) << person.boxes[0].toStdString();
+        EXPECT_EQ(prefs::Prefs.PlayerName, QString("Bob"));
+        EXPECT_TRUE(Exists("bob.cvs"));
+        EXPECT_FALSE(Exists("ann.cvs"));
+        EXPECT_EQ(ReadAll(shell::App.DataFolder + "/bob.cvk"), QByteArray("game"));
+        EXPECT_EQ(QDir(turns).entryList(QDir::Files), QStringList({"bob~g1r1t1.cvt"}));
+        EXPECT_EQ(ReadAll(platform::RegistryFile()), storeBefore);
+        platform::RegForgetCache();
+        EXPECT_EQ(prefs::IniReadInteger("Bob", "LastNonMaxRes", -999), 768);
+        EXPECT_FALSE(prefs::RegistryExists(QString(prefs::kProduct) + "\\Ann"));
+        EXPECT_EQ(prefs::IniReadString(prefs::kProduct, "LastPlayer", ""), QString("Bob"));
+        QDir(turns).removeRecursively();
+    }
 }
 
 TEST_F(Players, CancellingARenameChangesNothing)
