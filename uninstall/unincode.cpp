@@ -207,9 +207,9 @@ QList<Patterns> GameFiles(const UninstallFolders& folders)
     const QString maker = Guarded(folders.UninstallMakerFolder);
     const QString data = Guarded(folders.UninstallDataFolder,
                                  folders.UninstallSpecialFolders ? folders.UninstallMakerDocsFolder : QString());
-    // "*.cvs.bad": a damaged scoreboard the game kept aside when it reset the player's.
+    // "*.cvs.bad*": the damaged scoreboards the game kept aside when it reset the player's.
     return {
-        {data, {"/*.cvs", "/*.cvk", "/*.cvsoff", "/*.cvkoff", "/*.cvstmp", "/*.cvktmp", "/*.cvs.bad"}},
+        {data, {"/*.cvs", "/*.cvk", "/*.cvsoff", "/*.cvkoff", "/*.cvstmp", "/*.cvktmp", "/*.cvs.bad*"}},
         // The copies the game parks for an online session and AutoStep, its record of the games
         // for replays, and a transfer it had pending, all kept in the maker folder.
         {maker, {"/*.cvsoff", "/*.cvkoff", "/*.cvktmp", "/Corvane Duel.tmp", "/xferpend.cv"}},

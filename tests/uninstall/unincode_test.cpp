@@ -119,7 +119,8 @@ const QStringList kDataFiles = {
     "d/Pellmoor Games/Corvane Duel/Ann.cvs", "d/Pellmoor Games/Corvane Duel/Ann.cvk",
     "d/Pellmoor Games/Corvane Duel/Ann.cvsoff", "d/Pellmoor Games/Corvane Duel/Ann.cvkoff",
     "d/Pellmoor Games/Corvane Duel/Ann.cvstmp", "d/Pellmoor Games/Corvane Duel/Ann.cvktmp",
-    "d/Pellmoor Games/Corvane Duel/ann.cvs.bad", // a damaged scoreboard kept aside by a reset
+    "d/Pellmoor Games/Corvane Duel/ann.cvs.bad", // damaged scoreboards kept aside by resets
+    "d/Pellmoor Games/Corvane Duel/ann.cvs.bad2",
     "d/Pellmoor Games/Corvane Duel/plgdump.txt", "d/Pellmoor Games/Corvane Duel/plgdiag.txt",
     "d/Pellmoor Games/Corvane Duel/corvdiag.txt", "d/Pellmoor Games/Corvane Duel/Anncorvspch.txt",
     "d/Pellmoor Games/Corvane Duel/Anncorvgram.xml",
