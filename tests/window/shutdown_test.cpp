@@ -299,13 +299,12 @@ TEST_F(ShutDown, ClosingWhileTheProgramIsToSleepHidesTheWindowInstead)
 // automatic player's name.
 TEST_F(ShutDown, ACloseInsideASpellLeavesThePersonsParkedGame)
 {
-    const QString game = shell::App.DataFolder + "/ann.cvk";
-    const QString hold = shell::App.MakerFolder + "/ann.cvktmp";
     struct Row {
         const char* what;
         qint16 mode;       // the spell
         int closedBy;
         const char* after; // what the game file holds
+        const char* person = "Ann";
     };
     const Row rows[] = {
         {"the tutorial, the close box", strategy::kLentToTutorial, window::kClosedByPerson, "old"},
@@ -313,9 +312,14 @@ TEST_F(ShutDown, ACloseInsideASpellLeavesThePersonsParkedGame)
         {"AutoStep, the close box", strategy::kLentToAutoStep, window::kClosedByPerson, "held"},
         {"the tutorial, a log-out", strategy::kLentToTutorial, window::kClosedBySession, "old"},
         {"AutoStep, a signal", strategy::kLentToAutoStep, window::kClosedFromOutside, "held"},
+        // AutoPlay plays under the name of its skill level, which a person may have chosen too.
+        {"AutoPlay at the skill level the person is named after", strategy::kLentToAutoPlay,
+         window::kClosedByPerson, "old", "Master"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
+        const QString game = shell::App.DataFolder + "/" + QString(r.person).toLower() + ".cvk";
+        const QString hold = shell::App.MakerFolder + "/" + QString(r.person).toLower() + ".cvktmp";
         Leave(game);
         QFile::remove(hold);
         if (r.mode == strategy::kLentToAutoStep) {
@@ -323,7 +327,7 @@ TEST_F(ShutDown, ACloseInsideASpellLeavesThePersonsParkedGame)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("held");
         }
-        prefs::Prefs.PlayerName = "Ann";
+        prefs::Prefs.PlayerName = r.person;
         prefs::Prefs.AutoRestore = -1;
         game::Deal.DealPending = 0;
         auto& a = strategy::Auto;
@@ -332,7 +336,7 @@ TEST_F(ShutDown, ACloseInsideASpellLeavesThePersonsParkedGame)
         a.AutoPlayMode = r.mode == strategy::kLentToAutoPlay ? -1 : 0;
         a.TutorialActive = r.mode == strategy::kLentToTutorial ? -1 : 0;
         if (r.mode == strategy::kLentToAutoPlay) {
-            a.SavedPlayerName = "Ann";
+            a.SavedPlayerName = r.person;
             prefs::Prefs.PlayerName = "Master";
         }
         strategy::LendGame(r.mode);
@@ -344,11 +348,12 @@ TEST_F(ShutDown, ACloseInsideASpellLeavesThePersonsParkedGame)
         // The tutorial's options and the automatic player are no one's to save.
         if (r.mode != strategy::kLentToAutoStep) {
             EXPECT_FALSE(prefs::RegistryExists(QString(prefs::kProduct) + "\\Master"));
-            EXPECT_FALSE(prefs::RegistryExists(QString(prefs::kProduct) + "\\Ann-PreSafe"));
+            EXPECT_FALSE(prefs::RegistryExists(QString(prefs::kProduct) + "\\" + r.person + "-PreSafe"));
         }
         a = strategy::AutoState{};
+        QFile::remove(hold);
+        QFile::remove(game);
     }
-    QFile::remove(hold);
 }
 
 // The person's close with the scoreboard changed since it was saved asks whether to keep it:
