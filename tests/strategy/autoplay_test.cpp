@@ -20,6 +20,7 @@
 #include "game/status.h"
 #include "online/state.h"
 #include "platform/clock.h"
+#include "platform/registry.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
 #include "scores/neighbours.h"
@@ -55,6 +56,8 @@
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <ostream>
+#include <random>
 
 namespace {
 
@@ -622,6 +625,236 @@ TEST_F(AutoPlayTest, TheNextStartGivesBackTheGameOfASpellThatDied)
     QFile::remove(game);
     QFile::remove(hold);
 }
+
+// ---------------------------------------------------------------- modes x ways out
+
+// What the person finds of their game: the deal's position and their hand.
+struct Position {
+    qint16 game = 0, round = 0, trick = 0, played = 0, stock = 0;
+    std::vector<qint16> hand;
+    bool operator==(const Position&) const = default;
+};
+
+Position PositionNow()
+{
+    const auto& d = game::Deal;
+    Position p{d.GameNumber, d.RoundNumber, d.TrickNumber, d.PlayedCount, d.StockPosition,
+               std::vector<qint16>(d.PlayerHand + 1, d.PlayerHand + 1 + d.HandCount[1])};
+    std::sort(p.hand.begin(), p.hand.end());
+    return p;
+}
+
+std::ostream& operator<<(std::ostream& o, const Position& p)
+{
+    return o << "game " << p.game << " deal " << p.round << " trick " << p.trick << " played " << p.played
+             << " stock " << p.stock << " hand of " << p.hand.size();
+}
+
+enum class Mode { None, Tutorial, AutoStep };
+enum class WayOut { OwnEnd, CloseBox, Signal, KillAndNextStart };
+
+// One row of the generated table: a mode, a way out of it, and the moment (the person's moves
+// before, the program's steps inside the mode).
+struct WayOutCase {
+    Mode mode;
+    WayOut way;
+    int movesBefore; // 2 to 5 cards of the person's
+    int stepsInside; // boxes answered or steps taken before the way out
+};
+
+WayOutCase CaseOfSeed(unsigned seed)
+{
+    std::mt19937 draw(seed);
+    WayOutCase c{};
+    c.mode = Mode(draw() % 3);
+    c.way = WayOut(draw() % 4);
+    if (c.mode == Mode::None && c.way == WayOut::OwnEnd)
+        c.way = WayOut::CloseBox; // no mode has no end of its own
+    c.movesBefore = 2 + int(draw() % 4);
+    c.stepsInside = int(draw() % 3);
+    return c;
+}
+
+std::string Describe(const WayOutCase& c)
+{
+    static const char* const modes[] = {"no mode", "the tutorial", "AutoStep"};
+    static const char* const ways[] = {"its own end", "the close box", "a signal", "a kill and the next start"};
+    return std::string(modes[int(c.mode)]) + ", " + ways[int(c.way)] + ", after " + std::to_string(c.movesBefore)
+           + " moves and " + std::to_string(c.stepsInside) + " steps";
+}
+
+class ModesAndWaysOut : public AutoPlayTest, public ::testing::WithParamInterface<unsigned> {
+protected:
+    void SetUp() override
+    {
+        AutoPlayTest::SetUp();
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        for (const QString& folder : {shell::App.DataFolder, shell::App.MakerFolder}) {
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder + (folder == shell::App.MakerFolder ? "/Turn Data" : ""));
+        }
+        prefs::Prefs.AutoRestore = -1;
+        game::Neighbours.ClickmenuDeal = [] { commands::ClickmenuDeal(); };
+    }
+    void TearDown() override
+    {
+        game::Neighbours.ClickmenuDeal = nullptr;
+        AutoPlayTest::TearDown();
+    }
+
+    // Runs the mode and leaves it the case's way. A way that ends the program ends this process.
+    static void RunTheMode(const WayOutCase& c, window::MainForm* form)
+    {
+        auto& a = strategy::Auto;
+        auto& t = table::Services;
+        int steps = 0;
+        bool left = false;
+        const auto leave = [&] {
+            if (c.way == WayOut::KillAndNextStart)
+                std::_Exit(9); // nothing of the program runs: what is on disk is what a kill leaves
+            if (c.way == WayOut::CloseBox || c.way == WayOut::Signal) {
+                form->Form_QueryUnload(c.way == WayOut::CloseBox ? window::kClosedByPerson : window::kClosedFromOutside);
+                std::_Exit(3); // a close that did not end the program
+            }
+            left = true;
+            table::ProcessAPButton(3, 1); // Stop
+        };
+        if (c.mode == Mode::None) {
+            leave();
+            return;
+        }
+        // AutoStep: its pauses, once the start message is answered.
+        bool started = false;
+        int settled = 0;
+        QTimer stepper;
+        stepper.setInterval(0);
+        QObject::connect(&stepper, &QTimer::timeout, [&] {
+            if (c.mode != Mode::AutoStep || left || !started || !a.AutoPlayActive || a.AutoStepRunning
+                || a.AutoPlayRequested != -1 || t.ButtonStates[0] != 2 || !a.AutoPlayPaused) {
+                settled = 0;
+                return;
+            }
+            if (++settled < 3)
+                return;
+            settled = 0;
+            // The person's close waits while the computer is to play: the way out comes at a
+            // pause where it would be heard.
+            if (steps < c.stepsInside || game::Deal.PlayStatus == game::kComputerPlays) {
+                ++steps;
+                table::ProcessAPButton(2, 1); // Step
+            } else {
+                leave();
+            }
+        });
+        stepper.start();
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                auto* box = qobject_cast<shell::Dialog*>(w);
+                if (!box)
+                    return false;
+                const QString text = testsupport::BoxText(box);
+                if (text == "Finished.  Resume your game.") {
+                    // "As Was" where AutoStep asks: the person's game back as it stood.
+                    box->Command1[0]->click();
+                    return true;
+                }
+                started = true;
+                if (c.mode == Mode::Tutorial && !left && !text.startsWith("Ready to start")
+                    && steps++ >= c.stepsInside && game::Deal.PlayStatus != game::kComputerPlays) {
+                    left = true;
+                    if (c.way != WayOut::OwnEnd)
+                        leave();
+                    // "Stop" where the box offers it ends the tutorial.
+                    for (QPushButton* b : box->Command1)
+                        if (b->isVisible() && b->text().contains("Stop")) {
+                            b->click();
+                            return true;
+                        }
+                    table::ProcessAPButton(3, 1);
+                }
+                box->Command1[0]->click();
+                return true;
+            },
+            [&] { commands::StartAutomaticPlay(false, c.mode == Mode::Tutorial); });
+        stepper.stop();
+    }
+};
+
+// A seeded table of modes and ways out of them. Whatever the mode and however it ends, the
+// person finds their game as it stood (resumed by the next start where the program ended),
+// Return to Turn lists what it listed, their scoreboard file as it was, no record of a lent game
+// and no section of any other name in the store.
+TEST_P(ModesAndWaysOut, ThePersonFindsTheirGameTurnsAndScores)
+{
+    const unsigned seed = GetParam();
+    const WayOutCase c = CaseOfSeed(seed);
+    SCOPED_TRACE("seed " + std::to_string(seed) + ": " + Describe(c));
+    auto& d = game::Deal;
+    scores::LoadPlayerScoreboard();
+    scores::SaveScoreboard(1);
+    d.DealSeed = 500 + seed;
+    testsupport::AnswerFirstButton([&] {
+        game::NewDeal();
+        for (int move = 0; move < c.movesBefore; ++move) {
+            qint16 slot = 1;
+            while (slot < game::Deal.HandCount[1] && game::PlayRefusal(game::kPerson, slot) != 0)
+                ++slot;
+            game::Deal.SelectedHandPosition = slot;
+            game::PlayerDiscard();
+        }
+    });
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    const Position before = PositionNow();
+    const QStringList listed = game::LoadTurnReturns();
+    const QByteArray board = testsupport::ReadAll(scores::ScoreboardPath("Ada"));
+
+    if (c.way == WayOut::OwnEnd) {
+        RunTheMode(c, nullptr);
+        EXPECT_EQ(strategy::Auto.AutoPlayActive, 0);
+    } else {
+        const int code = c.way == WayOut::KillAndNextStart ? 9 : 0;
+        EXPECT_EXIT(
+            {
+                window::MainForm form;
+                window::Main.StartupDone = -1;
+                RunTheMode(c, &form);
+                std::_Exit(4); // the mode ended without the way out
+            },
+            ::testing::ExitedWithCode(code), "");
+        // The next start: the store and the files as the run left them, the game resumed.
+        platform::RegForgetCache();
+        AutoPlayTest::SetUp();
+        prefs::Prefs.AutoRestore = -1;
+        scores::LoadPlayerScoreboard();
+        strategy::GiveBackLeftGame();
+        ASSERT_EQ(game::ReadBackup(1), game::kBackupRestored);
+    }
+    EXPECT_EQ(PositionNow(), before);
+    EXPECT_EQ(game::LoadTurnReturns(), listed);
+    EXPECT_EQ(testsupport::ReadAll(scores::ScoreboardPath("Ada")), board);
+    platform::RegForgetCache();
+    EXPECT_EQ(prefs::RegistryRead(prefs::kProduct, strategy::kLentGameValue, "none"), "none");
+    for (const char* other : {"Master", "automatic play", "!!!Finishing!!!"})
+        EXPECT_FALSE(prefs::RegistryExists(QString(prefs::kProduct) + "\\" + other)) << other;
+}
+
+// The suite's seeds draw every mode with every way out; scripts/soak draws hundreds more
+// (CORVANE_WAYOUT_SEEDS of them from CORVANE_WAYOUT_SEED_BASE).
+std::vector<unsigned> WayOutSeeds()
+{
+    bool okCount = false, okBase = false;
+    const unsigned count = qEnvironmentVariable("CORVANE_WAYOUT_SEEDS").toUInt(&okCount);
+    const unsigned base = qEnvironmentVariable("CORVANE_WAYOUT_SEED_BASE").toUInt(&okBase);
+    if (!okCount)
+        return {1, 2, 3, 4, 5, 6, 7, 22, 24, 39};
+    std::vector<unsigned> seeds;
+    for (unsigned i = 0; i < count; ++i)
+        seeds.push_back((okBase ? base : 1) + i);
+    return seeds;
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, ModesAndWaysOut, ::testing::ValuesIn(WayOutSeeds()),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 // AutoStep on a game in progress: paused at the start, each press of Step plays on to the next
 // pause point, Stop ends it, and the answer decides which game the person goes on with.
