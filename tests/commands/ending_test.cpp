@@ -31,6 +31,8 @@
 #include "shell/state.h"
 #include "shell/waits.h"
 #include "shell/winmin.h"
+#include "strategy/lend.h"
+#include "strategy/state.h"
 #include "window/state.h"
 #include "window/mainform.h"
 
@@ -84,6 +86,52 @@ TEST_F(Ending, CancelInTheSaveQuestionKeepsTheProgramRunning)
     EXPECT_FALSE(shell::App.AccessClosed);
     EXPECT_FALSE(shell::App.EndingRequested);
     EXPECT_EQ(prefs::Prefs.PlayerName, "Casey");
+}
+
+// Exit while a spell plays in the person's place (the tray's menu still offers it): the game file
+// keeps the game the spell parked (AutoStep's from its hold file), the record of the lent game
+// goes, and no section of the spell's player or the tutorial's options is saved.
+TEST_F(Ending, AnExitInsideASpellLeavesThePersonsParkedGame)
+{
+    const QString game = shell::App.DataFolder + "/casey.cvk";
+    const QString hold = shell::App.MakerFolder + "/casey.cvktmp";
+    struct Row {
+        const char* what;
+        qint16 mode;
+        const char* after; // the game file's text
+    };
+    for (const Row& r : {Row{"the tutorial", strategy::kLentToTutorial, "parked"},
+                         Row{"AutoPlay", strategy::kLentToAutoPlay, "parked"},
+                         Row{"AutoStep", strategy::kLentToAutoStep, "held"}}) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        QFile::remove(platform::RegistryFile());
+        platform::RegForgetCache();
+        testsupport::WriteAll(game, "parked");
+        testsupport::WriteAll(hold, "held");
+        prefs::Prefs.AutoRestore = -1;
+        game::Deal.DealPending = 0;
+        auto& a = strategy::Auto;
+        a.AutoPlayActive = -1;
+        a.TutorialActive = r.mode == strategy::kLentToTutorial ? -1 : 0;
+        a.AutoPlayMode = r.mode == strategy::kLentToAutoPlay ? -1 : 0;
+        if (r.mode == strategy::kLentToAutoPlay) {
+            a.SavedPlayerName = "Casey";
+            prefs::Prefs.PlayerName = "Master";
+        }
+        strategy::LendGame(r.mode);
+        EndPressing(4, 1);
+        EXPECT_EQ(testsupport::ReadAll(game), r.after);
+        platform::RegForgetCache();
+        EXPECT_EQ(prefs::RegistryRead(prefs::kProduct, strategy::kLentGameValue, "none"), "none");
+        if (r.mode != strategy::kLentToAutoStep) {
+            EXPECT_FALSE(prefs::RegistryExists(QString(prefs::kProduct) + "\\Master"));
+            EXPECT_FALSE(prefs::RegistryExists(QString(prefs::kProduct) + "\\Casey-PreSafe"));
+        }
+        a = strategy::AutoState{};
+    }
+    QFile::remove(game);
+    QFile::remove(hold);
 }
 
 TEST_F(Ending, NoToTheConfirmationKeepsTheProgramRunning)
