@@ -77,12 +77,13 @@ bool GiveGameBack()
             return;
         lent = true;
         const QString person = a.LentBy;
-        if (a.LentMode == kLentToAutoStep)
+        if (a.LentMode == kLentToAutoStep) {
             HoldFileToGameFile(person);
-        // The tutorial's options and AutoPlay's player are not the person's: the end saves no
-        // player's section from them (the game file already holds the person's game).
-        else
+        } else {
+            // The tutorial's options and AutoPlay's player are not the person's: the end saves no
+            // player's section from them (the game file already holds the person's game).
             prefs::Prefs.PlayerName = prefs::kFinishingMarker;
+        }
         ForgetLending();
     });
     return lent;
