@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 namespace scores {
 
@@ -324,7 +325,11 @@ void SwitchForm::Form_Activate()
         else if (mode != 99)
             PointAt(cmdCancel);
         if (!AutoPlayUse() && mode != 5) {
-            SetOptionName(prefs::Prefs.PlayerName);
+            // At the start "Select" takes the first player when none is chosen: that player is
+            // shown chosen, so the person sees whom Select takes.
+            if (!SetOptionName(prefs::Prefs.PlayerName) && mode == 1 && Option1[0]->isEnabled()
+                && std::none_of(std::begin(Option1), std::end(Option1), [](const QRadioButton* o) { return o->isChecked(); }))
+                SelectOption(0);
             cmdRemove->setEnabled(false);
         }
         shell::App.MousePointerRefresh = -1;
