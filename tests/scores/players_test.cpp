@@ -940,6 +940,45 @@ TEST_F(Players, EnterInTheStartWindowTakesThePlayerShownChosenOrAsksForAName)
     }
 }
 
+// While the name frame asks for a new player's name, the list above it keeps its bottom edge in
+// sight: a drawn line across the list's frame below its last row, above the name frame; and the
+// list has its whole height again once the name frame closes.
+TEST_F(Players, TheNameFrameLeavesTheListsBottomEdgeInSight)
+{
+    MakePlayers({"ann.cvs", "bob.cvs"});
+    prefs::Prefs.PlayerName = "Ann";
+    QRect listWhileAdding, nameFrame, listBefore, listAfter;
+    bool edgeSeen = false;
+    Person person;
+    person.steps = {[&](scores::SwitchForm* f) {
+                        listBefore = f->Frame1->geometry();
+                        QTest::mouseClick(f->cmdAdd, Qt::LeftButton);
+                        ASSERT_TRUE(f->Frame2->isVisible());
+                        listWhileAdding = f->Frame1->geometry();
+                        nameFrame = f->Frame2->geometry();
+                        const QImage seen = f->grab().toImage();
+                        QDir().mkpath(testsupport::BuildFolder() + "/screens");
+                        seen.save(testsupport::BuildFolder() + "/screens/players-add.png");
+                        QRadioButton* last = f->Option1[5];
+                        const int below = last->mapTo(f, QPoint(0, last->height())).y();
+                        // An edge: a row that differs from the row above it nearly all across the list.
+                        const int from = listBefore.left() + 8, to = listBefore.right() - 8;
+                        for (int y = below; y < nameFrame.top() && !edgeSeen; ++y) {
+                            int changed = 0;
+                            for (int x = from; x <= to; ++x)
+                                changed += seen.pixelColor(x, y) != seen.pixelColor(x, y - 1);
+                            edgeSeen = changed * 10 >= (to - from + 1) * 9;
+                        }
+                        QTest::mouseClick(f->cmdAddCancel, Qt::LeftButton);
+                        listAfter = f->Frame1->geometry();
+                        Click(f->cmdCancel);
+                    }};
+    person.Run([] { scores::SwitchPlayers(3); });
+    EXPECT_TRUE(edgeSeen) << "the list's bottom edge lies under the name frame";
+    EXPECT_LT(listWhileAdding.bottom(), nameFrame.top());
+    EXPECT_EQ(listAfter, listBefore);
+}
+
 // Cancel, or Enter wherever the focus is (Cancel is the window's default), changes nothing.
 TEST_F(Players, ACancelledSwitchChangesNothing)
 {
