@@ -41,6 +41,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 namespace scores {
 
@@ -53,6 +54,7 @@ constexpr int kTitleTwips = 405;
 constexpr int kButtonWidth = 825, kButtonHeight = 375;
 constexpr int kFrameTop = 90;
 constexpr int kMode1Height = 3800, kSwitchHeight = 4365, kAddingHeight = 4695;
+constexpr int kListHeight = 3165; // the list's frame, in twips
 const char* const kSkills[6] = {"Carefree", "Novice", "Standard", "Expert", "Champion", "Master"};
 constexpr char kNoSpaces[] = "Please use letters and numbers only (no spaces)";
 constexpr char kInvalidCaption[] = "Invalid Player Name";
@@ -90,7 +92,7 @@ SwitchForm::SwitchForm()
     plain.setBold(false);
 
     Frame1 = new QGroupBox("Select Skill Level", this);
-    Place(Frame1, 180, kFrameTop, 3165, 3165);
+    Place(Frame1, 180, kFrameTop, 3165, kListHeight);
     for (int i = 0; i < 12; ++i) {
         Option1[i] = new QRadioButton(kSkills[i < 6 ? i : 5], Frame1);
         Option1[i]->setFont(plain);
@@ -195,6 +197,15 @@ void SwitchForm::PointAt(QWidget* w)
 {
     if (prefs::Prefs.AutoDialog)
         platform::MovePointer(w, w->rect().center());
+}
+
+// The name frame stands over the list's button row. While it shows, the list's frame ends just
+// above it, so that the list keeps its bottom edge in sight; afterwards it has its own height again.
+void SwitchForm::FitListAboveNameFrame()
+{
+    const int full = TwipsY(kListHeight);
+    const int above = Frame2->y() - Frame1->y() - 1;
+    Frame1->resize(Frame1->width(), Frame2->isVisibleTo(this) && above > 0 ? std::min(full, above) : full);
 }
 
 void SwitchForm::Form_Load()
@@ -327,7 +338,11 @@ void SwitchForm::Form_Activate()
         else if (mode != 99)
             PointAt(cmdCancel);
         if (!AutoPlayUse() && mode != 5) {
-            SetOptionName(prefs::Prefs.PlayerName);
+            // At the start "Select" takes the first player when none is chosen: that player is
+            // shown chosen, so the person sees whom Select takes.
+            if (!SetOptionName(prefs::Prefs.PlayerName) && mode == 1 && Option1[0]->isEnabled()
+                && std::none_of(std::begin(Option1), std::end(Option1), [](const QRadioButton* o) { return o->isChecked(); }))
+                SelectOption(0);
             cmdRemove->setEnabled(false);
         }
         shell::App.MousePointerRefresh = -1;
@@ -404,8 +419,10 @@ void SwitchForm::cmdAdd_Click()
         if (mode == 99)
             Frame2->setTitle("Enter new name for \"" + prefs::Prefs.PlayerName + "\"");
         Text1->clear();
-        if (mode != 99)
+        if (mode != 99) {
             SetHeightTwips(kAddingHeight);
+            FitListAboveNameFrame();
+        }
         cmdAddOK->setEnabled(false);
         cmdOK->setEnabled(false);
         cmdAdd->setEnabled(false);
@@ -539,6 +556,7 @@ void SwitchForm::cmdAddOK_Click()
         }
         GetPlayerNames();
         Frame2->hide();
+        FitListAboveNameFrame();
         SetHeightTwips(Mode() == 1 ? kMode1Height : kSwitchHeight);
         cmdOK->setEnabled(true);
         UnselectAll();
@@ -561,6 +579,7 @@ void SwitchForm::cmdAddCancel_Click()
             return;
         }
         Frame2->hide();
+        FitListAboveNameFrame();
         SetHeightTwips(mode == 1 ? kMode1Height : kSwitchHeight);
         // The list goes back to what it was before Add: a box that came up meanwhile selected the
         // current player again, and a list with no player ticked but Switch enabled would switch to

@@ -332,6 +332,10 @@ void EndSpell(const Kept& kept)
             a.TutorialActive = 0;
             shell::ShowMessage("Finished.  Resume your game.", 5, "OK", "", "", "", 1, kProgram + " Tutorial");
         }
+    } else if (!autoPlay) {
+        // "As Is": the table was drawn as automatic play draws it. Drawn again as the person's, it
+        // shows the mark of the card last taken from the stock and the stock's card whole.
+        table::RedrawDisplay(); // the person's table again
     }
 
     shell::SetMousePointer(kNormalPointer);

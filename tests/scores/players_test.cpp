@@ -202,7 +202,8 @@ TEST_F(Players, TheStartAsksOnlyWhenItCannotChoose)
 }
 
 // The start-up window lists players only: a parked copy and a name no file may carry are left
-// out, and the remaining options read "(Unused)". Without "Player" nothing is selected.
+// out, and the remaining options read "(Unused)". Without "Player" the first player is shown
+// chosen, the one "Select" takes.
 TEST_F(Players, TheStartWindowOffersThePlayersOnly)
 {
     MakePlayers({"ann.cvs", "ann.cvsoff", "bob.cvs", "c d.cvs"});
@@ -237,10 +238,10 @@ TEST_F(Players, TheStartWindowOffersThePlayersOnly)
     ASSERT_TRUE(splash);
     EXPECT_TRUE(splash->isVisible() && splash->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     shell::CloseSplash();
-    QStringList want = {"Ann", "Bob"};
+    QStringList want = {"Ann*", "Bob"};
     for (int i = 2; i < 12; ++i)
         want << scores::kUnusedOption;
-    EXPECT_EQ(person.options, want);
+    EXPECT_EQ(person.options.join('|').toStdString(), want.join('|').toStdString());
     EXPECT_EQ(prefs::Prefs.PlayerName, QString("Bob"));
     // The parked copy's files in the maker folder are cleared away when the list is taken.
     EXPECT_FALSE(QFile::exists(shell::App.MakerFolder + "/ann.cvsoff"));
@@ -981,37 +982,104 @@ TEST_F(Players, SwitchingAwayFromUnsavedDealsSavesOrForgetsThemAsChosen)
 
 // In the start-up window Add is the default until a name is chosen: Enter then asks for a new
 // name. Once a name is chosen Select is the default: Enter takes that name.
-TEST_F(Players, EnterInTheStartWindowAsksForANewNameUntilANameIsChosen)
+// The start-up window shows chosen the player "Select" takes: the first player when "Player" is
+// not among them, so that Enter takes the player seen chosen. With no player listed nothing is
+// chosen, and Enter asks for a new name until one is given.
+TEST_F(Players, EnterInTheStartWindowTakesThePlayerShownChosenOrAsksForAName)
 {
-    MakePlayers({"ann.cvs", "bob.cvs"});
-    prefs::Prefs.AutoResume = 0;
-    prefs::Prefs.PlayerName = "Player";
     const auto enter = [](scores::SwitchForm* f) {
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : f, Qt::Key_Return);
     };
-    bool asked = false;
-    bool chosenBefore = true;
+    const auto chosen = [](scores::SwitchForm* f) {
+        QString name;
+        for (const QRadioButton* o : f->Option1)
+            if (o->isChecked())
+                name = o->text();
+        return name;
+    };
+    struct Row {
+        const char* what;
+        QStringList files;
+        const char* chosenFirst; // the option chosen as the window opens, "" for none
+        const char* player;      // after the start
+    };
+    const Row rows[] = {
+        {"two players, neither of them Player", {"ann.cvs", "bob.cvs"}, "Ann", "Ann"},
+        {"Player among them", {"ann.cvs", "player.cvs"}, "Player", "Player"},
+        {"no player listed", {"ann.cvsoff"}, "", "Cleo"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        MakePlayers(r.files);
+        prefs::Prefs.AutoResume = 0;
+        prefs::Prefs.PlayerName = "Player";
+        QString chosenBefore, defaultBefore;
+        bool asked = false;
+        Person person;
+        person.steps = {[&](scores::SwitchForm* f) {
+                            chosenBefore = chosen(f);
+                            for (QPushButton* b : f->findChildren<QPushButton*>())
+                                if (b->isDefault() && b->isVisible())
+                                    defaultBefore = b->text();
+                            enter(f);
+                            asked = f->isVisible() && f->Frame2->isVisible() && f->Text1->isVisible();
+                            if (asked) {
+                                Type(f, "Cleo");
+                                Click(f->cmdAddOK);
+                            }
+                        },
+                        [&](scores::SwitchForm* f) {
+                            EXPECT_EQ(chosen(f), QString("Cleo"));
+                            enter(f);
+                        }};
+        person.Run([] { scores::SwitchPlayers(1); });
+        EXPECT_EQ(chosenBefore, QString(r.chosenFirst));
+        EXPECT_EQ(defaultBefore, QString(*r.chosenFirst ? "Select" : "Add"));
+        EXPECT_EQ(asked, !*r.chosenFirst);
+        EXPECT_EQ(person.windowsSeen, 1);
+        EXPECT_EQ(prefs::Prefs.PlayerName, QString(r.player));
+    }
+}
+
+// While the name frame asks for a new player's name, the list above it keeps its bottom edge in
+// sight: a drawn line across the list's frame below its last row, above the name frame; and the
+// list has its whole height again once the name frame closes.
+TEST_F(Players, TheNameFrameLeavesTheListsBottomEdgeInSight)
+{
+    MakePlayers({"ann.cvs", "bob.cvs"});
+    prefs::Prefs.PlayerName = "Ann";
+    QRect listWhileAdding, nameFrame, listBefore, listAfter;
+    bool edgeSeen = false;
     Person person;
     person.steps = {[&](scores::SwitchForm* f) {
-                        chosenBefore = false;
-                        for (const QRadioButton* o : f->Option1)
-                            chosenBefore = chosenBefore || o->isChecked();
-                        enter(f);
-                        asked = f->isVisible() && f->Frame2->isVisible() && f->Text1->isVisible();
-                        if (f->Frame2->isVisible())
-                            Click(f->cmdAddCancel);
-                    },
-                    [&](scores::SwitchForm* f) {
-                        ClickOption(f, "Bob");
-                        enter(f);
+                        listBefore = f->Frame1->geometry();
+                        QTest::mouseClick(f->cmdAdd, Qt::LeftButton);
+                        ASSERT_TRUE(f->Frame2->isVisible());
+                        listWhileAdding = f->Frame1->geometry();
+                        nameFrame = f->Frame2->geometry();
+                        const QImage seen = f->grab().toImage();
+                        QDir().mkpath(testsupport::BuildFolder() + "/screens");
+                        seen.save(testsupport::BuildFolder() + "/screens/players-add.png");
+                        QRadioButton* last = f->Option1[5];
+                        const int below = last->mapTo(f, QPoint(0, last->height())).y();
+                        // An edge: a row that differs from the row above it nearly all across the list.
+                        const int from = listBefore.left() + 8, to = listBefore.right() - 8;
+                        for (int y = below; y < nameFrame.top() && !edgeSeen; ++y) {
+                            int changed = 0;
+                            for (int x = from; x <= to; ++x)
+                                changed += seen.pixelColor(x, y) != seen.pixelColor(x, y - 1);
+                            edgeSeen = changed * 10 >= (to - from + 1) * 9;
+                        }
+                        QTest::mouseClick(f->cmdAddCancel, Qt::LeftButton);
+                        listAfter = f->Frame1->geometry();
+                        Click(f->cmdCancel);
                     }};
-    person.Run([] { scores::SwitchPlayers(1); });
-    EXPECT_FALSE(chosenBefore);
-    EXPECT_TRUE(asked);
-    EXPECT_TRUE(person.steps.empty());
-    EXPECT_EQ(person.windowsSeen, 1);
-    EXPECT_EQ(prefs::Prefs.PlayerName, QString("Bob"));
+    person.Run([] { scores::SwitchPlayers(3); });
+    EXPECT_TRUE(edgeSeen) << "the list's bottom edge lies under the name frame";
+    EXPECT_LT(listWhileAdding.bottom(), nameFrame.top());
+    EXPECT_EQ(listAfter, listBefore);
 }
 
 // Cancel, or Enter wherever the focus is (Cancel is the window's default), changes nothing.
