@@ -4,6 +4,7 @@
 #include "cards/services.h"
 #include "platform/picture.h"
 #include "prefs/state.h"
+#include "prefs/store.h"
 #include "table/areas.h"
 #include "table/layout.h"
 #include "table/windowsize.h"
@@ -342,6 +343,55 @@ TEST_F(WindowSizeTest, RestoredFromMaximisedTheWindowTakesBackItsCustomSize)
     EXPECT_EQ(WindowPx().size(), QSize(900, 650));
     EXPECT_EQ(sizes.WindowSizeCustomActive, -1);
     EXPECT_EQ(table::Display.LastResizeState, 0);
+}
+
+// The window system tells of a restore before it hands over the size before: the first notice
+// finds a normal window still of the maximised size. That size is not the person's: the custom
+// size stays as it was, in memory and in the store.
+TEST_F(WindowSizeTest, ARestoreNoticeBeforeItsSizeRecordsNoCustomSize)
+{
+    MaximisedFromACustomSize();
+    ASSERT_EQ(WindowPx().size(), QSize(1600, 1160));
+    ASSERT_EQ(table::MainWindowState(), 0);
+    prefs::Prefs.AutoSave = -1;
+    prefs::Prefs.HoldWindowSize = 0;
+    table::CheckResizeOK(); // as the resize handler does on the restore's first notice
+    EXPECT_EQ(prefs::Prefs.CustomWidth, 900);
+    EXPECT_EQ(prefs::Prefs.CustomHeight, 650);
+    EXPECT_EQ(prefs::IniReadInteger("Ann", "CustomWidth", -999), 900);
+    EXPECT_EQ(prefs::IniReadInteger("Ann", "CustomHeight", -999), 650);
+    // Once the window has left the maximised state behind, a size of the person's is recorded.
+    table::Display.LastResizeState = 0;
+    table::MoveMain(0, 0, 1000 * 15, 700 * 15);
+    table::CheckResizeOK();
+    EXPECT_EQ(prefs::IniReadInteger("Ann", "CustomWidth", -999), 1000);
+    EXPECT_EQ(prefs::IniReadInteger("Ann", "CustomHeight", -999), 700);
+}
+
+// A maximised window holds the screen, whatever its size: on a screen as large as a preset it is
+// not taken for that preset, and "Maximized" is what the store keeps.
+TEST_F(WindowSizeTest, AMaximisedWindowTheSizeOfAPresetIsStillMaximised)
+{
+    window::Main.StartupDone = -1;
+    auto& p = prefs::Prefs;
+    p.PlayerName = "Ann";
+    p.AutoSave = -1;
+    p.HoldWindowSize = 0;
+    Screen(1024, 768, 1024, 768);
+    table::SwitchToRes1024();
+    table::SetMainWindowState(2);
+    table::MoveMain(0, 0, 1024 * 15, 768 * 15);
+    ASSERT_EQ(table::MainWindowState(), 2);
+    table::CheckResizeOK();
+    const auto& s = table::Display.Sizes;
+    EXPECT_EQ(s.WindowSize1024, 0);
+    EXPECT_EQ(prefs::IniReadInteger("Ann", "Resolution", -999), -1);
+    // Back to normal at that size, it is the preset again.
+    table::SetMainWindowState(0);
+    table::MoveMain(0, 0, 1024 * 15, 768 * 15);
+    table::CheckResizeOK();
+    EXPECT_EQ(s.WindowSize1024, -1);
+    EXPECT_EQ(prefs::IniReadInteger("Ann", "Resolution", -999), 768);
 }
 
 // A resize that comes while the restored window's stock slides to the waiting start button (a
