@@ -420,6 +420,41 @@ TEST_F(WindowSizeTest, AResizeDuringTheStocksSlideAfterARestoreIsHandled)
     EXPECT_EQ(WindowPx().size(), QSize(900, 650));
 }
 
+// A size the window system hands over while the table is being laid out for the size before (a
+// drag of the edge, or a maximise whose size comes after its state) is laid out too once that
+// layout is done: the status bar and the person's hand span the window it ends with.
+TEST_F(WindowSizeTest, ASizeHandedOverDuringALayoutIsLaidOutToo)
+{
+    window::Main.StartupDone = -1;
+    auto& p = prefs::Prefs;
+    p.DesignHasAllSizes = -1;
+    p.PlayerName = "Ann";
+    Screen(1600, 1200, 1600, 1160);
+    table::MoveMain(0, 0, 900 * 15, 650 * 15);
+    table::ResizeWindow(0);
+    // The start button waits, and the stock slides to it, animated: the layout pumps events.
+    table::Services.WaitingForStart = -1;
+    table::Services.StartPointerMoved = -1;
+    game::Deal.CutState = 0;
+    p.NoAnimation = 0;
+    p.QuickDeal = 0;
+    p.NewGameDealCut = 0;
+    p.TableEffect = 0;
+    bool came = false;
+    QTimer::singleShot(0, [&] {
+        came = true;
+        table::MoveMain(0, 0, 1000 * 15, 700 * 15);
+        table::ResizeWindow(0); // as the window's resize handler does
+    });
+    table::ResizeWindow(0);
+    ASSERT_TRUE(came) << "no event came through during the layout";
+    EXPECT_EQ(WindowPx().size(), QSize(1000, 700));
+    EXPECT_EQ(table::Services.StatusBar.Width, 1000 + 2);
+    EXPECT_EQ(table::Services.PlayerArea.Width, 1000 - 2);
+    EXPECT_EQ(p.CustomWidth, 1000);
+    EXPECT_EQ(p.CustomHeight, 700);
+}
+
 // Waiting for the start the table shows its mat. A switch of the preset size, the background
 // pictures off, leaves the mat showing at the new size: the window is not left bare where the
 // table stands.
