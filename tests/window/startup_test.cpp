@@ -382,6 +382,62 @@ bool ShowsHandAndStatusBar(const QRect& client)
     return bar >= 6 && faces >= 20;
 }
 
+// Asks the window itself to close, as a window manager's close button would (on a bare X server
+// there is none to ask).
+void AskTheWindowToClose(xcb_window_t window)
+{
+    xcb_client_message_event_t ask{};
+    ask.response_type = XCB_CLIENT_MESSAGE;
+    ask.format = 32;
+    ask.window = window;
+    ask.type = Atom("WM_PROTOCOLS");
+    ask.data.data32[0] = Atom("WM_DELETE_WINDOW");
+    ask.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(X(), 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ask));
+    xcb_flush(X());
+}
+
+// With no window manager (a bare 640 x 480 X server), a start into Maximized shows the whole
+// table at once: the first, which deals, and the next, which takes up the game left in progress
+// while the window already had the screen's size before it showed.
+TEST_F(RealProgram, WithoutAWindowManagerAStartIntoMaximizedShowsTheWholeTable)
+{
+    constexpr char kChild[] = "CORVANE_BARE_SCREEN_CHILD";
+    constexpr char kTest[] = "RealProgram.WithoutAWindowManagerAStartIntoMaximizedShowsTheWholeTable";
+    if (qEnvironmentVariableIsEmpty(kChild)) {
+        ASSERT_NO_FATAL_FAILURE(testsupport::RerunUnderVirtualDisplay(kChild, "640x480", kTest, "xcb"));
+        return;
+    }
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    ASSERT_FALSE(platform::WindowSystemMaximises());
+    const QString player = "Corvane Duel\\Player";
+    const QString store = home + "/config/Pellmoor Games/registry.ini";
+    testsupport::SeedEarlierStart(home);
+    {
+        QFile f(store);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("AutoStart=-1\nNoStartReminder=-1\nNoAnimation=-1\nQuickDeal=-1\nQuickDisplay=-1\nResolution=-1\n");
+    }
+    for (const char* start : {"dealing", "resuming"}) {
+        SCOPED_TRACE(start);
+        QByteArray text = testsupport::ReadAll(store);
+        text.replace("RunState=2\n", "RunState=0\n");
+        testsupport::WriteAll(store, text);
+        Start({}, "xcb");
+        ASSERT_TRUE(Started());
+        const auto window = xcb_window_t(testsupport::Xdotool({"search", "--name", "^Corvane Duel by Pellmoor Games$"}).toUInt());
+        ASSERT_NE(window, 0u);
+        ASSERT_TRUE(WaitFor([&] {
+            return ClientRect(window) == QRect(0, 0, 640, 480) && ShowsHandAndStatusBar(ClientRect(window));
+        })) << "the window shows no whole table";
+        EXPECT_EQ(Value("Resolution", player), "-1");
+        AskTheWindowToClose(window);
+        ASSERT_TRUE(proc->waitForFinished(testsupport::kHungMs));
+        EXPECT_EQ(Value("LastExitOK"), "-1");
+        EXPECT_EQ(Value("Resolution", player), "-1");
+    }
+}
+
 // Under a window manager (openbox, 1024 x 768), every size the manager gives the window is the
 // table's: the 800 x 600 preset framed on the screen, the manager's maximise and restore during a
 // deal, an end while maximised and a start into that state again, and the 1024 x 768 preset on
