@@ -145,6 +145,7 @@ void CentreMain()
 // 640 x 480 window, with room for a tall caption and menu line, in the middle of the screen.
 void SetWindowDimensions()
 {
+    table::TakeWindowFrame();
     const double f = table::ScreenHeightScale();
     const auto& d = table::Display;
     const qint32 width = qint32(table::RealScreenWidth() * d.ScreenScale);
@@ -872,8 +873,9 @@ void MainForm::Timer2_Timer()
                  d.Sizes.DrawingSuspended = -1;
              show();
              d.Sizes.DrawingSuspended = 0;
-             if (!maximised)
-                 table::RedrawDisplay();
+             // A maximised window may have had its size before it showed, so that no resize
+             // follows to draw the table cleared above: it is drawn here whatever the size.
+             table::RedrawDisplay();
              if (commands::Menus.Entries.ToolbarShown)
                  commands::RecoverBar();
              if (shell::App.SplashShowing)
@@ -1167,6 +1169,8 @@ void MainForm::Form_Resize()
         auto& m = Main;
         auto& d = table::Display;
         shell::ResizeCheck();
+        // The manager's frame changes with the state (a maximised window has no borders).
+        table::TakeWindowFrame();
         const int state = table::MainWindowState();
         if (state != 1)
             table::SetCardLimits();
@@ -1183,7 +1187,13 @@ void MainForm::Form_Resize()
                 table::ResizeWindow(state);
             else if (state == 2 && m.StateBeforeMinimise != 2)
                 table::ResizeWindow(2);
+        } else if (d.Sizes.DrawingSuspended) {
+            d.Sizes.ResizeNoticeMissed = -1;
         }
+        // A notice left alone while the window was busy is caught up with once it is free: at
+        // the end of the change under way, or here, after the events now waiting.
+        if (d.Sizes.ResizeNoticeMissed)
+            QTimer::singleShot(0, this, [] { table::CatchUpResize(); });
         m.LastWindowState = qint16(state);
         if (state != 1)
             m.StateBeforeMinimise = qint16(state);
