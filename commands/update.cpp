@@ -103,19 +103,23 @@ QString OldInstallCaption(quint64 totalBytes)
 qint32 DownloadAdmin(int mode)
 {
     return shell::Trap("Menus:DownloadAdmin", [mode]() -> qint32 {
-        qint32 count = 0;
+        qint32 count = 0; // the files that are (still) there
+        qint32 deleted = 0;
         quint64 total = 0;
         for (const QFileInfo& file : InstallerFiles()) {
-            // A file that cannot be deleted (in use, protected) is passed over, not waited for.
-            if (mode == 3)
-                QFile::remove(file.absoluteFilePath());
+            // A file that cannot be deleted (in use, protected) is passed over, not waited for,
+            // and stays counted, and offered, with the files still there.
+            if (mode == 3 && QFile::remove(file.absoluteFilePath())) {
+                ++deleted;
+                continue;
+            }
             ++count;
             total += quint64(file.size());
         }
         auto& entries = Menus.Entries;
-        entries.OldInstallCaption = (count > 0 && mode != 3) ? OldInstallCaption(total) : QString();
+        entries.OldInstallCaption = count > 0 ? OldInstallCaption(total) : QString();
         ApplyStartEntries();
-        return count;
+        return mode == 3 ? deleted : count;
     }, mode);
 }
 
@@ -139,8 +143,12 @@ void clickmenuOldInstalls()
         if (answer == 2) {
             shell::ShowFolder(DownloadFolder());
         } else if (answer == 3) {
-            DownloadAdmin(3);
-            shell::ShowMessage(QString::number(n) + " files deleted.", 5, "OK", "", "", "", 1, "Install Files Deleted");
+            const qint32 deleted = DownloadAdmin(3);
+            QString said = QString::number(deleted) + " files deleted.";
+            if (deleted < n)
+                said += crlf + crlf + QString::number(n - deleted) + " files could not be deleted; they remain in"
+                        + crlf + DownloadFolder();
+            shell::ShowMessage(said, deleted < n ? 1 : 5, "OK", "", "", "", 1, "Install Files Deleted");
         }
     });
 }

@@ -13,7 +13,8 @@ QString& UpdateServer();
 QString OnlineBuildNumber();
 void ClickMenuUpdate();
 // Mode 1 counts and sizes the installer files and shows or hides the Admin item; mode 3 deletes
-// them all and hides it. Returns the number of files found.
+// them all and hides it, or offers those that could not be deleted. Returns the number of files
+// found, or with mode 3 the number deleted.
 qint32 DownloadAdmin(int mode);
 // The Admin item's caption for a total size, "Manage Old Install Files (12KB)".
 QString OldInstallCaption(quint64 totalBytes);

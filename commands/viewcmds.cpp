@@ -16,6 +16,7 @@
 #include "scores/scoreboard.h"
 #include "scores/fame.h"
 #include "scores/league.h"
+#include "scores/records.h"
 #include "scores/scorewindow.h"
 #include "scores/state.h"
 #include "shell/error.h"
@@ -139,10 +140,18 @@ void ClickmenuSaveScoreboard()
     shell::Trap("Menus:ClickmenuSaveScoreboard", [] {
         if (BellIfBusy())
             return;
-        scores::SaveScoreboard(1);
+        const QString player = prefs::Prefs.PlayerName;
         shell::App.DialogSpeechVoice = 0;
+        // Said only of a scoreboard that is on disk; a save that failed is told as such.
+        if (!scores::KeepScoreboard()) {
+            shell::App.DialogSpeechText = "Scoreboard not saved.";
+            shell::ShowMessage("Scoreboard NOT saved for " + player + "\r\n\r\n" + "The file "
+                                   + scores::ScoreboardPath(player) + " could not be written.",
+                               1, "OK", "", "", "", 1, "Corvane Duel");
+            return;
+        }
         shell::App.DialogSpeechText = "Scoreboard saved.";
-        shell::ShowMessage("Scoreboard saved for " + prefs::Prefs.PlayerName, 4, "OK", "", "", "", 1, "Corvane Duel");
+        shell::ShowMessage("Scoreboard saved for " + player, 4, "OK", "", "", "", 1, "Corvane Duel");
     });
 }
 

@@ -55,6 +55,23 @@ DealState DealToWrite(bool takeBackAnswer, bool sortHands)
     return Deal;
 }
 
+// The hand slot of the card the person took from the stock just before the restored turn, 0 when
+// no card was taken since the deal: after each trick of the first half the winner took the
+// face-up card (an odd position, kept with marker 2) and the loser the next one.
+qint16 JustTakenSlot(const DealState& d)
+{
+    const int tricks = d.PlayerTricks + d.OpponentTricks;
+    const bool taken = d.Phase == 1 ? tricks >= 1 : tricks == 0 && d.PlayedCount >= 2;
+    const int faceUp = d.StockPosition - 2;
+    if (!taken || faceUp < 1 || faceUp % 2 != 1 || faceUp + 1 > d.PackSize)
+        return 0;
+    for (const int code : {d.Stock[faceUp] + 2, int(d.Stock[faceUp + 1])})
+        for (int i = 1; i <= d.HandCount[1]; ++i)
+            if (d.PlayerHand[i] == code)
+                return qint16(i);
+    return 0;
+}
+
 qint16 ReadBackupFile(int mode)
 {
     auto& d = Deal;
@@ -95,6 +112,13 @@ qint16 ReadBackupFile(int mode)
     // person leads next, so the restored turn is the person's to play.
     if (mode == 5 && d.PlayStatus == kComputerPlays)
         d.PlayStatus = kPersonPlays;
+    // The mark of the card just taken belongs to the position it was set in: the returned turn
+    // marks the card taken just before it (the sort keeps the mark on that card), or none.
+    if (mode == 5) {
+        d.NewCardSlot = prefs::Prefs.NoTakeHilite ? 0 : JustTakenSlot(d);
+        d.NewCardMark = d.NewCardSlot > 0 ? -1 : 0;
+        d.TakenCardSlot = 0;
+    }
     if (mode == 5 && d.HandCount[1] > 1) {
         SortPlayer(1);
         cards::AdjustPlayerDisplay();
@@ -194,7 +218,7 @@ void CleanupTurnBackups()
     shell::Trap("Gamectrl:CleanupTurnBackups", [] {
         const auto& d = Deal;
         const QDir folder(shell::App.MakerFolder + "/Turn Data");
-        const QString prefix = prefs::Prefs.PlayerName.toLower() + "~g";
+        const QString prefix = TurnFilesOwner() + "~g";
         for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
             // Only this player's turn files: another player whose name merely begins with this
             // one's ("ann" and "anna") keeps its files.

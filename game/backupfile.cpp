@@ -4,6 +4,7 @@
 #include "scores/records.h"
 #include "shell/error.h"
 #include "shell/state.h"
+#include "strategy/state.h"
 
 #include <set>
 
@@ -78,6 +79,12 @@ bool Fail(QString* fault, const QString& text)
 
 } // namespace
 
+QString TurnFilesOwner()
+{
+    // A spell's own deals never write or clean the turns of the person whose game it borrowed.
+    return strategy::Auto.LentMode ? QString(strategy::kLentTurnsName) : prefs::Prefs.PlayerName.toLower();
+}
+
 QString BackupFileName(int mode, qint16 turn)
 {
     const QString player = prefs::Prefs.PlayerName.toLower();
@@ -88,7 +95,7 @@ QString BackupFileName(int mode, qint16 turn)
     case 4:
         return app.MakerFolder + "/" + player + ".cvkoff";
     case 5:
-        return app.MakerFolder + "/Turn Data/" + player + "~g" + QString::number(Deal.GameNumber) + "r"
+        return app.MakerFolder + "/Turn Data/" + TurnFilesOwner() + "~g" + QString::number(Deal.GameNumber) + "r"
                + QString::number(Deal.RoundNumber) + "t" + QString::number(turn) + ".cvt";
     default:
         return app.DataFolder + "/" + player + ".cvk";

@@ -24,6 +24,9 @@ inline constexpr qint16 kBackupNoDeal = 4;
 // What the person is told when no turn file can be put back.
 inline constexpr char kTurnDataNotFound[] = "Turn data not found!";
 
+// The name in the turn files' names: the player's, or a spell's own while it borrows the game.
+QString TurnFilesOwner();
+
 // Mode 1 the game file (.cvk, data folder), 3 the hold file (.cvktmp), 4 the offline copy
 // (.cvkoff), 5 the turn file of `turn` in "Turn Data" (all in the maker folder but the game file).
 QString BackupFileName(int mode, qint16 turn);

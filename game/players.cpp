@@ -201,6 +201,9 @@ void ChangePlayers(int mode)
         }
 
         if (resumed) {
+            // The status line had the switch's "Setting up game...": it asks again for what the
+            // resumed deal asks of the person.
+            SetPlayStatus(d.PlayStatus);
             audio::SpeakOut(0, audio::GetRandomText(24));
             if (d.PlayStatus == kPersonTakes)
                 window::AutoMouseToDeck();

@@ -157,7 +157,9 @@ void EndTrick()
                     d.TrickLeader = kPerson;
                 }
             }
-            if (d.Phase == 2 && startPhase == 2) {
+            // The deal's last trick has no trick after it to number: the counter stays at the
+            // deal's last trick, as it does when the computer wins that trick.
+            if (!dealOver && d.Phase == 2 && startPhase == 2) {
                 d.TrickNumber = qint16(d.TrickNumber + 1);
                 table::DrawButtonDown(17);
             }

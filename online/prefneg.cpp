@@ -2,6 +2,7 @@
 
 #include "audio/speech.h"
 #include "online/state.h"
+#include "platform/help.h"
 #include "platform/modal.h"
 #include "prefs/state.h"
 #include "shell/error.h"
@@ -134,7 +135,9 @@ bool PrefNeg::event(QEvent* e)
     } else if (e->type() == QEvent::WindowDeactivate) {
         QTimer::singleShot(0, this, [this] {
             QWidget* now = QApplication::activeWindow();
-            if (now && now != this)
+            // The help window (its own Help button opens it) changes nothing the boxes load
+            // from: a return from it keeps the person's ticks.
+            if (now && now != this && !qobject_cast<platform::HelpWindow*>(now))
                 coveredByOwn_ = true;
         });
     }

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -244,6 +245,11 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window)
         ShowPage(item->data(Qt::UserRole).toString());
     });
     connect(IndexWord, &QLineEdit::textChanged, this, [this](const QString& word) { FillIndex(word); });
+    // Without a window manager the window has no close box of its own: Escape closes it from
+    // wherever the keyboard is in it, the index's word box included.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     // A link inside a page keeps the record of what is shown in step with the browser.
     connect(Page, &QTextBrowser::sourceChanged, this, [this](const QUrl& url) {
         PageShown = url.fileName() + (url.hasFragment() ? "#" + url.fragment() : QString());

@@ -1,12 +1,15 @@
 #include "platform/windows.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QThread>
 #include <QPointer>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -16,6 +19,9 @@
 
 namespace platform {
 namespace {
+
+// How long a window manager's answer to the question of a frame is waited for.
+constexpr int kFrameAnswerMs = 500;
 
 WindowLister g_otherWindows;
 // Every own window ever handed out, so that a handle keeps naming the same window; a window
@@ -192,28 +198,101 @@ std::vector<quint32> Property(xcb_connection_t* c, xcb_window_t window, xcb_atom
 } // namespace
 #endif
 
-bool WindowSystemMaximises()
-{
+namespace {
+
 #if QT_CONFIG(xcb)
+xcb_connection_t* Connection()
+{
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
-    if (!c)
-        return true;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    // A running manager names its own check window on the root and on that window itself; a
-    // manager that ended leaves the root's entry naming a window that is gone.
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t Root(xcb_connection_t* c)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+// The atoms a running window manager says it knows; none when no manager runs. A running manager
+// names its own check window on the root and on that window itself; a manager that ended leaves
+// the root's entry naming a window that is gone.
+std::vector<quint32> ManagerKnows(xcb_connection_t* c)
+{
+    const xcb_window_t root = Root(c);
     const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
     const std::vector<quint32> named = Property(c, root, check, XCB_ATOM_WINDOW);
     if (named.empty() || Property(c, named[0], check, XCB_ATOM_WINDOW) != named)
-        return false;
-    const std::vector<quint32> supported = Property(c, root, Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
-    const auto knows = [&](const char* name) {
-        const xcb_atom_t atom = Atom(c, name);
-        return atom != XCB_ATOM_NONE && std::find(supported.begin(), supported.end(), atom) != supported.end();
-    };
-    return knows("_NET_WM_STATE_MAXIMIZED_VERT") && knows("_NET_WM_STATE_MAXIMIZED_HORZ");
+        return {};
+    return Property(c, root, Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM);
+}
+
+bool Knows(xcb_connection_t* c, const std::vector<quint32>& known, const char* name)
+{
+    const xcb_atom_t atom = Atom(c, name);
+    return atom != XCB_ATOM_NONE && std::find(known.begin(), known.end(), atom) != known.end();
+}
+
+// The frame extents the manager has put on a window: left, right, top, bottom.
+std::optional<QMargins> FrameExtents(xcb_connection_t* c, xcb_window_t window)
+{
+    const std::vector<quint32> v = Property(c, window, Atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+    if (v.size() != 4)
+        return std::nullopt;
+    return QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+}
+#endif
+
+} // namespace
+
+bool WindowSystemMaximises()
+{
+#if QT_CONFIG(xcb)
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return true;
+    const std::vector<quint32> known = ManagerKnows(c);
+    return Knows(c, known, "_NET_WM_STATE_MAXIMIZED_VERT") && Knows(c, known, "_NET_WM_STATE_MAXIMIZED_HORZ");
 #else
     return true;
+#endif
+}
+
+std::optional<QMargins> WindowManagerFrame(QWindow* window)
+{
+#if QT_CONFIG(xcb)
+    xcb_connection_t* c = Connection();
+    if (!c || !window)
+        return std::nullopt;
+    const std::vector<quint32> known = ManagerKnows(c);
+    if (known.empty())
+        return QMargins();
+    if (!Knows(c, known, "_NET_FRAME_EXTENTS"))
+        return window->frameMargins();
+    const xcb_window_t id = xcb_window_t(window->winId());
+    if (const auto frame = FrameExtents(c, id))
+        return frame;
+    // A window not yet shown has no frame: the manager is asked what it will give it, so that
+    // the window is placed with its title bar on the screen from the first. The manager answers
+    // at once; its answer is waited for a short while at most, after which the window is placed
+    // as if it had no frame.
+    if (Knows(c, known, "_NET_REQUEST_FRAME_EXTENTS")) {
+        xcb_client_message_event_t ask{};
+        ask.response_type = XCB_CLIENT_MESSAGE;
+        ask.format = 32;
+        ask.window = id;
+        ask.type = Atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+        xcb_send_event(c, 0, Root(c), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&ask));
+        xcb_flush(c);
+        const QDeadlineTimer limit(kFrameAnswerMs);
+        while (!limit.hasExpired()) {
+            if (const auto frame = FrameExtents(c, id))
+                return frame;
+            QThread::msleep(2);
+        }
+    }
+    return window->frameMargins();
+#else
+    return window ? std::optional<QMargins>(window->frameMargins()) : std::nullopt;
 #endif
 }
 

@@ -3,9 +3,11 @@
 // the window shows. This program's own windows come from the toolkit. The toolkit cannot see
 // another program's windows; a lister set here supplies them (none by default).
 #include <QList>
+#include <QMargins>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <optional>
 
 class QWindow;
 
@@ -57,5 +59,10 @@ qint32 SetWindowLong(qint32 handle, int index, qint32 value);
 // none running (a bare X server) the request changes nothing on the screen. Other window systems,
 // and the windowless platform, size a maximised window themselves.
 bool WindowSystemMaximises();
+
+// The frame that a window manager puts around `window` (title bar and borders), as the manager
+// reports it, asked of it before the window first shows: none where no manager runs; nothing
+// known on a platform that has no window manager (the windowless one).
+std::optional<QMargins> WindowManagerFrame(QWindow* window);
 
 } // namespace platform

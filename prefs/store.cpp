@@ -309,6 +309,39 @@ void IniDelete(const QString& section)
     }
 }
 
+bool MoveSection(const QString& from, const QString& to)
+{
+    bool moved = false;
+    shell::Trap("Options:MoveSection", [&] {
+        if (SectionWriteBlocked(from) || SectionWriteBlocked(to))
+            return;
+        platform::RegTransaction transaction;
+        // In both stores every value of the section, and of the keys below it, goes to the new name.
+        const QString sources[2] = {UserKey(ResolveSection(kProduct, from)), LegacyKey(kProduct, from)};
+        const QString targets[2] = {UserKey(ResolveSection(kProduct, to)), LegacyKey(kProduct, to)};
+        for (int i = 0; i < 2; ++i) {
+            if (sources[i].isEmpty() || targets[i].isEmpty() || !platform::RegKeyExists(sources[i]))
+                continue;
+            const QStringList tree = platform::RegKeyTree(sources[i]);
+            for (const QString& key : tree) {
+                const QString below = key.mid(sources[i].size());
+                const QString target = targets[i] + below;
+                if (!platform::RegCreateKey(target))
+                    return;
+                for (const auto& [name, data] : platform::RegValues(key))
+                    if (!platform::RegSetValue(target, name, data))
+                        return;
+            }
+            // Children before their parents: a key with subkeys is never deleted.
+            for (auto key = tree.crbegin(); key != tree.crend(); ++key)
+                platform::RegDeleteKey(*key);
+        }
+        Prefs.CheckedSectionValid = false;
+        moved = transaction.Commit();
+    }, from, to);
+    return moved;
+}
+
 void IniDeleteValue(const QString& product, const QString& section, const QString& name)
 {
     try {

@@ -52,6 +52,10 @@ void IniWriteString(const QString& section, const QString& name, const QString& 
 void IniWriteSoundFile(const QString& section, const QString& name, const QString& file, const QString& skip);
 void IniDelete(const QString& section);
 void IniDeleteValue(const QString& product, const QString& section, const QString& name);
+// Moves a section, with the keys below it, to another name in both stores. Joins the caller's
+// transaction; false when a value could not be moved or, with no transaction around it, the store
+// could not be written.
+bool MoveSection(const QString& from, const QString& to);
 
 // True while nothing may be written into that section: the section is the finishing marker, or
 // the program is finishing and the section is a player's.

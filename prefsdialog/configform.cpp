@@ -237,6 +237,11 @@ ConfigForm::ConfigForm(QWidget* parent)
     for (QAbstractButton* b : findChildren<QAbstractButton*>())
         if ((qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) && b->height() < b->sizeHint().height())
             b->resize(b->width(), b->sizeHint().height());
+    // The rule stands halfway between the captions of "Online" and "QuickSet": at its designed
+    // height it would run through "Online", which the column moved down and made taller.
+    const int rule = (Option2[15]->geometry().center().y() + Option2[16]->geometry().center().y()) / 2;
+    Line1[0]->move(Line1[0]->x(), rule);
+    Line1[1]->move(Line1[1]->x(), rule + 1);
     // Return is OK wherever the focus stands: no page's button (a "Browse...") takes it over.
     for (QPushButton* b : findChildren<QPushButton*>())
         b->setAutoDefault(false);
@@ -283,13 +288,13 @@ void ConfigForm::BuildWindow()
     Option2[18]->setGeometry(Tw(840, 120, 1410, 195));
     Option2[18]->hide();
     Option2[0]->setChecked(true);
-    // The etched rule above "QuickSet".
-    auto* line0 = new QFrame(Frame43);
-    line0->setGeometry(Px(20), Px(4490), Px(1540), 1);
-    line0->setStyleSheet("background: rgb(128,128,128);");
-    auto* line1 = new QFrame(Frame43);
-    line1->setGeometry(Px(20), Px(4505), Px(1540), 1);
-    line1->setStyleSheet("background: white;");
+    // The etched rule above "QuickSet"; its height is fixed once the buttons have theirs.
+    Line1[0] = new QFrame(Frame43);
+    Line1[0]->setGeometry(Px(20), Px(4490), Px(1540), 1);
+    Line1[0]->setStyleSheet("background: rgb(128,128,128);");
+    Line1[1] = new QFrame(Frame43);
+    Line1[1]->setGeometry(Px(20), Px(4505), Px(1540), 1);
+    Line1[1]->setStyleSheet("background: white;");
 
     TreeView1 = new QTreeWidget(this);
     TreeView1->setObjectName("TreeView1");

@@ -31,6 +31,7 @@ public:
     QTreeWidget* TreeView1 = nullptr;
     QGroupBox* Frame43 = nullptr;
     QRadioButton* Option2[20] {};
+    QFrame* Line1[2] {}; // the etched rule above "QuickSet": its grey and its white line
     QLabel* labprefhead = nullptr;
     QFrame* Panel[20] {};
     QLabel* panlab = nullptr;

@@ -154,6 +154,10 @@ void ShowDevicePanels(ConfigForm* f)
     f->Label8->setVisible(!speech);
     for (QGroupBox* g : f->spFrame)
         g->setVisible(speech);
+    // "Enabled" cannot turn on what the note says is missing, as the sound and music boxes cannot.
+    f->optnum[71]->setEnabled(speech);
+    if (!speech)
+        f->optnum[71]->setChecked(false);
     const bool rec = audio::Audio.Listen.SpeechRecAvailable != 0;
     f->nospreclab->setVisible(!rec);
     f->optnum[80]->setVisible(rec);

@@ -59,8 +59,11 @@ bool KeepDamagedScoreboard(const QString& player)
     const QString path = ScoreboardPath(player);
     if (!QFileInfo::exists(path))
         return true;
-    const QString kept = DamagedScoreboardPath(player);
-    QFile::remove(kept);
+    // A copy kept by an earlier reset stays too: the next goes beside it ("ann.cvs.bad2", ...).
+    const QString first = DamagedScoreboardPath(player);
+    QString kept = first;
+    for (int n = 2; QFileInfo::exists(kept) || QFileInfo(kept).isSymLink(); ++n)
+        kept = first + QString::number(n);
     return QFile::copy(path, kept);
 }
 

@@ -4,6 +4,7 @@
 #include "audio/state.h"
 #include "platform/modal.h"
 #include "platform/pointer.h"
+#include "platform/registry.h"
 #include "platform/stdbox.h"
 #include "prefs/options.h"
 #include "prefs/safemode.h"
@@ -33,11 +34,14 @@
 #include "window/state.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 namespace scores {
 
@@ -50,6 +54,7 @@ constexpr int kTitleTwips = 405;
 constexpr int kButtonWidth = 825, kButtonHeight = 375;
 constexpr int kFrameTop = 90;
 constexpr int kMode1Height = 3800, kSwitchHeight = 4365, kAddingHeight = 4695;
+constexpr int kListHeight = 3165; // the list's frame, in twips
 const char* const kSkills[6] = {"Carefree", "Novice", "Standard", "Expert", "Champion", "Master"};
 constexpr char kNoSpaces[] = "Please use letters and numbers only (no spaces)";
 constexpr char kInvalidCaption[] = "Invalid Player Name";
@@ -87,7 +92,7 @@ SwitchForm::SwitchForm()
     plain.setBold(false);
 
     Frame1 = new QGroupBox("Select Skill Level", this);
-    Place(Frame1, 180, kFrameTop, 3165, 3165);
+    Place(Frame1, 180, kFrameTop, 3165, kListHeight);
     for (int i = 0; i < 12; ++i) {
         Option1[i] = new QRadioButton(kSkills[i < 6 ? i : 5], Frame1);
         Option1[i]->setFont(plain);
@@ -192,6 +197,15 @@ void SwitchForm::PointAt(QWidget* w)
 {
     if (prefs::Prefs.AutoDialog)
         platform::MovePointer(w, w->rect().center());
+}
+
+// The name frame stands over the list's button row. While it shows, the list's frame ends just
+// above it, so that the list keeps its bottom edge in sight; afterwards it has its own height again.
+void SwitchForm::FitListAboveNameFrame()
+{
+    const int full = TwipsY(kListHeight);
+    const int above = Frame2->y() - Frame1->y() - 1;
+    Frame1->resize(Frame1->width(), Frame2->isVisibleTo(this) && above > 0 ? std::min(full, above) : full);
 }
 
 void SwitchForm::Form_Load()
@@ -324,7 +338,11 @@ void SwitchForm::Form_Activate()
         else if (mode != 99)
             PointAt(cmdCancel);
         if (!AutoPlayUse() && mode != 5) {
-            SetOptionName(prefs::Prefs.PlayerName);
+            // At the start "Select" takes the first player when none is chosen: that player is
+            // shown chosen, so the person sees whom Select takes.
+            if (!SetOptionName(prefs::Prefs.PlayerName) && mode == 1 && Option1[0]->isEnabled()
+                && std::none_of(std::begin(Option1), std::end(Option1), [](const QRadioButton* o) { return o->isChecked(); }))
+                SelectOption(0);
             cmdRemove->setEnabled(false);
         }
         shell::App.MousePointerRefresh = -1;
@@ -401,8 +419,10 @@ void SwitchForm::cmdAdd_Click()
         if (mode == 99)
             Frame2->setTitle("Enter new name for \"" + prefs::Prefs.PlayerName + "\"");
         Text1->clear();
-        if (mode != 99)
+        if (mode != 99) {
             SetHeightTwips(kAddingHeight);
+            FitListAboveNameFrame();
+        }
         cmdAddOK->setEnabled(false);
         cmdOK->setEnabled(false);
         cmdAdd->setEnabled(false);
@@ -425,6 +445,71 @@ void SwitchForm::Text1_Change()
     });
 }
 
+namespace {
+
+// One file of the player's to move: from, to.
+using Move = std::pair<QString, QString>;
+
+// Renames the player's files (scoreboard, game in progress, turn files) and store sections
+// (the player's own with every value, and its preference backup) to the new name, and makes the
+// new name the current and last player. Empty when done; otherwise nothing has changed and the
+// text says why. The names are copies: the caller passes the current name, which changes on the way.
+QString RenamePlayer(QString from, QString to)
+{
+    auto& p = prefs::Prefs;
+    QList<Move> moves;
+    for (const auto& path : {&ScoreboardPath, &GameInProgressPath})
+        if (QFileInfo::exists(path(from)))
+            moves.append({path(from), path(to)});
+    const QDir turnData(shell::App.MakerFolder + "/Turn Data");
+    const QString oldPrefix = from.toLower() + "~g";
+    for (const QString& file : turnData.entryList({"*.cvt"}, QDir::Files, QDir::Name))
+        if (file.toLower().startsWith(oldPrefix))
+            moves.append({turnData.filePath(file), turnData.filePath(to.toLower() + "~g" + file.mid(oldPrefix.size()))});
+
+    for (const Move& m : moves) {
+        const QString folder = QFileInfo(m.first).path();
+        if (!shell::FolderWritable(folder))
+            return "Name not changed: the folder " + folder + " cannot be written.";
+        if (QFileInfo::exists(m.second))
+            return "Name not changed: " + m.second + " is in the way.";
+    }
+    QList<Move> done;
+    const auto undo = [&] {
+        for (auto m = done.crbegin(); m != done.crend(); ++m)
+            QFile::rename(m->second, m->first);
+    };
+    for (const Move& m : moves) {
+        if (!QFile::rename(m.first, m.second)) {
+            undo();
+            return "Name not changed: " + m.first + " could not be moved.";
+        }
+        done.append(m);
+    }
+
+    bool stored = false;
+    {
+        platform::RegTransaction transaction;
+        const QString backup = QString(prefs::kPreSafeSuffix);
+        if (prefs::MoveSection(from, to) && prefs::MoveSection(from + backup, to + backup)) {
+            p.PlayerName = to;
+            prefs::SaveOptions(); // what the person changed and has not saved yet goes with the name
+            prefs::IniWriteString(prefs::kProduct, "LastPlayer", to, "@");
+            stored = transaction.Commit();
+        }
+    }
+    if (!stored) {
+        // The store on disk is the one from before: what memory holds is read from it again.
+        platform::RegForgetCache();
+        p.PlayerName = from;
+        undo();
+        return "Name not changed: the preferences could not be saved in " + platform::RegistryFile() + ".";
+    }
+    return QString();
+}
+
+} // namespace
+
 void SwitchForm::Refuse(const QString& text, const QString& caption)
 {
     shell::SoundBell();
@@ -437,7 +522,8 @@ void SwitchForm::cmdAddOK_Click()
     shell::Trap("Switch:cmdAddOK_Click", [this] {
         auto& p = prefs::Prefs;
         QString name = Text1->text().trimmed();
-        if (name.size() > 8)
+        // Files are named in lower case, which can be longer ("İ"): both must fit the list's eight.
+        if (name.size() > 8 || name.toLower().size() > 8)
             return Refuse("Too many characters, name ignored", shell::kProductName);
         if (name.isEmpty())
             return Refuse("No name specified", shell::kProductName);
@@ -450,13 +536,10 @@ void SwitchForm::cmdAddOK_Click()
             return Refuse("Name already in use", shell::kProductName);
 
         if (Mode() == 99) {
-            // A move that fails (no game in progress, say) is passed over.
-            QFile::rename(ScoreboardPath(p.PlayerName), ScoreboardPath(name));
-            QFile::rename(GameInProgressPath(p.PlayerName), GameInProgressPath(name));
-            prefs::IniDelete(p.PlayerName);
-            p.PlayerName = name;
-            prefs::SaveOptions();
-            prefs::IniWriteString(prefs::kProduct, "LastPlayer", p.PlayerName, "@");
+            // The whole player moves under the new name, or nothing does and the person hears why.
+            const QString why = RenamePlayer(p.PlayerName, name);
+            if (!why.isEmpty())
+                return Refuse(why, "Change Name");
             window::Main.ModalWindowUp = 0;
             accept();
             return;
@@ -473,6 +556,7 @@ void SwitchForm::cmdAddOK_Click()
         }
         GetPlayerNames();
         Frame2->hide();
+        FitListAboveNameFrame();
         SetHeightTwips(Mode() == 1 ? kMode1Height : kSwitchHeight);
         cmdOK->setEnabled(true);
         UnselectAll();
@@ -495,6 +579,7 @@ void SwitchForm::cmdAddCancel_Click()
             return;
         }
         Frame2->hide();
+        FitListAboveNameFrame();
         SetHeightTwips(mode == 1 ? kMode1Height : kSwitchHeight);
         // The list goes back to what it was before Add: a box that came up meanwhile selected the
         // current player again, and a list with no player ticked but Switch enabled would switch to

@@ -63,6 +63,7 @@ private:
     void PlaceButton(QPushButton* b, int left, int top);
     void MakeDefault(QPushButton* b);
     void PointAt(QWidget* w);
+    void FitListAboveNameFrame();
 
     // The list as it stood when Add opened the name frame: its Cancel puts it back.
     struct ListState {

@@ -36,6 +36,7 @@
 #include "window/icons.h"
 #include "window/mainform.h"
 #include "window/state.h"
+#include "strategy/lend.h"
 #include "strategy/state.h"
 
 #include <QApplication>
@@ -171,6 +172,8 @@ void EndSession(int mode)
                 online::IPLinkPrepareDrop(false);
                 online::IPClose();
             }
+        } else if (strategy::GiveGameBack()) {
+            // A spell played in the person's place: the game file holds the game it parked.
         } else if (saveAnswer != 2 && mode != 999) {
             // The forced end follows a scoreboard that could not be read: the deal on the table
             // may not be this player's (a switch of players was under way), so the saved game

@@ -60,6 +60,10 @@ constexpr int kIconTextLeft = 72;
 constexpr int kTwipsPerPixel = 15;
 constexpr int kExtraHeightTwips = 1300;
 constexpr int kTitleBarPixels = 24;
+// What a window manager's title bar holds beside the caption: the window's icon and its buttons,
+// with their margins. The caption stands centred, so the room of the wider side (the three
+// buttons) counts on both sides.
+constexpr int kTitleBarRoom = 128;
 
 int RoundHalfEven(double v)
 {
@@ -196,16 +200,17 @@ void Dialog::LayOut(const QString& first, const QString& second, int icon, const
     int buttonShift = 0;
     int textShift = 0;
     int label0Width = W;
-    if (B < R) {
-        width = R;
-        buttonShift = RoundHalfEven((R - B) / 2.0);
-    } else {
-        width = B;
-        if (musicStatus)
-            label0Width = 2 * width; // its lines must never wrap
-        else
-            textShift = RoundHalfEven((B - R) / 2.0);
-    }
+    // A box is never narrower than its caption in the title bar a window manager draws over it:
+    // the caption would be cut short there ("Exit C… Duel").
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const int C = QFontMetrics(titleFont).horizontalAdvance(caption) + kTitleBarRoom;
+    width = std::max({R, B, C});
+    buttonShift = RoundHalfEven((width - B) / 2.0);
+    if (!musicStatus)
+        textShift = RoundHalfEven((width - R) / 2.0);
+    else if (B >= R || width > R)
+        label0Width = 2 * width; // its lines must never wrap
     int logoTop = T + (H - kLogoSize) / 2;
     int labelTop = T;
     int buttonTop = ButtonTop;

@@ -432,6 +432,8 @@ void FinishLoading()
         if (!m.ResumedGame)
             game::Deal.StockPosition = 1;
         sizes.ResizeInProgress = 0;
+        // A resize the window system made while the start held the window busy.
+        table::CatchUpResize();
         window::MouseInhibit(false);
         ResumeFailureNotice();
         KillFile(StartLogPath());

@@ -89,7 +89,8 @@ QString YesOrNo(bool value)
 
 bool PlayerNameFormOk(const QString& name)
 {
-    if (name.isEmpty() || name.size() > 8 || name.contains(' '))
+    // The files are named in lower case, which for a few letters is longer ("İ").
+    if (name.isEmpty() || name.size() > 8 || name.toLower().size() > 8 || name.contains(' '))
         return false;
     // Names become file and registry section names: refuse what would change the path.
     static const QString forbidden = "/\\:*?\"<>|";

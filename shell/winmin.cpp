@@ -155,9 +155,14 @@ void ResizeCheck()
             if (!Tip().contains("Sleeping"))
                 SetTip(kTrayTipMinimized);
             // Without a notification area an icon cannot be shown: the window keeps its taskbar
-            // button, so that it can always be found again.
-            const bool trayMode = p.MinState == 1 && platform::TrayAvailable();
-            SetShowInTaskbar(p.MinState == 0 || (p.MinState == 1 && !trayMode));
+            // button, so that it can always be found again. Nor does it leave the taskbar while a
+            // box of the program stands: the hidden box would stay modal and lock every window,
+            // the icon's own included. Minimised with its button, it comes back with the box
+            // still waiting for its answer.
+            const bool boxStands = QApplication::activeModalWidget() != nullptr;
+            const bool keepButton = p.MinState == 0 || boxStands || (p.MinState == 1 && !platform::TrayAvailable());
+            const bool trayMode = p.MinState == 1 && !keepButton;
+            SetShowInTaskbar(keepButton);
             if (trayMode) {
                 if (QToolBar* bar = Toolbar(); bar && bar->isVisible()) {
                     App.ToolbarReshowPending = -1;

@@ -29,6 +29,7 @@
 #include "shell/state.h"
 #include "shell/waits.h"
 #include "strategy/hints.h"
+#include "strategy/lend.h"
 #include "strategy/state.h"
 #include "strategy/tutorial.h"
 #include "table/areas.h"
@@ -331,6 +332,10 @@ void EndSpell(const Kept& kept)
             a.TutorialActive = 0;
             shell::ShowMessage("Finished.  Resume your game.", 5, "OK", "", "", "", 1, kProgram + " Tutorial");
         }
+    } else if (!autoPlay) {
+        // "As Is": the table was drawn as automatic play draws it. Drawn again as the person's, it
+        // shows the mark of the card last taken from the stock and the stock's card whole.
+        table::RedrawDisplay(); // the person's table again
     }
 
     shell::SetMousePointer(kNormalPointer);
@@ -351,6 +356,7 @@ void EndSpell(const Kept& kept)
     } else {
         table::RedrawStatusBar(true);
     }
+    EndLending(); // the person has their game back, or chose the one AutoStep left
     game::SetPlayStatus(d.PlayStatus);
     audio::Audio.Sounds.QuietAutoPlay = 0;
     game::ClearMustWait();
@@ -407,10 +413,13 @@ void EnactAutoPlay(bool start)
             if (scores::ScoreSaveOutDated())
                 scores::SaveScoreboard(1); // the person's deals, read back at the tutorial's end
             game::WriteBackup(1); // the person's game, read back at the tutorial's end
+            LendGame(kLentToTutorial);
         } else if (a.AutoPlayMode) {
             if (!StartAutoPlay(kept))
                 return;
+            LendGame(kLentToAutoPlay);
         } else {
+            LendGame(kLentToAutoStep); // the menu command parked the game in the hold file
             game::ShowStatus(1001);
             AutoPlayerSkill() = 5;
             p.AutoPlaySpeed = prefs::IniReadInteger(p.PlayerName, "AutoPlaySpeed", kDefaultSpeed);

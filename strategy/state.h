@@ -11,6 +11,14 @@ inline constexpr int kScenarioRecords = 26;  // records 1 to 25 used
 inline constexpr int kTestHandSlots = 71;    // as many slots as a hand table, so any hand loads
 inline constexpr int kOtherHandEntries = 51; // entries 1 to 50
 
+// The spells that borrow the person's game.
+inline constexpr qint16 kLentToTutorial = 1;
+inline constexpr qint16 kLentToAutoPlay = 2;
+inline constexpr qint16 kLentToAutoStep = 3;
+// The name the turn files of a spell's own deals are named after: it holds a blank, so no
+// player can have it, and a spell never touches a person's turn files.
+inline constexpr char kLentTurnsName[] = "automatic play";
+
 struct AutoState {
     qint16 AutoPlayActive = 0;    // automatic play, AutoStep, the tutorial or the online loop plays
     qint16 AutoPlayMode = 0;      // -1 continuous, 0 step by step
@@ -28,6 +36,9 @@ struct AutoState {
     qint16 AutoPlayWaiting = 0;       // one-shot: the loop passed while the person was not to play
     qint16 OnlineAutoLoopOn = 0;      // the online automatic loop goes on while -1
     QString SavedPlayerName;          // the person's name while AutoPlay plays under its own
+    // The person's game while a spell plays in their place: from the park until it is given back.
+    qint16 LentMode = 0;              // 0 none, else one of the kLentTo values above
+    QString LentBy;                   // the person whose game, turns and scoreboard are lent
 
     // The tutorial's frame: its overview, its panel and its notes.
     qint16 BriefOverviewShown = 0;

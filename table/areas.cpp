@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QWindow>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace table {
@@ -54,9 +55,11 @@ int MenuBarHeight()
 }
 
 // The caption and frame that the outer rectangle counts on top of the window's geometry
-// (which already holds the menu bar).
+// (which already holds the menu bar), and where the window's own area begins inside it.
 int ExtraWidth() { return 2 * GetSystemMetrics(SM_CXFRAME); }
 int ExtraHeight() { return GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFRAME); }
+int InsetLeft() { return GetSystemMetrics(SM_CXFRAME); }
+int InsetTop() { return GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME); }
 
 QRect ScreenRect(bool available)
 {
@@ -112,14 +115,14 @@ int GetSystemMetrics(int index)
 qint32 MainLeftTwips()
 {
     if (QMainWindow* w = g_main)
-        return qint32(w->geometry().x()) * Display.TwipsPerPixelX;
+        return qint32(w->geometry().x() - InsetLeft()) * Display.TwipsPerPixelX;
     return Display.MainLeft;
 }
 
 qint32 MainTopTwips()
 {
     if (QMainWindow* w = g_main)
-        return qint32(w->geometry().y()) * Display.TwipsPerPixelY;
+        return qint32(w->geometry().y() - InsetTop()) * Display.TwipsPerPixelY;
     return Display.MainTop;
 }
 
@@ -154,14 +157,28 @@ void MoveMain(qint32 left, qint32 top, qint32 width, qint32 height)
     Display.MainWidth = width;
     Display.MainHeight = height;
     if (QMainWindow* w = g_main) {
-        const int x = RoundEven(double(left) / Display.TwipsPerPixelX);
-        const int y = RoundEven(double(top) / Display.TwipsPerPixelY);
+        const int x = RoundEven(double(left) / Display.TwipsPerPixelX) + InsetLeft();
+        const int y = RoundEven(double(top) / Display.TwipsPerPixelY) + InsetTop();
         const int cw = std::max(1, RoundEven(double(width) / Display.TwipsPerPixelX) - ExtraWidth());
         const int ch = std::max(1, RoundEven(double(height) / Display.TwipsPerPixelY) - ExtraHeight());
         w->setGeometry(x, y, cw, ch);
         // Else the first window took the constructor's size, not the one chosen for the screen.
         ShareSizeWhileHidden(*w);
     }
+}
+
+void TakeWindowFrame()
+{
+    QMainWindow* w = g_main;
+    if (!w || !w->windowHandle())
+        return;
+    const std::optional<QMargins> frame = platform::WindowManagerFrame(w->windowHandle());
+    if (!frame)
+        return;
+    SystemMetrics& m = Display.Metrics;
+    m.FrameWidth = frame->left();
+    m.FrameHeight = frame->bottom();
+    m.CaptionHeight = frame->top() - frame->bottom();
 }
 
 int MainWindowState()

@@ -31,6 +31,10 @@ qint32 MainHeightTwips();
 double MainWidthPx();    // outer width / TwipsPerPixelX, fraction kept
 double MainHeightPx();
 void MoveMain(qint32 left, qint32 top, qint32 width, qint32 height);
+// The window manager's frame around the main window becomes its caption and sizing frame, so
+// that the window's outer rectangle is the frame's, as the manager draws it. Where nothing is
+// known of a manager (the windowless platform) the metrics stay as they are.
+void TakeWindowFrame();
 int MainWindowState();
 void SetMainWindowState(int state);
 bool MainVisible();

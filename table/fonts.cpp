@@ -69,7 +69,11 @@ void LoadFontConfig(QComboBox* cboFont)
                 return;
             }
         // Filling selects the first entry by itself; a master font not in the list selects none.
+        // The box still names it ("MS Shell Dlg", which no family carries by that name), so it
+        // never stands empty while a master font is in use.
         cboFont->setCurrentIndex(-1);
+        if (cboFont->isEditable())
+            cboFont->setEditText(Display.MasterFontName);
     });
 }
 

@@ -69,6 +69,8 @@ void AdjustTableLayout()
                 Neighbours.CheckToolBarDisplay();
             g.ToolbarRelayoutPending = 0;
         }
+        g.Sizes.LaidOutWidth = MainWidthTwips();
+        g.Sizes.LaidOutHeight = MainHeightTwips();
         const qint16 tbT = qint16(ToolBarTopOffset());
         const qint16 tbL = qint16(ToolBarLeftOffset());
         const qint16 cap = qint16(GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU));

@@ -37,6 +37,10 @@ void CheckWindowBounds(int width, int height);
 void CheckResizeOK();
 void CheckWindowSizeSetting();
 void ResizeWindow(int windowState);
+// Lays the window out for the size and state it has now when a notice of the window system's came
+// while the window was busy and the table is not laid out for that size; otherwise nothing. The
+// end of every resize handling and the end of the start call it.
+void CatchUpResize();
 void WindowPosition(int mode);
 
 // ---- Borders.

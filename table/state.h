@@ -80,6 +80,12 @@ struct WindowSizeState {
     qint16 DrawingSuspended = 0;
     qint16 ResizeInProgress = 0;   // the resize handler's re-entry guard; also called ResizeGuard and WindowResizeBusy
     qint16 RealScreenWidthPx = 0;  // 0 until measured
+    // A notice of the window system's that came while the window was busy with a change of its
+    // own, and the outer size (twips) the table was last laid out for: the notice is caught up
+    // with once the window is free, if the window's size is not the one laid out.
+    qint16 ResizeNoticeMissed = 0;
+    qint32 LaidOutWidth = 0;
+    qint32 LaidOutHeight = 0;
 };
 
 // Whether a build has finished, and the width of the last build that refitted the table.
@@ -88,9 +94,10 @@ struct SheetLoadState {
     qint16 LastSheetCardWidth = 0;
 };
 
-// The main window's non-client parts, in pixels. The window manager draws the real caption and
-// frame outside the window's geometry, so they count 0 here; the menu line is the menu bar's
-// height (0 while the window has no menu). Tests set other values to check the layout formulas.
+// The main window's non-client parts, in pixels. The window manager draws the caption and frame
+// outside the window's geometry; they are its frame as it reports it (TakeWindowFrame), 0 with no
+// manager. The menu line is the menu bar's height (0 while the window has no menu). Tests set
+// other values to check the layout formulas.
 struct SystemMetrics {
     int CaptionHeight = 0;   // SM_CYCAPTION
     int MenuHeight = -1;     // SM_CYMENU; -1 = the main window's menu bar

@@ -276,8 +276,10 @@ void ResizeWindow(int windowState)
 {
     shell::Trap("Layout:ResizeWindow", [&] {
         auto& g = Display;
-        if (Display.Sizes.ResizeInProgress)
+        if (Display.Sizes.ResizeInProgress) {
+            Display.Sizes.ResizeNoticeMissed = -1;
             return;
+        }
         if (strategy::Auto.TutorialActive) {
             HeldFlag busy(Display.Sizes.ResizeInProgress);
             SetMainWindowState(0);
@@ -336,6 +338,23 @@ void ResizeWindow(int windowState)
         }
         g.LastResizeState = qint16(windowState);
     }, windowState);
+    CatchUpResize();
+}
+
+void CatchUpResize()
+{
+    shell::Trap("Layout:CatchUpResize", [] {
+        auto& sizes = Display.Sizes;
+        if (!sizes.ResizeNoticeMissed || sizes.ResizeInProgress || sizes.DrawingSuspended || !MainVisible())
+            return;
+        sizes.ResizeNoticeMissed = 0;
+        const int state = MainWindowState();
+        if (state == 1)
+            return;
+        if (state != Display.LastResizeState || MainWidthTwips() != sizes.LaidOutWidth
+            || MainHeightTwips() != sizes.LaidOutHeight)
+            ResizeWindow(state);
+    });
 }
 
 // ---- Sizing the window for a nominal size, and the resize check.
@@ -432,21 +451,33 @@ void CheckWindowSizeSetting()
             Display.Sizes.WindowSizeCustom = 0;
         const qint32 w = RoundEven(double(MainWidthTwips()) / Display.TwipsPerPixelX);
         const qint32 h = RoundEven(double(MainHeightTwips()) / Display.TwipsPerPixelY);
-        if (w == 640 && h == 480)
+        // A maximised window holds the screen, not a size of the list, even on a screen as large
+        // as a preset; and the window system may tell of the state before it hands over the size.
+        const int state = MainWindowState();
+        const bool maximised = state == 2;
+        if (!maximised && w == 640 && h == 480)
             Display.Sizes.WindowSize640 = -1;
-        else if (w == 800 && h == 600)
+        else if (!maximised && w == 800 && h == 600)
             Display.Sizes.WindowSize800 = -1;
-        else if (w == 1024 && h == 768)
+        else if (!maximised && w == 1024 && h == 768)
             Display.Sizes.WindowSize1024 = -1;
-        else if (w == 1280 && h == 1024)
+        else if (!maximised && w == 1280 && h == 1024)
             Display.Sizes.WindowSize1280 = -1;
-        else if (MainWindowState() == 0) {
-            p.CustomHeight = qint16(h);
-            p.CustomWidth = qint16(w);
-            prefs::IniWrite(p.PlayerName, "CustomHeight", p.CustomHeight, -1);
-            prefs::IniWrite(p.PlayerName, "CustomWidth", p.CustomWidth, -1);
-            SetmenuresCustomCaption();
-            Display.Sizes.WindowSizeCustom = Display.Sizes.WindowSizeCustomActive = -1;
+        else if (state == 0) {
+            // A window just restored from maximised may keep the maximised size until the window
+            // system hands over the size before it: that size is none of the person's, and only
+            // the custom size it comes back to counts.
+            const bool restoring = Display.LastResizeState == 2;
+            if (!restoring) {
+                p.CustomHeight = qint16(h);
+                p.CustomWidth = qint16(w);
+                prefs::IniWrite(p.PlayerName, "CustomHeight", p.CustomHeight, -1);
+                prefs::IniWrite(p.PlayerName, "CustomWidth", p.CustomWidth, -1);
+            }
+            if (!restoring || (w == p.CustomWidth && h == p.CustomHeight)) {
+                SetmenuresCustomCaption();
+                Display.Sizes.WindowSizeCustom = Display.Sizes.WindowSizeCustomActive = -1;
+            }
         }
     });
 }

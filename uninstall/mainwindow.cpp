@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -120,7 +121,12 @@ void Main::Command1_Click()
 {
     Uninst.UninstallProductName = kProductName;
     FindDataFolders();
-    RemoveCreatedFiles(Uninst.Folders);
+    const QStringList left = RemoveCreatedFiles(Uninst.Folders);
+    // The texts promise a fresh installation: what could not be removed is named, not kept quiet.
+    if (!left.isEmpty())
+        QMessageBox::warning(this, "Additional Files",
+                             "Full Removal could not remove these files:\n\n" + left.join("\n")
+                                 + "\n\nYou may delete them yourself.");
     EndProgram();
 }
 

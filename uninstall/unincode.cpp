@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
 #include <sys/stat.h>
@@ -70,6 +71,8 @@ QString Under(const QString& base, const char* name)
 {
     return base.isEmpty() ? QString() : Guarded(base + "/" + name, base);
 }
+
+QFileInfoList Matching(const QString& folder, const QString& pattern);
 
 bool OwnerMayWrite(const QString& path)
 {
@@ -177,32 +180,7 @@ void FindDataFolders()
 
 void DeleteMatchingFiles(const QString& folder, const QString& pattern)
 {
-    const QString dir = Guarded(folder);
-    if (dir.isEmpty() || !QFileInfo(dir).isDir())
-        return;
-    QString name = pattern;
-    if (name.startsWith('/') || name.startsWith('\\'))
-        name.remove(0, 1);
-    // One name in this one folder: a pattern that names another folder is never followed.
-    if (name.isEmpty() || name.contains('/') || name.contains('\\'))
-        return;
-    const QRegularExpression match(QRegularExpression::wildcardToRegularExpression(name),
-                                   QRegularExpression::CaseInsensitiveOption);
-    if (!match.isValid())
-        return;
-
-    QFileInfoList found;
-    const QFileInfoList entries =
-        QDir(dir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
-    for (const QFileInfo& e : entries)
-        if (match.match(e.fileName()).hasMatch())
-            found << e;
-    // A fixed order, without regard to case, so that which files a failure leaves is foreseeable.
-    std::sort(found.begin(), found.end(), [](const QFileInfo& a, const QFileInfo& b) {
-        const int c = QString::compare(a.fileName(), b.fileName(), Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a.fileName() < b.fileName();
-    });
-    for (const QFileInfo& e : found)
+    for (const QFileInfo& e : Matching(folder, pattern))
         if (!DeleteEntry(e))
             return;
 }
@@ -216,7 +194,191 @@ void RemoveFolder(const QString& path)
     QDir().rmdir(dir);
 }
 
-void RemoveCreatedFiles(const UninstallFolders& folders)
+namespace {
+
+// The files the game makes, folder by folder, in the order Full Removal deletes them.
+struct Patterns {
+    QString folder;
+    QStringList patterns;
+};
+
+QList<Patterns> GameFiles(const UninstallFolders& folders)
+{
+    const QString maker = Guarded(folders.UninstallMakerFolder);
+    const QString data = Guarded(folders.UninstallDataFolder,
+                                 folders.UninstallSpecialFolders ? folders.UninstallMakerDocsFolder : QString());
+    // "*.cvs.bad*": the damaged scoreboards the game kept aside when it reset the player's.
+    return {
+        {data, {"/*.cvs", "/*.cvk", "/*.cvsoff", "/*.cvkoff", "/*.cvstmp", "/*.cvktmp", "/*.cvs.bad*"}},
+        // The copies the game parks for an online session and AutoStep, its record of the games
+        // for replays, and a transfer it had pending, all kept in the maker folder.
+        {maker, {"/*.cvsoff", "/*.cvkoff", "/*.cvktmp", "/Corvane Duel.tmp", "/xferpend.cv"}},
+        {maker, {"/corvane.hlp", "/corvane.pdf", "/*.cvh"}},
+        {Under(maker, kTurnData), {"/*.cvt"}},
+        {Under(maker, kDownloads),
+         {"/cv*.exe", "/msi*.exe", "/zvk*.exe", "/upd*.exe", "/t4s*.exe", "/t5s*.msi", "/mmv*.exe", "/wsp*.exe"}},
+        // The diagnostic files with the preference export they take in, word lists and grammars.
+        {data, {"/*dump.txt", "/*diag.txt", "/*corvspch.txt", "/*corvgram.xml", "/corvdiag.tmp", "/plgprefs.reg"}},
+        {maker, {"/*.txt", "/corvane.tmp"}},
+        {data, {"/cvstart.log"}},
+    };
+}
+
+// The entries of the folder that match one pattern, sorted without regard to case.
+QFileInfoList Matching(const QString& folder, const QString& pattern)
+{
+    const QString dir = Guarded(folder);
+    if (dir.isEmpty() || !QFileInfo(dir).isDir())
+        return {};
+    QString name = pattern;
+    if (name.startsWith('/') || name.startsWith('\\'))
+        name.remove(0, 1);
+    // One name in this one folder: a pattern that names another folder is never followed.
+    if (name.isEmpty() || name.contains('/') || name.contains('\\'))
+        return {};
+    const QRegularExpression match(QRegularExpression::wildcardToRegularExpression(name),
+                                   QRegularExpression::CaseInsensitiveOption);
+    if (!match.isValid())
+        return {};
+    QFileInfoList found;
+    const QFileInfoList entries =
+        QDir(dir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    for (const QFileInfo& e : entries)
+        if (match.match(e.fileName()).hasMatch())
+            found << e;
+    // A fixed order, without regard to case, so that which files a failure leaves is foreseeable.
+    std::sort(found.begin(), found.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        const int c = QString::compare(a.fileName(), b.fileName(), Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a.fileName() < b.fileName();
+    });
+    return found;
+}
+
+QString StoreSectionOfGame()
+{
+    return QString("HKEY_CURRENT_USER\\Software\\") + kMakerName + "\\" + Uninst.UninstallProductName;
+}
+
+// A key the game alone writes: its product key and everything below it, and its sections of the
+// older per-application store.
+bool GamesKey(const QString& path)
+{
+    const QString legacy = QString("Legacy Settings\\") + Uninst.UninstallProductName;
+    for (const QString& own : {StoreSectionOfGame(), legacy})
+        if (path.compare(own, Qt::CaseInsensitive) == 0 || path.startsWith(own + "\\", Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+struct StoreKey {
+    QString path;
+    QStringList lines; // its values, as the file holds them
+};
+
+QList<StoreKey> ReadStore(const QByteArray& bytes)
+{
+    QList<StoreKey> keys;
+    for (QString line : QString::fromUtf8(bytes).split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.size() >= 2 && line.startsWith('[') && line.endsWith(']')) {
+            keys.append({line.mid(1, line.size() - 2), {}});
+            continue;
+        }
+        if (!line.isEmpty() && !keys.isEmpty())
+            keys.last().lines << line;
+    }
+    return keys;
+}
+
+// The value the game leaves in the maker's key, naming itself as the last game run.
+bool GamesValue(const StoreKey& key, const QString& line)
+{
+    const QString maker = QString("HKEY_CURRENT_USER\\Software\\") + kMakerName;
+    return key.path.compare(maker, Qt::CaseInsensitive) == 0
+           && line.compare("LastGameRun=" + Uninst.UninstallProductName, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString StoreFile()
+{
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = HomeFolder() + "/.config";
+    return WithoutTrailingSeparator(base) + "/" + kMakerName + "/registry.ini";
+}
+
+bool RemoveStoreSections()
+{
+    const QFileInfo info(StoreFile());
+    if (!info.exists())
+        return true;
+    // The store may be reached through links; the file at their end is the one replaced.
+    const QString file = info.canonicalFilePath();
+    QFile in(file);
+    if (file.isEmpty() || !QFileInfo(file).isFile() || !in.open(QIODevice::ReadOnly))
+        return false;
+    const QList<StoreKey> keys = ReadStore(in.readAll());
+    in.close();
+    bool changed = false;
+    bool anyValue = false;
+    QByteArray out;
+    for (const StoreKey& key : keys) {
+        if (GamesKey(key.path)) {
+            changed = true;
+            continue;
+        }
+        out += ('[' + key.path + "]\n").toUtf8();
+        for (const QString& line : key.lines) {
+            if (GamesValue(key, line)) {
+                changed = true;
+                continue;
+            }
+            anyValue = true;
+            out += (line + "\n").toUtf8();
+        }
+        out += "\n";
+    }
+    if (!anyValue) {
+        // Nothing of any other program is kept there: the store goes, and its folder when empty.
+        if (!QFile::remove(file))
+            return false;
+        RemoveFolder(QFileInfo(file).path());
+        return true;
+    }
+    if (!changed)
+        return true;
+    QSaveFile save(file);
+    if (!save.open(QIODevice::WriteOnly) || save.write(out) != out.size())
+        return false;
+    save.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return save.commit();
+}
+
+QStringList LeftBehind(const UninstallFolders& folders)
+{
+    QStringList left;
+    for (const Patterns& p : GameFiles(folders))
+        for (const QString& pattern : p.patterns)
+            for (const QFileInfo& e : Matching(p.folder, pattern))
+                if (!left.contains(e.absoluteFilePath()))
+                    left << e.absoluteFilePath();
+    const QFileInfo store(StoreFile());
+    if (store.exists()) {
+        QFile in(store.absoluteFilePath());
+        const bool read = in.open(QIODevice::ReadOnly);
+        const QList<StoreKey> keys = read ? ReadStore(in.readAll()) : QList<StoreKey>();
+        const bool games = !read || std::any_of(keys.begin(), keys.end(), [](const StoreKey& k) {
+            return GamesKey(k.path) && !k.lines.isEmpty();
+        });
+        if (games)
+            left << store.absoluteFilePath();
+    }
+    return left;
+}
+
+QStringList RemoveCreatedFiles(const UninstallFolders& folders)
 {
     const QString maker = Guarded(folders.UninstallMakerFolder);
     const QString docs = folders.UninstallSpecialFolders ? Guarded(folders.UninstallMakerDocsFolder) : QString();
@@ -225,26 +387,24 @@ void RemoveCreatedFiles(const UninstallFolders& folders)
     const QString turnData = Under(maker, kTurnData);
     const QString downloads = Under(maker, kDownloads);
 
-    // "*.cvs.bad": a damaged scoreboard the game kept aside when it reset the player's.
-    for (const char* p : {"/*.cvs", "/*.cvk", "/*.cvsoff", "/*.cvkoff", "/*.cvstmp", "/*.cvktmp", "/*.cvs.bad"})
-        DeleteMatchingFiles(data, p);
-    for (const char* p : {"/corvane.hlp", "/corvane.pdf", "/*.cvh"})
-        DeleteMatchingFiles(maker, p);
-    DeleteMatchingFiles(turnData, "/*.cvt");
-    for (const char* p : {"/cv*.exe", "/msi*.exe", "/zvk*.exe", "/upd*.exe", "/t4s*.exe", "/t5s*.msi", "/mmv*.exe",
-                          "/wsp*.exe"})
-        DeleteMatchingFiles(downloads, p);
-    for (const char* p : {"/*dump.txt", "/*diag.txt", "/*corvspch.txt", "/*corvgram.xml"})
-        DeleteMatchingFiles(data, p);
+    const QList<Patterns> files = GameFiles(folders);
+    // The housekeeping files of the last two rows are DoEnd's, below.
+    for (qsizetype i = 0; i + 2 < files.size(); ++i)
+        for (const QString& pattern : files[i].patterns)
+            DeleteMatchingFiles(files[i].folder, pattern);
 
     RemoveFolder(downloads);
     RemoveFolder(turnData);
+    DoEnd(folders);
+    RemoveStoreSections();
+    // Once the housekeeping files are gone too, the game's own folders are empty: a fresh
+    // installation finds none of them. A folder that holds anything else stays.
     if (folders.UninstallSpecialFolders) {
         RemoveFolder(data);
         RemoveFolder(docs);
         RemoveFolder(maker);
     }
-    DoEnd(folders);
+    return LeftBehind(folders);
 }
 
 void DoEnd(const UninstallFolders& folders)

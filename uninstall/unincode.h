@@ -3,6 +3,7 @@
 #include "uninstall/state.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace uninstall {
 
@@ -32,8 +33,18 @@ void DeleteMatchingFiles(const QString& folder, const QString& pattern);
 // Removes one folder when it is empty; anything else is left as it is, silently.
 void RemoveFolder(const QString& path);
 
-// Full Removal: the game's files, then the folders left empty, then DoEnd's deletions.
-void RemoveCreatedFiles(const UninstallFolders& folders);
+// Full Removal: the game's files, DoEnd's deletions, the game's keys in the store, then the
+// folders left empty. Answers what of the game's stayed (files, and the store when it still holds
+// the game's keys), empty when nothing did.
+QStringList RemoveCreatedFiles(const UninstallFolders& folders);
+
+// The store the game keeps its preferences in: the configuration folder's "Pellmoor Games/registry.ini".
+QString StoreFile();
+// Takes the game's keys and its value in the maker's key out of the store, keeping every other
+// program's; a store left with no value goes. False when the store could not be rewritten.
+bool RemoveStoreSections();
+// The game's files that are still there, and the store while it holds the game's keys.
+QStringList LeftBehind(const UninstallFolders& folders);
 
 // The deletions common to both modes: the maker folder's text files and temporary file, and the
 // game's start log. Ending the program is left to the window, so that the removal can run alone.

@@ -64,6 +64,7 @@
 #include "shell/values.h"
 #include "shell/waits.h"
 #include "shell/winmin.h"
+#include "strategy/lend.h"
 #include "strategy/state.h"
 #include "table/apbuttons.h"
 #include "table/areas.h"
@@ -144,6 +145,7 @@ void CentreMain()
 // 640 x 480 window, with room for a tall caption and menu line, in the middle of the screen.
 void SetWindowDimensions()
 {
+    table::TakeWindowFrame();
     const double f = table::ScreenHeightScale();
     const auto& d = table::Display;
     const qint32 width = qint32(table::RealScreenWidth() * d.ScreenScale);
@@ -753,7 +755,10 @@ void MainForm::Form_Load()
              t.AutoPlayButtonsShown = -1;
              g.DealUntouched = -1;
          }},
-        {38, [] { ResumeGameInProgress(); }},
+        {38, [] {
+             strategy::GiveBackLeftGame(); // a spell the last run never ended
+             ResumeGameInProgress();
+         }},
         {39, [] {
              if (audio::Audio.SpeechCurrent.Mode <= 0)
                  return;
@@ -868,8 +873,9 @@ void MainForm::Timer2_Timer()
                  d.Sizes.DrawingSuspended = -1;
              show();
              d.Sizes.DrawingSuspended = 0;
-             if (!maximised)
-                 table::RedrawDisplay();
+             // A maximised window may have had its size before it showed, so that no resize
+             // follows to draw the table cleared above: it is drawn here whatever the size.
+             table::RedrawDisplay();
              if (commands::Menus.Entries.ToolbarShown)
                  commands::RecoverBar();
              if (shell::App.SplashShowing)
@@ -995,6 +1001,9 @@ bool MainForm::Form_QueryUnload(int unloadMode)
         online::FTPClose();
         shell::GoDoEvents();
     });
+    // A spell that plays in the person's place gives their game back before anything is saved.
+    bool lent = false;
+    Step([&] { lent = strategy::GiveGameBack(); });
     Step([&] {
         if (auto_.AutoPlayActive && (auto_.AutoPlayMode || auto_.TutorialActive))
             shell::EndProgram(); // the running play loop stops on it
@@ -1025,6 +1034,8 @@ bool MainForm::Form_QueryUnload(int unloadMode)
         Step([&] {
             if (answer == 2)
                 return; // "No": the old backup and scoreboard stay as they were
+            if (lent)
+                return; // the game file holds the game the spell parked, the person's own
             if (!auto_.AutoPlayActive && p.AutoRestore && !g.DealPending && stillPlayer())
                 game::WriteBackup(1);
             else if (shell::FileExists(backupFile))
@@ -1158,6 +1169,8 @@ void MainForm::Form_Resize()
         auto& m = Main;
         auto& d = table::Display;
         shell::ResizeCheck();
+        // The manager's frame changes with the state (a maximised window has no borders).
+        table::TakeWindowFrame();
         const int state = table::MainWindowState();
         if (state != 1)
             table::SetCardLimits();
@@ -1174,7 +1187,13 @@ void MainForm::Form_Resize()
                 table::ResizeWindow(state);
             else if (state == 2 && m.StateBeforeMinimise != 2)
                 table::ResizeWindow(2);
+        } else if (d.Sizes.DrawingSuspended) {
+            d.Sizes.ResizeNoticeMissed = -1;
         }
+        // A notice left alone while the window was busy is caught up with once it is free: at
+        // the end of the change under way, or here, after the events now waiting.
+        if (d.Sizes.ResizeNoticeMissed)
+            QTimer::singleShot(0, this, [] { table::CatchUpResize(); });
         m.LastWindowState = qint16(state);
         if (state != 1)
             m.StateBeforeMinimise = qint16(state);

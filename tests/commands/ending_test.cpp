@@ -2,6 +2,7 @@
 // ending off, and the forced end asks nothing and still marks a clean exit.
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
+#include "tests/support/readonly.h"
 #include "tests/support/speechlines.h"
 
 #include "audio/state.h"
@@ -30,6 +31,8 @@
 #include "shell/state.h"
 #include "shell/waits.h"
 #include "shell/winmin.h"
+#include "strategy/lend.h"
+#include "strategy/state.h"
 #include "window/state.h"
 #include "window/mainform.h"
 
@@ -83,6 +86,52 @@ TEST_F(Ending, CancelInTheSaveQuestionKeepsTheProgramRunning)
     EXPECT_FALSE(shell::App.AccessClosed);
     EXPECT_FALSE(shell::App.EndingRequested);
     EXPECT_EQ(prefs::Prefs.PlayerName, "Casey");
+}
+
+// Exit while a spell plays in the person's place (the tray's menu still offers it): the game file
+// keeps the game the spell parked (AutoStep's from its hold file), the record of the lent game
+// goes, and no section of the spell's player or the tutorial's options is saved.
+TEST_F(Ending, AnExitInsideASpellLeavesThePersonsParkedGame)
+{
+    const QString game = shell::App.DataFolder + "/casey.cvk";
+    const QString hold = shell::App.MakerFolder + "/casey.cvktmp";
+    struct Row {
+        const char* what;
+        qint16 mode;
+        const char* after; // the game file's text
+    };
+    for (const Row& r : {Row{"the tutorial", strategy::kLentToTutorial, "parked"},
+                         Row{"AutoPlay", strategy::kLentToAutoPlay, "parked"},
+                         Row{"AutoStep", strategy::kLentToAutoStep, "held"}}) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        QFile::remove(platform::RegistryFile());
+        platform::RegForgetCache();
+        testsupport::WriteAll(game, "parked");
+        testsupport::WriteAll(hold, "held");
+        prefs::Prefs.AutoRestore = -1;
+        game::Deal.DealPending = 0;
+        auto& a = strategy::Auto;
+        a.AutoPlayActive = -1;
+        a.TutorialActive = r.mode == strategy::kLentToTutorial ? -1 : 0;
+        a.AutoPlayMode = r.mode == strategy::kLentToAutoPlay ? -1 : 0;
+        if (r.mode == strategy::kLentToAutoPlay) {
+            a.SavedPlayerName = "Casey";
+            prefs::Prefs.PlayerName = "Master";
+        }
+        strategy::LendGame(r.mode);
+        EndPressing(4, 1);
+        EXPECT_EQ(testsupport::ReadAll(game), r.after);
+        platform::RegForgetCache();
+        EXPECT_EQ(prefs::RegistryRead(prefs::kProduct, strategy::kLentGameValue, "none"), "none");
+        if (r.mode != strategy::kLentToAutoStep) {
+            EXPECT_FALSE(prefs::RegistryExists(QString(prefs::kProduct) + "\\Master"));
+            EXPECT_FALSE(prefs::RegistryExists(QString(prefs::kProduct) + "\\Casey-PreSafe"));
+        }
+        a = strategy::AutoState{};
+    }
+    QFile::remove(game);
+    QFile::remove(hold);
 }
 
 TEST_F(Ending, NoToTheConfirmationKeepsTheProgramRunning)
@@ -424,6 +473,31 @@ TEST_F(Ending, SwitchAndSleepWaitsForTheSiblingsWindowOnlyWhenOneStarted)
         EXPECT_EQ(commands::Menus.SwitchTarget, 0);
         platform::Shell_NotifyIcon(platform::NIM_DELETE, shell::App.TrayIconData);
     }
+}
+
+// Save Scoreboard into a data folder that cannot be written says the scoreboard was not saved,
+// naming the file, and leaves the scoreboard to be saved later; no report of a fault.
+TEST_F(Ending, SaveScoreboardThatCannotBeWrittenSaysSo)
+{
+    TwoDealsScored();
+    const QString board = scores::ScoreboardPath("Casey");
+    const QByteArray before = testsupport::ReadAll(board);
+    testsupport::SeenBoxes seen;
+    {
+        testsupport::ReadOnlyPath guard(shell::App.DataFolder);
+        ASSERT_TRUE(guard.Ok()) << guard.Why().toStdString();
+        seen = testsupport::PressFirstButtons([] { commands::ClickmenuSaveScoreboard(); });
+    }
+    ASSERT_EQ(seen.texts.size(), 1) << seen.texts.join(" | ").toStdString();
+    EXPECT_TRUE(seen.texts[0].startsWith("Scoreboard NOT saved for Casey")) << seen.texts[0].toStdString();
+    EXPECT_TRUE(seen.texts[0].contains(board)) << seen.texts[0].toStdString();
+    EXPECT_EQ(testsupport::ReadAll(board), before);
+    EXPECT_TRUE(scores::ScoreSaveOutDated());
+    EXPECT_EQ(shell::App.FaultCount, 0);
+    // Once the folder can be written again the same command saves and says so.
+    seen = testsupport::PressFirstButtons([] { commands::ClickmenuSaveScoreboard(); });
+    EXPECT_EQ(seen.texts, QStringList({"Scoreboard saved for Casey"}));
+    EXPECT_NE(testsupport::ReadAll(board), before);
 }
 
 // Save Scoreboard writes the rounds played and says so; Reset Scoreboard asks first, and only Yes

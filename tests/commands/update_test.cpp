@@ -1,5 +1,6 @@
 // The update check against a web server on this machine, and the old installer files.
 #include "tests/support/fixture.h"
+#include "tests/support/readonly.h"
 
 #include "commands/menus.h"
 #include "commands/menutable.h"
@@ -214,6 +215,47 @@ TEST_F(Update, OldInstallFilesAreCountedSizedAndDeleted)
     EXPECT_TRUE(QFile::exists(folder + "/nested/deep.exe"));
     EXPECT_EQ(commands::DownloadAdmin(1), 0);
     EXPECT_FALSE(commands::IsVisible("menuoldinstall"));
+}
+
+// Delete All in a download folder that cannot be written: no file is counted as deleted, the
+// box says how many stay and where, and the menu still offers them.
+TEST_F(Update, InstallFilesThatCouldNotBeDeletedAreToldAndStillOffered)
+{
+    window::MainForm form;
+    commands::BuildMenus(&form);
+    const QString folder = shell::App.MakerFolder + "/Downloads";
+    QDir().mkpath(folder);
+    for (const char* name : {"cv191026.exe", "UPDATE.EXE"}) {
+        QFile f(folder + "/" + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(2048, 'x'));
+    }
+    ASSERT_EQ(commands::DownloadAdmin(1), 2);
+    QStringList seen;
+    {
+        testsupport::ReadOnlyPath guard(folder);
+        ASSERT_TRUE(guard.Ok()) << guard.Why().toStdString();
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                auto* box = qobject_cast<shell::Dialog*>(w);
+                if (!box)
+                    return false;
+                seen << box->windowTitle() + "|" + testsupport::BoxText(box).replace("\r\n", " ");
+                QPushButton* chosen = box->Command1[0];
+                for (QPushButton* b : box->Command1)
+                    if (b && b->isVisible() && b->text().remove('&') == "Delete All")
+                        chosen = b;
+                chosen->click();
+                return true;
+            },
+            [] { commands::clickmenuOldInstalls(); });
+    }
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[1], "Install Files Deleted|0 files deleted.  2 files could not be deleted; they remain in "
+                           + folder);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
+    EXPECT_TRUE(commands::IsVisible("menuoldinstall"));
+    EXPECT_EQ(commands::Caption("menuoldinstall"), "Manage Old Install Files (4KB)");
 }
 
 } // namespace

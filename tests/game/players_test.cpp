@@ -171,6 +171,25 @@ TEST_F(ChangePlayers, TheOutgoingPlayerFindsHerDealsAndGameAsSheAnsweredWhenSheC
     }
 }
 
+// Back at her resumed deal after a switch, the status line asks the person for what the deal
+// asks of her, as it did before she left: not the setting-up line of the switch, nor nothing.
+TEST_F(ChangePlayers, AResumedDealsStatusLineAsksForTheNextMove)
+{
+    auto& d = game::Deal;
+    prefs::Prefs.PlayerName = "Casey";
+    PlayMoves(88, 3);
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    ASSERT_EQ(d.StatusText.toStdString(), "Play a card.");
+    SwitchToDana();
+    ASSERT_EQ(prefs::Prefs.PlayerName, "Dana");
+    window::Main.PendingPlayerName = "Casey";
+    testsupport::PressFirstButtons([] { game::ChangePlayers(100); });
+    ASSERT_EQ(prefs::Prefs.PlayerName, "Casey");
+    ASSERT_EQ(d.DealPending, 0) << "her deal did not resume";
+    EXPECT_EQ(d.PlayStatus, game::kPersonPlays);
+    EXPECT_EQ(d.StatusText.toStdString(), "Play a card.");
+}
+
 // When the table goes to another player the computer says goodbye to the outgoing one first,
 // before the incoming player's own speech settings come in.
 TEST_F(ChangePlayers, TheComputerSaysGoodbyeToTheOutgoingPlayer)

@@ -17,6 +17,7 @@
 #include "scores/state.h"
 #include "shell/message.h"
 #include "shell/state.h"
+#include "strategy/lend.h"
 #include "strategy/state.h"
 #include "table/state.h"
 
@@ -26,6 +27,8 @@
 #include <QPushButton>
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -214,6 +217,34 @@ TEST_F(Turns, TheCleanUpKeepsOtherPlayersAndNamesItDidNotMake)
     left.sort();
     EXPECT_EQ(left.join(' ').toStdString(), "anna~g2r3t9.cvt ann~g2r3t2.cvt ann~g5t1.cvt ann~gXr3t1.cvt ann~notes.cvt bob~g2r3t9.cvt");
     EXPECT_TRUE(shell::App.LastFaultLocation.isEmpty()) << "a name that does not parse is no fault";
+}
+
+// While a spell borrows the person's game, the deals it makes clean only turn files of its own
+// name: the person's are all there, and listed, once their game is back.
+TEST_F(Turns, ASpellsDealsLeaveThePersonsTurnFiles)
+{
+    auto& d = game::Deal;
+    prefs::Prefs.PlayerName = "Ann";
+    d.DealSeed = 99;
+    game::InitiateRedeal(false);
+    for (int i = 0; i < 6 && d.TrickNumber < 4; ++i)
+        gametest::PlaySlot(gametest::LegalPersonSlots().front());
+    const QStringList files = TurnFiles();
+    const QStringList listed = game::LoadTurnReturns();
+    ASSERT_GE(listed.size(), 2);
+    const game::DealState was = d;
+
+    strategy::Auto.AutoPlayActive = -1;
+    strategy::LendGame(strategy::kLentToTutorial);
+    d.DealSeed = 7;
+    game::InitiateRedeal(false);
+    gametest::PlaySlot(gametest::LegalPersonSlots().front());
+    strategy::Auto.AutoPlayActive = 0;
+    strategy::EndLending();
+
+    d = was;
+    EXPECT_EQ(TurnFiles(), files);
+    EXPECT_EQ(game::LoadTurnReturns(), listed);
 }
 
 TEST_F(Turns, TheReturnListOffersEarlierTurnsWithFilesLatestFirst)
@@ -407,6 +438,69 @@ TEST_F(Turns, NoGameFileIsKeptWhenThePlayerDoesNotKeepGamesOrTheTableIsNotTheirs
             gametest::PlaySlot(gametest::LegalPersonSlots().front());
         EXPECT_FALSE(QFile::exists(gameFile));
         strategy::Auto.AutoPlayActive = 0;
+    }
+}
+
+// A deal played on after an Undo Previous Turn in its middle ends with the counter at its last
+// trick, 26, whichever side wins that trick: the person's win of the last trick numbers no trick
+// after it.
+TEST_F(Turns, TheTrickCounterEndsAtTheDealsLastTrickAfterAReturn)
+{
+    auto& d = game::Deal;
+    std::set<qint16> lastWinners;
+    for (double seed = 4240; seed < 4300 && lastWinners.size() < 2; ++seed) {
+        SCOPED_TRACE(seed);
+        testsupport::ResetProgramState();
+        SetUp();
+        d.DealSeed = seed;
+        game::InitiateRedeal(false);
+        for (int i = 0; i < 9; ++i)
+            gametest::PlaySlot(gametest::LegalPersonSlots().front());
+        scores::Board.ReturnTurn = qint16(d.PlayedCount / 2 + 1 - 3);
+        ASSERT_EQ(game::ReadBackup(5), game::kBackupRestored);
+        int counter = 0;
+        qint16 winner = 0;
+        PlayDealOut([&](scores::EndRnd* e) {
+            counter = d.TrickNumber;
+            winner = d.TrickWinners[d.PlayerTricks + d.OpponentTricks];
+            e->Command1->click();
+        });
+        if (lastWinners.insert(winner).second)
+            EXPECT_EQ(counter, 26) << (winner == game::kPerson ? "the person" : "the computer") << " won the last trick";
+    }
+    EXPECT_EQ(lastWinners.size(), 2u) << "no deal of these seeds for one of the sides";
+}
+
+// Returned to an earlier turn of the first half, the hand marks the card the person took just
+// before that turn, as it did then; the first turn, before any card was taken, marks none.
+TEST_F(Turns, AReturnMarksTheCardTakenJustBeforeThatTurn)
+{
+    auto& d = game::Deal;
+    const struct {
+        int moves; // played before the return
+        int back;  // turns back
+    } rows[] = {{4, 1}, {7, 3}, {10, 2}, {5, 5}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.moves << " moves, " << r.back << " back");
+        testsupport::ResetProgramState();
+        SetUp();
+        d.DealSeed = 4242;
+        game::InitiateRedeal(false);
+        // The card marked at each turn as it is played the first time.
+        std::map<int, int> marked;
+        const auto markedNow = [&] { return d.NewCardMark && d.NewCardSlot > 0 ? int(d.PlayerHand[d.NewCardSlot]) : 0; };
+        marked[1] = markedNow();
+        for (int i = 0; i < r.moves; ++i) {
+            gametest::PlaySlot(gametest::LegalPersonSlots().front());
+            ASSERT_EQ(d.Phase, 1);
+            marked[d.PlayedCount / 2 + 1] = markedNow();
+        }
+        const int turn = d.PlayedCount / 2 + 1 - r.back;
+        ASSERT_NE(markedNow(), marked[turn]) << "the row shows nothing: the same card was marked both times";
+        scores::Board.ReturnTurn = qint16(turn);
+        ASSERT_EQ(game::ReadBackup(5), game::kBackupRestored);
+        EXPECT_EQ(markedNow(), marked[turn]);
+        EXPECT_EQ(d.NewCardMark != 0, turn > 1);
     }
 }
 

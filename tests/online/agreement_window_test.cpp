@@ -243,4 +243,33 @@ TEST_F(AgreementWindow, OnlyAReturnFromTheProgramsOwnWindowLoadsTheBoxesAgain)
     EXPECT_TRUE(w.Check2[6]->isChecked());
 }
 
+// The window's own Help opens the help window; coming back from it keeps the person's ticks
+// (the boxes load afresh only on a return from a window that could change what they load from).
+TEST_F(AgreementWindow, AReturnFromItsOwnHelpKeepsTheTicks)
+{
+    online::Link.Masks.PrefNegMode = 1;
+    online::Link.Masks.OnlinePrefsPeer = 16;
+    online::Link.Masks.OnlinePrefsWorking = 16;
+    shell::App.HtmlHelpAvailable = -1;
+    online::PrefNeg w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.Check2[5]->isChecked(); }, testsupport::kHungMs));
+    w.Check2[6]->setChecked(true);
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    QWidget* help = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<platform::HelpWindow*>(top) && top->isVisible())
+            help = top;
+    ASSERT_NE(help, nullptr);
+    QApplication::setActiveWindow(help);
+    testsupport::PumpPastTimer(0); // what the change of window posted has run
+    QApplication::setActiveWindow(&w);
+    testsupport::PumpPastTimer(0);
+    EXPECT_TRUE(w.Check2[6]->isChecked());
+    EXPECT_TRUE(w.Check2[5]->isChecked());
+    EXPECT_EQ(w.Check2[6]->palette().color(QPalette::WindowText), QColor(128, 0, 0)) << "still marked as differing";
+    help->close();
+}
+
 } // namespace

@@ -183,4 +183,36 @@ TEST_F(PrefsWindow, ApplySaysWhenSpeechIsTurnedOnOrOff)
     }
 }
 
+// Without a speech engine the Speech page says so, and its "Enabled" box follows the note: unticked
+// whatever the stored speech mode, and a click on it turns nothing on.
+TEST_F(PrefsWindow, WithoutASpeechEngineEnabledStaysOff)
+{
+    auto& speech = audio::Audio;
+    for (const qint16 mode : {qint16(1), qint16(-1)}) {
+        SCOPED_TRACE(mode);
+        EveryBoxClickable();
+        speech.Speech.SpeechEnginesPresent[0] = false;
+        speech.SpeechCurrent.Mode = mode;
+        bool note = false, ticked = true, enabled = true, tickedAfterClick = true;
+        QStringList said;
+        WithWindow([&](ConfigForm* f) {
+            ShowSection(f, 8);
+            note = f->Label8->isVisible();
+            ticked = f->optnum[71]->isChecked();
+            enabled = f->optnum[71]->isEnabled();
+            QTest::mouseClick(f->optnum[71], Qt::LeftButton);
+            tickedAfterClick = f->optnum[71]->isChecked();
+            testsupport::SpeechLines lines;
+            QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+            said = lines.Said();
+        });
+        EXPECT_TRUE(note) << "\"Your system does not have a speech engine installed.\"";
+        EXPECT_FALSE(ticked);
+        EXPECT_FALSE(enabled);
+        EXPECT_FALSE(tickedAfterClick);
+        EXPECT_EQ(said.join('|').toStdString(), "") << "a word for speech that cannot be";
+        EXPECT_LE(speech.SpeechCurrent.Mode, 0) << "speech turned on";
+    }
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
@@ -80,6 +81,33 @@ TEST_F(PrefsWindow, ShrinkToFitNeedsAFontDrawnAtFourPointsAndPlayerNames)
         });
         // Cancel puts the master font back.
         EXPECT_EQ(table::Display.MasterFontName, "DejaVu Serif");
+    }
+}
+
+// The Screen page's Font box names the master font in use: its entry when the list has it, and the
+// name itself when no family carries it by that name, never an empty box. Opening and OK leave
+// the master font as it was.
+TEST_F(PrefsWindow, TheFontBoxNamesTheMasterFontInUse)
+{
+    const struct {
+        const char* font;
+        bool listed;
+    } rows[] = {{"DejaVu Serif", true}, {"MS Shell Dlg", false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.font);
+        EveryBoxClickable();
+        table::Display.MasterFontName = r.font;
+        QString shown;
+        int index = -2;
+        WithWindow([&](ConfigForm* f) {
+            ShowSection(f, 0);
+            shown = f->cboFont->lineEdit()->text();
+            index = f->cboFont->currentIndex();
+            QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+        });
+        EXPECT_EQ(shown.toStdString(), r.font);
+        EXPECT_EQ(index >= 0, r.listed);
+        EXPECT_EQ(table::Display.MasterFontName.toStdString(), r.font);
     }
 }
 

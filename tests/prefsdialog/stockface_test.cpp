@@ -27,6 +27,7 @@
 #include "table/windowsize.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QImage>
 #include <QPushButton>
 #include <QTest>
@@ -116,20 +117,6 @@ protected:
             testsupport::AnswerFirstButton([] { game::PlayerDiscard(); });
         }
     }
-    // The stock's place as the window shows it.
-    QImage StockSeen()
-    {
-        const auto& s = cards::Services;
-        QWidget* box = form->DeckBox;
-        if (!box->isVisible())
-            return QImage();
-        const QRect onWindow(box->mapTo(form.get(), QPoint(0, 0)), QSize(s.CardWidth - 1, s.CardHeight));
-        return form->grab(onWindow).toImage().convertToFormat(QImage::Format_RGB32);
-    }
-};
-
-class StockFaceThroughSizes : public StockFace, public ::testing::WithParamInterface<StepRun> {
-protected:
     // AutoStep on the deal under way: paused at its start, Step pressed `steps` times, then Stop,
     // and the game kept "As Is".
     void AutoStepThenAsIs(int steps)
@@ -164,6 +151,19 @@ protected:
         testsupport::WithModalDriver(answer, [] { commands::StartAutomaticPlay(false, false); });
         stepper.stop();
     }
+    // The stock's place as the window shows it.
+    QImage StockSeen()
+    {
+        const auto& s = cards::Services;
+        QWidget* box = form->DeckBox;
+        if (!box->isVisible())
+            return QImage();
+        const QRect onWindow(box->mapTo(form.get(), QPoint(0, 0)), QSize(s.CardWidth - 1, s.CardHeight));
+        return form->grab(onWindow).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+};
+
+class StockFaceThroughSizes : public StockFace, public ::testing::WithParamInterface<StepRun> {
 };
 
 TEST_P(StockFaceThroughSizes, TheTurnedUpCardStaysFaceUp)
@@ -207,6 +207,47 @@ INSTANTIATE_TEST_SUITE_P(Stops, StockFaceThroughSizes,
                                            StepRun{2, false, "Extra Large"}, StepRun{3, true, "Small"},
                                            StepRun{4, false, "Large"}, StepRun{5, true, "Extra Large"},
                                            StepRun{6, false, "Standard"}));
+
+// AutoStep left "As Is" shows the table as a full redraw draws it: the mark of the card the person
+// took last from the stock, and the stock's turned-up card, are there at once, not only after the
+// next resize.
+TEST_F(StockFace, AfterAutoStepAsIsTheTableIsAsAFullRedrawDrawsIt)
+{
+    auto& d = game::Deal;
+    const int H = cards::Services.CardHeight;
+    ClickDeal();
+    // Played on until the person has taken a card from the stock: the hand marks it.
+    for (int move = 0; move < 40 && !(d.NewCardMark && d.PlayStatus == game::kPersonPlays); ++move) {
+        if (d.PlayStatus == game::kPersonTakes) {
+            testsupport::AnswerFirstButton([&] {
+                window::DeckMouseDown(1, 0, 2, H);
+                window::DeckMouseUp(1, 0, 2, H);
+            });
+            continue;
+        }
+        ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+        d.SelectedHandPosition = testsupport::FirstLegalSlot();
+        testsupport::AnswerFirstButton([] { game::PlayerDiscard(); });
+    }
+    ASSERT_TRUE(d.NewCardMark) << "the person never took a card from the stock";
+    const auto table = [&] {
+        const QRect hand(form->PlayerArea->mapTo(form.get(), QPoint(0, 0)), form->PlayerArea->size());
+        const QRect stock(form->DeckBox->mapTo(form.get(), QPoint(0, 0)), form->DeckBox->size());
+        return std::pair{form->grab(hand).toImage().convertToFormat(QImage::Format_RGB32),
+                         form->grab(stock).toImage().convertToFormat(QImage::Format_RGB32)};
+    };
+    AutoStepThenAsIs(4);
+    ASSERT_EQ(strategy::Auto.AutoPlayActive, 0);
+    ASSERT_EQ(d.Phase, 1) << "the stock ran out: nothing of it left to see";
+    const auto asIs = table();
+    commands::RefreshDisplay();
+    const auto redrawn = table();
+    QDir().mkpath(testsupport::BuildFolder() + "/screens");
+    asIs.first.save(testsupport::BuildFolder() + "/screens/autostep-as-is-hand.png");
+    redrawn.first.save(testsupport::BuildFolder() + "/screens/autostep-redrawn-hand.png");
+    EXPECT_TRUE(asIs.first == redrawn.first) << "the hand differs from its full redraw";
+    EXPECT_TRUE(asIs.second == redrawn.second) << "the stock differs from its full redraw";
+}
 
 // AutoPlay chosen and its player window cancelled: nothing of the person's deal changes, so the
 // stock keeps its turned-up card through the AutoStep, Swap Cards, Maximized and Refresh Display

@@ -25,6 +25,8 @@
 #include <QDir>
 #include <QFrame>
 #include <QGroupBox>
+#include <QImage>
+#include <QStyle>
 #include <QLabel>
 #include <QMap>
 #include <QPointer>
@@ -47,6 +49,53 @@ using testsupport::ShowSection;
 using prefsdialogtest::ClickBox;
 using prefsdialogtest::ExpectLaidOut;
 using prefsdialogtest::PrefsWindow;
+
+// The etched rule of the button column lies between the "Online" and "QuickSet" buttons, as the
+// person sees them: nothing of either button, mark or caption, on or across its rows.
+TEST_F(PrefsWindow, TheRuleAboveQuickSetCutsNeitherButton)
+{
+    prefs::Prefs.ButtonNavigator = -1;
+    WithWindow([&](ConfigForm* f) {
+        ASSERT_TRUE(f->Option2[15]->isVisible());
+        const QImage frame = f->Frame43->grab().toImage();
+        QDir().mkpath(testsupport::BuildFolder() + "/screens");
+        frame.save(testsupport::BuildFolder() + "/screens/prefs-button-column.png");
+        // The grey line's row: the row whose middle of the column is mid grey.
+        int rule = -1;
+        const int mid = f->Option2[15]->geometry().center().x();
+        for (int y = 0; y < frame.height() && rule < 0; ++y)
+            if (frame.pixelColor(mid, y) == QColor(128, 128, 128))
+                rule = y;
+        ASSERT_GE(rule, 0) << "no rule drawn";
+        // What a button draws, its mark and its caption: the rows within its place where a pixel
+        // differs from the frame's face (the rule's own rows left out).
+        const QColor face = frame.pixelColor(f->Frame43->contentsRect().right() - 2, f->Option2[15]->geometry().center().y());
+        const auto inkRows = [&](QRadioButton* b) {
+            const QRect r = b->geometry().intersected(frame.rect());
+            int top = INT_MAX, bottom = -1;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    if (y == rule || y == rule + 1)
+                        continue;
+                    if (frame.pixelColor(x, y) != face) {
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+                }
+            return std::pair{top, bottom};
+        };
+        const auto online = inkRows(f->Option2[15]);
+        const auto quickSet = inkRows(f->Option2[16]);
+        ASSERT_GE(online.second, 0) << "no caption seen for Online";
+        ASSERT_GE(quickSet.second, 0) << "no caption seen for QuickSet";
+        EXPECT_LT(online.second, rule) << "the rule runs through \"Online\" or its mark";
+        EXPECT_GT(quickSet.first, rule + 1) << "the rule runs through \"QuickSet\" or its mark";
+        // And the rule is whole across the caption: nothing painted over it.
+        for (int x = f->Option2[15]->x() + 4; x < f->Option2[15]->geometry().right() - 4; ++x)
+            ASSERT_EQ(frame.pixelColor(x, rule), QColor(128, 128, 128)) << "at x " << x;
+        QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
+    });
+}
 
 TEST_F(PrefsWindow, OkRestartsTheGameOnlyForThisOpeningsApply)
 {

@@ -1,6 +1,7 @@
 // The players: the start-up choice and when it asks, and the player window driven as a person
 // would, adding, renaming and removing players with their files and preference sections.
 #include "tests/support/fixture.h"
+#include "tests/support/readonly.h"
 #include "tests/support/home.h"
 #include "tests/support/speechlines.h"
 
@@ -8,6 +9,7 @@
 #include "game/flow.h"
 #include "game/state.h"
 #include "platform/help.h"
+#include "platform/registry.h"
 #include "prefs/options.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
@@ -200,7 +202,8 @@ TEST_F(Players, TheStartAsksOnlyWhenItCannotChoose)
 }
 
 // The start-up window lists players only: a parked copy and a name no file may carry are left
-// out, and the remaining options read "(Unused)". Without "Player" nothing is selected.
+// out, and the remaining options read "(Unused)". Without "Player" the first player is shown
+// chosen, the one "Select" takes.
 TEST_F(Players, TheStartWindowOffersThePlayersOnly)
 {
     MakePlayers({"ann.cvs", "ann.cvsoff", "bob.cvs", "c d.cvs"});
@@ -235,10 +238,10 @@ TEST_F(Players, TheStartWindowOffersThePlayersOnly)
     ASSERT_TRUE(splash);
     EXPECT_TRUE(splash->isVisible() && splash->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     shell::CloseSplash();
-    QStringList want = {"Ann", "Bob"};
+    QStringList want = {"Ann*", "Bob"};
     for (int i = 2; i < 12; ++i)
         want << scores::kUnusedOption;
-    EXPECT_EQ(person.options, want);
+    EXPECT_EQ(person.options.join('|').toStdString(), want.join('|').toStdString());
     EXPECT_EQ(prefs::Prefs.PlayerName, QString("Bob"));
     // The parked copy's files in the maker folder are cleared away when the list is taken.
     EXPECT_FALSE(QFile::exists(shell::App.MakerFolder + "/ann.cvsoff"));
@@ -271,7 +274,13 @@ TEST_F(Players, AddingRefusesBadNamesAndMakesTheNewPlayersFile)
         Type(f, "ab cd");
         Click(f->cmdAddOK);
     };
-    person.steps = {firstAdd, add("ninechars"), add("a/b"), add("PLAYER"), add("   "), add(" cARL "),
+    // "İ" is one letter whose lower case, the file's, is two: five of them would not fit the list.
+    // (Set, not typed: the test's keyboard knows only plain letters.)
+    const auto addDotted = [](scores::SwitchForm* f) {
+        f->Text1->setText(QString::fromUtf8("İİİİİ"));
+        Click(f->cmdAddOK);
+    };
+    person.steps = {firstAdd, add("ninechars"), addDotted, add("a/b"), add("PLAYER"), add("   "), add(" cARL "),
                     [&](scores::SwitchForm* f) {
                         for (QRadioButton* o : f->Option1)
                             if (o->isChecked())
@@ -281,6 +290,7 @@ TEST_F(Players, AddingRefusesBadNamesAndMakesTheNewPlayersFile)
                     }};
     person.Run([] { scores::SwitchPlayers(3); });
     EXPECT_EQ(person.boxes, QStringList({"Please use letters and numbers only (no spaces)",
+                                         "Too many characters, name ignored",
                                          "Too many characters, name ignored", "Invalid characters",
                                          "Name already in use", "No name specified"}));
     EXPECT_EQ(ReadAll(shell::App.DataFolder + "/carl.cvs"), QByteArray());
@@ -723,6 +733,100 @@ TEST_F(Players, RenamingMovesTheFilesAndTheSection)
     EXPECT_EQ(prefs::IniReadString(prefs::kProduct, "LastPlayer", ""), QString("Ann"));
 }
 
+// A rename is whole: the turn files, the values no preference in memory holds (the last window
+// size before maximising) and the preference backup follow the name with the scoreboard and the
+// game; other players' files and sections stay.
+TEST_F(Players, ARenameTakesTurnsStoredValuesAndTheBackupAlong)
+{
+    MakePlayers({"bob.cvs", "bobby.cvs"});
+    WriteAll(shell::App.DataFolder + "/bob.cvk", "game");
+    const QString turns = shell::App.MakerFolder + "/Turn Data/";
+    QDir().mkpath(turns);
+    for (const char* t : {"bob~g1r2t1.cvt", "bob~g1r2t2.cvt", "bobby~g1r1t1.cvt"})
+        WriteAll(turns + t, t);
+    prefs::Prefs.PlayerName = "Bob";
+    prefs::SaveOptions();
+    prefs::IniWrite("Bob", "LastNonMaxRes", 768, -999);
+    prefs::IniWrite("Bob-PreSafe", "AutoDialog", -1, 0);
+    prefs::IniWrite("Bobby", "AutoDialog", -1, 0);
+    Person person;
+    person.steps = {[&](scores::SwitchForm* f) {
+        Type(f, "ann");
+        Click(f->cmdAddOK);
+    }};
+    person.Run([] { scores::SwitchPlayers(99); });
+    EXPECT_EQ(person.boxes, QStringList({"Your new name is \"Ann\"."}));
+    EXPECT_EQ(QDir(turns).entryList(QDir::Files, QDir::Name),
+              QStringList({"ann~g1r2t1.cvt", "ann~g1r2t2.cvt", "bobby~g1r1t1.cvt"}));
+    EXPECT_EQ(ReadAll(turns + "ann~g1r2t2.cvt"), QByteArray("bob~g1r2t2.cvt"));
+    EXPECT_EQ(ReadAll(shell::App.DataFolder + "/ann.cvk"), QByteArray("game"));
+    EXPECT_EQ(prefs::IniReadInteger("Ann", "LastNonMaxRes", -999), 768);
+    EXPECT_EQ(prefs::IniReadInteger("Ann-PreSafe", "AutoDialog", 0), -1);
+    EXPECT_FALSE(prefs::RegistryExists(QString(prefs::kProduct) + "\\Bob"));
+    EXPECT_FALSE(prefs::RegistryExists(QString(prefs::kProduct) + "\\Bob-PreSafe"));
+    EXPECT_EQ(prefs::IniReadInteger("Bobby", "AutoDialog", 0), -1);
+    EXPECT_TRUE(Exists("bobby.cvs"));
+    // What memory holds is what the disk holds.
+    platform::RegForgetCache();
+    EXPECT_EQ(prefs::IniReadInteger("Ann", "LastNonMaxRes", -999), 768);
+    EXPECT_EQ(prefs::IniReadString(prefs::kProduct, "LastPlayer", ""), QString("Ann"));
+}
+
+// A rename that cannot be whole changes nothing and says why: the data folder cannot be written,
+// or the store cannot. The person stays who they were, with every file and value where it was,
+// and no box tells of a new name.
+TEST_F(Players, ARenameThatCannotBeWholeChangesNothingAndSaysWhy)
+{
+    struct Row {
+        const char* what;
+        bool dataReadOnly; // else the store's folder is
+        const char* said;  // the start of the box's text
+    };
+    const Row rows[] = {
+        {"a data folder that cannot be written", true, "Name not changed: the folder "},
+        {"a store that cannot be written", false, "Name not changed: the preferences could not be saved"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        MakePlayers({"bob.cvs"});
+        WriteAll(shell::App.DataFolder + "/bob.cvk", "game");
+        const QString turns = shell::App.MakerFolder + "/Turn Data/";
+        QDir().mkpath(turns);
+        WriteAll(turns + "bob~g1r1t1.cvt", "turn");
+        prefs::Prefs.PlayerName = "Bob";
+        prefs::SaveOptions();
+        prefs::IniWrite("Bob", "LastNonMaxRes", 768, -999);
+        prefs::IniWriteString(prefs::kProduct, "LastPlayer", "Bob", "@");
+        const QByteArray storeBefore = ReadAll(platform::RegistryFile());
+        Person person;
+        person.steps = {[&](scores::SwitchForm* f) {
+                            Type(f, "ann");
+                            Click(f->cmdAddOK);
+                        },
+                        [&](scores::SwitchForm* f) { Click(f->cmdAddCancel); }};
+        {
+            testsupport::ReadOnlyPath guard(r.dataReadOnly ? shell::App.DataFolder
+                                                           : QFileInfo(platform::RegistryFile()).path());
+            ASSERT_TRUE(guard.Ok()) << guard.Why().toStdString();
+            person.Run([] { scores::SwitchPlayers(99); });
+        }
+        ASSERT_EQ(person.boxes.size(), 1) << person.boxes.join(" | ").toStdString();
+        EXPECT_TRUE(person.boxes[0].startsWith(r.said)) << person.boxes[0].toStdString();
+        EXPECT_EQ(prefs::Prefs.PlayerName, QString("Bob"));
+        EXPECT_TRUE(Exists("bob.cvs"));
+        EXPECT_FALSE(Exists("ann.cvs"));
+        EXPECT_EQ(ReadAll(shell::App.DataFolder + "/bob.cvk"), QByteArray("game"));
+        EXPECT_EQ(QDir(turns).entryList(QDir::Files), QStringList({"bob~g1r1t1.cvt"}));
+        EXPECT_EQ(ReadAll(platform::RegistryFile()), storeBefore);
+        platform::RegForgetCache();
+        EXPECT_EQ(prefs::IniReadInteger("Bob", "LastNonMaxRes", -999), 768);
+        EXPECT_FALSE(prefs::RegistryExists(QString(prefs::kProduct) + "\\Ann"));
+        EXPECT_EQ(prefs::IniReadString(prefs::kProduct, "LastPlayer", ""), QString("Bob"));
+        QDir(turns).removeRecursively();
+    }
+}
+
 TEST_F(Players, CancellingARenameChangesNothing)
 {
     MakePlayers({"bob.cvs", "player.cvs"});
@@ -878,37 +982,104 @@ TEST_F(Players, SwitchingAwayFromUnsavedDealsSavesOrForgetsThemAsChosen)
 
 // In the start-up window Add is the default until a name is chosen: Enter then asks for a new
 // name. Once a name is chosen Select is the default: Enter takes that name.
-TEST_F(Players, EnterInTheStartWindowAsksForANewNameUntilANameIsChosen)
+// The start-up window shows chosen the player "Select" takes: the first player when "Player" is
+// not among them, so that Enter takes the player seen chosen. With no player listed nothing is
+// chosen, and Enter asks for a new name until one is given.
+TEST_F(Players, EnterInTheStartWindowTakesThePlayerShownChosenOrAsksForAName)
 {
-    MakePlayers({"ann.cvs", "bob.cvs"});
-    prefs::Prefs.AutoResume = 0;
-    prefs::Prefs.PlayerName = "Player";
     const auto enter = [](scores::SwitchForm* f) {
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus ? focus : f, Qt::Key_Return);
     };
-    bool asked = false;
-    bool chosenBefore = true;
+    const auto chosen = [](scores::SwitchForm* f) {
+        QString name;
+        for (const QRadioButton* o : f->Option1)
+            if (o->isChecked())
+                name = o->text();
+        return name;
+    };
+    struct Row {
+        const char* what;
+        QStringList files;
+        const char* chosenFirst; // the option chosen as the window opens, "" for none
+        const char* player;      // after the start
+    };
+    const Row rows[] = {
+        {"two players, neither of them Player", {"ann.cvs", "bob.cvs"}, "Ann", "Ann"},
+        {"Player among them", {"ann.cvs", "player.cvs"}, "Player", "Player"},
+        {"no player listed", {"ann.cvsoff"}, "", "Cleo"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        MakePlayers(r.files);
+        prefs::Prefs.AutoResume = 0;
+        prefs::Prefs.PlayerName = "Player";
+        QString chosenBefore, defaultBefore;
+        bool asked = false;
+        Person person;
+        person.steps = {[&](scores::SwitchForm* f) {
+                            chosenBefore = chosen(f);
+                            for (QPushButton* b : f->findChildren<QPushButton*>())
+                                if (b->isDefault() && b->isVisible())
+                                    defaultBefore = b->text();
+                            enter(f);
+                            asked = f->isVisible() && f->Frame2->isVisible() && f->Text1->isVisible();
+                            if (asked) {
+                                Type(f, "Cleo");
+                                Click(f->cmdAddOK);
+                            }
+                        },
+                        [&](scores::SwitchForm* f) {
+                            EXPECT_EQ(chosen(f), QString("Cleo"));
+                            enter(f);
+                        }};
+        person.Run([] { scores::SwitchPlayers(1); });
+        EXPECT_EQ(chosenBefore, QString(r.chosenFirst));
+        EXPECT_EQ(defaultBefore, QString(*r.chosenFirst ? "Select" : "Add"));
+        EXPECT_EQ(asked, !*r.chosenFirst);
+        EXPECT_EQ(person.windowsSeen, 1);
+        EXPECT_EQ(prefs::Prefs.PlayerName, QString(r.player));
+    }
+}
+
+// While the name frame asks for a new player's name, the list above it keeps its bottom edge in
+// sight: a drawn line across the list's frame below its last row, above the name frame; and the
+// list has its whole height again once the name frame closes.
+TEST_F(Players, TheNameFrameLeavesTheListsBottomEdgeInSight)
+{
+    MakePlayers({"ann.cvs", "bob.cvs"});
+    prefs::Prefs.PlayerName = "Ann";
+    QRect listWhileAdding, nameFrame, listBefore, listAfter;
+    bool edgeSeen = false;
     Person person;
     person.steps = {[&](scores::SwitchForm* f) {
-                        chosenBefore = false;
-                        for (const QRadioButton* o : f->Option1)
-                            chosenBefore = chosenBefore || o->isChecked();
-                        enter(f);
-                        asked = f->isVisible() && f->Frame2->isVisible() && f->Text1->isVisible();
-                        if (f->Frame2->isVisible())
-                            Click(f->cmdAddCancel);
-                    },
-                    [&](scores::SwitchForm* f) {
-                        ClickOption(f, "Bob");
-                        enter(f);
+                        listBefore = f->Frame1->geometry();
+                        QTest::mouseClick(f->cmdAdd, Qt::LeftButton);
+                        ASSERT_TRUE(f->Frame2->isVisible());
+                        listWhileAdding = f->Frame1->geometry();
+                        nameFrame = f->Frame2->geometry();
+                        const QImage seen = f->grab().toImage();
+                        QDir().mkpath(testsupport::BuildFolder() + "/screens");
+                        seen.save(testsupport::BuildFolder() + "/screens/players-add.png");
+                        QRadioButton* last = f->Option1[5];
+                        const int below = last->mapTo(f, QPoint(0, last->height())).y();
+                        // An edge: a row that differs from the row above it nearly all across the list.
+                        const int from = listBefore.left() + 8, to = listBefore.right() - 8;
+                        for (int y = below; y < nameFrame.top() && !edgeSeen; ++y) {
+                            int changed = 0;
+                            for (int x = from; x <= to; ++x)
+                                changed += seen.pixelColor(x, y) != seen.pixelColor(x, y - 1);
+                            edgeSeen = changed * 10 >= (to - from + 1) * 9;
+                        }
+                        QTest::mouseClick(f->cmdAddCancel, Qt::LeftButton);
+                        listAfter = f->Frame1->geometry();
+                        Click(f->cmdCancel);
                     }};
-    person.Run([] { scores::SwitchPlayers(1); });
-    EXPECT_FALSE(chosenBefore);
-    EXPECT_TRUE(asked);
-    EXPECT_TRUE(person.steps.empty());
-    EXPECT_EQ(person.windowsSeen, 1);
-    EXPECT_EQ(prefs::Prefs.PlayerName, QString("Bob"));
+    person.Run([] { scores::SwitchPlayers(3); });
+    EXPECT_TRUE(edgeSeen) << "the list's bottom edge lies under the name frame";
+    EXPECT_LT(listWhileAdding.bottom(), nameFrame.top());
+    EXPECT_EQ(listAfter, listBefore);
 }
 
 // Cancel, or Enter wherever the focus is (Cancel is the window's default), changes nothing.

@@ -12,6 +12,7 @@
 #include "prefs/store.h"
 #include "scores/entry.h"
 #include "scores/neighbours.h"
+#include "scores/playerlist.h"
 #include "scores/records.h"
 #include "scores/scoreboard.h"
 #include "scores/state.h"
@@ -268,6 +269,25 @@ TEST_F(Scoreboard, ACorruptFileIsKeptAsideBeforeTheResetThatYesAsksFor)
     EXPECT_EQ(ReadAll(file), "-1,-1,-1,-1,-1,-1\r\n");
     EXPECT_EQ(game::Deal.GameNumber, 1);
     EXPECT_EQ(scores::Board.GamesWon + scores::Board.GamesLost, 0);
+}
+
+// A second damaged file reset later is kept beside the first copy, which stays as it was.
+TEST_F(Scoreboard, EveryDamagedFileResetIsKeptBesideTheEarlierOnes)
+{
+    const QByteArray damaged[] = {"52,31,3,90,64,41\r\n52,77,2,9", "52,31,x", "garbage"};
+    for (const QByteArray& bytes : damaged) {
+        WriteAll(file, bytes);
+        testsupport::PressFirstButtons([] { scores::LoadPlayerScoreboard(); });
+        EXPECT_EQ(ReadAll(file), "-1,-1,-1,-1,-1,-1\r\n");
+    }
+    const QString first = scores::DamagedScoreboardPath("Robin");
+    EXPECT_EQ(ReadAll(first), damaged[0]);
+    EXPECT_EQ(ReadAll(first + "2"), damaged[1]);
+    EXPECT_EQ(ReadAll(first + "3"), damaged[2]);
+    // None of them is a player.
+    EXPECT_EQ(scores::PlayerList().filter("Robin"), QStringList({"Robin"}));
+    for (const char* n : {"2", "3"})
+        QFile::remove(first + n);
 }
 
 QStringList g_warnings;

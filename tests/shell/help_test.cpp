@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -618,6 +619,39 @@ TEST_F(Help, TheWindowsPanesListsAndButtonsFollowWhatThePersonDoes)
     EXPECT_EQ(w->IndexWord->text(), "s");
     EXPECT_EQ(items(w->Index), QStringList({"scoring > First.htm", "Second half > Second.htm", "Start > First.htm",
                                             "stock > Third.htm"}));
+}
+
+// Without a window manager the help window has no close box: Escape closes it, from whichever
+// of its parts has the keyboard, and the next help asked for opens a fresh one.
+TEST_F(Help, EscapeClosesTheWindowFromEachOfItsParts)
+{
+    shell::CheckCanDoHTMLHelp();
+    const struct {
+        const char* where;
+        QWidget* (*part)(platform::HelpWindow*);
+    } rows[] = {
+        {"the page", [](platform::HelpWindow* w) -> QWidget* { return w->Page; }},
+        {"the contents", [](platform::HelpWindow* w) -> QWidget* { return w->Contents; }},
+        {"the index's word box", [](platform::HelpWindow* w) -> QWidget* {
+             w->Panes->setCurrentIndex(1);
+             return w->IndexWord;
+         }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.where);
+        shell::ShowHelp(shell::kHelpContents);
+        QPointer<platform::HelpWindow> w = platform::HelpWindowLoaded();
+        ASSERT_FALSE(w.isNull());
+        ASSERT_TRUE(w->isVisible());
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.data()));
+        QWidget* part = r.part(w.data());
+        part->setFocus();
+        QTest::keyClick(part, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.isNull() || !w->isVisible()) << "the window is still open";
+        EXPECT_EQ(platform::HelpWindowLoaded(), nullptr);
+    }
 }
 
 } // namespace

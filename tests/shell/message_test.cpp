@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QTimer>
 #include <QImage>
 #include <QLabel>
@@ -362,6 +363,36 @@ TEST_F(ProgramTest, MessageBoxLayoutCentresTheNarrowerRow)
 
     const Geometry noIcon = measure(QString("A line of text that is much wider than one button."), 0);
     EXPECT_EQ(noIcon.labelLeft, 18);
+}
+
+// A box is wide enough for its caption in a window manager's title bar, which centres the caption
+// between the window's icon on one side and its three buttons (about 56 pixels with their gaps)
+// on the other: a short question under a long caption no longer cuts the caption short. The text
+// and the buttons move in to the middle of the wider box.
+TEST_F(ProgramTest, ABoxIsWideEnoughForItsCaptionInATitleBar)
+{
+    const char* const captions[] = {"Exit Corvane Duel", "Game 1 - Round 1", "Corvane Duel Backup And Scoreboard Mismatch"};
+    for (const char* caption : captions) {
+        SCOPED_TRACE(caption);
+        int width = 0, buttonsLeft = 0, buttonsRight = 0, textLeft = 0, textRight = 0;
+        const auto look = [&](QWidget* w) {
+            shell::Dialog* box = OpenBox(w);
+            width = box->width();
+            buttonsLeft = box->Command1[0]->x();
+            buttonsRight = width - box->Command1[1]->geometry().right() - 1;
+            textLeft = box->Label1[0]->x();
+            textRight = width - box->Label1[0]->geometry().right() - 1;
+            QTest::mouseClick(box->Command1[0], Qt::LeftButton);
+            return true;
+        };
+        WithModalDriver(look, [&] { shell::ShowMessage("Are You Sure?", 2, "Yes", "No", "", "", 1, caption); });
+        QFont title = QApplication::font();
+        title.setBold(true);
+        EXPECT_GE(width, QFontMetrics(title).horizontalAdvance(caption) + 2 * 56);
+        EXPECT_NEAR(buttonsLeft, buttonsRight, 1) << "the buttons stand centred";
+        EXPECT_GT(textLeft, 72) << "the text did not move in to the middle of the wider box";
+        EXPECT_GE(textRight, 0);
+    }
 }
 
 // A text too long for one label shows in two, the second under the first and as far left;

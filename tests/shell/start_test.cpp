@@ -26,6 +26,7 @@
 #include "shell/sysdetails.h"
 #include "strategy/state.h"
 #include "table/areas.h"
+#include "table/layout.h"
 #include "table/neighbours.h"
 #include "table/state.h"
 #include "window/icons.h"
@@ -361,6 +362,27 @@ TEST_F(Finishing, ReturnOnTheRenameOfferOpensThePlayerWindow)
     EXPECT_EQ(welcomes, 2);
     EXPECT_TRUE(playerWindow) << "Return pressed \"Rename\"";
     EXPECT_EQ(prefs::Prefs.PlayerName, "Player") << "the player window was left with Cancel";
+}
+
+// A size the window system gave the window while the start held it busy (a resumed game's start
+// into Maximized under a window manager) is laid out once the start is through: the status bar
+// and the person's hand span the window, not the size it was laid out for before.
+TEST_F(Finishing, ASizeGivenWhileTheStartHeldTheWindowIsLaidOutAtItsEnd)
+{
+    window::Main.MainLoaded = -1;
+    prefs::Prefs.TableEffect = prefs::Prefs.MatEffect = 0; // plain colours, no pictures to load
+    form->show();
+    table::MoveMain(0, 0, 800 * 15, 600 * 15);
+    table::ResizeWindow(0);
+    ASSERT_EQ(table::Services.StatusBar.Width, 800 + 2);
+    table::Display.Sizes.ResizeInProgress = -1; // held as a resumed game's start holds it
+    table::MoveMain(0, 0, 1000 * 15, 700 * 15);
+    table::ResizeWindow(0); // the resize handler's call, left while the window is busy
+    ASSERT_EQ(table::Services.StatusBar.Width, 800 + 2);
+    testsupport::PressFirstButtons([] { shell::FinishLoading(); });
+    EXPECT_EQ(table::Services.StatusBar.Width, 1000 + 2);
+    EXPECT_EQ(table::Services.PlayerArea.Width, 1000 - 2);
+    window::Main.MainLoaded = 0;
 }
 
 TEST_F(Finishing, TheWelcomeBoxesComeBeforeTheTutorialTheyStartAndNeverDuringIt)

@@ -130,6 +130,46 @@ TEST_F(Sleeping, MinimisingFollowsTheMinimiseChoice)
         }
 }
 
+// A box standing when the window is minimised keeps the window on the taskbar whatever the
+// minimise choice: hidden with the window, the box would stay modal and lock the program.
+TEST_F(Sleeping, ABoxStandingKeepsTheWindowOnTheTaskbar)
+{
+    for (const qint16 minState : {qint16(1), qint16(2)}) {
+        SCOPED_TRACE(minState);
+        prefs::Prefs.MinState = minState;
+        form->show();
+        form->setWindowState(Qt::WindowNoState);
+        shell::ResizeCheck();
+        bool seen = false, shown = false, button = false;
+        QString boxText;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                auto* box = qobject_cast<shell::Dialog*>(w);
+                if (!box)
+                    return false;
+                Minimise();
+                seen = true;
+                shown = form->isVisible();
+                button = Style() & platform::WS_EX_APPWINDOW;
+                boxText = box->Label1[0]->text();
+                box->Command1[0]->click();
+                return true;
+            },
+            [] { shell::ShowMessage("A newer version may be available.", 1, "OK", "", "", "", 1, "Advisory"); });
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(boxText, "A newer version may be available.");
+        EXPECT_TRUE(shown) << "the window left the taskbar while its box stood";
+        EXPECT_TRUE(button);
+        EXPECT_FALSE(platform::TrayIconShown());
+        EXPECT_EQ(shell::App.ExitToTrayPending, 0);
+        // With no box the choice holds again.
+        form->setWindowState(Qt::WindowNoState);
+        shell::ResizeCheck();
+        Minimise();
+        EXPECT_EQ(form->isVisible(), minState == 1 && !platform::TrayAvailable());
+    }
+}
+
 TEST_F(Sleeping, ASecondHideChangesNothingAndKeepsTheSavedStyle)
 {
     shell::SetShowInTaskbar(false);
@@ -514,6 +554,25 @@ TEST(Tray, TheIconTakesTheWindowsPlaceAndGivesItBack)
     EXPECT_NE(table::MainWindowState(), 1);
     EXPECT_FALSE(platform::TrayIconShown());
     EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(shell::App.ExitToTrayPending, 0);
+
+    // Minimised while a box stands, the window keeps its taskbar button and shows no icon.
+    bool iconWhileBox = true, shownWhileBox = false;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            form.setWindowState(Qt::WindowMinimized);
+            shell::ResizeCheck();
+            iconWhileBox = platform::TrayIconShown();
+            shownWhileBox = form.isVisible();
+            box->Command1[0]->click();
+            return true;
+        },
+        [] { shell::ShowMessage("A newer version may be available.", 1, "OK", "", "", "", 1, "Advisory"); });
+    EXPECT_FALSE(iconWhileBox);
+    EXPECT_TRUE(shownWhileBox);
     EXPECT_EQ(shell::App.ExitToTrayPending, 0);
 }
 

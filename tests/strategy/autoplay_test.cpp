@@ -8,16 +8,21 @@
 #include "scores/scoreboard.h"
 
 #include "cards/services.h"
+#include "commands/gamecmds.h"
 #include "commands/menus.h"
 #include "commands/toolbar.h"
+#include "game/backup.h"
 #include "game/backupfile.h"
 #include "game/flow.h"
+#include "game/neighbours.h"
 #include "game/rules.h"
 #include "game/state.h"
 #include "game/status.h"
 #include "online/state.h"
 #include "platform/clock.h"
+#include "platform/registry.h"
 #include "prefs/state.h"
+#include "prefs/store.h"
 #include "scores/neighbours.h"
 #include "scores/records.h"
 #include "scores/state.h"
@@ -25,6 +30,7 @@
 #include "shell/message.h"
 #include "shell/state.h"
 #include "strategy/autoplay.h"
+#include "strategy/lend.h"
 #include "strategy/state.h"
 #include "table/apbuttons.h"
 #include "table/areas.h"
@@ -44,11 +50,14 @@
 #include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
 #include <functional>
 #include <set>
+#include <ostream>
+#include <random>
 
 namespace {
 
@@ -538,6 +547,314 @@ TEST_F(AutoPlayTest, TheTutorialGivesBackTheScoresAndTheGame)
     TearDown();
   }
 }
+
+// The tutorial deals games of its own: the person's turn files stay on disk, and Return to Turn
+// lists after the tutorial what it listed before.
+TEST_F(AutoPlayTest, TheTutorialLeavesThePersonsTurnsToReturnTo)
+{
+    auto& d = game::Deal;
+    prefs::Prefs.AutoRestore = -1;
+    scores::LoadPlayerScoreboard();
+    d.DealSeed = 777;
+    testsupport::AnswerFirstButton([] {
+        game::NewDeal();
+        for (int move = 0; move < 6; ++move) {
+            qint16 slot = 1;
+            while (slot < game::Deal.HandCount[1] && game::PlayRefusal(game::kPerson, slot) != 0)
+                ++slot;
+            game::Deal.SelectedHandPosition = slot;
+            game::PlayerDiscard();
+        }
+    });
+    const QDir turnData(shell::App.MakerFolder + "/Turn Data");
+    const QStringList files = turnData.entryList({"*.cvt"}, QDir::Files, QDir::Name);
+    const QStringList listed = game::LoadTurnReturns();
+    ASSERT_GE(listed.size(), 2) << files.join(' ').toStdString();
+    // The tutorial's fresh game comes from the Deal command, as in the program.
+    game::Neighbours.ClickmenuDeal = [] { commands::ClickmenuDeal(); };
+    const auto undoor = qScopeGuard([] { game::Neighbours.ClickmenuDeal = nullptr; });
+    const qint16 dealsBefore = d.RoundNumber + 100 * d.GameNumber;
+    qint16 dealtSeen = 0;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            const bool stop = box->Command1[1]->isVisible() && box->Command1[1]->text().contains("Stop");
+            if (stop && game::Deal.TrickNumber == 1)
+                dealtSeen = 1; // the tutorial's own deal is under way
+            box->Command1[stop ? 1 : 0]->click();
+            return true;
+        },
+        [] { commands::StartAutomaticPlay(false, true); });
+    ASSERT_EQ(strategy::Auto.TutorialActive, 0);
+    ASSERT_EQ(dealtSeen, 1) << "the tutorial dealt no game of its own";
+    EXPECT_EQ(d.RoundNumber + 100 * d.GameNumber, dealsBefore);
+    EXPECT_EQ(turnData.entryList({"*.cvt"}, QDir::Files, QDir::Name), files);
+    EXPECT_EQ(game::LoadTurnReturns(), listed);
+    EXPECT_EQ(strategy::Auto.LentMode, 0);
+}
+
+// A run that died inside a spell (a kill, a power cut) left the record of the lent game: the next
+// start gives AutoStep's parked game back as the game to resume, leaves the game file the tutorial
+// and AutoPlay parked as it was, and forgets the record.
+TEST_F(AutoPlayTest, TheNextStartGivesBackTheGameOfASpellThatDied)
+{
+    const QString game = shell::App.DataFolder + "/ada.cvk";
+    const QString hold = shell::App.MakerFolder + "/ada.cvktmp";
+    struct Row {
+        const char* what;
+        qint16 mode;
+        const char* after; // the game file's text
+    };
+    for (const Row& r : {Row{"the tutorial", strategy::kLentToTutorial, "parked"},
+                         Row{"AutoPlay", strategy::kLentToAutoPlay, "parked"},
+                         Row{"AutoStep", strategy::kLentToAutoStep, "held"}}) {
+        SCOPED_TRACE(r.what);
+        prefs::Prefs.AutoRestore = -1;
+        testsupport::WriteAll(game, "parked");
+        testsupport::WriteAll(hold, "held");
+        strategy::Auto.SavedPlayerName = "Ada";
+        strategy::LendGame(r.mode);
+        strategy::Auto = strategy::AutoState{}; // the run is gone; only the store remembers
+        strategy::GiveBackLeftGame();
+        EXPECT_EQ(testsupport::ReadAll(game), r.after);
+        EXPECT_EQ(QFile::exists(hold), r.mode != strategy::kLentToAutoStep);
+        EXPECT_EQ(prefs::RegistryRead(prefs::kProduct, strategy::kLentGameValue, "none"), "none");
+    }
+    QFile::remove(game);
+    QFile::remove(hold);
+}
+
+// ---------------------------------------------------------------- modes x ways out
+
+// What the person finds of their game: the deal's position and their hand.
+struct Position {
+    qint16 game = 0, round = 0, trick = 0, played = 0, stock = 0;
+    std::vector<qint16> hand;
+    bool operator==(const Position&) const = default;
+};
+
+Position PositionNow()
+{
+    const auto& d = game::Deal;
+    Position p{d.GameNumber, d.RoundNumber, d.TrickNumber, d.PlayedCount, d.StockPosition,
+               std::vector<qint16>(d.PlayerHand + 1, d.PlayerHand + 1 + d.HandCount[1])};
+    std::sort(p.hand.begin(), p.hand.end());
+    return p;
+}
+
+std::ostream& operator<<(std::ostream& o, const Position& p)
+{
+    return o << "game " << p.game << " deal " << p.round << " trick " << p.trick << " played " << p.played
+             << " stock " << p.stock << " hand of " << p.hand.size();
+}
+
+enum class Mode { None, Tutorial, AutoStep };
+enum class WayOut { OwnEnd, CloseBox, Signal, KillAndNextStart };
+
+// One row of the generated table: a mode, a way out of it, and the moment (the person's moves
+// before, the program's steps inside the mode).
+struct WayOutCase {
+    Mode mode;
+    WayOut way;
+    int movesBefore; // 2 to 5 cards of the person's
+    int stepsInside; // boxes answered or steps taken before the way out
+};
+
+WayOutCase CaseOfSeed(unsigned seed)
+{
+    std::mt19937 draw(seed);
+    WayOutCase c{};
+    c.mode = Mode(draw() % 3);
+    c.way = WayOut(draw() % 4);
+    if (c.mode == Mode::None && c.way == WayOut::OwnEnd)
+        c.way = WayOut::CloseBox; // no mode has no end of its own
+    c.movesBefore = 2 + int(draw() % 4);
+    c.stepsInside = int(draw() % 3);
+    return c;
+}
+
+std::string Describe(const WayOutCase& c)
+{
+    static const char* const modes[] = {"no mode", "the tutorial", "AutoStep"};
+    static const char* const ways[] = {"its own end", "the close box", "a signal", "a kill and the next start"};
+    return std::string(modes[int(c.mode)]) + ", " + ways[int(c.way)] + ", after " + std::to_string(c.movesBefore)
+           + " moves and " + std::to_string(c.stepsInside) + " steps";
+}
+
+class ModesAndWaysOut : public AutoPlayTest, public ::testing::WithParamInterface<unsigned> {
+protected:
+    void SetUp() override
+    {
+        AutoPlayTest::SetUp();
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        for (const QString& folder : {shell::App.DataFolder, shell::App.MakerFolder}) {
+            QDir(folder).removeRecursively();
+            QDir().mkpath(folder + (folder == shell::App.MakerFolder ? "/Turn Data" : ""));
+        }
+        prefs::Prefs.AutoRestore = -1;
+        game::Neighbours.ClickmenuDeal = [] { commands::ClickmenuDeal(); };
+    }
+    void TearDown() override
+    {
+        game::Neighbours.ClickmenuDeal = nullptr;
+        AutoPlayTest::TearDown();
+    }
+
+    // Runs the mode and leaves it the case's way. A way that ends the program ends this process.
+    static void RunTheMode(const WayOutCase& c, window::MainForm* form)
+    {
+        auto& a = strategy::Auto;
+        auto& t = table::Services;
+        int steps = 0;
+        bool left = false;
+        const auto leave = [&] {
+            if (c.way == WayOut::KillAndNextStart)
+                std::_Exit(9); // nothing of the program runs: what is on disk is what a kill leaves
+            if (c.way == WayOut::CloseBox || c.way == WayOut::Signal) {
+                form->Form_QueryUnload(c.way == WayOut::CloseBox ? window::kClosedByPerson : window::kClosedFromOutside);
+                std::_Exit(3); // a close that did not end the program
+            }
+            left = true;
+            table::ProcessAPButton(3, 1); // Stop
+        };
+        if (c.mode == Mode::None) {
+            leave();
+            return;
+        }
+        // AutoStep: its pauses, once the start message is answered.
+        bool started = false;
+        int settled = 0;
+        QTimer stepper;
+        stepper.setInterval(0);
+        QObject::connect(&stepper, &QTimer::timeout, [&] {
+            if (c.mode != Mode::AutoStep || left || !started || !a.AutoPlayActive || a.AutoStepRunning
+                || a.AutoPlayRequested != -1 || t.ButtonStates[0] != 2 || !a.AutoPlayPaused) {
+                settled = 0;
+                return;
+            }
+            if (++settled < 3)
+                return;
+            settled = 0;
+            // The person's close waits while the computer is to play: the way out comes at a
+            // pause where it would be heard.
+            if (steps < c.stepsInside || game::Deal.PlayStatus == game::kComputerPlays) {
+                ++steps;
+                table::ProcessAPButton(2, 1); // Step
+            } else {
+                leave();
+            }
+        });
+        stepper.start();
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                auto* box = qobject_cast<shell::Dialog*>(w);
+                if (!box)
+                    return false;
+                const QString text = testsupport::BoxText(box);
+                if (text == "Finished.  Resume your game.") {
+                    // "As Was" where AutoStep asks: the person's game back as it stood.
+                    box->Command1[0]->click();
+                    return true;
+                }
+                started = true;
+                if (c.mode == Mode::Tutorial && !left && !text.startsWith("Ready to start")
+                    && steps++ >= c.stepsInside && game::Deal.PlayStatus != game::kComputerPlays) {
+                    left = true;
+                    if (c.way != WayOut::OwnEnd)
+                        leave();
+                    // "Stop" where the box offers it ends the tutorial.
+                    for (QPushButton* b : box->Command1)
+                        if (b->isVisible() && b->text().contains("Stop")) {
+                            b->click();
+                            return true;
+                        }
+                    table::ProcessAPButton(3, 1);
+                }
+                box->Command1[0]->click();
+                return true;
+            },
+            [&] { commands::StartAutomaticPlay(false, c.mode == Mode::Tutorial); });
+        stepper.stop();
+    }
+};
+
+// A seeded table of modes and ways out of them. Whatever the mode and however it ends, the
+// person finds their game as it stood (resumed by the next start where the program ended),
+// Return to Turn lists what it listed, their scoreboard file as it was, no record of a lent game
+// and no section of any other name in the store.
+TEST_P(ModesAndWaysOut, ThePersonFindsTheirGameTurnsAndScores)
+{
+    const unsigned seed = GetParam();
+    const WayOutCase c = CaseOfSeed(seed);
+    SCOPED_TRACE("seed " + std::to_string(seed) + ": " + Describe(c));
+    auto& d = game::Deal;
+    scores::LoadPlayerScoreboard();
+    scores::SaveScoreboard(1);
+    d.DealSeed = 500 + seed;
+    testsupport::AnswerFirstButton([&] {
+        game::NewDeal();
+        for (int move = 0; move < c.movesBefore; ++move) {
+            qint16 slot = 1;
+            while (slot < game::Deal.HandCount[1] && game::PlayRefusal(game::kPerson, slot) != 0)
+                ++slot;
+            game::Deal.SelectedHandPosition = slot;
+            game::PlayerDiscard();
+        }
+    });
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    const Position before = PositionNow();
+    const QStringList listed = game::LoadTurnReturns();
+    const QByteArray board = testsupport::ReadAll(scores::ScoreboardPath("Ada"));
+
+    if (c.way == WayOut::OwnEnd) {
+        RunTheMode(c, nullptr);
+        EXPECT_EQ(strategy::Auto.AutoPlayActive, 0);
+    } else {
+        const int code = c.way == WayOut::KillAndNextStart ? 9 : 0;
+        EXPECT_EXIT(
+            {
+                window::MainForm form;
+                window::Main.StartupDone = -1;
+                RunTheMode(c, &form);
+                std::_Exit(4); // the mode ended without the way out
+            },
+            ::testing::ExitedWithCode(code), "");
+        // The next start: the store and the files as the run left them, the game resumed.
+        platform::RegForgetCache();
+        AutoPlayTest::SetUp();
+        prefs::Prefs.AutoRestore = -1;
+        scores::LoadPlayerScoreboard();
+        strategy::GiveBackLeftGame();
+        ASSERT_EQ(game::ReadBackup(1), game::kBackupRestored);
+    }
+    EXPECT_EQ(PositionNow(), before);
+    EXPECT_EQ(game::LoadTurnReturns(), listed);
+    EXPECT_EQ(testsupport::ReadAll(scores::ScoreboardPath("Ada")), board);
+    platform::RegForgetCache();
+    EXPECT_EQ(prefs::RegistryRead(prefs::kProduct, strategy::kLentGameValue, "none"), "none");
+    for (const char* other : {"Master", "automatic play", "!!!Finishing!!!"})
+        EXPECT_FALSE(prefs::RegistryExists(QString(prefs::kProduct) + "\\" + other)) << other;
+}
+
+// The suite's seeds draw every mode with every way out; scripts/soak draws hundreds more
+// (CORVANE_WAYOUT_SEEDS of them from CORVANE_WAYOUT_SEED_BASE).
+std::vector<unsigned> WayOutSeeds()
+{
+    bool okCount = false, okBase = false;
+    const unsigned count = qEnvironmentVariable("CORVANE_WAYOUT_SEEDS").toUInt(&okCount);
+    const unsigned base = qEnvironmentVariable("CORVANE_WAYOUT_SEED_BASE").toUInt(&okBase);
+    if (!okCount)
+        return {1, 2, 3, 4, 5, 6, 7, 22, 24, 39};
+    std::vector<unsigned> seeds;
+    for (unsigned i = 0; i < count; ++i)
+        seeds.push_back((okBase ? base : 1) + i);
+    return seeds;
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, ModesAndWaysOut, ::testing::ValuesIn(WayOutSeeds()),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 // AutoStep on a game in progress: paused at the start, each press of Step plays on to the next
 // pause point, Stop ends it, and the answer decides which game the person goes on with.

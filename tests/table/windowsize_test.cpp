@@ -4,6 +4,7 @@
 #include "cards/services.h"
 #include "platform/picture.h"
 #include "prefs/state.h"
+#include "prefs/store.h"
 #include "table/areas.h"
 #include "table/layout.h"
 #include "table/windowsize.h"
@@ -344,6 +345,55 @@ TEST_F(WindowSizeTest, RestoredFromMaximisedTheWindowTakesBackItsCustomSize)
     EXPECT_EQ(table::Display.LastResizeState, 0);
 }
 
+// The window system tells of a restore before it hands over the size before: the first notice
+// finds a normal window still of the maximised size. That size is not the person's: the custom
+// size stays as it was, in memory and in the store.
+TEST_F(WindowSizeTest, ARestoreNoticeBeforeItsSizeRecordsNoCustomSize)
+{
+    MaximisedFromACustomSize();
+    ASSERT_EQ(WindowPx().size(), QSize(1600, 1160));
+    ASSERT_EQ(table::MainWindowState(), 0);
+    prefs::Prefs.AutoSave = -1;
+    prefs::Prefs.HoldWindowSize = 0;
+    table::CheckResizeOK(); // as the resize handler does on the restore's first notice
+    EXPECT_EQ(prefs::Prefs.CustomWidth, 900);
+    EXPECT_EQ(prefs::Prefs.CustomHeight, 650);
+    EXPECT_EQ(prefs::IniReadInteger("Ann", "CustomWidth", -999), 900);
+    EXPECT_EQ(prefs::IniReadInteger("Ann", "CustomHeight", -999), 650);
+    // Once the window has left the maximised state behind, a size of the person's is recorded.
+    table::Display.LastResizeState = 0;
+    table::MoveMain(0, 0, 1000 * 15, 700 * 15);
+    table::CheckResizeOK();
+    EXPECT_EQ(prefs::IniReadInteger("Ann", "CustomWidth", -999), 1000);
+    EXPECT_EQ(prefs::IniReadInteger("Ann", "CustomHeight", -999), 700);
+}
+
+// A maximised window holds the screen, whatever its size: on a screen as large as a preset it is
+// not taken for that preset, and "Maximized" is what the store keeps.
+TEST_F(WindowSizeTest, AMaximisedWindowTheSizeOfAPresetIsStillMaximised)
+{
+    window::Main.StartupDone = -1;
+    auto& p = prefs::Prefs;
+    p.PlayerName = "Ann";
+    p.AutoSave = -1;
+    p.HoldWindowSize = 0;
+    Screen(1024, 768, 1024, 768);
+    table::SwitchToRes1024();
+    table::SetMainWindowState(2);
+    table::MoveMain(0, 0, 1024 * 15, 768 * 15);
+    ASSERT_EQ(table::MainWindowState(), 2);
+    table::CheckResizeOK();
+    const auto& s = table::Display.Sizes;
+    EXPECT_EQ(s.WindowSize1024, 0);
+    EXPECT_EQ(prefs::IniReadInteger("Ann", "Resolution", -999), -1);
+    // Back to normal at that size, it is the preset again.
+    table::SetMainWindowState(0);
+    table::MoveMain(0, 0, 1024 * 15, 768 * 15);
+    table::CheckResizeOK();
+    EXPECT_EQ(s.WindowSize1024, -1);
+    EXPECT_EQ(prefs::IniReadInteger("Ann", "Resolution", -999), 768);
+}
+
 // A resize that comes while the restored window's stock slides to the waiting start button (a
 // late notice from the window system) is handled as any other: the window takes back its custom
 // size, not the size of the notice.
@@ -368,6 +418,41 @@ TEST_F(WindowSizeTest, AResizeDuringTheStocksSlideAfterARestoreIsHandled)
     table::ResizeWindow(0);
     ASSERT_TRUE(came) << "no event came through during the restore";
     EXPECT_EQ(WindowPx().size(), QSize(900, 650));
+}
+
+// A size the window system hands over while the table is being laid out for the size before (a
+// drag of the edge, or a maximise whose size comes after its state) is laid out too once that
+// layout is done: the status bar and the person's hand span the window it ends with.
+TEST_F(WindowSizeTest, ASizeHandedOverDuringALayoutIsLaidOutToo)
+{
+    window::Main.StartupDone = -1;
+    auto& p = prefs::Prefs;
+    p.DesignHasAllSizes = -1;
+    p.PlayerName = "Ann";
+    Screen(1600, 1200, 1600, 1160);
+    table::MoveMain(0, 0, 900 * 15, 650 * 15);
+    table::ResizeWindow(0);
+    // The start button waits, and the stock slides to it, animated: the layout pumps events.
+    table::Services.WaitingForStart = -1;
+    table::Services.StartPointerMoved = -1;
+    game::Deal.CutState = 0;
+    p.NoAnimation = 0;
+    p.QuickDeal = 0;
+    p.NewGameDealCut = 0;
+    p.TableEffect = 0;
+    bool came = false;
+    QTimer::singleShot(0, [&] {
+        came = true;
+        table::MoveMain(0, 0, 1000 * 15, 700 * 15);
+        table::ResizeWindow(0); // as the window's resize handler does
+    });
+    table::ResizeWindow(0);
+    ASSERT_TRUE(came) << "no event came through during the layout";
+    EXPECT_EQ(WindowPx().size(), QSize(1000, 700));
+    EXPECT_EQ(table::Services.StatusBar.Width, 1000 + 2);
+    EXPECT_EQ(table::Services.PlayerArea.Width, 1000 - 2);
+    EXPECT_EQ(p.CustomWidth, 1000);
+    EXPECT_EQ(p.CustomHeight, 700);
 }
 
 // Waiting for the start the table shows its mat. A switch of the preset size, the background

@@ -4,7 +4,9 @@
 #include "uninstall/state.h"
 #include "uninstall/unincode.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -117,7 +119,8 @@ const QStringList kDataFiles = {
     "d/Pellmoor Games/Corvane Duel/Ann.cvs", "d/Pellmoor Games/Corvane Duel/Ann.cvk",
     "d/Pellmoor Games/Corvane Duel/Ann.cvsoff", "d/Pellmoor Games/Corvane Duel/Ann.cvkoff",
     "d/Pellmoor Games/Corvane Duel/Ann.cvstmp", "d/Pellmoor Games/Corvane Duel/Ann.cvktmp",
-    "d/Pellmoor Games/Corvane Duel/ann.cvs.bad", // a damaged scoreboard kept aside by a reset
+    "d/Pellmoor Games/Corvane Duel/ann.cvs.bad", // damaged scoreboards kept aside by resets
+    "d/Pellmoor Games/Corvane Duel/ann.cvs.bad2",
     "d/Pellmoor Games/Corvane Duel/plgdump.txt", "d/Pellmoor Games/Corvane Duel/plgdiag.txt",
     "d/Pellmoor Games/Corvane Duel/corvdiag.txt", "d/Pellmoor Games/Corvane Duel/Anncorvspch.txt",
     "d/Pellmoor Games/Corvane Duel/Anncorvgram.xml",
@@ -130,6 +133,13 @@ const QStringList kMakerFiles = {
     "a/Pellmoor Games/Downloads/mmv7.exe", "a/Pellmoor Games/Downloads/wsp8.exe",
 };
 const QStringList kTurnFiles = {"a/Pellmoor Games/Turn Data/1.cvt", "a/Pellmoor Games/Turn Data/2.CVT"};
+// Kept by the game in the maker folder (the copies parked for an online session and AutoStep, the
+// game records, a pending transfer) and in the data folder (the preference export and its copy).
+const QStringList kParkedAndExported = {
+    "a/Pellmoor Games/Ann.cvsoff", "a/Pellmoor Games/ann.cvkoff", "a/Pellmoor Games/ann.cvktmp",
+    "a/Pellmoor Games/Corvane Duel.tmp", "a/Pellmoor Games/xferpend.cv",
+    "d/Pellmoor Games/Corvane Duel/corvdiag.tmp", "d/Pellmoor Games/Corvane Duel/plgprefs.reg",
+};
 // What both modes delete last.
 const QStringList kHousekeeping = {"a/Pellmoor Games/ip.txt", "a/Pellmoor Games/corvane.tmp",
                                    "d/Pellmoor Games/Corvane Duel/cvstart.log"};
@@ -156,19 +166,72 @@ TEST_F(Removal, FullRemovalOverTheGameFolders)
         {"a turn folder linked elsewhere is not entered and what it points at stays",
          kDataFiles + kMakerFiles + QStringList{"elsewhere/9.cvt", "a/Pellmoor Games/Turn Data@elsewhere"},
          {"a/", "a/Pellmoor Games/", "a/Pellmoor Games/Turn Data@", "d/", "elsewhere/", "elsewhere/9.cvt"}},
-        // The folders go before the closing deletions: the housekeeping files keep theirs, emptied.
-        {"the housekeeping files go last", game + kHousekeeping,
-         {"a/", "a/Pellmoor Games/", "d/", "d/Pellmoor Games/", "d/Pellmoor Games/Corvane Duel/"}},
+        // The folders go after the closing deletions too: a fresh installation finds none of them.
+        {"the housekeeping files go, and the folders they held", game + kHousekeeping, {"a/", "d/"}},
+        {"the copies parked in the maker folder, the game records and the preference export go",
+         game + kParkedAndExported, {"a/", "d/"}},
     };
     for (const FullRow& row : rows) {
         SCOPED_TRACE(row.name);
         QTemporaryDir t;
         ASSERT_TRUE(t.isValid());
         MakeTree(t.path(), row.before);
-        RemoveCreatedFiles(GameFolders(t.path()));
+        const QStringList left = RemoveCreatedFiles(GameFolders(t.path()));
         EXPECT_EQ(ListTree(t.path()), row.after);
+        // What stayed of the game's is named; other programs' files are not the game's to name.
+        QStringList named;
+        for (const QString& file : left)
+            named << QDir(t.path()).relativeFilePath(file);
+        QStringList expected;
+        for (const QString& e : row.after)
+            if (!e.endsWith('/') && !e.endsWith('@') && !e.contains("other.zip") && !e.contains("save.dat")
+                && !e.startsWith("elsewhere/"))
+                expected << e;
+        EXPECT_EQ(named, expected);
         uninsttest::MakeWritable(t.path());
     }
+}
+
+// The store: Full Removal takes out the game's keys (its product key with every player's section,
+// its sections of the older store) and its value in the maker's key; another program's keys stay.
+// A store left with nothing goes with its folder.
+TEST_F(Removal, FullRemovalTakesTheGamesKeysOutOfTheStore)
+{
+    const QString store = StoreFile();
+    ASSERT_TRUE(store.startsWith(qEnvironmentVariable("XDG_CONFIG_HOME") + "/Pellmoor Games/"));
+    const QByteArray games =
+        "[HKEY_CURRENT_USER]\n\n[HKEY_CURRENT_USER\\Software]\n\n"
+        "[HKEY_CURRENT_USER\\Software\\Pellmoor Games]\nLastGameRun=Corvane Duel\n\n"
+        "[HKEY_CURRENT_USER\\Software\\Pellmoor Games\\Corvane Duel]\nLastPlayer=Ann\nLastExitOK=-1\n\n"
+        "[HKEY_CURRENT_USER\\Software\\Pellmoor Games\\Corvane Duel\\Ann]\nAutoRestore=-1\n\n"
+        "[HKEY_CURRENT_USER\\Software\\Pellmoor Games\\Corvane Duel\\Ann-PreSafe]\nAutoRestore=-1\n\n"
+        "[Legacy Settings]\n\n[Legacy Settings\\Corvane Duel]\n\n[Legacy Settings\\Corvane Duel\\Bob]\nX=1\n\n";
+    const QByteArray others = "[HKEY_CURRENT_USER\\Software\\Pellmoor Games\\Tessel Pack]\nBuildNumber=3\n\n"
+                              "[HKEY_CURRENT_USER\\Software\\Pellmoor Games\\Corvane Duelling]\nKeep=1\n\n";
+    const auto write = [&](const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(store).path());
+        QFile f(store);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+
+    write(games + others);
+    ASSERT_EQ(LeftBehind(GameFolders(root)), QStringList({store}));
+    EXPECT_TRUE(RemoveStoreSections());
+    QFile f(store);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().toStdString(),
+              "[HKEY_CURRENT_USER]\n\n[HKEY_CURRENT_USER\\Software]\n\n"
+              "[HKEY_CURRENT_USER\\Software\\Pellmoor Games]\n\n"
+              "[Legacy Settings]\n\n" + others.toStdString());
+    f.close();
+    EXPECT_EQ(QFileInfo(store).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
+    EXPECT_TRUE(LeftBehind(GameFolders(root)).isEmpty());
+
+    write(games);
+    EXPECT_TRUE(RemoveStoreSections());
+    EXPECT_FALSE(QFileInfo::exists(store));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(store).path()));
 }
 
 // A data folder named deeper under the maker's documents folder is not worked in when a folder on
@@ -188,10 +251,10 @@ TEST_F(Removal, ADataFolderIsReachedThroughNoLinkFromTheMakersDocumentsFolder)
           "elsewhere/Corvane Duel/Ann.cvs", "elsewhere/Corvane Duel/cvstart.log"}},
         {"no link on the way", "d/Pellmoor Games/Saved/Corvane Duel",
          {"d/Pellmoor Games/Saved/Corvane Duel/Ann.cvs", "d/Pellmoor Games/Saved/Corvane Duel/cvstart.log"},
-         {"d/", "d/Pellmoor Games/", "d/Pellmoor Games/Saved/", "d/Pellmoor Games/Saved/Corvane Duel/"}},
+         {"d/", "d/Pellmoor Games/", "d/Pellmoor Games/Saved/"}},
         {"outside the documents folder", "elsewhere/Corvane Duel",
          {"d/Pellmoor Games/", "elsewhere/Corvane Duel/Ann.cvs", "elsewhere/Corvane Duel/cvstart.log"},
-         {"d/", "elsewhere/", "elsewhere/Corvane Duel/"}},
+         {"d/", "elsewhere/"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -7,17 +7,23 @@
 #include "uninstall/mainwindow.h"
 #include "uninstall/state.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -46,6 +52,23 @@ protected:
     }
     QString home;
 };
+
+// Presses Full Removal and answers the box that names what stayed, if one comes: its text.
+QString ClickFullRemoval(uninstall::Main& w)
+{
+    QString said;
+    QTimer answer;
+    answer.setInterval(0);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            said = box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    answer.start();
+    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    return said;
+}
 
 TEST_F(Window, TheTextsNameTheProductAndTheButtons)
 {
@@ -229,13 +252,38 @@ TEST_F(Window, DeInstallTakesTheHousekeepingFilesAndEnds)
 
 TEST_F(Window, FullRemovalTakesTheGamesFilesAndEnds)
 {
+    // The store with the game's keys only.
+    const QString store = qEnvironmentVariable("XDG_CONFIG_HOME") + "/Pellmoor Games/registry.ini";
+    QDir().mkpath(QFileInfo(store).path());
+    {
+        QFile f(store);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[HKEY_CURRENT_USER\\Software\\Pellmoor Games\\Corvane Duel\\Ann]\nAutoRestore=-1\n\n");
+    }
     uninstall::Main w;
     w.Form_Load();
-    QTest::mouseClick(w.Command1, Qt::LeftButton);
+    EXPECT_EQ(ClickFullRemoval(w), "");
     EXPECT_FALSE(w.isVisible());
-    // The folders that held the housekeeping files were still full when their turn came.
-    EXPECT_EQ(Left(), QStringList({"data/Pellmoor Games/", "Documents/Pellmoor Games/",
-                                   "Documents/Pellmoor Games/Corvane Duel/"}));
+    EXPECT_FALSE(QFileInfo::exists(store));
+    // Everything the game made went, the folders that held the housekeeping files too, so no box
+    // named anything left.
+    EXPECT_EQ(Left(), QStringList());
+}
+
+// A file of the game that cannot go (here a read-only scoreboard) is named in a box before the
+// helper ends: its texts promised a fresh installation.
+TEST_F(Window, FullRemovalNamesWhatItCouldNotRemove)
+{
+    MakeTree(home, {"Documents/Pellmoor Games/Corvane Duel/Bea.cvs!"});
+    uninstall::Main w;
+    w.Form_Load();
+    const QString said = ClickFullRemoval(w);
+    EXPECT_FALSE(w.isVisible());
+    const QString bea = home + "/Documents/Pellmoor Games/Corvane Duel/Bea.cvs";
+    EXPECT_EQ(said, "Full Removal could not remove these files:\n\n" + bea + "\n\nYou may delete them yourself.");
+    EXPECT_EQ(Left(), QStringList({"Documents/Pellmoor Games/", "Documents/Pellmoor Games/Corvane Duel/",
+                                   "Documents/Pellmoor Games/Corvane Duel/Bea.cvs"}));
+    ::chmod(QFile::encodeName(bea).constData(), 0644);
 }
 
 TEST(Sources, TheHelperIncludesNothingOfTheGame)

@@ -22,6 +22,7 @@
 #include "shell/error.h"
 #include "shell/message.h"
 #include "shell/state.h"
+#include "strategy/lend.h"
 #include "strategy/state.h"
 #include "table/areas.h"
 #include "table/layout.h"
@@ -292,17 +293,67 @@ TEST_F(ShutDown, ClosingWhileTheProgramIsToSleepHidesTheWindowInstead)
     EXPECT_EXIT(form->Form_QueryUnload(window::kClosedBySession), ::testing::ExitedWithCode(0), "");
 }
 
-// A close while continuous automatic play runs ends the program in the middle of the sequence,
-// which puts the finishing marker in place of the player's name: the old game backup that is
-// then removed is still the player's own.
-TEST_F(ShutDown, TheBackupRemovedAfterTheEarlyEndIsThePlayersOwn)
+// A spell that plays in the person's place borrowed their game: a close, by the person or from
+// outside, ends the program in the middle of the sequence, and the person finds their game as the
+// spell parked it (AutoStep's from its hold file), no record of a lent game, and no section of the
+// automatic player's name.
+TEST_F(ShutDown, ACloseInsideASpellLeavesThePersonsParkedGame)
 {
-    Leave(shell::App.DataFolder + "/ann.cvk");
-    strategy::Auto.AutoPlayActive = -1;
-    strategy::Auto.AutoPlayMode = -1;
-    EXPECT_EXIT(form->Form_QueryUnload(window::kClosedByPerson), ::testing::ExitedWithCode(0), "");
-    EXPECT_FALSE(QFile::exists(shell::App.DataFolder + "/ann.cvk"));
-    EXPECT_EQ(ExitMark(), -1);
+    struct Row {
+        const char* what;
+        qint16 mode;       // the spell
+        int closedBy;
+        const char* after; // what the game file holds
+        const char* person = "Ann";
+    };
+    const Row rows[] = {
+        {"the tutorial, the close box", strategy::kLentToTutorial, window::kClosedByPerson, "old"},
+        {"AutoPlay, the close box", strategy::kLentToAutoPlay, window::kClosedByPerson, "old"},
+        {"AutoStep, the close box", strategy::kLentToAutoStep, window::kClosedByPerson, "held"},
+        {"the tutorial, a log-out", strategy::kLentToTutorial, window::kClosedBySession, "old"},
+        {"AutoStep, a signal", strategy::kLentToAutoStep, window::kClosedFromOutside, "held"},
+        // AutoPlay plays under the name of its skill level, which a person may have chosen too.
+        {"AutoPlay at the skill level the person is named after", strategy::kLentToAutoPlay,
+         window::kClosedByPerson, "old", "Master"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const QString game = shell::App.DataFolder + "/" + QString(r.person).toLower() + ".cvk";
+        const QString hold = shell::App.MakerFolder + "/" + QString(r.person).toLower() + ".cvktmp";
+        Leave(game);
+        QFile::remove(hold);
+        if (r.mode == strategy::kLentToAutoStep) {
+            QFile f(hold);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("held");
+        }
+        prefs::Prefs.PlayerName = r.person;
+        prefs::Prefs.AutoRestore = -1;
+        game::Deal.DealPending = 0;
+        auto& a = strategy::Auto;
+        a = strategy::AutoState{};
+        a.AutoPlayActive = -1;
+        a.AutoPlayMode = r.mode == strategy::kLentToAutoPlay ? -1 : 0;
+        a.TutorialActive = r.mode == strategy::kLentToTutorial ? -1 : 0;
+        if (r.mode == strategy::kLentToAutoPlay) {
+            a.SavedPlayerName = r.person;
+            prefs::Prefs.PlayerName = "Master";
+        }
+        strategy::LendGame(r.mode);
+        EXPECT_EXIT(form->Form_QueryUnload(r.closedBy), ::testing::ExitedWithCode(0), "");
+        EXPECT_EQ(testsupport::ReadAll(game), r.after);
+        EXPECT_EQ(ExitMark(), r.closedBy >= window::kClosedFromOutside ? 1 : -1);
+        platform::RegForgetCache();
+        EXPECT_EQ(prefs::RegistryRead(prefs::kProduct, strategy::kLentGameValue, "none"), "none");
+        // The tutorial's options and the automatic player are no one's to save.
+        if (r.mode != strategy::kLentToAutoStep) {
+            EXPECT_FALSE(prefs::RegistryExists(QString(prefs::kProduct) + "\\Master"));
+            EXPECT_FALSE(prefs::RegistryExists(QString(prefs::kProduct) + "\\" + r.person + "-PreSafe"));
+        }
+        a = strategy::AutoState{};
+        QFile::remove(hold);
+        QFile::remove(game);
+    }
 }
 
 // The person's close with the scoreboard changed since it was saved asks whether to keep it:

@@ -4,8 +4,14 @@
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
 
+#include "platform/windows.h"
+
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QFileInfo>
 #include <QCoreApplication>
 #include <QProcess>
@@ -14,8 +20,14 @@
 #include <memory>
 #include <string>
 #include <QStandardPaths>
+#include <algorithm>
+#include <cstdlib>
 #include <signal.h>
 #include <sys/stat.h>
+#include <vector>
+
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -252,6 +264,268 @@ TEST_F(RealProgram, AFirstStartOnASmallScreenGivesAWindowThatFitsIt)
     ASSERT_TRUE(proc->waitForFinished(testsupport::kHungMs));
     EXPECT_EQ(Value("LastExitOK"), "1");
     EXPECT_EQ(Value("Resolution", player).toStdString(), "480");
+}
+
+// ---- Under a window manager: what X reports of the program's window and what the window shows.
+// The test program's own connection to the display, for another program's window.
+xcb_connection_t* X()
+{
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+xcb_window_t Root()
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(X())).data->root;
+}
+
+xcb_atom_t Atom(const char* name)
+{
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(X(), xcb_intern_atom(X(), 0, quint16(qstrlen(name)), name), nullptr);
+    const xcb_atom_t atom = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(r);
+    return atom;
+}
+
+std::vector<quint32> Property(xcb_window_t window, const char* name, xcb_atom_t type)
+{
+    std::vector<quint32> values;
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(X(), xcb_get_property(X(), 0, window, Atom(name), type, 0, 64), nullptr);
+    if (r && r->type == type && r->format == 32) {
+        const auto* data = static_cast<const quint32*>(xcb_get_property_value(r));
+        values.assign(data, data + xcb_get_property_value_length(r) / 4);
+    }
+    std::free(r);
+    return values;
+}
+
+// The window's own area on the screen, as X has it.
+QRect ClientRect(xcb_window_t window)
+{
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(X(), xcb_get_geometry(X(), window), nullptr);
+    xcb_translate_coordinates_reply_t* t =
+        xcb_translate_coordinates_reply(X(), xcb_translate_coordinates(X(), window, Root(), 0, 0), nullptr);
+    const QRect r = g && t ? QRect(t->dst_x, t->dst_y, g->width, g->height) : QRect();
+    std::free(g);
+    std::free(t);
+    return r;
+}
+
+// The window with the frame the manager put round it (title bar and borders), as the manager
+// reports the frame.
+QRect FramedRect(xcb_window_t window)
+{
+    const std::vector<quint32> f = Property(window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL);
+    if (f.size() != 4)
+        return QRect();
+    return ClientRect(window).adjusted(-int(f[0]), -int(f[2]), int(f[1]), int(f[3]));
+}
+
+bool ManagerHasItMaximised(xcb_window_t window)
+{
+    const std::vector<quint32> state = Property(window, "_NET_WM_STATE", XCB_ATOM_ATOM);
+    const auto has = [&](const char* name) { return std::find(state.begin(), state.end(), Atom(name)) != state.end(); };
+    return has("_NET_WM_STATE_MAXIMIZED_VERT") && has("_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+// Asks the manager to maximise the window or to restore it, as its title bar's button does.
+void AskTheManager(xcb_window_t window, bool maximise)
+{
+    xcb_client_message_event_t ask{};
+    ask.response_type = XCB_CLIENT_MESSAGE;
+    ask.format = 32;
+    ask.window = window;
+    ask.type = Atom("_NET_WM_STATE");
+    ask.data.data32[0] = maximise ? 1 : 0;
+    ask.data.data32[1] = Atom("_NET_WM_STATE_MAXIMIZED_VERT");
+    ask.data.data32[2] = Atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+    ask.data.data32[3] = 2; // a person's own action
+    xcb_send_event(X(), 0, Root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&ask));
+    xcb_flush(X());
+}
+
+// Asks the manager to close the window, as its title bar's close button does.
+void AskTheManagerToClose(xcb_window_t window)
+{
+    xcb_client_message_event_t ask{};
+    ask.response_type = XCB_CLIENT_MESSAGE;
+    ask.format = 32;
+    ask.window = window;
+    ask.type = Atom("_NET_CLOSE_WINDOW");
+    ask.data.data32[1] = 2;
+    xcb_send_event(X(), 0, Root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&ask));
+    xcb_flush(X());
+}
+
+// What the window shows at the bottom of its own area: the status bar's light ground across its
+// width, and, just above it, the person's hand (white card faces) in the middle. A table laid out
+// for another size, or not drawn, shows the wood or the window's plain ground there instead.
+bool ShowsHandAndStatusBar(const QRect& client)
+{
+    if (client.isEmpty())
+        return false;
+    // One line of the screen across the window, `up` pixels above its bottom edge.
+    const auto line = [&](int up) {
+        return QGuiApplication::primaryScreen()->grabWindow(0, client.left(), client.bottom() - up, client.width(), 1).toImage();
+    };
+    const QImage barLine = line(3);
+    int bar = 0;
+    for (int i = 1; i <= 9; ++i) {
+        const QColor c = barLine.pixelColor(client.width() * i / 10, 0);
+        bar += c.red() >= 200 && c.green() >= 200 && c.blue() >= 200 ? 1 : 0;
+    }
+    const QImage handLine = line(50);
+    int faces = 0;
+    for (int x = client.width() / 3; x < client.width() * 2 / 3; ++x)
+        faces += handLine.pixelColor(x, 0) == QColor(Qt::white) ? 1 : 0;
+    return bar >= 6 && faces >= 20;
+}
+
+// Asks the window itself to close, as a window manager's close button would (on a bare X server
+// there is none to ask).
+void AskTheWindowToClose(xcb_window_t window)
+{
+    xcb_client_message_event_t ask{};
+    ask.response_type = XCB_CLIENT_MESSAGE;
+    ask.format = 32;
+    ask.window = window;
+    ask.type = Atom("WM_PROTOCOLS");
+    ask.data.data32[0] = Atom("WM_DELETE_WINDOW");
+    ask.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(X(), 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ask));
+    xcb_flush(X());
+}
+
+// With no window manager (a bare 640 x 480 X server), a start into Maximized shows the whole
+// table at once: the first, which deals, and the next, which takes up the game left in progress
+// while the window already had the screen's size before it showed.
+TEST_F(RealProgram, WithoutAWindowManagerAStartIntoMaximizedShowsTheWholeTable)
+{
+    constexpr char kChild[] = "CORVANE_BARE_SCREEN_CHILD";
+    constexpr char kTest[] = "RealProgram.WithoutAWindowManagerAStartIntoMaximizedShowsTheWholeTable";
+    if (qEnvironmentVariableIsEmpty(kChild)) {
+        ASSERT_NO_FATAL_FAILURE(testsupport::RerunUnderVirtualDisplay(kChild, "640x480", kTest, "xcb"));
+        return;
+    }
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    ASSERT_FALSE(platform::WindowSystemMaximises());
+    const QString player = "Corvane Duel\\Player";
+    const QString store = home + "/config/Pellmoor Games/registry.ini";
+    testsupport::SeedEarlierStart(home);
+    {
+        QFile f(store);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("AutoStart=-1\nNoStartReminder=-1\nNoAnimation=-1\nQuickDeal=-1\nQuickDisplay=-1\nResolution=-1\n");
+    }
+    for (const char* start : {"dealing", "resuming"}) {
+        SCOPED_TRACE(start);
+        QByteArray text = testsupport::ReadAll(store);
+        text.replace("RunState=2\n", "RunState=0\n");
+        testsupport::WriteAll(store, text);
+        Start({}, "xcb");
+        ASSERT_TRUE(Started());
+        const auto window = xcb_window_t(testsupport::Xdotool({"search", "--name", "^Corvane Duel by Pellmoor Games$"}).toUInt());
+        ASSERT_NE(window, 0u);
+        ASSERT_TRUE(WaitFor([&] {
+            return ClientRect(window) == QRect(0, 0, 640, 480) && ShowsHandAndStatusBar(ClientRect(window));
+        })) << "the window shows no whole table";
+        EXPECT_EQ(Value("Resolution", player), "-1");
+        AskTheWindowToClose(window);
+        ASSERT_TRUE(proc->waitForFinished(testsupport::kHungMs));
+        EXPECT_EQ(Value("LastExitOK"), "-1");
+        EXPECT_EQ(Value("Resolution", player), "-1");
+    }
+}
+
+// Under a window manager (openbox, 1024 x 768), every size the manager gives the window is the
+// table's: the 800 x 600 preset framed on the screen, the manager's maximise and restore during a
+// deal, an end while maximised and a start into that state again, and the 1024 x 768 preset on
+// the screen of that size with its title bar on the screen. Each time X reports the window's
+// place and state, and the window shows its hand and status bar at its own bottom edge.
+TEST_F(RealProgram, UnderAWindowManagerTheTableFillsEachSizeTheWindowTakes)
+{
+    constexpr char kChild[] = "CORVANE_MANAGED_SCREEN_CHILD";
+    constexpr char kTest[] = "RealProgram.UnderAWindowManagerTheTableFillsEachSizeTheWindowTakes";
+    if (qEnvironmentVariableIsEmpty(kChild)) {
+        ASSERT_FALSE(QStandardPaths::findExecutable("openbox").isEmpty()) << "openbox is not installed";
+        ASSERT_NO_FATAL_FAILURE(testsupport::RerunUnderVirtualDisplay(kChild, "1024x768", kTest, "xcb"));
+        return;
+    }
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    QProcess manager;
+    manager.start("openbox", {});
+    ASSERT_TRUE(manager.waitForStarted(testsupport::kHungMs));
+    ASSERT_TRUE(testsupport::WaitUntil([] { return platform::WindowSystemMaximises(); })) << "openbox did not start";
+    const QString player = "Corvane Duel\\Player";
+    const QString store = home + "/config/Pellmoor Games/registry.ini";
+    testsupport::SeedEarlierStart(home);
+    {
+        // A deal begins as the program starts, quickly, in the 800 x 600 window.
+        QFile f(store);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("AutoStart=-1\nNoStartReminder=-1\nNoAnimation=-1\nQuickDeal=-1\nQuickDisplay=-1\nResolution=600\n");
+    }
+    xcb_window_t window = 0;
+    const auto startAgain = [&] {
+        // The mark of the last run's finished start goes, so that this run's shows.
+        QByteArray text = testsupport::ReadAll(store);
+        text.replace("RunState=2\n", "RunState=0\n");
+        testsupport::WriteAll(store, text);
+        Start({}, "xcb");
+        ASSERT_TRUE(Started());
+        window = xcb_window_t(testsupport::Xdotool({"search", "--name", "^Corvane Duel by Pellmoor Games$"}).toUInt());
+        ASSERT_NE(window, 0u);
+    };
+    const auto closeByTheManager = [&] {
+        AskTheManagerToClose(window);
+        ASSERT_TRUE(proc->waitForFinished(testsupport::kHungMs));
+        EXPECT_EQ(Value("LastExitOK"), "-1");
+    };
+    const QRect screen(0, 0, 1024, 768);
+    const QRect preset800(112, 84, 800, 600);
+    const auto shows = [&](const QRect& framed, bool maximised) {
+        return WaitFor([&] {
+            return FramedRect(window) == framed && ManagerHasItMaximised(window) == maximised
+                && ShowsHandAndStatusBar(ClientRect(window));
+        });
+    };
+
+    ASSERT_NO_FATAL_FAILURE(startAgain());
+    ASSERT_TRUE(shows(preset800, false)) << "framed at the start: " << FramedRect(window).x() << "," << FramedRect(window).y();
+
+    // The manager's maximise: the table fills the screen, and the state is the person's choice.
+    AskTheManager(window, true);
+    ASSERT_TRUE(shows(screen, true)) << "maximised";
+    EXPECT_TRUE(WaitFor([&] { return Value("Resolution", player) == "-1"; })) << Value("Resolution", player).toStdString();
+    // Its restore: back to the size before, laid out for it.
+    AskTheManager(window, false);
+    ASSERT_TRUE(shows(preset800, false)) << "restored";
+    EXPECT_TRUE(WaitFor([&] { return Value("Resolution", player) == "600"; })) << Value("Resolution", player).toStdString();
+
+    // Maximised, ended by the manager's close, and started again: maximised, the whole table
+    // drawn, and still remembered once the start is through.
+    AskTheManager(window, true);
+    ASSERT_TRUE(shows(screen, true));
+    ASSERT_NO_FATAL_FAILURE(closeByTheManager());
+    EXPECT_EQ(Value("Resolution", player), "-1");
+    ASSERT_NO_FATAL_FAILURE(startAgain());
+    ASSERT_TRUE(shows(screen, true)) << "started maximised";
+    EXPECT_EQ(Value("Resolution", player), "-1");
+    ASSERT_NO_FATAL_FAILURE(closeByTheManager());
+    EXPECT_EQ(Value("Resolution", player), "-1");
+
+    // The 1024 x 768 preset on a screen of that size: the frame is the screen, title bar and all.
+    QByteArray text = testsupport::ReadAll(store);
+    text.replace("Resolution=-1\n", "Resolution=768\n");
+    testsupport::WriteAll(store, text);
+    ASSERT_NO_FATAL_FAILURE(startAgain());
+    ASSERT_TRUE(shows(screen, false)) << "framed: " << FramedRect(window).x() << "," << FramedRect(window).y() << " "
+                                      << FramedRect(window).width() << "x" << FramedRect(window).height();
+    ASSERT_NO_FATAL_FAILURE(closeByTheManager());
+    manager.terminate();
+    manager.waitForFinished(testsupport::kHungMs);
 }
 
 // Killed while the person is to play, the program leaves the game in progress behind; the next
