@@ -45,7 +45,8 @@ constexpr int kTestDropEvery = 15;
 // A packet whose end never comes must not hold a send back for ever.
 constexpr int kIncompleteWaitMs = 2000;
 constexpr char kOffline[] = "Corvane Duel - Offline";
-// How often a notice waiting behind a box of the person's looks whether the box has closed.
+// How often a notice or a question waiting behind a box of the person's looks whether the box has
+// closed.
 constexpr int kNoticeBehindBoxPollMs = 100;
 
 FrameState& F() { return Link.Frame; }
@@ -462,11 +463,12 @@ bool Rerunnable()
 
 namespace {
 
-// A window waiting for the handling in hand to end. A notice waits for a box of the person's
-// too: a box refuses another while it stands, and the notice would be lost.
+// A window waiting for the handling in hand to end. A notice or a question waits for a box of the
+// person's too: a box refuses another while it stands, and the notice would be lost, the question
+// go unasked.
 struct WaitingWindow {
     std::function<void()> open;
-    bool notice = false;
+    bool behindBox = false;
 };
 // The windows waiting, in the order asked.
 std::deque<WaitingWindow>& WindowsToOpen()
@@ -702,6 +704,11 @@ void TellAfterHandling(std::function<void()> tell)
     Enqueue({told, true});
 }
 
+void AskAfterHandling(std::function<void()> ask)
+{
+    Enqueue({std::move(ask), true});
+}
+
 namespace {
 
 void OpenWaitingWindows()
@@ -709,7 +716,7 @@ void OpenWaitingWindows()
     auto& f = F();
     auto& waiting = WindowsToOpen();
     while (!waiting.empty() && !InsideLinkWork() && !f.LinkWindowOpen) {
-        if (waiting.front().notice && shell::App.MessageBoxUp) {
+        if (waiting.front().behindBox && shell::App.MessageBoxUp) {
             // Looked at again shortly: the box's close gives no sign of its own down here.
             static bool lookAgain = false;
             if (!lookAgain) {
