@@ -27,6 +27,8 @@
 #include "strategy/tutorial.h"
 #include "table/services.h"
 
+#include <QTimer>
+
 #include <cmath>
 
 namespace game {
@@ -41,6 +43,21 @@ bool AutoPlayStopAsked()
 {
     const auto& a = strategy::Auto;
     return a.AutoPlayActive && !a.AutoPlayRequested && (a.AutoPlayMode || a.TutorialActive);
+}
+
+// One pass of the wait for the partner: it sleeps until something comes (a packet, the person's
+// input, a timer) instead of spinning, so a copy that waits costs no processor time of its own.
+void AwaitPartnerEvents()
+{
+    static QTimer* look = [] {
+        auto* t = new QTimer; // lives as long as the program
+        t->setSingleShot(true);
+        t->setInterval(kPartnerWaitLookMs);
+        return t;
+    }();
+    if (!look->isActive())
+        look->start();
+    shell::GoDoEventsAwaiting();
 }
 
 // The partner's move: false when the wait was abandoned.
@@ -63,11 +80,11 @@ bool AwaitPartnerMove()
     // The partner's packets are taken in this wait even when it runs inside the handling of one.
     online::ArrivalsGate take(true);
     while (gl.OpponentAwaitsMove[0] && online::LinkUp())
-        shell::GoDoEvents();
+        AwaitPartnerEvents();
     online::IPSendMCA("TRUE");
     gl.AwaitingPeerMove = -1;
     for (;;) {
-        shell::GoDoEvents();
+        AwaitPartnerEvents();
         if (gl.SocketState != 7)
             online::LinkFoundDown(); // perhaps before the close's own event has run
         if (!gl.OpponentMoveText.isEmpty() && link.OnlineConnected) {
