@@ -27,8 +27,6 @@
 #include "strategy/tutorial.h"
 #include "table/services.h"
 
-#include <QTimer>
-
 #include <cmath>
 
 namespace game {
@@ -43,21 +41,6 @@ bool AutoPlayStopAsked()
 {
     const auto& a = strategy::Auto;
     return a.AutoPlayActive && !a.AutoPlayRequested && (a.AutoPlayMode || a.TutorialActive);
-}
-
-// One pass of the wait for the partner: it sleeps until something comes (a packet, the person's
-// input, a timer) instead of spinning, so a copy that waits costs no processor time of its own.
-void AwaitPartnerEvents()
-{
-    static QTimer* look = [] {
-        auto* t = new QTimer; // lives as long as the program
-        t->setSingleShot(true);
-        t->setInterval(kPartnerWaitLookMs);
-        return t;
-    }();
-    if (!look->isActive())
-        look->start();
-    shell::GoDoEventsAwaiting();
 }
 
 // The partner's move: false when the wait was abandoned.
@@ -80,11 +63,11 @@ bool AwaitPartnerMove()
     // The partner's packets are taken in this wait even when it runs inside the handling of one.
     online::ArrivalsGate take(true);
     while (gl.OpponentAwaitsMove[0] && online::LinkUp())
-        AwaitPartnerEvents();
+        online::AwaitPartnerEvents();
     online::IPSendMCA("TRUE");
     gl.AwaitingPeerMove = -1;
     for (;;) {
-        AwaitPartnerEvents();
+        online::AwaitPartnerEvents();
         if (gl.SocketState != 7)
             online::LinkFoundDown(); // perhaps before the close's own event has run
         if (!gl.OpponentMoveText.isEmpty() && link.OnlineConnected) {

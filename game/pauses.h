@@ -14,8 +14,5 @@ inline constexpr int kTrickSeenPause = 800;       // to see the finished trick
 inline constexpr int kQuickTrickSeenPause = 400;  // the same with the quick display
 inline constexpr int kPartnerMoveWait = 500;      // one round of waiting for the partner's move
 inline constexpr int kPartnerSeedWait = 700;      // one round of waiting for the partner's seed
-// The wait for the partner's move sleeps until an event comes; it looks at its own state at least
-// this often all the same.
-inline constexpr int kPartnerWaitLookMs = 250;
 
 } // namespace game

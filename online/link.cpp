@@ -45,6 +45,8 @@ constexpr int kTestDropEvery = 15;
 // A packet whose end never comes must not hold a send back for ever.
 constexpr int kIncompleteWaitMs = 2000;
 constexpr char kOffline[] = "Corvane Duel - Offline";
+// The longest a wait on the partner sleeps before it looks at its own state again.
+constexpr int kPartnerWaitLookMs = 250;
 // How often a notice or a question waiting behind a box of the person's looks whether the box has
 // closed.
 constexpr int kNoticeBehindBoxPollMs = 100;
@@ -271,6 +273,17 @@ void IPSendMCA(const QString& truth)
     }, truth);
 }
 
+void AwaitPartnerEvents(int maxMs)
+{
+    static QTimer* look = [] {
+        auto* t = new QTimer; // lives as long as the program
+        t->setSingleShot(true);
+        return t;
+    }();
+    look->start(qBound(1, maxMs, kPartnerWaitLookMs));
+    shell::GoDoEventsAwaiting();
+}
+
 void IPWaitAMoment(int mode, int milliseconds)
 {
     shell::Trap("IPLink:IPWaitAMoment", [=] {
@@ -290,6 +303,10 @@ void IPWaitAMoment(int mode, int milliseconds)
                 return;
             if (mode == 3 && g.OpponentAwaitsMove[0] && !g.OpponentAwaitsMove[1])
                 return;
+            // The partner's readiness and its seed are awaited asleep; a receipt's wait keeps its
+            // own pace.
+            if (mode == 0 || mode == 3)
+                AwaitPartnerEvents(int(milliseconds - passed));
         }
     }, mode, milliseconds);
 }

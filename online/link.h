@@ -45,6 +45,10 @@ void AskAfterHandling(std::function<void()> ask);
 // none is open): what the window leads to (the first deal) never holds the window slot, so the
 // chat window and the notices the link keeps for later can open meanwhile.
 void AfterWindow(std::function<void()> next);
+// One pass of a wait on the partner (its move, its readiness, its seed): sleeps until something
+// comes (a packet, the person's input, a timer) or at most `maxMs`, instead of spinning, so a copy
+// that waits costs no processor time of its own.
+void AwaitPartnerEvents(int maxMs = 250);
 // Whether a packet's handling or a send is under way.
 bool InsideLinkWork();
 // What a command of the person's (a menu item, a toolbar button, a key) does about the link.
