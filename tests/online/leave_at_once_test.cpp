@@ -8,6 +8,9 @@
 #include "online/state.h"
 #include "platform/clock.h"
 #include "platform/sockets.h"
+#include "prefs/state.h"
+#include "shell/waits.h"
+#include "window/state.h"
 #include "shell/message.h"
 
 #include <QTcpSocket>
@@ -58,6 +61,35 @@ TEST_F(OnlineTest, AGiveUpInsideAnActionTellsThePartnerBeforeItsBoxIsRead)
     EXPECT_TRUE(heardAtBox.contains("EX=OK")) << "the partner was not told before the box: " << heardAtBox.toStdString();
     EXPECT_EQ(heard.count("EX=OK"), 1) << heard.toStdString();
     EXPECT_FALSE(online::Link.OnlineConnected);
+}
+
+// The person's Disconnect inside a game action (the partner's card being played at the slowest
+// display pace): the rest of that action has no pauses, so the leave is carried out at once.
+TEST_F(OnlineTest, TheRestOfAnActionALeaveWaitsForHasNoPauses)
+{
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
+    AnsweringPartner& partner = AnswerAsAPartner();
+    auto& p = prefs::Prefs;
+    p.QuickDisplay = 0;
+    p.NoAnimation = 0;
+    game::Deal.QuickDisplayNow = 0;
+    window::Main.MainLoaded = -1; // the pauses pass only in a loaded program
+    StepClock(1);
+    qint64 paused = -1;
+    testsupport::WithModalDriver([&](QWidget* w) { return answers(w); }, [&] {
+        {
+            game::ActionScope action;
+            online::ClickOnlineDisconnect();
+            ASSERT_TRUE(online::Link.OnlineConnected) << "the leave did not wait for the action";
+            const qint64 before = now;
+            shell::WaitAMoment(800); // the computer's card pause
+            shell::WaitAMoment(800); // the finished trick's
+            paused = now - before;
+        }
+        ASSERT_TRUE(PumpUntil([] { return !online::Link.OnlineConnected; }));
+    });
+    EXPECT_LT(paused, 100) << "the action paused on while the leave waited";
+    EXPECT_TRUE(partner.heard.contains("EX=OK")) << partner.heard.toStdString();
 }
 
 } // namespace
