@@ -486,6 +486,9 @@ namespace {
 struct WaitingWindow {
     std::function<void()> open;
     bool behindBox = false;
+    // A window of a guest's arrival waits for the table at rest too: no game action under way, so
+    // the offline game is parked between moves, never in the middle of one.
+    bool atRest = false;
 };
 // The windows waiting, in the order asked.
 std::deque<WaitingWindow>& WindowsToOpen()
@@ -723,7 +726,12 @@ void TellAfterHandling(std::function<void()> tell)
 
 void AskAfterHandling(std::function<void()> ask)
 {
-    Enqueue({std::move(ask), true});
+    Enqueue({std::move(ask), true, true});
+}
+
+void ArrivalAfterHandling(std::function<void()> open)
+{
+    Enqueue({std::move(open), false, true});
 }
 
 namespace {
@@ -733,8 +741,10 @@ void OpenWaitingWindows()
     auto& f = F();
     auto& waiting = WindowsToOpen();
     while (!waiting.empty() && !InsideLinkWork() && !f.LinkWindowOpen) {
-        if (waiting.front().behindBox && shell::App.MessageBoxUp) {
-            // Looked at again shortly: the box's close gives no sign of its own down here.
+        const WaitingWindow& next = waiting.front();
+        if ((next.behindBox && shell::App.MessageBoxUp) || (next.atRest && game::ActionUnderWay())) {
+            // Looked at again shortly: the box's close and the action's end give no sign of
+            // their own down here.
             static bool lookAgain = false;
             if (!lookAgain) {
                 lookAgain = true;

@@ -41,6 +41,9 @@ void TellAfterHandling(std::function<void()> tell);
 // person's stood (the guest's acceptance, the host's offer, the first deal): it waits for that box
 // to close, and is then put to the person.
 void AskAfterHandling(std::function<void()> ask);
+// As OpenAfterHandling, for the window a guest's arrival opens (the host's acceptance, the guest's
+// answer to the host's offer): it opens only once no game action is under way.
+void ArrivalAfterHandling(std::function<void()> open);
 // Runs next once the window of the link's now open has closed and its call returned (at once when
 // none is open): what the window leads to (the first deal) never holds the window slot, so the
 // chat window and the notices the link keeps for later can open meanwhile.

@@ -180,7 +180,7 @@ void IPDataReceived()
                             IPSend("xL", "4%" + prefs::Prefs.PlayerName);
                     } else {
                         m.GuestPrefsChoice = 0;
-                        OpenAfterHandling(AnswerHostsPrefs);
+                        ArrivalAfterHandling(AnswerHostsPrefs);
                     }
                 }
             }
@@ -386,7 +386,7 @@ void GuestAcceptance(const QString& contingency)
     if (g.HostMode == 2)
         shell::Knock(Neighbours.UnloadCommForm);
     audio::SpeakOut(0, "You have a guest.");
-    OpenAfterHandling([contingency, shown] { AskAboutGuest(contingency, shown); });
+    ArrivalAfterHandling([contingency, shown] { AskAboutGuest(contingency, shown); });
 }
 
 void AskAboutGuest(const QString& contingency, qint32 shown)

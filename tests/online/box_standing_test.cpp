@@ -4,6 +4,7 @@
 #include "tests/online/link_fixture.h"
 #include "tests/support/fixture.h"
 
+#include "game/flow.h"
 #include "online/commands.h"
 #include "online/link.h"
 #include "online/state.h"
@@ -188,6 +189,41 @@ TEST_F(OnlineTest, HostingCannotStartOnABoxThatCouldNotOpen)
     ASSERT_TRUE(seen);
     EXPECT_NE(stateWhileBox, 2) << "listening as host on an answer nobody gave";
     EXPECT_EQ(answers.Count("you will be notified"), 0) << answers.texts.join(" | ").toStdString();
+}
+
+// A guest's hello in the middle of a game action of the person's offline game (the computer's
+// card pause): the acceptance box waits for the action's end, so the offline game is parked
+// between moves, never inside one.
+TEST_F(OnlineTest, AHelloDuringAGameActionIsAskedAboutOnceTheActionIsOver)
+{
+    RawGuest guest;
+    answers.press["Corvane Duel - Guest Acceptance"] = "Decline";
+    int askedDuringTheAction = -1;
+    bool openedInAnAction = false;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (box && box->windowTitle() == "Corvane Duel - Guest Acceptance" && game::ActionUnderWay())
+                openedInAnAction = true;
+            return answers(w);
+        },
+        [&] {
+            online::ClickOnlineDirectConnect();
+            ASSERT_EQ(online::SocketState(), 2);
+            ASSERT_TRUE(guest.Join(port));
+            ASSERT_TRUE(guest.Greet()) << guest.Received().toStdString();
+            {
+                game::ActionScope action;
+                guest.Hello();
+                ASSERT_TRUE(PumpUntil([&] { return guest.Received().contains("AK=OK") && HandledWithItsWindowPass(); }));
+                askedDuringTheAction = answers.Count("Your online invitation has been accepted.");
+            }
+            ASSERT_TRUE(PumpUntil([&] { return guest.Received().contains("DE=OK"); })) << guest.Received().toStdString();
+        });
+    EXPECT_EQ(askedDuringTheAction, 0) << "asked inside the game action";
+    EXPECT_FALSE(openedInAnAction);
+    EXPECT_EQ(answers.Count("Your online invitation has been accepted."), 1) << answers.texts.join(" | ").toStdString();
+    EXPECT_EQ(online::SocketState(), 2) << "the host waits for the next guest";
 }
 
 } // namespace
