@@ -31,6 +31,9 @@ namespace {
 constexpr qint32 kHelperPort = 54000;
 constexpr qint64 kHelperConnectMs = 15000;
 constexpr qint64 kHelperReplyMs = 30000;
+// While the person leaves (Disconnect, Exit, the window closed) the helper's answer is awaited this
+// long at most: the leave acts within a second, whatever the helper does.
+constexpr qint64 kHelperReplyOnLeaveMs = 500;
 constexpr int kMaxHosts = 100;
 constexpr char kLostLine[] = "Lost connection with the Forum Server, please try later.";
 constexpr char kTrailer[] = " the Forum Server, please try later.";
@@ -209,11 +212,23 @@ void LocalIPSend(const QString& text)
     SendToHelper(text, true);
 }
 
+namespace {
+
+bool PersonLeaving()
+{
+    const EndCause cause = Link.SessionEnd.Cause;
+    return cause == EndCause::PersonLeaves || cause == EndCause::ProgramEnds || shell::App.AccessClosed;
+}
+
+} // namespace
+
 bool WaitForHelperReply()
 {
     const qint64 start = platform::TickCount();
     while (AwaitingReply()) {
-        if (platform::LocalWinsock().State() != 7 || platform::TickCount() - start > kHelperReplyMs || HelperGone()) {
+        // Looked at each pass: the leave may begin while the answer is awaited.
+        const qint64 limit = PersonLeaving() ? kHelperReplyOnLeaveMs : kHelperReplyMs;
+        if (platform::LocalWinsock().State() != 7 || platform::TickCount() - start > limit || HelperGone()) {
             LostConnection();
             return false;
         }

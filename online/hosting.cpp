@@ -86,7 +86,8 @@ void ConnectAsHost()
         text += "\r\nPress \"OK\" and you will be notified \r\n when your guest joins you.\r\n\r\n"
                 "NOTE: You must press \"OK\" before\r\nyour guest attempts to connect.";
         const qint16 answer = shell::ShowMessage(text, 2, "Withdraw", "OK", "", "", 2, "Wait For Corvane Duel Guest (Direct)");
-        if (answer == 1)
+        // Withdraw, or a box that could not open (another stands): nobody said to host.
+        if (answer == 1 || answer == 0)
             return;
         IPListen(g.ListenPort);
         if (SocketState() == 2) {
@@ -240,8 +241,12 @@ void AgreeGuestPrefs()
             if (differences.isEmpty()) {
                 answer = AskPerson("Preferences agree.", "Disconnect", "Adjust", "Accept", "", 3,
                                    "Corvane Duel - Preference Agreement");
-                // Only the person's own Accept agrees; a box that could not open or closed
-                // unanswered leaves.
+                if (answer == kBoxNotOpened) {
+                    m.GuestPrefsChoice = kGuestPrefsNotAsked;
+                    return;
+                }
+                // Only the person's own Accept agrees; a box closed unanswered leaves. One that
+                // could not open answers nothing: the offer is put again once the other box has gone.
                 if (answer == 3) {
                     m.GuestPrefsChoice = 1;
                     return;
@@ -254,6 +259,10 @@ void AgreeGuestPrefs()
                 answer = AskPerson("The Host has different online preferences.\r\n\r\nIf you accept, the game will be played as follows:"
                                        + differences,
                                    "Disconnect", "Adjust", "Counter", "Accept", 4, "Corvane Duel - Guest Preference Agreement");
+                if (answer == kBoxNotOpened) {
+                    m.GuestPrefsChoice = kGuestPrefsNotAsked;
+                    return;
+                }
                 if (answer == 4) {
                     m.GuestPrefsChoice = 1;
                     return;

@@ -45,7 +45,9 @@ constexpr int kTestDropEvery = 15;
 // A packet whose end never comes must not hold a send back for ever.
 constexpr int kIncompleteWaitMs = 2000;
 constexpr char kOffline[] = "Corvane Duel - Offline";
-// How often a notice waiting behind a box of the person's looks whether the box has closed.
+// The longest a wait on the partner sleeps before it looks at its own state again.
+// How often a notice or a question waiting behind a box of the person's looks whether the box has
+// closed.
 constexpr int kNoticeBehindBoxPollMs = 100;
 
 FrameState& F() { return Link.Frame; }
@@ -479,11 +481,15 @@ bool Rerunnable()
 
 namespace {
 
-// A window waiting for the handling in hand to end. A notice waits for a box of the person's
-// too: a box refuses another while it stands, and the notice would be lost.
+// A window waiting for the handling in hand to end. A notice or a question waits for a box of the
+// person's too: a box refuses another while it stands, and the notice would be lost, the question
+// go unasked.
 struct WaitingWindow {
     std::function<void()> open;
-    bool notice = false;
+    bool behindBox = false;
+    // A window of a guest's arrival waits for the table at rest too: no game action under way, so
+    // the offline game is parked between moves, never in the middle of one.
+    bool atRest = false;
 };
 // The windows waiting, in the order asked.
 std::deque<WaitingWindow>& WindowsToOpen()
@@ -719,6 +725,16 @@ void TellAfterHandling(std::function<void()> tell)
     Enqueue({told, true});
 }
 
+void AskAfterHandling(std::function<void()> ask)
+{
+    Enqueue({std::move(ask), true, true});
+}
+
+void ArrivalAfterHandling(std::function<void()> open)
+{
+    Enqueue({std::move(open), false, true});
+}
+
 namespace {
 
 void OpenWaitingWindows()
@@ -726,8 +742,10 @@ void OpenWaitingWindows()
     auto& f = F();
     auto& waiting = WindowsToOpen();
     while (!waiting.empty() && !InsideLinkWork() && !f.LinkWindowOpen) {
-        if (waiting.front().notice && shell::App.MessageBoxUp) {
-            // Looked at again shortly: the box's close gives no sign of its own down here.
+        const WaitingWindow& next = waiting.front();
+        if ((next.behindBox && shell::App.MessageBoxUp) || (next.atRest && game::ActionUnderWay())) {
+            // Looked at again shortly: the box's close and the action's end give no sign of
+            // their own down here.
             static bool lookAgain = false;
             if (!lookAgain) {
                 lookAgain = true;

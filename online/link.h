@@ -37,6 +37,13 @@ void OpenAfterHandling(std::function<void()> open);
 // the offline game is back): dropped unopened once this side closes the link again itself (it
 // listens anew, the program ends).
 void TellAfterHandling(std::function<void()> tell);
+// As OpenAfterHandling, for a question whose box could not open because another box of the
+// person's stood (the guest's acceptance, the host's offer, the first deal): it waits for that box
+// to close, and is then put to the person.
+void AskAfterHandling(std::function<void()> ask);
+// As OpenAfterHandling, for the window a guest's arrival opens (the host's acceptance, the guest's
+// answer to the host's offer): it opens only once no game action is under way.
+void ArrivalAfterHandling(std::function<void()> open);
 // Runs next once the window of the link's now open has closed and its call returned (at once when
 // none is open): what the window leads to (the first deal) never holds the window slot, so the
 // chat window and the notices the link keeps for later can open meanwhile.
@@ -126,7 +133,9 @@ void AgreeGuestPrefs();
 // Asks the guest about the host's differing preferences and answers the host.
 void AnswerHostsPrefs();
 // A box whose answer lets someone in or agrees for the person: the button pressed (or spoken),
-// or 0 when the box could not open or closed without an answer.
+// 0 when the box closed without an answer, kBoxNotOpened when it could not open (another box
+// stands), which is no answer at all: the caller asks again once that box has gone.
+inline constexpr qint16 kBoxNotOpened = -1;
 qint16 AskPerson(const QString& text, const QString& button1, const QString& button2, const QString& button3,
                  const QString& button4, int defaultButton, const QString& caption);
 void DoFirstOnlineDeal();

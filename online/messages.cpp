@@ -180,7 +180,7 @@ void IPDataReceived()
                             IPSend("xL", "4%" + prefs::Prefs.PlayerName);
                     } else {
                         m.GuestPrefsChoice = 0;
-                        OpenAfterHandling(AnswerHostsPrefs);
+                        ArrivalAfterHandling(AnswerHostsPrefs);
                     }
                 }
             }
@@ -299,7 +299,9 @@ qint16 AskPerson(const QString& text, const QString& button1, const QString& but
     constexpr qint16 kNoPress = -998;
     shell::App.DialogResult = kNoPress;
     const qint16 answer = shell::ShowMessage(text, 2, button1, button2, button3, button4, defaultButton, caption);
-    return answer != 0 && shell::App.DialogResult == answer ? answer : qint16(0);
+    if (answer == 0)
+        return kBoxNotOpened;
+    return shell::App.DialogResult == answer ? answer : qint16(0);
 }
 
 void AnswerHostsPrefs()
@@ -317,6 +319,11 @@ void AnswerHostsPrefs()
         AgreeGuestPrefs();
         if (!hostStillThere())
             return;
+        if (m.GuestPrefsChoice == kGuestPrefsNotAsked) {
+            // Another box of the person's stood: the offer is put to them once it has gone.
+            AskAfterHandling(AnswerHostsPrefs);
+            return;
+        }
         if (m.GuestPrefsChoice == -1) {
             IPSend("FS", "OK");
             IPClose();
@@ -379,7 +386,7 @@ void GuestAcceptance(const QString& contingency)
     if (g.HostMode == 2)
         shell::Knock(Neighbours.UnloadCommForm);
     audio::SpeakOut(0, "You have a guest.");
-    OpenAfterHandling([contingency, shown] { AskAboutGuest(contingency, shown); });
+    ArrivalAfterHandling([contingency, shown] { AskAboutGuest(contingency, shown); });
 }
 
 void AskAboutGuest(const QString& contingency, qint32 shown)
@@ -400,6 +407,11 @@ void AskAboutGuest(const QString& contingency, qint32 shown)
                 "      \"Accept\" if you are ready to start.";
     const qint16 answer = AskPerson(text, "Disconnect", "Decline", "Accept", "", 3, kAcceptanceCaption);
     const bool stillHere = ShownGuestHere(shown);
+    if (answer == kBoxNotOpened && stillHere) {
+        // Another box of the person's stood: the guest is asked about once it has gone.
+        AskAfterHandling([contingency, shown] { AskAboutGuest(contingency, shown); });
+        return;
+    }
     if (!stillHere) {
         // The guest left while the box was open: whatever was pressed counts as a decline, and
         // the leave has set the host listening again (another guest may be saying hello).
@@ -411,8 +423,7 @@ void AskAboutGuest(const QString& contingency, qint32 shown)
         return;
     }
     g.GuestDeciding = 0; // decided: from here a new guest's hello is taken
-    // Only the person's own Accept lets a guest in: a box that could not open or closed
-    // unanswered turns the guest away.
+    // Only the person's own Accept lets a guest in: a box closed unanswered turns the guest away.
     const bool accepted = answer == 3;
     // A session that began while this box stood open is left the way every session is left,
     // so the parked offline game and the person's rule options come back.
@@ -473,6 +484,11 @@ void AskToDeal(double seed)
     qint16 answer = 2;
     if (!Link.Options.OnlineMinDialog)
         answer = shell::ShowMessage(text + "Your opponent is ready to deal.", 2, "Disconnect", "OK", "", "", 2, kOnlineCaption);
+    if (answer == 0 && Link.OnlineConnected) {
+        // Another box of the person's stood: the deal waits until they can be asked.
+        AskAfterHandling([seed] { AskToDeal(seed); });
+        return;
+    }
     if (!Link.OnlineConnected) {
         // The partner's leave while the box was open is told by its own notice: once is enough.
         if (g.DisconnectNoticeShown)

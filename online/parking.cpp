@@ -12,6 +12,7 @@
 #include "prefs/mask.h"
 #include "prefs/state.h"
 #include "scores/entry.h"
+#include "scores/records.h"
 #include "scores/scoreboard.h"
 #include "scores/state.h"
 #include "shell/door.h"
@@ -22,6 +23,8 @@
 #include "table/services.h"
 #include "table/state.h"
 #include "table/statusbar.h"
+
+#include <QFile>
 
 namespace online {
 
@@ -112,6 +115,9 @@ void Restore()
         game::Deal.RoundNumber = s.ParkedRoundNumber;
         // A missing copy leaves the game as it is; the restore goes on.
         gameBack = game::ReadBackup(4) == game::kBackupRestored;
+        // Put back: no copy is left that a later start would take for a park left behind.
+        QFile::remove(game::BackupFileName(4, 0));
+        QFile::remove(scores::ParkedScoreboardPath(prefs::Prefs.PlayerName));
         game::Deal.PointsGoal = s.ParkedPointsGoal;
         scores::Board.PlayerRunningTotal = s.ParkedRunningTotals[0];
         scores::Board.OpponentRunningTotal = s.ParkedRunningTotals[1];

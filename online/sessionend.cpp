@@ -114,6 +114,18 @@ bool MustWaitForWork(EndCause cause)
     return game::ActionUnderWay() || Link.Frame.ReceiveDepth > 0;
 }
 
+// This side's own end goes to the partner once, as soon as it is asked: the partner's copy never
+// waits on this one while an action finishes here or a box about the end is read.
+void TellPartner()
+{
+    auto& e = Link.SessionEnd;
+    if (e.PartnerTold || !OwnCause(e.Cause) || !Link.OnlineConnected)
+        return;
+    e.PartnerTold = -1;
+    IPSend("EX", "OK");
+    Link.LinkEndCause = 1;
+}
+
 void CarryOut()
 {
     auto& e = Link.SessionEnd;
@@ -124,10 +136,7 @@ void CarryOut()
     g.DeferredDrop[0] = 0;
     g.DeferredDrop[1] = 0;
     const bool own = OwnCause(e.Cause);
-    if (own && Link.OnlineConnected) {
-        IPSend("EX", "OK");
-        Link.LinkEndCause = 1;
-    }
+    TellPartner();
     Link.LinkDropped = -1;
     IPLinkDisconnect(own && e.Show);
     shell::Knock(Neighbours.UnloadCommForm);
@@ -179,6 +188,9 @@ void EndSession(EndCause cause, bool show)
             Link.LinkDropped = -1;
             shell::SetMousePointer(96);
         }
+        // The partner hears of this side's own end before the person's box about it can stand.
+        if (MustWaitForWork(cause))
+            TellPartner();
         Tell(cause);
         if (MustWaitForWork(cause)) {
             HurryAction();

@@ -6,6 +6,9 @@
 
 namespace online {
 
+// GuestPrefsChoice when the host's offer could not be put to the person: another box of theirs stood.
+inline constexpr qint16 kGuestPrefsNotAsked = 999;
+
 // The masks of online play.
 struct MaskState {
     qint32 OnlinePrefsWorking = 0; // the mask this side offers
@@ -13,7 +16,7 @@ struct MaskState {
     // Element 0 the agreed mask; element 1 the mask of the offline preferences
     // ("OfflinePrefsCode" elsewhere).
     qint32 OnlinePrefsAgreed[2] = {};
-    qint16 GuestPrefsChoice = 0;   // 1 accept, 0 counter, -1 disconnect
+    qint16 GuestPrefsChoice = 0;   // 1 accept, 0 counter, -1 disconnect, kGuestPrefsNotAsked
     qint16 PrefNegMode = 0;
 };
 
@@ -265,6 +268,7 @@ struct SessionEndState {
     EndCause Cause = EndCause::None;
     qint16 Show = 0;    // the person's own leave tells a host that still waits "You are no longer online."
     qint16 Carried = 0; // the end has been carried out: the session is over
+    qint16 PartnerTold = 0; // this side's own end has been sent to the partner (EX)
 };
 
 struct LinkState {

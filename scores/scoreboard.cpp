@@ -3,6 +3,7 @@
 #include "game/cards.h"
 #include "game/rules.h"
 #include "game/state.h"
+#include "online/state.h"
 #include "platform/stdbox.h"
 #include "prefs/state.h"
 #include "prefs/store.h"
@@ -244,10 +245,34 @@ void ReadScoreboard(int mode)
         CorruptScoreboard(mode);
 }
 
+namespace {
+
+// A game parked for an online session that the program left without putting it back (its window
+// closed mid-session, the program killed) is the player's own again: the scoreboard and the game
+// as they stood at the park take their places, and the game is resumed like any game in progress.
+// A session that ends puts its park back itself and leaves no copy behind.
+void PutBackParkedGame(const QString& player)
+{
+    if (online::Link.OnlineConnected)
+        return;
+    const QString board = ParkedScoreboardPath(player);
+    const QString game = shell::App.MakerFolder + "/" + player.toLower() + ".cvkoff";
+    for (const auto& [parked, own] : {std::pair{board, ScoreboardPath(player)}, std::pair{game, GameInProgressPath(player)}}) {
+        if (!QFileInfo::exists(parked))
+            continue;
+        QFile::remove(own);
+        if (!QFile::rename(parked, own))
+            qCWarning(lcScores) << "a parked game could not be put back:" << parked;
+    }
+}
+
+} // namespace
+
 void LoadPlayerScoreboard()
 {
     shell::Trap("Scoring:LoadPlayerScoreboard", [] {
         const QString player = prefs::Prefs.PlayerName;
+        PutBackParkedGame(player);
         ResetScoreboard(1);
         const QFileInfo file(ScoreboardPath(player));
         if (!file.exists() || file.size() == 0)

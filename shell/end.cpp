@@ -110,7 +110,8 @@ void EndSession(int mode)
                 2, "Yes", "No", mode == 4 ? "Cancel" : "", "", 1, CheckCaption("Exit "));
             if (saveAnswer == 1) {
                 scores::SaveScoreboard(1);
-            } else if (saveAnswer == 3) {
+            } else if (saveAnswer == 3 || saveAnswer == 0) {
+                // Cancel, or a box that could not open (another stands): nobody said to end.
                 callOff();
                 return;
             }
@@ -126,17 +127,25 @@ void EndSession(int mode)
             const bool deferred = caption.contains("Terminate") && g.TerminateAfterGame;
             App.ConfirmRemarkOffset = 100;
             int choice = 1;
+            qint16 pressed = 1; // the box's own answer; 0 when it could not open
             if (deferred) {
-                if (!p.NoRUSure)
-                    choice = ShowMessage("Are You Sure?" + note + lb + lb
-                                             + "(\"Exit/Sleep\" will be effected after the next deal, when it is your turn.)",
-                                         2, "Terminate", "Exit/Sleep", "No", "", 2, caption + "?")
-                             - 1;
+                if (!p.NoRUSure) {
+                    pressed = ShowMessage("Are You Sure?" + note + lb + lb
+                                              + "(\"Exit/Sleep\" will be effected after the next deal, when it is your turn.)",
+                                          2, "Terminate", "Exit/Sleep", "No", "", 2, caption + "?");
+                    choice = pressed - 1;
+                }
             } else if (!p.NoRUSure) {
-                choice = ShowMessage("Are You Sure?" + note, 2, "Yes", "No", "", "", 1, caption);
+                pressed = ShowMessage("Are You Sure?" + note, 2, "Yes", "No", "", "", 1, caption);
+                choice = pressed;
             }
             App.ConfirmRemarkOffset = 0;
             g.FinishDealQuickly = 0;
+            if (pressed == 0) {
+                // Another box stands and this one could not open: the person was not asked.
+                callOff();
+                return;
+            }
             if (choice == 2) {
                 g.TerminateAfterGame = 0;
                 callOff();

@@ -176,10 +176,20 @@ void FillNeighbours()
                 .start();
     };
     audio::Neighbours.ShowSpeechTrainEntry = [](bool shown) { commands::ShowSpeechTrainEntry(shown); };
-    audio::Neighbours.DoHint = [](int mode) { strategy::DoHint(mode); };
-    audio::Neighbours.ClickmenuConfigure = [] { commands::ClickmenuConfigure(); };
-    audio::Neighbours.ClickmenuAssist = [] { commands::ClickmenuAssist(); };
-    audio::Neighbours.ClickmenuQuit = [] { commands::ClickmenuQuit(); };
+    // Spoken commands are the person's commands like clicks: inside the link's work they wait for
+    // its end (the Exit ends the waits on the partner at once), so no window they open holds it.
+    audio::Neighbours.DoHint = [](int mode) {
+        online::RunPersonsCommand(online::PersonsCommand::Other, [mode] { strategy::DoHint(mode); });
+    };
+    audio::Neighbours.ClickmenuConfigure = [] {
+        online::RunPersonsCommand(online::PersonsCommand::Other, [] { commands::ClickmenuConfigure(); });
+    };
+    audio::Neighbours.ClickmenuAssist = [] {
+        online::RunPersonsCommand(online::PersonsCommand::Other, [] { commands::ClickmenuAssist(); });
+    };
+    audio::Neighbours.ClickmenuQuit = [] {
+        online::RunPersonsCommand(online::PersonsCommand::Exit, [] { commands::ClickmenuQuit(); });
+    };
     audio::Neighbours.PlayerMouseDown = [](int button, int shift, double x, double y) {
         window::PlayerMouseDown(button, shift, x, y);
     };

@@ -67,22 +67,39 @@ qint32 ElapsedTime(int mode)
     }, mode);
 }
 
+namespace {
+
+// An online session's end waits for the game action in hand: the rest of that action has no
+// pauses, so the person's leave (or the partner's) is carried out within a second at any pace.
+bool SessionEndWaiting()
+{
+    const auto& e = online::Link.SessionEnd;
+    return e.Cause != online::EndCause::None && !e.Carried;
+}
+
+void Pause(int milliseconds, bool game)
+{
+    const auto& a = strategy::Auto;
+    if (!window::Main.MainLoaded) {
+        // The stopwatch restarts as ever; nothing is pumped and nobody waits.
+        App.StopwatchStart = platform::TickCount();
+        return;
+    }
+    qint32 elapsed = ElapsedTime(1);
+    do {
+        AwaitEventsForUnmarked(milliseconds - elapsed + 1);
+        if (a.AutoPlayActive && !a.AutoPlayRequested && (a.AutoPlayMode || a.TutorialActive))
+            return; // stopping automatic play or the tutorial breaks the pause off
+        if (game && SessionEndWaiting())
+            return;
+    } while ((elapsed = ElapsedTime(2)) <= milliseconds);
+}
+
+} // namespace
+
 void ForceWait(int milliseconds)
 {
-    Trap("General:ForceWait", [milliseconds] {
-        const auto& a = strategy::Auto;
-        if (!window::Main.MainLoaded) {
-            // The stopwatch restarts as ever; nothing is pumped and nobody waits.
-            App.StopwatchStart = platform::TickCount();
-            return;
-        }
-        qint32 elapsed = ElapsedTime(1);
-        do {
-            AwaitEventsForUnmarked(milliseconds - elapsed + 1);
-            if (a.AutoPlayActive && !a.AutoPlayRequested && (a.AutoPlayMode || a.TutorialActive))
-                return; // stopping automatic play or the tutorial breaks the pause off
-        } while ((elapsed = ElapsedTime(2)) <= milliseconds);
-    }, milliseconds);
+    Trap("General:ForceWait", [milliseconds] { Pause(milliseconds, false); }, milliseconds);
 }
 
 void WaitAMoment(int milliseconds)
@@ -94,7 +111,7 @@ void WaitAMoment(int milliseconds)
         if (milliseconds == 0 || movedByProgram || a.AutoPlayStopping
             || (a.AutoPlayActive && a.QuickAutoPlay))
             return;
-        ForceWait(a.TutorialActive && a.TutorialSkipAhead ? 50 : milliseconds);
+        Pause(a.TutorialActive && a.TutorialSkipAhead ? 50 : milliseconds, true);
     }, milliseconds);
 }
 

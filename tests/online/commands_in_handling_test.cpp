@@ -3,6 +3,7 @@
 #include "tests/online/online_fixture.h"
 #include "tests/support/fixture.h"
 
+#include "audio/neighbours.h"
 #include "commands/menutable.h"
 #include "commands/toolbar.h"
 #include "online/link.h"
@@ -10,6 +11,7 @@
 #include "online/state.h"
 #include "prefs/state.h"
 #include "shell/message.h"
+#include "shell/start.h"
 #include "window/mainform.h"
 
 #include <QAction>
@@ -105,6 +107,53 @@ TEST_F(ProgramTest, InsideAHandlingOnlyTheDisconnectActsAtOnceAndOtherCommandsOp
             EXPECT_TRUE(opened.contains(r.window)) << opened.join(" | ").toStdString();
         online::IPClose();
     }
+}
+
+// A spoken command in a pass of events inside a packet's handling is the person's command like a
+// click: the window it opens waits for the handling's end, and packets go on meanwhile.
+TEST_F(ProgramTest, InsideAHandlingASpokenCommandOpensItsWindowAfterIt)
+{
+    prefs::Prefs.PlayerName = "Ann";
+    window::MainForm form;
+    commands::BuildMenus(&form);
+    shell::FillNeighbours(); // the spoken commands reach the menus' commands through these doors
+    online::ConnectSocketEvents();
+    online::SessionBegins();
+    QTcpServer server;
+    QTcpSocket* far = ConnectLevelFourHost(server);
+    ASSERT_NE(far, nullptr);
+    auto& link = online::Link;
+    link.GameLink.OnlineRole = 2;
+    link.GameLink.LinkLevel = 3; // receipts without confirmations: nothing waits on the partner
+    bool inTheHandling = false;
+    int windowsInTheHandling = 0;
+    const online::NeighbourCalls kept = online::Neighbours;
+    online::Neighbours.CommFormVisible = [] { return true; };
+    online::Neighbours.ChatShow = [&] {
+        inTheHandling = online::InsideLinkWork();
+        audio::Neighbours.ClickmenuAssist(); // "Assist", as the recogniser's command list runs it
+    };
+    QStringList opened;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box || !box->isVisible())
+                return false;
+            if (online::InsideLinkWork())
+                ++windowsInTheHandling;
+            opened << w->windowTitle();
+            box->Command1[0]->click();
+            return true;
+        },
+        [&] {
+            far->write("~M5/1%CV=hello\r\n");
+            ASSERT_TRUE(PumpUntil([&] { return !opened.isEmpty(); })) << "the command's window never opened";
+        });
+    online::Neighbours = kept;
+    EXPECT_TRUE(inTheHandling);
+    EXPECT_EQ(windowsInTheHandling, 0) << "the spoken command's window opened inside the handling";
+    EXPECT_TRUE(opened.first().startsWith("Explaining - ")) << opened.join(" | ").toStdString();
+    online::IPClose();
 }
 
 } // namespace

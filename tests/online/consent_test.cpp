@@ -35,7 +35,8 @@ struct ConsentRow {
 };
 
 // The boxes of one consent case. A stand-in box of the test's ("busy") stands open when the
-// partner's hello is to come: on its first look `hello` is sent, and it closes once `answered`.
+// partner's hello is to come: on its first look `hello` is sent, and it closes once `answered`, or
+// once the hello has been taken and handled (the question it leads to waits for the box).
 // Each box asking the person (its caption holds `asking`) is counted once and handed to `ask`,
 // which returns whether it dealt with the box.
 std::function<bool(QWidget*)> ConsentDriver(BoxAnswers& answers, const QString& busy, const std::function<void()>& hello,
@@ -52,7 +53,9 @@ std::function<bool(QWidget*)> ConsentDriver(BoxAnswers& answers, const QString& 
             if (!*greeted) {
                 *greeted = true;
                 hello();
-            } else if (answered()) {
+            } else if (answered()
+                       || ((online::Link.GameLink.HelloExchanged || online::Link.GameLink.GuestDeciding)
+                           && online::Link.Frame.ReceiveDepth == 0 && !online::Link.Frame.LinkWindowPassQueued)) {
                 box->Command1[0]->click();
             }
             return true;
@@ -92,8 +95,10 @@ TEST_P(HostConsent, NoGuestIsLetInWithoutAPressOfAccept)
                               PressEscape(box);
                               return true;
                           }
-                          // Decline once the second hello has been handled (or has ended the link).
-                          if (guest.Received().contains("/OK=") || guest.Received().count("PF=") >= 2
+                          // Decline once the second hello has been handled (or has ended the link);
+                          // asked after the other box, at once.
+                          if (r.way == Unasked::BoxAlreadyOpen || guest.Received().contains("/OK=")
+                              || guest.Received().count("PF=") >= 2
                               || guest.socket.state() != QAbstractSocket::ConnectedState)
                               for (QPushButton* b : box->Command1)
                                   if (b && b->text() == "Decline")
@@ -119,7 +124,8 @@ TEST_P(HostConsent, NoGuestIsLetInWithoutAPressOfAccept)
     EXPECT_TRUE(guest.Received().contains("DE=OK")) << guest.Received().toStdString();
     EXPECT_FALSE(online::Link.OnlineConnected);
     EXPECT_EQ(online::SocketState(), 2) << "the host waits for the next guest";
-    EXPECT_EQ(acceptanceBoxes, r.way == Unasked::BoxAlreadyOpen ? 0 : 1) << answers.captions.join(" | ").toStdString();
+    // A hello while another box stands is asked about once that box has closed, never declined unasked.
+    EXPECT_EQ(acceptanceBoxes, 1) << answers.captions.join(" | ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Online, HostConsent,
@@ -158,7 +164,7 @@ TEST_P(GuestConsent, NoAgreementIsMadeWithoutAPress)
     EXPECT_TRUE(read().contains("FS=OK")) << read().toStdString();
     EXPECT_FALSE(read().contains("HC=")) << read().toStdString();
     EXPECT_FALSE(read().contains("NG=")) << read().toStdString();
-    EXPECT_EQ(agreementBoxes, r.way == Unasked::BoxAlreadyOpen ? 0 : 1);
+    EXPECT_EQ(agreementBoxes, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Online, GuestConsent,

@@ -416,6 +416,38 @@ TEST_P(HelperLimit, EachReplyHasThirtySeconds)
     }
 }
 
+// A forum host's Disconnect while its helper stays alive and answers nothing: the leave waits on
+// the helper half a second at most, not the 30 s a listing gives it.
+TEST_F(HelperLimit, AHostsLeaveWaitsOnASilentHelperLessThanASecond)
+{
+    StepClock([] { return online::Link.Finder.HelperProcessId != 0; }, 0,
+              [this] { helperSide.connectToHost(QHostAddress::LocalHost, 54000); });
+    ASSERT_TRUE(online::LocalIPOpen());
+    ASSERT_EQ(platform::LocalWinsock().State(), 7);
+    ASSERT_TRUE(PumpUntil([&] { return helperSide.state() == QAbstractSocket::ConnectedState; }));
+    // A host waiting in the forum, its entry listed.
+    auto& o = online::Link.Options;
+    o.ForumLocation = "ftp.example.invalid/forum";
+    o.OwnEntryName = "10d0d0d7c54001XAnn.cvh";
+    online::Link.ForumSessionOpen = -1;
+    online::SessionBegins();
+    auto& g = online::Link.GameLink;
+    g.HostWaiting = -1;
+    g.HostMode = 2;
+    g.OnlineRole = 1;
+
+    start = -1;
+    arrived = false;
+    bool leaving = false;
+    StepClock([&] { return leaving; }, -1, [] {});
+    leaving = true;
+    testsupport::AnswerFirstButton([] { online::ClickOnlineDisconnect(); });
+    EXPECT_LT(Elapsed(), 1000) << "the leave waited on the helper";
+    ASSERT_TRUE(PumpUntil([&] { return helperSide.bytesAvailable() > 0 || helperSide.state() != QAbstractSocket::ConnectedState; }));
+    EXPECT_TRUE(helperSide.readAll().startsWith("REMH10d0d0d7c54001XAnn.cvh")) << "the helper was not asked to take the entry away";
+    EXPECT_FALSE(g.HostWaiting) << "still hosting";
+}
+
 INSTANTIATE_TEST_SUITE_P(Finder, HelperLimit,
                          ::testing::Values(LimitRow{"ComesWellInside", 10000, true},
                                            LimitRow{"ComesAtTheLimit", 0, true},

@@ -5,6 +5,7 @@
 #include "tests/support/table.h"
 
 #include "audio/state.h"
+#include "game/backup.h"
 #include "game/backupfile.h"
 #include "game/status.h"
 #include "game/flow.h"
@@ -17,6 +18,8 @@
 #include "prefs/mask.h"
 #include "prefs/state.h"
 #include "scores/entry.h"
+#include "scores/records.h"
+#include "scores/scoreboard.h"
 #include "scores/state.h"
 #include "shell/message.h"
 #include "shell/start.h"
@@ -169,6 +172,38 @@ TEST_F(Parking, WithNoRulesSetOrMinimalDialogNoBoxIsShownButTheCopiesAreWritten)
         EXPECT_EQ(game::FormatBackup(game::Deal), keptDeal);
         EXPECT_EQ(prefs::Prefs.BoxDeal, r.rules ? -1 : 0);
     }
+}
+
+// A game parked for a session that ended without putting it back (the window closed mid-session,
+// the program killed) is the player's game in progress at the next start; one put back at the
+// session's end leaves no parked copy that a later start would take for it.
+TEST_F(Parking, AParkedGameLeftBehindIsTheGameInProgressAtTheNextStart)
+{
+    prefs::Prefs.AutoRestore = -1;
+    Deal(4242);
+    gametest::PlaySlot(gametest::LegalPersonSlots().front());
+    const auto& d = game::Deal;
+    const qint16 playedAtPark = d.PlayedCount;
+    const std::vector<qint16> handAtPark(d.PlayerHand + 1, d.PlayerHand + 1 + d.HandCount[1]);
+    testsupport::PressFirstButtons([] { online::OfflineGameState(1, 1); });
+    // The online deal has the table when the program goes, and nothing is put back.
+    Deal(99);
+    const QString gameFile = scores::GameInProgressPath("Casey");
+    QFile::remove(gameFile);
+
+    // The next start: the player's scoreboard, then the game in progress.
+    scores::LoadPlayerScoreboard();
+    ASSERT_TRUE(QFile::exists(gameFile)) << "no game in progress to resume";
+    ASSERT_EQ(game::ReadBackup(1), game::kBackupRestored);
+    EXPECT_EQ(d.PlayedCount, playedAtPark);
+    EXPECT_EQ(std::vector<qint16>(d.PlayerHand + 1, d.PlayerHand + 1 + d.HandCount[1]), handAtPark);
+    EXPECT_FALSE(QFile::exists(game::BackupFileName(4, 0))) << "the parked copy is still there";
+
+    // Put back at the session's end: the next start keeps the game played since.
+    testsupport::PressFirstButtons([] { online::OfflineGameState(1, 1); });
+    Deal(98);
+    testsupport::PressFirstButtons([] { online::OfflineGameState(2, 4); });
+    EXPECT_FALSE(QFile::exists(game::BackupFileName(4, 0))) << "a parked copy was left after its restore";
 }
 
 TEST_F(Parking, ARestoreWithoutAParkKeepsTheGameOnTheTable)

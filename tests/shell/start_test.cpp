@@ -43,6 +43,7 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
@@ -142,6 +143,47 @@ TEST_F(ProgramTest, TheHostSaysGoodbyeAtTheEndButNotAtTheTraysTerminate)
         EXPECT_EQ(count, r.goodbyesSaid) << said.join('\n').toStdString();
     }
     commands::Menus.SwitchTarget = 0;
+}
+
+// An exit asked for while a box of the person's stands (a spoken Exit, the tray's menu) cannot put
+// its question: the box that could not open is no Yes, and the program plays on.
+TEST_F(ProgramTest, AnExitThatCannotAskWhileABoxStandsEndsNothing)
+{
+    const struct {
+        const char* what;
+        qint16 autoRestore; // off: the scoreboard's save is asked about first
+    } rows[] = {{"the are-you-sure box", -1}, {"the scoreboard's save", 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        testsupport::ResetProgramState();
+        prefs::Prefs.PlayerName = "Casey";
+        scores::NewScoreboard("Casey");
+        prefs::Prefs.NoRUSure = 0;
+        prefs::Prefs.AutoRestore = r.autoRestore;
+        scores::Board.ScoreboardOutdated = -1;
+        commands::Menus.SwitchTarget = 0;
+        bool asked = false;
+        bool endedWhileBoxStood = true;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                auto* box = qobject_cast<shell::Dialog*>(w);
+                if (!box || box->windowTitle() != "Online Status" || asked)
+                    return false;
+                asked = true;
+                shell::EndSession(4);
+                endedWhileBoxStood = shell::App.AccessClosed || shell::App.EndingRequested;
+                shell::CloseMessageBox(); // closes even on a program that is ending
+                return true;
+            },
+            [&] {
+                QTimer::singleShot(0, [] { shell::ShowMessage("Connected.", 2, "OK", "", "", "", 1, "Online Status"); });
+                testsupport::PumpUntil([&] { return asked && !shell::App.MessageBoxUp; });
+            });
+        ASSERT_TRUE(asked);
+        EXPECT_FALSE(endedWhileBoxStood) << "the program ended on a question nobody saw";
+        EXPECT_FALSE(shell::App.AccessClosed);
+        EXPECT_TRUE(shell::App.SessionKept) << "the session was not handed back to the person";
+    }
 }
 
 // A copy that is closing lets go of its lock at once: the lock file is gone from the runtime
