@@ -34,6 +34,12 @@ int main(int argc, char** argv)
         return 2;
     if (!::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // No test talks to a desktop's message bus. Without an address of one, the toolkit's
+    // accessibility bridge on a real display has the bus library start a bus, forking the process
+    // first; under the address checker such a fork can hang for good, when another thread holds the
+    // checker's allocator at that moment, and the program under test never shows its window. An
+    // address that cannot be reached fails at once, with no fork; the programs a test starts inherit it.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/corvane-tests-have-no-message-bus", 1);
     // A machine without a sound card still has the one device of the silent driver.
     if (!::getenv("SDL_AUDIODRIVER"))
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
