@@ -45,7 +45,6 @@ constexpr int kTestDropEvery = 15;
 // A packet whose end never comes must not hold a send back for ever.
 constexpr int kIncompleteWaitMs = 2000;
 constexpr char kOffline[] = "Corvane Duel - Offline";
-// The longest a wait on the partner sleeps before it looks at its own state again.
 // How often a notice or a question waiting behind a box of the person's looks whether the box has
 // closed.
 constexpr int kNoticeBehindBoxPollMs = 100;
