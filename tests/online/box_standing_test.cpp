@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 namespace {
 
@@ -33,6 +34,24 @@ void PressOn(shell::Dialog* box, const QString& button)
     for (QPushButton* b : box->Command1)
         if (b && b->isVisible() && b->text() == button)
             b->click();
+}
+
+// The box driver of these tests: every box but the person's own is answered as `answers` says;
+// while the person's box stands (the first time only), `whileItStands` runs, then OK closes it.
+template <typename WhileItStands>
+std::function<bool(QWidget*)> OwnBoxDriver(BoxAnswers& answers, bool& seen, WhileItStands whileItStands)
+{
+    return [&answers, &seen, whileItStands](QWidget* w) mutable {
+        auto* box = qobject_cast<shell::Dialog*>(w);
+        if (!box || box->windowTitle() != kOwnCaption)
+            return answers(w);
+        if (seen)
+            return true;
+        seen = true;
+        whileItStands();
+        PressOn(box, "OK");
+        return true;
+    };
 }
 
 // The packet in hand is handled and the windows it leads to have had their pass.
@@ -56,22 +75,14 @@ TEST_F(OnlineTest, AHelloWhileThePersonsBoxStandsIsAskedAboutOnceTheBoxHasClosed
     answers.press["Corvane Duel - Guest Acceptance"] = "Decline";
     WhileTheBoxStood own;
     testsupport::WithModalDriver(
-        [&](QWidget* w) {
-            auto* box = qobject_cast<shell::Dialog*>(w);
-            if (!box || box->windowTitle() != kOwnCaption)
-                return answers(w);
-            if (own.seen)
-                return true;
-            own.seen = true;
+        OwnBoxDriver(answers, own.seen, [&] {
             guest.Hello();
             EXPECT_TRUE(PumpUntil([&] { return guest.Received().contains("AK=OK") && HandledWithItsWindowPass(); }))
                 << guest.Received().toStdString();
             own.socketState = online::SocketState();
             own.heard = guest.Received();
             own.questionsShown = answers.Count("Your online invitation has been accepted.");
-            PressOn(box, "OK");
-            return true;
-        },
+        }),
         [&] {
             online::ClickOnlineDirectConnect();
             ASSERT_EQ(online::SocketState(), 2);
@@ -95,21 +106,13 @@ TEST_F(OnlineTest, TheHostsOfferWhileThePersonsBoxStandsIsPutToThemOnceTheBoxHas
     answers.press["Corvane Duel - Guest Preference Agreement"] = "Accept";
     WhileTheBoxStood own;
     testsupport::WithModalDriver(
-        [&](QWidget* w) {
-            auto* box = qobject_cast<shell::Dialog*>(w);
-            if (!box || box->windowTitle() != kOwnCaption)
-                return answers(w);
-            if (own.seen)
-                return true;
-            own.seen = true;
+        OwnBoxDriver(answers, own.seen, [&] {
             lh.Greet();
             EXPECT_TRUE(PumpUntil([] { return online::Link.GameLink.HelloExchanged && HandledWithItsWindowPass(); }));
             own.socketState = online::SocketState();
             own.heard = lh.Read();
             own.questionsShown = answers.Count("The Host has different online preferences.");
-            PressOn(box, "OK");
-            return true;
-        },
+        }),
         [&] {
             lh.Join();
             if (HasFatalFailure())
@@ -132,21 +135,13 @@ TEST_F(OnlineTest, TheHostsFirstDealWhileThePersonsBoxStandsWaitsForTheGuestsOK)
     LoopbackHost lh;
     WhileTheBoxStood own;
     testsupport::WithModalDriver(
-        [&](QWidget* w) {
-            auto* box = qobject_cast<shell::Dialog*>(w);
-            if (!box || box->windowTitle() != kOwnCaption)
-                return answers(w);
-            if (own.seen)
-                return true;
-            own.seen = true;
+        OwnBoxDriver(answers, own.seen, [&] {
             lh.host->write("~M5/DF=1234567");
             lh.host->flush();
             EXPECT_TRUE(PumpUntil([] { return online::Link.GameLink.FirstDealStarted && HandledWithItsWindowPass(); }));
             own.heard = lh.Read();
             own.questionsShown = answers.Count("Your opponent is ready to deal.");
-            PressOn(box, "OK");
-            return true;
-        },
+        }),
         [&] {
             lh.Join();
             if (HasFatalFailure())
@@ -170,18 +165,10 @@ TEST_F(OnlineTest, HostingCannotStartOnABoxThatCouldNotOpen)
     int stateWhileBox = -1;
     bool seen = false;
     testsupport::WithModalDriver(
-        [&](QWidget* w) {
-            auto* box = qobject_cast<shell::Dialog*>(w);
-            if (!box || box->windowTitle() != kOwnCaption)
-                return answers(w);
-            if (seen)
-                return true;
-            seen = true;
+        OwnBoxDriver(answers, seen, [&] {
             online::ClickOnlineDirectConnect();
             stateWhileBox = online::SocketState();
-            PressOn(box, "OK");
-            return true;
-        },
+        }),
         [&] {
             OpenPersonsBox();
             ASSERT_TRUE(PumpUntil([&] { return seen && !shell::App.MessageBoxUp; }));
