@@ -37,6 +37,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <functional>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <thread>
 #include <sys/un.h>
@@ -788,45 +789,56 @@ TEST(SpeechServiceDeathTest, AServiceThatHasEndedLeavesTheGameRunning)
         testing::ExitedWithCode(0), "");
 }
 
-// A sound server of the test's own, with one silent sink, for as long as this lives: what is
-// recorded from it is the test's own speech, never another test's sound on a shared server.
+// A sound server of the test's own, with one silent sink: what is recorded from it is the test's
+// own speech, never another test's sound on a shared server. It is started once and ends with the
+// test process, never before: Qt's sound output stays connected to the server until the process
+// ends, and a server that went away under it could abort the process inside the sound library
+// (a lock freed while another thread held it) as the test finished.
 class OwnSoundServer {
 public:
     OwnSoundServer()
     {
-        if (!folder_.isValid() || QStandardPaths::findExecutable("pulseaudio").isEmpty())
-            return;
-        const QString socket = folder_.path() + "/native";
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_RUNTIME_DIR", folder_.path());
-        env.insert("HOME", folder_.path());
-        server_.setProcessEnvironment(env);
-        server_.setStandardOutputFile(QProcess::nullDevice());
-        server_.setStandardErrorFile(QProcess::nullDevice());
-        server_.start("pulseaudio", {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                                     "--load=module-null-sink sink_name=quiet",
-                                     "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket});
-        if (server_.waitForStarted(testsupport::kHungAfterMs)
-            && PumpUntil([&] { return QFileInfo::exists(socket) || server_.state() != QProcess::Running; })
-            && server_.state() == QProcess::Running)
-            address_ = "unix:" + socket;
+        static const QString address = Start();
+        address_ = address;
     }
-    ~OwnSoundServer()
-    {
-        if (server_.state() == QProcess::NotRunning)
-            return;
-        server_.terminate();
-        if (!server_.waitForFinished(testsupport::kHungAfterMs))
-            server_.kill();
-    }
-    OwnSoundServer(const OwnSoundServer&) = delete;
-    OwnSoundServer& operator=(const OwnSoundServer&) = delete;
     // "unix:<socket>"; empty when no server could start here.
     const QString& Address() const { return address_; }
 
 private:
-    QTemporaryDir folder_{QDir::tempPath() + "/corvane-sound-XXXXXX"};
-    QProcess server_;
+    static QString Start()
+    {
+        QTemporaryDir folder(QDir::tempPath() + "/corvane-sound-XXXXXX");
+        if (!folder.isValid() || QStandardPaths::findExecutable("pulseaudio").isEmpty())
+            return {};
+        // The shell that runs the server removes the folder once the server has gone.
+        folder.setAutoRemove(false);
+        const QString socket = folder.path() + "/native";
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", folder.path());
+        env.insert("HOME", folder.path());
+        // Kept for the life of the process.
+        static auto* server = new QProcess;
+        server->setProcessEnvironment(env);
+        server->setStandardOutputFile(QProcess::nullDevice());
+        server->setStandardErrorFile(QProcess::nullDevice());
+        // The kernel ends the shell once this process has ended, however it ends; the shell ends
+        // the server, waits for it and removes its folder.
+        server->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        const QString script =
+            "trap 'kill \"$server\"; wait \"$server\"; rm -rf \"$1\"; exit 0' TERM\n"
+            "pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no "
+            "'--load=module-null-sink sink_name=quiet' "
+            "\"--load=module-native-protocol-unix auth-anonymous=1 socket=$1/native\" &\n"
+            "server=$!\n"
+            "wait \"$server\"\n"
+            "rm -rf \"$1\"\n";
+        server->start("sh", {"-c", script, "sh", folder.path()});
+        if (server->waitForStarted(testsupport::kHungAfterMs)
+            && PumpUntil([&] { return QFileInfo::exists(socket) || server->state() != QProcess::Running; })
+            && server->state() == QProcess::Running)
+            return "unix:" + socket;
+        return {};
+    }
     QString address_;
 };
 
