@@ -3,6 +3,7 @@
 // stepped by its status-bar controls and left "As Was" or "As Is"; the online loop.
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
+#include "tests/support/lent.h"
 #include "tests/support/pixels.h"
 #include "tests/support/readonly.h"
 #include "tests/support/table.h"
@@ -607,27 +608,19 @@ TEST_F(AutoPlayTest, TheTutorialLeavesThePersonsTurnsToReturnTo)
 // and AutoPlay parked as it was, and forgets the record.
 TEST_F(AutoPlayTest, TheNextStartGivesBackTheGameOfASpellThatDied)
 {
-    const QString game = shell::App.DataFolder + "/ada.cvk";
-    const QString hold = shell::App.MakerFolder + "/ada.cvktmp";
-    struct Row {
-        const char* what;
-        qint16 mode;
-        const char* after; // the game file's text
-    };
-    for (const Row& r : {Row{"the tutorial", strategy::kLentToTutorial, "parked"},
-                         Row{"AutoPlay", strategy::kLentToAutoPlay, "parked"},
-                         Row{"AutoStep", strategy::kLentToAutoStep, "held"}}) {
+    const QString game = testsupport::LentGameFile("Ada");
+    const QString hold = testsupport::LentHoldFile("Ada");
+    for (const testsupport::LentSpell& r : testsupport::kLentSpells) {
         SCOPED_TRACE(r.what);
         prefs::Prefs.AutoRestore = -1;
-        testsupport::WriteAll(game, "parked");
-        testsupport::WriteAll(hold, "held");
+        testsupport::WriteLentFiles("Ada");
         strategy::Auto.SavedPlayerName = "Ada";
         strategy::LendGame(r.mode);
         strategy::Auto = strategy::AutoState{}; // the run is gone; only the store remembers
         strategy::GiveBackLeftGame();
         EXPECT_EQ(testsupport::ReadAll(game), r.after);
         EXPECT_EQ(QFile::exists(hold), r.mode != strategy::kLentToAutoStep);
-        EXPECT_EQ(prefs::RegistryRead(prefs::kProduct, strategy::kLentGameValue, "none"), "none");
+        EXPECT_TRUE(testsupport::StoreKeepsNothingOfTheSpell(r, "Ada"));
     }
     QFile::remove(game);
     QFile::remove(hold);
