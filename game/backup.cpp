@@ -172,6 +172,18 @@ void WriteBackup(int mode)
     }, mode);
 }
 
+bool KeepBackup()
+{
+    try {
+        if (prefs::Prefs.PlayerName.toLower() == kFinishingMarker)
+            return true;
+        return scores::SaveWholeFile(BackupFileName(1, Deal.BackupTurn), FormatBackup(DealToWrite(true, true)));
+    } catch (...) {
+        qCWarning(lcGame) << "the game file could not be written: a fault while writing";
+        return false;
+    }
+}
+
 void KeepGameInProgress()
 {
     const auto& d = Deal;

@@ -8,6 +8,9 @@ namespace game {
 // Mode 1 the game file, 2 a dump appended to the diagnostic file, 3 the hold file, 4 the offline
 // copy, 5 the turn file of the turn the person is to play. Never changes the game on the table.
 void WriteBackup(int mode);
+// The game file (mode 1) written at the end of the program: false, with no error report, when it
+// could not be written, so the end can tell the person what it could not keep.
+bool KeepBackup();
 // Mode 1 (or any but 3 to 5), 3, 4 or 5 (turn ReturnTurn). 0 restored; 1 another version;
 // 2 missing, unreadable or corrupt; 3 another game or deal; 4 no deal in it. Nothing of the
 // file reaches the game unless the result is 0.

@@ -547,8 +547,13 @@ void SwitchForm::cmdAddOK_Click()
 
         // Made new: a file made meanwhile under the name is never emptied.
         QFile made(ScoreboardPath(name));
-        if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            // A folder that cannot be written is no fault of the name.
+            const QString folder = QFileInfo(made.fileName()).path();
+            if (!shell::FolderWritable(folder))
+                return Refuse("Player not added: the folder " + folder + " cannot be written.", shell::kProductName);
             return Refuse(kNoSpaces, kInvalidCaption);
+        }
         made.close();
         if (Check1->isChecked()) {
             const QString last = prefs::IniReadString(prefs::kProduct, "LastPlayer", "@");

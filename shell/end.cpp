@@ -16,6 +16,7 @@
 #include "scores/records.h"
 #include "scores/scoreboard.h"
 #include "shell/files.h"
+#include "shell/log.h"
 #include "shell/message.h"
 #include "shell/pointer.h"
 #include "online/gamesend.h"
@@ -74,6 +75,41 @@ QString CheckCaption(const char* what)
 
 } // namespace
 
+void SaveScoreboardAtEnd(const QString& player, QStringList& unsaved)
+{
+    if (scores::KeepScoreboard())
+        return;
+    const QString what = "Your scoreboard, in " + scores::ScoreboardPath(player);
+    if (!unsaved.contains(what))
+        unsaved << what;
+}
+
+void SaveGameAtEnd(const QString& player, QStringList& unsaved)
+{
+    if (game::KeepBackup())
+        return;
+    const QString what = "Your game in progress, in " + scores::GameInProgressPath(player);
+    if (!unsaved.contains(what))
+        unsaved << what;
+}
+
+void TellUnsaved(const QStringList& unsaved, bool personThere)
+{
+    if (unsaved.isEmpty())
+        return;
+    qCWarning(lcShell) << "not saved at the end:" << unsaved;
+    if (!personThere)
+        return;
+    Trap("General:TellUnsaved", [&] {
+        App.DialogSpeechVoice = 0;
+        App.DialogSpeechText = "Not saved.";
+        ShowMessage(QString(kProductName) + " could not save:\n\n" + unsaved.join("\n")
+                        + "\n\nThe disk may be full, or the folder may be read-only. What was saved there "
+                          "before is kept.",
+                    1, "OK", "", "", "", 1, QString(kProductName) + " - Saving");
+    });
+}
+
 void EndSession(int mode)
 {
     Trap("Gamectrl:EndSession", [mode] {
@@ -89,8 +125,9 @@ void EndSession(int mode)
                                  ? lb + lb + "(Unfinished turn will be undone)"
                                  : QString();
         const bool mayAsk = !online && mode != 999 && !autoPlay;
+        QStringList unsaved;
         if (mayAsk && scores::ScoreSaveOutDated() && (m.SwitchTarget == -1 || p.AutoRestore))
-            scores::SaveScoreboard(1);
+            SaveScoreboardAtEnd(p.PlayerName, unsaved);
         App.NestedWindowOpen = -1;
         qint16 saveAnswer = 0;
         bool prompted = false;
@@ -109,7 +146,7 @@ void EndSession(int mode)
                     + "your next session will start from where this one began.)",
                 2, "Yes", "No", mode == 4 ? "Cancel" : "", "", 1, CheckCaption("Exit "));
             if (saveAnswer == 1) {
-                scores::SaveScoreboard(1);
+                SaveScoreboardAtEnd(p.PlayerName, unsaved);
             } else if (saveAnswer == 3 || saveAnswer == 0) {
                 // Cancel, or a box that could not open (another stands): nobody said to end.
                 callOff();
@@ -188,7 +225,7 @@ void EndSession(int mode)
             // may not be this player's (a switch of players was under way), so the saved game
             // stays exactly as it was.
             if (p.AutoRestore && !g.DealPending) {
-                game::WriteBackup(1);
+                SaveGameAtEnd(p.PlayerName, unsaved);
             } else {
                 const QString kept = scores::GameInProgressPath(p.PlayerName);
                 if (FileExists(kept))
@@ -196,6 +233,7 @@ void EndSession(int mode)
             }
         }
         audio::StopMusic();
+        TellUnsaved(unsaved, mode != 999);
         if (mode != 999)
             game::SpeakSwitch();
         const QString records = App.MakerFolder + "/" + window::kGameRecordsFile;

@@ -1010,10 +1010,11 @@ bool MainForm::Form_QueryUnload(int unloadMode)
     });
     // Saves and backups go to the player whose name was taken above, never to the marker.
     const auto stillPlayer = [&] { return p.PlayerName == player; };
+    QStringList unsaved;
     Step([&] {
         if (scores::Board.ScoreboardOutdated && !link.OnlineConnected && !auto_.AutoPlayActive && p.AutoRestore
             && stillPlayer())
-            scores::SaveScoreboard(1);
+            shell::SaveScoreboardAtEnd(player, unsaved);
     });
     Step([] { audio::StopMusic(); });
     if (byPerson && !link.OnlineConnected) {
@@ -1029,7 +1030,7 @@ bool MainForm::Form_QueryUnload(int unloadMode)
                     + "your next session will start from where this one began.)",
                 2, "Yes", "No", "", "", 1, QString("Exit ") + shell::kProductName);
             if (answer == 1 && stillPlayer())
-                scores::SaveScoreboard(1);
+                shell::SaveScoreboardAtEnd(player, unsaved);
         });
         Step([&] {
             if (answer == 2)
@@ -1037,12 +1038,16 @@ bool MainForm::Form_QueryUnload(int unloadMode)
             if (lent)
                 return; // the game file holds the game the spell parked, the person's own
             if (!auto_.AutoPlayActive && p.AutoRestore && !g.DealPending && stillPlayer())
-                game::WriteBackup(1);
+                shell::SaveGameAtEnd(player, unsaved);
             else if (shell::FileExists(backupFile))
                 shell::KillFile(backupFile);
         });
+        // What could not be saved is told before the farewell.
+        Step([&] { shell::TellUnsaved(unsaved, true); });
         // The farewell, or the notice of a switch to a sibling program.
         Step([] { game::SpeakSwitch(); });
+    } else {
+        Step([&] { shell::TellUnsaved(unsaved, false); });
     }
     Step([] { table::Services.WaitingForStart = 0; });
     Step([&] {

@@ -2,6 +2,7 @@
 // ending off, and the forced end asks nothing and still marks a clean exit.
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
+#include "tests/support/lent.h"
 #include "tests/support/readonly.h"
 #include "tests/support/speechlines.h"
 
@@ -93,45 +94,22 @@ TEST_F(Ending, CancelInTheSaveQuestionKeepsTheProgramRunning)
 // goes, and no section of the spell's player or the tutorial's options is saved.
 TEST_F(Ending, AnExitInsideASpellLeavesThePersonsParkedGame)
 {
-    const QString game = shell::App.DataFolder + "/casey.cvk";
-    const QString hold = shell::App.MakerFolder + "/casey.cvktmp";
-    struct Row {
-        const char* what;
-        qint16 mode;
-        const char* after; // the game file's text
-    };
-    for (const Row& r : {Row{"the tutorial", strategy::kLentToTutorial, "parked"},
-                         Row{"AutoPlay", strategy::kLentToAutoPlay, "parked"},
-                         Row{"AutoStep", strategy::kLentToAutoStep, "held"}}) {
+    for (const testsupport::LentSpell& r : testsupport::kLentSpells) {
         SCOPED_TRACE(r.what);
         SetUp();
         QFile::remove(platform::RegistryFile());
         platform::RegForgetCache();
-        testsupport::WriteAll(game, "parked");
-        testsupport::WriteAll(hold, "held");
+        testsupport::WriteLentFiles("Casey");
         prefs::Prefs.AutoRestore = -1;
         game::Deal.DealPending = 0;
-        auto& a = strategy::Auto;
-        a.AutoPlayActive = -1;
-        a.TutorialActive = r.mode == strategy::kLentToTutorial ? -1 : 0;
-        a.AutoPlayMode = r.mode == strategy::kLentToAutoPlay ? -1 : 0;
-        if (r.mode == strategy::kLentToAutoPlay) {
-            a.SavedPlayerName = "Casey";
-            prefs::Prefs.PlayerName = "Master";
-        }
-        strategy::LendGame(r.mode);
+        testsupport::PlaySpellOver(r, "Casey");
         EndPressing(4, 1);
-        EXPECT_EQ(testsupport::ReadAll(game), r.after);
-        platform::RegForgetCache();
-        EXPECT_EQ(prefs::RegistryRead(prefs::kProduct, strategy::kLentGameValue, "none"), "none");
-        if (r.mode != strategy::kLentToAutoStep) {
-            EXPECT_FALSE(prefs::RegistryExists(QString(prefs::kProduct) + "\\Master"));
-            EXPECT_FALSE(prefs::RegistryExists(QString(prefs::kProduct) + "\\Casey-PreSafe"));
-        }
-        a = strategy::AutoState{};
+        EXPECT_EQ(testsupport::ReadAll(testsupport::LentGameFile("Casey")), r.after);
+        EXPECT_TRUE(testsupport::StoreKeepsNothingOfTheSpell(r, "Casey"));
+        strategy::Auto = strategy::AutoState{};
     }
-    QFile::remove(game);
-    QFile::remove(hold);
+    QFile::remove(testsupport::LentGameFile("Casey"));
+    QFile::remove(testsupport::LentHoldFile("Casey"));
 }
 
 TEST_F(Ending, NoToTheConfirmationKeepsTheProgramRunning)

@@ -827,6 +827,31 @@ TEST_F(Players, ARenameThatCannotBeWholeChangesNothingAndSaysWhy)
     }
 }
 
+// Adding a player into a data folder that cannot be written says so, naming the folder, rather
+// than blaming the name; no file is made and the window goes on as before.
+TEST_F(Players, AddingIntoAFolderThatCannotBeWrittenSaysSoNotThatTheNameIsBad)
+{
+    MakePlayers({"ann.cvs"});
+    prefs::Prefs.PlayerName = "Ann";
+    prefs::IniWriteString(prefs::kProduct, "LastPlayer", "Ann", "@");
+    Person person;
+    person.steps = {[](scores::SwitchForm* f) {
+                        QTest::mouseClick(f->cmdAdd, Qt::LeftButton);
+                        Type(f, "Bob");
+                        Click(f->cmdAddOK);
+                    },
+                    [](scores::SwitchForm* f) { Click(f->cmdAddCancel); },
+                    [](scores::SwitchForm* f) { Click(f->cmdCancel); }};
+    {
+        testsupport::ReadOnlyPath guard(shell::App.DataFolder);
+        ASSERT_TRUE(guard.Ok()) << guard.Why().toStdString();
+        person.Run([] { scores::SwitchPlayers(3); });
+    }
+    EXPECT_EQ(person.boxes, QStringList({"Player not added: the folder " + shell::App.DataFolder + " cannot be written."}));
+    EXPECT_FALSE(Exists("bob.cvs"));
+    EXPECT_EQ(prefs::Prefs.PlayerName, QString("Ann"));
+}
+
 TEST_F(Players, CancellingARenameChangesNothing)
 {
     MakePlayers({"bob.cvs", "player.cvs"});

@@ -3,11 +3,14 @@
 // stepped by its status-bar controls and left "As Was" or "As Is"; the online loop.
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
+#include "tests/support/lent.h"
 #include "tests/support/pixels.h"
+#include "tests/support/readonly.h"
 #include "tests/support/table.h"
 #include "scores/scoreboard.h"
 
 #include "cards/services.h"
+#include "commands/assist.h"
 #include "commands/gamecmds.h"
 #include "commands/menus.h"
 #include "commands/toolbar.h"
@@ -44,7 +47,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -54,6 +60,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <functional>
 #include <set>
 #include <ostream>
@@ -600,27 +608,19 @@ TEST_F(AutoPlayTest, TheTutorialLeavesThePersonsTurnsToReturnTo)
 // and AutoPlay parked as it was, and forgets the record.
 TEST_F(AutoPlayTest, TheNextStartGivesBackTheGameOfASpellThatDied)
 {
-    const QString game = shell::App.DataFolder + "/ada.cvk";
-    const QString hold = shell::App.MakerFolder + "/ada.cvktmp";
-    struct Row {
-        const char* what;
-        qint16 mode;
-        const char* after; // the game file's text
-    };
-    for (const Row& r : {Row{"the tutorial", strategy::kLentToTutorial, "parked"},
-                         Row{"AutoPlay", strategy::kLentToAutoPlay, "parked"},
-                         Row{"AutoStep", strategy::kLentToAutoStep, "held"}}) {
+    const QString game = testsupport::LentGameFile("Ada");
+    const QString hold = testsupport::LentHoldFile("Ada");
+    for (const testsupport::LentSpell& r : testsupport::kLentSpells) {
         SCOPED_TRACE(r.what);
         prefs::Prefs.AutoRestore = -1;
-        testsupport::WriteAll(game, "parked");
-        testsupport::WriteAll(hold, "held");
+        testsupport::WriteLentFiles("Ada");
         strategy::Auto.SavedPlayerName = "Ada";
         strategy::LendGame(r.mode);
         strategy::Auto = strategy::AutoState{}; // the run is gone; only the store remembers
         strategy::GiveBackLeftGame();
         EXPECT_EQ(testsupport::ReadAll(game), r.after);
         EXPECT_EQ(QFile::exists(hold), r.mode != strategy::kLentToAutoStep);
-        EXPECT_EQ(prefs::RegistryRead(prefs::kProduct, strategy::kLentGameValue, "none"), "none");
+        EXPECT_TRUE(testsupport::StoreKeepsNothingOfTheSpell(r, "Ada"));
     }
     QFile::remove(game);
     QFile::remove(hold);
@@ -650,8 +650,8 @@ std::ostream& operator<<(std::ostream& o, const Position& p)
              << " stock " << p.stock << " hand of " << p.hand.size();
 }
 
-enum class Mode { None, Tutorial, AutoStep };
-enum class WayOut { OwnEnd, CloseBox, Signal, KillAndNextStart };
+enum class Mode { None, Tutorial, AutoStep, AutoPlay, Rename, Switch, Tray };
+enum class WayOut { OwnEnd, CloseBox, Signal, KillAndNextStart, Exit, ReadOnly };
 
 // One row of the generated table: a mode, a way out of it, and the moment (the person's moves
 // before, the program's steps inside the mode).
@@ -666,10 +666,12 @@ WayOutCase CaseOfSeed(unsigned seed)
 {
     std::mt19937 draw(seed);
     WayOutCase c{};
-    c.mode = Mode(draw() % 3);
-    c.way = WayOut(draw() % 4);
+    c.mode = Mode(draw() % 7);
+    c.way = WayOut(draw() % 6);
     if (c.mode == Mode::None && c.way == WayOut::OwnEnd)
         c.way = WayOut::CloseBox; // no mode has no end of its own
+    if (c.mode == Mode::Tray && c.way == WayOut::CloseBox)
+        c.way = WayOut::Exit; // asleep, the window has no close box: the tray's Exit ends it
     c.movesBefore = 2 + int(draw() % 4);
     c.stepsInside = int(draw() % 3);
     return c;
@@ -677,10 +679,20 @@ WayOutCase CaseOfSeed(unsigned seed)
 
 std::string Describe(const WayOutCase& c)
 {
-    static const char* const modes[] = {"no mode", "the tutorial", "AutoStep"};
-    static const char* const ways[] = {"its own end", "the close box", "a signal", "a kill and the next start"};
+    static const char* const modes[] = {"no mode", "the tutorial", "AutoStep", "AutoPlay", "a rename", "a switch of players", "asleep in the tray"};
+    static const char* const ways[] = {"its own end", "the close box", "a signal", "a kill and the next start", "Exit",
+                                       "the data folder turning read-only, then the close box"};
     return std::string(modes[int(c.mode)]) + ", " + ways[int(c.way)] + ", after " + std::to_string(c.movesBefore)
            + " moves and " + std::to_string(c.stepsInside) + " steps";
+}
+
+// A rename goes through unless the way out comes while its window stands (a signal or a kill
+// before the name is given) or the folder it must write has turned read-only.
+bool RenameGoesThrough(const WayOutCase& c)
+{
+    if (c.mode != Mode::Rename || c.way == WayOut::ReadOnly)
+        return false;
+    return c.way == WayOut::OwnEnd || c.way == WayOut::CloseBox || c.way == WayOut::Exit || c.stepsInside > 0;
 }
 
 class ModesAndWaysOut : public AutoPlayTest, public ::testing::WithParamInterface<unsigned> {
@@ -694,12 +706,63 @@ protected:
             QDir().mkpath(folder + (folder == shell::App.MakerFolder ? "/Turn Data" : ""));
         }
         prefs::Prefs.AutoRestore = -1;
+        prefs::Prefs.ExitMode = 0;
         game::Neighbours.ClickmenuDeal = [] { commands::ClickmenuDeal(); };
     }
     void TearDown() override
     {
         game::Neighbours.ClickmenuDeal = nullptr;
         AutoPlayTest::TearDown();
+    }
+
+    // For the rest of this process, which the way out ends.
+    static void MakeDataFolderReadOnly()
+    {
+        static auto* readOnly = new testsupport::ReadOnlyPath(shell::App.DataFolder);
+        if (!readOnly->Ok()) {
+            std::fprintf(stderr, "not read-only: %s\n", qPrintable(readOnly->Why()));
+            std::_Exit(6);
+        }
+    }
+
+    // The way out itself. One that ends the program ends this process; its boxes are answered
+    // with their first button and written out, and an error report ends the process apart.
+    static void Leave(const WayOutCase& c, window::MainForm* form)
+    {
+        if (c.way == WayOut::KillAndNextStart)
+            std::_Exit(9); // nothing of the program runs: what is on disk is what a kill leaves
+        if (c.way == WayOut::ReadOnly)
+            MakeDataFolderReadOnly();
+        testsupport::WithModalDriver(
+            [](QWidget* w) {
+                if (qobject_cast<QMessageBox*>(w)) {
+                    std::fprintf(stderr, "error report: %s\n", qPrintable(w->windowTitle()));
+                    std::_Exit(5);
+                }
+                auto* box = qobject_cast<shell::Dialog*>(w);
+                if (!box)
+                    return false;
+                std::fprintf(stderr, "box: %s\n", qPrintable(testsupport::BoxText(box).replace("\r\n", " ").replace('\n', ' ')));
+                box->Command1[0]->click();
+                return true;
+            },
+            [&] {
+                if (c.mode == Mode::Tray && (c.way == WayOut::Exit || c.way == WayOut::ReadOnly)) {
+                    commands::mPopExit_Click(); // the tray's Exit
+                } else if (c.way == WayOut::Exit) {
+                    // The Game menu opened, then Exit. While a spell plays the menus are busy and
+                    // Exit only rings the bell: the person then uses the close box.
+                    commands::ClickmenuGame();
+                    commands::ClickmenuQuit();
+                    if (!strategy::Auto.AutoPlayActive)
+                        std::_Exit(3);
+                    std::fprintf(stderr, "exit refused while the spell plays\n");
+                    form->Form_QueryUnload(window::kClosedByPerson);
+                } else {
+                    form->Form_QueryUnload(c.way == WayOut::Signal ? window::kClosedFromOutside : window::kClosedByPerson);
+                }
+            });
+        std::_Exit(3); // a way out that did not end the program
     }
 
     // Runs the mode and leaves it the case's way. A way that ends the program ends this process.
@@ -710,25 +773,57 @@ protected:
         int steps = 0;
         bool left = false;
         const auto leave = [&] {
-            if (c.way == WayOut::KillAndNextStart)
-                std::_Exit(9); // nothing of the program runs: what is on disk is what a kill leaves
-            if (c.way == WayOut::CloseBox || c.way == WayOut::Signal) {
-                form->Form_QueryUnload(c.way == WayOut::CloseBox ? window::kClosedByPerson : window::kClosedFromOutside);
-                std::_Exit(3); // a close that did not end the program
-            }
+            if (c.way != WayOut::OwnEnd)
+                Leave(c, form);
             left = true;
             table::ProcessAPButton(3, 1); // Stop
         };
-        if (c.mode == Mode::None) {
+        switch (c.mode) {
+        case Mode::None:
             leave();
             return;
+        case Mode::Tray:
+            // The close box with sleeping chosen: the program goes to the tray with the game kept.
+            prefs::Prefs.ExitMode = 2;
+            testsupport::AnswerFirstButton([&] { form->Form_QueryUnload(window::kClosedByPerson); });
+            if (!form->isMinimized()) {
+                if (c.way != WayOut::OwnEnd)
+                    std::_Exit(8); // the close did not put the program to sleep
+                ADD_FAILURE() << "the close did not put the program to sleep";
+            }
+            if (c.way == WayOut::OwnEnd) {
+                commands::RestoreFromTray();
+                if (form->isMinimized())
+                    ADD_FAILURE() << "the tray's Restore left the program asleep";
+            } else
+                Leave(c, form);
+            return;
+        case Mode::Rename:
+        case Mode::Switch:
+            RunAChangeOfName(c, form);
+            return;
+        default:
+            break;
         }
-        // AutoStep: its pauses, once the start message is answered.
+        // AutoStep: its pauses, once the start message is answered; AutoPlay: the moves it makes.
         bool started = false;
         int settled = 0;
+        qint16 lastPlayed = game::Deal.PlayedCount;
         QTimer stepper;
         stepper.setInterval(0);
         QObject::connect(&stepper, &QTimer::timeout, [&] {
+            if (c.mode == Mode::AutoPlay) {
+                if (left || !a.AutoPlayActive || !a.AutoPlayMode)
+                    return;
+                if (game::Deal.PlayedCount != lastPlayed) {
+                    lastPlayed = game::Deal.PlayedCount;
+                    ++steps;
+                }
+                // The way out at a pass of the play loop that finds the person's side to play.
+                if (steps > 3 * c.stepsInside && game::Deal.PlayStatus == game::kPersonPlays)
+                    leave();
+                return;
+            }
             if (c.mode != Mode::AutoStep || left || !started || !a.AutoPlayActive || a.AutoStepRunning
                 || a.AutoPlayRequested != -1 || t.ButtonStates[0] != 2 || !a.AutoPlayPaused) {
                 settled = 0;
@@ -749,6 +844,14 @@ protected:
         stepper.start();
         testsupport::WithModalDriver(
             [&](QWidget* w) {
+                if (auto* f = dynamic_cast<scores::SwitchForm*>(w)) {
+                    // AutoPlay's player window: a skill level, quickly and quietly.
+                    f->Option1[5]->click();
+                    f->chkFastAutoDisplay->setChecked(true);
+                    f->chkQuietAutoDisplay->setChecked(true);
+                    f->cmdOK->click();
+                    return true;
+                }
                 auto* box = qobject_cast<shell::Dialog*>(w);
                 if (!box)
                     return false;
@@ -763,7 +866,7 @@ protected:
                     && steps++ >= c.stepsInside && game::Deal.PlayStatus != game::kComputerPlays) {
                     left = true;
                     if (c.way != WayOut::OwnEnd)
-                        leave();
+                        Leave(c, form);
                     // "Stop" where the box offers it ends the tutorial.
                     for (QPushButton* b : box->Command1)
                         if (b->isVisible() && b->text().contains("Stop")) {
@@ -775,15 +878,99 @@ protected:
                 box->Command1[0]->click();
                 return true;
             },
-            [&] { commands::StartAutomaticPlay(false, c.mode == Mode::Tutorial); });
+            [&] { commands::StartAutomaticPlay(c.mode == Mode::AutoPlay, c.mode == Mode::Tutorial); });
         stepper.stop();
+    }
+
+    // A rename of the person to "Ann", or a switch to a new player "Bob", through the player
+    // window; the way out while the window stands (a signal or a kill at the first moment) or once
+    // it has done its work. A switch's own end is the switch back to the person.
+    static void RunAChangeOfName(const WayOutCase& c, window::MainForm* form)
+    {
+        const bool rename = c.mode == Mode::Rename;
+        const bool whileOpen = (c.way == WayOut::Signal || c.way == WayOut::KillAndNextStart) && c.stepsInside == 0;
+        int visits = 0;
+        // A press of the player window's waits for the driver's pass to end, so a box it opens is
+        // answered by the driver rather than waiting inside the driver's own call.
+        bool pending = false;
+        bool refused = false;
+        const auto press = [&](QPushButton* b) {
+            pending = true;
+            QTimer::singleShot(0, b, [&pending, b] {
+                b->click();
+                pending = false;
+            });
+        };
+        const auto driver = [&](const QString& choose) {
+            return [&, choose](QWidget* w) {
+                if (auto* f = dynamic_cast<scores::SwitchForm*>(w)) {
+                    if (pending)
+                        return true;
+                    ++visits;
+                    if (whileOpen)
+                        Leave(c, form);
+                    if (!choose.isEmpty()) {
+                        for (QRadioButton* o : f->Option1)
+                            if (o->isVisible() && o->text() == choose)
+                                o->click();
+                        press(f->cmdOK);
+                    } else if (visits == 1) {
+                        // The data folder turns read-only while the window stands.
+                        if (c.way == WayOut::ReadOnly)
+                            MakeDataFolderReadOnly();
+                        if (!rename)
+                            f->cmdAdd->click();
+                        f->Text1->setText(rename ? "Ann" : "Bob");
+                        press(f->cmdAddOK);
+                    } else if (f->Frame2->isVisible()) {
+                        refused = true;
+                        press(f->cmdAddCancel); // the name was refused: the window is left as it was
+                    } else {
+                        press(refused ? f->cmdCancel : f->cmdOK);
+                    }
+                    return true;
+                }
+                if (auto* box = qobject_cast<shell::Dialog*>(w)) {
+                    std::fprintf(stderr, "box: %s\n", qPrintable(testsupport::BoxText(box).replace("\r\n", " ").replace('\n', ' ')));
+                    box->Command1[0]->click();
+                    return true;
+                }
+                if (qobject_cast<QMessageBox*>(w)) {
+                    std::fprintf(stderr, "error report: %s\n", qPrintable(w->windowTitle()));
+                    std::_Exit(5);
+                }
+                return false;
+            };
+        };
+        testsupport::WithModalDriver(driver(""), [&] {
+            if (rename)
+                commands::ClickmenuChangeName();
+            else
+                commands::ClickmenuPlayerChange();
+        });
+        // The change the person asked for, or none where it was refused.
+        const QString now = rename ? (RenameGoesThrough(c) ? "Ann" : "Ada") : (refused ? "Ada" : "Bob");
+        if (prefs::Prefs.PlayerName != now) {
+            std::fprintf(stderr, "the player is %s\n", qPrintable(prefs::Prefs.PlayerName));
+            std::_Exit(7);
+        }
+        if (c.way != WayOut::OwnEnd) {
+            Leave(c, form);
+            return;
+        }
+        if (!rename) {
+            visits = 0;
+            testsupport::WithModalDriver(driver("Ada"), [] { commands::ClickmenuPlayerChange(); });
+        }
     }
 };
 
 // A seeded table of modes and ways out of them. Whatever the mode and however it ends, the
 // person finds their game as it stood (resumed by the next start where the program ended),
 // Return to Turn lists what it listed, their scoreboard file as it was, no record of a lent game
-// and no section of any other name in the store.
+// and no section of any other name in the store; an end that could not save says so, and no
+// error report shows. A rename that went through moves all of it to the new name; one refused
+// leaves it all under the old.
 TEST_P(ModesAndWaysOut, ThePersonFindsTheirGameTurnsAndScores)
 {
     const unsigned seed = GetParam();
@@ -807,10 +994,27 @@ TEST_P(ModesAndWaysOut, ThePersonFindsTheirGameTurnsAndScores)
     const Position before = PositionNow();
     const QStringList listed = game::LoadTurnReturns();
     const QByteArray board = testsupport::ReadAll(scores::ScoreboardPath("Ada"));
+    const QString person = RenameGoesThrough(c) ? "Ann" : "Ada";
+    // What the person is told of a way out that cannot save: a refused rename, or the close of a
+    // game that could not be written.
+    // A spell's close writes nothing of the person's: the game it parked is on disk already.
+    std::string told;
+    if (c.way == WayOut::ReadOnly && c.mode != Mode::Tutorial && c.mode != Mode::AutoStep && c.mode != Mode::AutoPlay)
+        told = "could not save: +Your game in progress, in .*/Corvane Duel/ada\\.cvk";
+    if (c.way == WayOut::ReadOnly && c.mode == Mode::Rename)
+        told = "box: Name not changed: the folder .* cannot be written.*" + told;
+    if (c.way == WayOut::ReadOnly && c.mode == Mode::Switch)
+        told = "box: Player not added: the folder .* cannot be written.*" + told;
 
     if (c.way == WayOut::OwnEnd) {
-        RunTheMode(c, nullptr);
+        std::unique_ptr<window::MainForm> form;
+        if (c.mode == Mode::Tray) {
+            form = std::make_unique<window::MainForm>();
+            window::Main.StartupDone = -1;
+        }
+        RunTheMode(c, form.get());
         EXPECT_EQ(strategy::Auto.AutoPlayActive, 0);
+        EXPECT_EQ(prefs::Prefs.PlayerName, person);
     } else {
         const int code = c.way == WayOut::KillAndNextStart ? 9 : 0;
         EXPECT_EXIT(
@@ -820,33 +1024,46 @@ TEST_P(ModesAndWaysOut, ThePersonFindsTheirGameTurnsAndScores)
                 RunTheMode(c, &form);
                 std::_Exit(4); // the mode ended without the way out
             },
-            ::testing::ExitedWithCode(code), "");
-        // The next start: the store and the files as the run left them, the game resumed.
+            ::testing::ExitedWithCode(code), told);
+        // The next start: the store and the files as the run left them, the game resumed. The
+        // person comes back under the name the store last knew them by; after a switch, by
+        // switching back.
         platform::RegForgetCache();
         AutoPlayTest::SetUp();
         prefs::Prefs.AutoRestore = -1;
+        if (c.mode == Mode::Rename) {
+            EXPECT_EQ(prefs::IniReadString(prefs::kProduct, "LastPlayer", ""), person);
+        }
+        prefs::Prefs.PlayerName = person;
         scores::LoadPlayerScoreboard();
         strategy::GiveBackLeftGame();
         ASSERT_EQ(game::ReadBackup(1), game::kBackupRestored);
     }
     EXPECT_EQ(PositionNow(), before);
     EXPECT_EQ(game::LoadTurnReturns(), listed);
-    EXPECT_EQ(testsupport::ReadAll(scores::ScoreboardPath("Ada")), board);
+    EXPECT_EQ(testsupport::ReadAll(scores::ScoreboardPath(person)), board);
     platform::RegForgetCache();
     EXPECT_EQ(prefs::RegistryRead(prefs::kProduct, strategy::kLentGameValue, "none"), "none");
     for (const char* other : {"Master", "automatic play", "!!!Finishing!!!"})
         EXPECT_FALSE(prefs::RegistryExists(QString(prefs::kProduct) + "\\" + other)) << other;
+    if (c.mode == Mode::Rename) {
+        const QString left = person == "Ann" ? "Ada" : "Ann";
+        EXPECT_FALSE(QFile::exists(scores::ScoreboardPath(left))) << "a scoreboard under " << left.toStdString();
+        EXPECT_FALSE(QFile::exists(scores::GameInProgressPath(left))) << "a game under " << left.toStdString();
+        EXPECT_FALSE(prefs::RegistryExists(QString(prefs::kProduct) + "\\" + left)) << left.toStdString();
+    }
 }
 
-// The suite's seeds draw every mode with every way out; scripts/soak draws hundreds more
-// (CORVANE_WAYOUT_SEEDS of them from CORVANE_WAYOUT_SEED_BASE).
+// The suite's seeds draw every mode with every way out, each pair once (the first seed that draws
+// it); scripts/soak draws hundreds more (CORVANE_WAYOUT_SEEDS of them from CORVANE_WAYOUT_SEED_BASE).
 std::vector<unsigned> WayOutSeeds()
 {
     bool okCount = false, okBase = false;
     const unsigned count = qEnvironmentVariable("CORVANE_WAYOUT_SEEDS").toUInt(&okCount);
     const unsigned base = qEnvironmentVariable("CORVANE_WAYOUT_SEED_BASE").toUInt(&okBase);
     if (!okCount)
-        return {1, 2, 3, 4, 5, 6, 7, 22, 24, 39};
+        return {1,  2,  3,  4,  5,  7,  8,  9,  11, 12, 13, 14, 15, 16, 18,  19,  21,  23,  26,  27,
+                28, 29, 33, 36, 38, 40, 41, 44, 52, 53, 61, 62, 65, 67, 84, 90, 92, 124, 150, 154};
     std::vector<unsigned> seeds;
     for (unsigned i = 0; i < count; ++i)
         seeds.push_back((okBase ? base : 1) + i);

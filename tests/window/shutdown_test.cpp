@@ -2,12 +2,14 @@
 // warning, and the window parked off the screen. A close that goes ahead ends the process, so
 // those cases run in a child process and the test reads what it left on disk.
 #include "tests/support/fixture.h"
+#include "tests/support/readonly.h"
 #include "tests/support/home.h"
 #include "tests/support/speechlines.h"
 #include "tests/support/table.h"
 #include "tests/support/wav.h"
 
 #include "audio/state.h"
+#include "commands/gamecmds.h"
 #include "commands/menus.h"
 #include "commands/state.h"
 #include "game/siblings.h"
@@ -404,6 +406,71 @@ TEST_F(ShutDown, ThePersonsCloseAsksToSaveTheScoreboardAndKeepsOrRemovesTheBacku
         EXPECT_EQ(after, r.backupAfter);
         if (after == "new")
             EXPECT_GT(QFileInfo(backup).size(), 0);
+    }
+    QFile::remove(board);
+}
+
+// The person leaves with the data folder read-only: the scoreboard and the game cannot be saved.
+// One box names what was not saved and where, no error report shows (its second fault ended the
+// program with "Multiple errors encountered"), the program ends cleanly, and the files saved
+// before are still there.
+TEST_F(ShutDown, LeavingWithTheDataFolderReadOnlyNamesWhatWasNotSavedAndEnds)
+{
+    const QString board = shell::App.DataFolder + "/ann.cvs";
+    const QString backup = shell::App.DataFolder + "/ann.cvk";
+    struct Row {
+        const char* what;
+        qint16 autoRestore;
+        std::function<void(window::MainForm*)> leave;
+        const char* told; // the Saving box's text, its lines joined by spaces
+    };
+    const auto closeBox = [](window::MainForm* f) { f->Form_QueryUnload(window::kClosedByPerson); };
+    const char* both = "Corvane Duel could not save: +Your scoreboard, in .*/Corvane Duel/ann\\.cvs "
+                       "Your game in progress, in .*/Corvane Duel/ann\\.cvk +The disk may be full";
+    const Row rows[] = {
+        {"the close box, the game kept to resume", -1, closeBox, both},
+        {"the close box, Yes to saving the scoreboard", 0, closeBox,
+         "Corvane Duel could not save: +Your scoreboard, in .*/Corvane Duel/ann\\.cvs +The disk may be full"},
+        {"Exit, the game kept to resume", -1, [](window::MainForm*) { commands::ClickmenuQuit(); }, both},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Leave(board);
+        // A person who does not keep games has no game file: the close would only remove it.
+        QFile::remove(backup);
+        if (r.autoRestore)
+            Leave(backup);
+        prefs::Prefs.AutoRestore = r.autoRestore;
+        prefs::Prefs.ExitMode = 0;
+        prefs::Prefs.NoRUSure = -1;
+        scores::Board.ScoreboardOutdated = -1;
+        game::Deal.DealPending = 0;
+        EXPECT_EXIT(
+            {
+                testsupport::ReadOnlyPath readOnly(shell::App.DataFolder);
+                if (!readOnly.Ok()) {
+                    std::fprintf(stderr, "not read-only: %s\n", qPrintable(readOnly.Why()));
+                    std::_Exit(6);
+                }
+                testsupport::WithModalDriver(
+                    [&](QWidget* w) {
+                        auto* box = qobject_cast<shell::Dialog*>(w);
+                        if (!box) {
+                            std::fprintf(stderr, "other window: %s\n", qPrintable(w->windowTitle()));
+                            std::_Exit(5); // the error report, or any window but the program's box
+                        }
+                        std::fprintf(stderr, "box: %s | %s\n", qPrintable(box->windowTitle()),
+                                     qPrintable(testsupport::BoxText(box).replace("\r\n", " ").replace('\n', ' ')));
+                        box->Command1[0]->click();
+                        return true;
+                    },
+                    [&] { r.leave(form.get()); });
+                std::_Exit(4); // the program did not end
+            },
+            ::testing::ExitedWithCode(0), std::string("box: Corvane Duel - Saving \\| ") + r.told);
+        EXPECT_EQ(testsupport::ReadAll(board), "old");
+        EXPECT_EQ(QFile::exists(backup) ? testsupport::ReadAll(backup) : "none", r.autoRestore ? "old" : "none");
+        EXPECT_EQ(ExitMark(), -1);
     }
     QFile::remove(board);
 }
