@@ -11,6 +11,7 @@
 #include "game/state.h"
 #include "game/status.h"
 #include "online/gamesend.h"
+#include "online/link.h"
 #include "online/state.h"
 #include "prefs/state.h"
 #include "scores/endrnd.h"
@@ -41,6 +42,136 @@ QString SignedText(int n)
     return n >= 0 ? " " + QString::number(n) : QString::number(n);
 }
 
+// The person's display pace as the deal's end found it: an exit put off for one quick deal gives
+// it back.
+struct KeptPace {
+    qint16 noAnimation, quickDeal, quickDisplay;
+};
+
+void SleepAfterQuickDeal(const KeptPace& kept)
+{
+    auto& d = Deal;
+    if (!d.FinishDealQuickly)
+        return;
+    auto& p = prefs::Prefs;
+    p.NoAnimation = kept.noAnimation;
+    p.QuickDeal = kept.quickDeal;
+    p.QuickDisplay = kept.quickDisplay;
+    audio::SpeakOut(1, "And now to sleep.");
+    shell::Knock(Neighbours.ClickmenuQuit);
+    // The exit waited for this one deal only: the deals after a sleep are the person's own, with
+    // their reminders and the sleep's question.
+    d.FinishDealQuickly = 0;
+}
+
+// The next game's first deal; false when automatic play was stopped in it.
+bool BeginNextGame()
+{
+    auto& d = Deal;
+    const auto& p = prefs::Prefs;
+    const auto& a = strategy::Auto;
+    scores::ResetRoundScores();
+    scores::ResetGameTotals();
+    table::ClearScoresheet();
+    d.DealSeed = -1;
+    d.GameNumber = qint16(d.GameNumber + 1);
+    shell::Knock(Neighbours.CheckGameMenu);
+    d.RoundNumber = 1;
+    d.PlayerRoundsWon = d.OpponentRoundsWon = 0;
+    table::DisplayGameCounter();
+    d.PlayerGameTotal = d.OpponentGameTotal = 0;
+    d.PointsGoal = GetPointsGoal(0, 0);
+    table::DrawButtonDown(14);
+    scores::RedrawScoresheet();
+    if (a.AutoPlayActive)
+        shell::WaitAMoment(p.AutoPlaySpeed);
+    if (a.TutorialActive)
+        strategy::DescribeScenarioTrack(1);
+    d.RedealSameCards = 0;
+    d.AutoPointerHeld = 0;
+    NewDeal();
+    if (AutoPlayStopAsked())
+        return false;
+    if (p.ShowTipOfTheDay == -1)
+        shell::Knock(Neighbours.DisplayTip);
+    return true;
+}
+
+enum class Asked {
+    PlayOn, // the next game starts
+    Stop,   // the session or the program ends here
+    Owed,   // the box could not open: nobody has answered
+};
+
+// "Play Another?"
+Asked AskPlayAnother(const QString& text)
+{
+    auto& d = Deal;
+    auto& b = scores::Board;
+    auto& app = shell::App;
+    d.GameEndBoxShowing = -1;
+    // "Scores" answers nothing: the box shows the score window and asks on.
+    const qint16 answer = shell::ShowMessage(text, 2, "Yes", "No", "Scores", "", 1, "END OF GAME " + SignedText(d.GameNumber));
+    if (answer == 0) {
+        d.GameEndBoxShowing = 0;
+        return Asked::Owed;
+    }
+    if (answer != 1) {
+        if (online::Link.OnlineConnected) {
+            d.GameEndBoxShowing = 0;
+            online::IPLinkPrepareDrop(true);
+            d.AutoPointerHeld = 0;
+            return Asked::Stop;
+        }
+        const qint16 keptStarter = d.GameStarter;
+        d.GameNumber = qint16(d.GameNumber + 1);
+        shell::Knock(Neighbours.CheckGameMenu);
+        d.GameStarter = WhoStartsGame(d.GameNumber);
+        b.RoundCount = 0;
+        d.DealPending = -1;
+        d.AutoPointerHeld = 0;
+        // With Terminate on the menu the exit question may put the exit off until the next deal
+        // has been played out quickly ("Exit/Sleep").
+        if (commands::Menus.MenuItems.menuTerminate)
+            d.TerminateAfterGame = -1;
+        shell::Knock(Neighbours.EndSession, 4);
+        if (app.EndingRequested)
+            return Asked::Stop;
+        d.GameEndBoxShowing = 0;
+        d.DealPending = 0;
+        d.GameStarter = keptStarter;
+        d.GameNumber = qint16(d.GameNumber - 1);
+        shell::Knock(Neighbours.CheckGameMenu);
+    }
+    d.GameEndBoxShowing = 0;
+    return Asked::PlayOn;
+}
+
+// The game ended inside another box of the person's (a command taken up while it stood): the
+// question waits until that box has gone and no action is under way, and is put then, unless the
+// table has moved on meanwhile (a new game, a session begun or ended).
+void PutPlayAnotherLater(const QString& text, const KeptPace& pace)
+{
+    const qint16 game = Deal.GameNumber;
+    const double seed = Deal.DealSeed;
+    const bool wasOnline = online::Link.OnlineConnected != 0;
+    online::AskAfterHandling([=] {
+        shell::Trap("Gamectrl:AskPlayAnother", [&] {
+            const auto& d = Deal;
+            if (d.GameNumber != game || d.DealSeed != seed || !d.GameEnded || (online::Link.OnlineConnected != 0) != wasOnline)
+                return;
+            ActionScope action;
+            shell::App.DialogSpeechLine = audio::GetRandomText(10);
+            const Asked asked = AskPlayAnother(text);
+            if (asked == Asked::Owed)
+                PutPlayAnotherLater(text, pace);
+            if (asked != Asked::PlayOn || !BeginNextGame())
+                return;
+            SleepAfterQuickDeal(pace);
+        });
+    });
+}
+
 } // namespace
 
 void EndRound(bool flag)
@@ -53,9 +184,7 @@ void EndRound(bool flag)
         const auto& a = strategy::Auto;
         auto& app = shell::App;
 
-        const qint16 keptNoAnimation = p.NoAnimation;
-        const qint16 keptQuickDeal = p.QuickDeal;
-        const qint16 keptQuickDisplay = p.QuickDisplay;
+        const KeptPace pace{p.NoAnimation, p.QuickDeal, p.QuickDisplay};
         d.NewDealRequested = 0;
         if (online::Link.OnlineConnected && online::Link.GameLink.LinkLevel >= 2)
             online::Link.GameLink.PacketInProgress = 0;
@@ -228,79 +357,20 @@ void EndRound(bool flag)
             scores::CheckScoremasts();
             if (!a.AutoPlayActive) {
                 app.DialogSpeechLine = audio::GetRandomText(10);
-                d.GameEndBoxShowing = -1;
-                // "Scores" answers nothing: the box shows the score window and asks on.
-                const qint16 answer = shell::ShowMessage(text, 2, "Yes", "No", "Scores", "", 1,
-                                                         "END OF GAME " + SignedText(d.GameNumber));
-                if (answer != 1) {
-                    if (online::Link.OnlineConnected) {
-                        d.GameEndBoxShowing = 0;
-                        online::IPLinkPrepareDrop(true);
-                        d.AutoPointerHeld = 0;
-                        return;
-                    }
-                    const qint16 keptStarter = d.GameStarter;
-                    d.GameNumber = qint16(d.GameNumber + 1);
-                    shell::Knock(Neighbours.CheckGameMenu);
-                    d.GameStarter = WhoStartsGame(d.GameNumber);
-                    b.RoundCount = 0;
-                    d.DealPending = -1;
-                    d.AutoPointerHeld = 0;
-                    // With Terminate on the menu the exit question may put the exit off until the
-                    // next deal has been played out quickly ("Exit/Sleep").
-                    if (commands::Menus.MenuItems.menuTerminate)
-                        d.TerminateAfterGame = -1;
-                    shell::Knock(Neighbours.EndSession, 4);
-                    if (app.EndingRequested)
-                        return;
-                    d.GameEndBoxShowing = 0;
-                    d.DealPending = 0;
-                    d.GameStarter = keptStarter;
-                    d.GameNumber = qint16(d.GameNumber - 1);
-                    shell::Knock(Neighbours.CheckGameMenu);
-                }
-                d.GameEndBoxShowing = 0;
+                const Asked asked = AskPlayAnother(text);
+                if (asked == Asked::Owed)
+                    PutPlayAnotherLater(text, pace);
+                if (asked != Asked::PlayOn)
+                    return;
             } else {
                 audio::SpeakOut(app.DialogSpeechVoice, app.DialogSpeechText);
                 shell::WaitForSilence();
             }
-
-            scores::ResetRoundScores();
-            scores::ResetGameTotals();
-            table::ClearScoresheet();
-            d.DealSeed = -1;
-            d.GameNumber = qint16(d.GameNumber + 1);
-            shell::Knock(Neighbours.CheckGameMenu);
-            d.RoundNumber = 1;
-            d.PlayerRoundsWon = d.OpponentRoundsWon = 0;
-            table::DisplayGameCounter();
-            d.PlayerGameTotal = d.OpponentGameTotal = 0;
-            d.PointsGoal = GetPointsGoal(0, 0);
-            table::DrawButtonDown(14);
-            scores::RedrawScoresheet();
-            if (a.AutoPlayActive)
-                shell::WaitAMoment(p.AutoPlaySpeed);
-            if (a.TutorialActive)
-                strategy::DescribeScenarioTrack(1);
-            d.RedealSameCards = 0;
-            d.AutoPointerHeld = 0;
-            NewDeal();
-            if (AutoPlayStopAsked())
+            if (!BeginNextGame())
                 return;
-            if (p.ShowTipOfTheDay == -1)
-                shell::Knock(Neighbours.DisplayTip);
         }
 
-        if (d.FinishDealQuickly) {
-            p.NoAnimation = keptNoAnimation;
-            p.QuickDeal = keptQuickDeal;
-            p.QuickDisplay = keptQuickDisplay;
-            audio::SpeakOut(1, "And now to sleep.");
-            shell::Knock(Neighbours.ClickmenuQuit);
-            // The exit waited for this one deal only: the deals after a sleep are the
-            // person's own, with their reminders and the sleep's question.
-            d.FinishDealQuickly = 0;
-        }
+        SleepAfterQuickDeal(pace);
     }, flag);
 }
 

@@ -164,6 +164,10 @@ bool OpponentsTurn()
             }
             SetPlayStatus(kComputerPlays);
             PlayOpponentTurn(20);
+            // Each step asks: an end asked for during the card's pause or its flight leaves the
+            // trick unfinished, with no pause of its own to wait out.
+            if (sessionEnded())
+                return giveUp();
             d.MousePressRejected = keptRejected;
             gl.OpponentMoveWait = 0;
             if (gl.ChatPending)

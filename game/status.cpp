@@ -43,6 +43,9 @@ QString StatusTextFor(qint16& code)
     const auto& d = Deal;
     const auto& a = strategy::Auto;
     const auto& p = prefs::Prefs;
+    const auto& end = online::Link.SessionEnd;
+    if (end.Cause == online::EndCause::PersonLeaves && !end.Carried && !p.NoStatus && !p.StatusScores)
+        return kLeavingOnlineText;
     if (a.AutoPlayActive && code != 15 && !p.StatusScores) {
         const QString m = a.TutorialActive ? QStringLiteral("Tutorial")
                           : a.AutoPlayMode ? QStringLiteral("AutoPlay")

@@ -8,6 +8,8 @@
 #include "game/pauses.h"
 #include "game/state.h"
 #include "game/status.h"
+#include "online/link.h"
+#include "online/state.h"
 #include "prefs/state.h"
 #include "scores/entry.h"
 #include "shell/error.h"
@@ -32,6 +34,10 @@ void EndTrick()
         const qint16 startPhase = d.Phase;
         const qint16 startRound = d.RoundNumber;
         const qint16 startGame = d.GameNumber;
+        // An online session that ends inside this trick has given the offline game back: nothing
+        // of the online trick goes on there.
+        const bool wasOnline = online::Link.OnlineConnected != 0;
+        const auto sessionEnded = [wasOnline] { return wasOnline && !online::LinkUp(); };
         if (a.TutorialActive)
             strategy::AddRuleNote(4);
 
@@ -61,6 +67,8 @@ void EndTrick()
             shell::WaitAMoment(p.AutoPlaySpeed);
         else
             shell::WaitAMoment(d.QuickDisplayNow ? kQuickTrickSeenPause : kTrickSeenPause);
+        if (sessionEnded())
+            return;
 
         // The tutorial's track keeps the trick's two cards and who led it.
         strategy::AddScenarioTrack(winner, 101);

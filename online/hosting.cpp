@@ -148,6 +148,7 @@ void ConnectAsGuest(const QString& address, const QString& port)
             g.GuestMode = 3;
         }
         bool again = false;
+        bool asked = false; // the person has seen the question once
         qint64 nextTry = 0; // after "Wait": when a refused attempt is made again
         for (;;) {
             const int state = SocketState();
@@ -186,10 +187,13 @@ void ConnectAsGuest(const QString& address, const QString& port)
                 break;
             }
             if (overdue) {
-                const qint16 answer = shell::ShowMessage(g.TargetHost + " is " + (again ? "still " : "") + "not responding.", 2,
+                const qint16 answer = shell::ShowMessage(g.TargetHost + " is " + (asked ? "still " : "") + "not responding.", 2,
                                                          "Wait", "OK", "", "", 2, "Connection Timed Out");
+                // A box that could not open (another stands) answers nothing: the attempt goes on
+                // as after "Wait", and the question comes again at the next limit.
                 again = true;
-                if (answer != 1) {
+                asked = asked || answer != 0;
+                if (answer != 1 && answer != 0) {
                     shell::Knock(Neighbours.UnloadCommForm);
                     IPClose();
                     break;

@@ -554,7 +554,8 @@ void HoldText(const QString& text)
 // the work (a loop of its own) is that window's, and goes through. While the work waits on the
 // partner, input flows: the person's commands then wait for the work's end by themselves
 // (RunPersonsCommand), and their Disconnect ends the wait. A context menu would open a loop of
-// its own inside the wait, so it is held all the same.
+// its own inside the wait, so it is held all the same, and so is everything after it: held input
+// comes out in the order it came, never behind input that came later.
 class InputHold : public QObject {
 public:
     int loopLevel = 0; // the event loops running as the outermost work began
@@ -563,7 +564,7 @@ public:
         const QEvent::Type type = event->type();
         if (!InsideLinkWork() || !PersonsInput(type) || thread()->loopLevel() > loopLevel)
             return false;
-        if (F().PartnerWaits > 0 && type != QEvent::ContextMenu)
+        if (F().PartnerWaits > 0 && type != QEvent::ContextMenu && held_.empty())
             return false;
         held_.push_back({QPointer<QObject>(target), std::shared_ptr<QEvent>(event->clone()),
                          QPointer<QWindow>(QGuiApplication::modalWindow())});

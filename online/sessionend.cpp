@@ -8,6 +8,7 @@
 #include "audio/speech.h"
 #include "game/flow.h"
 #include "game/state.h"
+#include "game/status.h"
 #include "online/neighbours.h"
 #include "online/state.h"
 #include "prefs/state.h"
@@ -140,6 +141,9 @@ void CarryOut()
     Link.LinkDropped = -1;
     IPLinkDisconnect(own && e.Show);
     shell::Knock(Neighbours.UnloadCommForm);
+    // The leave's own text goes with it: the status the table stands at comes back.
+    if (game::Deal.StatusText == game::kLeavingOnlineText)
+        game::ShowStatus(game::Deal.StatusDisplayCode);
 }
 
 } // namespace
@@ -194,6 +198,9 @@ void EndSession(EndCause cause, bool show)
         Tell(cause);
         if (MustWaitForWork(cause)) {
             HurryAction();
+            // The person sees at once that their leave is under way, not the action's own texts.
+            if (cause == EndCause::PersonLeaves)
+                game::ShowStatus(game::Deal.StatusDisplayCode);
             g.DeferredDrop[0] = OwnCause(cause) ? 1 : 2;
             g.DeferredDrop[1] = show ? -1 : 0;
             // The first deal's wait for its guest is over.

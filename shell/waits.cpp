@@ -85,6 +85,13 @@ void Pause(int milliseconds, bool game)
         App.StopwatchStart = platform::TickCount();
         return;
     }
+    // An end already waiting when the pause begins leaves it no time at all: sleeping first would
+    // hold the leave for the whole pause when no event comes meanwhile.
+    const bool endWaitsAlready = game && SessionEndWaiting();
+    if (endWaitsAlready) {
+        App.StopwatchStart = platform::TickCount(); // restarted as by any pause
+        return;
+    }
     qint32 elapsed = ElapsedTime(1);
     do {
         AwaitEventsForUnmarked(milliseconds - elapsed + 1);

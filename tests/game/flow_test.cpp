@@ -1646,6 +1646,69 @@ TEST_F(GameTest, TheAnswersToPlayAnotherAtTheEndOfAGame)
     }
 }
 
+// A game that ends while another box of the person's stands (a command taken up inside it): the
+// end-of-game box cannot open there, and that is nobody's answer. The question is put once the
+// person's box has gone; nothing is ended meanwhile.
+TEST_F(GameTest, AGameEndingInsideAnotherBoxAsksPlayAnotherOnceThatBoxHasGone)
+{
+    auto& d = game::Deal;
+    d.DealSeed = 8;
+    d.GameNumber = 3;
+    d.RoundNumber = 4;
+    d.PlayerRoundPoints = 7;
+    d.OpponentRoundPoints = 6;
+    d.PlayerGameTotal = 45;
+    int endings = 0;
+    game::Neighbours.EndSession = [&](int) { ++endings; };
+    constexpr char kOwnCaption[] = "Hint";
+    bool ownSeen = false;
+    bool endRan = false;
+    QStringList askedInsideOwn;
+    QStringList captions;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            if (auto* endOfDeal = qobject_cast<scores::EndRnd*>(w)) {
+                endOfDeal->Command1->click();
+                return true;
+            }
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box)
+                return false;
+            if (box->windowTitle() == kOwnCaption) {
+                // The deal's end is taken up inside the person's box, from an event of its own
+                // loop; the box is closed once that has run.
+                if (!ownSeen) {
+                    ownSeen = true;
+                    QTimer::singleShot(0, [&] {
+                        game::EndRound(false);
+                        askedInsideOwn = captions;
+                        endRan = true;
+                    });
+                } else if (endRan) {
+                    box->Command1[0]->click();
+                }
+                return true;
+            }
+            captions << box->windowTitle();
+            box->Command1[0]->click(); // Yes
+            return true;
+        },
+        [&] {
+            QTimer::singleShot(0, [&] { shell::ShowMessage("Play the high card.", 2, "OK", "", "", "", 1, kOwnCaption); });
+            // Asked, or (the fault) ended unasked.
+            ASSERT_TRUE(testsupport::PumpUntil([&] { return endRan && (!captions.isEmpty() || endings > 0); }));
+        });
+    ASSERT_TRUE(endRan);
+    EXPECT_TRUE(askedInsideOwn.isEmpty()) << askedInsideOwn.join('|').toStdString();
+    EXPECT_EQ(endings, 0) << "the box that could not open was read as No";
+    EXPECT_EQ(captions.join('|').toStdString(), "END OF GAME  3");
+    // The person's Yes starts the next game.
+    EXPECT_EQ(d.GameNumber, 4);
+    EXPECT_EQ(d.RoundNumber, 1);
+    EXPECT_EQ(d.GameEndBoxShowing, 0);
+    game::Neighbours = {};
+}
+
 // The end-of-deal window's buttons, pressed with its question answered as given. OK scores the
 // deal and deals the next one; Replay, once the person says yes, takes the deal off the score and
 // deals the same cards again from the start; a no leaves the window to be closed with OK.

@@ -89,6 +89,60 @@ TEST_F(OnlineTest, WaitAfterARefusedJoinWaitsAndTriesAgain)
     EXPECT_TRUE(said.startsWith("~M5/xL=4%Ann")) << said.toStdString();
 }
 
+// The join is made inside another box of the person's (a command taken up while it stood): the
+// refusal's question cannot open there, and that is no "OK". The guest goes on trying as after
+// "Wait", and gets in once the host listens.
+TEST_F(OnlineTest, ARefusedJoinWhoseBoxCannotOpenGoesOnTrying)
+{
+    auto& o = online::Link.Options;
+    o.EchoPages = {};
+    o.PublicIPAddress = "X";
+    o.PublicIPCheckTime = 1;
+    QTcpServer host;
+    qint64 now = 1000;
+    int looks = 0;
+    platform::SetClockForTests([&] {
+        ++looks;
+        // The clock stands for a while, then the host listens and a second passes. A guest that
+        // never gives up nor gets in has its window closed, so that the test ends.
+        if (looks == 200) {
+            host.listen(QHostAddress::AnyIPv4, port);
+            now += 1000;
+        } else if (looks == 20000) {
+            online::Link.Comm.CommFormActive = 0;
+        }
+        return now;
+    });
+    constexpr char kOwnCaption[] = "Online Status";
+    bool ownSeen = false;
+    int stateAfterJoin = -1;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box || box->windowTitle() != kOwnCaption)
+                return answers(w);
+            if (ownSeen)
+                return true;
+            ownSeen = true;
+            online::Link.GameLink.GuestMode = 1;
+            online::Link.Comm.CommFormActive = -1; // the connection window stands open
+            online::ConnectAsGuest("127.0.0.1", QString::number(port));
+            stateAfterJoin = online::SocketState();
+            box->Command1[0]->click();
+            return true;
+        },
+        [&] {
+            QTimer::singleShot(0, [&] { shell::ShowMessage("You are not online.", 2, "OK", "", "", "", 1, kOwnCaption); });
+            ASSERT_TRUE(PumpUntil([&] { return ownSeen && !shell::App.MessageBoxUp; }));
+        });
+    ASSERT_TRUE(ownSeen);
+    EXPECT_EQ(stateAfterJoin, 7) << "the guest gave up unasked";
+    EXPECT_GE(looks, 200);
+    EXPECT_TRUE(answers.captions.isEmpty()) << answers.captions.join(" | ").toStdString();
+    if (stateAfterJoin == 7)
+        EXPECT_TRUE(PumpUntil([&] { return host.hasPendingConnections(); })) << "the host never saw the guest";
+}
+
 // A host that answers the hello with an unnumbered xZ raises the guest's level before any
 // terminator is agreed; what it sends next is still handled.
 TEST_F(OnlineTest, AConfirmBeforeAnyTerminatorLeavesTheGuestHandlingWhatFollows)

@@ -4,6 +4,8 @@
 #include "tests/support/fixture.h"
 
 #include "game/flow.h"
+#include "game/state.h"
+#include "game/status.h"
 #include "online/link.h"
 #include "online/state.h"
 #include "platform/clock.h"
@@ -14,6 +16,7 @@
 #include "shell/message.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -90,6 +93,93 @@ TEST_F(OnlineTest, TheRestOfAnActionALeaveWaitsForHasNoPauses)
     });
     EXPECT_LT(paused, 100) << "the action paused on while the leave waited";
     EXPECT_TRUE(partner.heard.contains("EX=OK")) << partner.heard.toStdString();
+}
+
+// The person's Disconnect inside a game action: the status bar says at once that the leave is
+// under way, and what the rest of the action would show (the partner's turn) does not replace it;
+// once the leave is carried out the text goes.
+TEST_F(OnlineTest, TheStatusBarSaysAtOnceThatTheLeaveIsUnderWay)
+{
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
+    AnsweringPartner& partner = AnswerAsAPartner();
+    constexpr char kLeaving[] = "Leaving online game...";
+    QString atOnce, duringTheAction, afterTheLeave;
+    testsupport::WithModalDriver([&](QWidget* w) { return answers(w); }, [&] {
+        {
+            game::ActionScope action;
+            online::ClickOnlineDisconnect();
+            ASSERT_TRUE(online::Link.OnlineConnected) << "the leave did not wait for the action";
+            atOnce = game::Deal.StatusText;
+            game::ShowStatus(10); // the partner's turn, as the rest of the action shows it
+            duringTheAction = game::Deal.StatusText;
+        }
+        ASSERT_TRUE(PumpUntil([] { return !online::Link.OnlineConnected; }));
+        afterTheLeave = game::Deal.StatusText;
+    });
+    EXPECT_EQ(atOnce.toStdString(), kLeaving);
+    EXPECT_EQ(duringTheAction.toStdString(), kLeaving);
+    EXPECT_NE(afterTheLeave.toStdString(), kLeaving);
+    EXPECT_TRUE(partner.heard.contains("EX=OK")) << partner.heard.toStdString();
+}
+
+// A pause that begins once the leave already waits for the action takes no time at all: it does
+// not even wait for the next event (an event due at once is not taken in it).
+TEST_F(OnlineTest, APauseBegunAfterTheLeaveWaitsForNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
+    AnswerAsAPartner();
+    prefs::Prefs.QuickDisplay = 0;
+    prefs::Prefs.NoAnimation = 0;
+    window::Main.MainLoaded = -1; // the pauses pass only in a loaded program
+    bool eventTakenInThePause = false;
+    testsupport::WithModalDriver([&](QWidget* w) { return answers(w); }, [&] {
+        {
+            game::ActionScope action;
+            online::ClickOnlineDisconnect();
+            ASSERT_TRUE(online::Link.OnlineConnected) << "the leave did not wait for the action";
+            bool due = false;
+            QTimer::singleShot(0, [&] { due = true; });
+            shell::WaitAMoment(800); // the trick's pause at the slowest pace
+            eventTakenInThePause = due;
+        }
+        ASSERT_TRUE(PumpUntil([] { return !online::Link.OnlineConnected; }));
+    });
+    EXPECT_FALSE(eventTakenInThePause) << "the pause waited for an event after the leave was asked for";
+}
+
+// The person leaves as the online deal's last trick ends: nothing more of that deal is shown, so
+// no end-of-deal window comes for a deal that was left.
+TEST_F(OnlineTest, ALeaveAsTheLastTrickEndsShowsNoEndOfDeal)
+{
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
+    AnswerAsAPartner();
+    auto& d = game::Deal;
+    d.PlayedCount = 2;
+    d.PlayedCards[1] = 141; // the person's lead
+    d.PlayedCards[2] = 122; // the partner's answer
+    d.TrickLeader = game::kPerson;
+    d.PlayerLiveCount = 0;
+    d.OpponentLiveCount = 0;
+    d.PlayerTricks = 12;
+    d.OpponentTricks = 13;
+    int endOfDealWindows = 0;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            if (w->windowTitle().startsWith("End Of Round"))
+                ++endOfDealWindows;
+            return answers(w);
+        },
+        [&] {
+            {
+                game::ActionScope action;
+                online::ClickOnlineDisconnect();
+                ASSERT_TRUE(online::Link.OnlineConnected) << "the leave did not wait for the action";
+                game::EndTrick();
+            }
+            ASSERT_TRUE(PumpUntil([] { return !online::Link.OnlineConnected; }));
+            ASSERT_TRUE(SettleHandling());
+        });
+    EXPECT_EQ(endOfDealWindows, 0) << answers.captions.join(" | ").toStdString();
 }
 
 } // namespace

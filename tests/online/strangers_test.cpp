@@ -155,3 +155,59 @@ print("DONE", flush=True)
 }
 
 } // namespace
+
+namespace {
+
+// ---- A stranger whose hello opened the acceptance box, and who then goes or talks nonsense.
+
+struct ShownStrangerRow {
+    const char* name;
+    const char* sends; // while the box stands; empty: it closes instead
+};
+
+class ShownStranger : public OnlineTest, public ::testing::WithParamInterface<ShownStrangerRow> {};
+
+TEST_P(ShownStranger, NeverStopsTheHostListening)
+{
+    const ShownStrangerRow r = GetParam();
+    int stateOnceGone = -1;
+    bool boxSeen = false;
+    RawGuest stranger;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (box && box->windowTitle() == "Corvane Duel - Guest Acceptance" && !boxSeen) {
+                boxSeen = true;
+                if (*r.sends)
+                    stranger.Send(r.sends);
+                else
+                    stranger.socket.disconnectFromHost();
+                return true;
+            }
+            return answers(w);
+        },
+        [&] {
+            online::ClickOnlineDirectConnect();
+            ASSERT_EQ(online::SocketState(), 2);
+            ASSERT_TRUE(stranger.Join(port));
+            ASSERT_TRUE(stranger.Greet()) << stranger.Received().toStdString();
+            stranger.Hello();
+            ASSERT_TRUE(PumpUntil([&] { return boxSeen && !shell::App.MessageBoxUp && answers.Count("Your guest has left") > 0; }))
+                << answers.captions.join(" | ").toStdString();
+            stateOnceGone = online::SocketState();
+            RawGuest guest;
+            ASSERT_TRUE(guest.Join(port));
+            EXPECT_TRUE(guest.Greet()) << guest.Received().toStdString();
+        });
+    EXPECT_EQ(stateOnceGone, 2) << "the host was not listening once the stranger had gone";
+    EXPECT_TRUE(online::Link.GameLink.HostWaiting);
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, ShownStranger,
+                         ::testing::Values(ShownStrangerRow{"Closes", ""},
+                                           ShownStrangerRow{"AnotherGamesText", "~M4/xL=4%Eve\r\n"},
+                                           ShownStrangerRow{"AnotherGamesTextUnended", "~M4/xL=4%Eve"},
+                                           ShownStrangerRow{"Nonsense", "GET / HTTP/1.0\r\n\r\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -16,7 +16,9 @@
 #include "shell/neighbours.h"
 #include "shell/state.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QTest>
 #include <QDialog>
 #include <QMouseEvent>
 #include <QPointF>
@@ -379,6 +381,55 @@ TEST_F(OnlineTest, AClickInAHandlingsPassOpensItsBoxAfterTheHandlingAndPacketsGo
     EXPECT_TRUE(receiptedWhileOpen) << partner.heard.toStdString();
     EXPECT_TRUE(link.GameLink.OpponentAwaitsMove[0]) << "the partner's packet was not handled while the box was open";
     EXPECT_EQ(link.Comm.ChatHistoryText[1], "hello");
+    EXPECT_TRUE(link.OnlineConnected);
+}
+
+// While a packet's handling waits on the partner (it never confirms), the person asks for a context
+// menu, then double-clicks and presses a key: all three reach their window once the wait is over,
+// in the order they came; none overtakes the menu held before it.
+TEST_F(OnlineTest, HeldInputComesOutInTheOrderItCame)
+{
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
+    auto& link = online::Link;
+    StepClock(1); // the give-up is a minute of readings away
+    struct Recorder : QWidget {
+        QStringList got;
+        bool event(QEvent* e) override
+        {
+            switch (e->type()) {
+            case QEvent::ContextMenu: got << "menu"; return true;
+            case QEvent::MouseButtonDblClick: got << "double click"; return true;
+            case QEvent::KeyPress: got << "key"; return true;
+            default: return QWidget::event(e);
+            }
+        }
+    } table;
+    table.resize(120, 80);
+    table.show();
+    QStringList gotInTheWait;
+    QTimer person;
+    bool done = false;
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        if (done || link.Frame.ConfirmWaitCount == 0 || link.Frame.ReceiveDepth == 0)
+            return;
+        done = true;
+        const QPoint at(20, 20);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, at, table.mapToGlobal(at));
+        QCoreApplication::sendEvent(&table, &menu);
+        QTest::mouseDClick(&table, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::keyClick(&table, Qt::Key_H);
+        gotInTheWait = table.got;
+        PartnerWrites("~M5/1%xZ=1\r\n"); // the confirmation ends the wait
+    });
+    person.start(0);
+    Drive([&] {
+        PartnerWrites("~M5/1%MA=TRUE\r\n");
+        ASSERT_TRUE(PumpUntil([&] { return done && link.Frame.ReceiveDepth == 0 && table.got.size() >= 3; }))
+            << table.got.join(" | ").toStdString();
+    });
+    person.stop();
+    EXPECT_TRUE(gotInTheWait.isEmpty()) << "handled before the menu held ahead of it: " << gotInTheWait.join(" | ").toStdString();
+    EXPECT_EQ(table.got.join(" | ").toStdString(), "menu | double click | key");
     EXPECT_TRUE(link.OnlineConnected);
 }
 
