@@ -178,6 +178,9 @@ void ShowTricks(int mode)
                 table::Place(area);
                 for (int i = 1; i <= n && i <= game::kTrickSlots; ++i)
                     PutImageTrick(d.TrickWinners[i] == game::kComputer ? 1 : 2, qint16(i - 1), false);
+                // Piles drawn again (another back, another colour) show at once, not at the next
+                // time something else repaints them.
+                table::Refresh(area); // the piles as drawn
             }
         }
         if (!table::Display.Sizes.DrawingSuspended)

@@ -112,13 +112,12 @@ qint16 ReadBackupFile(int mode)
     // person leads next, so the restored turn is the person's to play.
     if (mode == 5 && d.PlayStatus == kComputerPlays)
         d.PlayStatus = kPersonPlays;
-    // The mark of the card just taken belongs to the position it was set in: the returned turn
-    // marks the card taken just before it (the sort keeps the mark on that card), or none.
-    if (mode == 5) {
-        d.NewCardSlot = prefs::Prefs.NoTakeHilite ? 0 : JustTakenSlot(d);
-        d.NewCardMark = d.NewCardSlot > 0 ? -1 : 0;
-        d.TakenCardSlot = 0;
-    }
+    // The mark of the card just taken belongs to the position it was set in, never to the deal
+    // this one replaces (another player's, on a switch): the restored deal marks the card taken
+    // just before it (the sort keeps the mark on that card), or none.
+    d.NewCardSlot = prefs::Prefs.NoTakeHilite ? 0 : JustTakenSlot(d);
+    d.NewCardMark = d.NewCardSlot > 0 ? -1 : 0;
+    d.TakenCardSlot = 0;
     if (mode == 5 && d.HandCount[1] > 1) {
         SortPlayer(1);
         cards::AdjustPlayerDisplay();

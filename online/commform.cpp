@@ -560,6 +560,8 @@ void CommFormSetup(int mode)
         auto& c = Link.Comm;
         c.CommFormMode = qint16(mode);
         CommForm* f = CommFormWindow();
+        // Each mode lays the window out anew from its own width and places.
+        shell::UnfitCaption(*f);
         const QList<QWidget*> address = {f->HostingIP, f->HostingPort, f->hostlab, f->hostlab2};
         // A window that was only hidden comes back as a new one would: its cancel button works.
         f->StopDiscon->setEnabled(true);
@@ -623,6 +625,7 @@ void CommFormSetup(int mode)
             f->StopDiscon->move(344, 248);
             f->StopDiscon->setText("Hide");
         }
+        shell::FitToCaption(*f);
     }, mode);
 }
 

@@ -94,10 +94,6 @@ void Restart::Form_Load()
     shell::Trap("Restart:Form_Load", [this] {
         const auto& d = game::Deal;
         const auto& t = table::Display;
-        const qint32 left = table::MainLeftTwips() + (table::MainWidthTwips() - width() * t.TwipsPerPixelX) / 2;
-        const qint32 top = table::MainTopTwips() + (table::MainHeightTwips() - height() * t.TwipsPerPixelY) / 2
-                           + 10 * t.TwipsPerPixelY;
-        move(int(left / t.TwipsPerPixelX), int(top / t.TwipsPerPixelY));
         Combo1->clear();
         if (request_ == 1) {
             setWindowTitle("Return Round " + QString::number(d.RoundNumber) + " To...");
@@ -119,6 +115,11 @@ void Restart::Form_Load()
             Combo1->addItems(game::LoadRoundReturns());
             Combo1->setCurrentIndex(0);
         }
+        shell::FitToCaption(*this);
+        const qint32 left = table::MainLeftTwips() + (table::MainWidthTwips() - width() * t.TwipsPerPixelX) / 2;
+        const qint32 top = table::MainTopTwips() + (table::MainHeightTwips() - height() * t.TwipsPerPixelY) / 2
+                           + 10 * t.TwipsPerPixelY;
+        move(int(left / t.TwipsPerPixelX), int(top / t.TwipsPerPixelY));
     });
 }
 

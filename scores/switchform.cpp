@@ -636,6 +636,8 @@ SwitchForm* PrepareSwitchForm()
     shell::Trap("Scoring:PrepareSwitchForm", [f] {
         const int mode = Board.Players.SwitchFormMode;
         const bool autoPlay = strategy::Auto.AutoPlayRequested != 0;
+        // Each use lays the window out anew from its own width and places.
+        shell::UnfitCaption(*f);
         f->UnselectAll();
         if (autoPlay || mode == 5) {
             f->setFixedWidth(TwipsX(2670));
@@ -701,6 +703,7 @@ SwitchForm* PrepareSwitchForm()
             f->chkFastAutoDisplay->hide();
             f->chkQuietAutoDisplay->hide();
         }
+        shell::FitToCaption(*f);
         // Centred on the usable screen, ten pixels low.
         const int usableWidth = table::RealScreenWidth() / qMax<int>(1, table::Display.TwipsPerPixelX);
         const int usableHeight = table::RealScreenHeight() / qMax<int>(1, table::Display.TwipsPerPixelY);

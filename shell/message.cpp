@@ -65,6 +65,20 @@ constexpr int kTitleBarPixels = 24;
 // buttons) counts on both sides.
 constexpr int kTitleBarRoom = 128;
 
+// What a window widened for its caption keeps to give it back: its contents' shift and its
+// own width.
+constexpr char kCaptionShift[] = "corvaneCaptionShift";
+constexpr char kDesignWidth[] = "corvaneDesignWidth";
+
+// A window of fixed size keeps its width fixed; another stays one the person may resize.
+void SetWidth(QWidget& window, int width)
+{
+    if (window.minimumWidth() == window.maximumWidth())
+        window.setFixedWidth(width);
+    else
+        window.resize(width, window.height());
+}
+
 int RoundHalfEven(double v)
 {
     return int(std::nearbyint(v));
@@ -202,9 +216,7 @@ void Dialog::LayOut(const QString& first, const QString& second, int icon, const
     int label0Width = W;
     // A box is never narrower than its caption in the title bar a window manager draws over it:
     // the caption would be cut short there ("Exit C… Duel").
-    QFont titleFont = QApplication::font();
-    titleFont.setBold(true);
-    const int C = QFontMetrics(titleFont).horizontalAdvance(caption) + kTitleBarRoom;
+    const int C = CaptionFitWidth(caption);
     width = std::max({R, B, C});
     buttonShift = RoundHalfEven((width - B) / 2.0);
     if (!musicStatus)
@@ -600,6 +612,42 @@ void AnswerMessageBox(int button)
         if (g_openBox)
             g_openBox->CloseWithAnswer(button);
     }, button);
+}
+
+int CaptionFitWidth(const QString& caption)
+{
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    return QFontMetrics(titleFont).horizontalAdvance(caption) + kTitleBarRoom;
+}
+
+void FitToCaption(QWidget& window)
+{
+    UnfitCaption(window);
+    const int gained = CaptionFitWidth(window.windowTitle()) - window.width();
+    if (gained <= 0)
+        return;
+    const int shift = gained / 2;
+    window.setProperty(kCaptionShift, shift);
+    window.setProperty(kDesignWidth, window.width());
+    for (QWidget* child : window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!child->isWindow())
+            child->move(child->x() + shift, child->y());
+    SetWidth(window, window.width() + gained);
+}
+
+void UnfitCaption(QWidget& window)
+{
+    const int shift = window.property(kCaptionShift).toInt();
+    const int width = window.property(kDesignWidth).toInt();
+    if (width <= 0)
+        return;
+    for (QWidget* child : window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!child->isWindow())
+            child->move(child->x() - shift, child->y());
+    SetWidth(window, width);
+    window.setProperty(kCaptionShift, QVariant());
+    window.setProperty(kDesignWidth, QVariant());
 }
 
 qint16 ShowMessage(const QString& text, int icon, const QString& button1, const QString& button2,

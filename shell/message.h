@@ -23,6 +23,16 @@ bool MessageBoxVisible();
 // Answers the open box with a button (1 to 4), as a spoken caption does, and closes it.
 void AnswerMessageBox(int button);
 
+// The least width of a window whose caption shows whole in the title bar that a window manager
+// draws over it (the caption in the title bar's bold type, with the room of the window's icon
+// and buttons beside it).
+int CaptionFitWidth(const QString& caption);
+// Widens a window narrower than its caption needs to that width, its contents moved right by
+// half of what it gained so that they stay centred. A window that is laid out again for another
+// use calls UnfitCaption first, which gives back its own width and places.
+void FitToCaption(QWidget& window);
+void UnfitCaption(QWidget& window);
+
 // Splits a text longer than 1024 characters at its last line break within the first 1024.
 void SplitMessageText(const QString& text, QString& first, QString& second);
 

@@ -515,6 +515,22 @@ void CheckOnScreen(QWidget* top, Findings& f)
     }
 }
 
+// The window's caption shows whole in the title bar a window manager draws over it, which centres
+// the caption in the title bar's bold type between the window's icon on one side and its three
+// buttons (about 56 pixels with their gaps) on the other.
+void CheckCaption(QWidget* top, Findings& f)
+{
+    const QString caption = top->windowTitle();
+    if (caption.isEmpty() || top->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return;
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const int needed = QFontMetrics(bold).horizontalAdvance(caption) + 2 * 56;
+    if (top->width() < needed)
+        f.lines << QString("%1: the caption %2 needs a window %3 px wide in a title bar; the window is %4 px")
+                       .arg(f.window, Quoted(caption)).arg(needed).arg(top->width());
+}
+
 QStringList CheckWindow(const QString& name, QWidget* top)
 {
     Findings f{name, {}, {}};
@@ -542,6 +558,7 @@ QStringList CheckWindow(const QString& name, QWidget* top)
     walk(top);
     CheckBeside(top, f);
     CheckOnScreen(top, f);
+    CheckCaption(top, f);
     return f.lines;
 }
 
@@ -718,6 +735,7 @@ TEST_F(TextsFit, EveryBoxAndWindowShowsItsWholeTexts)
         {"AutoPlay skill", playerWindow(0, true)},
         {"end of deal", [] { scores::ShowEndRoundDialog(); }},
         {"return to a turn", [] { scores::ShowReturnTurnDialog(1); }},
+        {"return to a deal", [] { scores::ShowReturnTurnDialog(2); }},
         {"hall of fame", [] { scores::ShowHOF(); }},
         {"deal details", [] { scores::ShowRoundDetails(); }},
         {"customize toolbar", [] {

@@ -190,6 +190,29 @@ TEST_F(ChangePlayers, AResumedDealsStatusLineAsksForTheNextMove)
     EXPECT_EQ(d.StatusText.toStdString(), "Play a card.");
 }
 
+// The card a player took last from the stock is marked again when her deal comes back on a
+// switch; the outgoing player's mark, on a slot of another hand, does not come along.
+TEST_F(ChangePlayers, AResumedDealMarksTheCardItsPlayerTookLast)
+{
+    auto& d = game::Deal;
+    const auto marked = [&] { return d.NewCardMark && d.NewCardSlot > 0 ? d.PlayerHand[d.NewCardSlot] : qint16(0); };
+    prefs::Prefs.PlayerName = "Dana";
+    PlayMoves(77, 2);
+    const qint16 danaTook = marked();
+    ASSERT_NE(danaTook, 0) << "Dana took no card from the stock";
+    const qint16 danaSlot = d.NewCardSlot;
+    game::WriteBackup(1);
+
+    prefs::Prefs.PlayerName = "Casey";
+    PlayMoves(88, 4);
+    ASSERT_NE(marked(), 0) << "Casey took no card from the stock";
+    ASSERT_NE(d.NewCardSlot, danaSlot) << "the two marks must stand on different slots to tell them apart";
+    SwitchToDana();
+    ASSERT_EQ(prefs::Prefs.PlayerName, "Dana");
+    ASSERT_EQ(d.DealPending, 0) << "her deal did not resume";
+    EXPECT_EQ(marked(), danaTook);
+}
+
 // When the table goes to another player the computer says goodbye to the outgoing one first,
 // before the incoming player's own speech settings come in.
 TEST_F(ChangePlayers, TheComputerSaysGoodbyeToTheOutgoingPlayer)

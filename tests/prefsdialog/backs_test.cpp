@@ -3,9 +3,18 @@
 #include "tests/prefsdialog/prefsdialog_fixture.h"
 #include "tests/support/prefswindow.h"
 #include "tests/support/fixture.h"
+#include "tests/support/table.h"
 
+#include "cards/services.h"
 #include "cards/sheet.h"
 #include "cards/state.h"
+#include "game/flow.h"
+#include "game/state.h"
+#include "game/status.h"
+#include "table/areas.h"
+#include "table/services.h"
+#include "window/mainform.h"
+#include "window/mouseact.h"
 #include "prefs/state.h"
 #include "prefsdialog/configform.h"
 #include "prefsdialog/handlers.h"
@@ -20,6 +29,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -131,6 +141,57 @@ TEST_F(PrefsWindow, ABackDesignAppliedOutlastsACancelAndShowsWhenOpenedAgain)
         QTest::mouseClick(f->cmdCancel, Qt::LeftButton);
     });
     EXPECT_EQ(prefs::Prefs.CardBackDesign, "Nocturne");
+}
+
+class BacksOnTheTable : public testsupport::QuickTableTest {};
+
+// A back applied while tricks lie on the table shows on their piles at once, as on the computer's
+// hand: what the window shows there is the piles drawn with the new back, not the old picture.
+// The person is to lead, so that no card of a trick under way is drawn over the piles as well.
+TEST_F(BacksOnTheTable, TheTrickPilesShowABackAppliedAtOnce)
+{
+    auto& d = game::Deal;
+    prefs::Prefs.CardPicture = 1;
+    ClickDeal();
+    const auto settled = [&] { return d.PlayStatus == game::kPersonPlays || d.PlayStatus == game::kPersonTakes; };
+    for (int move = 0; move < 60; ++move) {
+        ASSERT_TRUE(testsupport::PumpUntil(settled));
+        if (d.OpponentTricks + d.PlayerTricks >= 2 && d.PlayStatus == game::kPersonPlays && d.PlayedCount % 2 == 0)
+            break;
+        if (d.PlayStatus == game::kPersonTakes) {
+            const int H = cards::Services.CardHeight;
+            testsupport::AnswerFirstButton([&] {
+                window::DeckMouseDown(1, 0, 2, H);
+                window::DeckMouseUp(1, 0, 2, H);
+            });
+            continue;
+        }
+        d.SelectedHandPosition = testsupport::FirstLegalSlot();
+        ASSERT_NE(d.SelectedHandPosition, 0);
+        testsupport::AnswerFirstButton([] { game::PlayerDiscard(); });
+    }
+    ASSERT_GE(d.OpponentTricks + d.PlayerTricks, 2);
+    ASSERT_EQ(d.PlayStatus, game::kPersonPlays);
+    ASSERT_EQ(d.PlayedCount % 2, 0) << "the person is not to lead";
+    auto& area = table::Services.DiscardArea;
+    const auto onScreen = [&] {
+        QApplication::processEvents();
+        const QPoint at = form->DiscardArea->mapTo(form.get(), QPoint(0, 0));
+        return form->screen()->grabWindow(form->winId()).toImage().copy(QRect(at, form->DiscardArea->size()))
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage before = onScreen();
+    WithWindow([&](ConfigForm* f) {
+        ShowSection(f, 3);
+        f->Combo1->setCurrentIndex(2);
+        QTest::mouseClick(f->cmdApply, Qt::LeftButton);
+        ASSERT_EQ(prefs::Prefs.CardPicture, 3);
+        const QImage after = onScreen();
+        EXPECT_NE(after, before) << "the piles show the old back";
+        EXPECT_EQ(after, table::Pic(area).Image().convertToFormat(QImage::Format_RGB32))
+            << "the window does not show the piles as drawn";
+        QTest::mouseClick(f->cmdOK, Qt::LeftButton);
+    });
 }
 
 // With the deck and back designs linked, a deck design picked brings its own backs: the back

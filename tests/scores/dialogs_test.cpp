@@ -213,7 +213,9 @@ TEST_F(GameTest, EachButtonOfTheEndOfDealWindowLeavesItsRequest)
 class ReturnDialog : public gametest::TurnsTest {};
 
 // The window takes its width and height each from its own direction's pixels, so on a screen
-// whose pixels are not square every control still lies inside it, OK and Cancel side by side.
+// whose pixels are not square every control still lies inside it, OK and Cancel side by side. It
+// is never narrower than its caption needs in a window manager's title bar ("Return Game 1
+// To..." needs more than the designed width at each of these densities).
 TEST_F(ReturnDialog, TheWindowFollowsEachDirectionsPixelsAndHoldsItsControls)
 {
     struct Row {
@@ -226,7 +228,9 @@ TEST_F(ReturnDialog, TheWindowFollowsEachDirectionsPixelsAndHoldsItsControls)
         table::Display.TwipsPerPixelX = r.perX;
         table::Display.TwipsPerPixelY = r.perY;
         scores::Restart dialog(2);
-        EXPECT_EQ(dialog.size(), r.size);
+        EXPECT_EQ(dialog.height(), r.size.height());
+        EXPECT_EQ(dialog.width(), std::max(r.size.width(), shell::CaptionFitWidth(dialog.windowTitle())));
+        EXPECT_GT(dialog.width(), r.size.width()) << "the caption needs more than the designed width";
         for (QWidget* w : {static_cast<QWidget*>(dialog.Label1), static_cast<QWidget*>(dialog.Combo1),
                            static_cast<QWidget*>(dialog.Command1), static_cast<QWidget*>(dialog.Command2)})
             EXPECT_TRUE(dialog.rect().contains(w->geometry())) << w->metaObject()->className();
@@ -238,7 +242,8 @@ TEST_F(ReturnDialog, TheWindowFollowsEachDirectionsPixelsAndHoldsItsControls)
 }
 
 // Every control of the return dialog stands where it was designed, in whole pixels of each
-// direction's density: square pixels, and 12 and 19 twips a pixel down.
+// direction's density: square pixels, and 12 and 19 twips a pixel down. The window widened for
+// its caption moves them all right by half of what it gained, so that they stand centred.
 TEST_F(ReturnDialog, EveryControlStandsInItsDesignedPlace)
 {
     struct Row {
@@ -255,11 +260,13 @@ TEST_F(ReturnDialog, EveryControlStandsInItsDesignedPlace)
         SCOPED_TRACE(r.perY);
         table::Display.TwipsPerPixelY = r.perY;
         scores::Restart dialog(2);
-        EXPECT_EQ(dialog.Label1->geometry(), r.label);
-        EXPECT_EQ(dialog.Combo1->geometry(), r.list);
-        EXPECT_EQ(dialog.Label2->geometry(), r.notFound);
-        EXPECT_EQ(dialog.Command1->geometry(), r.ok);
-        EXPECT_EQ(dialog.Command2->geometry(), r.cancel);
+        const int shift = (dialog.width() - 195) / 2;
+        EXPECT_GT(shift, 0) << "the window did not widen for its caption";
+        EXPECT_EQ(dialog.Label1->geometry(), r.label.translated(shift, 0));
+        EXPECT_EQ(dialog.Combo1->geometry(), r.list.translated(shift, 0));
+        EXPECT_EQ(dialog.Label2->geometry(), r.notFound.translated(shift, 0));
+        EXPECT_EQ(dialog.Command1->geometry(), r.ok.translated(shift, 0));
+        EXPECT_EQ(dialog.Command2->geometry(), r.cancel.translated(shift, 0));
     }
     table::Display.TwipsPerPixelY = 15;
 }

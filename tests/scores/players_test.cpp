@@ -521,6 +521,31 @@ TEST_F(Players, TheWindowsControlsStandInTheirPlacesAtEveryDensity)
     table::Display.TwipsPerPixelX = table::Display.TwipsPerPixelY = 15;
 }
 
+// The one player window laid out for renaming grows to its long caption with its contents centred;
+// laid out again for choosing a player, it has its own width back and every control the place
+// that use gives it.
+TEST_F(Players, TheWindowLaidOutAgainAfterARenameHasItsOwnWidthAndPlaces)
+{
+    scores::Board.Players.SwitchFormMode = 3;
+    scores::SwitchForm f;
+    ASSERT_EQ(scores::PrepareSwitchForm(), &f);
+    const int width = f.width();
+    const QRect list = f.Frame1->geometry(), name = f.Frame2->geometry();
+    scores::Board.Players.SwitchFormMode = 99;
+    scores::PrepareSwitchForm();
+    EXPECT_EQ(f.windowTitle().toStdString(), "Corvane Duel - Change Player Name");
+    const int gained = f.width() - width;
+    EXPECT_GT(gained, 0) << "the window did not grow to its caption";
+    EXPECT_EQ(f.Frame1->x(), list.x() + gained / 2);
+    scores::Board.Players.SwitchFormMode = 1;
+    scores::PrepareSwitchForm();
+    EXPECT_EQ(f.windowTitle().toStdString(), "Select Player");
+    EXPECT_EQ(f.width(), width);
+    EXPECT_EQ(f.Frame1->geometry(), list);
+    EXPECT_EQ(f.Frame2->geometry(), name);
+    EXPECT_EQ(f.cmdAdd->pos(), QPoint(24, 180)); // where choosing a player puts Add
+}
+
 // The player window is as tall as what it shows: the list of players with its buttons, and the
 // list with the name frame below it while a name is typed, back to the list alone when the name is
 // given up or taken. Whole pixels of the screen's density: 15 twips a pixel (96 dots an inch), 17
@@ -582,8 +607,9 @@ TEST_F(Players, TheSkillWindowsAreNarrowWithTheLevelsInOneColumnAtEveryDensity)
     struct Row {
         qint16 per;
         bool autoPlayer;
-        QSize size;
-        QRect frame, first, last, ok, cancel, quickly, quietly; // an empty rectangle: hidden
+        QSize size; // as designed; a caption wider than that widens the window, its controls centred
+        QRect frame, first, last, ok, cancel; // the levels and buttons stand in the frame
+        QRect quickly, quietly;               // an empty rectangle: hidden
     };
     const Row rows[] = {
         {15, false, {178, 226}, {12, 6, 145, 211}, {42, 24, 73, 19}, {42, 144, 79, 19}, {45, 174, 55, 25}, {}, {}, {}},
@@ -605,8 +631,11 @@ TEST_F(Players, TheSkillWindowsAreNarrowWithTheLevelsInOneColumnAtEveryDensity)
         bool seen = false;
         person.steps = {[&](scores::SwitchForm* f) {
             seen = true;
-            EXPECT_EQ(f->size(), r.size);
-            EXPECT_EQ(f->Frame1->geometry(), r.frame);
+            EXPECT_EQ(f->height(), r.size.height());
+            EXPECT_EQ(f->width(), std::max(r.size.width(), shell::CaptionFitWidth(f->windowTitle())));
+            const int shift = (f->width() - r.size.width()) / 2;
+            const auto moved = [&](const QRect& place) { return place.isEmpty() ? place : place.translated(shift, 0); };
+            EXPECT_EQ(f->Frame1->geometry(), moved(r.frame));
             EXPECT_EQ(shown(f->Option1[0]), r.first);
             EXPECT_EQ(shown(f->Option1[5]), r.last);
             for (int i = 1; i < 5; ++i)
@@ -615,8 +644,8 @@ TEST_F(Players, TheSkillWindowsAreNarrowWithTheLevelsInOneColumnAtEveryDensity)
                 EXPECT_FALSE(f->Option1[i]->isVisible()) << i;
             EXPECT_EQ(shown(f->cmdOK), r.ok);
             EXPECT_EQ(shown(f->cmdCancel), r.cancel);
-            EXPECT_EQ(shown(f->chkFastAutoDisplay), r.quickly);
-            EXPECT_EQ(shown(f->chkQuietAutoDisplay), r.quietly);
+            EXPECT_EQ(shown(f->chkFastAutoDisplay), moved(r.quickly));
+            EXPECT_EQ(shown(f->chkQuietAutoDisplay), moved(r.quietly));
             EXPECT_FALSE(f->cmdAdd->isVisible());
             EXPECT_FALSE(f->cmdRemove->isVisible());
             QPushButton* leave = r.autoPlayer ? f->cmdCancel : f->cmdOK;
