@@ -216,7 +216,7 @@ TEST_F(ChangePlayers, ASwitchThatCannotSaveTheOutgoingGameNamesWhatAndKeepsHerAt
                       + "\n\nThe disk may be full, or the folder may be read-only. What was saved there "
                         "before is kept.\n\nThe players were not switched, so nothing is lost.");
         EXPECT_EQ(shell::App.FaultCount, faults) << shell::App.LastFaultText.toStdString();
-        EXPECT_EQ(prefs::Prefs.PlayerName, "Casey");
+        ASSERT_EQ(prefs::Prefs.PlayerName, "Casey");
         EXPECT_EQ(d.DealPending, 0) << "her deal is still on the table";
         EXPECT_EQ(d.PlayedCount, played);
         EXPECT_EQ(testsupport::ReadAll(dir + "/casey.cvs"), "old");

@@ -1051,7 +1051,7 @@ TEST_F(Players, ASwitchThatCannotSaveTheOutgoingPlayerNamesWhatAndKeepsHerAtTheT
                       + "\n\nThe disk may be full, or the folder may be read-only. What was saved there "
                         "before is kept.\n\nThe players were not switched, so nothing is lost.");
         EXPECT_EQ(shell::App.FaultCount, faults) << shell::App.LastFaultText.toStdString();
-        EXPECT_EQ(prefs::Prefs.PlayerName, QString("Ann"));
+        ASSERT_EQ(prefs::Prefs.PlayerName, QString("Ann"));
         EXPECT_EQ(scores::Board.RoundCount, 1) << "her deal is still on her sheet";
         EXPECT_EQ(ReadAll(dir + "/ann.cvs"), kEmptyBoard);
         EXPECT_EQ(Exists("ann.cvk") ? ReadAll(dir + "/ann.cvk") : QByteArray("none"),
