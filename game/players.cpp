@@ -23,6 +23,7 @@
 #include "shell/message.h"
 #include "shell/pointer.h"
 #include "shell/state.h"
+#include "shell/unsaved.h"
 #include "shell/waits.h"
 #include "shell/warning.h"
 #include "strategy/state.h"
@@ -86,13 +87,19 @@ void ChangePlayers(int mode)
                                                   "your next session will start from where this one began.)",
                                             2, "Yes", "No", "", "", 1, "Change Players");
             }
+            QStringList unsaved;
             if (answer == 1)
-                scores::SaveScoreboard(1);
+                shell::SaveScoreboardAtEnd(outgoing, unsaved);
             const QString gameFile = scores::GameInProgressPath(outgoing);
             if (answer != 2 && !d.DealPending && p.AutoRestore)
-                WriteBackup(1);
+                shell::SaveGameAtEnd(outgoing, unsaved);
             else if (shell::FileExists(gameFile))
                 shell::KillFile(gameFile);
+            // What is not on disk lives only on the table: the outgoing player stays.
+            if (!unsaved.isEmpty()) {
+                shell::TellUnsaved(unsaved, true, scores::kSwitchRefused);
+                return;
+            }
         }
 
         QString chosen;

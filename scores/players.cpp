@@ -17,6 +17,7 @@
 #include "shell/message.h"
 #include "shell/pointer.h"
 #include "shell/state.h"
+#include "shell/unsaved.h"
 #include "shell/waits.h"
 #include "table/state.h"
 #include "window/state.h"
@@ -50,14 +51,16 @@ bool ChooseAtStartWithoutWindow(const std::vector<ListingEntry>& listing)
     return chosen;
 }
 
-// The outgoing player's scoreboard and game in progress, before a switch.
-void KeepOutgoingPlayer()
+// The outgoing player's scoreboard and game in progress, before a switch. False, the person told
+// what could not be saved and where, when the switch would lose them.
+bool KeepOutgoingPlayer()
 {
     const auto& p = prefs::Prefs;
     bool answeredNo = false;
+    QStringList unsaved;
     if (ScoreSaveOutDated()) {
         if (p.AutoRestore) {
-            SaveScoreboard(1);
+            shell::SaveScoreboardAtEnd(p.PlayerName, unsaved);
         } else {
             shell::App.DialogSpeechVoice = 0;
             shell::App.DialogSpeechText = "Save scoreboard?";
@@ -67,16 +70,18 @@ void KeepOutgoingPlayer()
                     + "your next session will start from where this one began.)",
                 2, "Yes", "No", "", "", 1, kChangePlayersCaption);
             if (answer == 1)
-                SaveScoreboard(1);
+                shell::SaveScoreboardAtEnd(p.PlayerName, unsaved);
             else
                 answeredNo = true;
         }
     }
     const QString saved = GameInProgressPath(p.PlayerName);
     if (!answeredNo && !game::Deal.DealPending && p.AutoRestore)
-        game::WriteBackup(1);
+        shell::SaveGameAtEnd(p.PlayerName, unsaved);
     else if (shell::FileExists(saved))
         shell::KillFile(saved);
+    shell::TellUnsaved(unsaved, true, kSwitchRefused);
+    return unsaved.isEmpty();
 }
 
 } // namespace
@@ -121,8 +126,11 @@ void SwitchPlayers(int mode)
             if (index < 0 || index >= pl.WindowPlayers.size())
                 return;
             const QString chosen = pl.WindowPlayers[index];
-            if (mode == 3)
-                KeepOutgoingPlayer();
+            // What is not on disk lives only on the table: the switch would lose it.
+            if (mode == 3 && !KeepOutgoingPlayer()) {
+                pl.SwitchCancelled = -1;
+                return;
+            }
             p.PlayerName = chosen;
         }
         table::Display.MainEffectLoaded = 0;

@@ -12,6 +12,8 @@ inline constexpr char kDefaultPlayer[] = "Player";
 void SwitchPlayers(int mode);
 
 inline constexpr char kChangePlayersCaption[] = "Change Players";
+// Closes the box naming what a switch of players could not save: the switch does not go ahead.
+inline constexpr char kSwitchRefused[] = "The players were not switched, so nothing is lost.";
 inline constexpr char kNameChangedCaption[] = "Named Changed";
 
 } // namespace scores

@@ -1,6 +1,6 @@
 #pragma once
 // The end of the program.
-#include <QStringList>
+#include "shell/unsaved.h"
 
 namespace shell {
 
@@ -14,15 +14,6 @@ void EndProgram();
 // then EndProgram. Mode 4: the person ends; 999: the forced end after a damaged scoreboard,
 // without questions and leaving the saved game as it is. Returns early, with SessionKept set, when the person calls it off.
 void EndSession(int mode);
-
-// The person's scoreboard and game saved on the way out. A folder that cannot be written is no
-// fault of the program: what could not be saved is added to unsaved (once each) for TellUnsaved,
-// never sent to the error report, whose second fault would end the program in the close's place.
-void SaveScoreboardAtEnd(const QString& player, QStringList& unsaved);
-void SaveGameAtEnd(const QString& player, QStringList& unsaved);
-// Names for the person what the end could not save, and where; nothing when all was saved.
-// Without a person to answer (a close from outside) it is only logged.
-void TellUnsaved(const QStringList& unsaved, bool personThere);
 
 // Ends the process at once: the single-instance lock is released first.
 [[noreturn]] void EndProcess(int code);

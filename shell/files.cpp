@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <unistd.h>
+
 namespace shell {
 namespace {
 
@@ -84,8 +87,15 @@ void KillFile(const QString& name)
     try {
         if (!FileExists(name))
             return;
+        bool refused = false;
         for (const QString& f : Matches(name, 0))
-            QFile::remove(f);
+            if (::unlink(QFile::encodeName(f).constData()) != 0
+                && (errno == EACCES || errno == EPERM || errno == EROFS))
+                refused = true;
+        // A folder that may not be written will not let the file go however long one waits: only a
+        // file still held by another program is waited for, and a close or a switch goes on at once.
+        if (refused)
+            return;
         const qint64 start = platform::TickCount();
         while (FileExists(name) && platform::TickCount() - start < kKillFileWaitMs)
             PumpEventsUnmarked();

@@ -11,7 +11,8 @@ QString CheckPath(const QString& name);   // a bare name completed with the prog
 void KillFile(const QString& name);       // wildcards allowed in the file part
 void KillTempFile();
 
-// How long KillFile waits for a file that will not go away.
+// How long KillFile waits for a file that will not go away; a removal the folder refuses is not
+// waited on.
 inline constexpr int kKillFileWaitMs = 3000;
 
 } // namespace shell

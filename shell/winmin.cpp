@@ -19,6 +19,7 @@
 #include "shell/error.h"
 #include "shell/files.h"
 #include "shell/message.h"
+#include "shell/unsaved.h"
 #include "shell/pointer.h"
 #include "shell/pump.h"
 #include "shell/waits.h"
@@ -340,14 +341,18 @@ void ExittoTaskbar()
             ShowMessage(kNoTrayNotice, 1, "OK", "", "", "", 1, kProductName);
         }
         if (p.AutoRestore && !strategy::Auto.AutoPlayActive && !online::Link.OnlineConnected) {
-            scores::SaveScoreboard(1);
+            QStringList unsaved;
+            SaveScoreboardAtEnd(p.PlayerName, unsaved);
             const QString backup = App.DataFolder + "/" + p.PlayerName.toLower() + ".cvk";
             if (game::Deal.DealPending) {
                 if (FileExists(backup))
                     KillFile(backup);
             } else {
-                game::WriteBackup(1);
+                SaveGameAtEnd(p.PlayerName, unsaved);
             }
+            // Told before the window is minimised; the program sleeps all the same, the game
+            // still on the table for the person to keep once the folder can be written.
+            TellUnsaved(unsaved, true);
         }
         w->MouseTimer.stop();
         SetTip(kTrayTipSleeping);

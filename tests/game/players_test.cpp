@@ -3,6 +3,7 @@
 // and dropped.
 #include "tests/game/game_fixture.h"
 #include "tests/support/home.h"
+#include "tests/support/readonly.h"
 #include "tests/support/speechlines.h"
 
 #include "audio/state.h"
@@ -168,6 +169,67 @@ TEST_F(ChangePlayers, TheOutgoingPlayerFindsHerDealsAndGameAsSheAnsweredWhenSheC
             EXPECT_NE(d.DealPending, 0) << "a fresh start waits";
         }
         EXPECT_EQ(shell::App.FaultCount, 0);
+    }
+}
+
+// Casey switches to Dana from the Player menu with the data folder read-only: her scoreboard and
+// her game cannot be kept, and the switch would drop them with her table. The switch is refused:
+// one box names what was not saved and where, no fault goes to the error report, Casey's deal is
+// still on the table and her files are as they were. With the folder writable the switch goes on.
+TEST_F(ChangePlayers, ASwitchThatCannotSaveTheOutgoingGameNamesWhatAndKeepsHerAtTheTable)
+{
+    const struct {
+        const char* name;
+        qint16 autoRestore;
+        QStringList captions;
+        bool gameNamed;
+    } rows[] = {
+        {"games kept, not asked", -1, {"Corvane Duel - Saving"}, true},
+        {"asked, Yes", 0, {"Change Players", "Corvane Duel - Saving"}, false},
+    };
+    const QString dir = shell::App.DataFolder;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        auto& d = game::Deal;
+        prefs::Prefs.PlayerName = "Casey";
+        PlayMoves(88, 3);
+        const qint16 played = d.PlayedCount;
+        testsupport::WriteAll(dir + "/casey.cvs", "old");
+        // A person who does not keep games has no game file (the moves above kept one).
+        QFile::remove(dir + "/casey.cvk");
+        if (r.autoRestore)
+            testsupport::WriteAll(dir + "/casey.cvk", "old");
+        prefs::Prefs.AutoRestore = r.autoRestore;
+        const qint32 faults = shell::App.FaultCount;
+        testsupport::SeenBoxes seen;
+        {
+            testsupport::ReadOnlyPath guard(dir);
+            ASSERT_TRUE(guard.Ok()) << guard.Why().toStdString();
+            seen = SwitchToDana();
+        }
+        EXPECT_EQ(seen.captions, r.captions);
+        ASSERT_FALSE(seen.texts.isEmpty());
+        EXPECT_EQ(seen.texts.back().replace("\r\n", "\n"),
+                  "Corvane Duel could not save:\n\nYour scoreboard, in " + dir + "/casey.cvs"
+                      + (r.gameNamed ? "\nYour game in progress, in " + dir + "/casey.cvk" : QString())
+                      + "\n\nThe disk may be full, or the folder may be read-only. What was saved there "
+                        "before is kept.\n\nThe players were not switched, so nothing is lost.");
+        EXPECT_EQ(shell::App.FaultCount, faults) << shell::App.LastFaultText.toStdString();
+        ASSERT_EQ(prefs::Prefs.PlayerName, "Casey");
+        EXPECT_EQ(d.DealPending, 0) << "her deal is still on the table";
+        EXPECT_EQ(d.PlayedCount, played);
+        EXPECT_EQ(testsupport::ReadAll(dir + "/casey.cvs"), "old");
+        EXPECT_EQ(QFile::exists(dir + "/casey.cvk") ? testsupport::ReadAll(dir + "/casey.cvk") : "none",
+                  r.autoRestore ? "old" : "none");
+
+        SwitchToDana();
+        EXPECT_EQ(prefs::Prefs.PlayerName, "Dana");
+        EXPECT_NE(testsupport::ReadAll(dir + "/casey.cvs"), "old") << "her scoreboard kept";
+        if (r.autoRestore)
+            EXPECT_NE(testsupport::ReadAll(dir + "/casey.cvk"), "old") << "her game kept as it stands";
+        QFile::remove(dir + "/casey.cvs");
+        QFile::remove(dir + "/casey.cvk");
     }
 }
 

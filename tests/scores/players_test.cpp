@@ -1034,6 +1034,68 @@ TEST_F(Players, SwitchingAwayFromUnsavedDealsSavesOrForgetsThemAsChosen)
     }
 }
 
+// Ann switches to Bob with the data folder read-only: her scoreboard (a deal not yet in its file)
+// and her game cannot be kept. Switching would drop them with her table, so the switch is refused:
+// one box names what was not saved and where, no fault goes to the error report, Ann stays with
+// her deal and her files as they were. With the folder writable again the same switch keeps them.
+TEST_F(Players, ASwitchThatCannotSaveTheOutgoingPlayerNamesWhatAndKeepsHerAtTheTable)
+{
+    const struct {
+        const char* what;
+        qint16 autoRestore;
+        bool gameNamed;
+    } rows[] = {
+        {"automatic restore", -1, true},
+        {"asked, Yes", 0, false},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        SetUp();
+        MakePlayers({"ann.cvs", "bob.cvs"});
+        if (r.autoRestore)
+            WriteAll(shell::App.DataFolder + "/ann.cvk", "game");
+        prefs::Prefs.PlayerName = "Ann";
+        prefs::Prefs.AutoRestore = r.autoRestore;
+        scores::LoadPlayerScoreboard();
+        scores::AddRoundToScoreboard(3, 4);
+        ++game::Deal.RoundNumber;
+        game::Deal.DealPending = 0;
+        const qint32 faults = shell::App.FaultCount;
+        const auto chooseBob = [](scores::SwitchForm* f) {
+            ClickOption(f, "Bob");
+            Click(f->cmdOK);
+        };
+        Person person;
+        person.steps = {chooseBob};
+        {
+            testsupport::ReadOnlyPath guard(shell::App.DataFolder);
+            ASSERT_TRUE(guard.Ok()) << guard.Why().toStdString();
+            person.Run([] { scores::SwitchPlayers(3); });
+        }
+        ASSERT_FALSE(person.boxes.isEmpty());
+        const QString dir = shell::App.DataFolder;
+        EXPECT_EQ(person.boxes.back().replace("\r\n", "\n"),
+                  "Corvane Duel could not save:\n\nYour scoreboard, in " + dir + "/ann.cvs"
+                      + (r.gameNamed ? "\nYour game in progress, in " + dir + "/ann.cvk" : QString())
+                      + "\n\nThe disk may be full, or the folder may be read-only. What was saved there "
+                        "before is kept.\n\nThe players were not switched, so nothing is lost.");
+        EXPECT_EQ(shell::App.FaultCount, faults) << shell::App.LastFaultText.toStdString();
+        ASSERT_EQ(prefs::Prefs.PlayerName, QString("Ann"));
+        EXPECT_EQ(scores::Board.RoundCount, 1) << "her deal is still on her sheet";
+        EXPECT_EQ(ReadAll(dir + "/ann.cvs"), kEmptyBoard);
+        EXPECT_EQ(Exists("ann.cvk") ? ReadAll(dir + "/ann.cvk") : QByteArray("none"),
+                  QByteArray(r.autoRestore ? "game" : "none"));
+
+        Person again;
+        again.steps = {chooseBob};
+        again.Run([] { scores::SwitchPlayers(3); });
+        EXPECT_EQ(prefs::Prefs.PlayerName, QString("Bob"));
+        EXPECT_TRUE(ReadAll(dir + "/ann.cvs").endsWith(",3,4\r\n")) << "the deal kept once the folder can be written";
+        if (r.autoRestore)
+            EXPECT_NE(ReadAll(dir + "/ann.cvk"), QByteArray("game")) << "the game as it stands";
+    }
+}
+
 // In the start-up window Add is the default until a name is chosen: Enter then asks for a new
 // name. Once a name is chosen Select is the default: Enter takes that name.
 // The start-up window shows chosen the player "Select" takes: the first player when "Player" is

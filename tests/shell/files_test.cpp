@@ -1,4 +1,5 @@
 #include "shell/files.h"
+#include "platform/clock.h"
 #include "shell/fileselect.h"
 #include "shell/folders.h"
 #include "shell/start.h"
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -111,6 +113,32 @@ TEST_F(FileHelpers, KillFileOfAMissingNameReturnsWithoutPumping)
     shell::KillFile(dir + "/nothing.here");
     shell::KillFile(dir + "/no folder/x.txt");
     EXPECT_FALSE(ran);
+}
+
+// A folder that may not be written never lets the file go: the removal gives up at once instead
+// of waiting out its time (a close or a switch of players stood still for it), and the file stays.
+// The clock is stepped by reading it, so the number of reads is the number of waits.
+TEST_F(FileHelpers, KillFileInAFolderThatCannotBeWrittenGivesUpAtOnce)
+{
+    const QString kept = Make("kept.cvk");
+    Make("other.cvt");
+    int reads = 0;
+    platform::SetClockForTests([&reads] { return qint64(1000 + 5 * reads++); });
+    const auto clockBack = qScopeGuard([] { platform::SetClockForTests({}); });
+    for (const QString& name : {kept, dir + "/*.cvt"}) {
+        SCOPED_TRACE(name.toStdString());
+        reads = 0;
+        {
+            testsupport::ReadOnlyPath guard(dir);
+            ASSERT_TRUE(guard.Ok()) << guard.Why().toStdString();
+            shell::KillFile(name);
+        }
+        EXPECT_LE(reads, 1) << "the removal waited for a file the folder will never let go";
+        EXPECT_TRUE(shell::FileExists(name));
+    }
+    // Once the folder may be written again the same removal removes.
+    shell::KillFile(kept);
+    EXPECT_FALSE(QFile::exists(kept));
 }
 
 TEST_F(FileHelpers, KillTempFileRemovesTheGameRecord)

@@ -4,6 +4,7 @@
 #include "tests/support/wav.h"
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
+#include "tests/support/readonly.h"
 
 #include "audio/music.h"
 #include "audio/state.h"
@@ -14,6 +15,7 @@
 #include "platform/tray.h"
 #include "platform/windows.h"
 #include "prefs/state.h"
+#include "scores/state.h"
 #include "shell/message.h"
 #include "shell/state.h"
 #include "shell/winmin.h"
@@ -358,6 +360,65 @@ TEST_F(Sleeping, GoingToSleepHidesTheWindowAndKeepsTheGame)
         EXPECT_TRUE(greyed.isEmpty()) << greyed.join(' ').toStdString();
         EXPECT_EQ(platform::TrayTipText(shell::App.TrayIconData.szTip), QString("Corvane Duel"));
     }
+}
+
+// Going to sleep with the data folder read-only: the scoreboard and the game cannot be kept. One
+// box names what was not saved and where (no fault for the error report, whose second fault ended
+// the program), the program sleeps all the same with the game still on the table, and the files
+// saved before are as they were.
+TEST_F(Sleeping, GoingToSleepWithTheDataFolderReadOnlyNamesWhatWasNotSavedAndSleeps)
+{
+    const QString board = shell::App.DataFolder + "/ann.cvs";
+    struct Row { const char* name; qint16 dealPending; const char* told; };
+    const QString boardLine = "Your scoreboard, in " + board;
+    const QString gameLine = "Your game in progress, in " + Backup();
+    const Row rows[] = {
+        {"a deal on the table", 0, "both"},
+        {"no deal on the table: only the scoreboard is saved", -1, "board"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        testsupport::WriteAll(board, "old");
+        testsupport::WriteAll(Backup(), "old");
+        form->show();
+        form->setWindowState(Qt::WindowNoState);
+        prefs::Prefs.ExitMode = 2;
+        prefs::Prefs.MinState = 0;
+        prefs::Prefs.AutoRestore = -1;
+        scores::Board.ScoreboardOutdated = -1;
+        game::Deal.DealPending = r.dealPending;
+        const qint32 faults = shell::App.FaultCount;
+        QStringList boxes;
+        QStringList others;
+        {
+            testsupport::ReadOnlyPath guard(shell::App.DataFolder);
+            ASSERT_TRUE(guard.Ok()) << guard.Why().toStdString();
+            testsupport::WithModalDriver(
+                [&](QWidget* w) {
+                    if (auto* box = qobject_cast<shell::Dialog*>(w)) {
+                        boxes << box->windowTitle() + "|" + testsupport::BoxText(box).replace("\r\n", "\n");
+                        box->Command1[0]->click();
+                    } else {
+                        others << w->windowTitle();
+                        w->close();
+                    }
+                    return true;
+                },
+                [] { shell::ExittoTaskbar(); });
+        }
+        const QString lines = QString(r.told) == "both" ? boardLine + "\n" + gameLine : boardLine;
+        EXPECT_EQ(boxes, QStringList{"Corvane Duel - Saving|Corvane Duel could not save:\n\n" + lines
+                                     + "\n\nThe disk may be full, or the folder may be read-only. What was "
+                                       "saved there before is kept."});
+        EXPECT_TRUE(others.isEmpty()) << others.join('|').toStdString();
+        EXPECT_EQ(shell::App.FaultCount, faults) << shell::App.LastFaultText.toStdString();
+        EXPECT_FALSE(form->isVisible()) << "the program sleeps";
+        EXPECT_EQ(testsupport::ReadAll(board), "old");
+        EXPECT_EQ(testsupport::ReadAll(Backup()), "old");
+        EXPECT_EQ(game::Deal.DealPending, r.dealPending) << "the game stays on the table";
+        shell::RestoreFromTray();
+    }
+    QFile::remove(board);
 }
 
 // Hidden without an icon, a program that was to sleep as an icon could not be found again: where
