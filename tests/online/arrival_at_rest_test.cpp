@@ -206,3 +206,45 @@ TEST_F(OnlineTest, AHelloWaitingPastItsLimitForABusyPersonIsDeclined)
 }
 
 } // namespace
+
+namespace {
+
+// Once the acceptance box shows the hello, the person decides for as long as they take: the
+// hello's limit no longer runs, and the guest is not cut off while they read.
+TEST_F(OnlineTest, TheHellosLimitStopsOnceTheBoxShowsIt)
+{
+    qint64 now = 100000;
+    platform::SetClockForTests([&] { return now; });
+    RawGuest guest;
+    int stateWhileRead = -1;
+    bool seen = false;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            if (!box || box->windowTitle() != kAcceptance)
+                return answers(w);
+            if (seen)
+                return true;
+            seen = true;
+            now += online::Link.GameLink.GuestDecisionLimitMs + 1;
+            // The watch on the hello looks five times a second: two looks have passed.
+            testsupport::PumpPastTimer(450);
+            stateWhileRead = online::SocketState();
+            for (QPushButton* b : box->Command1)
+                if (b && b->isVisible() && b->text() == "Decline")
+                    b->click();
+            return true;
+        },
+        [&] {
+            online::ClickOnlineDirectConnect();
+            ASSERT_EQ(online::SocketState(), 2);
+            ASSERT_TRUE(guest.Join(port));
+            ASSERT_TRUE(guest.Greet()) << guest.Received().toStdString();
+            guest.Hello();
+            ASSERT_TRUE(PumpUntil([&] { return guest.Received().contains("DE=OK"); })) << guest.Received().toStdString();
+        });
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(stateWhileRead, 7) << "the guest was cut off while the person read the box";
+}
+
+} // namespace
