@@ -147,7 +147,8 @@ class Link:
         if self.level >= 2 and code not in ("xR", "xZ", "EX"):
             self.awaiting_receipt = True
             deadline = time.monotonic() + self.resend_after
-            while self.level == 4 and self.awaiting_receipt and not self.closed:
+            # A partner that has left meanwhile (a leave drawn at a receipt) sends nothing more.
+            while self.level == 4 and self.awaiting_receipt and not self.closed and not self.left:
                 self.pump(0.05)
                 if self.resend_after and time.monotonic() > deadline:  # sent again under its own number
                     self.write(self.frame(n, code, payload))
