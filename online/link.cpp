@@ -486,10 +486,21 @@ namespace {
 struct WaitingWindow {
     std::function<void()> open;
     bool behindBox = false;
-    // A window of a guest's arrival waits for the table at rest too: no game action under way, so
-    // the offline game is parked between moves, never in the middle of one.
+    // A window of a guest's arrival waits for the person at rest (PersonAtRest), so the offline
+    // game is parked between moves, never in the middle of one, and the question never comes
+    // over something of the person's.
     bool atRest = false;
 };
+
+// No game action under way, no window of the person's standing (their boxes and windows, the
+// Preferences and Players among them, are all modal; the Help window is not, and may stay open)
+// and no spell playing their game (the tutorial, AutoPlay, AutoStep): the game lent to a spell
+// is given back at its end, and only then parked for a session.
+bool PersonAtRest()
+{
+    const auto& a = strategy::Auto;
+    return !game::ActionUnderWay() && !QGuiApplication::modalWindow() && !a.AutoPlayActive && !a.LentMode;
+}
 // The windows waiting, in the order asked.
 std::deque<WaitingWindow>& WindowsToOpen()
 {
@@ -743,9 +754,9 @@ void OpenWaitingWindows()
     auto& waiting = WindowsToOpen();
     while (!waiting.empty() && !InsideLinkWork() && !f.LinkWindowOpen) {
         const WaitingWindow& next = waiting.front();
-        if ((next.behindBox && shell::App.MessageBoxUp) || (next.atRest && game::ActionUnderWay())) {
-            // Looked at again shortly: the box's close and the action's end give no sign of
-            // their own down here.
+        if ((next.behindBox && shell::App.MessageBoxUp) || (next.atRest && !PersonAtRest())) {
+            // Looked at again shortly: the box's close, the window's, the action's end and the
+            // spell's give no sign of their own down here.
             static bool lookAgain = false;
             if (!lookAgain) {
                 lookAgain = true;
@@ -1053,8 +1064,9 @@ constexpr int kHelloWatchMs = 200;
 // While a waiting host holds a connection, its one slot: a connection whose hello has not been
 // shown to the person within the limit is closed and the host listens again, so a stranger that
 // says nothing, or only the start of a hello, cannot keep every guest out. The hello ends with the
-// guest's HC, which the acceptance box shows; once the box is open, or a session runs, the watch
-// no longer looks. The clock is read at each look.
+// guest's HC, which the acceptance box shows once the person is at rest: the limit counts on
+// while the box waits for that, and a guest it passes is declined. Once the box is open, or a
+// session runs, the watch no longer looks. The clock is read at each look.
 void WatchHello();
 
 QTimer& HelloWatch()
@@ -1080,9 +1092,12 @@ void WatchHello()
         const qint64 now = platform::TickCount();
         // A packet in hand is finished first; the next look closes the connection.
         const qint64 limit = g.GuestDecisionTimed ? g.GuestDecisionLimitMs : g.HelloLimitMs;
-        if (g.HelloWaitStart == 0 || g.GuestDeciding || F().ReceiveDepth > 0 || now - g.HelloWaitStart <= limit)
+        if (g.HelloWaitStart == 0 || F().ReceiveDepth > 0 || now - g.HelloWaitStart <= limit)
             return;
         g.HelloWaitStart = 0;
+        // A guest whose hello came while the person was busy is told no, as a Decline tells it.
+        if (g.GuestDeciding)
+            IPSend("DE", "OK");
         StrangerGone();
     });
 }

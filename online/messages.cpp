@@ -16,6 +16,7 @@
 #include "shell/state.h"
 #include "shell/waits.h"
 
+#include <utility>
 
 namespace online {
 
@@ -198,7 +199,7 @@ void IPDataReceived()
                     const int open = int(payload.indexOf('('));
                     if (open >= 0 && open < close)
                         IPDecodeFiledAddress(payload.mid(open + 1, close - open - 1));
-                    g.HelloWaitStart = 0; // the hello is complete: the person decides from here
+                    // The hello is complete; its limit counts on until the box shows it.
                     GuestAcceptance(contingency);
                 }
             }
@@ -405,9 +406,12 @@ void AskAboutGuest(const QString& contingency, qint32 shown)
                 "      \"Decline\" to decline this opponent, but remain\r\n"
                 "                      as a waiting host.\r\n"
                 "      \"Accept\" if you are ready to start.";
+    // Shown: the person decides from here, for as long as they take.
+    const qint64 helloCame = std::exchange(g.HelloWaitStart, 0);
     const qint16 answer = AskPerson(text, "Disconnect", "Decline", "Accept", "", 3, kAcceptanceCaption);
     const bool stillHere = ShownGuestHere(shown);
     if (answer == kBoxNotOpened && stillHere) {
+        g.HelloWaitStart = helloCame;
         // Another box of the person's stood: the guest is asked about once it has gone.
         AskAfterHandling([contingency, shown] { AskAboutGuest(contingency, shown); });
         return;

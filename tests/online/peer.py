@@ -147,7 +147,8 @@ class Link:
         if self.level >= 2 and code not in ("xR", "xZ", "EX"):
             self.awaiting_receipt = True
             deadline = time.monotonic() + self.resend_after
-            while self.level == 4 and self.awaiting_receipt and not self.closed:
+            # A partner that has left meanwhile (a leave drawn at a receipt) sends nothing more.
+            while self.level == 4 and self.awaiting_receipt and not self.closed and not self.left:
                 self.pump(0.05)
                 if self.resend_after and time.monotonic() > deadline:  # sent again under its own number
                     self.write(self.frame(n, code, payload))
@@ -216,10 +217,12 @@ class Link:
                     self.awaiting_receipt = False
                 if n == self.last_sent and self.level == 4:
                     self.write(self.frame(n, "xZ", str(n)))
+                self.count_leave(code)
                 return
             if code == "xZ":
                 if n == self.last_recv:
                     self.awaiting_confirm = False
+                self.count_leave(code)
                 return
             if n == self.last_recv:
                 self.write(self.frame(n, "xR", str(n)))
@@ -232,6 +235,10 @@ class Link:
         if self.level < 2 and code in ("CV", "DN"):
             self.write(self.frame(0, "AK", "OK"))
         self.inbox.append((code, payload))
+        self.count_leave(code)
+
+    def count_leave(self, code):
+        # The link's own receipts (xR, xZ) count as any packet does.
         if not self.left and code == self.leave_code and self.leave_by not in ("stall", "hold"):
             self.leave_count -= 1
             if self.leave_count <= 0:
@@ -286,11 +293,24 @@ class Peer:
         self.stock_pos = 27
         self.left = False
 
+    def hello_when_told(self):
+        # With --hello-on-input the hello's deciding packet waits for a line on the input, so a
+        # test can have it come at a moment of its choice; the link answers meanwhile.
+        if not self.a.hello_on_input:
+            return
+        while not self.link.closed:
+            told, _, _ = select.select([sys.stdin], [], [], 0)
+            if told:
+                sys.stdin.readline()
+                return
+            self.link.pump(0.05)
+
     def hello_as_host(self):
         link, a = self.link, self.a
         code, level_text = link.wait_for({"xL"})
         self.peer_offer = int(level_text.split("%")[0])
         link.wait_for({"PF"})
+        self.hello_when_told()
         link.send("xL", "%d%%%s" % (a.level, a.name))
         link.send("PF", str(a.mask))
         code, payload = link.wait_for({"HC", "NG", "FS"})
@@ -316,6 +336,7 @@ class Peer:
         self.peer_offer = int(level_text.split("%")[0])
         code, mask = link.wait_for({"PF"})
         address = "peerguest (127.0.0.1:%d)" % a.port
+        self.hello_when_told()
         if a.answer == "disconnect":
             link.send("FS", "OK")
             return False
@@ -441,6 +462,9 @@ def main():
                          "too and waits to be killed, mark prints MOMENT and plays on")
     ap.add_argument("--then", choices=["leave", "stay", "close"], default="leave",
                     help="leave: send the leave once a line comes on the input")
+    ap.add_argument("--hello-on-input", action="store_true",
+                    help="hold the hello's deciding packet (the guest's HC, the host's xL and PF) until a line "
+                         "comes on the input")
     ap.add_argument("--log", default="")
     ap.add_argument("--resend-after", type=float, default=1.0,
                     help="seconds before a level-4 packet without its receipt is sent again; 0: never")

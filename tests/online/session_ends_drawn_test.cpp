@@ -26,11 +26,13 @@
 #include "prefs/state.h"
 #include "shell/message.h"
 #include "shell/state.h"
+#include "strategy/state.h"
 #include "table/layout.h"
 #include "table/state.h"
 #include "window/mouseact.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdint>
@@ -456,6 +458,263 @@ TEST_P(DrawnEnds, ToldOnceTheParkedGameAndSettingsBackAndTheProgramCanHostAgain)
 }
 
 INSTANTIATE_TEST_SUITE_P(Online, DrawnEnds, ::testing::ValuesIn(Seeds()),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
+
+// ---- The other door: a guest's arrival at a drawn moment of the person's offline game.
+// Each seed draws the program's role (host, or guest offered other rules), the person's answer
+// (accept or decline), the moment the hello's deciding packet comes (inside a game action, with a box or a window of the person's standing, in AutoStep or the
+// tutorial, or at rest), a stranger's garbage before the real guest, and, once accepted, the
+// partner's leave (EX or a close) at the count-th coming of a code it can draw. After each: the
+// person was asked exactly once, at rest; no fault; once the session is over the offline game is
+// back as it stood and plays on (the next card comes).
+//   CORVANE_ARRIVAL_SEEDS=N      how many seeds (6 in the suite; scripts/soak runs hundreds)
+//   CORVANE_ARRIVAL_SEED_BASE=S  the first seed
+// The suite's six, from seed 22, draw both roles, an accept and a decline, a game action, a
+// window of the person's and the tutorial each twice, and leaves at MA, OR and xR.
+
+enum class Moment { InTheAction, PersonsBox, PersonsWindow, AutoStep, Tutorial, AtRest };
+const char* const kMomentNames[] = {"inside a game action", "a box of the person's standing",
+                                    "a window of the person's standing", "AutoStep running", "the tutorial running",
+                                    "at rest"};
+
+struct DrawnArrival {
+    unsigned seed = 0;
+    bool host = true;
+    bool accept = true;
+    Moment moment = Moment::AtRest;
+    bool strangerFirst = false;
+    int level = 4;
+    std::string leaveCode = "OR";
+    int leaveCount = 1;
+    bool leaveByClose = false;
+    int offlinePlays = 0;
+};
+
+DrawnArrival DrawArrival(unsigned seed)
+{
+    std::mt19937 g(seed);
+    const auto below = [&g](unsigned n) { return int(g() % n); };
+    DrawnArrival r;
+    r.seed = seed;
+    r.host = below(2) == 0;
+    r.accept = below(3) != 0;
+    r.moment = Moment(below(6));
+    r.strangerFirst = r.host && below(3) == 0;
+    r.level = 1 + below(4);
+    // Every code the partner can be told to leave at; the link's receipts only where it has them.
+    std::vector<std::string> codes = {"OR", "MA"};
+    if (r.level >= 2)
+        codes.push_back("xR");
+    if (r.level == 4)
+        codes.push_back("xZ");
+    r.leaveCode = codes[below(unsigned(codes.size()))];
+    r.leaveCount = 1 + below(r.leaveCode == "OR" ? 20 : 40);
+    r.leaveByClose = below(2) == 0;
+    r.offlinePlays = below(12);
+    return r;
+}
+
+std::string DescribeArrival(const DrawnArrival& r)
+{
+    return "seed " + std::to_string(r.seed) + ": " + (r.host ? "host" : "guest") + ", " + (r.accept ? "accepts" : "declines")
+           + ", the hello " + kMomentNames[int(r.moment)] + (r.strangerFirst ? ", after a stranger's garbage" : "")
+           + ", level " + std::to_string(r.level) + ", the partner " + (r.leaveByClose ? "closing" : "leaving (EX)") + " at "
+           + r.leaveCode + ":" + std::to_string(r.leaveCount) + ", " + std::to_string(r.offlinePlays)
+           + " offline cards played (rerun: CORVANE_ARRIVAL_SEEDS=1 CORVANE_ARRIVAL_SEED_BASE=" + std::to_string(r.seed) + ")";
+}
+
+std::vector<unsigned> ArrivalSeeds()
+{
+    const unsigned count = FromEnv("CORVANE_ARRIVAL_SEEDS", 6);
+    const unsigned base = FromEnv("CORVANE_ARRIVAL_SEED_BASE", 22);
+    std::vector<unsigned> seeds;
+    for (unsigned i = 0; i < count; ++i)
+        seeds.push_back(base + i);
+    return seeds;
+}
+
+constexpr char kArrivalOwnCaption[] = "Online Status";
+
+class DrawnArrivals : public DrawnEnds {};
+
+TEST_P(DrawnArrivals, AskedOnceAtRestAndTheOfflineGamePlaysOnAfterTheSession)
+{
+    const DrawnArrival r = DrawArrival(GetParam());
+    SCOPED_TRACE(DescribeArrival(r));
+    auto& d = game::Deal;
+    auto& link = online::Link;
+    auto& a = strategy::Auto;
+    DrawnEnd offline;
+    offline.offlinePlays = r.offlinePlays;
+    ASSERT_NO_FATAL_FAILURE(PlayOfflineGame(offline));
+    const TableAtRest parked = SeeTable();
+    const QString question = r.host ? "Corvane Duel - Guest Acceptance" : "Corvane Duel - Guest Preference Agreement";
+    answers.press[question] = r.host ? (r.accept ? "Accept" : "Decline") : (r.accept ? "Accept" : "Disconnect");
+    // Where the question found the person when it opened.
+    QStringList notAtRest;
+    int asked = 0;
+    answers.onShown = [&](const QString&) {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || box->windowTitle() != question)
+            return;
+        ++asked;
+        if (game::ActionUnderWay())
+            notAtRest << "inside a game action";
+        if (a.AutoPlayActive || a.LentMode)
+            notAtRest << "in a spell";
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != box && w->isVisible() && w->isModal())
+                notAtRest << "over " + w->windowTitle();
+    };
+    // The deciding packet has been handled: the question waits, stands or has been answered.
+    const auto taken = [&] {
+        return asked > 0 || link.OnlineConnected || (r.host ? link.GameLink.GuestDeciding != 0 : link.GameLink.HelloExchanged != 0);
+    };
+
+    Peer peer;
+    const QString level = QString::number(r.level);
+    QStringList args{"--port", QString::number(port), "--level", level, "--tricks", "26", "--hello-on-input",
+                     "--leave-on", QString::fromStdString(r.leaveCode + ":" + std::to_string(r.leaveCount)),
+                     "--leave-by", r.leaveByClose ? "close" : "exit", "--then", "stay"};
+    if (r.host)
+        args << "--role" << "guest";
+    else
+        args << "--role" << "host" << "--mask" << "32"; // rules other than the person's: the host's offer is a question
+    // The deciding packet is let go at the moment; the hand then holds the moment until it is taken.
+    bool told = false;
+    const auto tell = [&] {
+        told = true;
+        peer.Tell("go");
+        EXPECT_TRUE(PumpUntil([&] { return taken() || peer.process.state() == QProcess::NotRunning; }))
+            << peer.Wire().join("\n").toStdString() << " " << peer.process.readAllStandardError().toStdString();
+    };
+    Drive([&] {
+        if (r.host) {
+            online::ClickOnlineDirectConnect();
+            ASSERT_EQ(online::SocketState(), 2);
+            if (r.strangerFirst) {
+                RawGuest stranger;
+                ASSERT_TRUE(stranger.Join(port));
+                stranger.Send("GET / HTTP/1.0\r\n\r\n");
+                stranger.socket.disconnectFromHost();
+                ASSERT_TRUE(PumpUntil([] { return online::SocketState() == 2 && online::Link.Frame.ReceiveDepth == 0; }))
+                    << "the host no longer listens after a stranger's garbage";
+            }
+            peer.Start(args, LogFile("wire.txt"));
+            ASSERT_TRUE(PumpUntil([&] { return online::SocketState() == 7 && peer.Wire().join("").contains("PF="); }));
+        } else {
+            link.Options.OnlinePrefs = 64;
+            peer.Start(args, LogFile("wire.txt"));
+            JoinTheListeningPartner(peer);
+            ASSERT_TRUE(PumpUntil([&] { return peer.Wire().join("").contains("<~M5/xL=") && peer.Wire().join("").contains("PF="); }));
+        }
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    switch (r.moment) {
+    case Moment::InTheAction:
+        // A game action under way, as the computer's card pause after the person's card holds one
+        // (this program's pauses pass no events without a main window).
+        Drive([&] {
+            game::ActionScope action;
+            tell();
+            testsupport::PumpPastTimer(150);
+        });
+        break;
+    case Moment::PersonsBox:
+    case Moment::PersonsWindow: {
+        QDialog window;
+        window.setWindowTitle(kArrivalOwnCaption);
+        window.setModal(true);
+        bool seen = false;
+        testsupport::WithModalDriver(
+            [&](QWidget* w) {
+                if (w->windowTitle() != kArrivalOwnCaption)
+                    return answers(w);
+                if (!seen) {
+                    seen = true;
+                    // A driver of its own: this one's timer does not fire again while it runs.
+                    testsupport::WithModalDriver(std::ref(answers), [&] {
+                        tell();
+                        testsupport::PumpPastTimer(150);
+                    });
+                }
+                if (auto* box = qobject_cast<shell::Dialog*>(w))
+                    box->Command1[0]->click();
+                else
+                    window.accept();
+                return true;
+            },
+            [&] {
+                if (r.moment == Moment::PersonsBox)
+                    QTimer::singleShot(0, [] { shell::ShowMessage("You are waiting.", 2, "OK", "", "", "", 1, kArrivalOwnCaption); });
+                else
+                    QTimer::singleShot(0, [&] { window.exec(); });
+                ASSERT_TRUE(PumpUntil([&] { return seen && !QApplication::activeModalWidget(); }));
+            });
+        break;
+    }
+    case Moment::AutoStep:
+    case Moment::Tutorial: {
+        const strategy::AutoState kept = a;
+        a.AutoPlayActive = -1;
+        a.AutoPlayRequested = -1;
+        a.AutoPlayMode = 0;
+        a.TutorialActive = r.moment == Moment::Tutorial ? -1 : 0;
+        a.LentMode = r.moment == Moment::Tutorial ? strategy::kLentToTutorial : strategy::kLentToAutoStep;
+        Drive([&] {
+            tell();
+            testsupport::PumpPastTimer(150);
+        });
+        a = kept;
+        break;
+    }
+    case Moment::AtRest:
+        Drive(tell);
+        break;
+    }
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The question, the session if accepted, and its end.
+    Drive([&] {
+        ASSERT_TRUE(PumpUntil([&] { return asked > 0 || peer.process.state() == QProcess::NotRunning; }))
+            << "never asked: " << answers.captions.join(" | ").toStdString();
+        if (r.accept) {
+            ASSERT_TRUE(PumpUntil([&] { return link.OnlineConnected || peer.Has("LEFT") || peer.Has("HELLO"); }));
+            PlayProgramSide(peer);
+        }
+        ASSERT_TRUE(PumpUntil([&] {
+            return !link.OnlineConnected && online::SocketState() != 7 && !game::ActionUnderWay() && !d.MustWait;
+        })) << "the session never ended";
+        ASSERT_TRUE(SettleHandling());
+        testsupport::PumpPastTimer(300);
+    });
+    EXPECT_EQ(asked, 1) << answers.captions.join(" | ").toStdString();
+    EXPECT_TRUE(notAtRest.isEmpty()) << "asked " << notAtRest.join(", ").toStdString();
+    EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString();
+    EXPECT_EQ(SeeTable(), parked);
+    // The offline game plays on: the person's card is answered, or it is their turn again.
+    Drive([&] {
+        ASSERT_TRUE(PumpUntil([&] {
+            return (d.PlayStatus == game::kPersonPlays || d.PlayStatus == game::kPersonTakes) && !d.MustWait;
+        })) << "the offline game is stuck: " << d.StatusText.toStdString();
+        while (d.PlayStatus == game::kPersonTakes) {
+            window::DeckMouseUp(1, 0, 0, 0);
+            ASSERT_TRUE(PumpUntil([&] { return !d.MustWait; }));
+        }
+        const qint16 before = d.PlayedCount;
+        const qint16 tricksBefore = d.PlayerTricks + d.OpponentTricks;
+        const auto legal = gametest::LegalPersonSlots();
+        ASSERT_FALSE(legal.empty()) << "no card of the person's can be played";
+        gametest::PlaySlot(legal.front());
+        ASSERT_TRUE(PumpUntil([&] { return !d.MustWait && !game::ActionUnderWay(); }));
+        EXPECT_TRUE(d.PlayedCount > before || d.PlayerTricks + d.OpponentTricks > tricksBefore)
+            << "the person's card was not taken: " << d.StatusText.toStdString();
+        EXPECT_TRUE(d.PlayStatus == game::kPersonPlays || d.PlayStatus == game::kPersonTakes)
+            << "the next card never came: " << d.StatusText.toStdString();
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Online, DrawnArrivals, ::testing::ValuesIn(ArrivalSeeds()),
                          [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 } // namespace
