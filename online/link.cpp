@@ -882,7 +882,10 @@ bool SequenceSaysNew(const QString& code, int n, QString& answer)
         if (f.AwaitingConfirm) {
             f.AwaitingConfirm = 0;
             Log("In:", f.LastSentSeq, "xZ", "0");
-            return false;
+            // Any other packet comes again until receipted; a leave is never sent again, so it
+            // is taken as well as read as the confirmation.
+            if (code != "EX")
+                return false;
         }
         f.LastReceivedSeq = qint16(n);
         return true;

@@ -329,4 +329,36 @@ TEST_F(OnlineTest, APlainPacketAtLevelFourIsTakenWithoutAReceipt)
     EXPECT_TRUE(link.OnlineConnected);
 }
 
+// The partner leaves right after a packet of its own, before the program's receipt of that packet
+// has been confirmed: the leave, next in number, stands for the confirmation as any next packet
+// does, and is taken too, because a leave is never sent again. Dropped, it left the program waiting
+// for a partner that had gone until the minute's give-up.
+TEST_F(OnlineTest, ALeaveThatComesBeforeTheConfirmationOfAReceiptEndsTheSessionAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
+    auto& link = online::Link;
+    // A wait for a confirmation that never comes would give up within the test: each reading
+    // of the clock moves it on 10 ms.
+    StepClock(10);
+    QString heard;
+    bool left = false;
+    QObject::connect(far, &QTcpSocket::readyRead, [&] {
+        heard += QString::fromLatin1(far->readAll());
+        if (!left && heard.contains("~M5/1%xR=1")) {
+            left = true;
+            PartnerWrites("~M5/2%EX=OK\r\n");
+        }
+    });
+    BoxAnswers boxes;
+    testsupport::WithModalDriver(std::ref(boxes), [&] {
+        PartnerWrites("~M5/1%MA=TRUE\r\n");
+        ASSERT_TRUE(PumpUntil([&] { return left; }));
+        ASSERT_TRUE(SettleHandling());
+    });
+    EXPECT_FALSE(link.OnlineConnected) << "the leave was dropped";
+    EXPECT_EQ(boxes.texts.filter("Your opponent has disconnected.").size(), 1) << boxes.texts.join(" | ").toStdString();
+    EXPECT_FALSE(boxes.captions.contains("Connection Timed Out")) << boxes.captions.join(" | ").toStdString();
+    EXPECT_EQ(heard.count("~M5/1%xR=1\r\n"), 1) << "the receipt was sent again as if unconfirmed: " << heard.toStdString();
+}
+
 } // namespace
