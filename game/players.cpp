@@ -86,6 +86,10 @@ void ChangePlayers(int mode)
                                                 + "?\n\n(If you respond \"No\", this session will be forgotten and\n"
                                                   "your next session will start from where this one began.)",
                                             2, "Yes", "No", "", "", 1, "Change Players");
+                // A box that could not open (another stands) is no answer: switching now would
+                // drop the outgoing session unasked. The player stays and may ask again.
+                if (answer == 0)
+                    return;
             }
             QStringList unsaved;
             if (answer == 1)

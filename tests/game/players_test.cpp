@@ -233,6 +233,37 @@ TEST_F(ChangePlayers, ASwitchThatCannotSaveTheOutgoingGameNamesWhatAndKeepsHerAt
     }
 }
 
+// A switch asked for while another box of the program's stands cannot ask "Save updated
+// scoreboard?". That is no answer: nothing is switched, saved or deleted, and Casey's deal stays on
+// the table. Asked again once that box has gone, the question comes and the switch goes on.
+TEST_F(ChangePlayers, ASwitchWhoseQuestionCannotOpenSwitchesNothing)
+{
+    auto& d = game::Deal;
+    auto& p = prefs::Prefs;
+    const QString dir = shell::App.DataFolder;
+    p.PlayerName = "Casey";
+    PlayMoves(88, 3);
+    const qint16 played = d.PlayedCount;
+    p.AutoRestore = 0;
+    testsupport::WriteAll(dir + "/casey.cvs", "old");
+    testsupport::WriteAll(dir + "/casey.cvk", "old");
+
+    shell::App.MessageBoxUp = -1; // another box stands
+    const auto seen = SwitchToDana();
+    shell::App.MessageBoxUp = 0;
+    EXPECT_TRUE(seen.captions.isEmpty()) << seen.captions.join('|').toStdString();
+    ASSERT_EQ(p.PlayerName, "Casey");
+    EXPECT_EQ(d.DealPending, 0) << "her deal is still on the table";
+    EXPECT_EQ(d.PlayedCount, played);
+    EXPECT_EQ(testsupport::ReadAll(dir + "/casey.cvs"), "old");
+    EXPECT_EQ(testsupport::ReadAll(dir + "/casey.cvk"), "old");
+
+    const auto asked = SwitchToDana();
+    EXPECT_EQ(asked.captions, QStringList{"Change Players"});
+    EXPECT_EQ(p.PlayerName, "Dana");
+    EXPECT_NE(testsupport::ReadAll(dir + "/casey.cvs"), "old") << "her scoreboard kept on Yes";
+}
+
 // Back at her resumed deal after a switch, the status line asks the person for what the deal
 // asks of her, as it did before she left: not the setting-up line of the switch, nor nothing.
 TEST_F(ChangePlayers, AResumedDealsStatusLineAsksForTheNextMove)
