@@ -2,9 +2,10 @@
 // offline deal is under way and parked, the program joins the partner as guest (or, now and then,
 // hosts it), and at a drawn moment of the online deal the program is left by the close box, Exit,
 // a termination signal, a kill followed by the next start, or the close box once the data folder
-// has turned read-only. Each way out ends the program in a process of its own; then the next start
-// finds the offline game as it stood (the parked copy put back and gone), Return to Turn lists what
-// it listed, the scoreboard file is the one kept, and a save that failed was told.
+// has turned read-only (mid-session, or after Disconnect gave the offline game back). Each way out
+// ends the program in a process of its own; then the next start finds the offline game as it stood
+// (the parked copy put back and gone), Return to Turn lists what it listed, the scoreboard file is
+// the one kept; and the boxes shown report no error, claim no save, and name a save that failed.
 //   CORVANE_ONLINE_WAYOUT_SEEDS=N      how many seeds (the suite's list; scripts/soak runs hundreds)
 //   CORVANE_ONLINE_WAYOUT_SEED_BASE=S  the first seed; a failing seed reruns alone with N=1 and S=seed
 #include "tests/online/link_fixture.h"
@@ -25,18 +26,24 @@
 #include "online/state.h"
 #include "platform/registry.h"
 #include "prefs/state.h"
+#include "scores/endrnd.h"
 #include "scores/records.h"
 #include "scores/scoreboard.h"
 #include "shell/message.h"
+#include "shell/neighbours.h"
+#include "shell/report.h"
 #include "shell/state.h"
 #include "window/mainform.h"
 #include "window/state.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <gmock/gmock.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +65,9 @@ struct OnlineWayOut {
     std::string code = "OR"; // the program's packet at whose count-th coming the way out comes
     int count = 1;
     int movesBefore = 2;     // the person's offline cards before the session
+    // With the read-only folder: the person first disconnects, so the offline game comes back
+    // and the close box must save it, which it cannot.
+    bool disconnectFirst = false;
 };
 
 OnlineWayOut Draw(unsigned seed)
@@ -77,6 +87,7 @@ OnlineWayOut Draw(unsigned seed)
         r.count = 1 + below(40);
     }
     r.movesBefore = 2 + below(4);
+    r.disconnectFirst = r.way == WayOut::ReadOnly && below(2) == 0;
     return r;
 }
 
@@ -84,7 +95,9 @@ std::string Describe(const OnlineWayOut& r)
 {
     static const char* const ways[] = {"the close box", "Exit", "a termination signal", "a kill and the next start",
                                        "the data folder turning read-only, then the close box"};
-    return "seed " + std::to_string(r.seed) + ": " + (r.guest ? "guest" : "host") + ", " + ways[int(r.way)] + " at "
+    const std::string way = r.disconnectFirst ? "the data folder turning read-only, Disconnect, then the close box"
+                                              : ways[int(r.way)];
+    return "seed " + std::to_string(r.seed) + ": " + (r.guest ? "guest" : "host") + ", " + way + " at "
            + r.code + ":" + std::to_string(r.count) + ", level " + std::to_string(r.level) + ", "
            + std::to_string(r.movesBefore)
            + " offline cards played (rerun: CORVANE_ONLINE_WAYOUT_SEEDS=1 CORVANE_ONLINE_WAYOUT_SEED_BASE="
@@ -129,14 +142,54 @@ unsigned FromEnv(const char* name, unsigned fallback, bool* given = nullptr)
     return unsigned(v);
 }
 
+// What the run wrote out (a "box: caption: text" line for each box the person was shown, "leaving"
+// when the way out was asked for) against what the person must have been told: no error report,
+// no box that claims a save, and, when the close box came after the session had given the game
+// back into a read-only folder, the Saving box naming the game file. Empty when all is well.
+std::string WhatWasToldWrong(const std::string& written, const OnlineWayOut& r, const QString& gameFile)
+{
+    const QStringList lines = QString::fromStdString(written).split('\n');
+    const qsizetype leaving = lines.indexOf("leaving");
+    if (r.way != WayOut::KillAndNextStart && leaving < 0)
+        return "the way out was never asked for";
+    QStringList wrong;
+    bool savingTold = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (!line.startsWith("box: "))
+            continue;
+        if (line.startsWith("box: Unexpected Program Error") || line.startsWith("box: Cannot Continue")
+            || line.startsWith("box: Program Error Notification"))
+            wrong << "an error was reported: " + line;
+        const QString lower = line.toLower();
+        if (lower.contains("saved") && !lower.contains("not saved") && !lower.contains("could not save"))
+            wrong << "a box claims a save: " + line;
+        if (line.startsWith("box: Corvane Duel - Saving: ")) {
+            if (r.way != WayOut::ReadOnly)
+                wrong << "a save failed with the folder writable: " + line;
+            savingTold = savingTold || (i > leaving && line.contains("Your game in progress, in " + gameFile));
+        }
+    }
+    if (r.disconnectFirst && !savingTold)
+        wrong << "the game that could not be saved at the close was never named in the Saving box";
+    return wrong.join('\n').toStdString();
+}
+
+MATCHER_P2(ToldAsItStood, row, gameFile, "tells every failure, and claims no save")
+{
+    const std::string wrong = WhatWasToldWrong(arg, row, gameFile);
+    *result_listener << wrong;
+    return wrong.empty();
+}
+
 // The suite's seeds draw each way out as guest, and the host with a signal, a kill and a read-only
-// folder.
+// folder; the read-only folder mid-session and, as guest and host, after Disconnect.
 std::vector<unsigned> Seeds()
 {
     bool given = false;
     const unsigned count = FromEnv("CORVANE_ONLINE_WAYOUT_SEEDS", 0, &given);
     if (!given)
-        return {2, 3, 4, 6, 7, 15, 17, 33};
+        return {2, 3, 4, 5, 6, 7, 15, 17, 33};
     const unsigned base = FromEnv("CORVANE_ONLINE_WAYOUT_SEED_BASE", 1);
     std::vector<unsigned> seeds;
     for (unsigned i = 0; i < count; ++i)
@@ -164,6 +217,12 @@ protected:
             std::fprintf(stderr, "not read-only: %s\n", qPrintable(readOnly->Why()));
             std::_Exit(6);
         }
+    }
+
+    static void WriteOutBox(const QString& caption, QString text)
+    {
+        text.replace("\r\n", " ").replace('\n', ' ').replace('\r', ' ');
+        std::fprintf(stderr, "box: %s: %s\n", qPrintable(caption), qPrintable(text));
     }
 
     // The way out itself. It is asked for as the person or the system asks for it, and ends this
@@ -202,24 +261,59 @@ protected:
         window::Main.StartupDone = -1;
         Peer peer;
         bool left = false;
-        // The boxes of the ending are answered with their first button and written out.
-        answers.onShown = [&left](const QString& text) {
-            if (left)
-                std::fprintf(stderr, "box: %s\n", qPrintable(QString(text).replace("\r\n", " ").replace('\n', ' ')));
+        // A fault reaches the person as the program reports it: its box, then the e-mail window.
+        shell::Neighbours.ReportError = [](qint32 number, const QString& text, const QString& where, qint32 line) {
+            shell::ReportError(number, text, where, line);
         };
+        // Every box the person is shown is written out, one line each, for the test to read.
+        answers.onShown = [this](const QString& text) { WriteOutBox(answers.captions.back(), text); };
+        const auto answer = [this](QWidget* w) {
+            if (qobject_cast<shell::Dialog*>(w) || qobject_cast<scores::EndRnd*>(w))
+                return answers(w);
+            // Any other window (the error report, its e-mail window): written out, then closed.
+            if (FirstLook(w, "waysOutSeen")) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                WriteOutBox(w->windowTitle(), box ? box->text() : QString());
+            }
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && !box->buttons().isEmpty())
+                box->buttons().first()->click();
+            else if (auto* dialog = qobject_cast<QDialog*>(w))
+                dialog->reject();
+            else
+                w->close();
+            return true;
+        };
+        bool disconnected = false;
         QTimer hand;
         QObject::connect(&hand, &QTimer::timeout, [&] {
-            // The person acts once no box of the program's stands in the way.
-            if (!peer.Has("MOMENT") || QApplication::activeModalWidget())
+            // The person acts once no box of the program's stands in the way, nor is opening.
+            if (QApplication::activeModalWidget() || shell::App.MessageBoxUp)
                 return;
-            hand.stop();
+            if (disconnected) {
+                // The close box once the session is over and the offline game is back.
+                if (online::Link.OnlineConnected || online::Link.OnlineSession.ParkedThisSession)
+                    return;
+                hand.stop();
+                Leave(r, form);
+                return;
+            }
+            if (!peer.Has("MOMENT"))
+                return;
             left = true;
+            if (r.disconnectFirst) {
+                MakeDataFolderReadOnly();
+                std::fprintf(stderr, "disconnecting\n");
+                disconnected = true;
+                online::RunPersonsCommand(online::PersonsCommand::Leave, [] { online::ClickOnlineDisconnect(); });
+                return;
+            }
+            hand.stop();
             Leave(r, form);
         });
         const QStringList args{"--port", QString::number(port), "--level", QString::number(r.level), "--tricks", "26",
                                "--leave-on", QString::fromStdString(r.code + ":" + std::to_string(r.count)),
                                "--leave-by", "mark", "--then", "stay"};
-        Drive([&] {
+        testsupport::WithModalDriver(answer, [&] {
             if (r.guest) {
                 peer.Start(QStringList{"--role", "host"} + args, LogFile("wire.txt"));
                 JoinTheListeningPartner(peer);
@@ -277,10 +371,9 @@ TEST_P(OnlineWaysOut, TheNextStartFindsTheOfflineGameTurnsAndScores)
     const QByteArray board = testsupport::ReadAll(scores::ScoreboardPath("Ann"));
     ASSERT_FALSE(board.isEmpty());
 
-    // The way out is asked for, and nothing the ending could not do is left untold: no error
-    // report ends the run apart and no box of the ending goes unanswered.
-    const std::string told = r.way == WayOut::KillAndNextStart ? "" : "leaving";
-    EXPECT_EXIT(RunTheSession(r), ::testing::ExitedWithCode(r.way == WayOut::KillAndNextStart ? 9 : 0), told);
+    // The way out is asked for, and nothing the ending could not do is left untold.
+    EXPECT_EXIT(RunTheSession(r), ::testing::ExitedWithCode(r.way == WayOut::KillAndNextStart ? 9 : 0),
+                ToldAsItStood(r, scores::GameInProgressPath("Ann")));
 
     // The next start: the store and the files as the run left them.
     platform::RegForgetCache();
