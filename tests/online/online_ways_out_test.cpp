@@ -375,6 +375,11 @@ TEST_P(OnlineWaysOut, TheNextStartFindsTheOfflineGameTurnsAndScores)
     EXPECT_EXIT(RunTheSession(r), ::testing::ExitedWithCode(r.way == WayOut::KillAndNextStart ? 9 : 0),
                 ToldAsItStood(r, scores::GameInProgressPath("Ann")));
 
+    // An online deal keeps no turns to return to: Turn Data holds what it held, the session's
+    // own turn files none.
+    EXPECT_EQ(turnData.entryList({"*.cvt"}, QDir::Files, QDir::Name).join(' ').toStdString(),
+              turnsBefore.join(' ').toStdString());
+
     // The next start: the store and the files as the run left them.
     platform::RegForgetCache();
     testsupport::ResetProgramState();
