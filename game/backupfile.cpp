@@ -1,5 +1,6 @@
 #include "game/backupfile.h"
 
+#include "online/state.h"
 #include "prefs/state.h"
 #include "scores/records.h"
 #include "shell/error.h"
@@ -81,8 +82,13 @@ bool Fail(QString* fault, const QString& text)
 
 QString TurnFilesOwner()
 {
-    // A spell's own deals never write or clean the turns of the person whose game it borrowed.
-    return strategy::Auto.LentMode ? QString(strategy::kLentTurnsName) : prefs::Prefs.PlayerName.toLower();
+    // A spell's own deals never write or clean the turns of the person whose game it borrowed, nor
+    // do the deals of an online session while the person's offline game is parked.
+    if (strategy::Auto.LentMode)
+        return QString(strategy::kLentTurnsName);
+    if (online::Link.OnlineSession.ParkedThisSession)
+        return QString(online::kSessionTurnsName);
+    return prefs::Prefs.PlayerName.toLower();
 }
 
 QString BackupFileName(int mode, qint16 turn)

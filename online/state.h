@@ -8,6 +8,9 @@ namespace online {
 
 // GuestPrefsChoice when the host's offer could not be put to the person: another box of theirs stood.
 inline constexpr qint16 kGuestPrefsNotAsked = 999;
+// The owner of an online session's turn files while the person's game is parked: a name no player
+// may take (it has a space), so the session's deals never clean the person's turns.
+inline constexpr char kSessionTurnsName[] = "online session";
 
 // The masks of online play.
 struct MaskState {
