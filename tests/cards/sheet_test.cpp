@@ -298,6 +298,70 @@ TEST_F(CardTest, PipsStandWhereTheLayoutValuesPutThem)
     }
 }
 
+// Every spot card shows as many pips as its value, each where a card of that value has one: of all
+// the places any spot card puts a pip, a card shows a pip in exactly its own.
+TEST_F(CardTest, EachSpotCardShowsItsValueInPipsAndNoOthers)
+{
+    for (int width : {58, 72, 112}) {
+        SCOPED_TRACE(width);
+        ASSERT_TRUE(Load(width));
+        const DesignParams& d = Sheet.Design;
+        const Strip st;
+        const int W = st.W, H = st.H, S = st.S, S2 = S / 2;
+        for (int s = 1; s <= 4; ++s) {
+            const int f = st.Width(s - 1, 16) == S - 1 ? 1 : 0;
+            const int T = d.PipSuitY - S2 + 2, B = H - d.PipSuitY - S2 - 3, D = B - T;
+            const int C = d.PipSuitY - S2 + 1, L = d.PipSuitX - S2, R = W - L - S + f;
+            const int A = d.CentPipAdjY[s];
+            const int M3 = (W - S) / 2 + 1;
+            const int Mc = int(std::nearbyint((W - S + f) / 2.0));
+            struct Place {
+                int x, y;
+                bool turned;
+                QList<int> values; // the spot cards with a pip here
+            };
+            const QList<Place> places = {
+                {M3, T, false, {2, 3}},
+                {M3, B, true, {2, 3}},
+                {M3, C + D / 2 + A, false, {3}},
+                {L, T, false, {4, 5, 6, 7, 8, 9, 10}},
+                {R, T, false, {4, 5, 6, 7, 8, 9, 10}},
+                {L, B, true, {4, 5, 6, 7, 8, 9, 10}},
+                {R, B, true, {4, 5, 6, 7, 8, 9, 10}},
+                {L, T + D / 2, false, {6, 7}},
+                {R, T + D / 2, false, {6, 7}},
+                {L, T + D / 3, false, {8, 9, 10}},
+                {R, T + D / 3, false, {8, 9, 10}},
+                {L, B - D / 3, true, {8, 9, 10}},
+                {R, B - D / 3, true, {8, 9, 10}},
+                {Mc, C + D / 2 + A, false, {5, 9}},
+                {Mc, C + D / 4, false, {7}},
+                {Mc, C + D / 6, false, {10}},
+                {Mc, C + (5 * D) / 6, true, {10}},
+            };
+            for (int value = 2; value <= 10; ++value) {
+                const QImage card = Cell(value - 1, s - 1);
+                int shown = 0;
+                for (const Place& p : places) {
+                    const bool owed = p.values.contains(value);
+                    // A place a pixel or two from one of the card's own pips is not told apart.
+                    bool besideOwn = false;
+                    for (const Place& q : places)
+                        besideOwn |= !owed && q.values.contains(value) && q.turned == p.turned
+                                     && std::abs(q.x - p.x) <= 2 && std::abs(q.y - p.y) <= 2;
+                    if (besideOwn)
+                        continue;
+                    const bool there = ElementAt(card, p.x, p.y, s - 1, p.turned ? 19 : 16);
+                    EXPECT_EQ(there, owed) << "value " << value << " of row " << s << ", pip at (" << p.x << ", "
+                                           << p.y << ")";
+                    shown += there ? 1 : 0;
+                }
+                EXPECT_EQ(shown, value) << "value " << value << " of row " << s;
+            }
+        }
+    }
+}
+
 // The court cards carry the suit symbol on the sides the layout's PicSuitSide names (1 left,
 // 2 right, 3 both): upright at the top, turned at the bottom unless the whole card is turned
 // about its middle. The two jokers show the design picture's own joker cells.
