@@ -211,3 +211,96 @@ INSTANTIATE_TEST_SUITE_P(Online, ShownStranger,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// ---- A guest that goes, or talks another program's text, before its first deal is under way:
+// before the person's answer, or after Accept while the host waits for the guest's readiness. It
+// has left; nothing was played. The host listens again at once, is told once, and the person's
+// Disconnect afterwards ends the hosting.
+
+struct GuestGoneRow {
+    const char* name;
+    bool plainHello;    // no level offered: unnumbered packets
+    bool afterAccept;   // the guest goes once Accept is pressed, else while the box stands
+    const char* sends;  // empty: the guest closes
+    const char* answer; // the person's answer in the acceptance box
+};
+
+class GuestGoneBeforeItsDeal : public OnlineTest, public ::testing::WithParamInterface<GuestGoneRow> {};
+
+TEST_P(GuestGoneBeforeItsDeal, TheHostListensAgainAndItsDisconnectActs)
+{
+    const GuestGoneRow r = GetParam();
+    StepClock(1); // waits on the clock end by its readings, never by the machine's pace
+    answers.press["Corvane Duel - Guest Acceptance"] = r.answer;
+    answers.leave.insert("Awaiting Confirmation");
+    bool gone = false;
+    RawGuest stranger;
+    auto go = [&] {
+        gone = true;
+        if (*r.sends)
+            stranger.Send(r.sends);
+        else
+            stranger.socket.disconnectFromHost();
+    };
+    int stateOnceGone = -1;
+    bool waitingOnceGone = false;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            const QString caption = box ? box->windowTitle() : QString();
+            if (!gone && !r.afterAccept && caption == "Corvane Duel - Guest Acceptance")
+                go();
+            if (!gone && r.afterAccept && caption == "Awaiting Confirmation") {
+                go();
+                return true;
+            }
+            return answers(w);
+        },
+        [&] {
+            online::ClickOnlineDirectConnect();
+            ASSERT_EQ(online::SocketState(), 2);
+            ASSERT_TRUE(stranger.Join(port));
+            if (r.plainHello) {
+                stranger.Send("~M5/PF=0");
+                ASSERT_TRUE(PumpUntil([&] { return stranger.Received().contains("PF="); })) << stranger.Received().toStdString();
+            } else {
+                ASSERT_TRUE(stranger.Greet()) << stranger.Received().toStdString();
+            }
+            stranger.Hello();
+            ASSERT_TRUE(PumpUntil([&] { return gone && !shell::App.MessageBoxUp && online::SocketState() == 2; }))
+                << "state " << online::SocketState() << ": " << answers.captions.join(" | ").toStdString();
+            stateOnceGone = online::SocketState();
+            waitingOnceGone = online::Link.GameLink.HostWaiting != 0;
+            RawGuest guest;
+            ASSERT_TRUE(guest.Join(port));
+            EXPECT_TRUE(guest.Greet()) << "a real guest gets in: " << guest.Received().toStdString();
+            guest.socket.disconnectFromHost();
+            ASSERT_TRUE(PumpUntil([] { return online::SocketState() == 2; }));
+            online::ClickOnlineDisconnect();
+            ASSERT_TRUE(PumpUntil([] { return !shell::App.MessageBoxUp; }));
+        });
+    EXPECT_EQ(stateOnceGone, 2) << "the host was not listening once the guest had gone";
+    EXPECT_TRUE(waitingOnceGone) << "the host stopped waiting";
+    EXPECT_EQ(answers.Count("disconnected"), 0) << answers.texts.join(" | ").toStdString();
+    if (std::string(r.answer) == "Accept")
+        EXPECT_EQ(answers.Count("Your guest has left"), 1) << answers.texts.join(" | ").toStdString();
+    EXPECT_EQ(online::SocketState(), 0) << "the Disconnect did not end the hosting";
+    EXPECT_FALSE(online::Link.GameLink.HostWaiting);
+    EXPECT_FALSE(online::Link.OnlineConnected);
+    EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Online, GuestGoneBeforeItsDeal,
+    ::testing::Values(GuestGoneRow{"NumberedHelloAcceptThenUnendedText", false, true, "~M4/xL=4%Eve", "Accept"},
+                      GuestGoneRow{"NumberedHelloAcceptThenText", false, true, "~M4/xL=4%Eve\r\n", "Accept"},
+                      GuestGoneRow{"NumberedHelloAcceptThenClose", false, true, "", "Accept"},
+                      GuestGoneRow{"PlainHelloAcceptThenClose", true, true, "", "Accept"},
+                      GuestGoneRow{"PlainHelloAcceptThenText", true, true, "GET / HTTP/1.0\r\n\r\n", "Accept"},
+                      GuestGoneRow{"PlainHelloCloseThenDecline", true, false, "", "Decline"},
+                      GuestGoneRow{"NumberedHelloUnendedTextThenAccept", false, false, "~M4/xL=4%Eve", "Accept"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
