@@ -952,10 +952,7 @@ void ReceiveText(const QString& incoming)
                 if (g.LinkLevel == 4)
                     text = IPDupStrip(text, f.LinkTerminator);
                 const int p = int(text.indexOf(f.LinkTerminator));
-                // A host still choosing its guest knows another program's text by its start,
-                // and turns it away at once rather than wait for the rest.
-                const bool stranger = text.size() >= qsizetype(sizeof(kLinkId) - 1) && !text.startsWith(kLinkId);
-                if (p < 0 && !f.AcceptUnterminated && !(stranger && HostChoosing())) {
+                if (p < 0 && !f.AcceptUnterminated) {
                     f.ReceiveRemainder = text;
                     f.IncompletePacketHeld = -1;
                     return;
