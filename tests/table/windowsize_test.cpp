@@ -394,14 +394,12 @@ TEST_F(WindowSizeTest, AMaximisedWindowTheSizeOfAPresetIsStillMaximised)
     EXPECT_EQ(prefs::IniReadInteger("Ann", "Resolution", -999), 768);
 }
 
-// A resize that comes while the restored window's stock slides to the waiting start button (a
-// late notice from the window system) is handled as any other: the window takes back its custom
-// size, not the size of the notice.
-TEST_F(WindowSizeTest, AResizeDuringTheStocksSlideAfterARestoreIsHandled)
+// Lays the table out with the start button waiting and the stock sliding to it, animated (so the
+// layout pumps events), while a resize to 1000x700 comes in the first pass of events, as the window's
+// resize handler hands it over. True once that resize came.
+bool ResizeToThousandDuringTheStocksSlide()
 {
-    MaximisedFromACustomSize();
     auto& p = prefs::Prefs;
-    // The start button waits, and the stock slides to it, animated.
     table::Services.WaitingForStart = -1;
     table::Services.StartPointerMoved = -1;
     game::Deal.CutState = 0;
@@ -413,10 +411,19 @@ TEST_F(WindowSizeTest, AResizeDuringTheStocksSlideAfterARestoreIsHandled)
     QTimer::singleShot(0, [&] {
         came = true;
         table::MoveMain(0, 0, 1000 * 15, 700 * 15);
-        table::ResizeWindow(0); // as the window's resize handler does
+        table::ResizeWindow(0);
     });
     table::ResizeWindow(0);
-    ASSERT_TRUE(came) << "no event came through during the restore";
+    return came;
+}
+
+// A resize that comes while the restored window's stock slides to the waiting start button (a
+// late notice from the window system) is handled as any other: the window takes back its custom
+// size, not the size of the notice.
+TEST_F(WindowSizeTest, AResizeDuringTheStocksSlideAfterARestoreIsHandled)
+{
+    MaximisedFromACustomSize();
+    ASSERT_TRUE(ResizeToThousandDuringTheStocksSlide()) << "no event came through during the restore";
     EXPECT_EQ(WindowPx().size(), QSize(900, 650));
 }
 
@@ -432,22 +439,7 @@ TEST_F(WindowSizeTest, ASizeHandedOverDuringALayoutIsLaidOutToo)
     Screen(1600, 1200, 1600, 1160);
     table::MoveMain(0, 0, 900 * 15, 650 * 15);
     table::ResizeWindow(0);
-    // The start button waits, and the stock slides to it, animated: the layout pumps events.
-    table::Services.WaitingForStart = -1;
-    table::Services.StartPointerMoved = -1;
-    game::Deal.CutState = 0;
-    p.NoAnimation = 0;
-    p.QuickDeal = 0;
-    p.NewGameDealCut = 0;
-    p.TableEffect = 0;
-    bool came = false;
-    QTimer::singleShot(0, [&] {
-        came = true;
-        table::MoveMain(0, 0, 1000 * 15, 700 * 15);
-        table::ResizeWindow(0); // as the window's resize handler does
-    });
-    table::ResizeWindow(0);
-    ASSERT_TRUE(came) << "no event came through during the layout";
+    ASSERT_TRUE(ResizeToThousandDuringTheStocksSlide()) << "no event came through during the layout";
     EXPECT_EQ(WindowPx().size(), QSize(1000, 700));
     EXPECT_EQ(table::Services.StatusBar.Width, 1000 + 2);
     EXPECT_EQ(table::Services.PlayerArea.Width, 1000 - 2);
