@@ -952,7 +952,11 @@ void ReceiveText(const QString& incoming)
                 if (g.LinkLevel == 4)
                     text = IPDupStrip(text, f.LinkTerminator);
                 const int p = int(text.indexOf(f.LinkTerminator));
-                if (p < 0 && !f.AcceptUnterminated) {
+                // A host still choosing its guest knows another program's text by its start, and
+                // turns it away at once: waited for, its end never comes, and the connection (the
+                // host's one slot) stays held behind the first deal's wait for the guest.
+                const bool stranger = text.size() >= qsizetype(sizeof(kLinkId) - 1) && !text.startsWith(kLinkId);
+                if (p < 0 && !f.AcceptUnterminated && !(stranger && HostChoosing())) {
                     f.ReceiveRemainder = text;
                     f.IncompletePacketHeld = -1;
                     return;
