@@ -337,13 +337,13 @@ TEST_P(GuestGoneBeforeItsDeal, TheHostListensAgainAndItsDisconnectActs)
 
 INSTANTIATE_TEST_SUITE_P(
     Online, GuestGoneBeforeItsDeal,
-    ::testing::Values(GuestGoneRow{"NumberedHelloAcceptThenUnendedText", Hello::WithLevel, true, "~M4/xL=4%Eve", "Accept"},
-                      GuestGoneRow{"NumberedHelloAcceptThenText", Hello::WithLevel, true, "~M4/xL=4%Eve\r\n", "Accept"},
-                      GuestGoneRow{"NumberedHelloAcceptThenClose", Hello::WithLevel, true, "", "Accept"},
+    ::testing::Values(GuestGoneRow{"LevelOfferedHelloAcceptThenUnendedText", Hello::WithLevel, true, "~M4/xL=4%Eve", "Accept"},
+                      GuestGoneRow{"LevelOfferedHelloAcceptThenText", Hello::WithLevel, true, "~M4/xL=4%Eve\r\n", "Accept"},
+                      GuestGoneRow{"LevelOfferedHelloAcceptThenClose", Hello::WithLevel, true, "", "Accept"},
                       GuestGoneRow{"PlainHelloAcceptThenClose", Hello::Plain, true, "", "Accept"},
                       GuestGoneRow{"PlainHelloAcceptThenText", Hello::Plain, true, "GET / HTTP/1.0\r\n\r\n", "Accept"},
                       GuestGoneRow{"PlainHelloCloseThenDecline", Hello::Plain, false, "", "Decline"},
-                      GuestGoneRow{"NumberedHelloUnendedTextThenAccept", Hello::WithLevel, false, "~M4/xL=4%Eve", "Accept"},
+                      GuestGoneRow{"LevelOfferedHelloUnendedTextThenAccept", Hello::WithLevel, false, "~M4/xL=4%Eve", "Accept"},
                       // On a level-3 link a text is taken only once its line ends: another
                       // program's text that never ends must not be waited for, nor hold the
                       // connection behind the first deal's wait for the guest.
