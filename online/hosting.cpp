@@ -32,6 +32,8 @@ constexpr int kTopLinkLevel = 4;
 
 GameLinkState& G() { return Link.GameLink; }
 
+} // namespace
+
 void StartWaitingAsHost()
 {
     auto& g = G();
@@ -43,8 +45,6 @@ void StartWaitingAsHost()
     shell::Knock(Neighbours.CheckOnlineButtons);
     table::RedrawStatusBar(true);
 }
-
-} // namespace
 
 void ConnectAsHost()
 {
@@ -298,6 +298,11 @@ void DoFirstOnlineDeal()
             return;
         g.FirstDealStarted = -1;
         OfflineGameState(1, 1);
+        // A guest gone while the park's box stood: the game it was parked for never starts.
+        if (g.HostWaiting) {
+            OfflineGameState(2, 0);
+            return;
+        }
         prefs::OnlinePrefsDecode(Link.Masks.OnlinePrefsAgreed[0]);
         if (!Link.OnlineConnected)
             return;
@@ -338,6 +343,9 @@ void DoFirstOnlineDeal()
                 // before the deal goes on, so it never comes once play has begun.
                 if (g.OnlineDealConfirmed[0] && Link.OnlineConnected && !Link.LinkDropped)
                     shell::ShowMessage("The opponent is ready for you to deal.", 2, "OK", "", "", "", 1, kOnlineCaption);
+                // The guest went before its deal began: the host waits for the next one.
+                if (g.HostWaiting)
+                    return;
             } else {
                 g.OnlineDealConfirmed[0] = -1;
                 shell::ShowMessage("Your opponent is ready to start.", 2, "OK", "", "", "", 0, "Confirmation Received");
@@ -350,6 +358,7 @@ void DoFirstOnlineDeal()
         } else {
             game::Shuffle();
         }
+        g.GuestOnTrial = 0;
         if (!Link.OnlineConnected || Link.LinkDropped)
             return;
         table::SetButtonPositions();

@@ -952,7 +952,11 @@ void ReceiveText(const QString& incoming)
                 if (g.LinkLevel == 4)
                     text = IPDupStrip(text, f.LinkTerminator);
                 const int p = int(text.indexOf(f.LinkTerminator));
-                if (p < 0 && !f.AcceptUnterminated) {
+                // A host still choosing its guest knows another program's text by its start, and
+                // turns it away at once: waited for, its end never comes, and the connection (the
+                // host's one slot) stays held behind the first deal's wait for the guest.
+                const bool stranger = text.size() >= qsizetype(sizeof(kLinkId) - 1) && !text.startsWith(kLinkId);
+                if (p < 0 && !f.AcceptUnterminated && !(stranger && HostChoosing())) {
                     f.ReceiveRemainder = text;
                     f.IncompletePacketHeld = -1;
                     return;
@@ -967,12 +971,17 @@ void ReceiveText(const QString& incoming)
                 const bool ours = text.startsWith("~M");
                 // Only a host that is still choosing its guest turns a stranger away; once a
                 // game runs, stray text is dropped and the game goes on.
-                if (g.OnlineRole == 1 && !Link.OnlineConnected) {
+                if (HostChoosing()) {
+                    // Nothing is awaited from a stranger: its turning away waits for no answer.
+                    g.AckAwaited = 0;
                     if (ours)
                         IPSend("WG", kLinkId);
-                    g.AckAwaited = 0;
-                    ListenAgainAsHost();
-                    ShownGuestLeft(); // a guest being decided on that is turned away has left
+                    if (GuestOnTrial()) {
+                        AcceptedGuestGone();
+                    } else {
+                        ListenAgainAsHost();
+                        ShownGuestLeft(); // a guest being decided on that is turned away has left
+                    }
                     g.PacketInProgress = 0;
                     return;
                 }
@@ -1177,6 +1186,11 @@ void ConnectionClosed()
         StrangerGone();
         return;
     }
+    // Nor has a guest accepted that goes before its first deal is under way: nothing was played.
+    if (GuestOnTrial()) {
+        AcceptedGuestGone();
+        return;
+    }
     EndSession(EndCause::PartnerClosed);
 }
 
@@ -1296,6 +1310,7 @@ void IPReset()
         g.ConnectRefused = 0;
         g.FirstDealAcknowledged = 0;
         g.FirstDealStarted = 0;
+        g.GuestOnTrial = 0;
         g.OpponentMoveText.clear();
         g.LastMoveMessage.clear();
         g.DealRendezvous = 0;

@@ -81,6 +81,15 @@ void EndSession(EndCause cause, bool show = false);
 // A connection that has not said hello closed, left or was turned away: it ends nothing but
 // itself. The host goes on waiting; a guest the person was deciding on is told as having left.
 void StrangerGone();
+// A host still choosing its guest: waiting, or its accepted guest's first deal not yet under way.
+bool HostChoosing();
+// A guest the host accepted whose first deal is not yet under way.
+bool GuestOnTrial();
+// Such a guest closed or talked nonsense: it has left, and nothing was played. The host gets its
+// offline game back, is told once, and listens again at once.
+void AcceptedGuestGone();
+// Marks the program as a host waiting for its guest (the blinking button, the status bar).
+void StartWaitingAsHost();
 // A wait that finds the connection down asks for the end that the connection's own close or error
 // event would ask for: the end never depends on which of the two the program met first.
 void LinkFoundDown();

@@ -456,6 +456,7 @@ void AskAboutGuest(const QString& contingency, qint32 shown)
     shell::Knock(Neighbours.SetHostWaitingTimer, false);
     g.HostWaitingTimerOn = 0;
     Link.OnlineConnected = -1;
+    g.GuestOnTrial = -1;
     audio::SpeakOut(0, "Connection has been made.");
     shell::Knock(Neighbours.OnlineMenusEnable, false);
     GetIPAddresses();

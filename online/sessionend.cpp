@@ -222,6 +222,46 @@ void RunPendingEnd()
     });
 }
 
+bool GuestOnTrial()
+{
+    const auto& g = G();
+    return g.GuestOnTrial && g.OnlineRole == 1 && Link.OnlineConnected && !Link.LinkDropped && !EndAsked();
+}
+
+bool HostChoosing()
+{
+    const auto& g = G();
+    return g.OnlineRole == 1 && (!Link.OnlineConnected || GuestOnTrial());
+}
+
+void AcceptedGuestGone()
+{
+    shell::Trap("IPLink:AcceptedGuestGone", [] {
+        auto& g = G();
+        g.GuestOnTrial = 0;
+        g.AckAwaited = 0;
+        Link.Frame.AwaitingReceipt = 0;
+        Link.Frame.AwaitingConfirm = 0;
+        // The first deal's wait for its guest is over; it sees the host waiting again and stops.
+        // (The box is known by its caption alone: a stranger's text may have been answered since.)
+        if (shell::App.MessageBoxUp && shell::MessageBoxVisible() && shell::App.DialogCaption == "Awaiting Confirmation") {
+            shell::CloseMessageBox();
+            shell::App.MessageBoxUp = 0;
+        }
+        g.OnlineDealConfirmed[0] = -1;
+        Link.OnlineConnected = 0;
+        shell::Knock(Neighbours.UnloadCommForm);
+        StartWaitingAsHost();
+        ListenAgainAsHost();
+        TellAfterHandling([] {
+            shell::ShowMessage("Your guest has left.\r\n\r\nYou are still connected as a waiting host.", 2, "OK", "", "", "", 1,
+                               "Waiting As Host");
+        });
+        if (Link.OnlineSession.ParkedThisSession)
+            OfflineGameState(2, 0);
+    });
+}
+
 void StrangerGone()
 {
     shell::Trap("IPLink:StrangerGone", [] {

@@ -117,6 +117,7 @@ struct GameLinkState {
     qint16 FirstDealAcknowledged = 0;
     qint16 OnlineDealConfirmed[2] = {};
     qint16 FirstDealStarted = 0;    // DF is taken once a session
+    qint16 GuestOnTrial = 0;        // accepted by a host, its first deal not yet under way
     qint16 AutoPilotRunning = 0;
     qint16 GuestDeciding = 0;       // the Guest Acceptance box is open or about to open
     // Counts the connections a host has taken; the acceptance's answer goes only to the one it

@@ -2,6 +2,8 @@
 // Each seed draws the person's offline game and rules, a level, a moment of the first online deal
 // and a cause: the partner says it leaves, closes, is killed or stops answering past the give-up,
 // or the person disconnects or exits; a stranger's leave may come first, while the host waits.
+// A guest whose connection goes at the first deal's seed, before that deal is under way, has left
+// as a stranger leaves: the host is told so and waits on for the next guest.
 // After the end the person has been told once, with the cause's own notice; the parked table,
 // the game kept on disk and the person's rule and display settings are back; and the program can
 // host again.
@@ -191,6 +193,7 @@ const char kLinkFailedNotice[] = "Can no longer communicate with opponent.\r\n\r
 const char kTimedOutNotice[] = "Your opponent's computer has not responded\r\nto repeated attempts to verify the connection\r\n"
                                "during the past 60 seconds.\r\n\r\nYou are no longer online.";
 const char kRestored[] = "Your offline game has been restored.";
+const char kGuestLeftNotice[] = "Your guest has left.\r\n\r\nYou are still connected as a waiting host.";
 
 // The boxes of a session's start and play, which the person sees whatever ends it.
 bool BoxOfTheSessionsCourse(const QString& caption)
@@ -288,6 +291,8 @@ TEST_P(DrawnEnds, ToldOnceTheParkedGameAndSettingsBackAndTheProgramCanHostAgain)
     case Cause::PersonsExit: by = r.partnerHangs ? "stall" : "mark"; break;
     }
     const QString marker = by == "mark" ? "MOMENT" : "LEFT";
+    // The partner's connection goes at the first deal's seed, before the deal is under way.
+    const bool guestLeft = r.code == "DF" && (r.cause == Cause::PartnersClose || r.cause == Cause::PartnerKilled);
 
     // What the test does at the drawn moment, inside whatever the program is doing then: it kills
     // the partner, lets the give-up's minute pass on the program's clock, or is the person, who
@@ -408,6 +413,11 @@ TEST_P(DrawnEnds, ToldOnceTheParkedGameAndSettingsBackAndTheProgramCanHostAgain)
     case Cause::PersonsExit:
         break;
     }
+    // A guest whose connection goes before its first deal is under way (it never acknowledged the
+    // deal's seed) has left, as a stranger leaves: nothing was played, and the host waits on.
+    const bool hostWaitsOn = guestLeft && expected == kPartnerLeftNotice;
+    if (hostWaitsOn)
+        expected = kGuestLeftNotice;
     QStringList want;
     if (!expected.isEmpty())
         want << expected;
@@ -446,10 +456,12 @@ TEST_P(DrawnEnds, ToldOnceTheParkedGameAndSettingsBackAndTheProgramCanHostAgain)
         shell::App.ProgramEnding = 0;
         shell::App.EndingRequested = 0;
     }
-    // A second session can start: the host listens, and a guest's hello is answered.
+    // A second session can start: the host listens (a host whose guest left still does), and a
+    // guest's hello is answered.
     Drive([&] {
-        online::ClickOnlineDirectConnect();
-        ASSERT_EQ(online::SocketState(), 2) << "Direct Host does not listen again";
+        if (!hostWaitsOn)
+            online::ClickOnlineDirectConnect();
+        ASSERT_EQ(online::SocketState(), 2) << (hostWaitsOn ? "the host no longer listens" : "Direct Host does not listen again");
         EXPECT_TRUE(link.GameLink.HostWaiting);
         RawGuest guest;
         ASSERT_TRUE(guest.Join(port));

@@ -10,6 +10,7 @@
 #include "shell/state.h"
 
 #include <QProcess>
+#include <QPushButton>
 #include <algorithm>
 
 namespace {
@@ -209,5 +210,146 @@ INSTANTIATE_TEST_SUITE_P(Online, ShownStranger,
                                            ShownStrangerRow{"AnotherGamesTextUnended", "~M4/xL=4%Eve"},
                                            ShownStrangerRow{"Nonsense", "GET / HTTP/1.0\r\n\r\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// ---- A guest that goes, or talks another program's text, before its first deal is under way:
+// before the person's answer, or after Accept while the host waits for the guest's readiness. It
+// has left; nothing was played. The host listens again at once, is told once, and the person's
+// Disconnect afterwards ends the hosting.
+
+enum class Hello {
+    Plain,     // the PF alone, no level offered
+    WithLevel, // xL then PF, unnumbered
+    Numbered,  // numbered packets, each ended by a line break: a level-3 link from its hello on
+};
+
+struct GuestGoneRow {
+    const char* name;
+    Hello hello;
+    bool afterAccept;   // the guest goes once Accept is pressed, else while the box stands
+    const char* sends;  // empty: the guest closes
+    const char* answer; // the person's answer in the acceptance box
+    bool answerOnceTaken = false; // the person answers only once the host has read what the guest sent
+};
+
+class GuestGoneBeforeItsDeal : public OnlineTest, public ::testing::WithParamInterface<GuestGoneRow> {};
+
+TEST_P(GuestGoneBeforeItsDeal, TheHostListensAgainAndItsDisconnectActs)
+{
+    const GuestGoneRow r = GetParam();
+    StepClock(1); // waits on the clock end by its readings, never by the machine's pace
+    answers.press["Corvane Duel - Guest Acceptance"] = r.answer;
+    answers.leave.insert("Awaiting Confirmation");
+    bool gone = false;
+    RawGuest stranger;
+    qint64 sent = 0; // bytes the guest wrote on its connection
+    const auto send = [&](const QString& text) {
+        stranger.Send(text);
+        sent += text.size();
+    };
+    auto go = [&] {
+        gone = true;
+        if (*r.sends)
+            send(r.sends);
+        else
+            stranger.socket.disconnectFromHost();
+    };
+    // All the guest wrote has been read and its handling is over.
+    const auto taken = [&] {
+        const auto& f = online::Link.Frame;
+        const auto& w = platform::Winsock();
+        return w.BytesTaken() >= sent && w.BytesWaiting() == 0 && f.ReceiveDepth == 0 && !f.ArrivalsHeld && !f.RerunQueued
+               && !f.LinkWindowPassQueued;
+    };
+    int stateOnceGone = -1;
+    bool waitingOnceGone = false;
+    bool heldBehindBox = false;
+    testsupport::WithModalDriver(
+        [&](QWidget* w) {
+            auto* box = qobject_cast<shell::Dialog*>(w);
+            const QString caption = box ? box->windowTitle() : QString();
+            if (!gone && !r.afterAccept && caption == "Corvane Duel - Guest Acceptance") {
+                go();
+                if (r.answerOnceTaken)
+                    return true;
+            }
+            // The person answers once the host has read all the guest wrote while the box stood.
+            if (r.answerOnceTaken && caption == "Corvane Duel - Guest Acceptance" && !taken())
+                return true;
+            if (!gone && r.afterAccept && caption == "Awaiting Confirmation") {
+                go();
+                return true;
+            }
+            // The guest's text is all read and handled, and the first deal still waits for that
+            // guest, which will send nothing more: the person gives up on it.
+            if (gone && *r.sends && caption == "Awaiting Confirmation" && taken()) {
+                heldBehindBox = true;
+                for (QPushButton* b : box->Command1)
+                    if (b && b->isVisible() && b->text() == "Disconnect") {
+                        b->click();
+                        return true;
+                    }
+            }
+            return answers(w);
+        },
+        [&] {
+            online::ClickOnlineDirectConnect();
+            ASSERT_EQ(online::SocketState(), 2);
+            ASSERT_TRUE(stranger.Join(port));
+            switch (r.hello) {
+            case Hello::Plain: send("~M5/PF=0"); break;
+            case Hello::WithLevel: send("~M5/xL=4%Eve~M5/PF=0"); break;
+            case Hello::Numbered: send("~M5/1%xL=4%Eve\r\n~M5/2%PF=0\r\n"); break;
+            }
+            ASSERT_TRUE(PumpUntil([&] { return stranger.Received().contains("PF="); })) << stranger.Received().toStdString();
+            if (r.hello == Hello::Numbered)
+                send("~M5/3%HC=eve (127.0.0.1:1)Eve Online\r\n");
+            else
+                send("~M5/HC=eve (127.0.0.1:1)Eve Online");
+            ASSERT_TRUE(PumpUntil([&] { return heldBehindBox || (gone && !shell::App.MessageBoxUp && online::SocketState() == 2); }))
+                << "state " << online::SocketState() << ": " << answers.captions.join(" | ").toStdString();
+            ASSERT_FALSE(heldBehindBox) << "the first deal's wait held the connection of a guest that had sent another "
+                                           "program's text: "
+                                        << answers.captions.join(" | ").toStdString();
+            stateOnceGone = online::SocketState();
+            waitingOnceGone = online::Link.GameLink.HostWaiting != 0;
+            RawGuest guest;
+            ASSERT_TRUE(guest.Join(port));
+            EXPECT_TRUE(guest.Greet()) << "a real guest gets in: " << guest.Received().toStdString();
+            guest.socket.disconnectFromHost();
+            ASSERT_TRUE(PumpUntil([] { return online::SocketState() == 2; }));
+            online::ClickOnlineDisconnect();
+            ASSERT_TRUE(PumpUntil([] { return !shell::App.MessageBoxUp; }));
+        });
+    EXPECT_EQ(stateOnceGone, 2) << "the host was not listening once the guest had gone";
+    EXPECT_TRUE(waitingOnceGone) << "the host stopped waiting";
+    EXPECT_EQ(answers.Count("disconnected"), 0) << answers.texts.join(" | ").toStdString();
+    if (std::string(r.answer) == "Accept")
+        EXPECT_EQ(answers.Count("Your guest has left"), 1) << answers.texts.join(" | ").toStdString();
+    EXPECT_EQ(online::SocketState(), 0) << "the Disconnect did not end the hosting";
+    EXPECT_FALSE(online::Link.GameLink.HostWaiting);
+    EXPECT_FALSE(online::Link.OnlineConnected);
+    EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Online, GuestGoneBeforeItsDeal,
+    ::testing::Values(GuestGoneRow{"LevelOfferedHelloAcceptThenUnendedText", Hello::WithLevel, true, "~M4/xL=4%Eve", "Accept"},
+                      GuestGoneRow{"LevelOfferedHelloAcceptThenText", Hello::WithLevel, true, "~M4/xL=4%Eve\r\n", "Accept"},
+                      GuestGoneRow{"LevelOfferedHelloAcceptThenClose", Hello::WithLevel, true, "", "Accept"},
+                      GuestGoneRow{"PlainHelloAcceptThenClose", Hello::Plain, true, "", "Accept"},
+                      GuestGoneRow{"PlainHelloAcceptThenText", Hello::Plain, true, "GET / HTTP/1.0\r\n\r\n", "Accept"},
+                      GuestGoneRow{"PlainHelloCloseThenDecline", Hello::Plain, false, "", "Decline"},
+                      GuestGoneRow{"LevelOfferedHelloUnendedTextThenAccept", Hello::WithLevel, false, "~M4/xL=4%Eve", "Accept"},
+                      // On a level-3 link a text is taken only once its line ends: another
+                      // program's text that never ends must not be waited for, nor hold the
+                      // connection behind the first deal's wait for the guest.
+                      GuestGoneRow{"LineEndedHelloUnendedTextThenAccept", Hello::Numbered, false, "~M4/xL=4%Eve", "Accept", true},
+                      GuestGoneRow{"LineEndedHelloAcceptThenUnendedText", Hello::Numbered, true, "~M4/xL=4%Eve", "Accept"},
+                      GuestGoneRow{"LineEndedHelloAcceptThenClose", Hello::Numbered, true, "", "Accept"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
