@@ -272,6 +272,31 @@ TEST_F(SheetDrawing, AnEndedGamesTotalIsRuledOffOnceMore)
     d.GameEnded = 0;
 }
 
+// The two columns of scores are parted by a line down the sheet's middle, from the headings to
+// the sheet's foot.
+TEST_F(SheetDrawing, ALineDownTheMiddlePartsTheTwoColumns)
+{
+    UseCards(72);
+    SizeWindow(800, 600);
+    prefs::Prefs.PlayerName = "Ann";
+    for (int i = 1; i <= 3; ++i)
+        scores::AddRoundToScoreboard(qint16(10 + i), qint16(5));
+    scores::RedrawScoresheet();
+    const QImage sheet = table::Pic(table::Services.Scoresheet).Image().copy();
+    const QRgb back = sheet.pixel(sheet.width() / 4, sheet.height() - 3);
+    const int middle = sheet.width() / 2;
+    int parted = 0;
+    const int top = sheet.height() / 3;
+    const int foot = sheet.height() - 3;
+    for (int y = top; y < foot; ++y) {
+        bool ink = false;
+        for (int x = middle - 1; x <= middle + 1; ++x)
+            ink |= sheet.pixel(x, y) != back;
+        parted += ink;
+    }
+    EXPECT_EQ(parted, foot - top) << "rows with no line at the middle";
+}
+
 // The sheet's headings, the games won and lost (where the sheet shows them) and the game's number,
 // stand in the middle of the sheet, each above its rule.
 TEST_F(SheetDrawing, TheHeadingsStandInTheMiddleOfTheSheet)
