@@ -690,6 +690,7 @@ TEST_P(DrawnArrivals, AskedOnceAtRestAndTheOfflineGamePlaysOnAfterTheSession)
         }
     });
     ASSERT_FALSE(HasFatalFailure());
+    std::string seenAt; // the game as the hello was let go inside one of its actions
     switch (r.moment) {
     case Moment::Dealing:
     case Moment::ComputersCardPause:
@@ -710,7 +711,6 @@ TEST_P(DrawnArrivals, AskedOnceAtRestAndTheOfflineGamePlaysOnAfterTheSession)
                 pace->ahead += 5;
             return pace->base + pace->real.elapsed() + pace->ahead;
         });
-        std::string seenAt;
         bool takenInTheMoment = false;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -731,7 +731,8 @@ TEST_P(DrawnArrivals, AskedOnceAtRestAndTheOfflineGamePlaysOnAfterTheSession)
             watch.start(0);
             if (r.moment == Moment::Dealing)
                 game::ClickButtonToStart();
-            // The computer leads once it has won a trick: the person plays low for it.
+            // The computer leads only after a trick it has won: for that row the person plays the
+            // last legal card of the hand, not the first, to give it one sooner.
             for (int plays = 0; !told && plays < 26; ++plays) {
                 ASSERT_TRUE(PumpUntil(atRest)) << "the offline game is stuck: " << GameText();
                 if (d.PlayStatus == game::kPersonTakes) {
@@ -748,7 +749,6 @@ TEST_P(DrawnArrivals, AskedOnceAtRestAndTheOfflineGamePlaysOnAfterTheSession)
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(told) << "the drawn moment never came: " << GameText();
         EXPECT_TRUE(takenInTheMoment) << "the hello was not taken in the moment (" << seenAt << ")";
-        SCOPED_TRACE("the hello let go at: " + seenAt);
         break;
     }
     case Moment::PersonsBox:
@@ -804,6 +804,7 @@ TEST_P(DrawnArrivals, AskedOnceAtRestAndTheOfflineGamePlaysOnAfterTheSession)
         break;
     }
     ASSERT_FALSE(HasFatalFailure());
+    SCOPED_TRACE(seenAt.empty() ? std::string("the hello let go outside a game action") : "the hello let go at: " + seenAt);
 
     // The question, the session if accepted, and its end.
     Drive([&] {
