@@ -965,6 +965,11 @@ void ReceiveText(const QString& incoming)
                 if (p >= 0) {
                     f.ReceiveRemainder = text.mid(p + f.LinkTerminator.size());
                     text = text.left(p);
+                    // A whole packet behind the one in hand is an arrival as any other: a wait on
+                    // the partner inside this handling takes it (a leave that came in the same read
+                    // as the partner's last packet would otherwise wait out the give-up).
+                    if (f.ReceiveRemainder.contains(f.LinkTerminator))
+                        f.ArrivalsHeld = -1;
                 }
             }
             if (!text.startsWith(kLinkId)) {

@@ -239,9 +239,10 @@ void AcceptedGuestGone()
     shell::Trap("IPLink:AcceptedGuestGone", [] {
         auto& g = G();
         g.GuestOnTrial = 0;
+        // Nothing more is awaited from a guest that has gone.
         g.AckAwaited = 0;
-        Link.Frame.AwaitingReceipt = 0;
-        Link.Frame.AwaitingConfirm = 0;
+        Link.Frame.AwaitingReceipt = 0; // of the guest
+        Link.Frame.AwaitingConfirm = 0; // of the guest
         // The first deal's wait for its guest is over; it sees the host waiting again and stops.
         // (The box is known by its caption alone: a stranger's text may have been answered since.)
         if (shell::App.MessageBoxUp && shell::MessageBoxVisible() && shell::App.DialogCaption == "Awaiting Confirmation") {

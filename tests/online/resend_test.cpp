@@ -361,4 +361,28 @@ TEST_F(OnlineTest, ALeaveThatComesBeforeTheConfirmationOfAReceiptEndsTheSessionA
     EXPECT_EQ(heard.count("~M5/1%xR=1\r\n"), 1) << "the receipt was sent again as if unconfirmed: " << heard.toStdString();
 }
 
+// The partner's leave comes in the same read as its last packet, before the program's receipt of
+// that packet has been confirmed: the wait for the confirmation takes the leave behind it, as it
+// takes one that comes on its own, and the session ends at once. Left for after that packet's
+// handling, the leave waited out the minute's give-up.
+TEST_F(OnlineTest, ALeaveInTheSameReadAsThePacketBeforeItEndsTheSessionAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
+    auto& link = online::Link;
+    // A wait for a confirmation that never comes would give up within the test: each reading
+    // of the clock moves it on 10 ms.
+    StepClock(10);
+    QString heard;
+    QObject::connect(far, &QTcpSocket::readyRead, [&] { heard += QString::fromLatin1(far->readAll()); });
+    BoxAnswers boxes;
+    testsupport::WithModalDriver(std::ref(boxes), [&] {
+        PartnerWrites("~M5/1%MA=TRUE\r\n~M5/2%EX=OK\r\n");
+        ASSERT_TRUE(PumpUntil([&] { return !link.OnlineConnected; }));
+        ASSERT_TRUE(SettleHandling());
+    });
+    EXPECT_EQ(boxes.texts.filter("Your opponent has disconnected.").size(), 1) << boxes.texts.join(" | ").toStdString();
+    EXPECT_FALSE(boxes.captions.contains("Connection Timed Out")) << boxes.captions.join(" | ").toStdString();
+    EXPECT_EQ(heard.count("~M5/1%xR=1\r\n"), 1) << "the receipt was sent again as if unconfirmed: " << heard.toStdString();
+}
+
 } // namespace

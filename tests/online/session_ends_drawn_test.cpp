@@ -18,6 +18,7 @@
 
 #include "game/backup.h"
 #include "game/backupfile.h"
+#include "game/cards.h"
 #include "game/flow.h"
 #include "game/state.h"
 #include "game/status.h"
@@ -31,15 +32,19 @@
 #include "strategy/state.h"
 #include "table/layout.h"
 #include "table/state.h"
+#include "window/state.h"
 #include "window/mouseact.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -474,20 +479,27 @@ INSTANTIATE_TEST_SUITE_P(Online, DrawnEnds, ::testing::ValuesIn(Seeds()),
 
 // ---- The other door: a guest's arrival at a drawn moment of the person's offline game.
 // Each seed draws the program's role (host, or guest offered other rules), the person's answer
-// (accept or decline), the moment the hello's deciding packet comes (inside a game action, with a box or a window of the person's standing, in AutoStep or the
-// tutorial, or at rest), a stranger's garbage before the real guest, and, once accepted, the
-// partner's leave (EX or a close) at the count-th coming of a code it can draw. After each: the
-// person was asked exactly once, at rest; no fault; once the session is over the offline game is
-// back as it stood and plays on (the next card comes).
-//   CORVANE_ARRIVAL_SEEDS=N      how many seeds (6 in the suite; scripts/soak runs hundreds)
-//   CORVANE_ARRIVAL_SEED_BASE=S  the first seed
-// The suite's six, from seed 22, draw both roles, an accept and a decline, a game action, a
-// window of the person's and the tutorial each twice, and leaves at MA, OR and xR.
+// (accept or decline), the moment the hello's deciding packet comes, a stranger's garbage before
+// the real guest, and, once accepted, the partner's leave (EX or a close) at the count-th coming
+// of a code it can draw. The moments: inside one of the offline game's own actions (the dealing,
+// the computer's card pause after the person's card, the computer's own lead, the trick's end,
+// the stock card turning), with a box or a window of the person's standing, in AutoStep or the
+// tutorial, or at rest. After each: the person was asked exactly once, at rest; no fault; once
+// the session is over the offline game is back as it stood and plays on (the next card comes).
+//   CORVANE_ARRIVAL_SEEDS=N      how many seeds, from CORVANE_ARRIVAL_SEED_BASE (22); without it,
+//                                the suite's own seeds (scripts/soak runs hundreds)
+// The suite's seeds draw each moment of a game action, a box and a window of the person's,
+// AutoStep and the tutorial; both roles, an accept and a decline, a stranger's garbage, and
+// leaves at OR, MA, xR and xZ, by EX and by a close.
 
-enum class Moment { InTheAction, PersonsBox, PersonsWindow, AutoStep, Tutorial, AtRest };
-const char* const kMomentNames[] = {"inside a game action", "a box of the person's standing",
-                                    "a window of the person's standing", "AutoStep running", "the tutorial running",
-                                    "at rest"};
+enum class Moment { Dealing, ComputersCardPause, ComputersLead, TricksEnd, StockCard, PersonsBox, PersonsWindow,
+                    AutoStep, Tutorial, AtRest };
+const char* const kMomentNames[] = {"during the dealing", "in the computer's card pause after the person's card",
+                                    "in the computer's own lead", "at the trick's end", "as the stock card turns",
+                                    "with a box of the person's standing", "with a window of the person's standing",
+                                    "in AutoStep", "in the tutorial", "at rest"};
+
+bool InAGameAction(Moment m) { return m <= Moment::StockCard; }
 
 struct DrawnArrival {
     unsigned seed = 0;
@@ -499,7 +511,7 @@ struct DrawnArrival {
     std::string leaveCode = "OR";
     int leaveCount = 1;
     bool leaveByClose = false;
-    int offlinePlays = 0;
+    int offlinePlays = 0; // -1: no deal yet, the start button waits
 };
 
 DrawnArrival DrawArrival(unsigned seed)
@@ -510,7 +522,7 @@ DrawnArrival DrawArrival(unsigned seed)
     r.seed = seed;
     r.host = below(2) == 0;
     r.accept = below(3) != 0;
-    r.moment = Moment(below(6));
+    r.moment = Moment(below(10));
     r.strangerFirst = r.host && below(3) == 0;
     r.level = 1 + below(4);
     // Every code the partner can be told to leave at; the link's receipts only where it has them.
@@ -523,6 +535,9 @@ DrawnArrival DrawArrival(unsigned seed)
     r.leaveCount = 1 + below(r.leaveCode == "OR" ? 20 : 40);
     r.leaveByClose = below(2) == 0;
     r.offlinePlays = below(12);
+    // A deal is dealt when the person presses the start button.
+    if (r.moment == Moment::Dealing)
+        r.offlinePlays = -1;
     return r;
 }
 
@@ -531,23 +546,79 @@ std::string DescribeArrival(const DrawnArrival& r)
     return "seed " + std::to_string(r.seed) + ": " + (r.host ? "host" : "guest") + ", " + (r.accept ? "accepts" : "declines")
            + ", the hello " + kMomentNames[int(r.moment)] + (r.strangerFirst ? ", after a stranger's garbage" : "")
            + ", level " + std::to_string(r.level) + ", the partner " + (r.leaveByClose ? "closing" : "leaving (EX)") + " at "
-           + r.leaveCode + ":" + std::to_string(r.leaveCount) + ", " + std::to_string(r.offlinePlays)
-           + " offline cards played (rerun: CORVANE_ARRIVAL_SEEDS=1 CORVANE_ARRIVAL_SEED_BASE=" + std::to_string(r.seed) + ")";
+           + r.leaveCode + ":" + std::to_string(r.leaveCount) + ", "
+           + (r.offlinePlays < 0 ? std::string("the start button waiting") : std::to_string(r.offlinePlays) + " offline cards played")
+           + " (rerun: CORVANE_ARRIVAL_SEEDS=1 CORVANE_ARRIVAL_SEED_BASE=" + std::to_string(r.seed) + ")";
 }
 
 std::vector<unsigned> ArrivalSeeds()
 {
-    const unsigned count = FromEnv("CORVANE_ARRIVAL_SEEDS", 6);
-    const unsigned base = FromEnv("CORVANE_ARRIVAL_SEED_BASE", 22);
-    std::vector<unsigned> seeds;
-    for (unsigned i = 0; i < count; ++i)
-        seeds.push_back(base + i);
-    return seeds;
+    if (const unsigned count = FromEnv("CORVANE_ARRIVAL_SEEDS", 0)) {
+        const unsigned base = FromEnv("CORVANE_ARRIVAL_SEED_BASE", 22);
+        std::vector<unsigned> seeds;
+        for (unsigned i = 0; i < count; ++i)
+            seeds.push_back(base + i);
+        return seeds;
+    }
+    return {85, 54, 31, 28, 14, 24, 63, 25, 5};
 }
 
 constexpr char kArrivalOwnCaption[] = "Online Status";
 
-class DrawnArrivals : public DrawnEnds {};
+// The pace of the offline game's actions in the rows whose hello comes inside one: the pauses
+// pass events, as in a loaded program, and wait on a clock that runs on at each reading while an
+// action is under way, so no pause waits out its time; the clock never runs back.
+struct ActionPace {
+    QElapsedTimer real;
+    qint64 base = 0;
+    qint64 ahead = 0;
+    bool running = true;
+};
+
+class DrawnArrivals : public DrawnEnds {
+protected:
+    // The offline game stands at the drawn moment of one of its actions (read from inside the
+    // action's pauses): the cards being dealt; the person's lead lying, the computer to answer it;
+    // the computer to lead, both hands full; both cards of a trick lying, the person's part done;
+    // the computer to take its stock card.
+    static bool AtTheMoment(Moment m)
+    {
+        const auto& d = game::Deal;
+        if (!game::ActionUnderWay())
+            return false;
+        if (m == Moment::Dealing)
+            return d.DealPending && d.StockPosition >= 1;
+        if (d.DealPending)
+            return false;
+        const bool trickOpen = d.PlayedCount % 2 == 1;
+        switch (m) {
+        case Moment::ComputersCardPause:
+            return trickOpen && d.TrickLeader == game::kPerson && d.WhoseTurn == game::kComputer && d.OpponentAction == 3;
+        case Moment::ComputersLead:
+            return !trickOpen && d.TrickLeader == game::kComputer && d.WhoseTurn == game::kComputer && d.OpponentAction == 3
+                   && d.PlayStatus == game::kComputerPlays && d.PlayerLiveCount == d.OpponentLiveCount
+                   && (d.Phase == 2 || d.OpponentLiveCount == game::GetDealSize());
+        case Moment::TricksEnd:
+            return !trickOpen && d.PlayedCount > 0 && d.WhoseTurn == game::kPerson && d.OpponentAction == 3
+                   && d.PlayerLiveCount == d.OpponentLiveCount;
+        case Moment::StockCard:
+            return d.Phase == 1 && d.OpponentAction == 2 && d.WhoseTurn == game::kComputer
+                   && d.OpponentLiveCount < game::GetDealSize();
+        default:
+            return false;
+        }
+    }
+
+    static std::string GameText()
+    {
+        const auto& d = game::Deal;
+        return "cards played " + std::to_string(d.PlayedCount) + ", leader " + std::to_string(d.TrickLeader) + ", turn "
+               + std::to_string(d.WhoseTurn) + ", action " + std::to_string(d.OpponentAction) + ", hands "
+               + std::to_string(d.PlayerLiveCount) + "/" + std::to_string(d.OpponentLiveCount) + ", phase "
+               + std::to_string(d.Phase) + ", stock " + std::to_string(d.StockPosition) + ", status \""
+               + d.StatusText.toStdString() + "\"";
+    }
+};
 
 TEST_P(DrawnArrivals, AskedOnceAtRestAndTheOfflineGamePlaysOnAfterTheSession)
 {
@@ -559,7 +630,11 @@ TEST_P(DrawnArrivals, AskedOnceAtRestAndTheOfflineGamePlaysOnAfterTheSession)
     DrawnEnd offline;
     offline.offlinePlays = r.offlinePlays;
     ASSERT_NO_FATAL_FAILURE(PlayOfflineGame(offline));
-    const TableAtRest parked = SeeTable();
+    const TableAtRest before = SeeTable();
+    // A game action's row: the table to be parked is the one its action leaves.
+    std::optional<TableAtRest> atTheQuestion;
+    auto pace = std::make_shared<ActionPace>();
+    pace->running = false;
     const QString question = r.host ? "Corvane Duel - Guest Acceptance" : "Corvane Duel - Guest Preference Agreement";
     answers.press[question] = r.host ? (r.accept ? "Accept" : "Decline") : (r.accept ? "Accept" : "Disconnect");
     // Where the question found the person when it opened.
@@ -570,6 +645,11 @@ TEST_P(DrawnArrivals, AskedOnceAtRestAndTheOfflineGamePlaysOnAfterTheSession)
         if (!box || box->windowTitle() != question)
             return;
         ++asked;
+        if (!atTheQuestion)
+            atTheQuestion = SeeTable();
+        // The session plays at the quick pace of the other rows.
+        pace->running = false;
+        window::Main.MainLoaded = 0;
         if (game::ActionUnderWay())
             notAtRest << "inside a game action";
         if (a.AutoPlayActive || a.LentMode)
@@ -622,16 +702,67 @@ TEST_P(DrawnArrivals, AskedOnceAtRestAndTheOfflineGamePlaysOnAfterTheSession)
         }
     });
     ASSERT_FALSE(HasFatalFailure());
+    std::string seenAt; // the game as the hello was let go inside one of its actions
     switch (r.moment) {
-    case Moment::InTheAction:
-        // A game action under way, as the computer's card pause after the person's card holds one
-        // (this program's pauses pass no events without a main window).
-        Drive([&] {
-            game::ActionScope action;
-            tell();
-            testsupport::PumpPastTimer(150);
+    case Moment::Dealing:
+    case Moment::ComputersCardPause:
+    case Moment::ComputersLead:
+    case Moment::TricksEnd:
+    case Moment::StockCard: {
+        // The person plays on offline (presses the start button to deal), the game's pauses
+        // passing events, until the drawn moment comes inside one of its actions: the hello is let
+        // go there, and must be taken before the action moves on.
+        auto& p = prefs::Prefs;
+        p.QuickDeal = 0;
+        d.QuickDisplayNow = 0;
+        pace->base = platform::TickCount();
+        pace->real.start();
+        pace->running = true;
+        platform::SetClockForTests([pace] {
+            if (pace->running && game::ActionUnderWay())
+                pace->ahead += 5;
+            return pace->base + pace->real.elapsed() + pace->ahead;
         });
+        bool takenInTheMoment = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            // Not inside the link's handling of a packet that came in the pause: the hello would
+            // wait for that handling, which waits for this.
+            if (told || !AtTheMoment(r.moment) || online::Link.Frame.ReceiveDepth > 0)
+                return;
+            seenAt = GameText();
+            tell();
+            takenInTheMoment = taken() && AtTheMoment(r.moment);
+        });
+        const std::function<bool()> atRest = [&] {
+            return (d.PlayStatus == game::kPersonPlays || d.PlayStatus == game::kPersonTakes) && !d.MustWait
+                   && !game::ActionUnderWay();
+        };
+        Drive([&] {
+            window::Main.MainLoaded = -1;
+            watch.start(0);
+            if (r.moment == Moment::Dealing)
+                game::ClickButtonToStart();
+            // The computer leads only after a trick it has won: for that row the person plays the
+            // last legal card of the hand, not the first, to give it one sooner.
+            for (int plays = 0; !told && plays < 26; ++plays) {
+                ASSERT_TRUE(PumpUntil(atRest)) << "the offline game is stuck: " << GameText();
+                if (d.PlayStatus == game::kPersonTakes) {
+                    window::DeckMouseUp(1, 0, 0, 0);
+                    continue;
+                }
+                const auto legal = gametest::LegalPersonSlots();
+                ASSERT_FALSE(legal.empty()) << "no card to play before the moment came: " << GameText();
+                gametest::PlaySlot(r.moment == Moment::ComputersLead ? legal.back() : legal.front());
+            }
+            watch.stop();
+        });
+        watch.stop();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(told) << "the drawn moment never came: " << GameText();
+        EXPECT_TRUE(takenInTheMoment) << "the hello was not taken in the moment (" << seenAt << ")";
         break;
+    }
     case Moment::PersonsBox:
     case Moment::PersonsWindow: {
         QDialog window;
@@ -685,13 +816,16 @@ TEST_P(DrawnArrivals, AskedOnceAtRestAndTheOfflineGamePlaysOnAfterTheSession)
         break;
     }
     ASSERT_FALSE(HasFatalFailure());
+    SCOPED_TRACE(seenAt.empty() ? std::string("the hello let go outside a game action") : "the hello let go at: " + seenAt);
 
     // The question, the session if accepted, and its end.
     Drive([&] {
         ASSERT_TRUE(PumpUntil([&] { return asked > 0 || peer.process.state() == QProcess::NotRunning; }))
             << "never asked: " << answers.captions.join(" | ").toStdString();
         if (r.accept) {
-            ASSERT_TRUE(PumpUntil([&] { return link.OnlineConnected || peer.Has("LEFT") || peer.Has("HELLO"); }));
+            // The partner's hello can be over before this side's session is: its side is played
+            // once the session stands.
+            ASSERT_TRUE(PumpUntil([&] { return link.OnlineConnected || peer.Has("LEFT") || online::SocketState() != 7; }));
             PlayProgramSide(peer);
         }
         ASSERT_TRUE(PumpUntil([&] {
@@ -703,7 +837,14 @@ TEST_P(DrawnArrivals, AskedOnceAtRestAndTheOfflineGamePlaysOnAfterTheSession)
     EXPECT_EQ(asked, 1) << answers.captions.join(" | ").toStdString();
     EXPECT_TRUE(notAtRest.isEmpty()) << "asked " << notAtRest.join(", ").toStdString();
     EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString();
-    EXPECT_EQ(SeeTable(), parked);
+    if (InAGameAction(r.moment)) {
+        ASSERT_TRUE(atTheQuestion.has_value());
+        EXPECT_TRUE(atTheQuestion->flow[0] == game::kPersonPlays || atTheQuestion->flow[0] == game::kPersonTakes)
+            << "the question came before the person's turn";
+        EXPECT_EQ(SeeTable(), *atTheQuestion);
+    } else {
+        EXPECT_EQ(SeeTable(), before);
+    }
     // The offline game plays on: the person's card is answered, or it is their turn again.
     Drive([&] {
         ASSERT_TRUE(PumpUntil([&] {
