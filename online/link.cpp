@@ -929,6 +929,7 @@ void ReceiveText(const QString& incoming)
         const int state = SocketState();
         if (state != 8 && state != 0) {
             bool remembered = false;
+            bool marked = false;
             if (g.LinkLevel >= 2 && !f.IncompletePacketHeld) {
                 if (g.PacketInProgress && !f.AwaitingReceipt && !f.AwaitingConfirm) {
                     // Taken up again once the packet in hand is done, rather than lost: levels 2
@@ -940,6 +941,7 @@ void ReceiveText(const QString& incoming)
                 }
                 remembered = g.PacketInProgress != 0;
                 g.PacketInProgress = -1;
+                marked = true;
             }
             QString text = f.ReceiveRemainder + incoming;
             f.ReceiveRemainder.clear();
@@ -959,6 +961,10 @@ void ReceiveText(const QString& incoming)
                 if (p < 0 && !f.AcceptUnterminated && !(stranger && HostChoosing())) {
                     f.ReceiveRemainder = text;
                     f.IncompletePacketHeld = -1;
+                    // Nothing is handed over until its end comes: the packet in hand is what it
+                    // was, and what waits for the handling to end is not held up by this one.
+                    if (marked)
+                        g.PacketInProgress = remembered ? -1 : 0;
                     return;
                 }
                 f.IncompletePacketHeld = 0;

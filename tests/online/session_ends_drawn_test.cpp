@@ -560,7 +560,8 @@ std::vector<unsigned> ArrivalSeeds()
             seeds.push_back(base + i);
         return seeds;
     }
-    return {85, 54, 31, 28, 14, 24, 63, 25, 5};
+    // 275: a partner that plays before this side has acknowledged its deal, and leaves at once.
+    return {85, 54, 31, 28, 14, 24, 63, 25, 5, 275};
 }
 
 constexpr char kArrivalOwnCaption[] = "Online Status";
