@@ -25,6 +25,10 @@ qint32 ElapsedTime(int mode);      // 1 restarts the stopwatch and gives 0; else
 void ForceWait(int milliseconds);
 void WaitAMoment(int milliseconds);
 void WaitForSilence();
+// An online session's end waits for the game action in hand: the rest of that action has no
+// pauses, no slides and no waits for a sound to end, so the leave is carried out within a second
+// at any pace.
+bool EndWaitsForAction();
 void WaitforLinkedProgram();
 
 inline constexpr int kLinkedProgramWaitMs = 15000;
