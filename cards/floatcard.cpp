@@ -292,7 +292,7 @@ void MoveFloatCard(int pace, bool flip, double x, double y)
             for (;;) {
                 // A session's end waiting for the action skips the rest of the slide: its frames
                 // are all late, so only the last is drawn.
-                if (!hurried && shell::EndWaitsForAction()) {
+                if (!hurried && shell::LeaveHurries()) {
                     hurried = true;
                     T = 0;
                 }

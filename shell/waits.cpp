@@ -67,10 +67,10 @@ qint32 ElapsedTime(int mode)
     }, mode);
 }
 
-bool EndWaitsForAction()
+bool LeaveHurries()
 {
     const auto& e = online::Link.SessionEnd;
-    return e.Cause != online::EndCause::None && !e.Carried;
+    return (e.Cause != online::EndCause::None && !e.Carried) || e.Restoring;
 }
 
 namespace {
@@ -85,7 +85,7 @@ void Pause(int milliseconds, bool game)
     }
     // An end already waiting when the pause begins leaves it no time at all: sleeping first would
     // hold the leave for the whole pause when no event comes meanwhile.
-    const bool endWaitsAlready = game && EndWaitsForAction();
+    const bool endWaitsAlready = game && LeaveHurries();
     if (endWaitsAlready) {
         App.StopwatchStart = platform::TickCount(); // restarted as by any pause
         return;
@@ -95,7 +95,7 @@ void Pause(int milliseconds, bool game)
         AwaitEventsForUnmarked(milliseconds - elapsed + 1);
         if (a.AutoPlayActive && !a.AutoPlayRequested && (a.AutoPlayMode || a.TutorialActive))
             return; // stopping automatic play or the tutorial breaks the pause off
-        if (game && EndWaitsForAction())
+        if (game && LeaveHurries())
             return;
     } while ((elapsed = ElapsedTime(2)) <= milliseconds);
 }
