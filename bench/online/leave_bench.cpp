@@ -384,6 +384,17 @@ Outcome RunOnce(const Pace& pace, int level, const QString& moment, const QStrin
             peerOut += peer.readAllStandardOutput();
         }
         const double click = Stamp(sideOut, "CLICK");
+        // Diagnosis: the program's main thread, sampled a few times a second once it leaves.
+        static double sampled = 0;
+        if (qEnvironmentVariableIsSet("LEAVE_BENCH_GDB") && click > 0 && side.state() == QProcess::Running
+            && MonotonicSeconds() - sampled > 0.25) {
+            sampled = MonotonicSeconds();
+            QProcess gdb;
+            gdb.start("gdb", {"-p", QString::number(side.processId()), "-batch", "-ex", "thread apply 1 bt 25"});
+            gdb.waitForFinished(10000);
+            std::fprintf(stderr, "sample %.3f s after the leave:\n%s\n", sampled - click,
+                         gdb.readAllStandardOutput().constData());
+        }
         const double ex = Stamp(peerOut, "HEARD EX");
         const double box = Stamp(sideOut, "BOX");
         const double end = command == "disconnect" ? box : (ended > 0 && click > 0 ? ended : -1);
