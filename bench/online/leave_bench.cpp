@@ -12,6 +12,10 @@
 // The program side is this same executable, started with --side: it runs the program's own main
 // with a driver beside it that hosts, answers the boxes as a person would, plays the first legal
 // card, and leaves once the moment comes.
+//
+// To see what holds a slow row: LEAVE_BENCH_DEBUG=1 prints each run's stamps and boxes,
+// LEAVE_BENCH_TRACE=1 the program's stack addresses every 40 ms after the leave (run under
+// `setarch -R` and read them with addr2line), LEAVE_BENCH_GDB=1 samples its main thread with gdb.
 #include "cards/state.h"
 #include "commands/menutable.h"
 #include "game/flow.h"
