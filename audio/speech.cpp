@@ -199,7 +199,10 @@ void WaitForQuiet()
             case kVoicePairPlaying: quiet = s.MS5Speaking == 0; break;
             default: break;
             }
-            if (quiet || platform::TickCount() - start > kQuietWaitMs)
+            // A session's end waiting for the action in hand, asked before the wait or during it,
+            // is not held up by a line still being said (its own "Disconnecting" among them): the
+            // next sound starts over it.
+            if (quiet || platform::TickCount() - start > kQuietWaitMs || shell::LeaveHurries())
                 break;
             QThread::msleep(2); // the output plays on by itself meanwhile
         }

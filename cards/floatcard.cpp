@@ -253,6 +253,7 @@ void MoveFloatCard(int pace, bool flip, double x, double y)
         int cw = w0;
         int ch = h0;
         bool swapped = false;
+        bool hurried = false;
         for (int i = 1; i <= n; ++i) {
             if (i == 1 || i == n) {
                 cw = w0;
@@ -287,16 +288,21 @@ void MoveFloatCard(int pace, bool flip, double x, double y)
                 ch = 0;
             if (i == n)
                 GetFloatCorners(x, y, cw, ch);
-            const double start = double(T) * (i - 1) / n;
-            const qint32 due = RoundEven(double(i) / n * T);
             qint32 e = 0;
             for (;;) {
+                // A session's end waiting for the action skips the rest of the slide: its frames
+                // are all late, so only the last is drawn.
+                if (!hurried && shell::LeaveHurries()) {
+                    hurried = true;
+                    T = 0;
+                }
                 e = shell::ElapsedTime(2);
-                if (e > start)
+                if (hurried || e > double(T) * (i - 1) / n)
                     break;
                 // Asleep until the frame is due: the slide's time is mostly waiting.
-                shell::AwaitEventsForUnmarked(int(start - e) + 1);
+                shell::AwaitEventsForUnmarked(int(double(T) * (i - 1) / n - e) + 1);
             }
+            const qint32 due = RoundEven(double(i) / n * T);
             if (!(i == 1 || i == n || e <= due))
                 continue; // late: dropped, never the first or the last
             if (cw > 2 && ch > 2) {

@@ -139,7 +139,11 @@ void CarryOut()
     const bool own = OwnCause(e.Cause);
     TellPartner();
     Link.LinkDropped = -1;
+    // After this side's own end the offline game comes back without slides or pauses (the
+    // stock's return to its place among them): the leave is over only once that game stands.
+    e.Restoring = own ? -1 : 0;
     IPLinkDisconnect(own && e.Show);
+    e.Restoring = 0;
     shell::Knock(Neighbours.UnloadCommForm);
     // The leave's own text goes with it: the status the table stands at comes back.
     if (game::Deal.StatusText == game::kLeavingOnlineText)

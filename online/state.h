@@ -273,6 +273,7 @@ struct SessionEndState {
     qint16 Show = 0;    // the person's own leave tells a host that still waits "You are no longer online."
     qint16 Carried = 0; // the end has been carried out: the session is over
     qint16 PartnerTold = 0; // this side's own end has been sent to the partner (EX)
+    qint16 Restoring = 0;   // this side's own end, carried out, puts the offline game back
 };
 
 struct LinkState {

@@ -67,15 +67,13 @@ qint32 ElapsedTime(int mode)
     }, mode);
 }
 
-namespace {
-
-// An online session's end waits for the game action in hand: the rest of that action has no
-// pauses, so the person's leave (or the partner's) is carried out within a second at any pace.
-bool SessionEndWaiting()
+bool LeaveHurries()
 {
     const auto& e = online::Link.SessionEnd;
-    return e.Cause != online::EndCause::None && !e.Carried;
+    return (e.Cause != online::EndCause::None && !e.Carried) || e.Restoring;
 }
+
+namespace {
 
 void Pause(int milliseconds, bool game)
 {
@@ -87,7 +85,7 @@ void Pause(int milliseconds, bool game)
     }
     // An end already waiting when the pause begins leaves it no time at all: sleeping first would
     // hold the leave for the whole pause when no event comes meanwhile.
-    const bool endWaitsAlready = game && SessionEndWaiting();
+    const bool endWaitsAlready = game && LeaveHurries();
     if (endWaitsAlready) {
         App.StopwatchStart = platform::TickCount(); // restarted as by any pause
         return;
@@ -97,7 +95,7 @@ void Pause(int milliseconds, bool game)
         AwaitEventsForUnmarked(milliseconds - elapsed + 1);
         if (a.AutoPlayActive && !a.AutoPlayRequested && (a.AutoPlayMode || a.TutorialActive))
             return; // stopping automatic play or the tutorial breaks the pause off
-        if (game && SessionEndWaiting())
+        if (game && LeaveHurries())
             return;
     } while ((elapsed = ElapsedTime(2)) <= milliseconds);
 }

@@ -25,6 +25,10 @@ qint32 ElapsedTime(int mode);      // 1 restarts the stopwatch and gives 0; else
 void ForceWait(int milliseconds);
 void WaitAMoment(int milliseconds);
 void WaitForSilence();
+// An online session's end waits for the game action in hand, or this side's own end puts the
+// offline game back: neither has pauses, slides or waits for a sound to end, so the leave is
+// carried out, and the offline game stands again, within a second at any pace.
+bool LeaveHurries();
 void WaitforLinkedProgram();
 
 inline constexpr int kLinkedProgramWaitMs = 15000;

@@ -2,6 +2,9 @@
 // partner before the person reads its box.
 #include "tests/online/link_fixture.h"
 #include "tests/support/fixture.h"
+#include "tests/game/game_fixture.h"
+
+#include "audio/sounds.h"
 
 #include "game/flow.h"
 #include "game/state.h"
@@ -9,6 +12,7 @@
 #include "online/link.h"
 #include "online/state.h"
 #include "platform/clock.h"
+#include "platform/sound.h"
 #include "platform/sockets.h"
 #include "prefs/state.h"
 #include "shell/waits.h"
@@ -93,6 +97,51 @@ TEST_F(OnlineTest, TheRestOfAnActionALeaveWaitsForHasNoPauses)
     });
     EXPECT_LT(paused, 100) << "the action paused on while the leave waited";
     EXPECT_TRUE(partner.heard.contains("EX=OK")) << partner.heard.toStdString();
+}
+
+// The person's Disconnect while a sound of the action still plays (the leave's own "Disconnecting"
+// is such a line), asked before the wait for quiet or during it: the rest of the action neither
+// waits for the sound to end nor waits for quiet before its next sound, so the leave is carried
+// out at once.
+TEST_F(OnlineTest, TheRestOfAnActionALeaveWaitsForDoesNotWaitForASoundToEnd)
+{
+    const QString card = gametest::LongCardSound();
+    ASSERT_FALSE(card.isEmpty());
+    for (const bool duringTheWait : {false, true}) {
+        SCOPED_TRACE(duringTheWait ? "asked during the wait" : "asked before the wait");
+        ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
+        AnsweringPartner& partner = AnswerAsAPartner();
+        window::Main.MainLoaded = -1; // the waits pass only in a loaded program
+        qint64 waited = -1;
+        testsupport::WithModalDriver([&](QWidget* w) { return answers(w); }, [&] {
+            {
+                game::ActionScope action;
+                audio::PlaySoundEffect(card, false, false); // the partner's card lands
+                ASSERT_TRUE(platform::SoundPlaying());
+                const qint64 before = now;
+                if (duringTheWait) {
+                    // The clock moves 50 ms a reading; the leave comes at the wait's second reading.
+                    int readings = 0;
+                    platform::SetClockForTests([&] {
+                        if (++readings == 2)
+                            online::ClickOnlineDisconnect();
+                        return now += 50;
+                    });
+                } else {
+                    StepClock(50);
+                    online::ClickOnlineDisconnect();
+                }
+                shell::WaitForSilence();
+                ASSERT_TRUE(online::EndAsked()) << "the leave was never asked for";
+                ASSERT_TRUE(online::Link.OnlineConnected) << "the leave did not wait for the action";
+                audio::PlaySoundEffect(card, false, false); // the next card's sound
+                waited = now - before;
+            }
+            ASSERT_TRUE(PumpUntil([] { return !online::Link.OnlineConnected; }));
+        });
+        EXPECT_LT(waited, 500) << "the action waited for its sound to end while the leave waited";
+        EXPECT_EQ(partner.heard.count("EX=OK"), 1) << partner.heard.toStdString();
+    }
 }
 
 // The person's Disconnect inside a game action: the status bar says at once that the leave is

@@ -233,6 +233,39 @@ TEST_P(TheParkedTable, ComesBackWithTheHandsWhereTheyStoodAndTheRulesGoal)
     EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString();
 }
 
+// The person leaves a session that borrowed a game waiting for its start, at the slowest
+// animation: the offline game comes back at once, the stock laid in its place without its slide
+// or pause, so "Resuming Offline Game" shows within a second of the Disconnect.
+TEST_F(ParkedTable, AfterThePersonsLeaveTheOfflineGameComesBackAtOnceAtTheSlowestPace)
+{
+    ASSERT_NO_FATAL_FAILURE(LoadTable({}));
+    auto& p = prefs::Prefs;
+    p.AnimationRate = 8;
+    p.NoAnimation = 0;
+    p.QuickDeal = 0;
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
+    AnswerAsAPartner();
+    online::OfflineGameState(1, 0); // the game lent to the session
+    StepClock(1);
+    const qint64 asked = now;
+    qint64 told = -1;
+    answers.onShown = [&](const QString& text) {
+        if (told < 0 && text.contains("Your offline game has been restored."))
+            told = now;
+    };
+    Drive([&] {
+        online::ClickOnlineDisconnect();
+        ASSERT_TRUE(PumpUntil([&] { return told >= 0; })) << answers.texts.join(" | ").toStdString();
+    });
+    platform::SetClockForTests({});
+    EXPECT_LT(told - asked, 200) << "the offline game took " << told - asked << " ms to come back";
+    EXPECT_TRUE(table::Services.WaitingForStart) << "the game came back waiting for its start";
+    EXPECT_EQ(p.AnimationRate, 8);
+    EXPECT_EQ(p.NoAnimation, 0) << "the person's own pace came back with the game";
+    EXPECT_EQ(p.QuickDeal, 0);
+    EXPECT_EQ(shell::App.FaultCount, 0) << shell::App.LastFaultText.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Online, TheParkedTable,
     ::testing::Values(

@@ -108,6 +108,7 @@ class Link:
         self.leave_by = "exit"
         self.left = False
         self.mute = False
+        self.stamp = False  # print when the program's leave comes, on the monotonic clock
 
     def note(self, way, text):
         if self.log:
@@ -234,6 +235,8 @@ class Link:
             self.awaiting_confirm = self.level == 4
         if self.level < 2 and code in ("CV", "DN"):
             self.write(self.frame(0, "AK", "OK"))
+        if self.stamp and code == "EX":
+            print("HEARD EX %.6f" % time.monotonic(), flush=True)
         self.inbox.append((code, payload))
         self.count_leave(code)
 
@@ -466,6 +469,8 @@ def main():
                     help="hold the hello's deciding packet (the guest's HC, the host's xL and PF) until a line "
                          "comes on the input")
     ap.add_argument("--log", default="")
+    ap.add_argument("--stamp", action="store_true",
+                    help="print HEARD EX and the monotonic clock's seconds as the program's leave comes")
     ap.add_argument("--resend-after", type=float, default=1.0,
                     help="seconds before a level-4 packet without its receipt is sent again; 0: never")
     a = ap.parse_args()
@@ -484,6 +489,7 @@ def main():
         sock = socket.create_connection(("127.0.0.1", a.port), timeout=HUNG)
     sock.setblocking(True)
     link = Link(sock, log, a.resend_after)
+    link.stamp = a.stamp
     if a.leave_on:
         code, _, count = a.leave_on.partition(":")
         link.leave_code, link.leave_count, link.leave_by = code, int(count or 1), a.leave_by

@@ -8,6 +8,7 @@
 #include "cards/services.h"
 #include "cards/state.h"
 #include "game/state.h"
+#include "online/state.h"
 #include "platform/clock.h"
 #include "prefs/state.h"
 #include "shell/waits.h"
@@ -84,6 +85,33 @@ TEST_F(FloatTest, LateFramesAreLeftOutButNotTheFirstOrTheLast)
     ASSERT_EQ(seen.size(), 3) << "the start, the first frame and the target only";
     EXPECT_NE(seen[1], QPoint(400, 300));
     EXPECT_EQ(seen[2], QPoint(400, 300));
+}
+
+// An online session's end asked for while a card slides (the person leaves) waits for the action
+// in hand; the rest of the slide is not shown: the card is at its target at once, at the slowest
+// rate too.
+TEST_F(FloatTest, ASlideEndsAtItsTargetAtOnceWhenASessionsEndWaitsForIt)
+{
+    prefs::Prefs.AnimationRate = 8;
+    Lift(330, 100, 150);
+    const QPoint start = form->picFloatCard->pos();
+    qint64 askedAt = -1;
+    platform::SetClockForTests([&] {
+        const qint64 now = Reading();
+        if (askedAt < 0 && form->picFloatCard->pos() != start) {
+            askedAt = now; // the person leaves once the first frame shows
+            online::Link.SessionEnd.Cause = online::EndCause::PersonLeaves;
+        }
+        return now;
+    });
+    cards::MoveFloatCard(1, false, 400, 300);
+    const qint64 ended = Reading();
+    platform::SetClockForTests([this] { return Reading(); });
+    online::Link.SessionEnd = online::SessionEndState{};
+    prefs::Prefs.AnimationRate = 2;
+    ASSERT_GE(askedAt, 0) << "no frame was shown";
+    EXPECT_EQ(form->picFloatCard->geometry(), QRect(400, 300, 71, 96));
+    EXPECT_LT(ended - askedAt, 100) << "the slide went on for " << ended - askedAt << " ms after the end was asked for";
 }
 
 TEST_F(FloatTest, NoAnimationOrAHiddenCardChangesNothing)
