@@ -1055,6 +1055,13 @@ bool MainForm::Form_QueryUnload(int unloadMode)
         if (shell::FileExists(records))
             shell::KillFile(records);
     });
+    // Online, the partner hears of the end before the farewell, as after Exit, not once it is over.
+    Step([&] {
+        if (link.OnlineConnected) {
+            online::IPLinkPrepareDrop(false);
+            online::IPClose();
+        }
+    });
     if (byPerson) {
         Step([&] {
             shell::WaitForSilence();

@@ -12,6 +12,7 @@
 #include "tests/support/fixture.h"
 #include "tests/support/home.h"
 #include "tests/support/readonly.h"
+#include "tests/support/speechlines.h"
 
 #include "commands/gamecmds.h"
 #include "commands/menus.h"
@@ -395,6 +396,38 @@ TEST_P(OnlineWaysOut, TheNextStartFindsTheOfflineGameTurnsAndScores)
     EXPECT_EQ(game::LoadTurnReturns(), listed)
         << "turn files: " << turnData.entryList({"*.cvt"}, QDir::Files, QDir::Name).join(' ').toStdString()
         << " (before the session: " << turnsBefore.join(' ').toStdString() << ")";
+}
+
+// The person's close box in an online session tells the partner before the program says goodbye,
+// as Exit does, not once the goodbye is over. Each line spoken is written out with what the
+// partner had heard by then, since the close ends the program.
+TEST_F(OnlineTest, TheCloseBoxTellsThePartnerBeforeTheGoodbye)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    prefs::Prefs.NoRUSure = -1;
+    prefs::Prefs.ExitMode = 0;
+    testsupport::SpeechOnWithTheWordLibrary();
+    EXPECT_EXIT(
+        {
+            ConnectLevelFourPartner();
+            QString heard;
+            QObject::connect(far, &QTcpSocket::readyRead, [&] { heard += QString::fromLatin1(far->readAll()); });
+            window::MainForm form;
+            window::Main.StartupDone = -1;
+            testsupport::SpeechLines* kept = nullptr;
+            testsupport::SpeechLines lines([&] {
+                if (!kept || kept->Said().constLast().contains("Disconnecting"))
+                    return;
+                // Whatever the program wrote before the goodbye has reached the partner.
+                const bool told = PumpFor(2000, [&] { return heard.contains("EX="); });
+                std::fprintf(stderr, "said %s, the partner %s\n", qPrintable(kept->Said().constLast().trimmed()),
+                             told ? "told" : "not told");
+            });
+            kept = &lines;
+            testsupport::AnswerFirstButton([&] { form.Form_QueryUnload(window::kClosedByPerson); });
+        },
+        ::testing::ExitedWithCode(0),
+        "said 0:(Goodbye|Come back soon|Until next time|We're always open|See you again|Drop by any time), the partner told");
 }
 
 INSTANTIATE_TEST_SUITE_P(Online, OnlineWaysOut, ::testing::ValuesIn(Seeds()),
