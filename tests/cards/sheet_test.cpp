@@ -258,25 +258,43 @@ TEST_F(CardTest, AnIndexLetterStartingOnTheCornersLastRowShowsThatRow)
     EXPECT_EQ(platform::PixelAt(Sheet.Picture1, X + st.S / 2, d.CornerHeight) | kBlack, kInk);
 }
 
+// Where the layout's values put the pips of suit row s on the loaded sheet: the top and bottom
+// rows, the height between them, the centre row, the side columns and the two middle columns.
+struct PipGeometry {
+    int f, T, B, D, C, L, R, M3, Mc, A;
+    explicit PipGeometry(int s)
+    {
+        const DesignParams& d = Sheet.Design;
+        const Strip st;
+        const int W = st.W, H = st.H, S = st.S, S2 = S / 2;
+        f = st.Width(s - 1, 16) == S - 1 ? 1 : 0;
+        T = d.PipSuitY - S2 + 2;
+        B = H - d.PipSuitY - S2 - 3;
+        D = B - T;
+        C = d.PipSuitY - S2 + 1;
+        L = d.PipSuitX - S2;
+        R = W - L - S + f;
+        M3 = (W - S) / 2 + 1;
+        Mc = int(std::nearbyint((W - S + f) / 2.0));
+        A = d.CentPipAdjY[s];
+    }
+};
+
 TEST_F(CardTest, PipsStandWhereTheLayoutValuesPutThem)
 {
     for (int width : {58, 72, 112}) {
         SCOPED_TRACE(width);
         ASSERT_TRUE(Load(width));
-        const DesignParams& d = Sheet.Design;
         const Strip st;
-        const int W = st.W, H = st.H, S = st.S, S2 = S / 2;
+        const int S = st.S;
         for (int s = 1; s <= 4; ++s) {
-            const int f = st.Width(s - 1, 16) == S - 1 ? 1 : 0;
-            const int T = d.PipSuitY - S2 + 2, B = H - d.PipSuitY - S2 - 3, D = B - T;
-            const int C = d.PipSuitY - S2 + 1, L = d.PipSuitX - S2, R = W - L - S + f;
-            const int M3 = (W - S) / 2 + 1;
-            const int Mc = int(std::nearbyint((W - S + f) / 2.0));
+            const auto [f, T, B, D, C, L, R, M3, Mc, A] = PipGeometry(s);
+            (void)f;
             // Upright pips are element row 16; turned ones row 19, made when the picture loads.
             EXPECT_TRUE(ElementAt(Cell(1, s - 1), M3, T, s - 1, 16));
             EXPECT_TRUE(ElementAt(Cell(1, s - 1), M3, B, s - 1, 19));
-            EXPECT_TRUE(ElementAt(Cell(2, s - 1), M3, C + D / 2 + d.CentPipAdjY[s], s - 1, 16));
-            EXPECT_TRUE(ElementAt(Cell(4, s - 1), Mc, C + D / 2 + d.CentPipAdjY[s], s - 1, 16));
+            EXPECT_TRUE(ElementAt(Cell(2, s - 1), M3, C + D / 2 + A, s - 1, 16));
+            EXPECT_TRUE(ElementAt(Cell(4, s - 1), Mc, C + D / 2 + A, s - 1, 16));
             for (int x : {L, R}) {
                 EXPECT_TRUE(ElementAt(Cell(7, s - 1), x, T + D / 3, s - 1, 16));
                 EXPECT_TRUE(ElementAt(Cell(7, s - 1), x, B - D / 3, s - 1, 19));
@@ -305,16 +323,9 @@ TEST_F(CardTest, EachSpotCardShowsItsValueInPipsAndNoOthers)
     for (int width : {58, 72, 112}) {
         SCOPED_TRACE(width);
         ASSERT_TRUE(Load(width));
-        const DesignParams& d = Sheet.Design;
-        const Strip st;
-        const int W = st.W, H = st.H, S = st.S, S2 = S / 2;
         for (int s = 1; s <= 4; ++s) {
-            const int f = st.Width(s - 1, 16) == S - 1 ? 1 : 0;
-            const int T = d.PipSuitY - S2 + 2, B = H - d.PipSuitY - S2 - 3, D = B - T;
-            const int C = d.PipSuitY - S2 + 1, L = d.PipSuitX - S2, R = W - L - S + f;
-            const int A = d.CentPipAdjY[s];
-            const int M3 = (W - S) / 2 + 1;
-            const int Mc = int(std::nearbyint((W - S + f) / 2.0));
+            const auto [f, T, B, D, C, L, R, M3, Mc, A] = PipGeometry(s);
+            (void)f;
             struct Place {
                 int x, y;
                 bool turned;
