@@ -76,7 +76,8 @@ void ShowStarter(qint16 side)
     shell::Trap("Gamectrl:ShowStarter", [=] {
         auto& d = Deal;
         const auto& p = prefs::Prefs;
-        if (online::Link.GameLink.DeferredDrop[0] || window::Main.StartHiddenMode)
+        // Nobody is told who starts a deal that is being left.
+        if (online::Link.GameLink.DeferredDrop[0] || window::Main.StartHiddenMode || shell::LeaveHurries())
             return;
         QString open, close;
         if (audio::Audio.SpeechCurrent.Engine == 2) {

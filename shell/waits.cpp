@@ -70,7 +70,8 @@ qint32 ElapsedTime(int mode)
 bool LeaveHurries()
 {
     const auto& e = online::Link.SessionEnd;
-    return (e.Cause != online::EndCause::None && !e.Carried) || e.Restoring;
+    // The person's close or Exit that waits for the link's work in hand hurries it too.
+    return (e.Cause != online::EndCause::None && !e.Carried) || e.Restoring || online::Link.Frame.PersonLeaving;
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "game/state.h"
 #include "game/status.h"
 #include "online/link.h"
+#include "online/neighbours.h"
 #include "online/state.h"
 #include "platform/clock.h"
 #include "platform/sound.h"
@@ -194,6 +195,43 @@ TEST_F(OnlineTest, APauseBegunAfterTheLeaveWaitsForNothing)
         ASSERT_TRUE(PumpUntil([] { return !online::Link.OnlineConnected; }));
     });
     EXPECT_FALSE(eventTakenInThePause) << "the pause waited for an event after the leave was asked for";
+}
+
+// The person's close box (or Exit) during the link's work in hand waits for that work, which then
+// neither pauses nor stops at "Opponent dealt." for an answer: the close acts once the work is
+// over, not once somebody has answered a box about a deal that is being left.
+TEST_F(OnlineTest, ACloseThatWaitsForTheLinksWorkIsNotHeldByItsPausesOrTheStartersBox)
+{
+    ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
+    AnswerAsAPartner();
+    prefs::Prefs.QuickDisplay = 0;
+    prefs::Prefs.NoAnimation = 0;
+    prefs::Prefs.NoStartReminder = 0;
+    window::Main.MainLoaded = -1; // the pauses pass only in a loaded program
+    int closes = 0;
+    bool inTheHandling = false, closedInTheHandling = false, eventTakenInThePause = false, due = false;
+    const online::NeighbourCalls kept = online::Neighbours;
+    // The partner's line is shown inside its packet's handling: the close comes there.
+    online::Neighbours.CommFormVisible = [] { return true; };
+    online::Neighbours.ChatShow = [&] {
+        inTheHandling = online::InsideLinkWork();
+        online::RunPersonsCommand(online::PersonsCommand::Exit, [&] { ++closes; });
+        closedInTheHandling = closes > 0;
+        QTimer::singleShot(0, [&] { due = true; });
+        shell::WaitAMoment(800); // the slowest pace's pause
+        eventTakenInThePause = due;
+        game::ShowStarter(game::kPerson);
+    };
+    testsupport::WithModalDriver([&](QWidget* w) { return answers(w); }, [&] {
+        PartnerWrites("~M5/1%CV=hello\r\n");
+        ASSERT_TRUE(PumpUntil([&] { return closes > 0 && due; }));
+    });
+    online::Neighbours = kept;
+    EXPECT_TRUE(inTheHandling);
+    EXPECT_FALSE(closedInTheHandling) << "the close ran inside the handling";
+    EXPECT_FALSE(eventTakenInThePause) << "the pause waited while the close waited for it";
+    EXPECT_EQ(answers.captions.filter("Round").size(), 0) << answers.captions.join(" | ").toStdString();
+    EXPECT_EQ(closes, 1);
 }
 
 // The person leaves as the online deal's last trick ends: nothing more of that deal is shown, so
