@@ -108,6 +108,9 @@ TEST_F(OnlineTest, TheRestOfAnActionALeaveWaitsForDoesNotWaitForASoundToEnd)
 {
     const QString card = gametest::LongCardSound();
     ASSERT_FALSE(card.isEmpty());
+    // Read by the clock the wait reads, so it lives as long as the test: the wait runs after the
+    // block that sets that clock has ended.
+    int readings = 0;
     for (const bool duringTheWait : {false, true}) {
         SCOPED_TRACE(duringTheWait ? "asked during the wait" : "asked before the wait");
         ASSERT_NO_FATAL_FAILURE(ConnectLevelFourPartner());
@@ -122,7 +125,7 @@ TEST_F(OnlineTest, TheRestOfAnActionALeaveWaitsForDoesNotWaitForASoundToEnd)
                 const qint64 before = now;
                 if (duringTheWait) {
                     // The clock moves 50 ms a reading; the leave comes at the wait's second reading.
-                    int readings = 0;
+                    readings = 0;
                     platform::SetClockForTests([&] {
                         if (++readings == 2)
                             online::ClickOnlineDisconnect();
@@ -143,6 +146,7 @@ TEST_F(OnlineTest, TheRestOfAnActionALeaveWaitsForDoesNotWaitForASoundToEnd)
         EXPECT_LT(waited, 500) << "the action waited for its sound to end while the leave waited";
         EXPECT_EQ(partner.heard.count("EX=OK"), 1) << partner.heard.toStdString();
     }
+    StepClock(50); // no clock that reads this test's locals outlives it
 }
 
 // The person's Disconnect inside a game action: the status bar says at once that the leave is
