@@ -789,10 +789,15 @@ TEST_P(DrawnArrivals, AskedOnceAtRestAndTheOfflineGamePlaysOnAfterTheSession)
                 return true;
             },
             [&] {
-                if (r.moment == Moment::PersonsBox)
-                    QTimer::singleShot(0, [] { shell::ShowMessage("You are waiting.", 2, "OK", "", "", "", 1, kArrivalOwnCaption); });
-                else
-                    QTimer::singleShot(0, [&] { window.exec(); });
+                // Opened as the person's command opens it: once the link's work in hand is over,
+                // never inside a send's wait for its receipt (the hello's own answer among them).
+                const auto open = [&] {
+                    if (r.moment == Moment::PersonsBox)
+                        shell::ShowMessage("You are waiting.", 2, "OK", "", "", "", 1, kArrivalOwnCaption);
+                    else
+                        window.exec();
+                };
+                QTimer::singleShot(0, [&] { online::RunPersonsCommand(online::PersonsCommand::Other, open); });
                 ASSERT_TRUE(PumpUntil([&] { return seen && !QApplication::activeModalWidget(); }));
             });
         break;
