@@ -248,12 +248,14 @@ TEST_F(RealProgram, AFirstStartOnASmallScreenGivesAWindowThatFitsIt)
     }
     const QString player = "Corvane Duel\\Player";
     Start({}, "xcb");
-    // The welcome boxes are passed as a person passes them, with Escape ("Skip"), until the start
-    // is through.
+    // The welcome boxes and the tip after them are passed as a person passes them, with Escape
+    // ("Skip", "Close"), until the start is through. Each is named: with no window manager a key
+    // goes where the pointer is, which need not be the box.
     ASSERT_TRUE(WaitFor([&] {
         if (Value("RunState") == "2")
             return true;
-        testsupport::Xdotool({"search", "--name", "^Welcome To Corvane Duel$", "windowfocus", "key", "Escape"});
+        for (const char* box : {"^Welcome To Corvane Duel$", "^Corvane Duel - Tip Of The Day$"})
+            testsupport::Xdotool({"search", "--name", box, "windowfocus", "key", "Escape"});
         return false;
     })) << "the start did not finish; windows shown: " << testsupport::WindowsOnTheDisplay().toStdString()
         << "\nstart log: " << StartLog().join(" | ").toStdString() << "\nprogram said: " << Errors().right(3000).toStdString();
