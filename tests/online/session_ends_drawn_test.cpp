@@ -694,7 +694,16 @@ TEST_P(DrawnArrivals, AskedOnceAtRestAndTheOfflineGamePlaysOnAfterTheSession)
                     << "the host no longer listens after a stranger's garbage";
             }
             peer.Start(args, LogFile("wire.txt"));
-            ASSERT_TRUE(PumpUntil([&] { return online::SocketState() == 7 && peer.Wire().join("").contains("PF="); }));
+            // The host has answered the hello's first half (its xL and PF have reached the partner):
+            // a box or window of the person's opened before that would stand inside that handling.
+            ASSERT_TRUE(PumpUntil([&] {
+                if (online::SocketState() != 7)
+                    return false;
+                for (const QString& line : peer.Wire())
+                    if (line.startsWith('<') && line.contains("PF="))
+                        return true;
+                return false;
+            }));
         } else {
             link.Options.OnlinePrefs = 64;
             peer.Start(args, LogFile("wire.txt"));
@@ -789,15 +798,10 @@ TEST_P(DrawnArrivals, AskedOnceAtRestAndTheOfflineGamePlaysOnAfterTheSession)
                 return true;
             },
             [&] {
-                // Opened as the person's command opens it: once the link's work in hand is over,
-                // never inside a send's wait for its receipt (the hello's own answer among them).
-                const auto open = [&] {
-                    if (r.moment == Moment::PersonsBox)
-                        shell::ShowMessage("You are waiting.", 2, "OK", "", "", "", 1, kArrivalOwnCaption);
-                    else
-                        window.exec();
-                };
-                QTimer::singleShot(0, [&] { online::RunPersonsCommand(online::PersonsCommand::Other, open); });
+                if (r.moment == Moment::PersonsBox)
+                    QTimer::singleShot(0, [] { shell::ShowMessage("You are waiting.", 2, "OK", "", "", "", 1, kArrivalOwnCaption); });
+                else
+                    QTimer::singleShot(0, [&] { window.exec(); });
                 ASSERT_TRUE(PumpUntil([&] { return seen && !QApplication::activeModalWidget(); }));
             });
         break;
